@@ -1,0 +1,38 @@
+# Build helpers shared by every folder of the engine.
+
+# vx_library(name DEPS ...): one static library from every source file of the
+# calling folder (sub-folders included); DEPS are the lower libraries it uses.
+function(vx_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# vx_tests(lib): one GoogleTest executable per *_test.cpp file of the calling
+# folder, named after the file, linked with the library under test.
+function(vx_tests lib)
+  find_package(GTest REQUIRED)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(t ${tests})
+    get_filename_component(name ${t} NAME_WE)
+    add_executable(${name} ${t})
+    target_link_libraries(${name} PRIVATE ${lib} GTest::gtest GTest::gtest_main Threads::Threads)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "VX_TEST_TMP=${CMAKE_BINARY_DIR}/test_tmp")
+  endforeach()
+endfunction()
+
+# vx_benchmarks(lib): one Google Benchmark executable per *_bench.cpp file.
+function(vx_benchmarks lib)
+  find_package(benchmark REQUIRED)
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+  foreach(b ${benches})
+    get_filename_component(name ${b} NAME_WE)
+    add_executable(${name} ${b})
+    target_link_libraries(${name} PRIVATE ${lib} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  endforeach()
+endfunction()
