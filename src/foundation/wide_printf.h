@@ -16,7 +16,6 @@ int vxvswprintf(vxchar* dst, const vxchar* format, va_list args);
 int vxswprintf(vxchar* dst, const vxchar* format, ...);
 // As above, storing at most size units, the terminator included.
 int vxvsnwprintf(vxchar* dst, size_t size, const vxchar* format, va_list args);
-int vxsnwprintf(vxchar* dst, size_t size, const vxchar* format, ...);
 int vxvfwprintf(FILE* file, const vxchar* format, va_list args);
 int vxfwprintf(FILE* file, const vxchar* format, ...);
 vxchar* vxitow(int value, vxchar* dst, int radix);
