@@ -57,6 +57,13 @@ class ProcessManager : public ::testing::Test {
     g_tick = t;
     pm.TimerFunc(VXGetTickCount());
   }
+  // Two protocols due on the same tick: the one of higher priority starts.
+  void startProtocols(Job& high, Job& low) {
+    pm.AddProtocol(&low, 1.0);
+    pm.AddProtocol(&high, 2.0);
+    tickAt(10);
+    tickAt(11);
+  }
   VXProcessManager pm;
 };
 
@@ -94,10 +101,7 @@ TEST_F(ProcessManager, StartDelayAndPeriodAcrossTheTickWrap) {
 
 TEST_F(ProcessManager, OnlyTheHigherPriorityProtocolStarts) {
   Job low("low"), high("high");
-  pm.AddProtocol(&low, 1.0);
-  pm.AddProtocol(&high, 2.0);
-  tickAt(10);
-  tickAt(11);
+  startProtocols(high, low);
   EXPECT_EQ(g_log, (std::vector<std::string>{"high"}));
   EXPECT_TRUE(pm.IsBusyProtocol());
   EXPECT_EQ(pm.BusyProtocol(), &high);
@@ -205,13 +209,10 @@ TEST_F(ProcessManager, StopRequestLeavesEntriesRunningUntilTheyEnd) {
 
 TEST_F(ProcessManager, RemoveProtocolFreesTheProtocolList) {
   Job first("first"), second("second");
-  pm.AddProtocol(&first, 2.0);
-  pm.AddProtocol(&second, 1.0);
-  tickAt(1);
-  tickAt(2);
+  startProtocols(first, second);
   EXPECT_TRUE(pm.RemoveProtocol(&first));
   EXPECT_FALSE(pm.RemoveProtocol(&first));
-  tickAt(3);
+  tickAt(12);
   EXPECT_EQ(g_log, (std::vector<std::string>{"first", "second"}));
 }
 
@@ -240,12 +241,9 @@ TEST_F(ProcessManager, EndingOrAddingInsideCallbacksSkipsNoEntry) {
 TEST_F(ProcessManager, ProtocolEndingAtOnceLeavesTheListFree) {
   Job quick("quick"), next("next");
   quick.onStart = [](Job& self) { self.ProcessEnded(); };
-  pm.AddProtocol(&quick, 2.0);
-  pm.AddProtocol(&next, 1.0);
-  tickAt(1);
-  tickAt(2);
+  startProtocols(quick, next);
   EXPECT_FALSE(pm.IsBusyProtocol());
-  tickAt(3);
+  tickAt(12);
   EXPECT_EQ(g_log, (std::vector<std::string>{"quick", "next"}));
 }
 
