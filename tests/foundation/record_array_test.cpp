@@ -50,9 +50,8 @@ TEST(Growth, StepRules) {
 
 TEST(Growth, HugeIndexIsRefusedWithoutWrappedAllocation) {
   cMemStruct m(20, 256);
-  int v = 7;
-  ints(m, {});
-  m.addOne(nullptr, &v);
+  int record[5] = {7, 0, 0, 0, 0};
+  m.addOne(nullptr, record);
   EXPECT_EQ(nullptr, m.setByIndex(0x0FFFFFFE, nullptr));
   EXPECT_EQ(nullptr, m.setByIndex(0x0FFFFFFF, nullptr));
   // The records already held survive the refused growth.
