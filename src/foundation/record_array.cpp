@@ -7,16 +7,13 @@
 #include <cstring>
 
 #include "foundation/memory_manager.h"
+#include "foundation/simple_scrambler.h"
 
 namespace {
-
-vx_section_scrambler g_scrambler = nullptr;
 
 uint64_t maxOf(uint64_t a, uint64_t b) { return a > b ? a : b; }
 
 }  // namespace
-
-void vx_set_section_scrambler(vx_section_scrambler fn) { g_scrambler = fn; }
 
 cMemStruct::cMemStruct() : cMemStruct(1, 256) {}
 
@@ -114,15 +111,9 @@ void cMemStruct::setMemoryData(unsigned char* block, VX_FILE_SECTION* s, cSimple
 void cMemStruct::setMemoryData(unsigned char* block, VX_FILE_SECTION* s, unsigned unit, cSimpleCrypt* c) {
   reset();
   uint64_t count = static_cast<uint64_t>(s->count) * unit / m_elemSize;
-  if (!block || count > UINT32_MAX) return;
-  if (c && !scramble(c, block + s->offset, bytes(count))) return;
+  if (!block || bytes(count) > UINT32_MAX) return;
+  if (c) c->decryptExMap(block + s->offset, static_cast<unsigned>(bytes(count)));
   setMemoryData(block + s->offset, static_cast<unsigned>(count));
-}
-
-bool cMemStruct::scramble(cSimpleCrypt* c, unsigned char* p, uint64_t n) const {
-  if (!g_scrambler || n > UINT32_MAX) return false;
-  g_scrambler(c, p, static_cast<vxulong>(n));
-  return true;
 }
 
 unsigned char* cMemStruct::getAll(unsigned* count) const {

@@ -21,11 +21,6 @@ struct VX_FILE_SECTION_EX {
 };
 
 class cSimpleCrypt;
-// The map scrambler (its own inverse) applied to section bytes in place.
-// The scrambler's owner registers it at start-up; until then a section with
-// a scrambler given is refused rather than kept in the wrong form.
-typedef void (*vx_section_scrambler)(cSimpleCrypt* crypt, unsigned char* bytes, vxulong n);
-void vx_set_section_scrambler(vx_section_scrambler fn);
 
 class cMemStruct {
  public:
@@ -105,7 +100,6 @@ class cMemStruct {
   uint64_t bytes(uint64_t records) const { return records * m_elemSize; }
   bool growTo(uint64_t capacity, bool zeroFill);
   bool ensureAppend(uint64_t n);
-  bool scramble(cSimpleCrypt* c, unsigned char* p, uint64_t n) const;
   template <class Compare>
   unsigned search(Compare cmp, bool* found) const;
   template <class Compare>

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/record_array.h"
+#include "foundation/simple_scrambler.h"
 #include "foundation/string_proc.h"
 
 namespace {
@@ -116,7 +117,7 @@ int cMemStruct::addMemAsSect(cMemStruct* other, VX_FILE_SECTION* s, unsigned rec
   unsigned at = m_count;
   // Room first, so that a refused section leaves the source unscrambled.
   if (!ensureAppend(padded)) return 0;
-  if (c && n && !scramble(c, other->m_data, n)) return 0;
+  if (c && n) c->encryptExMap(other->m_data, static_cast<unsigned>(n));
   appendUnits(static_cast<unsigned>(n), other->m_data, static_cast<unsigned>(padded - n), nullptr);
   s->offset = at;
   s->count = static_cast<vxulong>(n / recordSize);

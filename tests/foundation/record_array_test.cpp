@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include "foundation/simple_scrambler.h"
 #include <vector>
 
 namespace {
@@ -177,10 +178,14 @@ TEST(Builders, SectionsArePaddedToFourBytes) {
   ASSERT_EQ(12u, file.getCount());
   const unsigned char expect[8] = {1, 2, 3, 4, 5, 6, 0, 0};
   EXPECT_EQ(0, std::memcmp(file.getAll(nullptr) + 4, expect, 8));
-  // A scrambler is needed but none is registered: refused, source intact.
-  EXPECT_EQ(0, file.addMemAsSect(&recs, &s, reinterpret_cast<cSimpleCrypt*>(&s)));
-  EXPECT_EQ(0x0201, v[0]);
-  EXPECT_EQ(12u, file.getCount());
+  // Scrambled sections read back through a scrambled view.
+  cSimpleCrypt crypt;
+  EXPECT_EQ(1, file.addMemAsSect(&recs, &s, &crypt));
+  EXPECT_NE(0x0201, *reinterpret_cast<uint16_t*>(recs.getAll(nullptr)));
+  cMemStruct back(2, 8);
+  back.setMemoryData(file.getAll(nullptr), &s, &crypt);
+  ASSERT_EQ(3u, back.getCount());
+  EXPECT_EQ(0, std::memcmp(back.getAll(nullptr), expect, 6));
 }
 
 TEST(Checksum, OwnRegisterOverBytes) {
