@@ -139,7 +139,13 @@ FixedAllocator* pool(uint64_t index) {
   return g_pools[index];
 }
 
+// Chunks never overlap, so at most one pool holds a block and the order of the
+// questions cannot change the answer; the cheap look at each pool's last found
+// chunk goes first.
 FixedAllocator* owning_pool(const void* block) {
+  unsigned hits = 0;
+  for (int i = 0; i < kPoolCount; ++i) hits |= unsigned(g_pools[i] && g_pools[i]->LastFoundHolds(block)) << i;
+  if (hits) return g_pools[__builtin_ctz(hits)];
   for (FixedAllocator* candidate : g_pools)
     if (candidate && candidate->HasPointer(block)) return candidate;
   return nullptr;

@@ -38,11 +38,6 @@ void FixedAllocator::Chunk::Deallocate(void* block, uint32_t evenSize) {
   ++freeCount;
 }
 
-bool FixedAllocator::Chunk::HasPointer(const void* block, uint16_t blocks) const {
-  const unsigned char* at = static_cast<const unsigned char*>(block);
-  return freeCount < blocks && memory <= at && at < memory + byteSize;
-}
-
 void FixedAllocator::Chunk::Release() { vx_free(memory); }
 
 FixedAllocator::FixedAllocator(uint32_t blockSize, uint16_t blocksPerChunk)
@@ -79,7 +74,7 @@ FixedAllocator::Chunk* FixedAllocator::AppendChunk() {
 bool FixedAllocator::HasPointer(const void* block) { return VicinityFind(block) != nullptr; }
 
 FixedAllocator::Chunk* FixedAllocator::VicinityFind(const void* block) {
-  if (lastFreeChunk && lastFreeChunk->HasPointer(block, itemsPerChunk)) return lastFreeChunk;
+  if (LastFoundHolds(block)) return lastFreeChunk;
   for (size_t i = 0; i < chunkCount; ++i) {
     if (chunkList[i].HasPointer(block, itemsPerChunk)) {
       lastFreeChunk = &chunkList[i];

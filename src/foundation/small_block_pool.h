@@ -19,6 +19,11 @@ class FixedAllocator {
   bool Deallocate(void* block);
   // True when a chunk with at least one block in use spans the block.
   bool HasPointer(const void* block);
+  // The same test on the chunk found last only: the cheap first look that
+  // settles most releases before any chunk scan.
+  bool LastFoundHolds(const void* block) const {
+    return lastFreeChunk && lastFreeChunk->HasPointer(block, itemsPerChunk);
+  }
 
   uint32_t ItemSize() const { return itemSize; }
   size_t ChunkCount() const { return chunkCount; }
@@ -34,7 +39,12 @@ class FixedAllocator {
     void Reset(uint32_t evenSize, uint16_t blocks);
     void* Allocate(uint32_t evenSize);
     void Deallocate(void* block, uint32_t evenSize);
-    bool HasPointer(const void* block, uint16_t blocks) const;
+    // Written without early exits: releases ask every pool, and the answers
+    // come in no predictable order.
+    bool HasPointer(const void* block, uint16_t blocks) const {
+      uintptr_t offset = reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(memory);
+      return (offset < byteSize) & (freeCount < blocks);
+    }
     void Release();
   };
 
