@@ -16,30 +16,37 @@ class vx_shared_ptr {
     if (count_) ++*count_;
   }
   vx_shared_ptr& operator=(const vx_shared_ptr& other) {
-    vx_shared_ptr copy(other);
-    Swap(copy);
+    if (other.count_ == count_) return *this;
+    if (other.count_) ++*other.count_;
+    Release();
+    object_ = other.object_;
+    count_ = other.count_;
     return *this;
   }
-  ~vx_shared_ptr() {
-    if (count_ && --*count_ == 0) {
-      delete count_;
-      delete object_;
-    }
-    count_ = nullptr;
-    object_ = nullptr;
-  }
+  ~vx_shared_ptr() { Release(); }
 
   T* GetRef() const { return object_; }
 
  private:
-  void Swap(vx_shared_ptr& other) {
+// GCC cannot see that the count stays above zero while other copies live and
+// warns after inlining several copies' destructors into one function.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
+  void Release() {
     T* object = object_;
     int32_t* count = count_;
-    object_ = other.object_;
-    count_ = other.count_;
-    other.object_ = object;
-    other.count_ = count;
+    object_ = nullptr;
+    count_ = nullptr;
+    if (count && --*count == 0) {
+      delete count;
+      delete object;
+    }
   }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
   T* object_ = nullptr;
   int32_t* count_ = nullptr;
