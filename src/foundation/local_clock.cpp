@@ -19,6 +19,18 @@ bool local_parts(int64_t seconds, tm* parts) {
 void put(int* out, int value) {
   if (out) *out = value;
 }
+
+void split_local(int64_t seconds, int* year, int* month, int* day, int* hour, int* minute,
+                 int* second) {
+  tm parts{};
+  local_parts(seconds, &parts);
+  put(year, parts.tm_year + 1900);
+  put(month, parts.tm_mon + 1);
+  put(day, parts.tm_mday);
+  put(hour, parts.tm_hour);
+  put(minute, parts.tm_min);
+  put(second, parts.tm_sec);
+}
 }  // namespace
 
 void vx_set_time_source(vx_time_source source) { g_source.store(source); }
@@ -41,14 +53,7 @@ void VXGetLocalTime(SYSTEMTIME* out) {
 }
 
 void jGetCurrentTime(int* year, int* month, int* day, int* hour, int* minute, int* second) {
-  tm parts{};
-  local_parts(getLocalTime(), &parts);
-  put(year, parts.tm_year + 1900);
-  put(month, parts.tm_mon + 1);
-  put(day, parts.tm_mday);
-  put(hour, parts.tm_hour);
-  put(minute, parts.tm_min);
-  put(second, parts.tm_sec);
+  split_local(getLocalTime(), year, month, day, hour, minute, second);
 }
 
 void VXSleep(uint32_t ms) {
@@ -59,14 +64,7 @@ void VXSleep(uint32_t ms) {
 
 void sec2time(uint32_t seconds, int* year, int* month, int* day, int* hour, int* minute,
               int* second) {
-  tm parts{};
-  local_parts(seconds, &parts);
-  put(year, parts.tm_year + 1900);
-  put(month, parts.tm_mon + 1);
-  put(day, parts.tm_mday);
-  put(hour, parts.tm_hour);
-  put(minute, parts.tm_min);
-  put(second, parts.tm_sec);
+  split_local(seconds, year, month, day, hour, minute, second);
 }
 
 void GetCurrentDeviceTime(int64_t seconds, int* year, int* month, int* day, int* hour,
