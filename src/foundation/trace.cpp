@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -10,8 +9,6 @@
 #include "foundation/local_clock.h"
 #include "foundation/memory_manager.h"
 #include "foundation/text_convert.h"
-#include "foundation/tick_clock.h"
-#include "foundation/wide_printf.h"
 
 namespace {
 
@@ -24,7 +21,6 @@ std::mutex g_lock;
 vxchar g_folder[kNameUnits];
 vxchar g_name[kNameUnits] = u"errors.txt";
 bool g_started = false;
-std::atomic<uint32_t> g_memorised{0};
 
 void copy_bounded(vxchar* dst, const vxchar* src) {
   int n = 0;
@@ -107,20 +103,6 @@ void trace_if(bool condition, const char* format, ...) {
   va_end(args);
 }
 
-void trace(const vxchar* format, ...) {
-  if (!format) return;
-  vxchar wide[kNameUnits];
-  va_list args;
-  va_start(args, format);
-  int written = vxvsnwprintf(wide, kNameUnits, format, args);
-  va_end(args);
-  if (written < 0) return;
-  wide[kNameUnits - 1] = 0;
-  char text[kNameUnits];
-  wide2str(VX_CP_DEFAULT, wide, -1, text, kNameUnits);
-  trace_plain(text);
-}
-
 void trace_plain(const char* text) {
   if (!text) return;
   LogLine line;
@@ -141,21 +123,6 @@ void set_trace_filename(const vxchar* name) {
 
 void vx_assert(bool condition, const char* text) {
   if (!condition && text) trace_plain(text);
-}
-
-uint32_t VxTickCountMemorize() {
-  uint32_t now = VXGetTickCount();
-  g_memorised.store(now);
-  return now;
-}
-
-uint32_t VxTickCountInterval(const vxchar* label) {
-  uint32_t now = VXGetTickCount();
-  uint32_t interval = now - g_memorised.exchange(now);
-  // The label is an argument, never part of the format: a '%' in it must not
-  // read arguments that are not there.
-  if (label) trace(u"%s : %d", label, static_cast<int>(interval));
-  return interval;
 }
 
 void VXTrace(const vxchar*, ...) {}
