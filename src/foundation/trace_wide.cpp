@@ -15,12 +15,13 @@ std::atomic<uint32_t> g_memorised{0};
 
 void trace(const vxchar* format, ...) {
   if (!format) return;
+  // A longer text is cut, not dropped, whatever the formatter reports.
   vxchar wide[kLineUnits];
+  wide[0] = 0;
   va_list args;
   va_start(args, format);
-  int written = vxvsnwprintf(wide, kLineUnits, format, args);
+  vxvsnwprintf(wide, kLineUnits, format, args);
   va_end(args);
-  if (written < 0) return;
   wide[kLineUnits - 1] = 0;
   char text[kLineUnits];
   wide2str(VX_CP_DEFAULT, wide, -1, text, kLineUnits);
