@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -36,6 +37,12 @@ TEST_F(LocalClock, TimeZoneIsTheLocalOffsetInMinutesEastPositive) {
     set_zone(c.tz);
     EXPECT_EQ(GetTimeZone(), c.minutes) << c.tz;
   }
+}
+
+TEST_F(LocalClock, TimeZoneFallsBackWhenNowHasNoLocalTime) {
+  set_zone("<+03>-3");
+  g_now = INT64_MAX;  // beyond any broken-down year
+  EXPECT_EQ(GetTimeZone(), 240);
 }
 
 TEST_F(LocalClock, SplitsSecondsIntoLocalCalendar) {
