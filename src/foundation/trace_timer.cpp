@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/string_proc.h"
 #include "foundation/tick_clock.h"
 #include "foundation/trace.h"
 
@@ -58,44 +59,38 @@ void c_trace_time_gap::check(int value) {
   m_value = value;
 }
 
-void cTimeTracer::append(const char* text) {
-  size_t length = std::strlen(text);
-  size_t needed = m_text.size() + length;
-  if (needed > m_text.capacity()) m_text.reserve((needed / 512 + 1) * 512);
-  m_text.insert(m_text.end(), text, text + length);
-}
-
 void cTimeTracer::start(const char* name) {
-  m_text.clear();
+  m_text.erase();
   m_added = false;
   m_active = true;
   m_start = VXGetTickCount();
   m_sum = 0;
   char head[600];
   std::snprintf(head, sizeof head, "#SP:%.511s | ", name ? name : "");
-  append(head);
+  m_text.appendAsString(head, 0);
 }
 
 void cTimeTracer::add(const char* name, unsigned ticks) {
   if (!m_active) return;
   char piece[600];
   std::snprintf(piece, sizeof piece, "%.511s=%d | ", name ? name : "", static_cast<int>(ticks));
-  append(piece);
+  m_text.appendAsString(piece, 0);
   m_sum += ticks;
   m_added = true;
 }
 
 void cTimeTracer::stop() {
   m_active = false;
-  if (!m_added || m_text.empty()) return;
+  if (!m_added || m_text.getCount() == 0) return;
   uint32_t total = VXGetTickCount() - m_start;
   char tail[64];
   std::snprintf(tail, sizeof tail, "#SP:%d,%d\r\n", static_cast<int>(total),
                 static_cast<int>(total - m_sum));
-  append(tail);
-  m_text.push_back(0);
-  trace_plain(m_text.data());
-  m_text.clear();
+  m_text.appendAsString(tail, 0);
+  unsigned length = 0;
+  const unsigned char* text = m_text.getAll(&length);
+  trace("%.*s", static_cast<int>(length), reinterpret_cast<const char*>(text));
+  m_text.erase();
 }
 
 cTimeTracer& vx_time_tracer() {
@@ -105,7 +100,8 @@ cTimeTracer& vx_time_tracer() {
 
 cTimer::cTimer(cTimeTracer* tracer, const char* name)
     : m_tracer(tracer), m_start(VXGetTickCount()), m_running(true) {
-  std::snprintf(m_name, sizeof m_name, "%s", name ? name : "");
+  m_name[0] = 0;
+  cStrProc::CopyStrS(m_name, name, sizeof m_name);
 }
 
 void cTimer::Stop() {

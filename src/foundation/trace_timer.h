@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/memory_manager.h"
+#include "foundation/record_array.h"
 
 // Traces "<name> FN <ticks> tick(s) ..." at scope end when the block took at
 // least the threshold; records up to 8 intermediate deltas in place.
@@ -55,10 +55,7 @@ class cTimeTracer {
   void stop();
 
  private:
-  void append(const char* text);
-
-  // Text buffer; grows in steps of 512 bytes.
-  vx_vector<char> m_text;
+  cMemStruct m_text{1, 512};  // the line being built, not terminated
   uint32_t m_start = 0;
   uint32_t m_sum = 0;
   bool m_added = false;

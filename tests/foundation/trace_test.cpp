@@ -110,6 +110,23 @@ TEST_F(Trace, ConditionalAssertionAndTimeForms) {
   EXPECT_EQ(read(), "yes 1\r\nbroken 100%\r\nat 2000-01-01 01:02:03\r\n2000-01-01 01:02:03\r\n");
 }
 
+TEST_F(Trace, WideFormIsFormattedConvertedAndCutAt255) {
+  trace(u"%d units of %s", 3, u"Ж");
+  std::u16string longText(300, u'w');
+  trace(u"%s", longText.c_str());
+  EXPECT_EQ(read(), "3 units of \xC6\r\n" + std::string(255, 'w') + "\r\n");
+}
+
+TEST_F(Trace, IntervalSinceTheMemorisedTick) {
+  g_tick = 1000;
+  EXPECT_EQ(VxTickCountMemorize(), 1000u);
+  g_tick = 1250;
+  EXPECT_EQ(VxTickCountInterval(u"step %s"), 250u);
+  g_tick = 1300;
+  EXPECT_EQ(VxTickCountInterval(nullptr), 50u);
+  EXPECT_EQ(read(), "step %s : 250\r\n");
+}
+
 TEST_F(Trace, MemoryFailuresAreTraced) {
   EXPECT_EQ(chkMalloc(0, 0x8000000, "pool.cpp", 42), nullptr);
   EXPECT_EQ(read(), "no 134217728 bytes in pool.cpp at 42\r\n");
