@@ -28,7 +28,9 @@ void copy_bounded(vxchar* dst, const vxchar* src) {
   dst[n] = 0;
 }
 
-// The 8-bit folder and file paths; false when tracing is silenced.
+// The 8-bit folder and file paths; false when tracing is silenced. Built in
+// fixed buffers rather than through the wide-path file helpers: allocation
+// failures are traced, so this path must not need the heap itself.
 bool build_paths(char (&folder)[kNameUnits], char (&path)[2 * kNameUnits]) {
   if (!g_folder[0] || !g_name[0]) return false;
   char name[kNameUnits];
