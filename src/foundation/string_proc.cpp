@@ -3,13 +3,12 @@
 // of a number in TokenToLong) the difference is spelled out.
 #include "foundation/string_proc.h"
 
-#include "foundation/text_convert.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "foundation/text_case.h"
+#include "foundation/text_convert.h"
 
 namespace {
 
