@@ -4,6 +4,15 @@
 
 namespace {
 
+// The quadrant on 64-bit offsets: vertex minus point can leave 32 bits.
+int Quadrant(int64_t dx, int64_t dy) {
+  if (dx < 0) return dy <= 0 ? 0 : 1;
+  if (dx > 0) return dy >= 0 ? 2 : 3;
+  if (dy < 0) return 0;
+  if (dy > 0) return 2;
+  return -1;
+}
+
 int64_t Cross(int64_t ux, int64_t uy, int64_t vx, int64_t vy) { return ux * vy - uy * vx; }
 
 // Accumulates the quarter-turn winding of a ring around one point, vertex
@@ -17,13 +26,13 @@ class WindingWalk {
     if (x == px_ && y == py_) return 1;
     first_x_ = prev_x_ = x;
     first_y_ = prev_y_ = y;
-    q_prev_ = GetQuadrant(x - px_, y - py_);
+    q_prev_ = Quadrant(int64_t(x) - px_, int64_t(y) - py_);
     return 0;
   }
 
   int Step(vxlong x, vxlong y) {
     if (x == px_ && y == py_) return 1;
-    int q = GetQuadrant(x - px_, y - py_);
+    int q = Quadrant(int64_t(x) - px_, int64_t(y) - py_);
     int d = q - q_prev_;
     if (d == -3) {
       sum_ += 1;
@@ -71,13 +80,7 @@ bool OnRay(int64_t px, int64_t py, int64_t ox, int64_t oy, int64_t ax, int64_t a
 
 }  // namespace
 
-int GetQuadrant(vxlong dx, vxlong dy) {
-  if (dx < 0) return dy <= 0 ? 0 : 1;
-  if (dx > 0) return dy >= 0 ? 2 : 3;
-  if (dy < 0) return 0;
-  if (dy > 0) return 2;
-  return -1;
-}
+int GetQuadrant(vxlong dx, vxlong dy) { return Quadrant(dx, dy); }
 
 int CheckPointInPolygon(vxlong x, vxlong y, PolygonVertexFn next, void* ctx) {
   vxlong vx = 0, vy = 0;
