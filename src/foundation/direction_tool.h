@@ -53,8 +53,12 @@ class cDirectTool {
   int GetPosFix(const tagPOINT* p, int* across) const;
   void adjustSizeFix(const DBL_SIZE* scale, int* value) const;
 
-  // Outline builders: each sets the direction of P1->P2 and writes four
-  // corners (see the tests for the corner order and units).
+  // Outline builders: each sets the direction of P1->P2 (u along, n across,
+  // n = (cos, -sin)) and writes four corners, two at P1 then two at P2:
+  // four-angle outlines are shortened by one unit at each end and offset by
+  // half the width (Acc forms: eighths in and out); the geo form lengthens
+  // by w/2 with k (16.16) scaling the x part of the direction; trapezoids
+  // are lengthened by one unit, their widths in sixteenths after scaling.
   void CreateFourAngleFix(const tagPOINT* p1, const tagPOINT* p2, int w, tagPOINT* out);
   void CreateAccFourAngleFix(const tagPOINT* p1, const tagPOINT* p2, int w, tagPOINT* out);
   void CreateAccFourAngleFix(const tagPOINT* p1, const tagPOINT* p2, int w1, int w2,

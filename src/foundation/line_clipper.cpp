@@ -63,24 +63,24 @@ int cLineClipPnt::Edge(bool vertical, float c, const FLT_POINT& p, short z, unsi
 
 int cLineClipPnt::IntersectHor(const FLT_POINT& p, float Y, FLT_POINT* out) const {
   unsigned n = 0;
-  return Edge(false, Y, p, 0, &n, out, nullptr) && n == 1;
+  return Edge(false, Y, p, 0, &n, out, nullptr);
 }
 
 int cLineClipPnt::IntersectHor(const FLT_POINT& p, short z, float Y, FLT_POINT* out,
                                short* zout) const {
   unsigned n = 0;
-  return Edge(false, Y, p, z, &n, out, zout) && n == 1;
+  return Edge(false, Y, p, z, &n, out, zout);
 }
 
 int cLineClipPnt::IntersectVer(const FLT_POINT& p, float X, FLT_POINT* out) const {
   unsigned n = 0;
-  return Edge(true, X, p, 0, &n, out, nullptr) && n == 1;
+  return Edge(true, X, p, 0, &n, out, nullptr);
 }
 
 int cLineClipPnt::IntersectVer(const FLT_POINT& p, short z, float X, FLT_POINT* out,
                                short* zout) const {
   unsigned n = 0;
-  return Edge(true, X, p, z, &n, out, zout) && n == 1;
+  return Edge(true, X, p, z, &n, out, zout);
 }
 
 int cLineClipPnt::ClipXMin(const FLT_POINT& p, unsigned* count, FLT_POINT* out, short z,

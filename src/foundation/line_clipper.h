@@ -3,6 +3,8 @@
 // cLineClipCut turns its output into visible segments. Foundation layer.
 #pragma once
 
+#include <cfloat>
+
 #include "foundation/frame.h"
 #include "foundation/geo_types.h"
 
@@ -51,8 +53,9 @@ class cLineClipPnt {
   void Add(const FLT_POINT& p, unsigned* count, FLT_POINT* out, short z = 0,
            short* zs = nullptr) const;
 
-  float xmin = 3.402823466e+38f, ymin = 3.402823466e+38f;
-  float xmax = -3.402823466e+38f, ymax = -3.402823466e+38f;
+  // A new clipper holds the empty frame.
+  float xmin = FLT_MAX, ymin = FLT_MAX;
+  float xmax = -FLT_MAX, ymax = -FLT_MAX;
   unsigned zone = kClipZoneNone;
   FLT_POINT last{0.0f, 0.0f};
   short lastHeight = 0;
@@ -82,7 +85,7 @@ class cLineClipCut {
   cLineClipPnt clipper;
   // Start of the next piece. Left unset by the interface; held at the
   // Reset value from construction on so that it is never read uninitialised.
-  DBL_POINT start{1.7976931348623157e+308, 1.7976931348623157e+308};
+  DBL_POINT start{DBL_MAX, DBL_MAX};
   int startHeight = 0;
   unsigned char lastResult = 1;
   unsigned char hasStart = 0;

@@ -14,10 +14,13 @@ struct _TLine {
 };
 
 // Classifies segment P1->P2 against segment P3->P4 and returns its contact
-// code: 0 no contact, 1-2 proper crossing, 3-6 crossing at an end of the
-// second segment, 7-14 one end touching, 15-32 collinear overlaps (see the
-// code table in the tests). The contact point goes to (ox, oy) and, for the
-// crossings that compute one, to (rx, ry); every output may be null.
+// code: 0 no contact; 1-2 proper crossing (1 when P1 lies on side 1, where
+// cross(P1 - P3, P4 - P3) < 0); 3-4 crossing at P3, 5-6 at P4; 7-10 an end
+// of segment 1 touching the inside of segment 2; 11-14 one shared end
+// (P1 at P3, P2 at P3, P1 at P4, P2 at P4); 15-23 collinear overlaps along
+// segment 2's direction and 24-32 against it (19 and 28 equal segments).
+// The contact point goes to (ox, oy) and, for the crossings that compute
+// one, to (rx, ry); every output may be null.
 int CrossSegments(vxlong x1, vxlong y1, vxlong x2, vxlong y2, vxlong x3, vxlong y3, vxlong x4,
                   vxlong y4, vxlong* ox, vxlong* oy, double* rx, double* ry);
 
