@@ -20,25 +20,24 @@ std::vector<tagPOINT> Vectors() {
   return v;
 }
 
-void BM_SetDir(benchmark::State& state) {
+// One direction per vector, real (setDir) or fixed point (setDirFix).
+template <bool Fixed>
+void BM_Direction(benchmark::State& state) {
   const std::vector<tagPOINT> v = Vectors();
   cDirectTool d;
   for (auto _ : state) {
-    for (const tagPOINT& p : v) benchmark::DoNotOptimize(d.setDir(p.x, p.y));
+    for (const tagPOINT& p : v) {
+      if (Fixed) {
+        benchmark::DoNotOptimize(d.setDirFix(p.x, p.y));
+      } else {
+        benchmark::DoNotOptimize(d.setDir(p.x, p.y));
+      }
+    }
   }
   state.SetItemsProcessed(state.iterations() * v.size());
 }
-BENCHMARK(BM_SetDir);
-
-void BM_SetDirFix(benchmark::State& state) {
-  const std::vector<tagPOINT> v = Vectors();
-  cDirectTool d;
-  for (auto _ : state) {
-    for (const tagPOINT& p : v) benchmark::DoNotOptimize(d.setDirFix(p.x, p.y));
-  }
-  state.SetItemsProcessed(state.iterations() * v.size());
-}
-BENCHMARK(BM_SetDirFix);
+BENCHMARK_TEMPLATE(BM_Direction, false)->Name("BM_SetDir");
+BENCHMARK_TEMPLATE(BM_Direction, true)->Name("BM_SetDirFix");
 
 void BM_ClipPolyline(benchmark::State& state) {
   // A circle that leaves and re-enters the frame four times.
