@@ -10,6 +10,14 @@
 
 #include "foundation/vx_types.h"
 
+// The record read by '%Z': a length in bytes, a maximum length and the text
+// ('%wZ': 16-bit units, length / 2 of them; '%Z': bytes).
+struct VXCountedString {
+  uint16_t length;
+  uint16_t maximum_length;
+  const void* text;
+};
+
 // Return the units written plus one (the terminator counts), or -1 when the
 // destination or the format is null.
 int vxvswprintf(vxchar* dst, const vxchar* format, va_list args);
