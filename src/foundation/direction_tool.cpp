@@ -7,8 +7,9 @@
 
 namespace {
 
-// Built at start-up so the first caller on any thread finds it ready.
-const cDirectTable& g_direct_table = cDirectTable::Get();
+// Built at start-up so the first caller on any thread finds it ready; the
+// setters still go through Get() so that other start-up code may use them.
+[[maybe_unused]] const cDirectTable& g_direct_table_at_start_up = cDirectTable::Get();
 
 // The entry of the direction (cos_num, sine_num); one of the two is 1024 and
 // the other, `var`, runs over the quarter.
@@ -109,7 +110,7 @@ double cDirectTool::setDir(int vx, int vy) {
   Classify(vx, vy, [](int64_t num, int64_t den) {
     return static_cast<int>(double(num) * (1024.0 / double(den)));
   });
-  const cDirectEntry& e = g_direct_table[index];
+  const cDirectEntry& e = cDirectTable::Get()[index];
   Orient<double>(octant, e.sine, e.cosine, &sine, &cosine);
   angle = AngleWithOffset(octant, e.angle) * kDegPerRad;
   return angle;
@@ -126,7 +127,7 @@ unsigned cDirectTool::setDirFix(int vx, int vy) {
   Classify(vx, vy, [](int64_t num, int64_t den) {
     return static_cast<int>((num * ((int64_t(1) << 28) / den)) >> 18);
   });
-  const cDirectEntry& e = g_direct_table[index];
+  const cDirectEntry& e = cDirectTable::Get()[index];
   Orient<int32_t>(octant, e.fixSine, e.fixCosine, &fixSine, &fixCosine);
   fixAngle = static_cast<uint32_t>(AngleWithOffset(octant, e.angle) * 65536.0 * kDegPerRad);
   fixSine2 = static_cast<int32_t>(static_cast<int64_t>(double(fixSine) * fixSine) >> 16);
