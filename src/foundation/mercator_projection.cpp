@@ -33,7 +33,18 @@ struct PsiTable {
       t[i + 1] = vxlong(std::llround(exactPsi(phi) * kUnitsPerRad));
     }
     t[0] = -t[2];
+    // Each node step spans at least 2^18 units of psi, so a bucket of 2^19
+    // units starts at most a couple of nodes before its answer.
+    int node = 0;
+    for (int b = 0; b < kBuckets; ++b) {
+      int64_t start = int64_t(b) << kBucketShift;
+      while (node < kTableLast - 1 && t[node + 2] < start) ++node;
+      bucket[b] = int16_t(node);
+    }
   }
+  static const int kBucketShift = 19;
+  static const int kBuckets = (kTableEndPsi >> kBucketShift) + 1;
+  int16_t bucket[kBuckets];
   vxlong at(int i) const { return t[i + 1]; }
 };
 
@@ -93,25 +104,25 @@ vxlong TablePsiInverse(vxlong v) {
   if (a > kTableEndPsi - 1) {
     result = a == kTableEndPsi ? kTableEndLat : kQuarter - 1;
   } else {
-    int64_t lo = 0, hi = int64_t(1) << kStepShift;
-    if (a > s_table.at(1)) {
-      int ilo = 0, ihi = kTableLast - 1;
-      while (ihi - ilo > 1) {
-        int m = (ilo + ihi) / 2;
-        if (a > s_table.at(m + 1)) ilo = m; else ihi = m;
-      }
-      lo = int64_t(ilo + 1) << kStepShift;
-      hi = int64_t(ihi + 1) << kStepShift;
+    // The node interval from the bucket index over the table, then the
+    // interpolating quadratic solved for a first guess, which a few steps
+    // turn into the first latitude whose table value reaches a.
+    int node = s_table.bucket[a >> PsiTable::kBucketShift];
+    while (node < kTableLast - 1 && a > s_table.at(node + 1)) ++node;
+    double tm = s_table.at(node);
+    double d1 = double(s_table.at(node + 1)) - s_table.at(node - 1);
+    double d2 = double(s_table.at(node + 1)) - 2 * tm + s_table.at(node - 1);
+    double c = tm - double(a), t;
+    if (std::fabs(d2) < 1e-9) {
+      t = -2 * c / d1;
+    } else {
+      t = (-d1 + std::sqrt(std::max(0.0, d1 * d1 - 8 * d2 * c))) / (2 * d2);
     }
-    int64_t mid = (lo + hi) / 2;
-    while (lo < hi) {
-      int64_t f = TablePsi(vxlong(mid));
-      if (a > f) lo = mid + 1;
-      else if (a == f) break;
-      else hi = mid;
-      mid = (lo + hi) / 2;
-    }
-    result = mid;
+    int64_t base = int64_t(node) << kStepShift;
+    int64_t u = base + int64_t(std::max(0.0, std::min(1.0, t)) * (1 << kStepShift));
+    while (u < kTableEndLat && TablePsi(vxlong(u)) < a) ++u;
+    while (u > 0 && TablePsi(vxlong(u - 1)) >= a) --u;
+    result = u;
   }
   return vxlong(v < 0 ? -result : result);
 }

@@ -133,7 +133,7 @@ TEST_F(MercatorWindow, RoundTripsUnderRotationAroundTheMatchedPoint) {
     g.setRotate(rot * kDeg);
     for (double lat = 54.5; lat <= 57; lat += 0.125) {
       VxPoint<double> p;
-      if (!g.geo2map(lat * kDeg, 37.6 * kDeg, &p)) continue;
+      ASSERT_EQ(g.geo2map(lat * kDeg, 37.6 * kDeg, &p), 1);
       jFL back;
       g.map2geo(p.x, p.y, &back);
       EXPECT_NEAR(back.lat, lat * kDeg, latTolerance()) << rot << " " << lat;
