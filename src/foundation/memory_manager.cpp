@@ -1,92 +1,310 @@
-// Interim system-heap implementation of the manager's entry points; the
-// small-block pools replace it.
+// Blocks up to 190 bytes come from six fixed-size pools, larger ones from the
+// system heap; one recursive lock serialises both so any thread may allocate.
 #include "foundation/memory_manager.h"
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/small_block_pool.h"
+
 namespace {
-bool g_no_memory = false;
-vx_mem_trace_hook g_trace_hook = nullptr;
-const uint32_t kMaxAlloc = 0x8000000;
-}  // namespace
 
-void vx_set_mem_trace_hook(vx_mem_trace_hook hook) { g_trace_hook = hook; }
-bool jIsNoMemory() { return g_no_memory; }
-void jSetNoMemory(bool value) { g_no_memory = value; }
+const uint64_t kMaxAlloc = 0x8000000;    // 128 MiB
+const uint64_t kMaxResize = 0x1000000;   // 16 MiB
+const uint64_t kLargestPooled = 191;
+const uint64_t kMax32 = 0xFFFFFFFFu;
+const char kHere[] = __FILE__;
+const int kWrapperLine = __LINE__;
 
-void vx_say_no_mem(uint32_t size, const char* file, int line) {
-  g_no_memory = true;
-  const char* slash = file ? std::strrchr(file, '/') : nullptr;
+struct PoolShape {
+  uint32_t blockSize;
+  uint16_t blocksPerChunk;
+};
+const int kPoolCount = 6;
+const PoolShape kPools[kPoolCount] = {{32, 2048}, {64, 4096}, {96, 4096},
+                                      {128, 2048}, {160, 4096}, {192, 512}};
+
+// Recursive because a pool that needs a chunk takes it through this manager
+// on the same thread. The mutex is never destroyed: allocations may still
+// arrive while static objects are torn down.
+class cCritSection {
+ public:
+  cCritSection() {
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&mutex_, &attr);
+    pthread_mutexattr_destroy(&attr);
+  }
+  ~cCritSection() {}
+  void Enter() { pthread_mutex_lock(&mutex_); }
+  void Leave() { pthread_mutex_unlock(&mutex_); }
+
+ private:
+  pthread_mutex_t mutex_;
+};
+
+// Resets a pointer when static objects are destroyed at exit.
+template <class T>
+class t_dtor_cleaner {
+ public:
+  explicit t_dtor_cleaner(T& slot) : slot_(slot) {}
+  ~t_dtor_cleaner() { slot_ = T(); }
+
+ private:
+  T& slot_;
+};
+
+cCritSection* g_lock = nullptr;
+FixedAllocator* g_pools[kPoolCount];
+bool g_in_allocation = false;
+std::atomic<bool> g_no_memory{false};
+std::atomic<vx_mem_trace_hook> g_trace_hook{nullptr};
+
+bool make_lock() {
+  static cCritSection lock;
+  static t_dtor_cleaner<cCritSection*> cleaner(g_lock);
+  g_lock = &lock;
+  return true;
+}
+
+// After the cleaner has run at exit the manager goes on without a lock.
+cCritSection* lock_pointer() {
+  static const bool made = make_lock();
+  (void)made;
+  return g_lock;
+}
+
+class ManagerLock {
+ public:
+  ManagerLock() : lock_(lock_pointer()) {
+    if (lock_) lock_->Enter();
+  }
+  ~ManagerLock() {
+    if (lock_) lock_->Leave();
+  }
+  ManagerLock(const ManagerLock&) = delete;
+  ManagerLock& operator=(const ManagerLock&) = delete;
+
+ private:
+  cCritSection* lock_;
+};
+
+// Marks the thread holding the lock as inside an allocation; a nested call
+// (a pool fetching its chunk) sees the mark and goes to the system heap.
+class InAllocation {
+ public:
+  InAllocation() : nested_(g_in_allocation) { g_in_allocation = true; }
+  ~InAllocation() {
+    if (!nested_) g_in_allocation = false;
+  }
+  bool nested() const { return nested_; }
+
+ private:
+  bool nested_;
+};
+
+void trace(const char* line) {
+  if (vx_mem_trace_hook hook = g_trace_hook.load(std::memory_order_relaxed)) hook(line);
+}
+
+void say_no_mem(uint64_t size, const char* file, int line) {
+  g_no_memory.store(true, std::memory_order_relaxed);
+  const char* name = file ? file : "";
+  if (const char* slash = std::strrchr(name, '/')) name = slash + 1;
   char text[256];
-  std::snprintf(text, sizeof text, "no %d bytes in %s at %d", static_cast<int>(size),
-                slash ? slash + 1 : (file ? file : ""), line);
-  if (g_trace_hook) g_trace_hook(text);
+  std::snprintf(text, sizeof text, "no %" PRIu64 " bytes in %s at %d", size, name, line);
+  trace(text);
 }
 
-void* chkMalloc(uint16_t, uint32_t size, const char* file, int line) {
-  if (size == 0) return nullptr;
-  size += size & 1;
-  void* p = size < kMaxAlloc ? std::malloc(size) : nullptr;
-  if (!p) vx_say_no_mem(size, file, line);
-  return p;
+void trace_named(const char* what, const char* name) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%s %s", what, name ? name : "");
+  trace(text);
 }
-void* chkMallocEx(uint16_t tag, uint32_t size, const char*, const char* file, int line) {
-  return chkMalloc(tag, size, file, line);
-}
-void* chkCalloc(uint16_t tag, uint32_t count, uint32_t size, const char* file, int line) {
-  uint64_t total = static_cast<uint64_t>(count) * size;
-  if (total == 0) return nullptr;
-  if (total >= kMaxAlloc) {
-    vx_say_no_mem(static_cast<uint32_t>(total > 0xFFFFFFFFu ? 0xFFFFFFFFu : total), file, line);
+
+FixedAllocator* pool(uint64_t index) {
+  if (index >= kPoolCount) {
+    trace("VIn");
     return nullptr;
   }
-  void* p = chkMalloc(tag, static_cast<uint32_t>(total), file, line);
-  if (p) std::memset(p, 0, total);
-  return p;
+  if (!g_pools[index])
+    g_pools[index] = new (std::nothrow) FixedAllocator(kPools[index].blockSize, kPools[index].blocksPerChunk);
+  return g_pools[index];
 }
+
+// Chunks never overlap, so at most one pool holds a block and the order of the
+// questions cannot change the answer; the cheap look at each pool's last found
+// chunk goes first.
+FixedAllocator* owning_pool(const void* block) {
+  unsigned hits = 0;
+  for (int i = 0; i < kPoolCount; ++i) hits |= unsigned(g_pools[i] && g_pools[i]->LastFoundHolds(block)) << i;
+  if (hits) return g_pools[__builtin_ctz(hits)];
+  for (FixedAllocator* candidate : g_pools)
+    if (candidate && candidate->HasPointer(block)) return candidate;
+  return nullptr;
+}
+
+// Runs under the lock; the size is already rounded to even.
+void* allocate_core(uint64_t size) {
+  InAllocation mark;
+  if (size == 0 || size >= kMaxAlloc) return nullptr;
+  if (size > kLargestPooled || mark.nested()) return std::malloc(size);
+  FixedAllocator* from = pool(size / 32);
+  return from ? from->Allocate() : nullptr;
+}
+
+void* locked_allocate(uint64_t size, bool zero) {
+  ManagerLock lock;
+  void* block = allocate_core(size);
+  if (block && zero) std::memset(block, 0, size);
+  return block;
+}
+
+void* allocate_reported(uint64_t size, bool zero, const char* file, int line) {
+  if (size == 0) return nullptr;
+  void* block = locked_allocate(size, zero);
+  if (!block && askMemory(static_cast<uint32_t>(std::min(size, kMax32))) != 0)
+    block = locked_allocate(size, zero);
+  if (!block) say_no_mem(size, file, line);
+  return block;
+}
+
+// On failure the block stays where it was, as with the C realloc.
+void* locked_resize(void* block, uint64_t size) {
+  ManagerLock lock;
+  FixedAllocator* owner = owning_pool(block);
+  if (!owner) return std::realloc(block, size);
+  void* moved = allocate_core(size);
+  if (!moved) return nullptr;
+  std::memcpy(moved, block, std::min<uint64_t>(size, owner->ItemSize()));
+  owner->Deallocate(block);
+  return moved;
+}
+
+// Sizes handed in as size_t must fit the manager's 32-bit sizes; a wider one
+// is refused rather than silently cut down.
+bool fits32(size_t size, const char* file, int line) {
+  if (size <= kMax32) return true;
+  say_no_mem(size, file, line);
+  return false;
+}
+
+// Zero-sized arrays still need a distinct address.
+void* operator_new(size_t size, const char* file) {
+  size = std::max<size_t>(size, 1);
+  void* block = fits32(size, file, 0) ? chkMalloc(0, static_cast<uint32_t>(size), file, 0) : nullptr;
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+}  // namespace
+
+void vx_set_mem_trace_hook(vx_mem_trace_hook hook) { g_trace_hook.store(hook, std::memory_order_relaxed); }
+bool jIsNoMemory() { return g_no_memory.load(std::memory_order_relaxed); }
+void jSetNoMemory(bool value) { g_no_memory.store(value, std::memory_order_relaxed); }
+void vx_say_no_mem(uint32_t size, const char* file, int line) { say_no_mem(size, file, line); }
+int askMemory(uint32_t) { return 0; }
+
+void* chkMalloc(uint16_t, uint32_t size, const char* file, int line) {
+  return allocate_reported(uint64_t{size} + (size & 1), false, file, line);
+}
+
+void* chkMallocEx(uint16_t tag, uint32_t size, const char* name, const char* file, int line) {
+  trace_named("chkMallocEx", name);
+  return chkMalloc(tag, size, file, line);
+}
+
+// Two odd factors would give an odd total; one of them grows by one instead.
+// The product is formed in 64 bits, so an overflowing one fails the size limit.
+void* chkCalloc(uint16_t, uint32_t count, uint32_t size, const char* file, int line) {
+  uint64_t wide_count = count;
+  uint64_t wide_size = size;
+  if ((count & 1) && (size & 1)) ++(count > size ? wide_count : wide_size);
+  return allocate_reported(wide_count * wide_size, true, file, line);
+}
+
 void* chkRealloc(uint16_t tag, void* block, uint32_t size, const char* file, int line) {
   if (!block) return chkMalloc(tag, size, file, line);
   if (size == 0) {
-    std::free(block);
+    chkFree(tag, block, file, line);
     return nullptr;
   }
-  void* p = std::realloc(block, size + (size & 1));
-  if (!p) vx_say_no_mem(size, file, line);
-  return p;
+  uint64_t rounded = uint64_t{size} + (size & 1);
+  void* moved = rounded < kMaxResize ? locked_resize(block, rounded) : nullptr;
+  if (!moved) say_no_mem(rounded, file, line);
+  return moved;
 }
-void* chkReallocEx(uint16_t tag, void* block, uint32_t size, const char*, const char* file, int line) {
+
+void* chkReallocEx(uint16_t tag, void* block, uint32_t size, const char* name, const char* file, int line) {
+  trace_named("chkReallocEx", name);
   return chkRealloc(tag, block, size, file, line);
 }
-void chkFree(uint16_t, void* block, const char*, int) { std::free(block); }
+
+void chkFree(uint16_t, void* block, const char*, int) {
+  if (!block) return;
+  ManagerLock lock;
+  if (FixedAllocator* owner = owning_pool(block))
+    owner->Deallocate(block);
+  else
+    std::free(block);
+}
 
 void* vx_malloc(size_t size) {
-  return size > 0xFFFFFFFFu ? nullptr : chkMalloc(0, static_cast<uint32_t>(size), __FILE__, __LINE__);
+  if (!fits32(size, kHere, kWrapperLine)) return nullptr;
+  return chkMalloc(0, static_cast<uint32_t>(size), kHere, kWrapperLine);
 }
-void vx_free(void* block) { chkFree(0, block, __FILE__, __LINE__); }
+
+void vx_free(void* block) { chkFree(0, block, kHere, kWrapperLine); }
 
 extern "C" {
 void* jMemMalloc(size_t size) { return vx_malloc(size); }
 void* jMemCalloc(size_t count, size_t size) {
-  if (count > 0xFFFFFFFFu || size > 0xFFFFFFFFu) return nullptr;
-  return chkCalloc(0, static_cast<uint32_t>(count), static_cast<uint32_t>(size), __FILE__, __LINE__);
+  if (!fits32(count, kHere, kWrapperLine) || !fits32(size, kHere, kWrapperLine)) return nullptr;
+  return chkCalloc(0, static_cast<uint32_t>(count), static_cast<uint32_t>(size), kHere, kWrapperLine);
 }
 void* jMemRealloc(void* block, size_t size) {
-  return size > 0xFFFFFFFFu ? nullptr : chkRealloc(0, block, static_cast<uint32_t>(size), __FILE__, __LINE__);
+  if (!fits32(size, kHere, kWrapperLine)) return nullptr;
+  return chkRealloc(0, block, static_cast<uint32_t>(size), kHere, kWrapperLine);
 }
 void jMemFree(void* block) { vx_free(block); }
 }
 
-void* VxOwnNewDelete::operator new(size_t size) {
-  void* p = size > 0xFFFFFFFFu ? nullptr : chkMalloc(0, static_cast<uint32_t>(size), "*newop", 0);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-void* VxOwnNewDelete::operator new[](size_t size) {
-  void* p = size > 0xFFFFFFFFu ? nullptr : chkMalloc(0, static_cast<uint32_t>(size), "*new[]", 0);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
+void* VxOwnNewDelete::operator new(size_t size) { return operator_new(size, "*newop"); }
+void* VxOwnNewDelete::operator new[](size_t size) { return operator_new(size, "*new[]"); }
 void VxOwnNewDelete::operator delete(void* block) noexcept { chkFree(0, block, "*delete", 0); }
 void VxOwnNewDelete::operator delete[](void* block) noexcept { chkFree(0, block, "*del[]", 0); }
+
+uint32_t vx_mem_pool_of(const void* block) {
+  ManagerLock lock;
+  FixedAllocator* owner = owning_pool(block);
+  return owner ? owner->ItemSize() : 0;
+}
+
+size_t vx_mem_pool_chunks(uint32_t block_size) {
+  ManagerLock lock;
+  for (FixedAllocator* candidate : g_pools)
+    if (candidate && candidate->ItemSize() == block_size) return candidate->ChunkCount();
+  return 0;
+}
+
+int jInitMemMgr(const vxchar*, int, int, int) { return 0; }
+void jFinitMemMgr() {}
+int jStatMemMgr(int*, int*, int*, int*, int*, int*) { return 0; }
+void jCompactMemory() {}
+void chkMemLock(void*) {}
+void chkMemUnlock(void*) {}
+int chkMemIsValidPtr(const void* block) { return block ? 1 : 0; }
+void chkMemHeapWalk(const char*) {}
+CChkMemState* chkMemStartDiff() { return nullptr; }
+void chkMemStopDiff(CChkMemState*) {}
+void chkMemReleaseDiff(CChkMemState*) {}
+CChkMemState* chkMemCalcDiff(CChkMemState&, CChkMemState&) { return nullptr; }
+CChkMemState* chkMemCalcIntersection(CChkMemState&, CChkMemState&) { return nullptr; }
+void chkMemStateTrace(const vxchar*, CChkMemState&, vxulong) {}

@@ -13,6 +13,8 @@
 #include <set>
 #include <vector>
 
+#include "foundation/vx_types.h"
+
 extern "C" {
 // Unmangled entry points for the zip reader and other C code.
 void* jMemMalloc(size_t size);
@@ -36,10 +38,37 @@ void vx_say_no_mem(uint32_t size, const char* file, int line);
 bool jIsNoMemory();
 void jSetNoMemory(bool value);
 
-// Where the failure line goes. Tracing installs its writer here at start; until
+// Asked to give memory back before a failed allocation is retried; returns
+// the bytes released (none so far, so no retry happens).
+int askMemory(uint32_t size);
+
+// Where the failure line and the "Ex" traces go. Tracing installs its writer here at start; until
 // then (and in tests that leave it null) the line is dropped.
 typedef void (*vx_mem_trace_hook)(const char* line);
 void vx_set_mem_trace_hook(vx_mem_trace_hook hook);
+
+// Test seams: the block size of the pool that holds `block` (0 when the
+// block lives on the system heap), and the chunk count of the pool with the
+// given block size (0 for a pool not made yet or a size that is no pool).
+uint32_t vx_mem_pool_of(const void* block);
+size_t vx_mem_pool_chunks(uint32_t block_size);
+
+// Hooks kept for callers of an earlier, instrumented manager; none has an effect.
+class CChkMemState;
+int jInitMemMgr(const vxchar* name, int a, int b, int c);
+void jFinitMemMgr();
+int jStatMemMgr(int* a, int* b, int* c, int* d, int* e, int* f);
+void jCompactMemory();
+void chkMemLock(void* block);
+void chkMemUnlock(void* block);
+int chkMemIsValidPtr(const void* block);
+void chkMemHeapWalk(const char* title);
+CChkMemState* chkMemStartDiff();
+void chkMemStopDiff(CChkMemState* state);
+void chkMemReleaseDiff(CChkMemState* state);
+CChkMemState* chkMemCalcDiff(CChkMemState& a, CChkMemState& b);
+CChkMemState* chkMemCalcIntersection(CChkMemState& a, CChkMemState& b);
+void chkMemStateTrace(const vxchar* title, CChkMemState& state, vxulong flags);
 
 // Classes deriving from this take their objects from the manager. The
 // operators report a failure and throw std::bad_alloc.

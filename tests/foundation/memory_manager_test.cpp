@@ -2,15 +2,410 @@
 
 #include <gtest/gtest.h>
 
-TEST(MemoryManager, ZeroSizeGivesNullWithoutReport) {
-  jSetNoMemory(false);
+#include <array>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>* g_lines = nullptr;
+void capture(const char* line) { g_lines->push_back(line); }
+
+// Captures the manager's trace lines and starts with the no-memory flag clear.
+class MemoryTrace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_lines = &lines;
+    vx_set_mem_trace_hook(capture);
+    jSetNoMemory(false);
+  }
+  void TearDown() override {
+    vx_set_mem_trace_hook(nullptr);
+    g_lines = nullptr;
+    jSetNoMemory(false);
+  }
+  std::vector<std::string> lines;
+};
+
+const char* const kManagerFile = "memory_manager.cpp";
+
+bool starts_with(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
+
+}  // namespace
+
+// --- Size classes -----------------------------------------------------------
+
+TEST(SizeClasses, RequestsLandInTheirPool) {
+  struct Case {
+    size_t size;
+    uint32_t pool;  // block size of the pool, 0 = system heap
+  };
+  const Case cases[] = {{1, 32},   {2, 32},   {30, 32},  {31, 64},  {32, 64},  {62, 64},
+                        {63, 96},  {94, 96},  {95, 128}, {126, 128}, {128, 160}, {158, 160}, {159, 192},
+                        {190, 192}, {191, 0}, {192, 0},  {4000, 0}};
+  for (const Case& c : cases) {
+    void* block = vx_malloc(c.size);
+    ASSERT_NE(block, nullptr) << c.size;
+    EXPECT_EQ(vx_mem_pool_of(block), c.pool) << "size " << c.size;
+    std::memset(block, 0x5A, c.size);
+    vx_free(block);
+  }
+}
+
+TEST(SizeClasses, PoolBlocksAreEvenAligned) {
+  std::vector<void*> blocks;
+  for (size_t size = 1; size <= 190; ++size) blocks.push_back(vx_malloc(size));
+  for (void* block : blocks) EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 2, 0u);
+  for (void* block : blocks) vx_free(block);
+}
+
+// --- Failure report ---------------------------------------------------------
+
+TEST_F(MemoryTrace, ZeroSizeGivesNullWithoutReport) {
   EXPECT_EQ(vx_malloc(0), nullptr);
+  EXPECT_EQ(chkCalloc(0, 0, 10, "a.cpp", 1), nullptr);
+  EXPECT_EQ(chkCalloc(0, 10, 0, "a.cpp", 1), nullptr);
+  EXPECT_TRUE(lines.empty());
   EXPECT_FALSE(jIsNoMemory());
 }
 
-TEST(MemoryManager, VectorOverAllocator) {
+TEST_F(MemoryTrace, LimitAndOverflowFailWithOneLine) {
+  struct Case {
+    size_t size;
+    std::string reported;  // size shown in the line
+  };
+  const Case cases[] = {
+      {134217728, "134217728"},
+      {134217727, "134217728"},  // rounded to even first
+      {0xFFFFFFFFu, "4294967296"},
+      {(size_t{1} << 32) + 2, "4294967298"},  // too wide for 32 bits, not cut to 2
+  };
+  for (const Case& c : cases) {
+    lines.clear();
+    jSetNoMemory(false);
+    EXPECT_EQ(vx_malloc(c.size), nullptr) << c.size;
+    ASSERT_EQ(lines.size(), 1u) << c.size;
+    EXPECT_TRUE(starts_with(lines[0], "no " + c.reported + " bytes in " + kManagerFile + " at ")) << lines[0];
+    EXPECT_TRUE(jIsNoMemory());
+  }
+}
+
+TEST_F(MemoryTrace, JustBelowLimitGoesToSystemHeap) {
+  void* block = vx_malloc(134217726);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(vx_mem_pool_of(block), 0u);
+  vx_free(block);
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(MemoryTrace, ReportNamesFileWithoutFolders) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"src/routing/path/search.cpp", "no 134217728 bytes in search.cpp at 77"},
+      {"plain.cpp", "no 134217728 bytes in plain.cpp at 77"},
+      {"folder/", "no 134217728 bytes in  at 77"},
+  };
+  for (const auto& c : cases) {
+    lines.clear();
+    EXPECT_EQ(chkMalloc(0, 134217728, c.first, 77), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], c.second);
+  }
+}
+
+TEST_F(MemoryTrace, NamedFormsTraceTheirNameFirst) {
+  void* block = chkMallocEx(0, 10, "tile cache", "a.cpp", 1);
+  void* moved = chkReallocEx(0, block, 20, "tile cache", "a.cpp", 2);
+  ASSERT_NE(moved, nullptr);
+  chkFree(0, moved, "a.cpp", 3);
+  EXPECT_EQ(lines, (std::vector<std::string>{"chkMallocEx tile cache", "chkReallocEx tile cache"}));
+}
+
+TEST_F(MemoryTrace, FlagStaysSetUntilClearedByCaller) {
+  EXPECT_EQ(vx_malloc(134217728), nullptr);
+  void* fine = vx_malloc(16);
+  vx_free(fine);
+  EXPECT_TRUE(jIsNoMemory());
+  jSetNoMemory(false);
+  EXPECT_FALSE(jIsNoMemory());
+}
+
+// --- Zero-filled allocation -------------------------------------------------
+
+TEST_F(MemoryTrace, CallocEvensOddProductsAndFillsExactly) {
+  struct Case {
+    uint32_t count, size, filled;
+  };
+  const Case cases[] = {{3, 5, 18}, {5, 3, 18}, {3, 3, 12}, {4, 3, 12}, {1, 1, 2}, {2, 7, 14}};
+  for (const Case& c : cases) {
+    // A dirtied block comes straight back from the pool's free list.
+    unsigned char* dirty = static_cast<unsigned char*>(vx_malloc(30));
+    std::memset(dirty, 0xAA, 30);
+    vx_free(dirty);
+    unsigned char* block = static_cast<unsigned char*>(chkCalloc(0, c.count, c.size, "t.cpp", 1));
+    ASSERT_EQ(block, dirty) << c.count << "x" << c.size;
+    for (uint32_t i = 0; i < c.filled; ++i) EXPECT_EQ(block[i], 0) << c.count << "x" << c.size << " @" << i;
+    EXPECT_EQ(block[c.filled], 0xAA) << c.count << "x" << c.size;
+    vx_free(block);
+  }
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(MemoryTrace, CallocRefusesOverflowingAndHugeProducts) {
+  struct Case {
+    uint32_t count, size;
+    const char* line;
+  };
+  const Case cases[] = {
+      // 0x10000 x 0x10001 wraps to 65536 in 32 bits
+      {0x10000, 0x10001, "no 4295032832 bytes in t.cpp at 9"},
+      {0xFFFFFFFFu, 0xFFFFFFFFu, "no 18446744069414584320 bytes in t.cpp at 9"},
+      {3, 44739243, "no 134217732 bytes in t.cpp at 9"},  // both odd: the larger grows
+  };
+  for (const Case& c : cases) {
+    lines.clear();
+    jSetNoMemory(false);
+    EXPECT_EQ(chkCalloc(0, c.count, c.size, "t.cpp", 9), nullptr);
+    EXPECT_EQ(lines, std::vector<std::string>{c.line});
+    EXPECT_TRUE(jIsNoMemory());
+  }
+  lines.clear();
+  EXPECT_EQ(jMemCalloc(size_t{1} << 33, 1), nullptr);
+  EXPECT_EQ(lines.size(), 1u);
+}
+
+// --- Resizing ---------------------------------------------------------------
+
+namespace {
+void fill(void* block, size_t n) {
+  for (size_t i = 0; i < n; ++i) static_cast<unsigned char*>(block)[i] = static_cast<unsigned char>(i * 7 + 1);
+}
+bool filled(const void* block, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (static_cast<const unsigned char*>(block)[i] != static_cast<unsigned char>(i * 7 + 1)) return false;
+  return true;
+}
+}  // namespace
+
+TEST_F(MemoryTrace, ReallocMovesBetweenPoolsAndHeapKeepingContents) {
+  struct Case {
+    uint32_t from, to;
+    uint32_t from_pool, to_pool;
+  };
+  const Case cases[] = {
+      {40, 100, 64, 128},  // the 64-byte block is copied whole into a 128-byte block
+      {100, 40, 128, 64},
+      {40, 40, 64, 64},
+      {40, 300, 64, 0},
+      {300, 10, 0, 0},  // a system-heap block stays there
+      {300, 5000, 0, 0},
+  };
+  for (const Case& c : cases) {
+    void* block = vx_malloc(c.from);
+    ASSERT_EQ(vx_mem_pool_of(block), c.from_pool);
+    fill(block, c.from);
+    void* moved = chkRealloc(0, block, c.to, "t.cpp", 1);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(vx_mem_pool_of(moved), c.to_pool) << c.from << "->" << c.to;
+    EXPECT_TRUE(filled(moved, std::min(c.from, c.to))) << c.from << "->" << c.to;
+    vx_free(moved);
+  }
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(MemoryTrace, ReallocGivesOldPoolBlockBack) {
+  void* block = vx_malloc(40);
+  void* moved = chkRealloc(0, block, 100, "t.cpp", 1);
+  void* again = vx_malloc(40);
+  EXPECT_EQ(again, block);
+  vx_free(again);
+  vx_free(moved);
+}
+
+TEST_F(MemoryTrace, ReallocOfNullAllocatesAndToZeroFreesSilently) {
+  void* block = chkRealloc(0, nullptr, 20, "t.cpp", 1);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(vx_mem_pool_of(block), 32u);
+  EXPECT_EQ(chkRealloc(0, block, 0, "t.cpp", 2), nullptr);
+  EXPECT_EQ(vx_malloc(20), block);  // released: the pool hands it out again
+  vx_free(block);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_FALSE(jIsNoMemory());
+}
+
+TEST_F(MemoryTrace, FailedReallocKeepsTheOldBlock) {
+  struct Case {
+    uint32_t from, to;
+    const char* line;
+  };
+  const Case cases[] = {
+      {40, 16777215, "no 16777216 bytes in t.cpp at 5"},  // rounded up to the resize limit
+      {300, 16777216, "no 16777216 bytes in t.cpp at 5"},
+      {300, 134217728, "no 134217728 bytes in t.cpp at 5"},
+  };
+  for (const Case& c : cases) {
+    lines.clear();
+    jSetNoMemory(false);
+    void* block = vx_malloc(c.from);
+    fill(block, c.from);
+    EXPECT_EQ(chkRealloc(0, block, c.to, "t.cpp", 5), nullptr);
+    EXPECT_EQ(lines, std::vector<std::string>{c.line});
+    EXPECT_TRUE(jIsNoMemory());
+    EXPECT_TRUE(filled(block, c.from));
+    void* still = chkRealloc(0, block, c.from + 2, "t.cpp", 6);  // the block is still usable
+    ASSERT_NE(still, nullptr);
+    EXPECT_TRUE(filled(still, c.from));
+    vx_free(still);
+  }
+}
+
+// --- Chunk release ----------------------------------------------------------
+
+namespace {
+const uint32_t kPool = 192;       // 512 blocks per chunk
+const size_t kPerChunk = 512;
+const size_t kChunks = 4;
+
+// Frees whole chunks in the given order; blocks were handed out chunk by chunk.
+void free_chunks(std::vector<void*>& blocks, const std::vector<size_t>& order) {
+  for (size_t chunk : order)
+    for (size_t i = 0; i < kPerChunk; ++i) vx_free(blocks[chunk * kPerChunk + i]);
+}
+}  // namespace
+
+TEST(ChunkRelease, FreeingEverythingKeepsOneSpareChunk) {
+  const std::vector<std::vector<size_t>> orders = {{0, 1, 2, 3}, {3, 2, 1, 0}, {3, 0, 2, 1}, {1, 3, 0, 2}};
+  for (const auto& order : orders) {
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < kChunks * kPerChunk; ++i) blocks.push_back(vx_malloc(190));
+    ASSERT_EQ(vx_mem_pool_chunks(kPool), kChunks);
+    free_chunks(blocks, order);
+    EXPECT_EQ(vx_mem_pool_chunks(kPool), 1u) << order[0] << order[1] << order[2] << order[3];
+  }
+}
+
+TEST(ChunkRelease, InterleavedFreeingKeepsOneSpareChunk) {
+  std::vector<void*> blocks;
+  for (size_t i = 0; i < kChunks * kPerChunk; ++i) blocks.push_back(vx_malloc(190));
+  for (size_t i = 0; i < blocks.size(); i += 2) vx_free(blocks[i]);
+  EXPECT_EQ(vx_mem_pool_chunks(kPool), kChunks);
+  for (size_t i = 1; i < blocks.size(); i += 2) vx_free(blocks[i]);
+  EXPECT_EQ(vx_mem_pool_chunks(kPool), 1u);
+}
+
+TEST(ChunkRelease, ExistingChunksServeBeforeANewOne) {
+  std::vector<void*> blocks;
+  for (size_t i = 0; i < 3 * kPerChunk; ++i) blocks.push_back(vx_malloc(190));
+  ASSERT_EQ(vx_mem_pool_chunks(kPool), 3u);
+  // Holes in every chunk are filled before the pool grows.
+  std::vector<void*> holes;
+  for (size_t i = 0; i < blocks.size(); i += 3) {
+    holes.push_back(blocks[i]);
+    vx_free(blocks[i]);
+  }
+  for (size_t i = 0; i < holes.size(); ++i) blocks[i * 3] = vx_malloc(190);
+  EXPECT_EQ(vx_mem_pool_chunks(kPool), 3u);
+  std::sort(holes.begin(), holes.end());
+  for (size_t i = 0; i < blocks.size(); i += 3)
+    EXPECT_TRUE(std::binary_search(holes.begin(), holes.end(), blocks[i]));
+  void* extra = vx_malloc(190);
+  EXPECT_EQ(vx_mem_pool_chunks(kPool), 4u);
+  vx_free(extra);
+  for (void* block : blocks) vx_free(block);
+  EXPECT_EQ(vx_mem_pool_chunks(kPool), 1u);
+}
+
+// --- Throwing front ends ----------------------------------------------------
+
+namespace {
+struct Megabyte : VxOwnNewDelete {
+  char bytes[1 << 20];
+};
+struct Small : VxOwnNewDelete {
+  int value = 7;
+};
+}  // namespace
+
+TEST_F(MemoryTrace, OwnNewDeleteUsesPoolsAndThrowsOnFailure) {
+  Small* one = new Small;
+  EXPECT_EQ(vx_mem_pool_of(one), 32u);
+  delete one;
+  Small* none = new Small[0];
+  EXPECT_NE(none, nullptr);
+  delete[] none;
+  EXPECT_THROW(new Megabyte[200], std::bad_alloc);
+  EXPECT_EQ(lines, std::vector<std::string>{"no 209715200 bytes in *new[] at 0"});
+}
+
+TEST_F(MemoryTrace, ContainersThrowInsteadOfSeeingNull) {
+  vx_vector<std::array<char, 64>> big;
+  EXPECT_THROW(big.reserve(0xFFFFFF), std::bad_alloc);  // 1 GiB, over the limit
+  EXPECT_EQ(lines.size(), 1u);
+  vx_vector<char> many;
+  EXPECT_THROW(many.reserve(0x1000000), std::length_error);
+}
+
+TEST(Containers, VectorOverAllocator) {
   vx_vector<int> v;
   EXPECT_EQ(v.p_arr(), nullptr);
   for (int i = 0; i < 1000; ++i) v.push_back(i);
   EXPECT_EQ(v.p_arr()[999], 999);
+  vx_map<int, int> m;
+  for (int i = 0; i < 100; ++i) m[i] = i * i;
+  EXPECT_EQ(m[9], 81);
+  EXPECT_NE(vx_mem_pool_of(&*m.begin()), 0u);  // map nodes are small pool blocks
+}
+
+TEST(NoEffectHooks, AnswerAsDocumented) {
+  EXPECT_EQ(jInitMemMgr(u"nav", 1, 2, 3), 0);
+  int a = -1, b = -1, c = -1, d = -1, e = -1, f = -1;
+  EXPECT_EQ(jStatMemMgr(&a, &b, &c, &d, &e, &f), 0);
+  EXPECT_EQ(a + b + c + d + e + f, -6);
+  int x = 0;
+  EXPECT_EQ(chkMemIsValidPtr(&x), 1);
+  EXPECT_EQ(chkMemIsValidPtr(nullptr), 0);
+  EXPECT_EQ(chkMemStartDiff(), nullptr);
+  EXPECT_EQ(askMemory(100), 0);
+}
+
+// --- Threads ----------------------------------------------------------------
+
+TEST(Threads, MixedAllocReallocFreeStress) {
+  const int kThreads = 4;
+  const int kOps = 200000;
+  const size_t kSlots = 64;
+  std::vector<int> corrupt(kThreads, 0);
+  auto work = [&](int id) {
+    std::mt19937 rng(1234 + id);
+    std::vector<std::pair<unsigned char*, uint32_t>> slots(kSlots, {nullptr, 0});
+    auto stamp = [id](unsigned char* p, uint32_t n) { std::memset(p, 0x30 + id, n); };
+    auto intact = [id](const unsigned char* p, uint32_t n) {
+      for (uint32_t i = 0; i < n; ++i)
+        if (p[i] != 0x30 + id) return false;
+      return true;
+    };
+    for (int op = 0; op < kOps; ++op) {
+      auto& slot = slots[rng() % kSlots];
+      uint32_t size = 1 + rng() % (rng() % 8 == 0 ? 2000 : 190);
+      if (slot.first && !intact(slot.first, slot.second)) ++corrupt[id];
+      if (!slot.first) {
+        slot = {static_cast<unsigned char*>(vx_malloc(size)), size};
+      } else if (rng() % 2) {
+        uint32_t kept = std::min(size, slot.second);
+        slot = {static_cast<unsigned char*>(chkRealloc(0, slot.first, size, "t.cpp", 1)), size};
+        if (slot.first && !intact(slot.first, kept)) ++corrupt[id];
+      } else {
+        vx_free(slot.first);
+        slot = {nullptr, 0};
+      }
+      if (slot.first) stamp(slot.first, slot.second);
+    }
+    for (auto& slot : slots) vx_free(slot.first);
+  };
+  std::vector<std::thread> threads;
+  for (int id = 0; id < kThreads; ++id) threads.emplace_back(work, id);
+  for (auto& t : threads) t.join();
+  for (int id = 0; id < kThreads; ++id) EXPECT_EQ(corrupt[id], 0) << "thread " << id;
 }

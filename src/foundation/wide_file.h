@@ -1,0 +1,29 @@
+// File primitives on wide paths: opening (with a case-insensitive name lookup
+// for reading), renaming, deleting and folder creation. Paths are converted
+// to 8-bit text with the program's code page just before the system sees
+// them. Foundation layer.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/vx_types.h"
+
+// The 8-bit form of a wide path as the system library sees it.
+std::string VxPathToSystem(const vxchar* path);
+
+// A mode beginning with w/W/a/A opens the path as given; any other mode finds
+// the file's name in its folder ignoring case. Null on failure.
+FILE* vxwfopen(const vxchar* path, const vxchar* mode);
+
+int VXRenameFile(const vxchar* from, const vxchar* to);
+bool RenameFile(const vxchar* from, const vxchar* to);
+int VXDeleteFile(const vxchar* path);
+bool RemoveFile(const vxchar* path);
+int _tremove(const vxchar* path);
+
+// Creates this one folder (mode 0777); 1 when it was created.
+int CreateDirectory(const vxchar* path, void* unused);
+// Creates every missing folder of an absolute path; 1 when the folder exists
+// afterwards. A relative path is refused.
+int VXCreateDirectory(const vxchar* path, void* unused);

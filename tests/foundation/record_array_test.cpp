@@ -1,0 +1,248 @@
+// Record arrays: growth steps, views, record changes, builders, sections,
+// binary searches and the own checksum register.
+#include "foundation/record_array.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include "foundation/simple_scrambler.h"
+#include <vector>
+
+namespace {
+
+int cmpInt(const void* key, const void* rec) {
+  int k = *static_cast<const int*>(key), r = *static_cast<const int*>(rec);
+  return k < r ? -1 : (k > r ? 1 : 0);
+}
+int cmpIntEx(void* ctx, const void* key, const void* rec) {
+  ++*static_cast<int*>(ctx);
+  return cmpInt(key, rec);
+}
+
+cMemStruct* ints(cMemStruct& m, std::vector<int> v) {
+  m.add(static_cast<unsigned>(v.size()), nullptr, v.data());
+  return &m;
+}
+
+std::vector<int> contents(const cMemStruct& m) {
+  unsigned n = 0;
+  const int* p = reinterpret_cast<const int*>(m.getAll(&n));
+  return p ? std::vector<int>(p, p + n) : std::vector<int>();
+}
+
+TEST(Growth, StepRules) {
+  cMemStruct bytes(1, 5);
+  EXPECT_EQ(8u, bytes.getStep());
+  bytes.addOneFast();
+  EXPECT_EQ(8u, bytes.getCapacity());
+  cMemStruct one(4, 256);
+  one.addOne(nullptr, nullptr);
+  EXPECT_EQ(256u, one.getCapacity());
+  cMemStruct big(4, 10);
+  big.addEx(25);
+  EXPECT_EQ(25u, big.getCapacity());
+  big.addEx(1);
+  EXPECT_EQ(35u, big.getCapacity());
+  cMemStruct ins(4, 4);
+  ins.addEx(4);  // exactly full: an insertion still grows to count + step
+  ins.insertByIndex(0, 1, nullptr);
+  EXPECT_EQ(8u, ins.getCapacity());
+}
+
+TEST(Growth, HugeIndexIsRefusedWithoutWrappedAllocation) {
+  cMemStruct m(20, 256);
+  int record[5] = {7, 0, 0, 0, 0};
+  m.addOne(nullptr, record);
+  EXPECT_EQ(nullptr, m.setByIndex(0x0FFFFFFE, nullptr));
+  EXPECT_EQ(nullptr, m.setByIndex(0x0FFFFFFF, nullptr));
+  // The records already held survive the refused growth.
+  ASSERT_EQ(1u, m.getCount());
+  EXPECT_EQ(7, *reinterpret_cast<int*>(m.getByIndex(0u, nullptr)));
+  EXPECT_EQ(nullptr, m.addEx(0xFFFFFFF0u));
+  EXPECT_EQ(1u, m.getCount());
+}
+
+TEST(Growth, SetByIndexZeroFillsNewRecords) {
+  cMemStruct m(4, 2);
+  int v = 9;
+  ASSERT_NE(nullptr, m.setByIndex(5, &v));
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0, 9}), contents(m));
+  EXPECT_EQ(7u, m.getCapacity());
+}
+
+TEST(Views, NeverGrowButAllowInPlaceWork) {
+  int block[4] = {4, 3, 2, 1};
+  cMemStruct m(4, 16);
+  m.setMemoryData(reinterpret_cast<unsigned char*>(block), 4);
+  EXPECT_FALSE(m.isOwner());
+  EXPECT_EQ(nullptr, m.addOne(nullptr, nullptr));
+  EXPECT_EQ(nullptr, m.setByIndex(4, nullptr));
+  EXPECT_EQ(4u, m.getCount());
+  m.QSort([](const void* a, const void* b) { return cmpInt(a, b); }, 0, 0xFFFFFFFF);
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), contents(m));
+  m.reset();
+  EXPECT_TRUE(m.isOwner());
+  EXPECT_EQ(1, block[0]);
+}
+
+TEST(Views, SectionOfABlockCountedInOtherUnits) {
+  unsigned char block[16] = {0, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0};
+  VX_FILE_SECTION s = {4, 2};  // two records of 4 bytes
+  cMemStruct m(2, 16);
+  m.setMemoryData(block, &s, 4, nullptr);
+  ASSERT_EQ(4u, m.getCount());
+  EXPECT_EQ(4, *reinterpret_cast<uint16_t*>(m.getByIndex(3u, nullptr)));
+  unsigned char i3[3] = {2, 0, 0};
+  EXPECT_EQ(3, *reinterpret_cast<uint16_t*>(m.getByIndex(i3, nullptr)));
+}
+
+TEST(Changes, InsertRemoveTruncateCut) {
+  cMemStruct m(4, 8);
+  ints(m, {1, 2, 3, 4, 5});
+  int x = 9;
+  EXPECT_NE(nullptr, m.insertByIndex(5, 1, &x));
+  EXPECT_EQ(nullptr, m.insertByIndex(7, 1, &x));
+  EXPECT_NE(nullptr, m.insertByIndex(0, 2, nullptr));
+  EXPECT_EQ((std::vector<int>{0, 0, 1, 2, 3, 4, 5, 9}), contents(m));
+  m.remove(2, 10);
+  EXPECT_EQ((std::vector<int>{0, 0}), contents(m));
+  m.cut(3);
+  EXPECT_EQ(2u, m.getCount());
+  m.cut(1);
+  EXPECT_EQ(1u, m.getCount());
+  EXPECT_EQ(0, m.changeByIndex(0, 2, &x));
+  EXPECT_EQ(1, m.changeByIndex(0, 1, &x));
+  EXPECT_EQ((std::vector<int>{9}), contents(m));
+  EXPECT_EQ(m.getLastFast(), m.addOneTestLast(&x));
+  unsigned last = 0;
+  m.truncate(0);
+  EXPECT_EQ(nullptr, m.getLast(&last));
+  EXPECT_EQ(0xFFFFFFFFu, last);
+}
+
+TEST(Changes, CopyAndMove) {
+  cMemStruct a(4, 8);
+  ints(a, {1, 2});
+  cMemStruct copy(&a);
+  EXPECT_EQ((std::vector<int>{1, 2}), contents(copy));
+  cMemStruct moved;
+  moved.moveFrom(&a);
+  EXPECT_EQ((std::vector<int>{1, 2}), contents(moved));
+  EXPECT_EQ(4u, moved.getElemSize());
+  EXPECT_EQ(0u, a.getCount());
+  EXPECT_EQ(1u, a.getElemSize());
+}
+
+TEST(Builders, StringsPaddingAndNumbers) {
+  cMemStruct b;
+  unsigned first = 99;
+  b.addAsString(0, &first, "ab", 1);
+  EXPECT_EQ(0u, first);
+  EXPECT_EQ(4u, b.getCount());
+  b.addAsString(0, &first, "xyz", 0);
+  EXPECT_EQ(4u, first);
+  EXPECT_EQ(0, std::memcmp(b.getAll(nullptr), "ab\0\0xyz\0", 8));
+  cMemStruct t;
+  t.appendAsString(42u);
+  t.appendAsString("/", 0);
+  t.appendAsString(-1.5);
+  EXPECT_EQ(std::string("42/-1.5"), std::string(reinterpret_cast<char*>(t.getAll(nullptr)), t.getCount()));
+  cMemStruct w(2, 16);
+  EXPECT_EQ(nullptr, w.addAsString(0, nullptr, "a", 0));
+  w.addAsWString(0, nullptr, u"abc", 1);
+  EXPECT_EQ(4u, w.getCount());
+}
+
+TEST(Builders, MakeEvenAppendsCountModFour) {
+  struct Case {
+    unsigned before, after;
+  } cases[] = {{5, 6}, {6, 8}, {7, 10}, {8, 8}};
+  for (const Case& c : cases) {
+    cMemStruct b;
+    b.addEx(c.before);
+    EXPECT_EQ(1, b.makeEven());
+    EXPECT_EQ(c.after, b.getCount());
+  }
+}
+
+TEST(Builders, SectionsArePaddedToFourBytes) {
+  cMemStruct file;
+  file.addAsString(0, nullptr, "hdr", 0);  // 4 bytes
+  cMemStruct recs(2, 8);
+  uint16_t v[3] = {0x0201, 0x0403, 0x0605};
+  recs.add(3, nullptr, v);
+  VX_FILE_SECTION s = {0, 0};
+  EXPECT_EQ(1, file.addMemAsSect(&recs, &s, nullptr));
+  EXPECT_EQ(4u, s.offset);
+  EXPECT_EQ(3u, s.count);
+  ASSERT_EQ(12u, file.getCount());
+  const unsigned char expect[8] = {1, 2, 3, 4, 5, 6, 0, 0};
+  EXPECT_EQ(0, std::memcmp(file.getAll(nullptr) + 4, expect, 8));
+  // Scrambled sections read back through a scrambled view.
+  cSimpleCrypt crypt;
+  EXPECT_EQ(1, file.addMemAsSect(&recs, &s, &crypt));
+  EXPECT_NE(0x0201, *reinterpret_cast<uint16_t*>(recs.getAll(nullptr)));
+  cMemStruct back(2, 8);
+  back.setMemoryData(file.getAll(nullptr), &s, &crypt);
+  ASSERT_EQ(3u, back.getCount());
+  EXPECT_EQ(0, std::memcmp(back.getAll(nullptr), expect, 6));
+}
+
+TEST(Checksum, OwnRegisterOverBytes) {
+  cCrc32 crc;
+  EXPECT_EQ(0x5AEB2AAEu, crc.add("abc", 3));
+  cMemStruct b;
+  b.addAsString(3, nullptr, "abc", 0);
+  b.cut(1);
+  cCrc32 viaArray;
+  EXPECT_EQ(0x5AEB2AAEu, b.addCrc(&viaArray));
+}
+
+TEST(Search, InsertionPointsAndRuns) {
+  cMemStruct m(4, 8);
+  ints(m, {1, 3, 7});
+  struct Case {
+    int key;
+    unsigned at;
+    bool found;
+  } cases[] = {{5, 2, false}, {3, 1, true}, {0, 0, false}, {8, 3, false}, {7, 2, true}};
+  for (const Case& c : cases) {
+    bool found = !c.found;
+    EXPECT_EQ(c.at, m.BSearch(cmpInt, &c.key, &found)) << c.key;
+    EXPECT_EQ(c.found, found) << c.key;
+  }
+  cMemStruct empty(4, 8);
+  bool found = true;
+  int k = 5;
+  EXPECT_EQ(0u, empty.BSearch(cmpInt, &k, &found));
+  EXPECT_FALSE(found);
+}
+
+TEST(Search, FirstOfEqualRun) {
+  cMemStruct m(4, 8);
+  ints(m, {1, 3, 3, 3, 7});
+  int k = 3;
+  unsigned n = 0;
+  EXPECT_EQ(1u, m.BEqualSearch(cmpInt, &k, &n));
+  EXPECT_EQ(3u, n);
+  bool found = false;
+  EXPECT_EQ(1u, m.BSearchFirst(cmpInt, &k, &found));
+  EXPECT_TRUE(found);
+  int calls = 0, missing = 5;
+  EXPECT_EQ(4u, m.BEqualSearchEx(cmpIntEx, &calls, &missing, &n));
+  EXPECT_EQ(0u, n);
+  EXPECT_GT(calls, 0);
+}
+
+TEST(Erase, KeepsCapacityAndFreshensGrownStorage) {
+  cMemStruct m(4, 2);
+  for (int i = 0; i < 7; ++i) m.addOne(nullptr, &i);
+  EXPECT_EQ(8u, m.getCapacity());
+  m.erase();
+  EXPECT_EQ(0u, m.getCount());
+  EXPECT_EQ(8u, m.getCapacity());
+  m.squeezeMemory();
+  EXPECT_EQ(0u, m.getCapacity());
+}
+
+}  // namespace

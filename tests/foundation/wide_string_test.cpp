@@ -1,0 +1,234 @@
+#include "foundation/wide_string.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string Utf8Of(const VXString& s) {
+  std::string out;
+  for (vxchar c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+struct FindCase {
+  const char16_t* text;
+  const char16_t* needle;
+  int start;
+  int expected;
+};
+
+TEST(VXStringSearch, FindText) {
+  const FindCase cases[] = {
+      {u"abc", u"", 2, 2}, {u"abc", u"", 4, -1}, {u"abc", u"bc", 0, 1},
+      {u"abc", u"abcd", 0, -1}, {u"abc", u"b", -1, -1},
+  };
+  for (const FindCase& c : cases) EXPECT_EQ(VXString(c.text).Find(c.needle, c.start), c.expected) << c.start;
+}
+
+TEST(VXStringSearch, FindAndReverseFindUnit) {
+  VXString abc(u"abc");
+  EXPECT_EQ(abc.Find(u'a', 10), -1);
+  EXPECT_EQ(abc.Find(u'b', -1), -1);
+  EXPECT_EQ(abc.Find(u'c', 0), 2);
+  VXString abca(u"abca");
+  EXPECT_EQ(abca.ReverseFind(u'a', -1), 3);
+  EXPECT_EQ(abca.ReverseFind(u'a', 2), 0);
+  EXPECT_EQ(abca.ReverseFind(u'x', -1), -1);
+  EXPECT_EQ(VXString().ReverseFind(u'a', -1), -1);
+  EXPECT_EQ(abc.ReverseFind(u"", -1), 3);
+  EXPECT_EQ(abca.ReverseFind(u"bc", -1), 1);
+  EXPECT_EQ(abc.ReverseFind(u"abcd", -1), -1);
+}
+
+TEST(VXStringCompare, NoCase) {
+  EXPECT_EQ(VXString(u"Москва").CompareNoCase(u"МОСКВА"), 0);
+  EXPECT_EQ(VXString(u"ab").CompareNoCase(u"abc"), -1);
+  EXPECT_EQ(VXString::CompareNoCase(u"abc", u"AB"), 1);
+  EXPECT_EQ(VXString::CompareNoCase(nullptr, u""), 0);
+  EXPECT_EQ(VXString(u"a").operator==(static_cast<const vxchar*>(nullptr)), false);
+  EXPECT_TRUE(VXString().operator==(static_cast<const vxchar*>(nullptr)));
+}
+
+TEST(VXStringSubstrings, LeftMidRight) {
+  VXString abc(u"abc");
+  EXPECT_EQ(abc.Left(5), u"abc");
+  EXPECT_EQ(abc.Left(-1), u"abc");
+  EXPECT_TRUE(abc.Left(0).empty());
+  EXPECT_TRUE(abc.Mid(3).empty());
+  EXPECT_THROW(abc.Mid(4), std::out_of_range);
+  EXPECT_EQ(abc.Mid(1, 1), u"b");
+  EXPECT_EQ(abc.Mid(1, -1), u"bc");
+  EXPECT_TRUE(abc.Right(0).empty());
+  EXPECT_EQ(abc.Right(3), u"abc");
+  EXPECT_THROW(abc.Right(4), std::out_of_range);
+}
+
+TEST(VXStringEdit, TrimOnlyBlanksAndTabs) {
+  VXString s(u" \ta b \t");
+  s.Trim();
+  EXPECT_EQ(s, u"a b");
+  VXString blanks(u"   ");
+  blanks.Trim();
+  EXPECT_TRUE(blanks.empty());
+  VXString nbsp(u"\u00A0x");
+  nbsp.Trim();
+  EXPECT_EQ(nbsp, u"\u00A0x");
+}
+
+TEST(VXStringEdit, RemoveAndReplace) {
+  VXString banana(u"banana");
+  EXPECT_EQ(banana.Remove(u'a'), 3);
+  EXPECT_EQ(banana, u"bnn");
+  VXString b2(u"banana");
+  EXPECT_EQ(b2.Replace(u'a', u'o'), 3);
+  EXPECT_EQ(b2, u"bonono");
+  EXPECT_EQ(VXString().Replace(u'a', u'o'), 0);
+}
+
+TEST(VXStringEdit, ReplaceTextResumesWhereReplacementBegan) {
+  VXString s(u"aaaa");
+  EXPECT_EQ(s.Replace(u"aa", u"a"), 3);
+  EXPECT_EQ(s, u"a");
+  VXString t(u"xaxbx");
+  EXPECT_EQ(t.Replace(u"x", nullptr), 3);
+  EXPECT_EQ(t, u"ab");
+  EXPECT_EQ(t.Replace(nullptr, u"q"), 0);
+}
+
+TEST(VXStringEdit, ReplaceThatCouldNeverEndTerminates) {
+  VXString empty_pattern(u"abc");
+  EXPECT_EQ(empty_pattern.Replace(u"", u"x"), 0);
+  EXPECT_EQ(empty_pattern, u"abc");
+  VXString growing(u"a-a");
+  EXPECT_EQ(growing.Replace(u"a", u"aa"), 2);
+  EXPECT_EQ(growing, u"aa-aa");
+}
+
+TEST(VXStringSplit, TokenizeKeepsPositionAtEnd) {
+  VXString s(u";;a,b");
+  int pos = 0;
+  EXPECT_EQ(s.Tokenize(u",; ", pos), u"a");
+  EXPECT_EQ(pos, 3);
+  EXPECT_EQ(s.Tokenize(u",; ", pos), u"b");
+  EXPECT_EQ(pos, 5);
+  EXPECT_TRUE(s.Tokenize(u",; ", pos).empty());
+  EXPECT_EQ(pos, 5);
+  int from_start = 1;
+  EXPECT_EQ(VXString(u"abc").Tokenize(u"", from_start), u"bc");
+  EXPECT_EQ(from_start, 3);
+}
+
+TEST(VXStringSplit, IntoVector) {
+  struct Case {
+    const char16_t* text;
+    std::vector<const char16_t*> parts;
+  } cases[] = {
+      {u"a;;b;", {u"a", u"", u"b"}},
+      {u";a", {u"", u"a"}},
+      {u"", {}},
+  };
+  for (const Case& c : cases) {
+    vx_vector<VXString> parts;
+    EXPECT_EQ(VXString(c.text).SplitString(u";", parts), 1);
+    ASSERT_EQ(parts.size(), c.parts.size()) << Utf8Of(VXString(c.text));
+    for (size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i], c.parts[i]);
+  }
+}
+
+TEST(VXStringSplit, EmptySeparatorTerminates) {
+  vx_vector<VXString> parts;
+  EXPECT_EQ(VXString(u"ab").SplitString(u"", parts), 1);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0], u"ab");
+}
+
+TEST(VXStringSplit, IntoTwo) {
+  struct Case {
+    const char16_t *text, *left, *right;
+  } cases[] = {{u"k=v", u"k", u"v"}, {u"k=v=w", u"k", u"v"}, {u"kv", u"", u"kv"}};
+  for (const Case& c : cases) {
+    VXString left(u"junk"), right(u"junk");
+    EXPECT_EQ(VXString(c.text).SplitString(u"=", left, right), 1);
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(right, c.right);
+  }
+}
+
+TEST(VXStringPaths, Extract) {
+  EXPECT_EQ(ExtractFileName(u"/sd/maps/city.old.map", u'/', u'.'), u"city.old");
+  EXPECT_EQ(ExtractFileName(u"/sd.d/maps", u'/', u'.'), u"maps");
+  EXPECT_EQ(ExtractFilePath(u"/sd/maps/city.old.map", u'/'), u"/sd/maps");
+  EXPECT_EQ(ExtractFileExt(u"track.plt", u'.'), u"plt");
+  EXPECT_EQ(ExtractFilePath(u"name", u'/'), u"name");
+  EXPECT_EQ(ExtractFileNameWithExt(u"/a/b.c", u'/'), u"b.c");
+}
+
+TEST(VXStringFormat, CutsAt4095Units) {
+  VXString s;
+  s.Format(u"%d-%s", 42, u"x");
+  EXPECT_EQ(s, u"42-x");
+  vx_wstring long_text(5000, u'z');
+  VXString big;
+  big.Format(u"%s", long_text.c_str());
+  EXPECT_EQ(big.size(), 4095u);
+}
+
+TEST(VXStringConvert, EightBitThroughCodePage) {
+  VXString s;
+  s.Assign("ab\xC0");
+  EXPECT_EQ(s, u"ab\u0410");
+  EXPECT_EQ(s.GetAString(), "ab\xC0");
+  VXString t(u"x");
+  t.Assign(static_cast<const char*>(nullptr));
+  EXPECT_EQ(t, u"x");
+  EXPECT_EQ(t + "y", u"xy");
+}
+
+class VXStringFile : public ::testing::Test {
+ protected:
+  vxtest::TempDir dir;
+  VXString PathOf(const char* name) { return VXString(widen(dir.str() + "/" + name)); }
+  void Write(const char* name, const std::vector<unsigned char>& bytes) {
+    std::ofstream(dir.str() + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  std::vector<unsigned char> Read(const char* name) {
+    std::ifstream in(dir.str() + "/" + name, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(VXStringFile, SaveWritesMarkThenUnits) {
+  ASSERT_EQ(VXString(u"AB").SaveToFile(PathOf("s.txt").c_str()), 1);
+  EXPECT_EQ(Read("s.txt"), (std::vector<unsigned char>{0xFF, 0xFE, 0x41, 0, 0x42, 0}));
+}
+
+TEST_F(VXStringFile, LoadTable) {
+  struct Case {
+    std::vector<unsigned char> bytes;
+    const char16_t* text;
+  } cases[] = {
+      {{0xFF, 0xFE, 0x41, 0, 0x42, 0}, u"AB"},
+      {{0x41, 0, 0x42, 0}, u"B"},
+      {{0xFF, 0xFE, 0x41, 0, 0, 0, 0x42, 0}, u"A"},
+      {{}, u""},
+      {{0xFF}, u""},
+      {{0xFF, 0xFE, 0x41}, u""},
+  };
+  for (const Case& c : cases) {
+    Write("l.txt", c.bytes);
+    VXString s(u"old");
+    ASSERT_EQ(s.LoadFromFile(PathOf("l.txt").c_str()), 1);
+    EXPECT_EQ(s, c.text) << c.bytes.size();
+  }
+  VXString missing;
+  EXPECT_EQ(missing.LoadFromFile(PathOf("none.txt").c_str()), 0);
+}
+
+}  // namespace
