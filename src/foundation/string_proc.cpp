@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "foundation/text_case.h"
+#include "foundation/text_convert.h"
 
 namespace {
 
@@ -330,63 +331,6 @@ void fillRandom(C* text) {
 // Conversion in a given code page: UTF-8 for 65001, otherwise this class's
 // single-byte page. Both write a terminator after every unit so that a cut
 // result stays a whole, terminated text.
-void wideToCodePage(unsigned codepage, const vxchar* text, char* out, unsigned size) {
-  if (!size) return;
-  unsigned n = 0;
-  out[0] = 0;
-  for (; text && *text; ++text) {
-    unsigned c = *text;
-    char bytes[3];
-    unsigned len = 1;
-    if (codepage != 65001) {
-      bytes[0] = cStrProc::FromUnicode(*text);
-    } else if (c < 0x80) {
-      bytes[0] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-      bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-      len = 2;
-    } else {
-      bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-      bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-      len = 3;
-    }
-    if (static_cast<uint64_t>(n) + len + 1 > size) return;
-    std::memcpy(out + n, bytes, len);
-    n += len;
-    out[n] = 0;
-  }
-}
-
-bool continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-void codePageToWide(unsigned codepage, const char* text, vxchar* out, unsigned size) {
-  if (!size) return;
-  unsigned n = 0;
-  out[0] = 0;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
-  while (*p && n + 1 < size) {
-    unsigned b = *p, unit = b, len = 1;
-    if (codepage != 65001) {
-      unit = cStrProc::ToUnicode(static_cast<char>(b));
-    } else if (b == 0x80) {
-      return;
-    } else if ((b & 0xF0) == 0xE0) {
-      if (!continuation(p[1]) || !continuation(p[2])) return;
-      unit = ((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-      len = 3;
-    } else if ((b & 0xE0) == 0xC0) {
-      if (!continuation(p[1])) return;
-      unit = ((b & 0x1F) << 6) | (p[1] & 0x3F);
-      len = 2;
-    }
-    out[n++] = static_cast<vxchar>(unit);
-    out[n] = 0;
-    p += len;
-  }
-}
-
 }  // namespace
 
 unsigned cStrProc::GetStrLengthS(const char* s) { return length(s); }
@@ -648,11 +592,11 @@ char* cStrProc::FromUnicode(char* dst, const vxchar* src) {
 }
 
 char* cStrProc::WCharsToChars(unsigned cp, const vxchar* text, char* out, unsigned size) {
-  wideToCodePage(cp, text, out, size);
+  Wide2Char(cp, 0, text, -1, out, static_cast<int>(size > 0x7FFFFFFFu ? 0x7FFFFFFFu : size));
   return out;
 }
 vxchar* cStrProc::CharsToWChars(unsigned cp, const char* text, vxchar* out, unsigned size) {
-  codePageToWide(cp, text, out, size);
+  Char2Wide(cp, 0, text, -1, out, static_cast<int>(size > 0x7FFFFFFFu ? 0x7FFFFFFFu : size));
   return out;
 }
 
