@@ -21,12 +21,13 @@ struct Fakes : IVxWorkSpaceServices, IVxTrackStore, IVxMessageController {
 } g_fakes;
 std::vector<uint32_t> g_frame;
 
-// 1 when the values never go down and end at last (fixes may merge).
+// 1 when the values rise and end at last (last < 0: any end, since a fix
+// of another thread may replace a queued one).
 jint Ordered(const std::vector<double>& values, double last, bool complete) {
   for (size_t i = 1; i < values.size(); ++i) {
     if (values[i] <= values[i - 1]) return 0;
   }
-  if (values.empty() || values.back() != last) return 0;
+  if (values.empty() || (last >= 0 && values.back() != last)) return 0;
   return complete && values.size() != static_cast<size_t>(last) + 1 ? 0 : 1;
 }
 }  // namespace
@@ -49,7 +50,14 @@ PROBE(void, addCommand)(JNIEnv* env, jclass, jstring text) {
   env->ReleaseStringUTFChars(text, bytes);
 }
 
-PROBE(jint, fixesInOrder)(JNIEnv*, jclass, jint last) { return Ordered(g_fakes.fixes, last, false); }
+// Fixes of one thread (latitude = thread * 100000 + index); they may merge.
+PROBE(jint, fixesInOrder)(JNIEnv*, jclass, jint thread, jint last) {
+  std::vector<double> mine;
+  for (double latitude : g_fakes.fixes) {
+    if (static_cast<int>(latitude) / 100000 == thread) mine.push_back(static_cast<int>(latitude) % 100000);
+  }
+  return Ordered(mine, last, false);
+}
 
 PROBE(jint, phoneStatesInOrder)(JNIEnv*, jclass, jint thread, jint last) {
   std::vector<double> mine;

@@ -68,7 +68,7 @@ public class HostDriver {
       for (int i = 0; i <= count; ++i) {
         Trevalo.OnNativeSystemMessage(PHONELINESTATE, thread * 100000 + i, 0, 0, 0, 0, 0, 0, 0);
         Trevalo.OnNativeSystemMessage(MOUSE_MOVE, i, i, 0, 0, 0, 0, 0, 0);
-        if (withFixes) Trevalo.OnNativeGPS(i, 30.0, 0, 10, 0, 2, 0, 0, 100, 0);
+        if (withFixes) Trevalo.OnNativeGPS(thread * 100000 + i, 30.0, 0, 10, 0, 2, 0, 0, 100, 0);
       }
     });
   }
@@ -82,7 +82,7 @@ public class HostDriver {
     b.start();
     while (a.isAlive() || b.isAlive()) Trevalo.OnNativeProcess();
     Trevalo.OnNativeProcess();
-    check(Probe.fixesInOrder(2000) == 1, "fixes in order");
+    check(Probe.fixesInOrder(1, 2000) == 1, "fixes in order");
     check(Probe.phoneStatesInOrder(1, 2000) == 1 && Probe.phoneStatesInOrder(2, 2000) == 1,
         "messages in order");
   }
@@ -115,7 +115,8 @@ public class HostDriver {
     Trevalo.OnNativeMainLoop();  // bounded: ends with the SHUTDOWN after the posters
     stopper.join();
     Trevalo.ReleaseNativePaint();
-    check(Probe.fixesInOrder(3000) == 1, "fixes in order");
+    check(Probe.fixesInOrder(2, -1) == 1 && Probe.fixesInOrder(4, -1) == 1,
+        "fixes in order");
   }
 
   public static void main(String[] args) throws Exception {

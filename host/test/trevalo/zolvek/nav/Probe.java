@@ -6,6 +6,6 @@ class Probe {
   static native void install();
   static native void setFrame(int count, int value);
   static native void addCommand(String text);
-  static native int fixesInOrder(int last);
+  static native int fixesInOrder(int thread, int last);
   static native int phoneStatesInOrder(int thread, int last);
 }
