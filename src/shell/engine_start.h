@@ -1,0 +1,23 @@
+// The seam between the host entry points and start-up: the device data and
+// display metrics the host gave, and the start-up and shutdown calls. Until
+// the long-lived objects exist, start-up only wires the queue's receivers
+// and the touch filter, so the loop runs without them. Shell layer.
+#pragma once
+
+struct VxDisplayMetrics {
+  double diagonal = 3.5;
+  double factors[3] = {-1.0, -1.0, -1.0};  // -1: keep the view's own value
+};
+
+VxDisplayMetrics& VxGetDisplayMetrics();
+// The device identity, data folder and version texts the host passed.
+void SetDeviceData(int width, int height, const char* identity, const char* dataFolder,
+                   const char* version);
+void SetDeviceFullScreen(int width, int height);
+const char* GetDeviceIdentity();
+
+// Start-up only: 1 on success.
+int LibInitializeOnly(int width, int height, const VxDisplayMetrics& metrics);
+// Start-up, the whole main loop, then shutdown.
+int LibInitialize(int width, int height, const VxDisplayMetrics& metrics);
+void LibShutdown();
