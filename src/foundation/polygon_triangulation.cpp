@@ -48,7 +48,9 @@ vertex_t* cPoliPoligTriang::join(vertex_t* from, const tagPOINT& p, float z, vxl
 }
 
 // A point the triangulator refuses is skipped: the ring goes on from the
-// last vertex it has, so nothing is ever joined to a missing vertex.
+// last vertex it has, so nothing is ever joined to a missing vertex. A point
+// repeating the one before it is skipped too, so the first side of a ring is
+// never a single vertex.
 void cPoliPoligTriang::AddPointToRing(const tagPOINT& p, float z, vxlong id) {
   if (!inside(p) || failed_) return;
   try {
@@ -61,15 +63,15 @@ void cPoliPoligTriang::AddPointToRing(const tagPOINT& p, float z, vxlong id) {
         state_ = kSecond;
         break;
       case kSecond:
-        if (!(v = join(ring->first, p, z, id))) break;
+        if (!(v = join(ring->first, p, z, id)) || v == ring->first) break;
         ring->second = v, ++ring->count, state_ = kThird;
         break;
       case kThird:
-        if (!(v = join(ring->second, p, z, id))) break;
+        if (!(v = join(ring->second, p, z, id)) || v == ring->second) break;
         ring->third = ring->last = v, ++ring->count, state_ = kInRing;
         break;
       case kInRing:
-        if (!(v = join(ring->last, p, z, id))) break;
+        if (!(v = join(ring->last, p, z, id)) || v == ring->last) break;
         ring->last = v, ++ring->count;
         break;
       case kHoleStart:
@@ -92,11 +94,11 @@ void cPoliPoligTriang::AddPointToRing(const tagPOINT& p, float z, vxlong id) {
   if (out_of_memory()) failed_ = true;
 }
 
+// The point that switches a ring over to isolated points is kept as well.
 void cPoliPoligTriang::AddIsolatedPoint(const tagPOINT& p, float z, vxlong id) {
-  if (!inside(p)) return;
+  if (!inside(p) || failed_) return;
   if (state_ == kInRing) state_ = kIsolated;
-  else if (state_ == kIsolated && !add_vertex(p.x, p.y, z, 0, 0, id) && out_of_memory())
-    failed_ = true;
+  if (state_ == kIsolated && !add_vertex(p.x, p.y, z, 0, 0, id) && out_of_memory()) failed_ = true;
 }
 
 bool cPoliPoligTriang::TestLastRing() {
