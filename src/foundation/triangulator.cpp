@@ -60,6 +60,18 @@ unsigned triangle_t::position_64(vxlong x, vxlong y) const {
   return position_code<vx_exact::width_64>(this, x, y);
 }
 
+unsigned triangle_t::position(double x, double y) const {
+  unsigned code = 0;
+  for (unsigned i = 0; i < 3; ++i) {
+    const vertex_t* a = v[nx(i)];
+    const vertex_t* b = v[pv(i)];
+    double s = (double(b->x) - a->x) * (y - b->y) - (double(b->y) - a->y) * (x - b->x);
+    if (s >= 0) code |= 1u << i;
+    if (s > 0) code |= 16u << i;
+  }
+  return code;
+}
+
 unsigned triangle_t::includes(vxlong x, vxlong y) const {
   unsigned code = position_64(x, y);
   return (code & 0x70) ? 7 : kWhere[code];
@@ -365,13 +377,13 @@ triangle_t* triangulator_t::find_triangle(vxlong x, vxlong y, unsigned& where) {
   return find_triangle(s->triangle, unsigned(s->triangle->index_of(s)), x, y, where);
 }
 
-triangle_t* triangulator_t::find_triangle(triangle_t* t, unsigned c, vxlong x, vxlong y,
-                                          unsigned& where) {
+template <class Pos>
+triangle_t* triangulator_t::walk(triangle_t* t, unsigned c, Pos pos, unsigned& where) const {
   unsigned order[3] = {pv(c), nx(c), c};
   // A walk can circle in a mesh that is not Delaunay; past this many steps
   // the location falls back to a scan of every triangle.
   for (vxulong steps = 0; steps <= tri_count_ + 8; ++steps) {
-    unsigned code = position(t, x, y);
+    unsigned code = pos(t);
     if (!(code & 0x70)) {
       where = kWhere[code];
       return where == 7 ? nullptr : t;
@@ -387,18 +399,24 @@ triangle_t* triangulator_t::find_triangle(triangle_t* t, unsigned c, vxlong x, v
     else order[0] = pv(j), order[1] = nx(j), order[2] = j;
     t = next;
   }
-  return scan_for(x, y, where);
-}
-
-triangle_t* triangulator_t::scan_for(vxlong x, vxlong y, unsigned& where) {
-  for (triangle_t* t = tri_head_; t; t = t->next) {
-    unsigned code = position(t, x, y);
+  for (t = tri_head_; t; t = t->next) {
+    unsigned code = pos(t);
     if (!(code & 0x70) && code != 7) {
       where = kWhere[code];
       return t;
     }
   }
   return nullptr;
+}
+
+triangle_t* triangulator_t::find_triangle(triangle_t* t, unsigned c, vxlong x, vxlong y,
+                                          unsigned& where) {
+  return walk(t, c, [&](const triangle_t* at) { return position(at, x, y); }, where);
+}
+
+triangle_t* triangulator_t::find_triangle(triangle_t* t, unsigned c, double x, double y,
+                                          unsigned& where) {
+  return walk(t, c, [&](const triangle_t* at) { return at->position(x, y); }, where);
 }
 
 // ---- splits and flips ----------------------------------------------------

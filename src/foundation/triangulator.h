@@ -41,6 +41,7 @@ struct triangle_t {
   unsigned position_16(vxlong x, vxlong y) const;
   unsigned position_32(vxlong x, vxlong y) const;
   unsigned position_64(vxlong x, vxlong y) const;
+  unsigned position(double x, double y) const;
   // 0..2 a vertex, 3..5 on edge 0..2, 6 inside, 7 outside or degenerate.
   unsigned includes(vxlong x, vxlong y) const;
   void calc_box(rect_t& r) const;
@@ -128,6 +129,8 @@ class triangulator_t {
   int trace_edge(vertex_t* a, vertex_t* b, face_cb cb, void* ctx);
   triangle_t* find_triangle(vxlong x, vxlong y, unsigned& where);
   triangle_t* find_triangle(triangle_t* start, unsigned corner, vxlong x, vxlong y, unsigned& where);
+  // Locates a point between the integer grid points (in double precision).
+  triangle_t* find_triangle(triangle_t* start, unsigned corner, double x, double y, unsigned& where);
 
   // Inspection for callers and tests.
   position_fn position_test() const { return position_; }
@@ -160,7 +163,8 @@ class triangulator_t {
   void list_add(triangle_t* t);
   void list_del(triangle_t* t);
   unsigned position(const triangle_t* t, vxlong x, vxlong y) const { return (t->*position_)(x, y); }
-  triangle_t* scan_for(vxlong x, vxlong y, unsigned& where);
+  template <class Pos>
+  triangle_t* walk(triangle_t* start, unsigned corner, Pos pos, unsigned& where) const;
 
   void add_vertex(vertex_t* v, triangle_t* t, triangle_t** out);
   void add_diamond(vertex_t* v, triangle_t* t, unsigned edge, triangle_t** out);

@@ -199,3 +199,34 @@ TEST(TriangulatorTrace, RejectsMissingOrFreeEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TriangulatorLocate, WhereCodesForVertexEdgeInsideAndOutside) {
+  // Box (0,0)-(100,100): triangle (0,0), (0,100), (100,0) is the first one.
+  triangulator_t tr(0, 0, 100, 100, 1);
+  struct Case {
+    double x, y;
+    unsigned where;  // in the triangle that holds (0,0)
+  };
+  const Case cases[] = {{0, 0, 0}, {0, 100, 1}, {100, 0, 2}, {50, 50, 3}, {50, 0, 4}, {0, 50, 5},
+                        {10, 10, 6}, {10.5, 0.25, 6}};
+  triangle_t* first = tr.first_triangle();
+  for (const Case& c : cases) {
+    unsigned where = 99;
+    triangle_t* t = tr.find_triangle(first, 0, c.x, c.y, where);
+    ASSERT_EQ(t, first) << c.x << "," << c.y;
+    EXPECT_EQ(where, c.where) << c.x << "," << c.y;
+    // Points on the shared diagonal may be found from the other triangle.
+    bool shared = c.where == 1 || c.where == 2 || c.where == 3;
+    if (c.x == std::floor(c.x) && c.y == std::floor(c.y) && !shared) {
+      EXPECT_EQ(tr.find_triangle(vxlong(c.x), vxlong(c.y), where), first);
+      EXPECT_EQ(where, c.where);
+    }
+  }
+  unsigned where;
+  EXPECT_EQ(tr.find_triangle(101, 50, where), nullptr);
+  EXPECT_NE(tr.find_triangle(first, 0, 90.0, 90.0, where), first);  // walks over to the other one
+}
+
+}  // namespace
