@@ -82,17 +82,34 @@ TEST(PolygonRings, ClockwiseSquareGivesNothing) {
   EXPECT_TRUE(triangulate({-1, -1}, {11, 11}, kSquareCw).empty());
 }
 
+Ring scaled(const Ring& r, vxlong k) {
+  Ring out;
+  for (const Pt& p : r) out.push_back({p.x * k, p.y * k});
+  return out;
+}
+
 TEST(PolygonRings, SquareWithSquareHoleGivesTheEightFrameTriangles) {
-  std::vector<Tri> tris = triangulate({-1, -1}, {11, 11}, kSquareCcw, {kHole});
-  ASSERT_EQ(tris.size(), 8u);
-  int64_t area = 0;
-  for (const Tri& t : tris) {
-    EXPECT_GT(cross2(t.p), 0);
-    area += cross2(t.p);
-    double cx = (t.p[0].x + t.p[1].x + t.p[2].x) / 3.0, cy = (t.p[0].y + t.p[1].y + t.p[2].y) / 3.0;
-    EXPECT_FALSE(cx > 3 && cx < 7 && cy > 3 && cy < 7);
+  // The same frame in a screen-sized, a map-sized and a wider-than-32-bit box.
+  struct Case {
+    vxlong scale;
+    Pt lo, hi;
+  };
+  const Case cases[] = {{1, {-1, -1}, {11, 11}},
+                        {1000, {-1000, -1000}, {40000, 11000}},
+                        {100000000, {-2000000000, -1}, {2000000000, 1100000000}}};
+  for (const Case& c : cases) {
+    std::vector<Tri> tris = triangulate(c.lo, c.hi, scaled(kSquareCcw, c.scale), {scaled(kHole, c.scale)});
+    ASSERT_EQ(tris.size(), 8u) << c.scale;
+    int64_t area = 0;
+    for (const Tri& t : tris) {
+      EXPECT_GT(cross2(t.p), 0);
+      area += cross2(t.p);
+      double cx = (double(t.p[0].x) + t.p[1].x + t.p[2].x) / 3 / c.scale;
+      double cy = (double(t.p[0].y) + t.p[1].y + t.p[2].y) / 3 / c.scale;
+      EXPECT_FALSE(cx > 3 && cx < 7 && cy > 3 && cy < 7);
+    }
+    EXPECT_EQ(area, int64_t(2 * (100 - 16)) * c.scale * c.scale);
   }
-  EXPECT_EQ(area, 2 * (100 - 16));
 }
 
 TEST(PolygonRings, RingAcceptanceAndRejection) {
