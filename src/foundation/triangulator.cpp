@@ -771,15 +771,21 @@ bool triangulator_t::flip_crossings(vertex_t* cur, vertex_t* end) {
   return true;
 }
 
-void triangulator_t::restore_ribs() {
+// Every triangle of the region re-made for a new piece has the piece or a
+// flipped diagonal among its edges; their edges are checked.
+void triangulator_t::restore_ribs(vertex_t* from, vertex_t* to) {
   if (delaunay_) {
     stack_t s;
     int saved = depth_;
     depth_ = kMaxDepth;  // queue only: the mesh must stay still while we look ribs up
+    new_ribs_.push_back(rib_t(from, to));
     for (const rib_t& rib : new_ribs_) {
       triangle_t* t;
       unsigned e;
-      if (find_rib(rib.first, rib.second, t, e)) queue(s, t, e);
+      if (!find_rib(rib.first, rib.second, t, e)) continue;
+      triangle_t* sides[2] = {t, t->n[e]};
+      for (triangle_t* x : sides)
+        for (unsigned i = 0; x && i < 3; ++i) queue(s, x, i);
     }
     depth_ = saved;
     delaunay(s);
@@ -857,7 +863,7 @@ vertex_t* triangulator_t::edge_from(vertex_t* cur, vertex_t* goal, unsigned flag
     unsigned e;
     if (!mark_piece(cur, next, flags, at, e)) return nullptr;
     if (cb && next != goal) cb(ctx, at, e);
-    restore_ribs();
+    restore_ribs(cur, next);
     cur = next;
   }
   return nullptr;

@@ -181,7 +181,7 @@ class triangulator_t {
   int walk_crossings(vertex_t* cur, vertex_t* target, triangle_t*& t, unsigned& edge, vertex_t*& end);
   vertex_t* cut_constraint(vertex_t* cur, vertex_t* goal, triangle_t* t, unsigned edge);
   bool flip_crossings(vertex_t* cur, vertex_t* end);
-  void restore_ribs();
+  void restore_ribs(vertex_t* from, vertex_t* to);
   vertex_t* edge_from(vertex_t* from, vertex_t* goal, unsigned flags, trace_cb cb, void* ctx);
 
   vxlong x1_, y1_, x2_, y2_;

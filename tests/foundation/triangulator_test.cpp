@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 
 #include "foundation/exact_predicates.h"
 #include "support/mesh_checks.h"
@@ -227,6 +228,29 @@ TEST(TriangulatorLocate, WhereCodesForVertexEdgeInsideAndOutside) {
   unsigned where;
   EXPECT_EQ(tr.find_triangle(101, 50, where), nullptr);
   EXPECT_NE(tr.find_triangle(first, 0, 90.0, 90.0, where), first);  // walks over to the other one
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TriangulatorEdges, RandomCrossingConstraintsKeepTheMeshWhole) {
+  // Constraints that cross each other are cut at rounded crossing points;
+  // whatever the rounding, the mesh stays consistent and Delaunay elsewhere.
+  for (int seed = 0; seed < 300; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> coord(0, seed % 2 ? 1000 : 60);
+    triangulator_t tr(0, 0, 1000, 1000, 1);
+    int made = 0;
+    for (int i = 0; i < 30; ++i) {
+      vertex_t* a = tr.add_vertex(coord(rng), coord(rng), 0, 0, 0, i);
+      ASSERT_NE(a, nullptr);
+      made += tr.add_edge(a, coord(rng), coord(rng), 0, 0, i, nullptr, nullptr) != nullptr;
+    }
+    ASSERT_TRUE(vxtest::mesh_consistent(tr)) << seed;
+    ASSERT_TRUE(vxtest::delaunay_holds(tr)) << seed;
+    EXPECT_GE(made, 25) << seed;
+  }
 }
 
 }  // namespace
