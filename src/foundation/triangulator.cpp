@@ -308,8 +308,12 @@ void triangulator_t::del_Triangle(triangle_t* t) {
 }
 
 void triangulator_t::clear() {
-  while (tri_head_) del_Triangle(tri_head_);
-  while (vert_head_) del_Vertex(vert_head_);
+  // Everything goes back at once: no unlinking item by item.
+  for (triangle_t *t = tri_head_, *next; t; t = next) next = t->next, triangle_pool_.release(t);
+  for (vertex_t *v = vert_head_, *next; v; v = next) next = v->next, vertex_pool_.release(v);
+  tri_head_ = tri_tail_ = nullptr;
+  vert_head_ = vert_tail_ = nullptr;
+  tri_count_ = vert_count_ = 0;
   overflow_.clear();
 }
 
@@ -580,7 +584,8 @@ void triangulator_t::stack_t::recursive(triangle_t* t, unsigned edge, triangulat
   --owner->depth_;
 }
 
-void triangulator_t::delaunay(stack_t& s) {
+template <class W>
+void triangulator_t::restore(stack_t& s) {
   while (s.top >= 0) {
     triangle_t* t = s.items[s.top];
     if (!(t->mark & 7)) {
@@ -594,7 +599,8 @@ void triangulator_t::delaunay(stack_t& s) {
     triangle_t* u = t->n[e];
     if (!u || (t->edge[e] & triangle_t::kConstrained)) continue;
     unsigned k = t->edge[e] & triangle_t::kBackIndex;
-    if (incircle(t->v[e], t->v[nx(e)], t->v[pv(e)], u->v[k])) continue;
+    const vertex_t *a = t->v[e], *b = t->v[nx(e)], *d = t->v[pv(e)], *g = u->v[k];
+    if (vx_exact::skvortsov<W>(a->x, a->y, b->x, b->y, d->x, d->y, g->x, g->y)) continue;
     t->mark &= uint8_t(~7u);
     u->mark &= uint8_t(~7u);
     flip(t, e);
@@ -602,6 +608,14 @@ void triangulator_t::delaunay(stack_t& s) {
     queue(s, t, pv(e));
     queue(s, u, k);
     queue(s, u, pv(k));
+  }
+}
+
+void triangulator_t::delaunay(stack_t& s) {
+  switch (width_) {
+    case kWidth16: return restore<vx_exact::width_16>(s);
+    case kWidth32: return restore<vx_exact::width_32>(s);
+    default: return restore<vx_exact::width_64>(s);
   }
 }
 

@@ -172,6 +172,8 @@ class triangulator_t {
   void flip(triangle_t* t, unsigned edge);
   void delaunay(vertex_t* v);
   void delaunay(stack_t& stack);
+  template <class W>
+  void restore(stack_t& stack);
   void queue(stack_t& stack, triangle_t* t, unsigned edge);
   void drain_overflow();
 
