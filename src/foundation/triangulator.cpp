@@ -275,13 +275,6 @@ vertex_t* triangulator_t::new_Vertex(vxlong x, vxlong y, float z, vxlong id) {
   return v;
 }
 
-void triangulator_t::del_Vertex(vertex_t* v) {
-  (v->prev ? v->prev->next : vert_head_) = v->next;
-  (v->next ? v->next->prev : vert_tail_) = v->prev;
-  --vert_count_;
-  vertex_pool_.release(v);
-}
-
 void triangulator_t::list_add(triangle_t* t) {
   t->next = nullptr, t->prev = tri_tail_;
   (tri_tail_ ? tri_tail_->next : tri_head_) = t;

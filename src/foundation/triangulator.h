@@ -157,7 +157,6 @@ class triangulator_t {
 
   vertex_t* new_Vertex(vxlong x, vxlong y, float z, vxlong id);
   triangle_t* new_Triangle();
-  void del_Vertex(vertex_t* v);
   void del_Triangle(triangle_t* t);
   bool reserve(unsigned vertices, unsigned triangles);
   void list_add(triangle_t* t);

@@ -254,3 +254,29 @@ TEST(TriangulatorEdges, RandomCrossingConstraintsKeepTheMeshWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TriangulatorMarks, RibBytesOnBothSidesAndApexSides) {
+  // Edge 0 of the first triangle is the box diagonal, edge 0 of the second.
+  struct Case {
+    bool fwd;
+    unsigned flags;
+    uint8_t mine, theirs;
+  };
+  const Case cases[] = {{false, 0x14, 0x94, 0xD4}, {false, 0x44, 0xC4, 0x84},
+                        {true, 0x14, 0x94, 0xD4}, {true, 0x44, 0x84, 0xC4}};
+  for (const Case& c : cases) {
+    triangulator_t tr(0, 0, 100, 100, 1);
+    triangle_t* t = tr.first_triangle();
+    triangle_t* o = t->n[0];
+    if (c.fwd) t->mark_rib_fwd(0, c.flags);
+    else t->mark_rib(0, c.flags);
+    EXPECT_EQ(t->edge[0], c.mine) << c.flags;
+    EXPECT_EQ(o->edge[0], c.theirs) << c.flags;
+    EXPECT_EQ(t->v[0]->side, c.fwd ? 2u : 0u);
+    EXPECT_EQ(o->v[0]->side, c.fwd ? 1u : 0u);
+  }
+}
+
+}  // namespace
