@@ -57,6 +57,7 @@ class CSettingsFile {
   vxchar m_path[kPathUnits];
   bool m_dirty;
   bool m_read;
+  bool m_pathRead;  // the current path itself was read successfully
 };
 
 // Builds the full path of a settings file name into out (kPathUnits units).
