@@ -4,25 +4,18 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "foundation/section_crc.h"
 #include "foundation/simple_scrambler.h"
 #include "foundation/wide_string.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Spit(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using vxtest::ReadBytes;
+using vxtest::WriteBytes;
 
 std::string Narrow(const vxchar* text) { return text ? narrow(vx_wstring(text)) : std::string("<null>"); }
 
@@ -114,7 +107,7 @@ TEST_F(BinaryFileData, EvenSectionIsPaddedToFourButCountsItsRecords) {
   }
   EXPECT_EQ(s.offset, 4u);
   EXPECT_EQ(s.count, 5u);
-  EXPECT_EQ(Slurp(path), std::string("HEADabcde\0\0\0", 12));
+  EXPECT_EQ(ReadBytes(path), std::string("HEADabcde\0\0\0", 12));
 
   cBinaryFile f;
   ASSERT_EQ(f.open(wpath.c_str()), 1);
@@ -171,7 +164,7 @@ TEST_F(BinaryFileData, ScrambledEvenSectionReadsBackPlain) {
 }
 
 TEST_F(BinaryFileData, SectionsOutsideTheFileAreRefused) {
-  Spit(path, "0123456789");
+  WriteBytes(path, "0123456789");
   cBinaryFile f;
   ASSERT_EQ(f.open(wpath.c_str()), 1);
   cMemStruct m(4, 16);
@@ -188,7 +181,7 @@ TEST_F(BinaryFileData, SectionsOutsideTheFileAreRefused) {
 }
 
 TEST_F(BinaryFileData, ReadAllTerminatesWithTwoZeros) {
-  Spit(path, "xyz");
+  WriteBytes(path, "xyz");
   cBinaryFile f(wpath.c_str(), 0);
   cMemStruct m(1, 16);
   ASSERT_EQ(f.readAll(&m, 1), 1);
@@ -210,7 +203,7 @@ TEST_F(BinaryFileData, OpenModes) {
   EXPECT_EQ(f.getPosition(), 2);
   EXPECT_EQ(f.formatWrite("%d", 42), 1);
   f.close();
-  EXPECT_EQ(Slurp(path), "aZ42");
+  EXPECT_EQ(ReadBytes(path), "aZ42");
   cBinaryFile eight(path.c_str(), 0);
   ASSERT_EQ(eight.openS(), 1);
   char buf[8] = {0};
@@ -223,20 +216,20 @@ TEST_F(BinaryFileData, SafeCreateReplacesTheTargetOnlyAtClose) {
   std::string temp = dir.str() + "/c._dat";
   for (bool narrowPath : {false, true}) {
     SCOPED_TRACE(narrowPath);
-    Spit(path, "old");
+    WriteBytes(path, "old");
     cBinaryFile f;
     ASSERT_EQ(narrowPath ? f.createS(path.c_str(), true) : f.create(wpath.c_str(), true), 1);
     ASSERT_EQ(f.write("new", 3), 1);
-    EXPECT_EQ(Slurp(path), "old");
+    EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_TRUE(std::filesystem::exists(temp));
     f.abort();
-    EXPECT_EQ(Slurp(path), "old");
+    EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_FALSE(std::filesystem::exists(temp));
 
     ASSERT_EQ(f.create(nullptr, true), 1);
     ASSERT_EQ(f.write(narrowPath ? "eight" : "wide", narrowPath ? 5 : 4), 1);
     EXPECT_EQ(f.close(), 1);
-    EXPECT_EQ(Slurp(path), narrowPath ? "eight" : "wide");
+    EXPECT_EQ(ReadBytes(path), narrowPath ? "eight" : "wide");
     EXPECT_FALSE(std::filesystem::exists(temp));
   }
 }

@@ -3,23 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "foundation/wide_string.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Spit(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using vxtest::ReadBytes;
+using vxtest::WriteBytes;
 
 VxDurableStep g_failing = VxDurableStep::Open;
 bool FailChosenStep(VxDurableStep step, const vxchar*) { return step == g_failing; }
@@ -37,33 +30,33 @@ struct DurableFixture : ::testing::Test {
 };
 
 TEST_F(DurableFixture, ReplacesTheTargetAndLeavesNoTemporary) {
-  Spit(target, "old");
+  WriteBytes(target, "old");
   ASSERT_TRUE(Replace("new content"));
-  EXPECT_EQ(Slurp(target), "new content");
+  EXPECT_EQ(ReadBytes(target), "new content");
   EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
 TEST_F(DurableFixture, AFailingStepKeepsTheTargetAndRemovesTheTemporary) {
   for (VxDurableStep step : {VxDurableStep::Open, VxDurableStep::Write, VxDurableStep::Sync, VxDurableStep::Rename}) {
     SCOPED_TRACE(static_cast<int>(step));
-    Spit(target, "old bytes");
+    WriteBytes(target, "old bytes");
     g_failing = step;
     vx_set_durable_fault_hook(FailChosenStep);
     EXPECT_FALSE(Replace("new"));
-    EXPECT_EQ(Slurp(target), "old bytes");
+    EXPECT_EQ(ReadBytes(target), "old bytes");
     EXPECT_FALSE(std::filesystem::exists(temp));
   }
 }
 
 TEST_F(DurableFixture, RecoveryTakesTheTemporaryOnlyWhenTheTargetIsMissing) {
-  Spit(temp, "written before the rename");
+  WriteBytes(temp, "written before the rename");
   EXPECT_TRUE(VxDurableRecover(wtemp.c_str(), wtarget.c_str()));
-  EXPECT_EQ(Slurp(target), "written before the rename");
+  EXPECT_EQ(ReadBytes(target), "written before the rename");
   EXPECT_FALSE(std::filesystem::exists(temp));
 
-  Spit(temp, "partial");
+  WriteBytes(temp, "partial");
   EXPECT_TRUE(VxDurableRecover(wtemp.c_str(), wtarget.c_str()));
-  EXPECT_EQ(Slurp(target), "written before the rename");
+  EXPECT_EQ(ReadBytes(target), "written before the rename");
 
   std::filesystem::remove(target);
   std::filesystem::remove(temp);
