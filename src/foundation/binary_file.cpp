@@ -235,12 +235,12 @@ const char* cBinaryFile::changeFileNameS(const char* name) {
 const vxchar* cBinaryFile::addLastSlash() {
   if (isNarrow()) {
     PathText<char> p = PathFrom<char>(m_path);
-    if (!IsSlash(p.back())) StoreText(&m_path, p + m_narrowSep[0]);
+    if (!p.empty() && !IsSlash(p.back())) StoreText(&m_path, p + m_narrowSep[0]);
     return nullptr;
   }
   if (!isWide()) return nullptr;
   PathText<vxchar> p = PathFrom<vxchar>(m_path);
-  return IsSlash(p.back()) ? getPathU() : StoreText(&m_path, p + m_wideSep[0]);
+  return p.empty() || IsSlash(p.back()) ? getPathU() : StoreText(&m_path, p + m_wideSep[0]);
 }
 
 const vxchar* cBinaryFile::appendToPathW(const vxchar* part) {
