@@ -42,7 +42,12 @@ vxchar* madeUnderData(vxchar* buffer, const vxchar* sub) {
 
 typedef vxchar* (*FolderGetter)(vxchar*);
 
+// An unknown folder gives an empty path, never a name under the root.
 vxchar* addName(vxchar* buffer, const vxchar* folder, const vxchar* name) {
+  if (folder[0] == 0) {
+    buffer[0] = 0;
+    return buffer;
+  }
   if (name == nullptr || name[0] == 0) return joinBounded(buffer, folder, u"", u"");
   return joinBounded(buffer, folder, name[0] == u'/' ? u"" : u"/", name);
 }
