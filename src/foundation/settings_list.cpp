@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/bin_stream_containers.h"
+#include "foundation/settings_file.h"
 #include "foundation/trace.h"
 #include "foundation/wide_file.h"
 #include "foundation/wide_number.h"
@@ -342,3 +343,71 @@ int VXSetingsList::SaveToFile(const vxchar* path) const {
 }
 
 int VXSetingsList::LoadFromFile(const vxchar*) { return 0; }
+
+// ---- VXSetingsList: the settings file ----
+
+int VXSetingsList::SaveToRegistry(const vxchar* path) const {
+  TSettingsRegistry registry(u"settings.ini");
+  if (!registry.Open(path)) return 0;
+  for (unsigned i = 0; i < size(); ++i) {
+    const VXSetting& item = get_item(i);
+    if (!item.stored) continue;
+    const vxchar* key = item.key.c_str();
+    switch (item.kind) {
+      case kSetBool: registry.WriteBool(key, item.checked); break;
+      case kSetString:
+      case kSetLString: registry.WriteString(key, item.value_text.c_str()); break;
+      case kSetCheckList: registry.WriteInt(key, int(item.GetValBits())); break;
+      case kSetRadioList: registry.WriteInt(key, item.GetValNdx()); break;
+      case kSetInt: registry.WriteInt(key, item.int_value); break;
+      case kSetFloat: registry.WriteFloat(key, item.real_value); break;
+      default: break;
+    }
+  }
+  registry.Flush();
+  return 1;
+}
+
+namespace {
+
+// Takes `value` into `field`; changed tells whether it differed.
+template <class T>
+void Load(VXSetting& item, T& field, T value) {
+  item.changed = field != value;
+  field = value;
+}
+
+}  // namespace
+
+// Every read falls back to the item's current value, so a missing key
+// leaves the item as it was and marked unchanged.
+int VXSetingsList::LoadFromRegistry(const vxchar* path, const vxchar* file_name) {
+  TSettingsRegistry registry(file_name);
+  if (!registry.Open(path)) return 0;
+  for (unsigned i = 0; i < size(); ++i) {
+    VXSetting& item = get_item(i);
+    if (!item.stored) continue;
+    const vxchar* key = item.key.c_str();
+    switch (item.kind) {
+      case kSetBool: Load(item, item.checked, registry.ReadBool(key, item.checked)); break;
+      case kSetString:
+      case kSetLString: Load(item, item.value_text, registry.ReadString(key, item.value_text.c_str())); break;
+      case kSetCheckList: {
+        const unsigned bits = unsigned(registry.ReadInt(key, int(item.GetValBits())));
+        item.changed = bits != item.GetValBits();
+        item.SetBits(bits);
+        break;
+      }
+      case kSetRadioList: {
+        const int index = registry.ReadInt(key, item.GetValNdx());
+        item.changed = index != item.GetValNdx();
+        item.SetNum(&index, 1);
+        break;
+      }
+      case kSetInt: Load(item, item.int_value, registry.ReadInt(key, item.int_value)); break;
+      case kSetFloat: Load(item, item.real_value, registry.ReadFloat(key, item.real_value)); break;
+      default: break;
+    }
+  }
+  return 1;
+}

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/bin_stream.h"
+#include "foundation/settings_file.h"
 #include "foundation/trace.h"
 #include "support/temp_dir.h"
 
@@ -306,6 +309,84 @@ TEST(SettingsDump, OneLinePerStoredItemAndLongTextsStayBounded) {
   EXPECT_LT(lines[1].size(), 520u);
   EXPECT_EQ(lines[2], "f 0.500000");
   EXPECT_EQ(list.SaveToFile(widen(dir.str() + "/no/such/dump.txt").c_str()), 0);
+}
+
+// ---- the settings file ----
+
+class SettingsRegistryLists : public ::testing::Test {
+ protected:
+  static std::string folder;
+  vxtest::TempDir dir;
+
+  static void PathOf(vxchar* out, const vxchar* name) {
+    const std::u16string full = std::u16string(widen(folder).c_str()) + u"/" + name;
+    const size_t n = std::min<size_t>(full.size(), 255);
+    std::copy(full.begin(), full.begin() + n, out);
+    out[n] = 0;
+  }
+  void SetUp() override {
+    folder = dir.str();
+    vx_set_settings_path_hook(&PathOf);
+  }
+  void TearDown() override { vx_set_settings_path_hook(nullptr); }
+
+  // A settings file as the user's program left it: UTF-16 LE lines.
+  void Put(const std::u16string& text) {
+    std::ofstream out(dir.str() + "/settings.ini", std::ios::binary);
+    for (char16_t u : text) out.put(char(u & 0xFF)).put(char(u >> 8));
+  }
+  std::u16string Get() {
+    std::ifstream in(dir.str() + "/settings.ini", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::u16string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      text.push_back(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+    }
+    return text;
+  }
+};
+
+std::string SettingsRegistryLists::folder;
+
+TEST_F(SettingsRegistryLists, SaveWritesEachStoredKindUnderItsKey) {
+  Put(u"old=1\r\n");
+  VXSetingsList list = Defaults();
+  list[0].SetNum(nullptr, 0);
+  const int checks[] = {0, 2};
+  list[1].SetNum(checks, 2);
+  list.AddInt(u"hidden", 4, false);
+  list.LoadFromStrings(u"city", u"Tver");
+  list.LoadFromStrings(u"scale", u"1.5");
+  ASSERT_EQ(list.SaveToRegistry(u""), 1);
+  const std::u16string text = Get();
+  for (const char16_t* line : {u"mode=-1\r\n", u"layers=5\r\n", u"night=0\r\n", u"zoom=3\r\n",
+                               u"scale=1500000\r\n", u"city=Tver\r\n", u"old=1\r\n"}) {
+    EXPECT_NE(text.find(line), std::u16string::npos) << std::string(line, line + std::char_traits<char16_t>::length(line));
+  }
+  EXPECT_EQ(text.find(u"hidden"), std::u16string::npos);
+}
+
+TEST_F(SettingsRegistryLists, LoadMarksChangedOnlyForDifferentValues) {
+  Put(u"night=1\r\nzoom=3\r\nmode=2\r\nlayers=6\r\nscale=250000\r\n");
+  VXSetingsList list = Defaults();
+  ASSERT_EQ(list.LoadFromRegistry(u"", u"settings.ini"), 1);
+  EXPECT_TRUE(list[2].checked);
+  EXPECT_TRUE(list[2].changed);
+  EXPECT_FALSE(list[3].changed) << "zoom was 3 already";
+  EXPECT_EQ(list[0].GetValNdx(), 2);
+  EXPECT_EQ(list[1].GetValBits(), 6u);
+  EXPECT_EQ(list[4].real_value, 0.25);
+  EXPECT_FALSE(list[5].changed) << "a missing key leaves the item unchanged";
+  ASSERT_EQ(list.LoadFromRegistry(u"", u"settings.ini"), 1);
+  for (unsigned i = 0; i < list.Size(); ++i) EXPECT_FALSE(list[i].changed) << i;
+}
+
+TEST_F(SettingsRegistryLists, UnreadableFileChangesNothing) {
+  VXSetingsList list = Defaults();
+  EXPECT_EQ(list.LoadFromRegistry(u"", u"missing.ini"), 0);
+  EXPECT_EQ(list.SaveToRegistry(u""), 0);
+  EXPECT_EQ(list[3].int_value, 3);
+  EXPECT_FALSE(std::ifstream(dir.str() + "/settings.ini").good());
 }
 
 }  // namespace
