@@ -6,8 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/command_interface.h"
 #include "platform/device_data.h"
-#include "platform/message_controller.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
 #include "platform/view_services.h"
@@ -38,12 +38,6 @@ void Narrow(JNIEnv* env, jstring text, char out[260]) {
 void CopyPixels(void* context, const uint32_t* pixels, int count) {
   auto* target = static_cast<std::pair<JNIEnv*, jintArray>*>(context);
   target->first->SetIntArrayRegion(target->second, 0, count, reinterpret_cast<const jint*>(pixels));
-}
-
-IVxMessageController& Controller() {
-  static IVxMessageController none;
-  IVxMessageController* controller = VxGetMessageController();
-  return controller ? *controller : none;
 }
 }  // namespace
 
@@ -142,7 +136,7 @@ VX_JNI(void, OnNativeGPS)(JNIEnv*, jobject, jdouble latitude, jdouble longitude,
                                   static_cast<uint32_t>(time), 0, 0.0, 0.0,
                                   static_cast<unsigned>(flags));
   }
-  if (state == -10) Controller().SetSayUnable2COMopen(true);
+  if (state == -10) GetCommandProcessor()->SetSayUnable2COMopen(true);
 }
 
 VX_JNI(void, OnExtCommand)(JNIEnv* env, jobject, jstring text) {
