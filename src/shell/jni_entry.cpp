@@ -6,6 +6,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "foundation/code_page.h"
+#include "foundation/settings_file.h"
+#include "foundation/trace.h"
+#include "foundation/wide_file.h"
+#include "foundation/wide_runtime.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/message_handlers.h"
@@ -35,6 +40,44 @@ void Narrow(JNIEnv* env, jstring text, char out[260]) {
   env->ReleaseStringChars(text, units);
 }
 
+// folder + tail into out (256 units), empty when the folder is unknown or the
+// path would not fit: a cut path would name another file.
+void UnderDataFolder(vxchar* out, const vxchar* separator, const vxchar* tail) {
+  const vxchar* data = GetSDCardDir();
+  out[0] = 0;
+  if (data[0] == 0 || vxwcslen(data) + vxwcslen(separator) + vxwcslen(tail) >= 256) return;
+  vxwcscpy(out, data);
+  vxwcscat(out, separator);
+  vxwcscat(out, tail);
+}
+
+void SettingsPath(vxchar* out, const vxchar* fileName) { UnderDataFolder(out, u"/", fileName); }
+
+// The host may hand over the login before start-up, and anything may trace
+// from now on: the settings file and the log go under the data folder.
+void MakeDataFolderKnown() {
+  vx_set_settings_path_hook(SettingsPath);
+  vxchar log[256];
+  UnderDataFolder(log, u"", u"/log");
+  if (log[0] != 0) VXCreateDirectory(log, nullptr);
+  vx_set_trace_folder(log);
+}
+
+// Credentials do not linger in freed stack memory.
+void Wipe(void* bytes, size_t size) {
+  volatile unsigned char* p = static_cast<volatile unsigned char*>(bytes);
+  while (size--) *p++ = 0;
+}
+
+// Only an empty setting takes the host's value: what the user entered wins.
+void FillEmptySetting(TSettingsRegistry& settings, const vxchar* key, const char* value) {
+  if (value[0] == 0 || !settings.ReadString(key, u"").empty()) return;
+  vxchar wide[260];
+  ToUnicode(wide, value);
+  settings.WriteString(key, wide);
+  Wipe(wide, sizeof wide);
+}
+
 void CopyPixels(void* context, const uint32_t* pixels, int count) {
   auto* target = static_cast<std::pair<JNIEnv*, jintArray>*>(context);
   target->first->SetIntArrayRegion(target->second, 0, count, reinterpret_cast<const jint*>(pixels));
@@ -61,6 +104,7 @@ VX_JNI(jint, OnSetDeviceData2)(JNIEnv* env, jobject, jint width, jint height, jd
   Narrow(env, version, texts[2]);
   SetDeviceFullScreen(fullWidth, fullHeight);
   SetDeviceData(width, height, texts[0], texts[1], texts[2]);
+  MakeDataFolderKnown();
   LibSetScreenSize(width, height);
   return 1;
 }
@@ -82,17 +126,19 @@ VX_JNI(void, OnSetSystemLanguage)(JNIEnv* env, jobject, jstring language) {
 
 VX_JNI(void, SetAppProc)(JNIEnv*, jobject, jint handle) { g_appProc = handle; }
 
-// The settings file is written by start-up's settings layer once it exists;
-// until then the host's login and password are not stored, and the call
-// says so rather than claiming success.
+// No protected form for the password exists on this platform yet, so it is
+// stored as given, like the login; it is never traced.
 VX_JNI(jint, OnSetExParams)(JNIEnv* env, jobject, jstring first, jstring login, jstring password) {
   char texts[3][260];
   Narrow(env, first, texts[0]);
   Narrow(env, login, texts[1]);
   Narrow(env, password, texts[2]);
-  bool nothingToStore = texts[1][0] == 0 && texts[2][0] == 0;
-  std::memset(texts, 0, sizeof texts);
-  return nothingToStore ? 1 : 0;
+  TSettingsRegistry settings(u"settings.ini");
+  settings.Open(u"");
+  FillEmptySetting(settings, u"subset_login", texts[1]);
+  FillEmptySetting(settings, u"subset_password", texts[2]);
+  Wipe(texts, sizeof texts);
+  return settings.Flush();
 }
 
 VX_JNI(void, OnSetNativeWindow)(JNIEnv* env, jobject, jobject surface) {
