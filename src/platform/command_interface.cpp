@@ -1,7 +1,6 @@
 #include "platform/command_interface.h"
 
-#include "foundation/wide_runtime.h"
-#include "platform/device_data.h"
+#include "platform/folders.h"
 
 namespace {
 CVxCommand* g_command = nullptr;
@@ -9,17 +8,7 @@ CVxCommand* g_command = nullptr;
 
 CVxCommand::~CVxCommand() = default;
 
-// No stored choice: the maps folder under the data folder, empty while the
-// data folder is unknown.
-vxchar* CVxCommand::GetMapsDir(vxchar* buffer) {
-  buffer[0] = 0;
-  const vxchar* data = GetSDCardDir();
-  if (data[0] != 0 && vxwcslen(data) + 7 < 256) {
-    vxwcscpy(buffer, data);
-    vxwcscat(buffer, u"/VXMaps");
-  }
-  return buffer;
-}
+vxchar* CVxCommand::GetMapsDir(vxchar* buffer) { return GetDefaultMapsDir(buffer); }
 
 CVxCommand* GetCommandProcessor() {
   static CVxCommand fallback;

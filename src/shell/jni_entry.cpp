@@ -8,11 +8,9 @@
 
 #include "foundation/code_page.h"
 #include "foundation/settings_file.h"
-#include "foundation/trace.h"
-#include "foundation/wide_file.h"
-#include "foundation/wide_runtime.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
+#include "platform/folders.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
 #include "platform/view_services.h"
@@ -38,29 +36,6 @@ void Narrow(JNIEnv* env, jstring text, char out[260]) {
   if (!units) return;
   VxNarrowUnits(reinterpret_cast<const vxchar*>(units), static_cast<size_t>(length), out);
   env->ReleaseStringChars(text, units);
-}
-
-// folder + tail into out (256 units), empty when the folder is unknown or the
-// path would not fit: a cut path would name another file.
-void UnderDataFolder(vxchar* out, const vxchar* separator, const vxchar* tail) {
-  const vxchar* data = GetSDCardDir();
-  out[0] = 0;
-  if (data[0] == 0 || vxwcslen(data) + vxwcslen(separator) + vxwcslen(tail) >= 256) return;
-  vxwcscpy(out, data);
-  vxwcscat(out, separator);
-  vxwcscat(out, tail);
-}
-
-void SettingsPath(vxchar* out, const vxchar* fileName) { UnderDataFolder(out, u"/", fileName); }
-
-// The host may hand over the login before start-up, and anything may trace
-// from now on: the settings file and the log go under the data folder.
-void MakeDataFolderKnown() {
-  vx_set_settings_path_hook(SettingsPath);
-  vxchar log[256];
-  UnderDataFolder(log, u"", u"/log");
-  if (log[0] != 0) VXCreateDirectory(log, nullptr);
-  vx_set_trace_folder(log);
 }
 
 // Credentials do not linger in freed stack memory.
@@ -104,7 +79,7 @@ VX_JNI(jint, OnSetDeviceData2)(JNIEnv* env, jobject, jint width, jint height, jd
   Narrow(env, version, texts[2]);
   SetDeviceFullScreen(fullWidth, fullHeight);
   SetDeviceData(width, height, texts[0], texts[1], texts[2]);
-  MakeDataFolderKnown();
+  VxInitFolders();  // the log and the settings file live under the data folder
   LibSetScreenSize(width, height);
   return 1;
 }
