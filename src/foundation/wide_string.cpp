@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/code_page.h"
+#include "foundation/durable_file.h"
 #include "foundation/text_case.h"
 #include "foundation/wide_file.h"
 #include "foundation/wide_printf.h"
@@ -171,19 +172,17 @@ int VXString::Replace(vxchar old_ch, vxchar new_ch) {
 // The search resumes where the last replacement began, so replacing "aa" by
 // "a" in "aaaa" gives "a". When that could never end (an empty pattern, or a
 // replacement that contains the pattern) it resumes after the inserted text.
+// Both texts are copied first: either may point into this string, whose
+// buffer the first replacement changes or frees.
 int VXString::Replace(const vxchar* old_text, const vxchar* new_text) {
   if (!old_text || !*old_text) return 0;
-  size_type old_len = UnitLength(old_text);
-  size_type new_len = new_text ? UnitLength(new_text) : 0;
-  bool resume_after = new_text && vx_wstring(new_text).find(old_text) != npos;
+  const vx_wstring pattern(old_text);
+  const vx_wstring with(new_text ? new_text : u"");
+  bool resume_after = with.find(pattern) != npos;
   int count = 0;
-  for (size_type p = find(old_text); p != npos; ++count) {
-    if (new_text) {
-      replace(p, old_len, new_text, new_len);
-    } else {
-      erase(p, old_len);
-    }
-    p = find(old_text, resume_after ? p + new_len : p);
+  for (size_type p = find(pattern); p != npos; ++count) {
+    replace(p, pattern.size(), with);
+    p = find(pattern, resume_after ? p + with.size() : p);
   }
   return count;
 }
@@ -270,38 +269,47 @@ int VXString::SplitString(const vxchar* separator, vx_vector<VXString>& parts) c
   return 1;
 }
 
+// An empty (or null) separator occurs at 0 both times: both parts are empty.
 int VXString::SplitString(const vxchar* separator, VXString& left, VXString& right) const {
-  size_type sep_len = separator ? UnitLength(separator) : 0;
-  size_type i = sep_len ? find(separator) : npos;
+  const vx_wstring sep(separator ? separator : u"");
+  size_type i = find(sep);
   size_type begin = 0;
   if (i == npos) {
     left.clear();
   } else {
     left = VXString(substr(0, i));
-    begin = i + sep_len;
+    begin = i + sep.size();
   }
-  size_type j = sep_len ? find(separator, begin) : npos;
+  size_type j = find(sep, begin);
   right = VXString(substr(begin, j == npos ? npos : j - begin));
   return 1;
 }
 
+namespace {
+
+// Saved files are replaced through a temporary beside them; a reader that
+// finds only the temporary takes it over.
+VXString TemporaryOf(const vxchar* path) { return VXString(path) + u".tmp"; }
+
+}  // namespace
+
+// 0 also when the data could not be written: the old file then stays.
 int VXString::SaveToFile(const vxchar* path) const {
-  FILE* file = vxwfopen(path, u"wb");
-  if (!file) return 0;
+  if (!path || !*path) return 0;
   std::vector<unsigned char> bytes{0xFF, 0xFE};
   bytes.reserve(2 + 2 * size());
   for (vxchar c : *this) {
     bytes.push_back(static_cast<unsigned char>(c & 0xFF));
     bytes.push_back(static_cast<unsigned char>(c >> 8));
   }
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-  return 1;
+  return VxDurableReplace(TemporaryOf(path).c_str(), path, bytes.data(), bytes.size()) ? 1 : 0;
 }
 
 // The first two bytes are taken as the mark without looking at them; a file
 // shorter than the mark gives an empty text.
 int VXString::LoadFromFile(const vxchar* path) {
+  if (!path || !*path) return 0;
+  VxDurableRecover(TemporaryOf(path).c_str(), path);
   FILE* file = vxwfopen(path, u"rb");
   if (!file) return 0;
   std::vector<unsigned char> bytes;

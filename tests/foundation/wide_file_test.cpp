@@ -27,16 +27,26 @@ TEST_F(WideFile, ReadOpenFindsNameIgnoringCase) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(std::fgetc(f), 'v');
   std::fclose(f);
+  ASSERT_EQ(mkdir((dir.str() + "/sub").c_str(), 0777), 0);
+  Touch("sub/settings.ini", "w");
+  FILE* lower = vxwfopen(PathOf("sub/Settings.INI").c_str(), u"r");
+  ASSERT_NE(lower, nullptr);
+  EXPECT_EQ(std::fgetc(lower), 'w');
+  std::fclose(lower);
   EXPECT_EQ(vxwfopen(PathOf("other.ini").c_str(), u"rb"), nullptr);
   EXPECT_EQ(vxwfopen(u"settings.ini", u"rb"), nullptr);
 }
 
 TEST_F(WideFile, WriteOpenCreatesNameAsAsked) {
-  FILE* f = vxwfopen(PathOf("New.TXT").c_str(), u"wb");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
-  struct stat info;
-  EXPECT_EQ(stat((dir.str() + "/New.TXT").c_str(), &info), 0);
+  Touch("new.txt");
+  for (const char16_t* mode : {u"wb", u"a", u"ab"}) {
+    FILE* f = vxwfopen(PathOf("New.TXT").c_str(), mode);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    struct stat info;
+    EXPECT_EQ(stat((dir.str() + "/New.TXT").c_str(), &info), 0);
+    std::remove((dir.str() + "/New.TXT").c_str());
+  }
 }
 
 TEST_F(WideFile, RenameAndDelete) {
@@ -46,6 +56,9 @@ TEST_F(WideFile, RenameAndDelete) {
   EXPECT_EQ(VXRenameFile(PathOf("a").c_str(), PathOf("d").c_str()), 0);
   EXPECT_EQ(VXDeleteFile(PathOf("c").c_str()), 1);
   EXPECT_FALSE(RemoveFile(PathOf("c").c_str()));
+  Touch("e");
+  EXPECT_EQ(_tremove(PathOf("e").c_str()), 0);
+  EXPECT_NE(_tremove(PathOf("e").c_str()), 0);
 }
 
 TEST_F(WideFile, CreateDirectoryMakesEveryLevel) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/durable_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -111,6 +112,18 @@ TEST(VXStringEdit, ReplaceThatCouldNeverEndTerminates) {
   EXPECT_EQ(growing, u"aa-aa");
 }
 
+// A pattern or replacement taken from the string itself stays valid while
+// the string changes under it.
+TEST(VXStringEdit, ReplaceWithTextsOfTheStringItself) {
+  VXString whole(u"ab");
+  EXPECT_EQ(whole.Replace(whole.c_str(), nullptr), 1);
+  EXPECT_TRUE(whole.empty());
+  const vx_wstring tail(40, u'x');
+  VXString grown(VXString(u"b") + tail.c_str());
+  EXPECT_EQ(grown.Replace(u"b", grown.c_str()), 1);
+  EXPECT_EQ(grown, VXString(u"b") + tail.c_str() + tail.c_str());
+}
+
 TEST(VXStringSplit, TokenizeKeepsPositionAtEnd) {
   VXString s(u";;a,b");
   int pos = 0;
@@ -159,6 +172,11 @@ TEST(VXStringSplit, IntoTwo) {
     EXPECT_EQ(left, c.left);
     EXPECT_EQ(right, c.right);
   }
+  // An empty separator occurs at the very start, twice.
+  VXString left(u"junk"), right(u"junk");
+  EXPECT_EQ(VXString(u"kv").SplitString(u"", left, right), 1);
+  EXPECT_TRUE(left.empty());
+  EXPECT_TRUE(right.empty());
 }
 
 TEST(VXStringPaths, Extract) {
@@ -207,6 +225,23 @@ class VXStringFile : public ::testing::Test {
 TEST_F(VXStringFile, SaveWritesMarkThenUnits) {
   ASSERT_EQ(VXString(u"AB").SaveToFile(PathOf("s.txt").c_str()), 1);
   EXPECT_EQ(Read("s.txt"), (std::vector<unsigned char>{0xFF, 0xFE, 0x41, 0, 0x42, 0}));
+}
+
+TEST_F(VXStringFile, SaveFailureKeepsTheOldFileAndReportsIt) {
+  Write("s.txt", {0xFF, 0xFE, 0x5A, 0});
+  vx_set_durable_fault_hook([](VxDurableStep step, const vxchar*) { return step == VxDurableStep::Write; });
+  EXPECT_EQ(VXString(u"AB").SaveToFile(PathOf("s.txt").c_str()), 0);
+  vx_set_durable_fault_hook(nullptr);
+  EXPECT_EQ(Read("s.txt"), (std::vector<unsigned char>{0xFF, 0xFE, 0x5A, 0}));
+  EXPECT_EQ(VXString(u"AB").SaveToFile(PathOf("no/such/folder.txt").c_str()), 0);
+  EXPECT_EQ(VXString(u"AB").SaveToFile(nullptr), 0);
+}
+
+TEST_F(VXStringFile, LoadTakesOverATemporaryLeftByAnInterruptedSave) {
+  Write("s.txt.tmp", {0xFF, 0xFE, 0x41, 0});
+  VXString s;
+  ASSERT_EQ(s.LoadFromFile(PathOf("s.txt").c_str()), 1);
+  EXPECT_EQ(s, u"A");
 }
 
 TEST_F(VXStringFile, LoadTable) {
