@@ -1,8 +1,6 @@
 // Start-up and shutdown as far as the shell owns them.
 #include "shell/engine_start.h"
 
-#include <cstring>
-
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
 #include "platform/touch_filter.h"
@@ -12,11 +10,6 @@
 
 namespace {
 VxDisplayMetrics g_metrics;
-char g_identity[260];
-char g_dataFolder[260];
-char g_version[260];
-int g_fullWidth = 0;
-int g_fullHeight = 0;
 VXLibSysMessageFilter g_touchFilter;
 
 void OnScreenSize(const tagSystemMsg& msg) {
@@ -31,19 +24,6 @@ void OnCloseOpenGl(const tagSystemMsg&) {
 }  // namespace
 
 VxDisplayMetrics& VxGetDisplayMetrics() { return g_metrics; }
-
-void SetDeviceData(int, int, const char* identity, const char* dataFolder, const char* version) {
-  std::strncpy(g_identity, identity, sizeof g_identity - 1);
-  std::strncpy(g_dataFolder, dataFolder, sizeof g_dataFolder - 1);
-  std::strncpy(g_version, version, sizeof g_version - 1);
-}
-
-void SetDeviceFullScreen(int width, int height) {
-  g_fullWidth = width;
-  g_fullHeight = height;
-}
-
-const char* GetDeviceIdentity() { return g_identity; }
 
 int LibInitializeOnly(int, int, const VxDisplayMetrics&) {
   LIB_SetSystemMessageReceiver(SCREEN_SIZE, OnScreenSize);

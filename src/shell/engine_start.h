@@ -1,5 +1,6 @@
-// The seam between the host entry points and start-up: the device data and
-// display metrics the host gave, and the start-up and shutdown calls. Until
+// The seam between the host entry points and start-up: the display metrics
+// the host gave, and the start-up and shutdown calls (the device data itself
+// lives in platform/device_data.h). Until
 // the long-lived objects exist, start-up only wires the queue's receivers
 // and the touch filter, so the loop runs without them. Shell layer.
 #pragma once
@@ -10,11 +11,6 @@ struct VxDisplayMetrics {
 };
 
 VxDisplayMetrics& VxGetDisplayMetrics();
-// The device identity, data folder and version texts the host passed.
-void SetDeviceData(int width, int height, const char* identity, const char* dataFolder,
-                   const char* version);
-void SetDeviceFullScreen(int width, int height);
-const char* GetDeviceIdentity();
 
 // Start-up only: 1 on success.
 int LibInitializeOnly(int width, int height, const VxDisplayMetrics& metrics);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/device_data.h"
 #include "platform/message_controller.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"

@@ -21,13 +21,15 @@ struct Fakes : IVxWorkSpaceServices, IVxTrackStore, IVxMessageController {
 } g_fakes;
 std::vector<uint32_t> g_frame;
 
-// 1 when the values rise and end at last (last < 0: any end, since a fix
-// of another thread may replace a queued one).
+// 1 when the values rise and end at last. With last < 0 any end will do, and
+// none at all too: a queued fix is replaced by the next one of any thread, so
+// a busy second thread may displace every fix of the first.
 jint Ordered(const std::vector<double>& values, double last, bool complete) {
   for (size_t i = 1; i < values.size(); ++i) {
     if (values[i] <= values[i - 1]) return 0;
   }
-  if (values.empty() || (last >= 0 && values.back() != last)) return 0;
+  if (last < 0) return 1;
+  if (values.empty() || values.back() != last) return 0;
   return complete && values.size() != static_cast<size_t>(last) + 1 ? 0 : 1;
 }
 }  // namespace
