@@ -1,5 +1,6 @@
 #include "platform/command_interface.h"
 
+#include "platform/android_command.h"
 #include "platform/folders.h"
 
 namespace {
@@ -11,7 +12,7 @@ CVxCommand::~CVxCommand() = default;
 vxchar* CVxCommand::GetMapsDir(vxchar* buffer) { return GetDefaultMapsDir(buffer); }
 
 CVxCommand* GetCommandProcessor() {
-  static CVxCommand fallback;
+  static CAndroidCommand fallback;
   return g_command != nullptr ? g_command : &fallback;
 }
 

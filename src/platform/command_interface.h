@@ -31,9 +31,56 @@ class CVxCommand {
   virtual void SetScreenMessage(const vxchar* /*text*/) {}
   // The GPS receiver could not be opened.
   virtual void SetSayUnable2COMopen(bool /*failed*/) {}
+
+  // Start-up and shutdown. Operations whose real work is the controller's
+  // do nothing here; flags are kept so the getters answer what was set.
+  virtual void SetLogin(const vxchar*) {}
+  virtual void SetPassword(const vxchar*) {}
+  virtual void Set3D(bool) {}
+  virtual void SetShowDPOI(int) {}
+  virtual void SetPagingActive(bool) {}
+  virtual void SetAtlasChanged(bool changed) { m_atlasChanged = changed; }
+  virtual bool IsAtlasChanged() { return m_atlasChanged; }
+  virtual void InitMapCatalogNotifier() {}
+  virtual void LoadVXHotKeys() {}
+  virtual void OpenHWKeysInput() {}
+  virtual void CloseHWKeysInput() {}
+  virtual void InitRoutePresses() {}
+  virtual void LoadSettings() {}
+  virtual void UpdateNavPanelType() {}
+  virtual void SetNeedDrawMap(bool need) { m_needDrawMap = need; }
+  virtual bool GetNeedDrawMap() { return m_needDrawMap; }
+  virtual int GetAudioStream() { return m_audioStream; }
+  virtual void SetAudioStream(int stream) { m_audioStream = stream; }
+  virtual void Initialize() {}
+  virtual void SetFirstRun(bool) {}
+  virtual bool GetAutoStartGPS() { return false; }
+  virtual void SetGPS(bool) {}
+  virtual void SetProgramLoaded(bool loaded) { m_programLoaded = loaded; }
+  virtual bool GetProgramLoaded() { return m_programLoaded; }
+  virtual int GetStartMenu() { return 0; }
+  virtual int CommandMenu(void* /*parent*/, const vxchar* /*name*/) { return 0; }
+  virtual void UpLoadMapsIfMapFolderIsEmpty() {}
+  virtual void CheckRouteCardUpdate() {}
+  // Platform services.
+  virtual int GetPauseGPS() { return 0; }
+  virtual int OnDefault(bool /*ask*/) { return 0; }
+  virtual void SetSelectChart2Find(bool on) { m_selectChart2Find = on; }
+  virtual bool GetSelectChart2Find() { return m_selectChart2Find; }
+  virtual void SetPlayTick(bool on) { m_playTick = on; }
+  virtual bool GetPlayTick() { return m_playTick; }
+
+ private:
+  bool m_playTick = true;
+  int m_audioStream = 2;
+  bool m_atlasChanged = false;
+  bool m_programLoaded = false;
+  bool m_needDrawMap = false;
+  bool m_selectChart2Find = false;
 };
 
-// The registered controller, or a default one when none is registered.
+// The registered controller, or, when none is registered, the platform's
+// own CAndroidCommand (made on the first call, kept to process exit).
 CVxCommand* GetCommandProcessor();
 // Null returns to the default. The caller keeps ownership.
 void VxSetCommandProcessor(CVxCommand* command);

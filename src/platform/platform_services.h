@@ -1,0 +1,48 @@
+// Small platform services: the lock object (a no-op: its users run on the
+// engine thread alone), the system keyboard (absent here), threads and the
+// fixed-value services the portable code asks of the platform. Platform layer.
+#pragma once
+
+#include "foundation/geo_types.h"
+#include "foundation/vx_types.h"
+
+class ICriticalSection {
+ public:
+  virtual ~ICriticalSection() = default;
+  virtual void Enter() = 0;
+  virtual void Leave() = 0;
+};
+// The caller owns the lock; Enter and Leave do nothing.
+ICriticalSection* CreateCriticalSection();
+
+class ISysMenu {
+ public:
+  virtual ~ISysMenu() = default;
+  virtual int GetWidth() { return 0; }
+  virtual int GetHeight() { return 0; }
+  virtual void SetRect(tagRECT) {}
+  virtual int Show(bool, bool, const vxchar*, bool) { return 0; }
+  virtual void Hide(bool) {}
+  virtual int IsEnabled() { return 0; }
+};
+
+// "GPSOn pause%d" with the controller's GPS pause; out holds at least 32 bytes.
+char* VXGetGPSONCommand(char* out);
+const vxchar* VXGetPlayWaveSyncPostfix();
+const vxchar* defaultFontName();
+int GetImageBaseSize();
+bool isUsingExtFont();
+void setUsingExtFont(bool on);
+// Starts routine(arg) in a thread with default attributes: 1, or 0 on failure.
+int VXCreateThread(void* arg, void* (*routine)(void*), unsigned long);
+int VXCloseAllThreads();
+int GetTopPanelHeight();
+int GetOemChartKeys(unsigned** keys);
+void VXProcessMessages(unsigned long);
+void MemoryGarbageCollector();
+void OnDebug(char*);
+void initSignalDraw();
+void sendSignalDraw();
+void waitSignalDraw();
+void finitSignalDraw();
+void SystemWaitIndicator(bool);

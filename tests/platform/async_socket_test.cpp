@@ -1,0 +1,345 @@
+// Asynchronous sockets against loopback servers started by the tests.
+#include "platform/async_socket.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/system_message.h"
+#include "queue_pump.h"
+
+namespace {
+
+int OpenDescriptors() {
+  int n = 0;
+  DIR* d = opendir("/proc/self/fd");
+  while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+  closedir(d);
+  return n;
+}
+
+// A loopback listener on an ephemeral port; each accepted connection runs
+// the given handler in its own thread and is closed afterwards.
+class Server {
+ public:
+  explicit Server(std::function<void(int)> handler) : m_handler(std::move(handler)) {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+    m_port = ntohs(a.sin_port);
+    listen(m_fd, 64);
+    m_accept = std::thread([this] { AcceptLoop(); });
+  }
+  ~Server() {
+    shutdown(m_fd, SHUT_RDWR);
+    m_accept.join();
+    for (int c : m_clients) shutdown(c, SHUT_RDWR);  // wake handlers still reading
+    for (auto& t : m_workers) t.join();
+    close(m_fd);
+  }
+  unsigned Port() const { return m_port; }
+
+ private:
+  void AcceptLoop() {
+    for (;;) {
+      int c = accept(m_fd, nullptr, nullptr);
+      if (c < 0) return;
+      m_clients.push_back(c);
+      m_workers.emplace_back([this, c] {
+        m_handler(c);
+        close(c);
+      });
+    }
+  }
+  std::function<void(int)> m_handler;
+  int m_fd;
+  unsigned m_port;
+  std::thread m_accept;
+  std::vector<std::thread> m_workers;
+  std::vector<int> m_clients;
+};
+
+bool ReadAll(int fd, char* p, size_t n) {
+  while (n) {
+    ssize_t r = read(fd, p, n);
+    if (r <= 0) return false;
+    p += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+void Echo64K(int fd) {
+  std::vector<char> b(65536);
+  if (ReadAll(fd, b.data(), b.size())) (void)!write(fd, b.data(), b.size());
+}
+
+// A port nobody listens on: bound, then released.
+unsigned FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+struct Event {
+  char kind;  // 'i' internet, 'c' connect, 's' send, 'r' receive, 'x' close
+  int error;
+  int length;
+  int elapsed;
+  std::thread::id thread;
+};
+
+// Records every callback; `next` may start the following operation.
+class Recorder : public IAbstractSocketListener {
+ public:
+  std::vector<Event> events;
+  std::function<void(const Event&)> next;
+  void OnInternetConnect(int e, int t) override { Add({'i', e, 0, t, {}}); }
+  void OnConnect(int e, int t) override { Add({'c', e, 0, t, {}}); }
+  void OnClose(int e) override { Add({'x', e, 0, 0, {}}); }
+  void OnReceive(void*, int n, int e, int t) override { Add({'r', e, n, t, {}}); }
+  void OnSend(int e, int t) override { Add({'s', e, 0, t, {}}); }
+  bool Has(char kind) const {
+    for (auto& e : events)
+      if (e.kind == kind) return true;
+    return false;
+  }
+  const Event& Last() const { return events.back(); }
+
+ private:
+  void Add(Event e) {
+    e.thread = std::this_thread::get_id();
+    events.push_back(e);
+    if (next) next(events.back());
+  }
+};
+
+bool PumpUntil(const std::function<bool()>& done, int seconds = 10) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    vxtest::PumpSystemMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+struct SocketTest : ::testing::Test {
+  Recorder rec;
+  IAbstractSocket* s = CreateSocket(&rec);
+  VXUniversalSocket& u() { return *static_cast<VXUniversalSocket*>(s); }
+  void TearDown() override {
+    s->Close();
+    // Collect late reports so none names the socket after it is deleted.
+    for (int i = 0; i < 100; ++i) {
+      vxtest::PumpSystemMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    delete s;
+  }
+  void ConnectTo(unsigned port) {
+    ASSERT_EQ(1, s->Connect(u"127.0.0.1", port));
+    ASSERT_TRUE(PumpUntil([&] { return rec.Has('c'); }));
+  }
+};
+
+TEST_F(SocketTest, RefusedCallsSetTheErrorAndPostNothing) {
+  EXPECT_EQ(0, s->Close());
+  EXPECT_EQ(0, s->Send("a", 1));
+  EXPECT_EQ(VXSOCK_NOT_CONNECTED, u().GetError());
+  char b[4];
+  EXPECT_EQ(0, s->Receive(b, 4));
+  EXPECT_EQ(VXSOCK_NOT_CONNECTED, u().GetError());
+  EXPECT_EQ(0, s->Connect(u"127.0.0.1", 65536));
+  EXPECT_EQ(VXSOCK_BAD_ARGUMENT, u().GetError());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  vxtest::PumpSystemMessages();
+  EXPECT_TRUE(rec.events.empty());
+}
+
+TEST_F(SocketTest, ConnectOnceThenTransferArgumentsAreChecked) {
+  Server server(Echo64K);
+  ConnectTo(server.Port());
+  EXPECT_EQ(VXSOCK_OK, rec.Last().error);
+  EXPECT_EQ(0, s->Connect(u"127.0.0.1", server.Port()));
+  EXPECT_EQ(VXSOCK_ALREADY_CONNECTED, u().GetError());
+  EXPECT_EQ(0, s->Send(nullptr, 4));
+  EXPECT_EQ(VXSOCK_BAD_ARGUMENT, u().GetError());
+  EXPECT_EQ(0, s->Send("abc", 0));
+  EXPECT_EQ(VXSOCK_BAD_ARGUMENT, u().GetError());
+  EXPECT_EQ(0, s->Receive(nullptr, 4));
+  EXPECT_EQ(VXSOCK_BAD_ARGUMENT, u().GetError());
+}
+
+TEST_F(SocketTest, ZeroLengthReceiveReportsBeforeReturning) {
+  Server server(Echo64K);
+  ConnectTo(server.Port());
+  char b[1];
+  const size_t before = rec.events.size();
+  EXPECT_EQ(1, s->Receive(b, 0));
+  ASSERT_EQ(before + 1, rec.events.size());
+  EXPECT_EQ('r', rec.Last().kind);
+  EXPECT_EQ(0, rec.Last().length);
+}
+
+TEST_F(SocketTest, ShortReadEndsWithReadErrorThenCloseReports) {
+  Server server([](int fd) { (void)!write(fd, "0123456789", 10); });
+  ConnectTo(server.Port());
+  char b[20];
+  ASSERT_EQ(1, s->Receive(b, 20));
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('r'); }));
+  EXPECT_EQ(VXSOCK_READ, rec.Last().error);
+  EXPECT_EQ(1, s->Close());
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('x'); }));
+  EXPECT_EQ(VXSOCK_OK, rec.Last().error);
+  EXPECT_EQ(0, u().GetConnectionState());
+}
+
+TEST_F(SocketTest, PeerClosingDuringSendGivesWriteErrorNotSignal) {
+  Server server([](int fd) {
+    linger l{1, 0};  // reset instead of an orderly close
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  });
+  ConnectTo(server.Port());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::vector<char> big(8 << 20, 'x');
+  s->SetTimeout(5);
+  ASSERT_EQ(1, s->Send(big.data(), static_cast<int>(big.size())));
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('s'); }));
+  EXPECT_EQ(VXSOCK_WRITE, rec.Last().error);
+}
+
+TEST_F(SocketTest, RefusedConnectionReportsConnectFailure) {
+  ASSERT_EQ(1, s->Connect(u"127.0.0.1", FreePort()));
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('c'); }, 5));
+  EXPECT_EQ(VXSOCK_NOT_CONNECTED, rec.Last().error);
+  // A failed attempt still counts as finished until Close.
+  EXPECT_EQ(0, s->Connect(u"127.0.0.1", 1));
+  EXPECT_EQ(VXSOCK_ALREADY_CONNECTED, u().GetError());
+}
+
+TEST_F(SocketTest, StalledPeerTimesOutAfterTheSetSeconds) {
+  std::atomic<bool> release{false};
+  Server server([&](int) {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  ConnectTo(server.Port());
+  s->SetTimeout(1);
+  char b[10];
+  ASSERT_EQ(1, s->Receive(b, 10));
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('r'); }, 5));
+  release = true;
+  EXPECT_EQ(VXSOCK_WAIT, rec.Last().error);
+  EXPECT_GE(rec.Last().elapsed, 900);
+}
+
+TEST_F(SocketTest, CloseDuringReceiveWakesTheOperationAndReleasesTheDescriptor) {
+  std::atomic<bool> release{false};
+  Server server([&](int) {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  ConnectTo(server.Port());
+  const int open = OpenDescriptors();
+  char b[10];
+  ASSERT_EQ(1, s->Receive(b, 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(1, s->Close());
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('r') && rec.Has('x'); }, 5));
+  release = true;
+  for (auto& e : rec.events) {
+    if (e.kind == 'r') {
+      EXPECT_EQ(VXSOCK_READ, e.error);
+    }
+  }
+  EXPECT_EQ(open - 1, OpenDescriptors());
+}
+
+TEST_F(SocketTest, EveryCallbackRunsOnTheEngineThread) {
+  Server server(Echo64K);
+  std::vector<char> out(65536, 'q'), in(65536);
+  rec.next = [&](const Event& e) {
+    if (e.kind == 'c') s->Send(out.data(), 65536);
+    if (e.kind == 's') s->Receive(in.data(), 65536);
+    if (e.kind == 'r') s->Close();
+  };
+  ASSERT_EQ(1, s->ConnectInternet());
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('i'); }));
+  ASSERT_EQ(1, s->Connect(u"localhost", server.Port()));
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('x'); }));
+  std::string kinds;
+  for (auto& e : rec.events) {
+    kinds += e.kind;
+    EXPECT_EQ(std::this_thread::get_id(), e.thread);
+    EXPECT_EQ(VXSOCK_OK, e.error) << e.kind;
+  }
+  EXPECT_EQ("icsrx", kinds);
+  EXPECT_EQ(out, in);
+}
+
+// One client's connect, send, receive and close driven from its callbacks.
+struct EchoClient {
+  Recorder rec;
+  IAbstractSocket* s = CreateSocket(&rec);
+  std::vector<char> out, in;
+  bool done = false;
+  explicit EchoClient(int seed) : out(65536), in(65536) {
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char>(i * 31 + seed);
+    rec.next = [this](const Event& e) {
+      if (e.error) done = true;
+      else if (e.kind == 'c') s->Send(out.data(), 65536);
+      else if (e.kind == 's') s->Receive(in.data(), 65536);
+      else if (e.kind == 'r') s->Close();
+      else if (e.kind == 'x') done = true;
+    };
+  }
+  ~EchoClient() { delete s; }
+  bool Ok() const { return done && rec.Last().kind == 'x' && in == out; }
+};
+
+TEST(SocketLoad, SequentialAndConcurrentEchoesKeepEveryByteAndNoDescriptor) {
+  const int before = OpenDescriptors();
+  {
+    Server server(Echo64K);
+    for (int i = 0; i < 200; ++i) {
+      EchoClient c(i);
+      ASSERT_EQ(1, c.s->Connect(u"127.0.0.1", server.Port()));
+      ASSERT_TRUE(PumpUntil([&] { return c.done; }));
+      ASSERT_TRUE(c.Ok()) << i;
+    }
+    std::vector<std::unique_ptr<EchoClient>> many;
+    for (int i = 0; i < 32; ++i) {
+      many.emplace_back(new EchoClient(1000 + i));
+      ASSERT_EQ(1, many.back()->s->Connect(u"127.0.0.1", server.Port()));
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+      for (auto& c : many)
+        if (!c->done) return false;
+      return true;
+    }, 30));
+    for (auto& c : many) EXPECT_TRUE(c->Ok());
+  }
+  EXPECT_EQ(before, OpenDescriptors());
+}
+
+}  // namespace
