@@ -1,0 +1,250 @@
+// Text and binary forms of parameter values, the tag-ordered registry and
+// the tag=value parameter file (UTF-16 with FF FE, or 8-bit text).
+#include "foundation/cfg_param.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/file_replace.h"
+#include "foundation/text_convert.h"
+#include "foundation/wide_file.h"
+#include "foundation/wide_number.h"
+#include "foundation/wide_printf.h"
+#include "foundation/wide_runtime.h"
+
+namespace {
+
+void format(vxchar* buffer, unsigned n, const vxchar* fmt, ...) {
+  if (!buffer || !n) return;
+  va_list args;
+  va_start(args, fmt);
+  if (vxvsnwprintf(buffer, n, fmt, args) < 0) buffer[0] = 0;
+  va_end(args);
+}
+
+bool hasText(const vxchar* text) { return text && *text; }
+
+template <class T>
+unsigned putLE(const T& v, void* out) {
+  std::memcpy(out, &v, sizeof v);  // little-endian hosts only, as the files
+  return sizeof v;
+}
+
+template <class T>
+void takeLE(T& v, const void* data, unsigned n, const T& def) {
+  if (data && n == sizeof v) std::memcpy(&v, data, sizeof v);
+  else v = def;
+}
+
+}  // namespace
+
+void ValueToString(bool value, vxchar* buffer, unsigned n) { format(buffer, n, u"%d", value ? 1 : 0); }
+void ValueToString(unsigned char value, vxchar* buffer, unsigned n) { format(buffer, n, u"%u", unsigned(value)); }
+void ValueToString(vxulong value, vxchar* buffer, unsigned n) { format(buffer, n, u"%u", value); }
+void ValueToString(vxlong value, vxchar* buffer, unsigned n) { format(buffer, n, u"%d", value); }
+void ValueToString(double value, vxchar* buffer, unsigned n) { format(buffer, n, u"%.16f", value); }
+
+void ValueToString(const vx_wstring& value, vxchar* buffer, unsigned n) {
+  if (!buffer || !n) return;
+  size_t len = value.size() < n - 1 ? value.size() : n - 1;
+  std::memcpy(buffer, value.data(), len * sizeof(vxchar));
+  buffer[len] = 0;
+}
+
+void ValueFromString(bool& value, const vxchar* text, bool def) {
+  value = text && text[0] == u'1' ? true : (text && text[0] == u'0' ? false : def);
+}
+
+void ValueFromString(unsigned char& value, const vxchar* text, unsigned char def) {
+  vxulong v = def;
+  ValueFromString(v, text, vxulong(def));
+  value = v > 255 ? def : static_cast<unsigned char>(v);
+}
+
+void ValueFromString(vxulong& value, const vxchar* text, vxulong def) {
+  vxchar* end = nullptr;
+  vxulong v = hasText(text) ? vxwcstoul(text, &end, 10) : def;
+  value = end && end != text ? v : def;
+}
+
+void ValueFromString(vxlong& value, const vxchar* text, vxlong def) {
+  vxchar* end = nullptr;
+  vxlong v = hasText(text) ? vxwcstol(text, &end, 10) : def;
+  value = end && end != text ? v : def;
+}
+
+void ValueFromString(double& value, const vxchar* text, double def) {
+  vxchar* end = nullptr;
+  double v = hasText(text) ? vxwcstod(text, &end) : def;
+  value = end && end != text ? v : def;
+}
+
+void ValueFromString(vx_wstring& value, const vxchar* text, const vx_wstring& def) {
+  value = hasText(text) ? vx_wstring(text) : def;
+}
+
+unsigned ValueToBinary(const bool& value, void* out) {
+  unsigned char b = value ? 1 : 0;
+  return putLE(b, out);
+}
+unsigned ValueToBinary(const unsigned char& value, void* out) { return putLE(value, out); }
+unsigned ValueToBinary(const vxulong& value, void* out) { return putLE(value, out); }
+unsigned ValueToBinary(const vxlong& value, void* out) { return putLE(value, out); }
+unsigned ValueToBinary(const double& value, void* out) { return putLE(value, out); }
+unsigned ValueToBinary(const vx_wstring&, void*) { return 0; }
+
+void ValueFromBinary(bool& value, const void* data, unsigned n, const bool& def) {
+  unsigned char b = def ? 1 : 0;
+  takeLE(b, data, n, b);
+  value = b != 0;
+}
+void ValueFromBinary(unsigned char& value, const void* data, unsigned n, const unsigned char& def) {
+  takeLE(value, data, n, def);
+}
+void ValueFromBinary(vxulong& value, const void* data, unsigned n, const vxulong& def) { takeLE(value, data, n, def); }
+void ValueFromBinary(vxlong& value, const void* data, unsigned n, const vxlong& def) { takeLE(value, data, n, def); }
+void ValueFromBinary(double& value, const void* data, unsigned n, const double& def) { takeLE(value, data, n, def); }
+void ValueFromBinary(vx_wstring& value, const void*, unsigned, const vx_wstring& def) { value = def; }
+
+bool c_cfg_param_ptr_less::operator()(const c_cfg_param* a, const c_cfg_param* b) const {
+  return vxwcscmp(a->Tag(), b->Tag()) < 0;
+}
+
+c_cfg_param_manager_on_set::c_cfg_param_manager_on_set() : m_cursor(m_params.end()), m_constCursor(m_params.end()) {}
+
+c_cfg_param_manager_on_set::~c_cfg_param_manager_on_set() { m_params.clear(); }
+
+void c_cfg_param_manager_on_set::RegisterParam(c_cfg_param* param) {
+  if (param && param->Tag()) m_params.insert(param);
+}
+
+c_cfg_param* c_cfg_param_manager_on_set::FindParam(const vxchar* tag) {
+  if (!tag) return nullptr;
+  c_cfg_param_to_find probe(tag);
+  Set::iterator it = m_params.find(&probe);
+  return it == m_params.end() ? nullptr : *it;
+}
+
+const c_cfg_param* c_cfg_param_manager_on_set::FindParam(const vxchar* tag) const {
+  return const_cast<c_cfg_param_manager_on_set*>(this)->FindParam(tag);
+}
+
+bool c_cfg_param_manager_on_set::StartLoop() {
+  m_cursor = m_params.begin();
+  return !m_params.empty();
+}
+
+bool c_cfg_param_manager_on_set::StartLoop() const {
+  m_constCursor = m_params.begin();
+  return !m_params.empty();
+}
+
+c_cfg_param* c_cfg_param_manager_on_set::GetNext() {
+  return m_cursor == m_params.end() ? nullptr : *m_cursor++;
+}
+
+const c_cfg_param* c_cfg_param_manager_on_set::GetNext() const {
+  return m_constCursor == m_params.end() ? nullptr : *m_constCursor++;
+}
+
+namespace {
+
+const unsigned kLineUnits = 512;
+const unsigned kMaxTagEnd = 508;
+const unsigned kReadUnits = 1023;
+
+void appendUnits(vx_vector<unsigned char>& out, const vxchar* s) {
+  for (; *s; ++s) {
+    out.push_back(static_cast<unsigned char>(*s & 0xFF));
+    out.push_back(static_cast<unsigned char>(*s >> 8));
+  }
+}
+
+// Splits one line at its first '=' and hands the value to the named parameter.
+void applyLine(c_cfg_param_manager& params, vxchar* line) {
+  if (*line == 0xFEFF) ++line;
+  if (*line == 0 || *line == u'#') return;
+  vxchar* eq = vxwcschr(line, u'=');
+  if (!eq) return;
+  *eq = 0;
+  c_cfg_param* p = params.FindParam(line);
+  if (p) p->FromString(eq + 1);
+}
+
+// Reads the next line (up to LF or kReadUnits characters) into line; every
+// line is applied, the one after the last LF too.
+class LineReader {
+ public:
+  LineReader(const vx_vector<unsigned char>& bytes) : m_bytes(bytes) {
+    m_wide = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+    m_at = m_wide ? 2 : 0;
+  }
+  bool next(vxchar* line);
+
+ private:
+  bool more() const { return m_at + (m_wide ? 2 : 1) <= m_bytes.size(); }
+  unsigned take() {
+    unsigned c = m_bytes[m_at++];
+    if (m_wide) c |= m_bytes[m_at++] << 8;
+    return c;
+  }
+  const vx_vector<unsigned char>& m_bytes;
+  size_t m_at;
+  bool m_wide;
+};
+
+bool LineReader::next(vxchar* line) {
+  if (!more()) return false;
+  unsigned units[kReadUnits + 1];
+  unsigned n = 0;
+  while (n < kReadUnits && more()) {
+    unsigned c = take();
+    if (c == '\n') break;
+    units[n++] = c;
+  }
+  if (n && units[n - 1] == '\r') --n;
+  if (m_wide) {
+    for (unsigned i = 0; i < n; ++i) line[i] = static_cast<vxchar>(units[i]);
+    line[n] = 0;
+    return true;
+  }
+  char bytes[kReadUnits + 1];
+  for (unsigned i = 0; i < n; ++i) bytes[i] = static_cast<char>(units[i]);
+  bytes[n] = 0;
+  if (Char2Wide(bytes, line, kReadUnits + 1) < 0) line[kReadUnits] = 0;
+  return true;
+}
+
+}  // namespace
+
+int c_cfg_param_plain_text_stream::SaveIntoFile(const c_cfg_param_manager& params) {
+  vx_vector<unsigned char> out = {0xFF, 0xFE};
+  if (params.StartLoop()) {
+    for (const c_cfg_param* p = params.GetNext(); p; p = params.GetNext()) {
+      vxchar line[kLineUnits + 2];
+      vxwcsncpy(line, p->Tag(), kLineUnits);
+      line[kLineUnits - 1] = 0;
+      unsigned k = static_cast<unsigned>(vxwcslen(line)) + 1;
+      if (k > kMaxTagEnd) continue;
+      line[k - 1] = u'=';
+      p->ToString(line + k, kMaxTagEnd + 1 - k);
+      line[kMaxTagEnd] = 0;
+      vxwcscat(line, u"\r\n");
+      appendUnits(out, line);
+    }
+  }
+  return VxReplaceFile(m_path.c_str(), out.data(), out.size());
+}
+
+int c_cfg_param_plain_text_stream::LoadFromFile(c_cfg_param_manager& params) {
+  FILE* f = vxwfopen(m_path.c_str(), u"rb");
+  if (!f) return 0;
+  vx_vector<unsigned char> bytes;
+  unsigned char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+  std::fclose(f);
+  LineReader reader(bytes);
+  vxchar line[kReadUnits + 1];
+  while (reader.next(line)) applyLine(params, line);
+  return 1;
+}
