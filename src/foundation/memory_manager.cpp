@@ -3,6 +3,7 @@
 #include "foundation/memory_manager.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,23 +32,42 @@ const PoolShape kPools[kPoolCount] = {{32, 2048}, {64, 4096}, {96, 4096},
                                       {128, 2048}, {160, 4096}, {192, 512}};
 
 // Recursive because a pool that needs a chunk takes it through this manager
-// on the same thread. The mutex is never destroyed: allocations may still
-// arrive while static objects are torn down.
+// on the same thread. An owner word and a depth instead of a pthread mutex:
+// the uncontended path is one compare-and-swap, which keeps a pool round trip
+// cheaper than the system heap's. Waiters spin briefly, then yield. Never
+// destroyed: allocations may still arrive while static objects are torn down.
 class cCritSection {
  public:
-  cCritSection() {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&mutex_, &attr);
-    pthread_mutexattr_destroy(&attr);
+  void Enter() {
+    const uintptr_t me = ThreadId();
+    if (owner_.load(std::memory_order_relaxed) == me) {
+      ++depth_;
+      return;
+    }
+    for (unsigned spins = 0;; ++spins) {
+      uintptr_t expected = 0;
+      if (owner_.compare_exchange_weak(expected, me, std::memory_order_acquire, std::memory_order_relaxed)) break;
+      if (spins >= 64) sched_yield();
+    }
+    depth_ = 1;
   }
-  ~cCritSection() {}
-  void Enter() { pthread_mutex_lock(&mutex_); }
-  void Leave() { pthread_mutex_unlock(&mutex_); }
+  void Leave() {
+    if (--depth_ == 0) owner_.store(0, std::memory_order_release);
+  }
 
  private:
-  pthread_mutex_t mutex_;
+  // Any value unique to the running thread will do; the thread pointer costs
+  // one register read where the compiler offers it.
+  static uintptr_t ThreadId() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__)) && __GNUC__ >= 11
+    return reinterpret_cast<uintptr_t>(__builtin_thread_pointer());
+#else
+    return static_cast<uintptr_t>(pthread_self());
+#endif
+  }
+
+  std::atomic<uintptr_t> owner_{0};
+  unsigned depth_ = 0;
 };
 
 // Resets a pointer when static objects are destroyed at exit.
@@ -139,15 +159,11 @@ FixedAllocator* pool(uint64_t index) {
   return g_pools[index];
 }
 
-// Chunks never overlap, so at most one pool holds a block and the order of the
-// questions cannot change the answer; the cheap look at each pool's last found
-// chunk goes first.
+// Pools are asked in order; the span filter settles most of them without a
+// chunk test. Chunks never overlap, so at most one pool holds a block.
 FixedAllocator* owning_pool(const void* block) {
-  unsigned hits = 0;
-  for (int i = 0; i < kPoolCount; ++i) hits |= unsigned(g_pools[i] && g_pools[i]->LastFoundHolds(block)) << i;
-  if (hits) return g_pools[__builtin_ctz(hits)];
   for (FixedAllocator* candidate : g_pools)
-    if (candidate && candidate->HasPointer(block)) return candidate;
+    if (candidate && candidate->SpanHolds(block) && candidate->HasPointer(block)) return candidate;
   return nullptr;
 }
 

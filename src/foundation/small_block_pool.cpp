@@ -1,5 +1,6 @@
 #include "foundation/small_block_pool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -31,17 +32,17 @@ void* FixedAllocator::Chunk::Allocate(uint32_t evenSize) {
   return block;
 }
 
-void FixedAllocator::Chunk::Deallocate(void* block, uint32_t evenSize) {
+void FixedAllocator::Chunk::Deallocate(void* block, uint64_t reciprocal) {
   unsigned char* at = static_cast<unsigned char*>(block);
   std::memcpy(at, &firstFree, sizeof firstFree);
-  firstFree = static_cast<uint16_t>((at - memory) / evenSize);
+  firstFree = static_cast<uint16_t>((static_cast<uint64_t>(at - memory) * reciprocal) >> 32);
   ++freeCount;
 }
 
 void FixedAllocator::Chunk::Release() { vx_free(memory); }
 
 FixedAllocator::FixedAllocator(uint32_t blockSize, uint16_t blocksPerChunk)
-    : itemSize(blockSize), itemsPerChunk(blocksPerChunk), ringPrev(this), ringNext(this) {}
+    : itemSize(blockSize), itemsPerChunk(blocksPerChunk), reciprocal(Reciprocal()), ringPrev(this), ringNext(this) {}
 
 void* FixedAllocator::Allocate() {
   if (!lastAllocChunk || lastAllocChunk->freeCount == 0) {
@@ -66,6 +67,7 @@ FixedAllocator::Chunk* FixedAllocator::AppendChunk() {
     ++chunkCapacity;
   }
   chunkList[chunkCount++] = made;
+  UpdateSpan();
   lastAllocChunk = &chunkList[chunkCount - 1];
   lastFreeChunk = &chunkList[0];
   return lastAllocChunk;
@@ -94,7 +96,7 @@ bool FixedAllocator::Deallocate(void* block) {
 // Keeps at most one completely free chunk, always the last one, so a pool that
 // shrinks hands its memory back while one spare chunk damps alloc/free cycles.
 void FixedAllocator::DoDeallocate(Chunk* chunk, void* block) {
-  chunk->Deallocate(block, EvenSize());
+  chunk->Deallocate(block, reciprocal);
   if (!IsEmpty(*chunk)) return;
   Chunk* last = &chunkList[chunkCount - 1];
   if (chunk == last) {
@@ -117,4 +119,16 @@ void FixedAllocator::DoDeallocate(Chunk* chunk, void* block) {
 void FixedAllocator::RemoveLastChunk() {
   chunkList[chunkCount - 1].Release();
   --chunkCount;
+  UpdateSpan();
+}
+
+void FixedAllocator::UpdateSpan() {
+  uintptr_t lo = UINTPTR_MAX, hi = 0;
+  for (size_t i = 0; i < chunkCount; ++i) {
+    uintptr_t start = reinterpret_cast<uintptr_t>(chunkList[i].memory);
+    lo = std::min(lo, start);
+    hi = std::max(hi, start + chunkList[i].byteSize);
+  }
+  spanLo = chunkCount ? lo : 0;
+  spanLength = chunkCount ? hi - lo : 0;
 }

@@ -25,6 +25,13 @@ class FixedAllocator {
     return lastFreeChunk && lastFreeChunk->HasPointer(block, itemsPerChunk);
   }
 
+  // True when the block lies between the lowest and the highest chunk byte:
+  // a cheap filter before the chunk tests, since the pools' chunks rarely
+  // interleave.
+  bool SpanHolds(const void* block) const {
+    return reinterpret_cast<uintptr_t>(block) - spanLo < spanLength;
+  }
+
   uint32_t ItemSize() const { return itemSize; }
   size_t ChunkCount() const { return chunkCount; }
 
@@ -38,7 +45,10 @@ class FixedAllocator {
     bool Init(uint32_t evenSize, uint16_t blocks);
     void Reset(uint32_t evenSize, uint16_t blocks);
     void* Allocate(uint32_t evenSize);
-    void Deallocate(void* block, uint32_t evenSize);
+    // reciprocal is 2^32 / evenSize rounded up: for the exact multiples of the
+    // block size inside a chunk, multiplying by it and shifting gives the
+    // block index without a division.
+    void Deallocate(void* block, uint64_t reciprocal);
     // Written without early exits: releases ask every pool, and the answers
     // come in no predictable order.
     bool HasPointer(const void* block, uint16_t blocks) const {
@@ -49,19 +59,24 @@ class FixedAllocator {
   };
 
   uint32_t EvenSize() const { return itemSize + (itemSize & 1); }
+  uint64_t Reciprocal() const { return ((uint64_t{1} << 32) + EvenSize() - 1) / EvenSize(); }
   bool IsEmpty(const Chunk& chunk) const { return chunk.freeCount == itemsPerChunk; }
   Chunk* VicinityFind(const void* block);
   void DoDeallocate(Chunk* chunk, void* block);
   Chunk* AppendChunk();
   void RemoveLastChunk();
+  void UpdateSpan();
 
   uint32_t itemSize;
   uint16_t itemsPerChunk;
+  uint64_t reciprocal;
   // The chunk array lives on the system heap directly: the manager that owns
   // this pool must not be asked for it while it is inside a pool call.
   Chunk* chunkList = nullptr;
   size_t chunkCount = 0;
   size_t chunkCapacity = 0;
+  uintptr_t spanLo = 0;
+  uintptr_t spanLength = 0;
   Chunk* lastAllocChunk = nullptr;
   Chunk* lastFreeChunk = nullptr;
   FixedAllocator* ringPrev;

@@ -95,6 +95,8 @@ VXSystemMessageReceiver LIB_GetSystemMessageReceiver(unsigned code);
 bool SetExitMainLoop(bool exit);
 bool GetExitMainLoop();
 uint32_t GetTimerInterval();
+// SET_TIMER_INT: values below 20 ms give 20 ms.
+void SetTimerInterval(uint32_t interval);
 
 // The code's name, or "(%d)" in one static buffer for codes without a name.
 const char* _GetMessageName_(int code);

@@ -1,0 +1,118 @@
+// Polygon triangulation speed: our front end against CGAL's constrained
+// Delaunay triangulation on the same polygons with holes (100, 1,000 and
+// 10,000 vertices, map-sized coordinates).
+#include <benchmark/benchmark.h>
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "foundation/polygon_triangulation.h"
+
+namespace {
+
+struct Pt {
+  vxlong x, y;
+};
+typedef std::vector<Pt> Ring;
+
+const vxlong kRadius = 1000000;
+
+// A star-shaped ring of n points around (cx, cy), closed by repeating its
+// first point; clockwise rings serve as holes.
+Ring star(std::mt19937& rng, vxlong cx, vxlong cy, double rmin, double rmax, int n, bool ccw) {
+  std::uniform_real_distribution<double> radius(rmin, rmax);
+  Ring r;
+  for (int i = 0; i < n; ++i) {
+    double a = (ccw ? 1 : -1) * 2 * M_PI * i / n, d = radius(rng);
+    r.push_back({cx + vxlong(std::lround(d * std::cos(a))), cy + vxlong(std::lround(d * std::sin(a)))});
+  }
+  r.push_back(r.front());
+  return r;
+}
+
+// About a fifth of the vertices go to 20-point holes on a grid inside the
+// outer ring's inner disc.
+std::vector<Ring> polygon(int vertices) {
+  std::mt19937 rng(vertices);
+  int holes = vertices / 100;
+  std::vector<Ring> rings = {star(rng, 0, 0, 0.85 * kRadius, kRadius, vertices - 20 * holes, true)};
+  int side = int(std::ceil(std::sqrt(double(holes))));
+  double step = 1.1 * kRadius / side, hole = 0.3 * step;
+  for (int i = 0; i < holes; ++i) {
+    vxlong cx = vxlong(-0.55 * kRadius + step * (i % side + 0.5));
+    vxlong cy = vxlong(-0.55 * kRadius + step * (i / side + 0.5));
+    rings.push_back(star(rng, cx, cy, 0.6 * hole, hole, 20, false));
+  }
+  return rings;
+}
+
+void BM_Ours(benchmark::State& state) {
+  std::vector<Ring> rings = polygon(int(state.range(0)));
+  cPoliPoligTriang pt;
+  size_t triangles = 0;
+  for (auto _ : state) {
+    pt.Init(tagPOINT{-2 * kRadius, -2 * kRadius}, tagPOINT{2 * kRadius, 2 * kRadius});
+    for (size_t r = 0; r < rings.size(); ++r) {
+      if (r) pt.SetNewRing();
+      for (const Pt& p : rings[r]) pt.AddPointToRing(tagPOINT{p.x, p.y}, 0.0f, 0);
+    }
+    _tag_POINT3F tri[3];
+    int ids[3];
+    triangles = 0;
+    for (bool ok = pt.GetFirstTriang(0, tri, ids); ok; ok = pt.GetNextTriang(tri, ids)) ++triangles;
+    benchmark::DoNotOptimize(triangles);
+  }
+  state.counters["triangles"] = double(triangles);
+}
+
+typedef CGAL::Exact_predicates_inexact_constructions_kernel K;
+typedef CGAL::Constrained_Delaunay_triangulation_2<K, CGAL::Default, CGAL::Exact_predicates_tag> Cdt;
+
+// Faces inside the polygon: those reached from the infinite face across an
+// odd number of constraints.
+size_t interior_faces(Cdt& cdt) {
+  std::map<Cdt::Face_handle, int> depth;
+  std::vector<Cdt::Face_handle> todo = {cdt.infinite_face()}, next;
+  size_t inside = 0;
+  for (int level = 0; !todo.empty(); ++level, todo.swap(next), next.clear()) {
+    while (!todo.empty()) {
+      Cdt::Face_handle f = todo.back();
+      todo.pop_back();
+      if (depth.count(f)) continue;
+      depth[f] = level;
+      if (level % 2 && !cdt.is_infinite(f)) ++inside;
+      for (int i = 0; i < 3; ++i) {
+        Cdt::Face_handle g = f->neighbor(i);
+        if (depth.count(g)) continue;
+        (cdt.is_constrained(Cdt::Edge(f, i)) ? next : todo).push_back(g);
+      }
+    }
+  }
+  return inside;
+}
+
+void BM_Cgal(benchmark::State& state) {
+  std::vector<Ring> rings = polygon(int(state.range(0)));
+  std::vector<std::vector<K::Point_2>> points;
+  for (const Ring& r : rings) {
+    points.emplace_back();
+    for (size_t i = 0; i + 1 < r.size(); ++i) points.back().emplace_back(double(r[i].x), double(r[i].y));
+  }
+  size_t triangles = 0;
+  for (auto _ : state) {
+    Cdt cdt;
+    for (const auto& r : points) cdt.insert_constraint(r.begin(), r.end(), true);
+    triangles = interior_faces(cdt);
+    benchmark::DoNotOptimize(triangles);
+  }
+  state.counters["triangles"] = double(triangles);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Ours)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cgal)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

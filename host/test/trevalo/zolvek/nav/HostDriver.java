@@ -1,0 +1,132 @@
+// Drives the engine as the activity does: a main (engine) thread, a paint
+// thread and a command thread. One scenario per JVM, named by the argument.
+package trevalo.zolvek.nav;
+
+import java.util.ArrayList;
+import java.util.List;
+
+public class HostDriver {
+  static final int PHONELINESTATE = 1408, SHUTDOWN = 1426, MOUSE_MOVE = 290, REDRAW = 1137;
+
+  static void check(boolean ok, String what) {
+    if (!ok) throw new AssertionError(what);
+  }
+
+  static void deviceData(int width, int height) {
+    check(Trevalo.OnSetDeviceData2(width, height, 5.0, -1, -1, -1, "id", "/tmp/none", "1.0",
+        width, height) == 1, "device data");
+  }
+
+  static void paint() throws Exception {
+    deviceData(480, 800);
+    check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    check(Trevalo.OnNativeInitializeOnly() == 1, "second init");
+    int[] pixels = new int[480 * 800];
+    int[] result = new int[1];
+    Thread painter = new Thread(() -> {
+      Trevalo.WaitNativePaint();
+      result[0] = Trevalo.OnNativePaint(pixels, 800, 480);
+    });
+    painter.start();
+    Probe.setFrame(480 * 800, 0x123456);
+    painter.join();
+    check(result[0] == 31458080, "packed size " + result[0]);
+    check(pixels[0] == 0x123456 && pixels[480 * 800 - 1] == 0x123456, "pixels copied");
+    Probe.setFrame(480 * 800, 7);
+    check(Trevalo.OnNativePaint(null, -1, -1) == 31458080, "probe");
+    check(Trevalo.OnNativePaint(null, -1, -1) == 31458080, "probe keeps the frame pending");
+    check(Trevalo.OnNativePaint(new int[640 * 480], 640, 480) == 0, "mismatch returns 0");
+    Trevalo.OnNativeProcess();  // handles the SCREEN_SIZE the mismatch posted
+    Probe.setFrame(640 * 480, 9);
+    check(Trevalo.OnNativePaint(null, -1, -1) == ((640 << 16) | 480), "resized");
+  }
+
+  static void commands() throws Exception {
+    deviceData(480, 800);
+    List<String> got = new ArrayList<>();
+    for (int i = 1; i <= 17; ++i) Probe.addCommand("Volume " + i);
+    Thread reader = new Thread(() -> {
+      for (;;) {
+        Trevalo.WaitCommand();
+        String command = Trevalo.OnGetCommand();
+        if (command == null) return;
+        got.add(command);
+      }
+    });
+    reader.start();
+    while (reader.isAlive() && got.size() < 16) Thread.sleep(5);
+    Probe.addCommand("x".repeat(300));
+    while (got.size() < 17) Thread.sleep(5);
+    Trevalo.ReleaseCommand();
+    reader.join();
+    for (int i = 0; i < 16; ++i) check(got.get(i).equals("Volume " + (i + 1)), got.get(i));
+    check(got.get(16).equals("x".repeat(259)), "cut at 259");
+  }
+
+  static Thread poster(int thread, int count, boolean withFixes) {
+    return new Thread(() -> {
+      for (int i = 0; i <= count; ++i) {
+        Trevalo.OnNativeSystemMessage(PHONELINESTATE, thread * 100000 + i, 0, 0, 0, 0, 0, 0, 0);
+        Trevalo.OnNativeSystemMessage(MOUSE_MOVE, i, i, 0, 0, 0, 0, 0, 0);
+        if (withFixes) Trevalo.OnNativeGPS(thread * 100000 + i, 30.0, 0, 10, 0, 2, 0, 0, 100, 0);
+      }
+    });
+  }
+
+  static void order() throws Exception {
+    deviceData(480, 800);
+    Trevalo.OnNativeInitializeOnly();
+    Probe.install();
+    Thread a = poster(1, 2000, true), b = poster(2, 2000, false);
+    a.start();
+    b.start();
+    while (a.isAlive() || b.isAlive()) Trevalo.OnNativeProcess();
+    Trevalo.OnNativeProcess();
+    check(Probe.fixesInOrder(1, 2000) == 1, "fixes in order");
+    check(Probe.phoneStatesInOrder(1, 2000) == 1 && Probe.phoneStatesInOrder(2, 2000) == 1,
+        "messages in order");
+  }
+
+  static void stress() throws Exception {
+    deviceData(480, 800);
+    Trevalo.OnNativeInitializeOnly();
+    Probe.install();
+    Thread painter = new Thread(() -> {
+      int[] pixels = new int[480 * 800];
+      for (int i = 0; i < 200; ++i) {
+        Trevalo.WaitNativePaint();
+        Trevalo.OnNativePaint(pixels, 480, 800);
+      }
+    });
+    painter.setDaemon(true);
+    painter.start();
+    List<Thread> posters = new ArrayList<>();
+    for (int t = 1; t <= 4; ++t) posters.add(poster(t, 3000, t % 2 == 0));
+    Thread stopper = new Thread(() -> {
+      try {
+        for (Thread t : posters) t.join();
+      } catch (InterruptedException e) {
+        return;
+      }
+      Trevalo.OnNativeSystemMessage(SHUTDOWN, 0, 0, 0, 0, 0, 0, 0, 0);
+    });
+    for (Thread t : posters) t.start();
+    stopper.start();
+    Trevalo.OnNativeMainLoop();  // bounded: ends with the SHUTDOWN after the posters
+    stopper.join();
+    Trevalo.ReleaseNativePaint();
+    check(Probe.fixesInOrder(2, -1) == 1 && Probe.fixesInOrder(4, -1) == 1,
+        "fixes in order");
+  }
+
+  public static void main(String[] args) throws Exception {
+    switch (args[0]) {
+      case "paint": paint(); break;
+      case "commands": commands(); break;
+      case "order": order(); break;
+      case "stress": stress(); break;
+      default: throw new IllegalArgumentException(args[0]);
+    }
+    System.out.println(args[0] + " passed");
+  }
+}

@@ -1,0 +1,11 @@
+// Test-only read-outs of the engine side (libtrevalo_probe.so).
+package trevalo.zolvek.nav;
+
+class Probe {
+  static { System.load(System.getProperty("trevalo.probe")); }
+  static native void install();
+  static native void setFrame(int count, int value);
+  static native void addCommand(String text);
+  static native int fixesInOrder(int thread, int last);
+  static native int phoneStatesInOrder(int thread, int last);
+}

@@ -1,0 +1,77 @@
+// The polygon front end of the triangulator: an outer ring, holes and
+// isolated points go in, the interior's triangles come out one by one,
+// counter-clockwise with x right and y up. Foundation layer.
+#pragma once
+
+#include "foundation/geo_types.h"
+#include "foundation/memory_manager.h"
+#include "foundation/triangulator.h"
+#include "foundation/vx_types.h"
+
+// A triangle corner as handed out: the integer point and its height.
+struct _tag_POINT3F {
+  vxlong x, y;
+  float z;
+};
+
+// Triangulates one polygon with holes per Init ... GetFirstTriang cycle.
+class cPoliPoligTriang : public triangulator_t {
+ public:
+  // States of the ring input.
+  enum : vxulong {
+    kHoleStart = 0,
+    kFaceStart = 1,
+    kInRing = 2,
+    kIsolated = 3,
+    kSecond = 4,
+    kThird = 5,
+    kRejected = 7
+  };
+
+  cPoliPoligTriang();
+
+  bool Init(const tagPOINT& lo, const tagPOINT& hi);
+  void SetNewFace();
+  void SetNewRing();
+  void AddPointToRing(const tagPOINT& p, float z, vxlong id);
+  void AddIsolatedPoint(const tagPOINT& p, float z, vxlong id);
+  bool GetFirstTriang(vxulong unused, _tag_POINT3F* tri, int* ids);
+  bool GetNextTriang(_tag_POINT3F* tri, int* ids);
+  vxulong getVertsNumber(vxulong unused) const;
+  void Reset();
+  bool TestLastRing();
+  static bool TriangleTraceFace(void* self, triangle_t* t, unsigned bounds);
+
+  vxulong state() const { return state_; }
+
+ private:
+  struct corner_t {
+    vxlong x, y;
+    float z;
+  };
+  struct record_t {
+    corner_t p[3];
+    vxlong id[3];
+  };
+  struct ring_t {
+    vertex_t* first;
+    vertex_t* second;
+    vertex_t* third;
+    vertex_t* last;
+    vxulong count;
+    uint8_t face;
+  };
+
+  bool inside(const tagPOINT& p) const;
+  vertex_t* join(vertex_t* from, const tagPOINT& p, float z, vxlong id);
+
+  // Record arrays stand in as vx_vector; growth is the vector's own.
+  vx_vector<record_t> triangles_;
+  vxulong state_;
+  double scale_;
+  vx_vector<ring_t> rings_;
+  int ready_;
+  vxlong x1_, y1_, x2_, y2_;
+  vxulong next_;
+  bool failed_;
+};

@@ -1,0 +1,47 @@
+// Start-up and shutdown as far as the shell owns them.
+#include "shell/engine_start.h"
+
+#include "platform/message_handlers.h"
+#include "platform/system_message.h"
+#include "platform/touch_filter.h"
+#include "shell/host_signals.h"
+#include "shell/native_window.h"
+#include "shell/paint_handover.h"
+
+namespace {
+VxDisplayMetrics g_metrics;
+VXLibSysMessageFilter g_touchFilter;
+
+void OnScreenSize(const tagSystemMsg& msg) {
+  UpdateScreenSize(static_cast<int>(msg.p1), static_cast<int>(msg.p2));
+}
+
+// The OpenGL ES device closes itself through its own receiver once it exists.
+void OnCloseOpenGl(const tagSystemMsg&) {
+  if (void* window = GetNativeWindow()) ReleaseNativeWindow(window);
+  SetNativeWindow(nullptr);
+}
+}  // namespace
+
+VxDisplayMetrics& VxGetDisplayMetrics() { return g_metrics; }
+
+int LibInitializeOnly(int, int, const VxDisplayMetrics&) {
+  LIB_SetSystemMessageReceiver(SCREEN_SIZE, OnScreenSize);
+  LIB_SetSystemMessageReceiver(CLOSE_OPENGL, OnCloseOpenGl);
+  LIB_AddSysMessageHandler(&g_touchFilter);
+  VxSetShutdownHook(LibShutdown);
+  return 1;
+}
+
+int LibInitialize(int width, int height, const VxDisplayMetrics& metrics) {
+  if (!LibInitializeOnly(width, height, metrics)) return 0;
+  LibMainLoop();
+  return 1;
+}
+
+void LibShutdown() {
+  LIB_RemoveSysMessageHandler(&g_touchFilter);
+  if (void* window = GetNativeWindow()) ReleaseNativeWindow(window);
+  SetNativeWindow(nullptr);
+  VXFinitSignals();
+}

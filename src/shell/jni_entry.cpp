@@ -1,0 +1,192 @@
+// The entry points the host activity calls through JNI.
+#include <jni.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/device_data.h"
+#include "platform/message_controller.h"
+#include "platform/message_handlers.h"
+#include "platform/system_message.h"
+#include "platform/view_services.h"
+#include "shell/command_stream.h"
+#include "shell/engine_start.h"
+#include "shell/host_signals.h"
+#include "shell/host_text.h"
+#include "shell/native_window.h"
+#include "shell/paint_handover.h"
+
+#define VX_JNI(ret, name) extern "C" JNIEXPORT ret JNICALL Java_trevalo_zolvek_nav_Trevalo_##name
+
+namespace {
+std::atomic<bool> g_initialised{false};
+intptr_t g_appProc = 0;
+char g_systemLanguage[256];
+
+void Narrow(JNIEnv* env, jstring text, char out[260]) {
+  std::memset(out, 0, 260);
+  if (!text) return;
+  jsize length = env->GetStringLength(text);
+  const jchar* units = env->GetStringChars(text, nullptr);
+  if (!units) return;
+  VxNarrowUnits(reinterpret_cast<const vxchar*>(units), static_cast<size_t>(length), out);
+  env->ReleaseStringChars(text, units);
+}
+
+void CopyPixels(void* context, const uint32_t* pixels, int count) {
+  auto* target = static_cast<std::pair<JNIEnv*, jintArray>*>(context);
+  target->first->SetIntArrayRegion(target->second, 0, count, reinterpret_cast<const jint*>(pixels));
+}
+
+IVxMessageController& Controller() {
+  static IVxMessageController none;
+  IVxMessageController* controller = VxGetMessageController();
+  return controller ? *controller : none;
+}
+}  // namespace
+
+intptr_t GetAppProc() { return g_appProc; }
+const char* GetSystemLanguage() { return g_systemLanguage; }
+
+VX_JNI(jint, OnSetDeviceData2)(JNIEnv* env, jobject, jint width, jint height, jdouble diagonal,
+                               jdouble factor1, jdouble factor2, jdouble factor3, jstring identity,
+                               jstring dataFolder, jstring version, jint fullWidth,
+                               jint fullHeight) {
+  char texts[3][260] = {};
+  UpdateScreenSize(width, height);
+  VxDisplayMetrics& metrics = VxGetDisplayMetrics();
+  metrics.diagonal = diagonal;
+  metrics.factors[0] = factor1;
+  metrics.factors[1] = factor2;
+  metrics.factors[2] = factor3;
+  VXInitSignals();
+  Narrow(env, identity, texts[0]);
+  Narrow(env, dataFolder, texts[1]);
+  Narrow(env, version, texts[2]);
+  SetDeviceFullScreen(fullWidth, fullHeight);
+  SetDeviceData(width, height, texts[0], texts[1], texts[2]);
+  LibSetScreenSize(width, height);
+  return 1;
+}
+
+VX_JNI(jint, OnSetDeviceData)(JNIEnv* env, jobject self, jint width, jint height,
+                              jdouble diagonal, jstring identity, jstring dataFolder,
+                              jstring version, jint fullWidth, jint fullHeight) {
+  return Java_trevalo_zolvek_nav_Trevalo_OnSetDeviceData2(env, self, width, height, diagonal, -1.0,
+                                                          -1.0, -1.0, identity, dataFolder,
+                                                          version, fullWidth, fullHeight);
+}
+
+VX_JNI(void, OnSetSystemLanguage)(JNIEnv* env, jobject, jstring language) {
+  char text[260];
+  Narrow(env, language, text);
+  std::memcpy(g_systemLanguage, text, sizeof g_systemLanguage - 1);
+  g_systemLanguage[sizeof g_systemLanguage - 1] = 0;
+}
+
+VX_JNI(void, SetAppProc)(JNIEnv*, jobject, jint handle) { g_appProc = handle; }
+
+// The settings file is written by start-up's settings layer once it exists;
+// until then the host's login and password are not stored, and the call
+// says so rather than claiming success.
+VX_JNI(jint, OnSetExParams)(JNIEnv* env, jobject, jstring first, jstring login, jstring password) {
+  char texts[3][260];
+  Narrow(env, first, texts[0]);
+  Narrow(env, login, texts[1]);
+  Narrow(env, password, texts[2]);
+  bool nothingToStore = texts[1][0] == 0 && texts[2][0] == 0;
+  std::memset(texts, 0, sizeof texts);
+  return nothingToStore ? 1 : 0;
+}
+
+VX_JNI(void, OnSetNativeWindow)(JNIEnv* env, jobject, jobject surface) {
+  if (void* held = GetNativeWindow()) ReleaseNativeWindow(held);
+  SetNativeWindow(surface ? GetNativeWindowFromSurface(env, surface) : nullptr);
+}
+
+VX_JNI(jint, IsNativeWindowAlive)(JNIEnv*, jobject) { return GetNativeWindow() ? 1 : 0; }
+
+VX_JNI(jint, OnNativeInitialize)(JNIEnv*, jobject) {
+  if (g_initialised.exchange(true)) return 0;
+  return LibInitialize(GetScreenWidth(), GetScreenHeight(), VxGetDisplayMetrics());
+}
+
+VX_JNI(jint, OnNativeInitializeOnly)(JNIEnv*, jobject) {
+  if (g_initialised.exchange(true)) return 1;
+  return LibInitializeOnly(GetScreenWidth(), GetScreenHeight(), VxGetDisplayMetrics());
+}
+
+VX_JNI(jint, OnNativeMainLoop)(JNIEnv*, jobject) {
+  LibMainLoop();
+  return 0;
+}
+
+VX_JNI(jint, OnNativeProcess)(JNIEnv*, jobject) { return LibProcess(); }
+
+VX_JNI(void, OnNativeSystemMessage)(JNIEnv*, jobject, jint code, jint p1, jint p2, jint p3,
+                                    jint p4, jdouble p5, jdouble p6, jdouble p7, jdouble p8) {
+  if (static_cast<unsigned>(code) == SCREEN_SIZE) VxClearPaintPending();
+  AddSystemMessage(static_cast<unsigned>(code), p1, p2, p3, p4, p5, p6, p7, p8);
+}
+
+VX_JNI(void, OnNativeGPS)(JNIEnv*, jobject, jdouble latitude, jdouble longitude, jdouble course,
+                          jdouble speed, jint time, jint state, jint, jint, jint altitude,
+                          jint flags) {
+  IVxWorkSpaceServices* workSpace = VxGetWorkSpaceServices();
+  if (!workSpace) return;
+  AddSystemMessage(ONGPS, state, altitude, flags, 0, latitude, longitude, speed, course);
+  if (IVxLocationStore* location = workSpace->GetLocation()) {
+    location->SetMeasuredLocation(latitude, longitude, speed, course, altitude, state,
+                                  static_cast<uint32_t>(time), 0, 0.0, 0.0,
+                                  static_cast<unsigned>(flags));
+  }
+  if (state == -10) Controller().SetSayUnable2COMopen(true);
+}
+
+VX_JNI(void, OnExtCommand)(JNIEnv* env, jobject, jstring text) {
+  jsize length = text ? env->GetStringLength(text) : 0;
+  if (length <= 0) return;
+  auto* copy = static_cast<jchar*>(std::malloc((static_cast<size_t>(length) + 1) * sizeof(jchar)));
+  if (!copy) return;
+  env->GetStringRegion(text, 0, length, copy);
+  copy[length] = 0;
+  if (copy[0] == 0) {
+    std::free(copy);
+    return;
+  }
+  AddSystemMessage(OBTAIN_STRING, reinterpret_cast<intptr_t>(copy), length);
+}
+
+VX_JNI(void, OnHandleObtainedData)(JNIEnv*, jobject, jint size, jint address) {
+  AddSystemMessage(OBTAIN_DATA, address, size);
+}
+
+VX_JNI(void, WaitNativePaint)(JNIEnv*, jobject) { VXWaitDrawSignal(); }
+VX_JNI(void, ReleaseNativePaint)(JNIEnv*, jobject) { VXSetDrawSignal(); }
+
+VX_JNI(jint, OnNativePaint)(JNIEnv* env, jobject, jintArray pixels, jint width, jint height) {
+  std::pair<JNIEnv*, jintArray> target(env, pixels);
+  return VxPaintHandOver(pixels != nullptr, width, height, CopyPixels, &target);
+}
+
+VX_JNI(void, WaitCommand)(JNIEnv*, jobject) { VXWaitCommandSignal(); }
+VX_JNI(void, ReleaseCommand)(JNIEnv*, jobject) { VXSetCommandSignal(); }
+
+VX_JNI(jstring, OnGetCommand)(JNIEnv* env, jobject) {
+  char command[260];
+  if (!VxTakeCommand(command)) return nullptr;
+  return env->NewStringUTF(VxToModifiedUtf8(command).c_str());
+}
+
+// Installing packages is the system's business on this platform.
+VX_JNI(void, OnInstallPackage)(JNIEnv* env, jobject, jstring path) {
+  char text[260];
+  Narrow(env, path, text);
+}
+
+VX_JNI(void, LOGI)(JNIEnv* env, jobject, jstring text) {
+  char discarded[260];
+  Narrow(env, text, discarded);
+}

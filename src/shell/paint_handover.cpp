@@ -1,0 +1,88 @@
+// The paint hand-over.
+#include "shell/paint_handover.h"
+
+#include <mutex>
+
+#include "platform/message_handlers.h"
+#include "platform/system_message.h"
+#include "shell/host_signals.h"
+
+namespace {
+// Guards the pending flag, the buffer and the screen size: a resize can
+// then never change the size between the check and the copy.
+std::mutex mutex_video;
+int g_width = 0;
+int g_height = 0;
+bool g_pending = false;
+const uint32_t* g_buffer = nullptr;
+VxViewportHooks g_hooks = {nullptr, nullptr};
+}  // namespace
+
+void UpdateScreenSize(int width, int height) {
+  std::lock_guard<std::mutex> lock(mutex_video);
+  g_width = width;
+  g_height = height;
+  g_pending = false;
+}
+
+int CheckScreenSize(int width, int height) {
+  std::lock_guard<std::mutex> lock(mutex_video);
+  return width == g_width && height == g_height ? 1 : 0;
+}
+
+int GetScreenWidth() {
+  std::lock_guard<std::mutex> lock(mutex_video);
+  return g_width;
+}
+
+int GetScreenHeight() {
+  std::lock_guard<std::mutex> lock(mutex_video);
+  return g_height;
+}
+
+void SetPaintBuffer(void* buffer) {
+  std::lock_guard<std::mutex> lock(mutex_video);
+  bool wasPending = g_pending;
+  g_buffer = static_cast<const uint32_t*>(buffer);
+  g_pending = buffer != nullptr;
+  if (buffer && !wasPending) VXSetDrawSignal();
+}
+
+void VxSetViewportHooks(const VxViewportHooks& hooks) { g_hooks = hooks; }
+
+int LibDraw(void** buffer, VIEWPORT* viewport) {
+  int width = 0, height = 0;
+  if (!viewport || !g_hooks.size || !g_hooks.fill || !g_hooks.size(viewport, &width, &height)) return 0;
+  if (width != LibGetScreenWidth() || height != LibGetScreenHeight()) return 0;
+  *buffer = g_hooks.fill(viewport);
+  return 1;
+}
+
+void DrawViewPortBuffer(VIEWPORT* viewport, int openGL) {
+  void* buffer = nullptr;
+  LibDraw(&buffer, viewport);
+  if (openGL == 0) SetPaintBuffer(buffer);
+}
+
+void VxClearPaintPending() {
+  std::lock_guard<std::mutex> lock(mutex_video);
+  g_pending = false;
+}
+
+int VxPaintHandOver(bool havePixels, int width, int height, VxPixelCopy copy, void* context) {
+  std::lock_guard<std::mutex> lock(mutex_video);
+  if ((width >= 0 && height >= 0) || havePixels) {
+    if (int64_t{width} * height != int64_t{g_width} * g_height) {
+      g_pending = true;
+      AddSystemMessage(SCREEN_SIZE, width, height);
+      return 0;
+    }
+  }
+  if (!g_pending) return 0;
+  // A size mismatch can leave a frame pending before any buffer exists.
+  if (havePixels && g_buffer) {
+    copy(context, g_buffer, g_width * g_height);
+    g_pending = false;
+  }
+  return (g_width << 16) | g_height;
+}

@@ -1,0 +1,35 @@
+// The paint hand-over: the engine marks a converted frame ready, the host's
+// paint thread copies it out; and the host screen size it is checked
+// against. Shell layer.
+#pragma once
+
+#include <cstdint>
+
+struct VIEWPORT;
+
+void UpdateScreenSize(int width, int height);
+int CheckScreenSize(int width, int height);
+int GetScreenWidth();
+int GetScreenHeight();
+
+void SetPaintBuffer(void* buffer);
+// Converts the viewport into the system buffer when it has the library size.
+int LibDraw(void** buffer, VIEWPORT* viewport);
+void DrawViewPortBuffer(VIEWPORT* viewport, int openGL);
+
+// What the graphics layer registers: the viewport's size, and its
+// conversion into the system buffer (which calls SetPaintBuffer on the
+// software path) returning that buffer.
+struct VxViewportHooks {
+  bool (*size)(VIEWPORT* viewport, int* width, int* height);
+  void* (*fill)(VIEWPORT* viewport);
+};
+void VxSetViewportHooks(const VxViewportHooks& hooks);
+
+// The host side of a paint call. copy receives the screen's pixel count
+// from the ready frame, under the same lock that guards the size and the
+// buffer. Returns 0 or (screen width << 16) | screen height.
+typedef void (*VxPixelCopy)(void* context, const uint32_t* pixels, int count);
+int VxPaintHandOver(bool havePixels, int width, int height, VxPixelCopy copy, void* context);
+// Clears the pending flag (a screen-size message is on its way).
+void VxClearPaintPending();

@@ -1,0 +1,236 @@
+#include "foundation/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "foundation/durable_file.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using vxtest::ReadBytes;
+using vxtest::WriteBytes;
+
+// ASCII text as UTF-16 little-endian bytes.
+std::string Utf16(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    out.push_back(c);
+    out.push_back('\0');
+  }
+  return out;
+}
+
+const std::string kEnd("\0\0\0\0", 4);
+
+std::string Value(const CSettingsFile& s, const char* key) {
+  return narrow(s.ReadString(widen(key).c_str(), u"<none>"));
+}
+
+struct SettingsFixture : ::testing::Test {
+  vxtest::TempDir dir;
+  std::string path = dir.str() + "/settings.ini";
+  std::string temp = dir.str() + "/settings._ini";
+  vx_wstring wpath = widen(path);
+  ~SettingsFixture() override { vx_set_durable_fault_hook(nullptr); }
+};
+
+TEST_F(SettingsFixture, ReaderSkipsMarkCommentsAndSectionsAndTrims) {
+  WriteBytes(path, "\xFF\xFE" + Utf16("! comment\r\n[sec]\r\n\t a = b \r\n"));
+  CSettingsFile s(wpath.c_str());
+  EXPECT_TRUE(s.WasRead());
+  ASSERT_EQ(s.Entries().size(), 1u);
+  EXPECT_EQ(Value(s, "a"), "b");
+}
+
+TEST_F(SettingsFixture, EachLineEndsAtItsOwnLineEnd) {
+  WriteBytes(path, Utf16("a=1\rb=2\nc=3\r\nd=4 = 5") + std::string("\0\0", 2) + Utf16("e=6"));
+  CSettingsFile s(wpath.c_str());
+  EXPECT_EQ(Value(s, "a"), "1");
+  EXPECT_EQ(Value(s, "b"), "2");
+  EXPECT_EQ(Value(s, "c"), "3");
+  EXPECT_EQ(Value(s, "d"), "4 = 5");
+  EXPECT_EQ(Value(s, "e"), "<none>");  // the text ends at the first 0 unit
+}
+
+TEST_F(SettingsFixture, ADamagedLineCostsOnlyItself) {
+  WriteBytes(path, Utf16("a=1\r\nno equals here\r\n = keyless\r\nb=2\r\nb=3\r\n"));
+  CSettingsFile s(wpath.c_str());
+  EXPECT_TRUE(s.WasRead());
+  EXPECT_EQ(s.Entries().size(), 2u);
+  EXPECT_EQ(Value(s, "a"), "1");
+  EXPECT_EQ(Value(s, "b"), "3");
+}
+
+TEST_F(SettingsFixture, FailedReadsKeepTheEntries) {
+  WriteBytes(path, Utf16("a=1\r\n"));
+  CSettingsFile s(wpath.c_str());
+  std::string empty = dir.str() + "/empty.ini";
+  WriteBytes(empty, "");
+  for (const std::string& other : {empty, dir.str() + "/missing.ini"}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(s.Init(widen(other).c_str()), 0);
+    EXPECT_EQ(Value(s, "a"), "1");
+  }
+}
+
+TEST_F(SettingsFixture, WriterOrdersKeysWithoutMarkAndEndsWithFourZeros) {
+  CSettingsFile s;
+  s.Init(wpath.c_str());
+  s.WriteString(u"b", u"x");
+  s.WriteString(u"a", nullptr);
+  ASSERT_EQ(s.Flush(), 1);
+  EXPECT_FALSE(s.IsDirty());
+  EXPECT_EQ(ReadBytes(path), Utf16("a=\r\nb=x\r\n") + kEnd);
+  EXPECT_FALSE(std::filesystem::exists(temp));
+}
+
+TEST_F(SettingsFixture, TypedValuesAreStoredAsText) {
+  CSettingsFile s;
+  s.WriteFloat(u"f", 1.5);
+  s.WriteFloat(u"tiny", -0.0000015);
+  s.WriteFloat(u"huge", 1e10);
+  s.WriteFloat(u"nan", std::nan(""));
+  s.WriteCoord(u"home", GEO_POINT{55.7512345678, 37.6});
+  s.WriteInt(u"i", -42);
+  s.WriteBool(u"t", true);
+  s.WriteBool(u"n", false);
+  struct Case {
+    const char* key;
+    const char* text;
+  } cases[] = {{"f", "1500000"},        {"tiny", "-1"},          {"huge", "2147483647"},
+               {"nan", "0"},            {"home_lat", "55751234"}, {"home_lon", "37600000"},
+               {"i", "-42"},            {"t", "1"},              {"n", "0"}};
+  for (const Case& c : cases) EXPECT_EQ(Value(s, c.key), c.text) << c.key;
+  EXPECT_DOUBLE_EQ(s.ReadFloat(u"f", 0), 1.5);
+  GEO_POINT home = s.ReadCoord(u"home", GEO_POINT{0, 0});
+  EXPECT_DOUBLE_EQ(home.lat, 55.751234);
+  EXPECT_DOUBLE_EQ(home.lon, 37.6);
+}
+
+TEST_F(SettingsFixture, TypedReadsFollowTheIntegerReader) {
+  CSettingsFile s;
+  s.WriteString(u"octal", u"010");
+  s.WriteString(u"hex", u"0x1F");
+  s.WriteString(u"word", u"yes");
+  EXPECT_EQ(s.ReadInt(u"octal", 0), 8);
+  EXPECT_EQ(s.ReadInt(u"hex", 0), 31);
+  EXPECT_EQ(s.ReadInt(u"word", 7), 0);
+  EXPECT_FALSE(s.ReadBool(u"word", true));
+  EXPECT_EQ(s.ReadInt(u"missing", 7), 7);
+  EXPECT_DOUBLE_EQ(s.ReadFloat(u"missing", 0.25), 0.25);
+  GEO_POINT p = s.ReadCoord(u"missing", GEO_POINT{1.23456789, -2.5});
+  EXPECT_DOUBLE_EQ(p.lat, 1.234567);
+  EXPECT_DOUBLE_EQ(p.lon, -2.5);
+}
+
+TEST_F(SettingsFixture, TruncatedFileKeepsTheOtherSettings) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "key" + std::to_string(i) + "=value" + std::to_string(i) + "\r\n";
+  std::string bytes = Utf16(text);
+  WriteBytes(path, bytes.substr(0, bytes.size() - 9));  // inside the last line, on half a unit
+  CSettingsFile s(wpath.c_str());
+  ASSERT_TRUE(s.WasRead());
+  s.WriteString(u"key3", u"changed");
+  ASSERT_EQ(s.Flush(), 1);
+  CSettingsFile again(wpath.c_str());
+  EXPECT_EQ(Value(again, "key3"), "changed");
+  for (int i = 0; i < 19; ++i) {
+    if (i == 3) continue;
+    EXPECT_EQ(Value(again, ("key" + std::to_string(i)).c_str()), "value" + std::to_string(i));
+  }
+}
+
+bool FailWrite(VxDurableStep step, const vxchar*) { return step == VxDurableStep::Write; }
+
+TEST_F(SettingsFixture, FailedFlushKeepsTheOldFileAndTheDirtyFlag) {
+  std::string old = Utf16("a=1\r\n") + kEnd;
+  WriteBytes(path, old);
+  CSettingsFile s(wpath.c_str());
+  s.WriteInt(u"a", 2);
+  vx_set_durable_fault_hook(FailWrite);
+  EXPECT_EQ(s.Flush(), 0);
+  EXPECT_TRUE(s.IsDirty());
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  vx_set_durable_fault_hook(nullptr);
+  EXPECT_EQ(s.Flush(), 1);
+  EXPECT_EQ(ReadBytes(path), Utf16("a=2\r\n") + kEnd);
+}
+
+TEST_F(SettingsFixture, CleanFlushTouchesNoFile) {
+  CSettingsFile s(wpath.c_str());
+  EXPECT_EQ(s.Flush(), 1);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The child dies at the rename, after the new content was written and synced.
+bool KillAtRename(VxDurableStep step, const vxchar*) {
+  if (step == VxDurableStep::Rename) raise(SIGKILL);
+  return false;
+}
+
+TEST_F(SettingsFixture, ProcessKilledBeforeTheRenameLeavesAReadableFile) {
+  for (bool hadOldFile : {true, false}) {
+    SCOPED_TRACE(hadOldFile);
+    std::filesystem::remove(path);
+    if (hadOldFile) WriteBytes(path, Utf16("a=old\r\n") + kEnd);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CSettingsFile s;
+      s.Init(wpath.c_str());
+      s.WriteString(u"a", u"new");
+      vx_set_durable_fault_hook(KillAtRename);
+      s.Flush();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    CSettingsFile s(wpath.c_str());
+    EXPECT_TRUE(s.WasRead());
+    EXPECT_EQ(Value(s, "a"), hadOldFile ? "old" : "new");
+    std::filesystem::remove(temp);
+  }
+}
+
+vxtest::TempDir* g_documents = nullptr;
+void InDocuments(vxchar* out, const vxchar* name) {
+  vx_wstring full = widen(g_documents->str() + "/") + name;
+  std::char_traits<vxchar>::copy(out, full.c_str(), full.size() + 1);
+}
+
+TEST(SettingsRegistry, SharedObjectFollowsTheNamedFile) {
+  vxtest::TempDir documents;
+  g_documents = &documents;
+  vx_set_settings_path_hook(InDocuments);
+  WriteBytes(documents.str() + "/default.ini", Utf16("lang=en\r\n"));
+
+  TSettingsRegistry missing(u"settings.ini");
+  EXPECT_EQ(missing.Open(u""), 0);
+  TSettingsRegistry defaults(u"default.ini");
+  EXPECT_EQ(defaults.Open(u""), 1);
+  WriteBytes(documents.str() + "/default.ini", Utf16("lang=de\r\n"));
+  TSettingsRegistry same(u"default.ini");
+  EXPECT_EQ(same.Open(u""), 1);
+  EXPECT_EQ(narrow(same.ReadString(u"lang", u"")), "en");  // not read again
+
+  TSettingsRegistry user(u"settings.ini");
+  EXPECT_EQ(user.Open(u""), 0);
+  TSettingsRegistry userAgain(u"settings.ini");
+  EXPECT_EQ(userAgain.Open(u""), 0);  // it was never read
+  EXPECT_EQ(user.WriteInt(u"volume", 7), 1);
+  EXPECT_EQ(user.Flush(), 1);
+  EXPECT_EQ(ReadBytes(documents.str() + "/settings.ini"), Utf16("lang=en\r\nvolume=7\r\n") + kEnd);
+  vx_set_settings_path_hook(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Test-only JNI library beside libtrevalo.so: hands the Java driver a fake
+// work space and controller, and read-outs of what reached the engine
+// thread. Never part of the product library.
+#include <jni.h>
+
+#include <mutex>
+#include <vector>
+
+#include "platform/message_controller.h"
+#include "platform/view_services.h"
+#include "shell/command_stream.h"
+#include "shell/paint_handover.h"
+
+namespace {
+struct Fakes : IVxWorkSpaceServices, IVxTrackStore, IVxMessageController {
+  std::vector<double> fixes;     // latitudes, engine thread
+  std::vector<int> phoneStates;  // engine thread
+  IVxTrackStore* GetTrackProc() override { return this; }
+  void AddCoords(double latitude, double, float, int, int) override { fixes.push_back(latitude); }
+  void SetPhoneLineState(int state) override { phoneStates.push_back(state); }
+} g_fakes;
+std::vector<uint32_t> g_frame;
+
+// 1 when the values rise and end at last. With last < 0 any end will do, and
+// none at all too: a queued fix is replaced by the next one of any thread, so
+// a busy second thread may displace every fix of the first.
+jint Ordered(const std::vector<double>& values, double last, bool complete) {
+  for (size_t i = 1; i < values.size(); ++i) {
+    if (values[i] <= values[i - 1]) return 0;
+  }
+  if (last < 0) return 1;
+  if (values.empty() || values.back() != last) return 0;
+  return complete && values.size() != static_cast<size_t>(last) + 1 ? 0 : 1;
+}
+}  // namespace
+
+#define PROBE(ret, name) extern "C" JNIEXPORT ret JNICALL Java_trevalo_zolvek_nav_Probe_##name
+
+PROBE(void, install)(JNIEnv*, jclass) {
+  VxSetWorkSpaceServices(&g_fakes);
+  VxSetMessageController(&g_fakes);
+}
+
+PROBE(void, setFrame)(JNIEnv*, jclass, jint count, jint value) {
+  g_frame.assign(static_cast<size_t>(count), static_cast<uint32_t>(value));
+  SetPaintBuffer(g_frame.data());
+}
+
+PROBE(void, addCommand)(JNIEnv* env, jclass, jstring text) {
+  const char* bytes = env->GetStringUTFChars(text, nullptr);
+  AddCommandToStream(bytes);
+  env->ReleaseStringUTFChars(text, bytes);
+}
+
+// Fixes of one thread (latitude = thread * 100000 + index); they may merge.
+PROBE(jint, fixesInOrder)(JNIEnv*, jclass, jint thread, jint last) {
+  std::vector<double> mine;
+  for (double latitude : g_fakes.fixes) {
+    if (static_cast<int>(latitude) / 100000 == thread) mine.push_back(static_cast<int>(latitude) % 100000);
+  }
+  return Ordered(mine, last, false);
+}
+
+PROBE(jint, phoneStatesInOrder)(JNIEnv*, jclass, jint thread, jint last) {
+  std::vector<double> mine;
+  for (int state : g_fakes.phoneStates) {
+    if (state / 100000 == thread) mine.push_back(state % 100000);
+  }
+  return Ordered(mine, last, true);
+}

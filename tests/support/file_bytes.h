@@ -1,0 +1,19 @@
+// Whole-file byte helpers for tests that check exactly what landed on disk.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace vxtest {
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace vxtest
