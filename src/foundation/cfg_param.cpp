@@ -2,12 +2,10 @@
 // the tag=value parameter file (UTF-16 with FF FE, or 8-bit text).
 #include "foundation/cfg_param.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "foundation/file_replace.h"
+#include "foundation/binary_file.h"
 #include "foundation/text_convert.h"
-#include "foundation/wide_file.h"
 #include "foundation/wide_number.h"
 #include "foundation/wide_printf.h"
 #include "foundation/wide_runtime.h"
@@ -175,20 +173,21 @@ void applyLine(c_cfg_param_manager& params, vxchar* line) {
 // line is applied, the one after the last LF too.
 class LineReader {
  public:
-  LineReader(const vx_vector<unsigned char>& bytes) : m_bytes(bytes) {
-    m_wide = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+  LineReader(const unsigned char* bytes, size_t size) : m_bytes(bytes), m_size(size) {
+    m_wide = size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
     m_at = m_wide ? 2 : 0;
   }
   bool next(vxchar* line);
 
  private:
-  bool more() const { return m_at + (m_wide ? 2 : 1) <= m_bytes.size(); }
+  bool more() const { return m_at + (m_wide ? 2 : 1) <= m_size; }
   unsigned take() {
     unsigned c = m_bytes[m_at++];
     if (m_wide) c |= m_bytes[m_at++] << 8;
     return c;
   }
-  const vx_vector<unsigned char>& m_bytes;
+  const unsigned char* m_bytes;
+  size_t m_size;
   size_t m_at;
   bool m_wide;
 };
@@ -233,17 +232,22 @@ int c_cfg_param_plain_text_stream::SaveIntoFile(const c_cfg_param_manager& param
       appendUnits(out, line);
     }
   }
-  return VxReplaceFile(m_path.c_str(), out.data(), out.size());
+  // Saved through the durable replace: a failed save keeps the old file.
+  cBinaryFile f;
+  if (!f.createW(m_path.c_str(), true)) return 0;
+  if (!f.write(out.data(), static_cast<unsigned>(out.size()))) {
+    f.abort();
+    return 0;
+  }
+  return f.close();
 }
 
 int c_cfg_param_plain_text_stream::LoadFromFile(c_cfg_param_manager& params) {
-  FILE* f = vxwfopen(m_path.c_str(), u"rb");
-  if (!f) return 0;
-  vx_vector<unsigned char> bytes;
-  unsigned char chunk[4096];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-  std::fclose(f);
-  LineReader reader(bytes);
+  cBinaryFile f(m_path.c_str(), 0);
+  cMemStruct bytes(1, 1);
+  if (m_path.empty() || !f.readAll(&bytes, 0)) return 0;
+  // readAll leaves two spare bytes after the content.
+  LineReader reader(bytes.getAll(nullptr), bytes.getCount() - 2);
   vxchar line[kReadUnits + 1];
   while (reader.next(line)) applyLine(params, line);
   return 1;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/string_proc.h"
-#include "foundation/wide_file.h"
+#include "foundation/binary_file.h"
 
 namespace {
 
@@ -92,17 +92,13 @@ cMemStruct* cXml::section(unsigned k) {
 
 int cXml::addFromFile(const vxchar* path, const vxchar* source, int* line) {
   if (line) *line = 1;
-  FILE* f = path ? vxwfopen(path, u"rb") : nullptr;
-  if (!f) return 0;
-  vx_vector<unsigned char> bytes;
-  unsigned char chunk[8192];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-  std::fclose(f);
-  if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE) return 0;
-  size_t units = (bytes.size() - 2) / 2;
-  vx_vector<vxchar> text(units + 1, 0);
-  for (size_t i = 0; i < units; ++i) text[i] = static_cast<vxchar>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
-  return addFromText(text.data(), source, line);
+  cBinaryFile f(path, 0);
+  cMemStruct text(2, 1);
+  if (!path || !f.readAll(&text, 1)) return 0;
+  const vxchar* units = reinterpret_cast<const vxchar*>(text.getAll(nullptr));
+  // The content is zero-terminated after the file's last whole unit.
+  if (units[0] != 0xFEFF) return 0;
+  return addFromText(units + 1, source, line);
 }
 
 const VX_XML_REC* cXml::getRec(int i) const { return i < 0 ? nullptr : rec(static_cast<unsigned>(i)); }

@@ -114,6 +114,7 @@ class cXml {
   const unsigned char* convertedAt(const VX_XML_REC* r) const;
   cMemStruct* section(unsigned k);
   const cMemStruct* section(unsigned k) const { return const_cast<cXml*>(this)->section(k); }
+  void fillHeader(unsigned char* h, const VX_FILE_SECTION* s) const;
   bool imageIsConsistent() const;
   bool recordIsConsistent(unsigned i) const;
   int restoreFrom(cXmlImageSource& src, bool asOneBlock);

@@ -2,13 +2,11 @@
 // descriptors, then the nine arrays back to back. Loading trusts nothing in
 // the image: every length, link and name position is checked before use,
 // and a bad image leaves the document empty.
-#include <cstdio>
 #include <cstring>
 
-#include "foundation/file_replace.h"
+#include "foundation/binary_file.h"
 #include "foundation/text_convert.h"
 #include "foundation/trace.h"
-#include "foundation/wide_file.h"
 #include "foundation/xml_document.h"
 
 namespace {
@@ -54,26 +52,24 @@ class MemorySource : public cXmlImageSource {
   uint64_t m_size;
 };
 
+// One positioned read per section, straight into its place.
 class FileSource : public cXmlImageSource {
  public:
-  explicit FileSource(const vxchar* path) : m_file(path ? vxwfopen(path, u"rb") : nullptr) {
-    if (m_file && std::fseek(m_file, 0, SEEK_END) == 0) {
-      long end = std::ftell(m_file);
+  explicit FileSource(const vxchar* path) {
+    if (path && m_file.openW(path)) {
+      long end = m_file.getLength();
       m_size = end > 0 ? static_cast<uint64_t>(end) : 0;
     }
   }
-  ~FileSource() override {
-    if (m_file) std::fclose(m_file);
-  }
   uint64_t size() const override { return m_size; }
   bool read(uint64_t offset, void* dst, size_t n) override {
-    if (!m_file || offset > m_size || n > m_size - offset) return false;
-    if (std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    return n == 0 || std::fread(dst, 1, n, m_file) == n;
+    if (offset > m_size || n > m_size - offset || n > UINT32_MAX) return false;
+    return n == 0 || (m_file.positFromBeg(static_cast<unsigned>(offset)) &&
+                      m_file.readTestLength(dst, static_cast<unsigned>(n)));
   }
 
  private:
-  FILE* m_file;
+  cBinaryFile m_file;
   uint64_t m_size = 0;
 };
 
@@ -86,10 +82,7 @@ void traceNotRestored(const vxchar* path) {
 
 }  // namespace
 
-int cXml::storeImage(vx_vector<unsigned char>* out) const {
-  if (!out) return 0;
-  out->assign(kHeaderSize, 0);
-  unsigned char* h = out->data();
+void cXml::fillHeader(unsigned char* h, const VX_FILE_SECTION* s) const {
   putU32(h + 0, kMagic);
   putU32(h + 4, kVersion);
   putU32(h + 8, kHeaderSize);
@@ -98,23 +91,43 @@ int cXml::storeImage(vx_vector<unsigned char>* out) const {
   putU32(h + 20, static_cast<vxulong>(m_lastTop));
   putU32(h + 24, m_sorted);
   putU32(h + 28, m_converted);
-  uint64_t at = kHeaderSize;
+  for (unsigned k = 0; k < kSections; ++k) {
+    putU32(h + 32 + 8 * k, s[k].offset);
+    putU32(h + 36 + 8 * k, s[k].count);
+  }
+}
+
+int cXml::storeImage(vx_vector<unsigned char>* out) const {
+  if (!out) return 0;
+  out->assign(kHeaderSize, 0);
+  VX_FILE_SECTION s[kSections];
   for (unsigned k = 0; k < kSections; ++k) {
     unsigned count = 0;
     const unsigned char* data = section(k)->getAll(&count);
     uint64_t bytes = uint64_t(count) * kElemSizes[k];
-    if (at + bytes > 0x7FFFFFFF) return 0;
-    putU32(out->data() + 32 + 8 * k, static_cast<vxulong>(at));
-    putU32(out->data() + 36 + 8 * k, count);
+    if (out->size() + bytes > 0x7FFFFFFF) return 0;
+    s[k] = {static_cast<vxulong>(out->size()), count};
     if (bytes) out->insert(out->end(), data, data + bytes);
-    at += bytes;
   }
+  fillHeader(out->data(), s);
   return 1;
 }
 
+// A failed write abandons the temporary file, so the old image stays.
 int cXml::store(const vxchar* path) {
-  vx_vector<unsigned char> image;
-  return storeImage(&image) && VxReplaceFile(path, image.data(), image.size());
+  cBinaryFile f;
+  if (!path || !f.createW(path, true)) return 0;
+  unsigned char h[kHeaderSize] = {};
+  VX_FILE_SECTION s[kSections] = {};
+  bool ok = f.write(h, kHeaderSize) != 0;
+  for (unsigned k = 0; k < kSections && ok; ++k) ok = f.writeMemAsSect(section(k), &s[k], nullptr) != 0;
+  fillHeader(h, s);
+  ok = ok && f.positFromBeg(0) && f.write(h, kHeaderSize);
+  if (!ok) {
+    f.abort();
+    return 0;
+  }
+  return f.close();
 }
 
 // Reads every section, either into one block of views or into growable

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "foundation/durable_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -382,6 +383,22 @@ TEST(XmlImage, RoundTripThroughFiles) {
   EXPECT_EQ(longer.getRecordsNumber(), 0u);
   EXPECT_EQ(longer.restore(path.c_str()), 1);
   EXPECT_EQ(longer.getRecordsNumber(), p.doc.getRecordsNumber());
+}
+
+bool failWrites(VxDurableStep step, const vxchar*) { return step == VxDurableStep::Write; }
+
+TEST(XmlImage, FailedStoreKeepsThePreviousImage) {
+  vxtest::TempDir dir;
+  u16 path = fileIn(dir, "cache.bin");
+  Parsed first(u"<a/>");
+  ASSERT_EQ(first.doc.store(path.c_str()), 1);
+  Parsed second(kMenu);
+  vx_set_durable_fault_hook(failWrites);
+  EXPECT_EQ(second.doc.store(path.c_str()), 0);
+  vx_set_durable_fault_hook(nullptr);
+  cXml back;
+  ASSERT_EQ(back.restoreAsOneBlock(path.c_str()), 1);
+  EXPECT_EQ(back.getRecordsNumber(), 1u);
 }
 
 TEST(XmlImage, BadImagesLeaveTheDocumentEmpty) {
