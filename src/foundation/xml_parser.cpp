@@ -15,6 +15,15 @@ const unsigned kMaxValue = 511;
 
 bool isBlank(vxchar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
+// The arrays grow in fixed steps; a large document would be copied over and
+// over, so room is made by doubling ahead of the appends.
+void reserve(cMemStruct& m, unsigned n) {
+  unsigned count = m.getCount();
+  if (m.getCapacity() - count >= n) return;
+  unsigned more = m.getCapacity() > n ? m.getCapacity() : n;
+  if (m.addEx(more)) m.truncate(count);
+}
+
 bool startsWith(const vxchar* p, const char16_t* s) {
   for (; *s; ++p, ++s)
     if (*p != *s) return false;
@@ -145,6 +154,7 @@ bool cXmlParser::poolValue(const vxchar* from, const vxchar* to, vxulong* pos) {
   }
   buf[n] = 0;
   unsigned at = 0;
+  reserve(m_doc->m_values, n + 1);
   if (!m_doc->m_values.add(n + 1, &at, buf)) return false;
   if (at > cXml::kPosMask) return false;
   *pos = at;
@@ -157,6 +167,7 @@ bool cXmlParser::addRec(uint16_t tag, uint16_t item, vxulong value, bool firstOf
   if (idx >= cXml::kNone) return false;
   VX_XML_REC r = {value, m_source, tag, item, static_cast<uint16_t>(m_cur < 0 ? cXml::kNone : m_cur),
                   cXml::kNone, cXml::kNone, 0xFFFFFFFFu};
+  reserve(recs, 1);
   if (!recs.addOne(nullptr, &r)) return false;
   uint16_t link = static_cast<uint16_t>(idx);
   if (m_cur >= 0 && m_doc->rec(m_cur)->child == cXml::kNone) m_doc->rec(m_cur)->child = link;
