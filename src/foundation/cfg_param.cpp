@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/bin_stream.h"
 #include "foundation/binary_file.h"
 #include "foundation/text_convert.h"
 #include "foundation/wide_number.h"
@@ -22,16 +23,30 @@ void format(vxchar* buffer, unsigned n, const vxchar* fmt, ...) {
 
 bool hasText(const vxchar* text) { return text && *text; }
 
-template <class T>
-unsigned putLE(const T& v, void* out) {
-  std::memcpy(out, &v, sizeof v);  // little-endian hosts only, as the files
-  return sizeof v;
+// Scalars go through a stream over the caller's bytes, little-endian on
+// every host.
+unsigned putLE(uint64_t v, unsigned width, void* out) {
+  VxIo::CBinStreamMemBuf s(out, width);
+  VxIo::WriteLE(s, v, width);
+  return s.IsOk() ? width : 0;
 }
 
-template <class T>
-void takeLE(T& v, const void* data, unsigned n, const T& def) {
-  if (data && n == sizeof v) std::memcpy(&v, data, sizeof v);
-  else v = def;
+bool takeLE(uint64_t& v, unsigned width, const void* data, unsigned n) {
+  if (!data || n != width) return false;
+  VxIo::CBinStreamReadMemBuf s(data, n);
+  return VxIo::ReadLE(s, v, width);
+}
+
+uint64_t bitsOf(double d) {
+  uint64_t v;
+  std::memcpy(&v, &d, 8);
+  return v;
+}
+
+double realOf(uint64_t v) {
+  double d;
+  std::memcpy(&d, &v, 8);
+  return d;
 }
 
 }  // namespace
@@ -81,27 +96,33 @@ void ValueFromString(vx_wstring& value, const vxchar* text, const vx_wstring& de
   value = hasText(text) ? vx_wstring(text) : def;
 }
 
-unsigned ValueToBinary(const bool& value, void* out) {
-  unsigned char b = value ? 1 : 0;
-  return putLE(b, out);
-}
-unsigned ValueToBinary(const unsigned char& value, void* out) { return putLE(value, out); }
-unsigned ValueToBinary(const vxulong& value, void* out) { return putLE(value, out); }
-unsigned ValueToBinary(const vxlong& value, void* out) { return putLE(value, out); }
-unsigned ValueToBinary(const double& value, void* out) { return putLE(value, out); }
+unsigned ValueToBinary(const bool& value, void* out) { return putLE(value ? 1 : 0, 1, out); }
+unsigned ValueToBinary(const unsigned char& value, void* out) { return putLE(value, 1, out); }
+unsigned ValueToBinary(const vxulong& value, void* out) { return putLE(value, 4, out); }
+unsigned ValueToBinary(const vxlong& value, void* out) { return putLE(static_cast<vxulong>(value), 4, out); }
+unsigned ValueToBinary(const double& value, void* out) { return putLE(bitsOf(value), 8, out); }
 unsigned ValueToBinary(const vx_wstring&, void*) { return 0; }
 
 void ValueFromBinary(bool& value, const void* data, unsigned n, const bool& def) {
-  unsigned char b = def ? 1 : 0;
-  takeLE(b, data, n, b);
-  value = b != 0;
+  uint64_t v = 0;
+  value = takeLE(v, 1, data, n) ? v != 0 : def;
 }
 void ValueFromBinary(unsigned char& value, const void* data, unsigned n, const unsigned char& def) {
-  takeLE(value, data, n, def);
+  uint64_t v = 0;
+  value = takeLE(v, 1, data, n) ? static_cast<unsigned char>(v) : def;
 }
-void ValueFromBinary(vxulong& value, const void* data, unsigned n, const vxulong& def) { takeLE(value, data, n, def); }
-void ValueFromBinary(vxlong& value, const void* data, unsigned n, const vxlong& def) { takeLE(value, data, n, def); }
-void ValueFromBinary(double& value, const void* data, unsigned n, const double& def) { takeLE(value, data, n, def); }
+void ValueFromBinary(vxulong& value, const void* data, unsigned n, const vxulong& def) {
+  uint64_t v = 0;
+  value = takeLE(v, 4, data, n) ? static_cast<vxulong>(v) : def;
+}
+void ValueFromBinary(vxlong& value, const void* data, unsigned n, const vxlong& def) {
+  uint64_t v = 0;
+  value = takeLE(v, 4, data, n) ? static_cast<vxlong>(static_cast<vxulong>(v)) : def;
+}
+void ValueFromBinary(double& value, const void* data, unsigned n, const double& def) {
+  uint64_t v = 0;
+  value = takeLE(v, 8, data, n) ? realOf(v) : def;
+}
 void ValueFromBinary(vx_wstring& value, const void*, unsigned, const vx_wstring& def) { value = def; }
 
 bool c_cfg_param_ptr_less::operator()(const c_cfg_param* a, const c_cfg_param* b) const {
@@ -227,7 +248,6 @@ int c_cfg_param_plain_text_stream::SaveIntoFile(const c_cfg_param_manager& param
       if (k > kMaxTagEnd) continue;
       line[k - 1] = u'=';
       p->ToString(line + k, kMaxTagEnd + 1 - k);
-      line[kMaxTagEnd] = 0;
       vxwcscat(line, u"\r\n");
       appendUnits(out, line);
     }

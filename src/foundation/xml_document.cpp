@@ -254,7 +254,8 @@ void cXml::ResetAllUserData() {
 }
 
 int cXml::convert(VX_TYPE_CONV kind, int n, const vxchar** names) {
-  if (m_sorted) return 0;
+  // Conversion appends to the value pool: not while sorted or read-only.
+  if (m_sorted || m_block.getCount()) return 0;
   m_converted = 0;
   for (unsigned i = 0; i < m_recs.getCount(); ++i) {
     VX_XML_REC* r = rec(i);
@@ -304,8 +305,13 @@ int CmpSortXlmRecW(const cXml* doc, const void* a, const void* b) {
 int cXml::sort() {
   m_sorted = 0;
   unsigned n = m_recs.getCount();
-  m_sortIndex.erase();
-  uint16_t* idx = reinterpret_cast<uint16_t*>(m_sortIndex.addEx(n));
+  uint16_t* idx = nullptr;
+  if (m_sortIndex.isOwner()) {
+    m_sortIndex.erase();
+    idx = reinterpret_cast<uint16_t*>(m_sortIndex.addEx(n));
+  } else if (m_sortIndex.getCount() == n) {
+    idx = reinterpret_cast<uint16_t*>(m_sortIndex.getAll(nullptr));  // a view of the block: sorted in place
+  }
   if (n && !idx) return 0;
   for (unsigned i = 0; i < n; ++i) idx[i] = static_cast<uint16_t>(i);
   std::sort(idx, idx + n, [this](uint16_t a, uint16_t b) { return CmpSortXlmRecW(this, &a, &b) < 0; });

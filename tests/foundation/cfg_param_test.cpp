@@ -157,8 +157,25 @@ TEST(CfgValue, BinaryFormsTakeOnlyTheirSize) {
   EXPECT_EQ(out[3], 0x12);
   len->FromBinary(four, 3);
   EXPECT_EQ(p.length(), 1000u);
-  EXPECT_EQ(p.FindParam(u"ratio")->ToBinary(out), 8u);
-  EXPECT_EQ(p.FindParam(u"tari")->ToBinary(out), 1u);
+  const struct {
+    const char16_t* tag;
+    std::string bytes;
+  } forms[] = {
+      {u"ratio", std::string("\0\0\0\0\0\0\xF8\x3F", 8)},  // 1.5
+      {u"shift", std::string("\xFD\xFF\xFF\xFF", 4)},          // -3
+      {u"tari", std::string("\x01", 1)},
+      {u"count", std::string("\xC8", 1)},  // 200
+  };
+  for (const auto& f : forms) {
+    c_cfg_param* param = p.FindParam(f.tag);
+    param->FromBinary(f.bytes.data(), static_cast<unsigned>(f.bytes.size()));
+    unsigned char back[8] = {};
+    ASSERT_EQ(param->ToBinary(back), f.bytes.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(back), f.bytes.size()), f.bytes);
+  }
+  EXPECT_EQ(p.ratio(), 1.5);
+  EXPECT_EQ(p.shift(), -3);
+  EXPECT_EQ(p.count(), 200);
   p.brta() = u"x";
   EXPECT_EQ(p.FindParam(u"brta")->ToBinary(out), 0u);
   p.FindParam(u"brta")->FromBinary(out, 8);

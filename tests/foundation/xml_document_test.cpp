@@ -293,6 +293,11 @@ TEST(XmlBlock, OneBlockKeepsNavigationAndIsReadOnly) {
   EXPECT_EQ(p.doc.goToChildTag(0, 1, u"item"), 3);
   EXPECT_EQ(p.doc.findInd(u"src", u"sep", nullptr, nullptr), 5);
   EXPECT_EQ(p.doc.addFromText(u"<x/>", u"src", &p.line), 0);
+  ASSERT_EQ(p.doc.sort(), 1);  // in place, in the block
+  EXPECT_EQ(p.doc.findInd(u"src", u"sep", nullptr, nullptr), 5);
+  p.doc.m_sorted = 0;
+  const vxchar* names[] = {u"id"};
+  EXPECT_EQ(p.doc.convertDec(1, names), 0);
   p.doc.reset();
   EXPECT_EQ(p.doc.addFromText(u"<x/>", u"src", &p.line), 1);
 }
