@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -286,7 +285,7 @@ TEST_F(ParamFile, InfiniteRealIsSaved) {
   write("ratio=1e400\n");
   Params p;
   ASSERT_EQ(load(p), 1);
-  p.ratio() = std::numeric_limits<double>::infinity();
+  ASSERT_TRUE(std::isinf(p.ratio()));
   ASSERT_EQ(c_cfg_param_plain_text_stream(path.c_str()).SaveIntoFile(p), 1);
   EXPECT_NE(read().find(utf16("ratio=")), std::string::npos);
   EXPECT_NE(read().find(utf16("tari=0\r\n")), std::string::npos);
