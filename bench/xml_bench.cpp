@@ -1,10 +1,9 @@
 // Parsing a 5 MB resource-style document with cXml, expat and libxml2, and
 // loading its image back in one block. Throughput counts the document's
 // characters (one byte each in the UTF-8 form the peers read).
+#include <benchmark/benchmark.h>
 #include <expat.h>
 #include <libxml/parser.h>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,12 +18,13 @@ const std::string& document() {
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources>\n";
     char line[512];
     for (int i = 0; i < 16000; ++i) {
-      std::snprintf(line, sizeof line,
-                    "  <res id=\"res_%05d\" kind=\"icon\" file=\"images/icons/%05d/resource_with_a_long_name_%05d.png\" "
-                    "text=\"Description of resource %05d, with enough words to be like a real caption &amp; more\">"
-                    "caption %05d, a longer piece of element text as menus and dictionaries carry it, "
-                    "spread over a line that is long enough</res>\n",
-                    i, i % 97, i, i, i);
+      std::snprintf(
+          line, sizeof line,
+          "  <res id=\"res_%05d\" kind=\"icon\" file=\"images/icons/%05d/resource_with_a_long_name_%05d.png\" "
+          "text=\"Description of resource %05d, with enough words to be like a real caption &amp; more\">"
+          "caption %05d, a longer piece of element text as menus and dictionaries carry it, "
+          "spread over a line that is long enough</res>\n",
+          i, i % 97, i, i, i);
       s += line;
     }
     s += "</resources>\n";

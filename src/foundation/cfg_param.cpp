@@ -158,9 +158,7 @@ bool c_cfg_param_manager_on_set::StartLoop() const {
   return !m_params.empty();
 }
 
-c_cfg_param* c_cfg_param_manager_on_set::GetNext() {
-  return m_cursor == m_params.end() ? nullptr : *m_cursor++;
-}
+c_cfg_param* c_cfg_param_manager_on_set::GetNext() { return m_cursor == m_params.end() ? nullptr : *m_cursor++; }
 
 const c_cfg_param* c_cfg_param_manager_on_set::GetNext() const {
   return m_constCursor == m_params.end() ? nullptr : *m_constCursor++;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/string_proc.h"
 #include "foundation/binary_file.h"
+#include "foundation/string_proc.h"
 
 namespace {
 
@@ -19,7 +19,9 @@ int cmpI(const vxchar* a, const vxchar* b) {
   return cStrProc::StringCompareW(a, b, 0, static_cast<unsigned*>(nullptr));
 }
 
-bool sameExact(const vxchar* a, const vxchar* b) { return a && b && std::char_traits<char16_t>::compare(a, b, std::char_traits<char16_t>::length(b) + 1) == 0; }
+bool sameExact(const vxchar* a, const vxchar* b) {
+  return a && b && std::char_traits<char16_t>::compare(a, b, std::char_traits<char16_t>::length(b) + 1) == 0;
+}
 
 template <class T>
 int order(T a, T b) {
@@ -85,8 +87,8 @@ void cXml::reset() {
 }
 
 cMemStruct* cXml::section(unsigned k) {
-  cMemStruct* all[kSections] = {&m_recs,         &m_sources,      &m_tags.m_table,  &m_tags.m_poolW, &m_items.m_table,
-                                &m_items.m_poolW, &m_values,       &m_sortIndex,     &m_convValues};
+  cMemStruct* all[kSections] = {&m_recs,          &m_sources, &m_tags.m_table, &m_tags.m_poolW, &m_items.m_table,
+                                &m_items.m_poolW, &m_values,  &m_sortIndex,    &m_convValues};
   return k < kSections ? all[k] : nullptr;
 }
 
@@ -215,8 +217,10 @@ int cXml::getItemValue(int i, VX_VARIANT* v) const {
     if (!p) return 0;
     Number n = readNumber(p);
     v->type = n.type;
-    if (n.type == VX_TYPE_INT) v->v.l = n.l;
-    else v->v.d = n.d;
+    if (n.type == VX_TYPE_INT)
+      v->v.l = n.l;
+    else
+      v->v.d = n.d;
     return 1;
   }
   const vxchar* t = valueText(r);
@@ -231,8 +235,10 @@ int cXml::setItemValue(int i, VX_VARIANT* v) {
   if (!v || !r || !m_converted) return 0;
   unsigned char* p = const_cast<unsigned char*>(convertedAt(r));
   if (!p || p[0] != v->type) return 0;
-  if (v->type == VX_TYPE_INT) std::memcpy(p + 1, &v->v.l, 4);
-  else std::memcpy(p + 1, &v->v.d, 8);
+  if (v->type == VX_TYPE_INT)
+    std::memcpy(p + 1, &v->v.l, 4);
+  else
+    std::memcpy(p + 1, &v->v.d, 8);
   ++m_changes;
   return 1;
 }
@@ -276,8 +282,9 @@ int cXml::convert(VX_TYPE_CONV kind, int n, const vxchar** names) {
       std::memcpy(entry + 1, &d, 8);
       size = 9;
     } else {
-      l = kind == CONV_HEX ? cStrProc::HexTokenToLongU(text, &end)
-                           : (kind == CONV_BIN ? cStrProc::BinTokenToLongU(text, &end) : cStrProc::TokenToLongU(text, &end));
+      l = kind == CONV_HEX
+              ? cStrProc::HexTokenToLongU(text, &end)
+              : (kind == CONV_BIN ? cStrProc::BinTokenToLongU(text, &end) : cStrProc::TokenToLongU(text, &end));
       std::memcpy(entry + 1, &l, 4);
     }
     unsigned pos = 0;
@@ -341,8 +348,10 @@ int CmpSearchXlmRecExW(void* context, const void* key, const void* entry) {
   if (type == VX_TYPE_TEXT) return stored ? 1 : cmpI(k + 2, doc->valueText(r));
   if (!stored) return -1;
   Number n = {type, 0, 0.0};
-  if (type == VX_TYPE_INT) std::memcpy(&n.l, k + 1, 4);
-  else std::memcpy(&n.d, k + 1, 8);
+  if (type == VX_TYPE_INT)
+    std::memcpy(&n.l, k + 1, 4);
+  else
+    std::memcpy(&n.d, k + 1, 8);
   return compareNumbers(n, readNumber(stored));
 }
 
@@ -398,7 +407,8 @@ int cXml::findIndFirst(const vxchar* source, const vxchar* tag, const vxchar* it
 int cXml::moveToOneBlock() {
   if (m_block.getCount()) return 1;
   uint64_t total = 0;
-  for (unsigned k = 0; k < kSections; ++k) total += (section(k)->getCount() * uint64_t(section(k)->getElemSize()) + 3) & ~3ull;
+  for (unsigned k = 0; k < kSections; ++k)
+    total += (section(k)->getCount() * uint64_t(section(k)->getElemSize()) + 3) & ~3ull;
   if (!total) return 1;
   unsigned char* block = total <= 0x7FFFFFFF ? m_block.addEx(static_cast<unsigned>(total)) : nullptr;
   if (!block) return 0;

@@ -3,6 +3,7 @@
 // a sorted lookup index and the "MXXV" binary image. Foundation layer.
 #pragma once
 #include <cstdint>
+
 #include "foundation/memory_manager.h"
 #include "foundation/record_array.h"
 #include "foundation/string_index.h"

@@ -64,8 +64,8 @@ class FileSource : public cXmlImageSource {
   uint64_t size() const override { return m_size; }
   bool read(uint64_t offset, void* dst, size_t n) override {
     if (offset > m_size || n > m_size - offset || n > UINT32_MAX) return false;
-    return n == 0 || (m_file.positFromBeg(static_cast<unsigned>(offset)) &&
-                      m_file.readTestLength(dst, static_cast<unsigned>(n)));
+    return n == 0 ||
+           (m_file.positFromBeg(static_cast<unsigned>(offset)) && m_file.readTestLength(dst, static_cast<unsigned>(n)));
   }
 
  private:

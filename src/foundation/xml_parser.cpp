@@ -165,7 +165,7 @@ bool cXmlParser::addRec(uint16_t tag, uint16_t item, vxulong value, bool firstOf
   cMemStruct& recs = m_doc->m_recs;
   unsigned idx = recs.getCount();
   if (idx >= cXml::kNone) return false;
-  VX_XML_REC r = {value, m_source, tag, item, static_cast<uint16_t>(m_cur < 0 ? cXml::kNone : m_cur),
+  VX_XML_REC r = {value,       m_source,    tag,        item, static_cast<uint16_t>(m_cur < 0 ? cXml::kNone : m_cur),
                   cXml::kNone, cXml::kNone, 0xFFFFFFFFu};
   reserve(recs, 1);
   if (!recs.addOne(nullptr, &r)) return false;

@@ -116,12 +116,22 @@ TEST(CfgValue, TextFormsReadPerType) {
     const char16_t* text;
     const char16_t* shown;
   } cases[] = {
-      {u"tari", u"10", u"1"},  {u"tari", u"0", u"0"},    {u"tari", u"2", u"0"},
-      {u"tari", u"", u"0"},    {u"count", u"300", u"7"}, {u"count", u"255", u"255"},
-      {u"length", u"300", u"300"},  {u"length", u"abc", u"1000"}, {u"length", u"12abc", u"12"},
-      {u"length", u"-1", u"4294967295"}, {u"shift", u"-42", u"-42"},  {u"shift", u"x", u"-3"},
-      {u"ratio", u"abc", u"0.2500000000000000"}, {u"ratio", u"1.5", u"1.5000000000000000"},
-      {u"brta", u"", u"def"},  {u"brta", u"folder", u"folder"},
+      {u"tari", u"10", u"1"},
+      {u"tari", u"0", u"0"},
+      {u"tari", u"2", u"0"},
+      {u"tari", u"", u"0"},
+      {u"count", u"300", u"7"},
+      {u"count", u"255", u"255"},
+      {u"length", u"300", u"300"},
+      {u"length", u"abc", u"1000"},
+      {u"length", u"12abc", u"12"},
+      {u"length", u"-1", u"4294967295"},
+      {u"shift", u"-42", u"-42"},
+      {u"shift", u"x", u"-3"},
+      {u"ratio", u"abc", u"0.2500000000000000"},
+      {u"ratio", u"1.5", u"1.5000000000000000"},
+      {u"brta", u"", u"def"},
+      {u"brta", u"folder", u"folder"},
   };
   for (const auto& c : cases) {
     c_cfg_param* param = p.FindParam(c.tag);
@@ -161,7 +171,7 @@ TEST(CfgValue, BinaryFormsTakeOnlyTheirSize) {
     std::string bytes;
   } forms[] = {
       {u"ratio", std::string("\0\0\0\0\0\0\xF8\x3F", 8)},  // 1.5
-      {u"shift", std::string("\xFD\xFF\xFF\xFF", 4)},          // -3
+      {u"shift", std::string("\xFD\xFF\xFF\xFF", 4)},      // -3
       {u"tari", std::string("\x01", 1)},
       {u"count", std::string("\xC8", 1)},  // 200
   };
@@ -245,7 +255,7 @@ TEST_F(ParamFile, SaveWritesTagOrderAndReadsBack) {
   p.brta() = u"a=b";
   ASSERT_EQ(c_cfg_param_plain_text_stream(path.c_str()).SaveIntoFile(p), 1);
   EXPECT_EQ(read(), "\xFF\xFE" + utf16("brta=a=b\r\ncount=7\r\njams=0\r\nlength=42\r\nratio=1.5000000000000000\r\n"
-                                        "shift=-3\r\ntari=1\r\n"));
+                                       "shift=-3\r\ntari=1\r\n"));
   Params back;
   ASSERT_EQ(load(back), 1);
   EXPECT_TRUE(back.tari());

@@ -72,18 +72,18 @@ TEST(XmlParse, ErrorsReportTheirLine) {
     int ok;
     int line;
   } cases[] = {
-      {u"<r>\n<a ></a>\n</r>", 0, 2},          // blank before '>'
-      {u"<r>\n\n<a />\n</r>", 0, 3},           // blank before "/>"
-      {u"<r>\n<a></A>\n</r>", 0, 2},           // close tag differs in case
-      {u"<r>\n<a></b>\n</r>", 0, 2},           // close tag names another element
-      {u"<r><a></a x>\n</r>", 0, 1},           // characters before the '>'
-      {u"</r>", 0, 1},                         // nothing open
-      {u"<r>\n<a x=1/></r>", 0, 2},            // value without quotes
-      {u"<r>\n<a/x></r>", 0, 2},               // '/' not followed by '>'
-      {u"<r>a>b</r>", 0, 1},                   // bare '>' in text
-      {u"<r>\n<!-- open", 0, 2},              // comment runs out
+      {u"<r>\n<a ></a>\n</r>", 0, 2},            // blank before '>'
+      {u"<r>\n\n<a />\n</r>", 0, 3},             // blank before "/>"
+      {u"<r>\n<a></A>\n</r>", 0, 2},             // close tag differs in case
+      {u"<r>\n<a></b>\n</r>", 0, 2},             // close tag names another element
+      {u"<r><a></a x>\n</r>", 0, 1},             // characters before the '>'
+      {u"</r>", 0, 1},                           // nothing open
+      {u"<r>\n<a x=1/></r>", 0, 2},              // value without quotes
+      {u"<r>\n<a/x></r>", 0, 2},                 // '/' not followed by '>'
+      {u"<r>a>b</r>", 0, 1},                     // bare '>' in text
+      {u"<r>\n<!-- open", 0, 2},                 // comment runs out
       {u"<r>\n<a/><b x=\"1\"/>\n</r>\n", 1, 4},  // empty elements without blanks
-      {u"<r>\n<a", 1, 2},                      // unterminated tag at the end
+      {u"<r>\n<a", 1, 2},                        // unterminated tag at the end
   };
   for (const auto& c : cases) {
     Parsed p(c.text);
@@ -106,12 +106,8 @@ TEST(XmlParse, ValuesAreDecoded) {
     const char16_t* raw;
     const char16_t* decoded;
   } cases[] = {
-      {u"&lt;b&gt;", u"<b>"},
-      {u"a&amp;b", u"a&b"},
-      {u"&quot;&apos;", u"\"'"},
-      {u"x\\ y", u"x y"},
-      {u"x\\ny", u"x\\ny"},
-      {u"&AMP;", u"&AMP;"},
+      {u"&lt;b&gt;", u"<b>"}, {u"a&amp;b", u"a&b"}, {u"&quot;&apos;", u"\"'"},
+      {u"x\\ y", u"x y"},     {u"x\\ny", u"x\\ny"}, {u"&AMP;", u"&AMP;"},
   };
   for (const auto& c : cases) {
     Parsed p(u"<a v=\"" + u16(c.raw) + u"\"/>");
