@@ -12,3 +12,13 @@ for kind in release sanitize; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
 done
+
+# A short bounded run of the packed contour decoder's fuzzer, where clang
+# (and with it libFuzzer) is present.
+if command -v clang++ >/dev/null 2>&1; then
+  echo "== fuzz: packed contour decoder"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+  cmake --build build-fuzz --parallel 8 --target coord_decoder_fuzz
+  build-fuzz/tests/fuzz/coord_decoder_fuzz -max_total_time=20 -artifact_prefix=build-fuzz/
+fi

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace VxIo {
 
@@ -101,18 +102,26 @@ CBinStreamUCharVec::CBinStreamUCharVec(CBinStream& source) {
     ok = false;
     return;
   }
-  bytes.resize(pos < size ? size - pos : 0);
-  ok = source.GetData(bytes.p_arr(), unsigned(bytes.size())) != 0;
+  ok = Grow(pos < size ? size - pos : 0) && source.GetData(bytes.p_arr(), unsigned(bytes.size())) != 0;
   if (!ok) bytes.clear();
+}
+
+// The program allocator throws when memory runs out; streams report it.
+bool CBinStreamUCharVec::Grow(size_t n) {
+  try {
+    bytes.resize(n);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 int CBinStreamUCharVec::Write(const void* data, unsigned n) {
   uint64_t end = uint64_t(position) + n;
-  if (end > UINT32_MAX) {
+  if (end > UINT32_MAX || (end > bytes.size() && !Grow(size_t(end)))) {
     ok = false;
     return 0;
   }
-  if (end > bytes.size()) bytes.resize(size_t(end));
   if (n) memcpy(bytes.data() + position, data, n);
   position = uint32_t(end);
   return 1;

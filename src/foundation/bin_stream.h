@@ -75,7 +75,8 @@ class CBinStreamFile : public CBinStream {
   bool owns;
 };
 
-// Over a byte vector that grows on writes.
+// Over a byte vector that grows on writes; a write fails only when memory
+// or the 32-bit position runs out.
 class CBinStreamUCharVec : public CBinStream {
  public:
   CBinStreamUCharVec() = default;
@@ -95,6 +96,8 @@ class CBinStreamUCharVec : public CBinStream {
   void Assign(vx_vector<unsigned char>&& data);
 
  private:
+  bool Grow(size_t n);
+
   bool ok = true;
   uint32_t position = 0;
   vx_vector<unsigned char> bytes;

@@ -26,8 +26,9 @@ constexpr unsigned plain_width() {
   return (std::is_same<T, long>::value || std::is_same<T, unsigned long>::value) ? 4u : unsigned(sizeof(T));
 }
 
-// The general forms; records have their own overloads, found through the
-// stream's namespace.
+// The general forms exist only to be specialised (the wide string); records
+// have plain overloads, which the templates below find through the stream's
+// namespace wherever they are declared.
 template <class T>
 int ToBinStream(CBinStream& s, const T& value) = delete;
 template <class T>

@@ -1,5 +1,6 @@
 #include "platform/folders.h"
 
+#include "foundation/settings_file.h"
 #include "foundation/trace.h"
 #include "foundation/wide_file.h"
 #include "foundation/wide_runtime.h"
@@ -89,8 +90,14 @@ vxchar* AddScreenshotFolder(vxchar* b, const vxchar* n) { return addToFolder(Get
 vxchar* AddTracksFolder(vxchar* b, const vxchar* n) { return addToFolder(GetTracksDir, b, n); }
 vxchar* AddLogFolder(vxchar* b, const vxchar* n) { return addToFolder(GetLogDir, b, n); }
 
+namespace {
+// The settings registry names its files relative to the documents folder.
+void SettingsPath(vxchar* out, const vxchar* fileName) { AddDocumentsFolder(out, fileName); }
+}  // namespace
+
 void VxInitFolders() {
   vxchar folder[VX_PATH_UNITS];
   GetLogDir(folder);
   if (folder[0] != 0) vx_set_trace_folder(folder);
+  vx_set_settings_path_hook(SettingsPath);
 }

@@ -39,5 +39,6 @@ vxchar* AddTracksFolder(vxchar* buffer, const vxchar* name);
 vxchar* AddLogFolder(vxchar* buffer, const vxchar* name);
 
 // Called by the shell once the device data is set: makes the log folder and
-// hands it to tracing.
+// hands it to tracing, and roots the settings registry's file names in the
+// documents folder.
 void VxInitFolders();

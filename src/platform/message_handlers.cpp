@@ -6,8 +6,8 @@
 
 #include "foundation/process_manager.h"
 #include "foundation/tick_clock.h"
+#include "platform/command_interface.h"
 #include "platform/key_map.h"
-#include "platform/message_controller.h"
 #include "platform/modal_dialog.h"
 #include "platform/view_services.h"
 
@@ -18,12 +18,6 @@ int g_libHeight = 0;
 VxScreenResetHook g_screenReset = nullptr;
 VxShutdownHook g_shutdown = nullptr;
 VxResizeAllDialogs g_resizeAll = nullptr;
-
-IVxMessageController& Controller() {
-  static IVxMessageController none;  // the default bodies, before one registers
-  IVxMessageController* controller = VxGetMessageController();
-  return controller ? *controller : none;
-}
 
 void Receive(const tagSystemMsg& msg) {
   if (VXSystemMessageReceiver receiver = LIB_GetSystemMessageReceiver(msg.code)) receiver(msg);
@@ -58,7 +52,7 @@ void OnGps(const tagSystemMsg& msg) {
 
 // The codes both loops handle alike; false when the code is not one of them.
 bool SharedHandler(const tagSystemMsg& msg) {
-  IVxMessageController& controller = Controller();
+  CVxCommand& controller = *GetCommandProcessor();
   switch (msg.code) {
     case SOCKET: case CLOSE_OPENGL: Receive(msg); return true;
     case SAVESETTINGS: controller.SaveSettings(true); return true;
@@ -82,7 +76,7 @@ void MainKeyDown(const tagSystemMsg& msg) {
     LibExitProgramMessage();
     return;
   }
-  if (Controller().ExecuteHotKey(key)) return;
+  if (GetCommandProcessor()->ExecuteHotKey(key)) return;
   if (IVxNaviViewInput* view = VxGetNaviViewInput()) view->KeyDown(GetKeyVxAction(key), key);
 }
 
@@ -92,8 +86,8 @@ void MainStatusIcons(const tagSystemMsg& msg) {
     Render();
   }
   if (msg.p1 & 2) {
-    Controller().SetLanguage(static_cast<int>(msg.p5));
-    Controller().OnMenuExit();
+    GetCommandProcessor()->SetLanguage(static_cast<int>(msg.p5));
+    GetCommandProcessor()->OnMenuExit();
   }
 }
 
@@ -165,8 +159,8 @@ void ModalStatusIcons(const tagSystemMsg& msg, IAbstractVXDialog* dialog) {
   if (msg.p1 & 2) {
     dialog->Close(2);
     SetModalEndFlag(true);
-    Controller().SetLanguage(static_cast<int>(msg.p5));
-    Controller().OnMenuExit();
+    GetCommandProcessor()->SetLanguage(static_cast<int>(msg.p5));
+    GetCommandProcessor()->OnMenuExit();
   }
 }
 
@@ -197,12 +191,12 @@ bool LibMainHandler(IAbstractVXDialog*, tagSystemMsg msg) {
     case KEY_DOWN: MainKeyDown(msg); return false;
     case JAVA_TIMER:
       if (IVxWorkSpaceServices* workSpace = VxGetWorkSpaceServices()) workSpace->OnTimer();
-      Controller().OnTimer();
+      GetCommandProcessor()->OnTimer();
       return false;
     case STATUS_ICONS: MainStatusIcons(msg); return false;
     case RESETMEMORY:
       Receive(msg);
-      Controller().ResetMenuMememory(true);
+      GetCommandProcessor()->ResetMenuMememory(true);
       return false;
     case SCREEN_SIZE: ScreenSizeGiven(msg, 0); return false;
     default: break;
@@ -243,7 +237,7 @@ void LibMainLoop() {
 }
 
 void LibExitProgramMessage() {
-  Controller().SetScreenMessage(u"@mess_exit");
+  GetCommandProcessor()->SetScreenMessage(u"@mess_exit");
   SetExitMainLoop(true);
 }
 

@@ -9,6 +9,7 @@
 
 #include "foundation/memory_manager.h"
 #include "foundation/tick_clock.h"
+#include "foundation/trace_timer.h"
 #include "platform/view_services.h"
 
 namespace {
@@ -152,6 +153,7 @@ void PostTimerWhenDue(uint32_t* elapsed) {
 
 int AddSystemMessage(unsigned code, intptr_t p1, intptr_t p2, intptr_t p3, intptr_t p4,
                      double p5, double p6, double p7, double p8) {
+  vx_trace_time_raii timer("AddSystemMessage", 10000, false);  // a stalled poster shows in the log
   if (code == MOUSE_DOWN || code == MOUSE_UP) {
     if (IVxNaviViewInput* view = VxGetNaviViewInput()) view->SetInterrupt(true);
   }

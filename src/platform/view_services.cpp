@@ -3,19 +3,14 @@
 
 #include <atomic>
 
-#include "platform/message_controller.h"
-
 namespace {
 // Atomic: host threads read the work space (GPS fixes) and the view (touch
 // interrupts) while the engine thread creates and deletes them.
 std::atomic<IVxNaviViewInput*> g_view{nullptr};
 std::atomic<IVxWorkSpaceServices*> g_workSpace{nullptr};
-IVxMessageController* g_controller = nullptr;
 }  // namespace
 
 void VxSetNaviViewInput(IVxNaviViewInput* view) { g_view = view; }
 IVxNaviViewInput* VxGetNaviViewInput() { return g_view; }
 void VxSetWorkSpaceServices(IVxWorkSpaceServices* workSpace) { g_workSpace = workSpace; }
 IVxWorkSpaceServices* VxGetWorkSpaceServices() { return g_workSpace; }
-void VxSetMessageController(IVxMessageController* controller) { g_controller = controller; }
-IVxMessageController* VxGetMessageController() { return g_controller; }

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "foundation/code_page.h"
+#include "foundation/settings_file.h"
+#include "platform/command_interface.h"
 #include "platform/device_data.h"
-#include "platform/message_controller.h"
+#include "platform/folders.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
 #include "platform/view_services.h"
@@ -35,15 +38,24 @@ void Narrow(JNIEnv* env, jstring text, char out[260]) {
   env->ReleaseStringChars(text, units);
 }
 
+// Credentials do not linger in freed stack memory.
+void Wipe(void* bytes, size_t size) {
+  volatile unsigned char* p = static_cast<volatile unsigned char*>(bytes);
+  while (size--) *p++ = 0;
+}
+
+// Only an empty setting takes the host's value: what the user entered wins.
+void FillEmptySetting(TSettingsRegistry& settings, const vxchar* key, const char* value) {
+  if (value[0] == 0 || !settings.ReadString(key, u"").empty()) return;
+  vxchar wide[260];
+  ToUnicode(wide, value);
+  settings.WriteString(key, wide);
+  Wipe(wide, sizeof wide);
+}
+
 void CopyPixels(void* context, const uint32_t* pixels, int count) {
   auto* target = static_cast<std::pair<JNIEnv*, jintArray>*>(context);
   target->first->SetIntArrayRegion(target->second, 0, count, reinterpret_cast<const jint*>(pixels));
-}
-
-IVxMessageController& Controller() {
-  static IVxMessageController none;
-  IVxMessageController* controller = VxGetMessageController();
-  return controller ? *controller : none;
 }
 }  // namespace
 
@@ -67,6 +79,7 @@ VX_JNI(jint, OnSetDeviceData2)(JNIEnv* env, jobject, jint width, jint height, jd
   Narrow(env, version, texts[2]);
   SetDeviceFullScreen(fullWidth, fullHeight);
   SetDeviceData(width, height, texts[0], texts[1], texts[2]);
+  VxInitFolders();  // the log and the settings file live under the data folder
   LibSetScreenSize(width, height);
   return 1;
 }
@@ -88,17 +101,19 @@ VX_JNI(void, OnSetSystemLanguage)(JNIEnv* env, jobject, jstring language) {
 
 VX_JNI(void, SetAppProc)(JNIEnv*, jobject, jint handle) { g_appProc = handle; }
 
-// The settings file is written by start-up's settings layer once it exists;
-// until then the host's login and password are not stored, and the call
-// says so rather than claiming success.
+// No protected form for the password exists on this platform yet, so it is
+// stored as given, like the login; it is never traced.
 VX_JNI(jint, OnSetExParams)(JNIEnv* env, jobject, jstring first, jstring login, jstring password) {
   char texts[3][260];
   Narrow(env, first, texts[0]);
   Narrow(env, login, texts[1]);
   Narrow(env, password, texts[2]);
-  bool nothingToStore = texts[1][0] == 0 && texts[2][0] == 0;
-  std::memset(texts, 0, sizeof texts);
-  return nothingToStore ? 1 : 0;
+  TSettingsRegistry settings(u"settings.ini");
+  settings.Open(u"");
+  FillEmptySetting(settings, u"subset_login", texts[1]);
+  FillEmptySetting(settings, u"subset_password", texts[2]);
+  Wipe(texts, sizeof texts);
+  return settings.Flush();
 }
 
 VX_JNI(void, OnSetNativeWindow)(JNIEnv* env, jobject, jobject surface) {
@@ -142,7 +157,7 @@ VX_JNI(void, OnNativeGPS)(JNIEnv*, jobject, jdouble latitude, jdouble longitude,
                                   static_cast<uint32_t>(time), 0, 0.0, 0.0,
                                   static_cast<unsigned>(flags));
   }
-  if (state == -10) Controller().SetSayUnable2COMopen(true);
+  if (state == -10) GetCommandProcessor()->SetSayUnable2COMopen(true);
 }
 
 VX_JNI(void, OnExtCommand)(JNIEnv* env, jobject, jstring text) {

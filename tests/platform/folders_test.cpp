@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "foundation/settings_file.h"
 #include "foundation/trace.h"
 #include "foundation/wide_file.h"
 #include "foundation/wide_runtime.h"
@@ -257,3 +258,17 @@ TEST(InitFolders, TracingWritesIntoTheLogFolderOnceTheDataFolderIsSet) {
 }
 
 }  // namespace
+
+TEST(FolderInit, SettingsFilesLiveInTheDocumentsFolder) {
+  vxtest::TempDir dir;
+  SetDeviceData(480, 800, "id", dir.str().c_str(), "1");
+  VxInitFolders();
+  {
+    TSettingsRegistry registry(u"settings.ini");
+    registry.WriteString(u"k", u"v");
+    EXPECT_EQ(registry.Flush(), 1);
+  }
+  FILE* f = std::fopen((dir.str() + "/settings.ini").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+}

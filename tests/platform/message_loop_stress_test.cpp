@@ -5,19 +5,19 @@
 #include <thread>
 #include <vector>
 
-#include "platform/message_controller.h"
+#include "platform/command_interface.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
 
 namespace {
-struct Counter : IVxMessageController {
+struct Counter : CVxCommand {
   std::vector<int> states;  // engine thread only
   void SetPhoneLineState(int s) override { states.push_back(s); }
 };
 
 TEST(MessageLoopStress, FourPostersWhileTheLoopRuns) {
   Counter counter;
-  VxSetMessageController(&counter);
+  VxSetCommandProcessor(&counter);
   std::vector<std::thread> posters;
   for (int t = 0; t < 4; ++t) {
     posters.emplace_back([t] {
@@ -34,7 +34,7 @@ TEST(MessageLoopStress, FourPostersWhileTheLoopRuns) {
   });
   LibMainLoop();
   stopper.join();
-  VxSetMessageController(nullptr);
+  VxSetCommandProcessor(nullptr);
   ASSERT_EQ(counter.states.size(), 8000u);
   std::vector<int> next(4, 0);
   for (int s : counter.states) {

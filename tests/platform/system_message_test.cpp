@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "foundation/tick_clock.h"
+#include "platform/command_interface.h"
 #include "platform/key_map.h"
-#include "platform/message_controller.h"
 #include "platform/message_handlers.h"
 #include "platform/modal_dialog.h"
 #include "platform/touch_filter.h"
@@ -239,7 +239,7 @@ TEST(KeyMaps, HostKeysToViewActionsAndDialogKeys) {
 }
 
 // Records what the handlers ask of the view, the controller and a dialog.
-struct Targets : IVxNaviViewInput, IVxMessageController, IVxWorkSpaceServices, IVxTrackStore,
+struct Targets : IVxNaviViewInput, CVxCommand, IVxWorkSpaceServices, IVxTrackStore,
                  IAbstractVXDialog {
   std::vector<std::string> calls;
   int hotKey = -1;
@@ -265,12 +265,12 @@ class HandlerTest : public QueueTest {
   void SetUp() override {
     QueueTest::SetUp();
     VxSetNaviViewInput(&t);
-    VxSetMessageController(&t);
+    VxSetCommandProcessor(&t);
     VxSetWorkSpaceServices(&t);
   }
   void TearDown() override {
     VxSetNaviViewInput(nullptr);
-    VxSetMessageController(nullptr);
+    VxSetCommandProcessor(nullptr);
     VxSetWorkSpaceServices(nullptr);
     SetExitMainLoop(false);
     SetTimerInterval(20);

@@ -6,13 +6,13 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/message_controller.h"
+#include "platform/command_interface.h"
 #include "platform/view_services.h"
 #include "shell/command_stream.h"
 #include "shell/paint_handover.h"
 
 namespace {
-struct Fakes : IVxWorkSpaceServices, IVxTrackStore, IVxMessageController {
+struct Fakes : IVxWorkSpaceServices, IVxTrackStore, CVxCommand {
   std::vector<double> fixes;     // latitudes, engine thread
   std::vector<int> phoneStates;  // engine thread
   IVxTrackStore* GetTrackProc() override { return this; }
@@ -38,7 +38,7 @@ jint Ordered(const std::vector<double>& values, double last, bool complete) {
 
 PROBE(void, install)(JNIEnv*, jclass) {
   VxSetWorkSpaceServices(&g_fakes);
-  VxSetMessageController(&g_fakes);
+  VxSetCommandProcessor(&g_fakes);
 }
 
 PROBE(void, setFrame)(JNIEnv*, jclass, jint count, jint value) {

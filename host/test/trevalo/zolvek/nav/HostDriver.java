@@ -2,8 +2,15 @@
 // thread and a command thread. One scenario per JVM, named by the argument.
 package trevalo.zolvek.nav;
 
+import java.io.IOException;
+import java.io.UncheckedIOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Comparator;
 import java.util.List;
+import java.util.stream.Stream;
 
 public class HostDriver {
   static final int PHONELINESTATE = 1408, SHUTDOWN = 1426, MOUSE_MOVE = 290, REDRAW = 1137;
@@ -12,9 +19,33 @@ public class HostDriver {
     if (!ok) throw new AssertionError(what);
   }
 
-  static void deviceData(int width, int height) {
-    check(Trevalo.OnSetDeviceData2(width, height, 5.0, -1, -1, -1, "id", "/tmp/none", "1.0",
+  // A fresh data folder, removed when the JVM ends: the engine writes its log
+  // and settings there.
+  static Path freshFolder() {
+    try {
+      Path folder = Files.createTempDirectory("trevalo");
+      Runtime.getRuntime().addShutdownHook(new Thread(() -> removeTree(folder)));
+      return folder;
+    } catch (IOException e) {
+      throw new UncheckedIOException(e);
+    }
+  }
+
+  static void removeTree(Path folder) {
+    try (Stream<Path> paths = Files.walk(folder)) {
+      paths.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+    } catch (IOException e) {
+      // already gone
+    }
+  }
+
+  static void deviceData(int width, int height, Path folder) {
+    check(Trevalo.OnSetDeviceData2(width, height, 5.0, -1, -1, -1, "id", folder.toString(), "1.0",
         width, height) == 1, "device data");
+  }
+
+  static void deviceData(int width, int height) {
+    deviceData(width, height, freshFolder());
   }
 
   static void paint() throws Exception {
@@ -119,12 +150,64 @@ public class HostDriver {
         "fixes in order");
   }
 
+  // The settings file as the engine wrote it: 16-bit little-endian text.
+  static String settingsText(Path folder) throws IOException {
+    return new String(Files.readAllBytes(folder.resolve("settings.ini")), StandardCharsets.UTF_16LE);
+  }
+
+  static void writeSettings(Path folder, String text) throws IOException {
+    Files.write(folder.resolve("settings.ini"), (text + "\0").getBytes(StandardCharsets.UTF_16LE));
+  }
+
+  static boolean logMentions(Path folder, String text) throws IOException {
+    try (Stream<Path> files = Files.walk(folder.resolve("log"))) {
+      for (Path file : (Iterable<Path>) files.filter(Files::isRegularFile)::iterator) {
+        if (new String(Files.readAllBytes(file), StandardCharsets.ISO_8859_1).contains(text)) return true;
+      }
+    }
+    return false;
+  }
+
+  // The host's login and password fill empty settings and never replace
+  // what the user stored.
+  static void settings() throws Exception {
+    Path fresh = freshFolder();
+    deviceData(480, 800, fresh);
+    check(Files.isDirectory(fresh.resolve("log")), "log folder under the data folder");
+    check(Trevalo.OnSetExParams("first", "user", "s3cret") == 1, "written");
+    String text = settingsText(fresh);
+    check(text.contains("subset_login=user\r\n"), "login stored: " + text);
+    check(text.contains("subset_password=s3cret\r\n"), "password stored: " + text);
+    check(!text.contains("first"), "first string unused");
+
+    Path kept = freshFolder();
+    writeSettings(kept, "subset_login=old\r\nsubset_password=\r\nsubset_volume=7\r\n");
+    deviceData(480, 800, kept);
+    check(Trevalo.OnSetExParams("", "new", "s3cret") == 1, "written over a stored login");
+    text = settingsText(kept);
+    check(text.contains("subset_login=old\r\n") && !text.contains("new"), "stored login kept: " + text);
+    check(text.contains("subset_password=s3cret\r\n"), "empty password filled: " + text);
+    check(text.contains("subset_volume=7\r\n"), "other settings kept: " + text);
+    check(Trevalo.OnSetExParams("", "", "") == 1, "nothing to store");
+    check(!logMentions(fresh, "s3cret") && !logMentions(kept, "s3cret"), "password not logged");
+  }
+
+  // A settings file that cannot be written (its data folder is a plain file)
+  // reports the failure.
+  static void settingsUnwritable() throws Exception {
+    Path notAFolder = Files.createFile(freshFolder().resolve("plain"));
+    deviceData(480, 800, notAFolder);
+    check(Trevalo.OnSetExParams("", "user", "") == 0, "failure reported");
+  }
+
   public static void main(String[] args) throws Exception {
     switch (args[0]) {
       case "paint": paint(); break;
       case "commands": commands(); break;
       case "order": order(); break;
       case "stress": stress(); break;
+      case "settings": settings(); break;
+      case "settings_unwritable": settingsUnwritable(); break;
       default: throw new IllegalArgumentException(args[0]);
     }
     System.out.println(args[0] + " passed");
