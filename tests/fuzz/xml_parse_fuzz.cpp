@@ -1,5 +1,9 @@
 // Fuzz target: arbitrary 16-bit text through the XML parser, then every
 // reader of the parsed document, its sort, lookup and image round trip.
+// Build and run (bounded) in a clang tree:
+//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF
+//   cmake --build build-fuzz -j8 --target xml_parse_fuzz xml_image_fuzz
+//   ctest --test-dir build-fuzz -R xml_.*_fuzz_smoke   (20 s each)
 #include <cstdint>
 #include <cstring>
 
