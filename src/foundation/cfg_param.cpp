@@ -1,0 +1,272 @@
+// Text and binary forms of parameter values, the tag-ordered registry and
+// the tag=value parameter file (UTF-16 with FF FE, or 8-bit text).
+#include "foundation/cfg_param.h"
+
+#include <cstring>
+
+#include "foundation/bin_stream.h"
+#include "foundation/binary_file.h"
+#include "foundation/text_convert.h"
+#include "foundation/wide_number.h"
+#include "foundation/wide_printf.h"
+#include "foundation/wide_runtime.h"
+
+namespace {
+
+void format(vxchar* buffer, unsigned n, const vxchar* fmt, ...) {
+  if (!buffer || !n) return;
+  va_list args;
+  va_start(args, fmt);
+  if (vxvsnwprintf(buffer, n, fmt, args) < 0) buffer[0] = 0;
+  va_end(args);
+}
+
+bool hasText(const vxchar* text) { return text && *text; }
+
+// Scalars go through a stream over the caller's bytes, little-endian on
+// every host.
+unsigned putLE(uint64_t v, unsigned width, void* out) {
+  VxIo::CBinStreamMemBuf s(out, width);
+  VxIo::WriteLE(s, v, width);
+  return s.IsOk() ? width : 0;
+}
+
+bool takeLE(uint64_t& v, unsigned width, const void* data, unsigned n) {
+  if (!data || n != width) return false;
+  VxIo::CBinStreamReadMemBuf s(data, n);
+  return VxIo::ReadLE(s, v, width);
+}
+
+uint64_t bitsOf(double d) {
+  uint64_t v;
+  std::memcpy(&v, &d, 8);
+  return v;
+}
+
+double realOf(uint64_t v) {
+  double d;
+  std::memcpy(&d, &v, 8);
+  return d;
+}
+
+}  // namespace
+
+void ValueToString(bool value, vxchar* buffer, unsigned n) { format(buffer, n, u"%d", value ? 1 : 0); }
+void ValueToString(unsigned char value, vxchar* buffer, unsigned n) { format(buffer, n, u"%u", unsigned(value)); }
+void ValueToString(vxulong value, vxchar* buffer, unsigned n) { format(buffer, n, u"%u", value); }
+void ValueToString(vxlong value, vxchar* buffer, unsigned n) { format(buffer, n, u"%d", value); }
+void ValueToString(double value, vxchar* buffer, unsigned n) { format(buffer, n, u"%.16f", value); }
+
+void ValueToString(const vx_wstring& value, vxchar* buffer, unsigned n) {
+  if (!buffer || !n) return;
+  size_t len = value.size() < n - 1 ? value.size() : n - 1;
+  std::memcpy(buffer, value.data(), len * sizeof(vxchar));
+  buffer[len] = 0;
+}
+
+void ValueFromString(bool& value, const vxchar* text, bool def) {
+  value = text && text[0] == u'1' ? true : (text && text[0] == u'0' ? false : def);
+}
+
+void ValueFromString(unsigned char& value, const vxchar* text, unsigned char def) {
+  vxulong v = def;
+  ValueFromString(v, text, vxulong(def));
+  value = v > 255 ? def : static_cast<unsigned char>(v);
+}
+
+void ValueFromString(vxulong& value, const vxchar* text, vxulong def) {
+  vxchar* end = nullptr;
+  vxulong v = hasText(text) ? vxwcstoul(text, &end, 10) : def;
+  value = end && end != text ? v : def;
+}
+
+void ValueFromString(vxlong& value, const vxchar* text, vxlong def) {
+  vxchar* end = nullptr;
+  vxlong v = hasText(text) ? vxwcstol(text, &end, 10) : def;
+  value = end && end != text ? v : def;
+}
+
+void ValueFromString(double& value, const vxchar* text, double def) {
+  vxchar* end = nullptr;
+  double v = hasText(text) ? vxwcstod(text, &end) : def;
+  value = end && end != text ? v : def;
+}
+
+void ValueFromString(vx_wstring& value, const vxchar* text, const vx_wstring& def) {
+  value = hasText(text) ? vx_wstring(text) : def;
+}
+
+unsigned ValueToBinary(const bool& value, void* out) { return putLE(value ? 1 : 0, 1, out); }
+unsigned ValueToBinary(const unsigned char& value, void* out) { return putLE(value, 1, out); }
+unsigned ValueToBinary(const vxulong& value, void* out) { return putLE(value, 4, out); }
+unsigned ValueToBinary(const vxlong& value, void* out) { return putLE(static_cast<vxulong>(value), 4, out); }
+unsigned ValueToBinary(const double& value, void* out) { return putLE(bitsOf(value), 8, out); }
+unsigned ValueToBinary(const vx_wstring&, void*) { return 0; }
+
+void ValueFromBinary(bool& value, const void* data, unsigned n, const bool& def) {
+  uint64_t v = 0;
+  value = takeLE(v, 1, data, n) ? v != 0 : def;
+}
+void ValueFromBinary(unsigned char& value, const void* data, unsigned n, const unsigned char& def) {
+  uint64_t v = 0;
+  value = takeLE(v, 1, data, n) ? static_cast<unsigned char>(v) : def;
+}
+void ValueFromBinary(vxulong& value, const void* data, unsigned n, const vxulong& def) {
+  uint64_t v = 0;
+  value = takeLE(v, 4, data, n) ? static_cast<vxulong>(v) : def;
+}
+void ValueFromBinary(vxlong& value, const void* data, unsigned n, const vxlong& def) {
+  uint64_t v = 0;
+  value = takeLE(v, 4, data, n) ? static_cast<vxlong>(static_cast<vxulong>(v)) : def;
+}
+void ValueFromBinary(double& value, const void* data, unsigned n, const double& def) {
+  uint64_t v = 0;
+  value = takeLE(v, 8, data, n) ? realOf(v) : def;
+}
+void ValueFromBinary(vx_wstring& value, const void*, unsigned, const vx_wstring& def) { value = def; }
+
+bool c_cfg_param_ptr_less::operator()(const c_cfg_param* a, const c_cfg_param* b) const {
+  return vxwcscmp(a->Tag(), b->Tag()) < 0;
+}
+
+c_cfg_param_manager_on_set::c_cfg_param_manager_on_set() : m_cursor(m_params.end()), m_constCursor(m_params.end()) {}
+
+c_cfg_param_manager_on_set::~c_cfg_param_manager_on_set() { m_params.clear(); }
+
+void c_cfg_param_manager_on_set::RegisterParam(c_cfg_param* param) {
+  if (param && param->Tag()) m_params.insert(param);
+}
+
+c_cfg_param* c_cfg_param_manager_on_set::FindParam(const vxchar* tag) {
+  if (!tag) return nullptr;
+  c_cfg_param_to_find probe(tag);
+  Set::iterator it = m_params.find(&probe);
+  return it == m_params.end() ? nullptr : *it;
+}
+
+const c_cfg_param* c_cfg_param_manager_on_set::FindParam(const vxchar* tag) const {
+  return const_cast<c_cfg_param_manager_on_set*>(this)->FindParam(tag);
+}
+
+bool c_cfg_param_manager_on_set::StartLoop() {
+  m_cursor = m_params.begin();
+  return !m_params.empty();
+}
+
+bool c_cfg_param_manager_on_set::StartLoop() const {
+  m_constCursor = m_params.begin();
+  return !m_params.empty();
+}
+
+c_cfg_param* c_cfg_param_manager_on_set::GetNext() { return m_cursor == m_params.end() ? nullptr : *m_cursor++; }
+
+const c_cfg_param* c_cfg_param_manager_on_set::GetNext() const {
+  return m_constCursor == m_params.end() ? nullptr : *m_constCursor++;
+}
+
+namespace {
+
+const unsigned kLineUnits = 512;
+const unsigned kMaxTagEnd = 508;
+const unsigned kReadUnits = 1023;
+
+void appendUnits(vx_vector<unsigned char>& out, const vxchar* s) {
+  for (; *s; ++s) {
+    out.push_back(static_cast<unsigned char>(*s & 0xFF));
+    out.push_back(static_cast<unsigned char>(*s >> 8));
+  }
+}
+
+// Splits one line at its first '=' and hands the value to the named parameter.
+void applyLine(c_cfg_param_manager& params, vxchar* line) {
+  if (*line == 0xFEFF) ++line;
+  if (*line == 0 || *line == u'#') return;
+  vxchar* eq = vxwcschr(line, u'=');
+  if (!eq) return;
+  *eq = 0;
+  c_cfg_param* p = params.FindParam(line);
+  if (p) p->FromString(eq + 1);
+}
+
+// Reads the next line (up to LF or kReadUnits characters) into line; every
+// line is applied, the one after the last LF too.
+class LineReader {
+ public:
+  LineReader(const unsigned char* bytes, size_t size) : m_bytes(bytes), m_size(size) {
+    m_wide = size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+    m_at = m_wide ? 2 : 0;
+  }
+  bool next(vxchar* line);
+
+ private:
+  bool more() const { return m_at + (m_wide ? 2 : 1) <= m_size; }
+  unsigned take() {
+    unsigned c = m_bytes[m_at++];
+    if (m_wide) c |= m_bytes[m_at++] << 8;
+    return c;
+  }
+  const unsigned char* m_bytes;
+  size_t m_size;
+  size_t m_at;
+  bool m_wide;
+};
+
+bool LineReader::next(vxchar* line) {
+  if (!more()) return false;
+  unsigned units[kReadUnits + 1];
+  unsigned n = 0;
+  while (n < kReadUnits && more()) {
+    unsigned c = take();
+    if (c == '\n') break;
+    units[n++] = c;
+  }
+  if (n && units[n - 1] == '\r') --n;
+  if (m_wide) {
+    for (unsigned i = 0; i < n; ++i) line[i] = static_cast<vxchar>(units[i]);
+    line[n] = 0;
+    return true;
+  }
+  char bytes[kReadUnits + 1];
+  for (unsigned i = 0; i < n; ++i) bytes[i] = static_cast<char>(units[i]);
+  bytes[n] = 0;
+  if (Char2Wide(bytes, line, kReadUnits + 1) < 0) line[kReadUnits] = 0;
+  return true;
+}
+
+}  // namespace
+
+int c_cfg_param_plain_text_stream::SaveIntoFile(const c_cfg_param_manager& params) {
+  vx_vector<unsigned char> out = {0xFF, 0xFE};
+  if (params.StartLoop()) {
+    for (const c_cfg_param* p = params.GetNext(); p; p = params.GetNext()) {
+      vxchar line[kLineUnits + 2];
+      vxwcsncpy(line, p->Tag(), kLineUnits);
+      line[kLineUnits - 1] = 0;
+      unsigned k = static_cast<unsigned>(vxwcslen(line)) + 1;
+      if (k > kMaxTagEnd) continue;
+      line[k - 1] = u'=';
+      p->ToString(line + k, kMaxTagEnd + 1 - k);
+      vxwcscat(line, u"\r\n");
+      appendUnits(out, line);
+    }
+  }
+  // Saved through the durable replace: a failed save keeps the old file.
+  cBinaryFile f;
+  if (!f.createW(m_path.c_str(), true)) return 0;
+  if (!f.write(out.data(), static_cast<unsigned>(out.size()))) {
+    f.abort();
+    return 0;
+  }
+  return f.close();
+}
+
+int c_cfg_param_plain_text_stream::LoadFromFile(c_cfg_param_manager& params) {
+  cBinaryFile f(m_path.c_str(), 0);
+  cMemStruct bytes(1, 1);
+  if (m_path.empty() || !f.readAll(&bytes, 0)) return 0;
+  // readAll leaves two spare bytes after the content.
+  LineReader reader(bytes.getAll(nullptr), bytes.getCount() - 2);
+  vxchar line[kReadUnits + 1];
+  while (reader.next(line)) applyLine(params, line);
+  return 1;
+}

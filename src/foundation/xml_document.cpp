@@ -1,0 +1,434 @@
+// cXml: the record model, navigation, number conversion, the sort index and
+// its packed-key search, the single-block form and the checksum. Sorts and
+// searches pass the document along; no module-wide document pointer.
+#include "foundation/xml_document.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "foundation/binary_file.h"
+#include "foundation/string_proc.h"
+
+namespace {
+
+const unsigned kMaxKeyString = 254;  // key strings are shorter than 255
+
+int cmpI(const vxchar* a, const vxchar* b) {
+  return cStrProc::StringCompareW(a, b, 0, static_cast<unsigned*>(nullptr));
+}
+
+bool sameExact(const vxchar* a, const vxchar* b) {
+  return a && b && std::char_traits<char16_t>::compare(a, b, std::char_traits<char16_t>::length(b) + 1) == 0;
+}
+
+template <class T>
+int order(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// A total order on doubles (NaN after every number) keeps the sort sound.
+int orderReal(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return order(std::isnan(a), std::isnan(b));
+  return order(a, b);
+}
+
+struct Number {
+  unsigned type;
+  vxlong l;
+  double d;
+};
+
+Number readNumber(const unsigned char* p) {
+  Number n = {p[0], 0, 0.0};
+  if (n.type == VX_TYPE_INT) std::memcpy(&n.l, p + 1, 4);
+  if (n.type == VX_TYPE_DBL) std::memcpy(&n.d, p + 1, 8);
+  return n;
+}
+
+int compareNumbers(const Number& a, const Number& b) {
+  if (a.type != b.type) return order(a.type, b.type);
+  return a.type == VX_TYPE_INT ? order(a.l, b.l) : orderReal(a.d, b.d);
+}
+
+bool isConverted(const VX_XML_REC* r) { return r->value != cXml::kNoValue && (r->value & cXml::kConvBit); }
+
+uint16_t readUnit(const vxchar* p) { return static_cast<uint16_t>(*p); }
+
+}  // namespace
+
+cXml::cXml()
+    : m_lastTop(-1),
+      m_ownerStamp(0xFFFFFFFFu),
+      m_changes(0),
+      m_sorted(0),
+      m_converted(0),
+      m_loaded(0),
+      m_recs(sizeof(VX_XML_REC), 1024),
+      m_tags(256, 512),
+      m_items(256, 512),
+      m_values(2, 8192),
+      m_sources(2, 256),
+      m_sortIndex(2, 1),
+      m_convValues(1, 400),
+      m_block(1, 1) {}
+
+cXml::~cXml() { reset(); }
+
+void cXml::reset() {
+  for (unsigned k = 0; k < kSections; ++k) section(k)->reset();
+  m_tags.resetAll();
+  m_items.resetAll();
+  m_block.reset();
+  m_lastTop = -1;
+  m_ownerStamp = 0xFFFFFFFFu;
+  m_sorted = m_converted = m_loaded = 0;
+}
+
+cMemStruct* cXml::section(unsigned k) {
+  cMemStruct* all[kSections] = {&m_recs,          &m_sources, &m_tags.m_table, &m_tags.m_poolW, &m_items.m_table,
+                                &m_items.m_poolW, &m_values,  &m_sortIndex,    &m_convValues};
+  return k < kSections ? all[k] : nullptr;
+}
+
+int cXml::addFromFile(const vxchar* path, const vxchar* source, int* line) {
+  if (line) *line = 1;
+  cBinaryFile f(path, 0);
+  cMemStruct text(2, 1);
+  if (!path || !f.readAll(&text, 1)) return 0;
+  const vxchar* units = reinterpret_cast<const vxchar*>(text.getAll(nullptr));
+  // The content is zero-terminated after the file's last whole unit.
+  if (units[0] != 0xFEFF) return 0;
+  return addFromText(units + 1, source, line);
+}
+
+const VX_XML_REC* cXml::getRec(int i) const { return i < 0 ? nullptr : rec(static_cast<unsigned>(i)); }
+
+const vxchar* cXml::nameIn(const cIndStr& index, uint16_t pos) const {
+  return pos == kNone ? nullptr : index.getStrW(pos);
+}
+
+const vxchar* cXml::valueText(const VX_XML_REC* r) const {
+  if (r->value == kNoValue || (r->value & kConvBit)) return nullptr;
+  return reinterpret_cast<const vxchar*>(m_values.getByIndex(r->value & kPosMask, nullptr));
+}
+
+const unsigned char* cXml::convertedAt(const VX_XML_REC* r) const {
+  if (!isConverted(r)) return nullptr;
+  uint64_t pos = r->value & kPosMask;
+  const unsigned char* p = m_convValues.getByIndex(static_cast<unsigned>(pos), nullptr);
+  if (!p) return nullptr;
+  uint64_t size = p[0] == VX_TYPE_INT ? 5 : (p[0] == VX_TYPE_DBL ? 9 : 0);
+  return size && pos + size <= m_convValues.getCount() ? p : nullptr;
+}
+
+static int linkOf(uint16_t v) { return v == cXml::kNone ? -1 : v; }
+
+int cXml::getChildTagInd(int i) const {
+  const VX_XML_REC* r = getRec(i);
+  return r ? linkOf(r->child) : -1;
+}
+int cXml::getParentTagInd(int i) const {
+  const VX_XML_REC* r = getRec(i);
+  return r ? linkOf(r->parent) : -1;
+}
+int cXml::getNextTagInd(int i) const {
+  const VX_XML_REC* r = getRec(i);
+  return r ? linkOf(r->sibling) : -1;
+}
+
+int cXml::getNextItemInd(int i) const {
+  const VX_XML_REC* r = getRec(i);
+  return r && !(r->value & kLastBit) && getRec(i + 1) ? i + 1 : -1;
+}
+
+int cXml::getPrevItemInd(int i) const {
+  const VX_XML_REC* r = getRec(i);
+  const VX_XML_REC* p = r ? getRec(i - 1) : nullptr;
+  return p && r->parent == p->parent ? i - 1 : -1;
+}
+
+const vxchar* cXml::getTagName(int i) const {
+  const VX_XML_REC* r = getRec(i);
+  return r ? nameIn(m_tags, r->tag) : nullptr;
+}
+const vxchar* cXml::getItemName(int i) const {
+  const VX_XML_REC* r = getRec(i);
+  return r ? nameIn(m_items, r->item) : nullptr;
+}
+const vxchar* cXml::getXmlName(int i) const {
+  const VX_XML_REC* r = getRec(i);
+  return r ? reinterpret_cast<const vxchar*>(m_sources.getByIndex(r->source, nullptr)) : nullptr;
+}
+const vxchar* cXml::getItemValue(int i) const {
+  const VX_XML_REC* r = getRec(i);
+  return r ? valueText(r) : nullptr;
+}
+const vxchar* cXml::getItemText(int i) const {
+  const VX_XML_REC* r = getRec(i);
+  return r && r->item == kNone ? valueText(r) : nullptr;
+}
+
+int cXml::goToChildTag(int tag, int n, const vxchar* name) const {
+  for (int c = getChildTagInd(tag); c >= 0; c = getNextTagInd(c)) {
+    const vxchar* t = getTagName(c);
+    if (t && cmpI(t, name) == 0 && n-- == 0) return c;
+  }
+  return -1;
+}
+
+int cXml::getChildTagsNumber(int tag, const vxchar* name) const {
+  int n = 0;
+  for (int c = getChildTagInd(tag); c >= 0; c = getNextTagInd(c)) {
+    const vxchar* t = getTagName(c);
+    if (t && cmpI(t, name) == 0) ++n;
+  }
+  return n;
+}
+
+int cXml::pickUpTagInd(int i, const vxchar* name, bool* testFirst) const {
+  if (!getRec(i) || !name) return -1;
+  if (testFirst && *testFirst) {
+    *testFirst = false;
+    if (sameExact(getTagName(i), name)) return i;
+  }
+  for (int j = getNextTagInd(i); j >= 0; j = getNextTagInd(j))
+    if (sameExact(getTagName(j), name)) return j;
+  return -1;
+}
+
+int cXml::pickUpItemVal(int i, const vxchar* name, VX_TYPE_VALUE type, VX_VARIANT* v) const {
+  if (!name || !v) return 0;
+  for (int j = getRec(i) ? i : -1; j >= 0; j = getNextItemInd(j)) {
+    if (!sameExact(getItemName(j), name)) continue;
+    return getItemValue(j, v) && (type == VX_TYPE_NONE || v->type == type) ? 1 : 0;
+  }
+  return 0;
+}
+
+int cXml::getItemValue(int i, VX_VARIANT* v) const {
+  if (!v) return 0;
+  v->type = VX_TYPE_NONE;
+  const VX_XML_REC* r = getRec(i);
+  if (!r) return 0;
+  if (isConverted(r)) {
+    const unsigned char* p = m_converted ? convertedAt(r) : nullptr;
+    if (!p) return 0;
+    Number n = readNumber(p);
+    v->type = n.type;
+    if (n.type == VX_TYPE_INT)
+      v->v.l = n.l;
+    else
+      v->v.d = n.d;
+    return 1;
+  }
+  const vxchar* t = valueText(r);
+  if (!t) return 0;
+  v->type = VX_TYPE_TEXT;
+  v->v.s = t;
+  return 1;
+}
+
+int cXml::setItemValue(int i, VX_VARIANT* v) {
+  const VX_XML_REC* r = getRec(i);
+  if (!v || !r || !m_converted) return 0;
+  unsigned char* p = const_cast<unsigned char*>(convertedAt(r));
+  if (!p || p[0] != v->type) return 0;
+  if (v->type == VX_TYPE_INT)
+    std::memcpy(p + 1, &v->v.l, 4);
+  else
+    std::memcpy(p + 1, &v->v.d, 8);
+  ++m_changes;
+  return 1;
+}
+
+vxulong cXml::GetUserData(int i) const {
+  const VX_XML_REC* r = getRec(i);
+  return r ? r->user : 0xFFFFFFFFu;
+}
+
+int cXml::SetUserData(int i, unsigned v) {
+  VX_XML_REC* r = const_cast<VX_XML_REC*>(getRec(i));
+  if (!r) return 0;
+  r->user = v;
+  return 1;
+}
+
+void cXml::ResetAllUserData() {
+  for (unsigned i = 0; i < m_recs.getCount(); ++i) rec(i)->user = 0xFFFFFFFFu;
+}
+
+int cXml::convert(VX_TYPE_CONV kind, int n, const vxchar** names) {
+  // Conversion appends to the value pool: not while sorted or read-only.
+  if (m_sorted || m_block.getCount()) return 0;
+  m_converted = 0;
+  for (unsigned i = 0; i < m_recs.getCount(); ++i) {
+    VX_XML_REC* r = rec(i);
+    const vxchar* text = valueText(r);
+    const vxchar* item = nameIn(m_items, r->item);
+    if (!text || !item) continue;
+    bool wanted = false;
+    for (int k = 0; k < n && names && !wanted; ++k) wanted = sameExact(item, names[k]);
+    if (!wanted) continue;
+    unsigned char entry[9];
+    unsigned size = 5;
+    entry[0] = VX_TYPE_INT;
+    const vxchar* end = nullptr;
+    vxlong l = 0;
+    if (kind == CONV_DBL) {
+      double d = cStrProc::TokenToDoubleU(text, &end);
+      entry[0] = VX_TYPE_DBL;
+      std::memcpy(entry + 1, &d, 8);
+      size = 9;
+    } else {
+      l = kind == CONV_HEX
+              ? cStrProc::HexTokenToLongU(text, &end)
+              : (kind == CONV_BIN ? cStrProc::BinTokenToLongU(text, &end) : cStrProc::TokenToLongU(text, &end));
+      std::memcpy(entry + 1, &l, 4);
+    }
+    unsigned pos = 0;
+    if (!m_convValues.add(size, &pos, entry) || pos > kPosMask) return 0;
+    r->value = (r->value & kLastBit) | kConvBit | pos;
+  }
+  m_converted = 1;
+  return 1;
+}
+
+int CmpSortXlmRecW(const cXml* doc, const void* a, const void* b) {
+  const VX_XML_REC* x = doc->rec(*static_cast<const uint16_t*>(a));
+  const VX_XML_REC* y = doc->rec(*static_cast<const uint16_t*>(b));
+  int c = cmpI(doc->getXmlName(*static_cast<const uint16_t*>(a)), doc->getXmlName(*static_cast<const uint16_t*>(b)));
+  if (!c) c = cmpI(doc->nameIn(doc->m_tags, x->tag), doc->nameIn(doc->m_tags, y->tag));
+  if (!c) c = cmpI(doc->nameIn(doc->m_items, x->item), doc->nameIn(doc->m_items, y->item));
+  if (c) return c;
+  const unsigned char* nx = doc->convertedAt(x);
+  const unsigned char* ny = doc->convertedAt(y);
+  if (nx && ny) return compareNumbers(readNumber(nx), readNumber(ny));
+  if (nx || ny) return nx ? -1 : 1;
+  return cmpI(doc->valueText(x), doc->valueText(y));
+}
+
+int cXml::sort() {
+  m_sorted = 0;
+  unsigned n = m_recs.getCount();
+  uint16_t* idx = nullptr;
+  if (m_sortIndex.isOwner()) {
+    m_sortIndex.erase();
+    idx = reinterpret_cast<uint16_t*>(m_sortIndex.addEx(n));
+  } else if (m_sortIndex.getCount() == n) {
+    idx = reinterpret_cast<uint16_t*>(m_sortIndex.getAll(nullptr));  // a view of the block: sorted in place
+  }
+  if (n && !idx) return 0;
+  for (unsigned i = 0; i < n; ++i) idx[i] = static_cast<uint16_t>(i);
+  std::sort(idx, idx + n, [this](uint16_t a, uint16_t b) { return CmpSortXlmRecW(this, &a, &b) < 0; });
+  m_sorted = 1;
+  return 1;
+}
+
+// Key layout, in 16-bit units: {count, characters, 0} for source, tag and
+// (when given) item; then 0, or a value type and the value (an integer in 2
+// units, a real in 4, a text as another counted string).
+int CmpSearchXlmRecExW(void* context, const void* key, const void* entry) {
+  const cXml* doc = static_cast<const cXml*>(context);
+  unsigned i = *static_cast<const uint16_t*>(entry);
+  const VX_XML_REC* r = doc->rec(i);
+  const vxchar* k = static_cast<const vxchar*>(key);
+  const vxchar* names[3] = {doc->getXmlName(i), doc->nameIn(doc->m_tags, r->tag), doc->nameIn(doc->m_items, r->item)};
+  for (const vxchar* name : names) {
+    uint16_t count = readUnit(k);
+    if (!count) return 0;
+    int c = cmpI(k + 1, name);
+    if (c) return c;
+    k += 1 + count;
+  }
+  uint16_t type = readUnit(k);
+  if (!type) return 0;
+  const unsigned char* stored = doc->convertedAt(r);
+  if (type == VX_TYPE_TEXT) return stored ? 1 : cmpI(k + 2, doc->valueText(r));
+  if (!stored) return -1;
+  Number n = {type, 0, 0.0};
+  if (type == VX_TYPE_INT)
+    std::memcpy(&n.l, k + 1, 4);
+  else
+    std::memcpy(&n.d, k + 1, 8);
+  return compareNumbers(n, readNumber(stored));
+}
+
+namespace {
+
+bool packString(vxchar* key, unsigned* n, const vxchar* s) {
+  size_t len = std::char_traits<char16_t>::length(s);
+  if (len > kMaxKeyString) return false;
+  key[(*n)++] = static_cast<vxchar>(len + 1);
+  std::memcpy(key + *n, s, (len + 1) * sizeof(vxchar));
+  *n += static_cast<unsigned>(len + 1);
+  return true;
+}
+
+bool packValue(vxchar* key, unsigned* n, const VX_VARIANT* v) {
+  key[(*n)++] = static_cast<vxchar>(v->type);
+  if (v->type == VX_TYPE_INT) {
+    std::memcpy(key + *n, &v->v.l, 4);
+    *n += 2;
+    return true;
+  }
+  if (v->type == VX_TYPE_DBL) {
+    std::memcpy(key + *n, &v->v.d, 8);
+    *n += 4;
+    return true;
+  }
+  return v->type == VX_TYPE_TEXT && v->v.s && packString(key, n, v->v.s);
+}
+
+}  // namespace
+
+int cXml::findInd(const vxchar* source, const vxchar* tag, const vxchar* item, const VX_VARIANT* value) const {
+  if (!m_sorted || m_sortIndex.getCount() != m_recs.getCount() || !source || !tag) return -1;
+  vxchar key[4 * (kMaxKeyString + 2) + 2];
+  unsigned n = 0;
+  if (!packString(key, &n, source) || !packString(key, &n, tag)) return -1;
+  if (item && !packString(key, &n, item)) return -1;
+  bool withValue = item && value && value->type != VX_TYPE_NONE;
+  if (withValue && !packValue(key, &n, value)) return -1;
+  if (!withValue) key[n++] = 0;
+  bool found = false;
+  unsigned at = m_sortIndex.BSearchFirstEx(CmpSearchXlmRecExW, const_cast<cXml*>(this), key, &found);
+  if (!found) return -1;
+  return *reinterpret_cast<const uint16_t*>(m_sortIndex.getByIndex(at, nullptr));
+}
+
+int cXml::findIndFirst(const vxchar* source, const vxchar* tag, const vxchar* item, const VX_VARIANT* value) const {
+  int i = findInd(source, tag, item, value);
+  while (i > 0 && !(rec(i - 1)->value & kLastBit)) --i;
+  return i;
+}
+
+int cXml::moveToOneBlock() {
+  if (m_block.getCount()) return 1;
+  uint64_t total = 0;
+  for (unsigned k = 0; k < kSections; ++k)
+    total += (section(k)->getCount() * uint64_t(section(k)->getElemSize()) + 3) & ~3ull;
+  if (!total) return 1;
+  unsigned char* block = total <= 0x7FFFFFFF ? m_block.addEx(static_cast<unsigned>(total)) : nullptr;
+  if (!block) return 0;
+  uint64_t at = 0;
+  for (unsigned k = 0; k < kSections; ++k) {
+    cMemStruct* a = section(k);
+    unsigned count = 0;
+    unsigned char* data = a->getAll(&count);
+    uint64_t bytes = uint64_t(count) * a->getElemSize();
+    if (bytes) std::memcpy(block + at, data, bytes);
+    a->setMemoryData(block + at, count);
+    at += (bytes + 3) & ~3ull;
+  }
+  return 1;
+}
+
+vxulong cXml::computeCrc() const {
+  cCrc32 crc(0);
+  m_recs.addCrc(&crc);
+  m_tags.m_poolW.addCrc(&crc);
+  m_items.m_poolW.addCrc(&crc);
+  return m_values.addCrc(&crc);
+}

@@ -1,0 +1,137 @@
+// cXml: one or more XML texts held as a flat array of 20-byte records with
+// interned names and pooled values, a strict small parser, number conversion,
+// a sorted lookup index and the "MXXV" binary image. Foundation layer.
+#pragma once
+#include <cstdint>
+
+#include "foundation/memory_manager.h"
+#include "foundation/record_array.h"
+#include "foundation/string_index.h"
+#include "foundation/vx_types.h"
+
+// One record; its in-memory layout is the image layout (little-endian hosts).
+struct VX_XML_REC {
+  vxulong value;     // bits 0-29 position, bit 30 converted, bit 31 last record
+  uint16_t source;   // position in the source-name pool
+  uint16_t tag;      // position in the tag-name pool
+  uint16_t item;     // position in the item-name pool, 0xFFFF: no attribute
+  uint16_t parent;   // record index, 0xFFFF: none
+  uint16_t child;    // first child element, 0xFFFF: none
+  uint16_t sibling;  // next sibling element, 0xFFFF: none
+  vxulong user;      // owner's word
+};
+static_assert(sizeof(VX_XML_REC) == 20, "records are stored as 20 bytes");
+
+enum VX_TYPE_VALUE : vxulong { VX_TYPE_NONE = 0, VX_TYPE_INT = 1, VX_TYPE_DBL = 3, VX_TYPE_TEXT = 4 };
+
+struct VX_VARIANT {
+  vxulong type;
+  union {
+    vxlong l;
+    double d;
+    const vxchar* s;
+  } v;
+};
+
+class cXmlImageSource;
+
+class cXml {
+ public:
+  enum VX_TYPE_CONV { CONV_DEC = 1, CONV_HEX = 2, CONV_BIN = 3, CONV_DBL = 4 };
+  static const vxulong kNoValue = 0xFFFFFFFFu;
+  static const vxulong kLastBit = 0x80000000u;
+  static const vxulong kConvBit = 0x40000000u;
+  static const vxulong kPosMask = 0x3FFFFFFFu;
+  static const uint16_t kNone = 0xFFFF;
+  static const unsigned kHeaderSize = 104;
+  static const unsigned kSections = 9;
+
+  cXml();
+  ~cXml();
+  cXml(const cXml&) = delete;
+  cXml& operator=(const cXml&) = delete;
+
+  void reset();
+  int addFromText(const vxchar* text, const vxchar* source, int* line);
+  int addFromFile(const vxchar* path, const vxchar* source, int* line);
+  int sort();
+  int convertDec(int n, const vxchar** names) { return convert(CONV_DEC, n, names); }
+  int convertHex(int n, const vxchar** names) { return convert(CONV_HEX, n, names); }
+  int convertBin(int n, const vxchar** names) { return convert(CONV_BIN, n, names); }
+  int convertDbl(int n, const vxchar** names) { return convert(CONV_DBL, n, names); }
+  int convert(VX_TYPE_CONV kind, int n, const vxchar** names);
+  int moveToOneBlock();
+  vxulong computeCrc() const;
+
+  // Image: the file forms go through the byte forms below.
+  int store(const vxchar* path);
+  int restore(const vxchar* path);
+  int restoreAsOneBlock(const vxchar* path);
+  int storeImage(vx_vector<unsigned char>* out) const;
+  int restoreImage(const unsigned char* data, size_t size, bool asOneBlock);
+
+  // Navigation: -1 or null for a bad index.
+  int getFirstTagInd() const { return m_recs.getCount() ? 0 : -1; }
+  int getChildTagInd(int i) const;
+  int getParentTagInd(int i) const;
+  int getNextTagInd(int i) const;
+  int getNextItemInd(int i) const;
+  int getPrevItemInd(int i) const;
+  const vxchar* getTagName(int i) const;
+  const vxchar* getItemName(int i) const;
+  const vxchar* getXmlName(int i) const;
+  const vxchar* getItemValue(int i) const;
+  const vxchar* getItemText(int i) const;
+  int goToChildTag(int tag, int n, const vxchar* name) const;
+  int getChildTagsNumber(int tag, const vxchar* name) const;
+  int pickUpTagInd(int i, const vxchar* name, bool* testFirst) const;
+  int pickUpItemVal(int i, const vxchar* name, VX_TYPE_VALUE type, VX_VARIANT* v) const;
+  int getItemValue(int i, VX_VARIANT* v) const;
+  int setItemValue(int i, VX_VARIANT* v);
+  vxulong GetUserData(int i) const;
+  int SetUserData(int i, unsigned v);
+  void ResetAllUserData();
+  int findInd(const vxchar* source, const vxchar* tag, const vxchar* item, const VX_VARIANT* value) const;
+  int findIndFirst(const vxchar* source, const vxchar* tag, const vxchar* item, const VX_VARIANT* value) const;
+
+  unsigned getRecordsNumber() const { return m_recs.getCount(); }
+  const VX_XML_REC* getRec(int i) const;
+
+  vxlong m_lastTop;
+  vxulong m_ownerStamp;
+  vxulong m_changes;
+  vxulong m_sorted;
+  vxulong m_converted;
+  vxulong m_loaded;
+
+ private:
+  friend class cXmlParser;
+  friend struct cXmlRecOrder;
+  friend int CmpSortXlmRecW(const cXml* doc, const void* a, const void* b);
+  friend int CmpSearchXlmRecExW(void* doc, const void* key, const void* entry);
+  VX_XML_REC* rec(unsigned i) const { return reinterpret_cast<VX_XML_REC*>(m_recs.getByIndex(i, nullptr)); }
+  const vxchar* nameIn(const cIndStr& index, uint16_t pos) const;
+  const vxchar* valueText(const VX_XML_REC* r) const;
+  const unsigned char* convertedAt(const VX_XML_REC* r) const;
+  cMemStruct* section(unsigned k);
+  const cMemStruct* section(unsigned k) const { return const_cast<cXml*>(this)->section(k); }
+  void fillHeader(unsigned char* h, const VX_FILE_SECTION* s) const;
+  bool imageIsConsistent() const;
+  bool recordIsConsistent(unsigned i) const;
+  int restoreFrom(cXmlImageSource& src, bool asOneBlock);
+  bool loadSections(cXmlImageSource& src, const VX_FILE_SECTION* s, bool asOneBlock);
+
+  cMemStruct m_recs;
+  cIndStr m_tags;
+  cIndStr m_items;
+  cMemStruct m_values;
+  cMemStruct m_sources;
+  cMemStruct m_sortIndex;
+  cMemStruct m_convValues;
+  cMemStruct m_block;
+};
+
+// Order of two sort-index entries of doc: source, tag, attribute, value.
+int CmpSortXlmRecW(const cXml* doc, const void* a, const void* b);
+// A packed key (see findInd) against one sort-index entry of doc.
+int CmpSearchXlmRecExW(void* doc, const void* key, const void* entry);

@@ -1,0 +1,492 @@
+// Parsing, linking, conversion, lookup and the binary image of cXml.
+#include "foundation/xml_document.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "foundation/durable_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using u16 = std::u16string;
+
+u16 str(const vxchar* s) { return s ? u16(s) : u16(u"<null>"); }
+
+std::string narrow(const vxchar* s) {
+  std::string out;
+  for (; *s; ++s) out += *s < 128 ? static_cast<char>(*s) : '?';
+  return out;
+}
+
+u16 wide(const std::string& s) { return u16(s.begin(), s.end()); }
+
+u16 fileIn(const vxtest::TempDir& dir, const char* name) { return wide((dir.path() / name).string()); }
+
+struct Parsed {
+  cXml doc;
+  int ok = 0;
+  int line = 0;
+  explicit Parsed(const u16& text, const vxchar* source = u"src") { ok = doc.addFromText(text.c_str(), source, &line); }
+};
+
+bool isLast(const cXml& doc, int i) { return (doc.getRec(i)->value & cXml::kLastBit) != 0; }
+
+TEST(XmlParse, ExampleGivesFourLinkedRecords) {
+  Parsed p(u"<r>\n  <a x=\"1\" y=\"2\"/>\n  <b>t</b>\n</r>\n");
+  ASSERT_EQ(p.ok, 1);
+  const cXml& d = p.doc;
+  ASSERT_EQ(d.getRecordsNumber(), 4u);
+  EXPECT_EQ(str(d.getTagName(0)), u"r");
+  EXPECT_EQ(d.getItemName(0), nullptr);
+  EXPECT_EQ(d.getChildTagInd(0), 1);
+  EXPECT_EQ(d.getParentTagInd(0), -1);
+
+  EXPECT_EQ(str(d.getTagName(1)), u"a");
+  EXPECT_EQ(str(d.getItemName(1)), u"x");
+  EXPECT_EQ(str(d.getItemValue(1)), u"1");
+  EXPECT_EQ(d.getNextTagInd(1), 3);
+  EXPECT_FALSE(isLast(d, 1));
+  EXPECT_EQ(d.getNextItemInd(1), 2);
+
+  EXPECT_EQ(str(d.getItemName(2)), u"y");
+  EXPECT_TRUE(isLast(d, 2));
+  EXPECT_EQ(d.getNextItemInd(2), -1);
+  EXPECT_EQ(d.getNextTagInd(2), -1);
+  EXPECT_EQ(d.getPrevItemInd(2), 1);
+
+  EXPECT_EQ(str(d.getTagName(3)), u"b");
+  EXPECT_EQ(str(d.getItemText(3)), u"t");
+  EXPECT_EQ(d.getNextTagInd(3), -1);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(d.getParentTagInd(i), 0);
+  EXPECT_EQ(str(d.getXmlName(3)), u"src");
+  EXPECT_EQ(d.GetUserData(3), 0xFFFFFFFFu);
+}
+
+TEST(XmlParse, ErrorsReportTheirLine) {
+  const struct {
+    const char16_t* text;
+    int ok;
+    int line;
+  } cases[] = {
+      {u"<r>\n<a ></a>\n</r>", 0, 2},            // blank before '>'
+      {u"<r>\n\n<a />\n</r>", 0, 3},             // blank before "/>"
+      {u"<r>\n<a></A>\n</r>", 0, 2},             // close tag differs in case
+      {u"<r>\n<a></b>\n</r>", 0, 2},             // close tag names another element
+      {u"<r><a></a x>\n</r>", 0, 1},             // characters before the '>'
+      {u"</r>", 0, 1},                           // nothing open
+      {u"<r>\n<a x=1/></r>", 0, 2},              // value without quotes
+      {u"<r>\n<a/x></r>", 0, 2},                 // '/' not followed by '>'
+      {u"<r>a>b</r>", 0, 1},                     // bare '>' in text
+      {u"<r>\n<!-- open", 0, 2},                 // comment runs out
+      {u"<r>\n<a/><b x=\"1\"/>\n</r>\n", 1, 4},  // empty elements without blanks
+      {u"<r>\n<a", 1, 2},                        // unterminated tag at the end
+  };
+  for (const auto& c : cases) {
+    Parsed p(c.text);
+    EXPECT_EQ(p.ok, c.ok) << narrow(c.text);
+    EXPECT_EQ(p.line, c.line) << narrow(c.text);
+  }
+}
+
+TEST(XmlParse, ValueLengthLimit) {
+  Parsed ok(u"<r>\n<a v=\"" + u16(511, u'x') + u"\"/></r>");
+  EXPECT_EQ(ok.ok, 1);
+  EXPECT_EQ(str(ok.doc.getItemValue(1)).size(), 511u);
+  Parsed bad(u"<r>\n<a v=\"" + u16(512, u'x') + u"\"/></r>");
+  EXPECT_EQ(bad.ok, 0);
+  EXPECT_EQ(bad.line, 2);
+}
+
+TEST(XmlParse, ValuesAreDecoded) {
+  const struct {
+    const char16_t* raw;
+    const char16_t* decoded;
+  } cases[] = {
+      {u"&lt;b&gt;", u"<b>"}, {u"a&amp;b", u"a&b"}, {u"&quot;&apos;", u"\"'"},
+      {u"x\\ y", u"x y"},     {u"x\\ny", u"x\\ny"}, {u"&AMP;", u"&AMP;"},
+  };
+  for (const auto& c : cases) {
+    Parsed p(u"<a v=\"" + u16(c.raw) + u"\"/>");
+    ASSERT_EQ(p.ok, 1) << narrow(c.raw);
+    EXPECT_EQ(str(p.doc.getItemValue(0)), c.decoded) << narrow(c.raw);
+  }
+}
+
+TEST(XmlParse, NamesAndMarkup) {
+  Parsed blank(u"<a x =\"1\"/>");
+  ASSERT_EQ(blank.ok, 1);
+  EXPECT_EQ(str(blank.doc.getItemName(0)), u"x ");
+
+  Parsed text(u"<?xml version=\"1.0\"?>\n<!-- head -->\n<r>t<!--c-->u</r>");
+  ASSERT_EQ(text.ok, 1);
+  ASSERT_EQ(text.doc.getRecordsNumber(), 1u);
+  EXPECT_EQ(str(text.doc.getItemText(0)), u"t<!--c-->u");
+
+  // Names differing only in case are interned once.
+  Parsed names(u"<r><Item/><ITEM/></r>");
+  ASSERT_EQ(names.ok, 1);
+  EXPECT_EQ(names.doc.getTagName(1), names.doc.getTagName(2));
+
+  // Text of an element with attributes replaces its first value and ends it.
+  Parsed mixed(u"<r><e a=\"1\" b=\"2\">txt</e></r>");
+  ASSERT_EQ(mixed.ok, 1);
+  EXPECT_EQ(str(mixed.doc.getItemValue(1)), u"txt");
+  EXPECT_EQ(mixed.doc.getNextItemInd(1), -1);
+}
+
+TEST(XmlParse, TopLevelAttributeRecordsAreSiblings) {
+  Parsed p(u"<p a=\"1\" b=\"2\"/><q/>");
+  ASSERT_EQ(p.ok, 1);
+  EXPECT_EQ(p.doc.getNextTagInd(0), 1);
+  EXPECT_EQ(p.doc.getNextTagInd(1), 2);
+  EXPECT_EQ(p.doc.m_lastTop, 2);
+}
+
+const char16_t* kMenu =
+    u"<menu>\n"
+    u" <item id=\"1\" name=\"Open\"/>\n"
+    u" <item id=\"2\" name=\"Save\"/>\n"
+    u" <sep/>\n"
+    u" <Item id=\"3\" name=\"Quit\"/>\n"
+    u"</menu>\n";
+
+TEST(XmlNavigate, ChildrenSiblingsAndItems) {
+  Parsed p(kMenu);
+  ASSERT_EQ(p.ok, 1);
+  const cXml& d = p.doc;
+  EXPECT_EQ(d.getChildTagsNumber(0, u"ITEM"), 3);
+  EXPECT_EQ(d.goToChildTag(0, 2, u"item"), 6);
+  EXPECT_EQ(d.goToChildTag(0, 3, u"item"), -1);
+  bool first = true;
+  EXPECT_EQ(d.pickUpTagInd(1, u"item", &first), 1);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(d.pickUpTagInd(1, u"item", &first), 3);
+  // "Item" shares the interned name of "item".
+  EXPECT_EQ(d.pickUpTagInd(3, u"item", &first), 6);
+  EXPECT_EQ(d.pickUpTagInd(6, u"item", &first), -1);
+  EXPECT_EQ(d.pickUpTagInd(1, u"ITEM", &first), -1);
+  VX_VARIANT v;
+  ASSERT_EQ(d.pickUpItemVal(3, u"name", VX_TYPE_TEXT, &v), 1);
+  EXPECT_EQ(str(v.v.s), u"Save");
+  EXPECT_EQ(d.pickUpItemVal(3, u"name", VX_TYPE_INT, &v), 0);
+  EXPECT_EQ(d.pickUpItemVal(3, u"none", VX_TYPE_NONE, &v), 0);
+  for (int bad : {-1, 8, 70000}) {
+    EXPECT_EQ(d.getTagName(bad), nullptr);
+    EXPECT_EQ(d.getChildTagInd(bad), -1);
+    EXPECT_EQ(d.getNextItemInd(bad), -1);
+    EXPECT_EQ(d.GetUserData(bad), 0xFFFFFFFFu);
+  }
+}
+
+TEST(XmlConvert, NumbersReplaceTextAndCanBeSet) {
+  Parsed p(u"<r><n d=\"-12\" h=\"1F\" b=\"0b101\" f=\"2.5\" t=\"12\"/></r>");
+  ASSERT_EQ(p.ok, 1);
+  cXml& d = p.doc;
+  const vxchar* dn[] = {u"d"};
+  const vxchar* hn[] = {u"h"};
+  const vxchar* bn[] = {u"b"};
+  const vxchar* fn[] = {u"f", u"T"};  // names match with their case
+  ASSERT_EQ(d.convertDec(1, dn), 1);
+  ASSERT_EQ(d.convertHex(1, hn), 1);
+  ASSERT_EQ(d.convertBin(1, bn), 1);
+  ASSERT_EQ(d.convertDbl(2, fn), 1);
+  VX_VARIANT v;
+  const struct {
+    int rec;
+    vxulong type;
+    double value;
+  } want[] = {{1, VX_TYPE_INT, -12}, {2, VX_TYPE_INT, 31}, {3, VX_TYPE_INT, 5}, {4, VX_TYPE_DBL, 2.5}};
+  for (const auto& w : want) {
+    ASSERT_EQ(d.getItemValue(w.rec, &v), 1);
+    EXPECT_EQ(v.type, w.type);
+    EXPECT_EQ(w.type == VX_TYPE_INT ? v.v.l : v.v.d, w.value);
+    EXPECT_EQ(d.getItemValue(w.rec), nullptr);
+  }
+  EXPECT_EQ(str(d.getItemValue(5)), u"12");
+  v.type = VX_TYPE_INT;
+  v.v.l = 99;
+  EXPECT_EQ(d.setItemValue(1, &v), 1);
+  EXPECT_EQ(d.setItemValue(4, &v), 0);  // stored as a real
+  EXPECT_EQ(d.setItemValue(5, &v), 0);  // text
+  EXPECT_EQ(d.m_changes, 1u);
+  ASSERT_EQ(d.getItemValue(1, &v), 1);
+  EXPECT_EQ(v.v.l, 99);
+  ASSERT_EQ(d.sort(), 1);
+  EXPECT_EQ(d.convertDec(1, dn), 0);  // refused once sorted
+}
+
+// A converted 5 and a text "5" under the same source, tag and attribute.
+struct Lookup : ::testing::Test {
+  cXml d;
+  int line = 0;
+  void SetUp() override {
+    ASSERT_EQ(d.addFromText(u"<r><e v=\"7\"/><e v=\"5\"/><f/></r>", u"base", &line), 1);
+    const vxchar* names[] = {u"v"};
+    ASSERT_EQ(d.convertDec(1, names), 1);
+    ASSERT_EQ(d.addFromText(u"<e v=\"5\"/>", u"base", &line), 1);
+    ASSERT_EQ(d.sort(), 1);
+  }
+};
+
+TEST_F(Lookup, IntegerKeyFindsTheConvertedValue) {
+  VX_VARIANT key;
+  key.type = VX_TYPE_INT;
+  key.v.l = 5;
+  EXPECT_EQ(d.findInd(u"BASE", u"E", u"V", &key), 2);
+  key.type = VX_TYPE_TEXT;
+  key.v.s = u"5";
+  EXPECT_EQ(d.findInd(u"base", u"e", u"v", &key), 4);
+  key.type = VX_TYPE_INT;
+  key.v.l = 6;
+  EXPECT_EQ(d.findInd(u"base", u"e", u"v", &key), -1);
+}
+
+TEST_F(Lookup, ShortKeysAndFirstRecords) {
+  // Sort order within tag "e": the converted 5, the converted 7, the text 5.
+  EXPECT_EQ(d.findInd(u"base", u"e", nullptr, nullptr), 2);
+  EXPECT_EQ(d.findInd(u"base", u"f", nullptr, nullptr), 3);
+  EXPECT_EQ(d.findInd(u"base", u"g", nullptr, nullptr), -1);
+  EXPECT_EQ(d.findInd(u"other", u"e", nullptr, nullptr), -1);
+  EXPECT_EQ(d.findInd(nullptr, u"e", nullptr, nullptr), -1);
+  EXPECT_EQ(d.findIndFirst(u"base", u"r", nullptr, nullptr), 0);
+}
+
+TEST_F(Lookup, LongKeysAreRefused) {
+  EXPECT_EQ(d.findInd(u16(254, u'a').c_str(), u"e", nullptr, nullptr), -1);
+  EXPECT_EQ(d.findInd(u16(255, u'a').c_str(), u"e", nullptr, nullptr), -1);
+  EXPECT_EQ(d.findInd(u"base", u"e", u16(300, u'v').c_str(), nullptr), -1);
+}
+
+TEST_F(Lookup, AddingTextInvalidatesTheIndex) {
+  ASSERT_EQ(d.addFromText(u"<g/>", u"base", &line), 1);
+  EXPECT_EQ(d.findInd(u"base", u"e", nullptr, nullptr), -1);
+}
+
+TEST(XmlLookup, FirstRecordOfTheFirstElement) {
+  Parsed p(u"<r a=\"1\" b=\"2\"><c/></r>");
+  ASSERT_EQ(p.ok, 1);
+  ASSERT_EQ(p.doc.sort(), 1);
+  EXPECT_EQ(p.doc.findIndFirst(u"src", u"r", u"b", nullptr), 0);
+  EXPECT_EQ(p.doc.findInd(u"src", u"r", u"b", nullptr), 1);
+  const u16 longTag(254, u't');
+  Parsed q(u"<" + longTag + u"/>");
+  ASSERT_EQ(q.ok, 1);
+  ASSERT_EQ(q.doc.sort(), 1);
+  EXPECT_EQ(q.doc.findInd(u"src", longTag.c_str(), nullptr, nullptr), 0);
+}
+
+TEST(XmlBlock, OneBlockKeepsNavigationAndIsReadOnly) {
+  Parsed p(kMenu);
+  ASSERT_EQ(p.ok, 1);
+  ASSERT_EQ(p.doc.sort(), 1);
+  vxulong crc = p.doc.computeCrc();
+  ASSERT_EQ(p.doc.moveToOneBlock(), 1);
+  EXPECT_EQ(p.doc.computeCrc(), crc);
+  EXPECT_EQ(p.doc.goToChildTag(0, 1, u"item"), 3);
+  EXPECT_EQ(p.doc.findInd(u"src", u"sep", nullptr, nullptr), 5);
+  EXPECT_EQ(p.doc.addFromText(u"<x/>", u"src", &p.line), 0);
+  ASSERT_EQ(p.doc.sort(), 1);  // in place, in the block
+  EXPECT_EQ(p.doc.findInd(u"src", u"sep", nullptr, nullptr), 5);
+  p.doc.m_sorted = 0;
+  const vxchar* names[] = {u"id"};
+  EXPECT_EQ(p.doc.convertDec(1, names), 0);
+  p.doc.reset();
+  EXPECT_EQ(p.doc.addFromText(u"<x/>", u"src", &p.line), 1);
+}
+
+vx_vector<unsigned char> imageOf(const char16_t* text) {
+  Parsed p(text);
+  EXPECT_EQ(p.ok, 1);
+  const vxchar* names[] = {u"id"};
+  p.doc.convertDec(1, names);
+  p.doc.sort();
+  vx_vector<unsigned char> image;
+  EXPECT_EQ(p.doc.storeImage(&image), 1);
+  return image;
+}
+
+vxulong u32At(const vx_vector<unsigned char>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (vxulong(b[at + 3]) << 24);
+}
+
+TEST(XmlImage, HeaderLayout) {
+  vx_vector<unsigned char> image = imageOf(u"<r><a x=\"1\"/></r>");
+  ASSERT_GE(image.size(), 104u);
+  EXPECT_EQ(std::string(image.begin(), image.begin() + 4), "MXXV");
+  EXPECT_EQ(u32At(image, 4), 2u);
+  EXPECT_EQ(u32At(image, 8), 104u);
+  EXPECT_EQ(u32At(image, 24), 1u);  // sorted
+  EXPECT_EQ(u32At(image, 28), 1u);  // converted
+  const unsigned sizes[] = {20, 2, 8, 2, 8, 2, 2, 2, 1};
+  size_t at = 104;
+  for (unsigned k = 0; k < 9; ++k) {
+    EXPECT_EQ(u32At(image, 32 + 8 * k), at) << k;
+    at += u32At(image, 36 + 8 * k) * sizes[k];
+  }
+  EXPECT_EQ(u32At(image, 36), 2u);  // two records
+  EXPECT_EQ(at, image.size());
+}
+
+// Walks everything a caller could reach; a bad link must not crash or loop.
+unsigned walk(const cXml& d) {
+  unsigned seen = 0;
+  for (unsigned i = 0; i < d.getRecordsNumber(); ++i) {
+    int n = static_cast<int>(i);
+    VX_VARIANT v;
+    d.getItemValue(n, &v);
+    if (v.type == VX_TYPE_TEXT) seen += static_cast<unsigned>(std::char_traits<char16_t>::length(v.v.s));
+    for (const vxchar* s : {d.getTagName(n), d.getItemName(n), d.getXmlName(n), d.getItemText(n)})
+      if (s) seen += static_cast<unsigned>(std::char_traits<char16_t>::length(s));
+    seen += d.getChildTagsNumber(n, u"item");
+    d.getNextItemInd(n);
+    d.getPrevItemInd(n);
+    d.pickUpItemVal(n, u"id", VX_TYPE_NONE, &v);
+    d.getParentTagInd(n);
+  }
+  seen += d.findInd(u"src", u"item", u"id", nullptr) + 1;
+  return seen;
+}
+
+TEST(XmlImage, RoundTripThroughFiles) {
+  vxtest::TempDir dir;
+  u16 path = fileIn(dir, "menu.bin");
+  Parsed p(kMenu);
+  const vxchar* names[] = {u"id"};
+  ASSERT_EQ(p.doc.convertDec(1, names), 1);
+  ASSERT_EQ(p.doc.sort(), 1);
+  p.doc.m_ownerStamp = 0x1234;
+  ASSERT_EQ(p.doc.store(path.c_str()), 1);
+
+  for (bool oneBlock : {true, false}) {
+    cXml back;
+    ASSERT_EQ(oneBlock ? back.restoreAsOneBlock(path.c_str()) : back.restore(path.c_str()), 1);
+    EXPECT_EQ(back.m_loaded, 1u);
+    EXPECT_EQ(back.m_ownerStamp, 0x1234u);
+    EXPECT_EQ(back.computeCrc(), p.doc.computeCrc());
+    EXPECT_EQ(walk(back), walk(p.doc));
+    VX_VARIANT key;
+    key.type = VX_TYPE_INT;
+    key.v.l = 2;
+    EXPECT_EQ(back.findInd(u"src", u"item", u"id", &key), 3);
+    EXPECT_EQ(str(back.getItemValue(6 + 1)), u"Quit");
+  }
+
+  FILE* f = std::fopen((dir.path() / "menu.bin").c_str(), "ab");
+  ASSERT_NE(f, nullptr);
+  std::fputc(0, f);
+  std::fclose(f);
+  cXml longer;
+  EXPECT_EQ(longer.restoreAsOneBlock(path.c_str()), 0);
+  EXPECT_EQ(longer.getRecordsNumber(), 0u);
+  EXPECT_EQ(longer.restore(path.c_str()), 1);
+  EXPECT_EQ(longer.getRecordsNumber(), p.doc.getRecordsNumber());
+}
+
+bool failWrites(VxDurableStep step, const vxchar*) { return step == VxDurableStep::Write; }
+
+TEST(XmlImage, FailedStoreKeepsThePreviousImage) {
+  vxtest::TempDir dir;
+  u16 path = fileIn(dir, "cache.bin");
+  Parsed first(u"<a/>");
+  ASSERT_EQ(first.doc.store(path.c_str()), 1);
+  Parsed second(kMenu);
+  vx_set_durable_fault_hook(failWrites);
+  EXPECT_EQ(second.doc.store(path.c_str()), 0);
+  vx_set_durable_fault_hook(nullptr);
+  cXml back;
+  ASSERT_EQ(back.restoreAsOneBlock(path.c_str()), 1);
+  EXPECT_EQ(back.getRecordsNumber(), 1u);
+}
+
+TEST(XmlImage, BadImagesLeaveTheDocumentEmpty) {
+  const vx_vector<unsigned char> good = imageOf(kMenu);
+  const size_t recs = u32At(good, 32);
+  auto patched = [&](size_t at, unsigned char b) {
+    vx_vector<unsigned char> img = good;
+    img[at] = b;
+    return img;
+  };
+  const struct {
+    const char* what;
+    vx_vector<unsigned char> image;
+  } cases[] = {
+      {"short header", vx_vector<unsigned char>(good.begin(), good.begin() + 103)},
+      {"magic", patched(0, 'X')},
+      {"version", patched(4, 3)},
+      {"header size", patched(8, 100)},
+      {"section length", patched(36 + 8 * 6, 0xFF)},
+      {"section offset", patched(32 + 8 * 3 + 3, 0x7F)},
+      {"child link backwards", patched(recs + 12, 0)},
+      {"sibling past the end", patched(recs + 20 + 15, 0x70)},
+      {"tag name position", patched(recs + 7, 0x70)},
+      {"value position", patched(recs + 20 + 2, 0x30)},
+      {"last top-level element", patched(20, 0x70)},
+      {"cut last byte", vx_vector<unsigned char>(good.begin(), good.end() - 1)},
+  };
+  for (const auto& c : cases) {
+    for (bool oneBlock : {true, false}) {
+      cXml d;
+      ASSERT_EQ(d.addFromText(kMenu, u"old", nullptr), 1);
+      EXPECT_EQ(d.restoreImage(c.image.data(), c.image.size(), oneBlock), 0) << c.what;
+      EXPECT_EQ(d.getRecordsNumber(), 0u) << c.what;
+      EXPECT_EQ(d.m_loaded, 0u);
+      EXPECT_EQ(d.getFirstTagInd(), -1);
+    }
+  }
+}
+
+TEST(XmlImage, SortIndexEntryOutOfRangeFailsCleanly) {
+  vx_vector<unsigned char> img = imageOf(kMenu);
+  size_t sortAt = u32At(img, 32 + 8 * 7);
+  img[sortAt + 1] = 0x7F;
+  cXml d;
+  EXPECT_EQ(d.restoreImage(img.data(), img.size(), true), 0);
+  EXPECT_EQ(d.getRecordsNumber(), 0u);
+}
+
+TEST(XmlImage, RandomCorruptionNeverCrashes) {
+  const vx_vector<unsigned char> good = imageOf(kMenu);
+  std::mt19937 rng(20240611);
+  unsigned loaded = 0;
+  for (int round = 0; round < 4000; ++round) {
+    vx_vector<unsigned char> img = good;
+    int flips = 1 + static_cast<int>(rng() % 4);
+    for (int k = 0; k < flips; ++k) img[rng() % img.size()] = static_cast<unsigned char>(rng());
+    if (rng() % 8 == 0) img.resize(rng() % img.size());
+    for (bool oneBlock : {true, false}) {
+      cXml d;
+      if (d.restoreImage(img.data(), img.size(), oneBlock)) {
+        ++loaded;
+        walk(d);
+        d.sort();
+        walk(d);
+      } else {
+        EXPECT_EQ(d.getRecordsNumber(), 0u);
+      }
+    }
+  }
+  EXPECT_GT(loaded, 0u);  // some mutations hit bytes that do not matter
+}
+
+TEST(XmlFile, TextFilesNeedTheByteOrderMark) {
+  vxtest::TempDir dir;
+  auto write = [&](const char* name, const std::string& bytes) {
+    FILE* f = std::fopen((dir.path() / name).c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return fileIn(dir, name);
+  };
+  const std::string body("<\0a\0/\0>\0", 8);
+  cXml d;
+  int line = 0;
+  EXPECT_EQ(d.addFromFile(write("with.xml", "\xFF\xFE" + body).c_str(), u"f", &line), 1);
+  EXPECT_EQ(str(d.getTagName(0)), u"a");
+  EXPECT_EQ(d.addFromFile(write("without.xml", body).c_str(), u"f", &line), 0);
+  EXPECT_EQ(d.addFromFile(fileIn(dir, "missing.xml").c_str(), u"f", &line), 0);
+}
+
+}  // namespace
