@@ -13,12 +13,12 @@ for kind in release sanitize; do
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
 done
 
-# A short bounded run of the packed contour decoder's fuzzer, where clang
-# (and with it libFuzzer) is present.
+# Short bounded runs of the libFuzzer targets (20 s each), where clang, and
+# with it libFuzzer, is present.
 if command -v clang++ >/dev/null 2>&1; then
-  echo "== fuzz: packed contour decoder"
+  echo "== fuzz: bounded runs"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
-  cmake --build build-fuzz --parallel 8 --target coord_decoder_fuzz
-  build-fuzz/tests/fuzz/coord_decoder_fuzz -max_total_time=20 -artifact_prefix=build-fuzz/
+  cmake --build build-fuzz --parallel "$jobs" --target coord_decoder_fuzz xml_parse_fuzz xml_image_fuzz
+  ctest --test-dir build-fuzz --output-on-failure --parallel 3 -R '_fuzz_smoke$'
 fi
