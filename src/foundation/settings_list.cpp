@@ -348,7 +348,7 @@ int VXSetingsList::LoadFromFile(const vxchar*) { return 0; }
 
 int VXSetingsList::SaveToRegistry(const vxchar* path) const {
   TSettingsRegistry registry(u"settings.ini");
-  if (!registry.Open(path)) return 0;
+  if (!registry.OpenForSaving(path)) return 0;
   for (unsigned i = 0; i < size(); ++i) {
     const VXSetting& item = get_item(i);
     if (!item.stored) continue;
@@ -364,8 +364,7 @@ int VXSetingsList::SaveToRegistry(const vxchar* path) const {
       default: break;
     }
   }
-  registry.Flush();
-  return 1;
+  return registry.Flush();
 }
 
 namespace {
