@@ -338,8 +338,8 @@ int VXSetingsList::SaveToFile(const vxchar* path) const {
     vxfwprintf(file, u"%s", value.c_str());
     vxfwprintf(file, u"\n");
   }
-  fclose(file);
-  return 1;
+  const bool written = !ferror(file);
+  return fclose(file) == 0 && written ? 1 : 0;
 }
 
 int VXSetingsList::LoadFromFile(const vxchar*) { return 0; }

@@ -311,6 +311,7 @@ TEST(SettingsDump, OneLinePerStoredItemAndLongTextsStayBounded) {
   EXPECT_LT(lines[1].size(), 520u);
   EXPECT_EQ(lines[2], "f 0.500000");
   EXPECT_EQ(list.SaveToFile(widen(dir.str() + "/no/such/dump.txt").c_str()), 0);
+  EXPECT_EQ(list.SaveToFile(u"/dev/full"), 0);  // a full disk is no success
 }
 
 // ---- the settings file ----
@@ -399,14 +400,18 @@ TEST_F(SettingsRegistryLists, FirstSaveCreatesTheSettingsFile) {
     std::remove((dir.str() + "/settings.ini").c_str());
     if (withDefaults) Put(u"lang=en\r\n", "default.ini");
     EXPECT_EQ(TSettingsRegistry(u"settings.ini").Open(u""), 0);
-    if (withDefaults) EXPECT_EQ(TSettingsRegistry(u"default.ini").Open(u""), 1);
+    if (withDefaults) {
+      EXPECT_EQ(TSettingsRegistry(u"default.ini").Open(u""), 1);
+    }
     VXSetingsList list = Defaults();
     EXPECT_EQ(list.LoadFromRegistry(u"", u"settings.ini"), 0);
     list[3].int_value = 9;
     ASSERT_EQ(list.SaveToRegistry(u""), 1);
     const std::u16string text = Get();
     EXPECT_NE(text.find(u"zoom=9\r\n"), std::u16string::npos);
-    if (withDefaults) EXPECT_NE(text.find(u"lang=en\r\n"), std::u16string::npos);
+    if (withDefaults) {
+      EXPECT_NE(text.find(u"lang=en\r\n"), std::u16string::npos);
+    }
   }
 }
 
