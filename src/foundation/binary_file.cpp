@@ -264,6 +264,7 @@ int cBinaryFile::MakeTmpPathS(char* out, int size) const {
 
 int cBinaryFile::openMode(const char* mode) {
   close();
+  if (mode[0] == 'r') recoverSafeWrite();
   if (isNarrow()) {
     m_handle = std::fopen(getPathS(), mode);
   } else if (isWide()) {
@@ -311,28 +312,38 @@ int cBinaryFile::createS(const char* path, bool safe) {
 
 // Both entries form the temporary path in the kind of the stored path; an
 // 8-bit pair is taken to 16-bit text from code page 1251 for the replace.
-int cBinaryFile::beginSafe() {
-  close();
+bool cBinaryFile::safePaths(VXString* temp, VXString* target) const {
   const int kTmpUnits = 512;  // paths hold at most 255 units
   if (isWide()) {
     vxchar tmp[kTmpUnits];
-    if (!MakeTmpPathU(tmp, kTmpUnits)) return 0;
-    m_safeTemp = tmp;
-    m_safeTarget = getPathU();
-  } else if (isNarrow()) {
-    char tmp[kTmpUnits];
-    if (!MakeTmpPathS(tmp, kTmpUnits)) return 0;
-    cConvSU conv;
-    m_safeTemp = conv.SStrToUStr(kCodePage1251, tmp, 0);
-    m_safeTarget = conv.SStrToUStr(kCodePage1251, getPathS(), 0);
-  } else {
-    return 0;
+    if (!MakeTmpPathU(tmp, kTmpUnits)) return false;
+    *temp = tmp;
+    *target = getPathU();
+    return true;
   }
+  char tmp[kTmpUnits];
+  if (!isNarrow() || !MakeTmpPathS(tmp, kTmpUnits)) return false;
+  cConvSU conv;
+  *temp = conv.SStrToUStr(kCodePage1251, tmp, 0);
+  *target = conv.SStrToUStr(kCodePage1251, getPathS(), 0);
+  return true;
+}
+
+int cBinaryFile::beginSafe() {
+  close();
+  if (!safePaths(&m_safeTemp, &m_safeTarget)) return 0;
   m_handle = VxDurableBegin(m_safeTemp.c_str(), m_safeTarget.c_str());
   if (!m_handle) return 0;
   m_safe = 1;
   m_safeFailed = false;
   return 1;
+}
+
+// A safe write stopped between its write and its rename leaves only the
+// temporary; a reader takes it as the file.
+void cBinaryFile::recoverSafeWrite() {
+  VXString temp, target;
+  if (safePaths(&temp, &target)) VxDurableRecover(temp.c_str(), target.c_str());
 }
 
 int cBinaryFile::close() {
@@ -489,15 +500,14 @@ int cBinaryFile::readSectToMem(cMemStruct* m, VX_FILE_SECTION* s, cSimpleCrypt* 
   return readAt(m->addEx(s->count), s->offset, bytes, c);
 }
 
+// Record arrays hold elements of at most 0xFFFF bytes; a larger size from the
+// file is refused rather than cut to a wrong size.
 int cBinaryFile::readSectToMemEx(cMemStruct* m, VX_FILE_SECTION_EX* s, cSimpleCrypt* c) {
-  unsigned recSize = s->recSize & 0xFFFF;
-  if (s->count == 0) {
-    m->erase();
-    return 1;
+  if (s->recSize > 0xFFFF || (s->recSize == 0 && s->count != 0)) return 0;
+  if (s->recSize != 0) {
+    cMemStruct fresh(s->recSize, m->getStep());
+    m->moveFrom(&fresh);
   }
-  if (recSize == 0) return 0;
-  cMemStruct fresh(recSize, m->getStep());
-  m->moveFrom(&fresh);
   VX_FILE_SECTION plain = {s->offset, s->count};
   return readSectToMem(m, &plain, c);
 }

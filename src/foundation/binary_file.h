@@ -128,6 +128,8 @@ class cBinaryFile {
   bool isNarrow() const { return m_path.getElemSize() == 1 && m_path.getCount() > 0; }
   int openMode(const char* mode);
   int beginSafe();
+  bool safePaths(VXString* temp, VXString* target) const;
+  void recoverSafeWrite();
   bool sectionFits(vxulong offset, uint64_t bytes);
   int readAt(unsigned char* buf, vxulong offset, uint64_t bytes, cSimpleCrypt* c);
   int writeSection(cMemStruct* m, vxulong* offset, unsigned* crc);

@@ -51,7 +51,10 @@ bool VxDurableCommit(FILE* f, const vxchar* tempPath, const vxchar* target) {
   if (!f) return false;
   std::string temp = VxPathToSystem(tempPath);
   std::string dest = VxPathToSystem(target);
-  bool synced = !Faulted(VxDurableStep::Sync, target) && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  // A flush that failed earlier (inside a seek, say) may have dropped data
+  // without telling the writer; the error flag still shows it.
+  bool synced = !Faulted(VxDurableStep::Sync, target) && std::fflush(f) == 0 && !std::ferror(f) &&
+                fsync(fileno(f)) == 0;
   bool closed = std::fclose(f) == 0;
   if (!synced || !closed || Faulted(VxDurableStep::Rename, target) ||
       std::rename(temp.c_str(), dest.c_str()) != 0) {

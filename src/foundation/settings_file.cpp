@@ -1,13 +1,16 @@
 #include "foundation/settings_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "foundation/binary_file.h"
-#include "foundation/durable_file.h"
 #include "foundation/record_array.h"
 #include "foundation/trace.h"
+#include "foundation/wide_file.h"
 #include "foundation/wide_number.h"
 #include "foundation/wide_printf.h"
 
@@ -77,7 +80,9 @@ void AppendText(cMemStruct* out, const vx_wstring& text) {
 
 void vx_set_settings_path_hook(VxSettingsPathHook hook) { g_path_hook = hook ? hook : DefaultPath; }
 
-CSettingsFile::CSettingsFile() : m_dirty(false), m_read(false), m_pathRead(false) { m_path[0] = 0; }
+CSettingsFile::CSettingsFile() : m_dirty(false), m_read(false), m_pathRead(false), m_nothingToLose(false) {
+  m_path[0] = 0;
+}
 
 CSettingsFile::CSettingsFile(const vxchar* path) : CSettingsFile() {
   SetPath(path);
@@ -94,6 +99,7 @@ CSettingsFile& CSettingsFile::Shared() {
 void CSettingsFile::SetPath(const vxchar* path) {
   DefaultPath(m_path, path);
   m_pathRead = false;
+  m_nothingToLose = false;
 }
 
 // The same path reports whether it was read itself, not whether some earlier
@@ -104,13 +110,18 @@ int CSettingsFile::Init(const vxchar* path) {
   return Read();
 }
 
+// A missing or empty file holds no settings a flush could overwrite (the
+// first run); a file that exists but cannot be read may.
 int CSettingsFile::Read() {
-  vxchar tmp[2 * kPathUnits];
   cBinaryFile file(m_path, 0);
-  if (file.MakeTmpPathU(tmp, 2 * kPathUnits)) VxDurableRecover(tmp, m_path);
-  if (!file.openW()) return 0;
+  if (!file.openW()) {
+    struct stat info;
+    m_nothingToLose = stat(VxPathToSystem(m_path).c_str(), &info) != 0 && errno == ENOENT;
+    return 0;
+  }
   cMemStruct data(2, 512);
   long size = file.getLength();
+  if (size == 0) m_nothingToLose = true;
   if (size <= 0 || !file.readAll(&data, 1)) return 0;
   file.close();
   vxchar* text = reinterpret_cast<vxchar*>(data.getAll(nullptr));
@@ -121,6 +132,7 @@ int CSettingsFile::Read() {
   m_dirty = false;
   m_read = true;
   m_pathRead = true;
+  m_nothingToLose = true;
   return 1;
 }
 
@@ -147,6 +159,7 @@ int CSettingsFile::Flush() {
   }
   if (!file.close()) return 0;
   m_dirty = false;
+  m_nothingToLose = true;
   return 1;
 }
 
@@ -211,6 +224,10 @@ TSettingsRegistry::TSettingsRegistry(const vxchar* fileName) {
 }
 
 int TSettingsRegistry::Open(const vxchar*) const { return m_opened; }
+
+int TSettingsRegistry::OpenForSaving(const vxchar*) const {
+  return m_opened || CSettingsFile::Shared().MayReplace() ? 1 : 0;
+}
 
 VXString TSettingsRegistry::ReadString(const vxchar* key, const vxchar* def) const {
   return CSettingsFile::Shared().ReadString(key, def);

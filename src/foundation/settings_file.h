@@ -44,6 +44,9 @@ class CSettingsFile {
   const vxchar* GetPath() const { return m_path; }
   bool IsDirty() const { return m_dirty; }
   bool WasRead() const { return m_read; }
+  // True when a flush to the current path cannot overwrite settings that are
+  // not in memory: the file was read or written, or is missing or empty.
+  bool MayReplace() const { return m_nothingToLose; }
   const vx_map<VXString, VXString>& Entries() const { return m_entries; }
 
   // The process-wide instance, created on first use and never destroyed.
@@ -58,6 +61,7 @@ class CSettingsFile {
   bool m_dirty;
   bool m_read;
   bool m_pathRead;  // the current path itself was read successfully
+  bool m_nothingToLose;
 };
 
 // Builds the full path of a settings file name into out (kPathUnits units).
@@ -73,6 +77,9 @@ class TSettingsRegistry {
 
   // The result of pointing the shared object at the file (1 = read).
   int Open(const vxchar* unused) const;
+  // 1 when saving may go ahead: the file was read, or a flush cannot lose
+  // anything of it (none yet on a first run, or it was written since).
+  int OpenForSaving(const vxchar* unused) const;
 
   VXString ReadString(const vxchar* key, const vxchar* def) const;
   int ReadInt(const vxchar* key, int def) const;

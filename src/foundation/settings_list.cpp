@@ -338,8 +338,8 @@ int VXSetingsList::SaveToFile(const vxchar* path) const {
     vxfwprintf(file, u"%s", value.c_str());
     vxfwprintf(file, u"\n");
   }
-  fclose(file);
-  return 1;
+  const bool written = !ferror(file);
+  return fclose(file) == 0 && written ? 1 : 0;
 }
 
 int VXSetingsList::LoadFromFile(const vxchar*) { return 0; }
@@ -348,7 +348,7 @@ int VXSetingsList::LoadFromFile(const vxchar*) { return 0; }
 
 int VXSetingsList::SaveToRegistry(const vxchar* path) const {
   TSettingsRegistry registry(u"settings.ini");
-  if (!registry.Open(path)) return 0;
+  if (!registry.OpenForSaving(path)) return 0;
   for (unsigned i = 0; i < size(); ++i) {
     const VXSetting& item = get_item(i);
     if (!item.stored) continue;
@@ -364,8 +364,7 @@ int VXSetingsList::SaveToRegistry(const vxchar* path) const {
       default: break;
     }
   }
-  registry.Flush();
-  return 1;
+  return registry.Flush();
 }
 
 namespace {

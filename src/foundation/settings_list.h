@@ -87,6 +87,8 @@ class VXSetingsList : public VXSetListVec {
   int ChangeSetting(const vxchar* key, const vxchar* value);
   int ChangeSetting(const VXSetting& item);
 
+  // 0 when the file exists but was not read (saving could overwrite the
+  // user's settings with defaults) or when the flush fails.
   int SaveToRegistry(const vxchar* path) const;
   int LoadFromRegistry(const vxchar* path, const vxchar* file_name);
   // Key/value-text pairs of the stored items, all of them.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -176,8 +179,23 @@ TEST_F(BinaryFileData, SectionsOutsideTheFileAreRefused) {
     EXPECT_EQ(m.getCount(), 0u);
     EXPECT_EQ(f.readSectToBuffer(buf, 4, &s, nullptr), 0);
   }
-  VX_FILE_SECTION_EX ex = {0, 0x10000, 0x10000};  // record size reads as 0
-  EXPECT_EQ(f.readSectToMemEx(&m, &ex, nullptr), 0);
+  // Record sizes beyond what a record array holds are refused, not cut short.
+  VX_FILE_SECTION_EX tooWide[] = {{0, 0x10000, 0x10000}, {0, 1, 0x10001}, {0, 1, 0}};
+  for (VX_FILE_SECTION_EX& ex : tooWide) {
+    SCOPED_TRACE(ex.recSize);
+    EXPECT_EQ(f.readSectToMemEx(&m, &ex, nullptr), 0);
+  }
+}
+
+TEST_F(BinaryFileData, EmptyExtendedSectionStillSetsTheRecordSize) {
+  WriteBytes(path, "0123");
+  cBinaryFile f;
+  ASSERT_EQ(f.open(wpath.c_str()), 1);
+  cMemStruct m(1, 16);
+  VX_FILE_SECTION_EX ex = {0, 0, 12};
+  EXPECT_EQ(f.readSectToMemEx(&m, &ex, nullptr), 1);
+  EXPECT_EQ(m.getCount(), 0u);
+  EXPECT_EQ(m.getElemSize(), 12u);
 }
 
 TEST_F(BinaryFileData, ReadAllTerminatesWithTwoZeros) {
@@ -232,6 +250,39 @@ TEST_F(BinaryFileData, SafeCreateReplacesTheTargetOnlyAtClose) {
     EXPECT_EQ(ReadBytes(path), narrowPath ? "eight" : "wide");
     EXPECT_FALSE(std::filesystem::exists(temp));
   }
+}
+
+TEST_F(BinaryFileData, ReaderRecoversAFileLeftOnlyAsItsTemporary) {
+  WriteBytes(dir.str() + "/c._dat", "complete");
+  cBinaryFile f;
+  ASSERT_EQ(f.open(wpath.c_str()), 1);
+  char buf[9] = {0};
+  EXPECT_EQ(f.readTestLength(buf, 8), 1);
+  EXPECT_STREQ(buf, "complete");
+  EXPECT_FALSE(std::filesystem::exists(dir.str() + "/c._dat"));
+}
+
+// A file-size limit makes the disk "full" after a few bytes: the buffered
+// data are lost in the flush of a seek, which the writer never hears of.
+TEST_F(BinaryFileData, DataLostInAFailedFlushFailsTheSafeWrite) {
+  WriteBytes(path, "old");
+  cBinaryFile f;
+  ASSERT_EQ(f.create(wpath.c_str(), true), 1);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = saved;
+  tiny.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  std::string data(100, 'x');
+  EXPECT_EQ(f.write(data.data(), 100), 1);  // still in the buffer
+  f.positFromBeg(0);
+  int closed = f.close();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir.str() + "/c._dat"));
 }
 
 }  // namespace

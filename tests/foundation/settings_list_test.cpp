@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "foundation/bin_stream.h"
+#include "foundation/durable_file.h"
 #include "foundation/settings_file.h"
 #include "foundation/trace.h"
 #include "support/temp_dir.h"
@@ -309,6 +311,7 @@ TEST(SettingsDump, OneLinePerStoredItemAndLongTextsStayBounded) {
   EXPECT_LT(lines[1].size(), 520u);
   EXPECT_EQ(lines[2], "f 0.500000");
   EXPECT_EQ(list.SaveToFile(widen(dir.str() + "/no/such/dump.txt").c_str()), 0);
+  EXPECT_EQ(list.SaveToFile(u"/dev/full"), 0);  // a full disk is no success
 }
 
 // ---- the settings file ----
@@ -331,8 +334,8 @@ class SettingsRegistryLists : public ::testing::Test {
   void TearDown() override { vx_set_settings_path_hook(nullptr); }
 
   // A settings file as the user's program left it: UTF-16 LE lines.
-  void Put(const std::u16string& text) {
-    std::ofstream out(dir.str() + "/settings.ini", std::ios::binary);
+  void Put(const std::u16string& text, const char* name = "settings.ini") {
+    std::ofstream out(dir.str() + "/" + name, std::ios::binary);
     for (char16_t u : text) out.put(char(u & 0xFF)).put(char(u >> 8));
   }
   std::u16string Get() {
@@ -381,12 +384,48 @@ TEST_F(SettingsRegistryLists, LoadMarksChangedOnlyForDifferentValues) {
   for (unsigned i = 0; i < list.Size(); ++i) EXPECT_FALSE(list[i].changed) << i;
 }
 
-TEST_F(SettingsRegistryLists, UnreadableFileChangesNothing) {
+TEST_F(SettingsRegistryLists, MissingFileLoadsNothing) {
   VXSetingsList list = Defaults();
   EXPECT_EQ(list.LoadFromRegistry(u"", u"missing.ini"), 0);
-  EXPECT_EQ(list.SaveToRegistry(u""), 0);
   EXPECT_EQ(list[3].int_value, 3);
-  EXPECT_FALSE(std::ifstream(dir.str() + "/settings.ini").good());
+  EXPECT_FALSE(list[3].changed);
+}
+
+// The first run has no settings file yet: start-up falls back to the
+// defaults (when there are any), and the first save creates the file with
+// them and the user's changes.
+TEST_F(SettingsRegistryLists, FirstSaveCreatesTheSettingsFile) {
+  for (bool withDefaults : {true, false}) {
+    SCOPED_TRACE(withDefaults);
+    std::remove((dir.str() + "/settings.ini").c_str());
+    if (withDefaults) Put(u"lang=en\r\n", "default.ini");
+    EXPECT_EQ(TSettingsRegistry(u"settings.ini").Open(u""), 0);
+    if (withDefaults) {
+      EXPECT_EQ(TSettingsRegistry(u"default.ini").Open(u""), 1);
+    }
+    VXSetingsList list = Defaults();
+    EXPECT_EQ(list.LoadFromRegistry(u"", u"settings.ini"), 0);
+    list[3].int_value = 9;
+    ASSERT_EQ(list.SaveToRegistry(u""), 1);
+    const std::u16string text = Get();
+    EXPECT_NE(text.find(u"zoom=9\r\n"), std::u16string::npos);
+    if (withDefaults) {
+      EXPECT_NE(text.find(u"lang=en\r\n"), std::u16string::npos);
+    }
+  }
+}
+
+bool FailWrite(VxDurableStep step, const vxchar*) { return step == VxDurableStep::Write; }
+
+TEST_F(SettingsRegistryLists, FailedSaveReportsFailureAndKeepsTheFile) {
+  Put(u"zoom=3\r\n");
+  VXSetingsList list = Defaults();
+  ASSERT_EQ(list.LoadFromRegistry(u"", u"settings.ini"), 1);
+  list[3].int_value = 9;
+  vx_set_durable_fault_hook(FailWrite);
+  EXPECT_EQ(list.SaveToRegistry(u""), 0);
+  vx_set_durable_fault_hook(nullptr);
+  EXPECT_EQ(Get(), u"zoom=3\r\n");
 }
 
 }  // namespace
