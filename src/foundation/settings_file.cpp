@@ -196,7 +196,32 @@ GEO_POINT CSettingsFile::ReadCoord(const vxchar* key, GEO_POINT def) const {
   return p;
 }
 
+namespace {
+
+bool HasLineBreak(const vxchar* text) {
+  for (; text && *text; ++text)
+    if (*text == u'\r' || *text == u'\n') return true;
+  return false;
+}
+
+// A key or value the line format cannot carry would come back as other
+// settings on the next read (a value holding a line break could plant any
+// key), so such writes are refused: a key must be non-empty, must not start
+// with the skipped '!' or '[' and must hold no '='; neither may break a line.
+bool Storable(const vxchar* key, const vxchar* value) {
+  if (!key || !*key || *key == u'!' || *key == u'[' || HasLineBreak(key) || HasLineBreak(value)) return false;
+  for (const vxchar* p = key; *p; ++p)
+    if (*p == u'=') return false;
+  return true;
+}
+
+}  // namespace
+
 int CSettingsFile::WriteString(const vxchar* key, const vxchar* value) {
+  if (!Storable(key, value)) {
+    trace("settings: refused a key or value that the file cannot hold");
+    return 0;
+  }
   m_entries[VXString(key)] = VXString(value ? value : u"");
   m_dirty = true;
   return 1;

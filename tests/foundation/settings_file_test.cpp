@@ -92,6 +92,19 @@ TEST_F(SettingsFixture, WriterOrdersKeysWithoutMarkAndEndsWithFourZeros) {
   EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
+TEST_F(SettingsFixture, WritesTheLineFormatCannotHoldAreRefused) {
+  CSettingsFile s;
+  s.Init(wpath.c_str());
+  const char16_t* refused[][2] = {
+      {u"login", u"me\r\nsubset_password=x"}, {u"a\nb", u"v"}, {u"k=v", u"v"},
+      {u"", u"v"}, {u"!k", u"v"}, {u"[k", u"v"},
+  };
+  for (const auto& kv : refused) EXPECT_EQ(s.WriteString(kv[0], kv[1]), 0);
+  EXPECT_EQ(s.WriteString(u"login", u"me"), 1);
+  ASSERT_EQ(s.Flush(), 1);
+  EXPECT_EQ(ReadBytes(path), Utf16("login=me\r\n") + kEnd);
+}
+
 TEST_F(SettingsFixture, TypedValuesAreStoredAsText) {
   CSettingsFile s;
   s.WriteFloat(u"f", 1.5);
