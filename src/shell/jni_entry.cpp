@@ -7,11 +7,13 @@
 #include <mutex>
 
 #include "foundation/code_page.h"
+#include "foundation/secret_store.h"
 #include "foundation/settings_file.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
 #include "platform/message_handlers.h"
+#include "platform/secret_key_file.h"
 #include "platform/system_message.h"
 #include "platform/view_services.h"
 #include "shell/command_stream.h"
@@ -45,12 +47,17 @@ void Wipe(void* bytes, size_t size) {
 }
 
 // Only an empty setting takes the host's value: what the user entered wins.
-void FillEmptySetting(TSettingsRegistry& settings, const vxchar* key, const char* value) {
-  if (value[0] == 0 || !settings.ReadString(key, u"").empty()) return;
+// A secret is stored protected or not at all; false when it could not be.
+bool FillEmptySetting(TSettingsRegistry& settings, const vxchar* key, const char* value,
+                      bool secret) {
+  if (value[0] == 0 || !settings.ReadString(key, u"").empty()) return true;
   vxchar wide[260];
   ToUnicode(wide, value);
-  settings.WriteString(key, wide);
+  VXString stored = secret ? VxProtectSecret(wide) : VXString(wide);
   Wipe(wide, sizeof wide);
+  if (stored.empty()) return false;
+  settings.WriteString(key, stored.c_str());
+  return true;
 }
 
 void CopyPixels(void* context, const uint32_t* pixels, int count) {
@@ -80,6 +87,7 @@ VX_JNI(jint, OnSetDeviceData2)(JNIEnv* env, jobject, jint width, jint height, jd
   SetDeviceFullScreen(fullWidth, fullHeight);
   SetDeviceData(width, height, texts[0], texts[1], texts[2]);
   VxInitFolders();  // the log and the settings file live under the data folder
+  vx_set_secret_key_provider(VxDocumentsSecretKey);
   LibSetScreenSize(width, height);
   return 1;
 }
@@ -101,8 +109,8 @@ VX_JNI(void, OnSetSystemLanguage)(JNIEnv* env, jobject, jstring language) {
 
 VX_JNI(void, SetAppProc)(JNIEnv*, jobject, jint handle) { g_appProc = handle; }
 
-// No protected form for the password exists on this platform yet, so it is
-// stored as given, like the login; it is never traced.
+// The password goes to the file only in its protected form; when no key can
+// be had it is left out (the login is still stored) and 0 is returned.
 VX_JNI(jint, OnSetExParams)(JNIEnv* env, jobject, jstring first, jstring login, jstring password) {
   char texts[3][260];
   Narrow(env, first, texts[0]);
@@ -110,10 +118,11 @@ VX_JNI(jint, OnSetExParams)(JNIEnv* env, jobject, jstring first, jstring login, 
   Narrow(env, password, texts[2]);
   TSettingsRegistry settings(u"settings.ini");
   settings.Open(u"");
-  FillEmptySetting(settings, u"subset_login", texts[1]);
-  FillEmptySetting(settings, u"subset_password", texts[2]);
+  FillEmptySetting(settings, u"subset_login", texts[1], false);
+  const bool passwordKept = FillEmptySetting(settings, u"subset_password", texts[2], true);
   Wipe(texts, sizeof texts);
-  return settings.Flush();
+  const int flushed = settings.Flush();
+  return passwordKept ? flushed : 0;
 }
 
 VX_JNI(void, OnSetNativeWindow)(JNIEnv* env, jobject, jobject surface) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/secret_store.h"
 #include "platform/command_interface.h"
 #include "platform/view_services.h"
 #include "shell/command_stream.h"
@@ -67,4 +68,14 @@ PROBE(jint, phoneStatesInOrder)(JNIEnv*, jclass, jint thread, jint last) {
     if (state / 100000 == thread) mine.push_back(state % 100000);
   }
   return Ordered(mine, last, true);
+}
+
+// What every reader of a protected setting gets back from the stored value.
+PROBE(jstring, unprotect)(JNIEnv* env, jclass, jstring stored) {
+  const jsize length = env->GetStringLength(stored);
+  const jchar* units = env->GetStringChars(stored, nullptr);
+  const VXString text(vx_wstring(reinterpret_cast<const vxchar*>(units), size_t(length)));
+  env->ReleaseStringChars(stored, units);
+  const VXString plain = VxUnprotectSecret(text.c_str());
+  return env->NewString(reinterpret_cast<const jchar*>(plain.data()), jsize(plain.size()));
 }

@@ -7,9 +7,12 @@ import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
 import java.util.Comparator;
 import java.util.List;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 import java.util.stream.Stream;
 
 public class HostDriver {
@@ -168,6 +171,23 @@ public class HostDriver {
     return false;
   }
 
+  // The stored value of a setting, "" when the file has none.
+  static String settingValue(String text, String key) {
+    Matcher m = Pattern.compile("(?m)^" + key + "=([^\r\n]*)").matcher(text);
+    return m.find() ? m.group(1) : "";
+  }
+
+  // The password is stored protected: no plain text in the file, and a
+  // reader of the setting gets it back.
+  static void checkProtected(Path folder, String password) throws IOException {
+    String text = settingsText(folder);
+    String stored = settingValue(text, "subset_password");
+    check(stored.startsWith("enc1:") && !text.contains(password), "password protected: " + text);
+    check(Probe.unprotect(stored).equals(password), "password read back");
+    check(Files.getPosixFilePermissions(folder.resolve("secret.key"))
+        .equals(PosixFilePermissions.fromString("rw-------")), "key file owner-only");
+  }
+
   // The host's login and password fill empty settings and never replace
   // what the user stored.
   static void settings() throws Exception {
@@ -177,8 +197,10 @@ public class HostDriver {
     check(Trevalo.OnSetExParams("first", "user", "s3cret") == 1, "written");
     String text = settingsText(fresh);
     check(text.contains("subset_login=user\r\n"), "login stored: " + text);
-    check(text.contains("subset_password=s3cret\r\n"), "password stored: " + text);
+    checkProtected(fresh, "s3cret");
     check(!text.contains("first"), "first string unused");
+    check(Trevalo.OnSetExParams("", "", "other") == 1, "nothing replaced");
+    check(settingsText(fresh).equals(text), "protected password kept: " + settingsText(fresh));
 
     Path kept = freshFolder();
     writeSettings(kept, "subset_login=old\r\nsubset_password=\r\nsubset_volume=7\r\n");
@@ -186,10 +208,31 @@ public class HostDriver {
     check(Trevalo.OnSetExParams("", "new", "s3cret") == 1, "written over a stored login");
     text = settingsText(kept);
     check(text.contains("subset_login=old\r\n") && !text.contains("new"), "stored login kept: " + text);
-    check(text.contains("subset_password=s3cret\r\n"), "empty password filled: " + text);
+    checkProtected(kept, "s3cret");
     check(text.contains("subset_volume=7\r\n"), "other settings kept: " + text);
     check(Trevalo.OnSetExParams("", "", "") == 1, "nothing to store");
-    check(!logMentions(fresh, "s3cret") && !logMentions(kept, "s3cret"), "password not logged");
+
+    Path plain = freshFolder();
+    writeSettings(plain, "subset_password=plainold\r\n");
+    deviceData(480, 800, plain);
+    check(Trevalo.OnSetExParams("", "user", "s3cret") == 1, "plain password kept");
+    text = settingsText(plain);
+    check(text.contains("subset_password=plainold\r\n") && !text.contains("s3cret"), "plain kept: " + text);
+    check(Probe.unprotect("plainold").equals("plainold"), "plain value read unchanged");
+
+    // No key to be had (a folder holds the key file's name): the login is
+    // stored, the password is not, and the failure is reported.
+    Path noKey = freshFolder();
+    Files.createDirectory(noKey.resolve("secret.key"));
+    writeSettings(noKey, "subset_volume=7\r\n");
+    deviceData(480, 800, noKey);
+    check(Trevalo.OnSetExParams("", "user", "s3cret") == 0, "no key reported");
+    text = settingsText(noKey);
+    check(text.contains("subset_login=user\r\n") && !text.contains("subset_password")
+        && !text.contains("s3cret"), "password left out: " + text);
+    for (Path folder : List.of(fresh, kept, plain, noKey)) {
+      check(!logMentions(folder, "s3cret"), "password not logged");
+    }
   }
 
   // A settings file that cannot be written (its data folder is a plain file)

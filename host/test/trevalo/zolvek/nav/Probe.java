@@ -8,4 +8,5 @@ class Probe {
   static native void addCommand(String text);
   static native int fixesInOrder(int thread, int last);
   static native int phoneStatesInOrder(int thread, int last);
+  static native String unprotect(String stored);
 }
