@@ -11,9 +11,9 @@ namespace {
 
 constexpr int kMinExponent = -1021;
 constexpr int kMaxExponent = 1024;
-// Exponent digits beyond this cannot change the outcome; stopping the sum
-// here keeps it free of overflow for any length of text.
-constexpr int kExponentCap = 100000;
+// Exponent digits beyond this cannot change the outcome for any text under
+// 10^8 units; stopping the sum here keeps it free of overflow.
+constexpr int kExponentCap = 100000000;
 
 const vxchar* SkipSpace(const vxchar* p) {
   while (vxiswspace(*p)) ++p;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "foundation/code_page.h"
 
@@ -68,13 +69,19 @@ struct Directive {
   vxchar* buffer = nullptr;  // kWorkBuffer units of the caller
 };
 
+// The running count is an int and the result adds the terminator to it, so
+// no call stores more than this many units.
+constexpr size_t kMaxUnits = std::numeric_limits<int>::max() - 1;
+
 // Stores at most limit units; counts only what it stores.
 struct Sink {
   vxchar* dst;
   size_t limit;
   int count = 0;
+  Sink(vxchar* d, size_t l) : dst(d), limit(l < kMaxUnits ? l : kMaxUnits) {}
+  bool Full() const { return static_cast<size_t>(count) >= limit; }
   void Put(vxchar u) {
-    if (static_cast<size_t>(count) < limit) dst[count++] = u;
+    if (!Full()) dst[count++] = u;
   }
 };
 
@@ -225,8 +232,11 @@ int FindExponent(const RealText& t) {
   return t.n;
 }
 
+// Makes sure the number part holds a '.'; the g-style may already have one.
 void ForcePoint(RealText& t) {
   const int at = FindExponent(t);
+  for (int i = 0; i < at; ++i)
+    if (t.s[i] == '.') return;
   for (int i = t.n; i > at; --i) t.s[i] = t.s[i - 1];
   t.s[at] = '.';
   ++t.n;
@@ -380,16 +390,17 @@ void WriteField(Directive& d, Sink& out) {
   int fill = d.width - d.length - d.prefix_len;
   const bool left = d.flags & kLeft;
   const bool zeros = (d.flags & kZeroFill) && !left;
+  // A bounded destination may fill up long before a huge width is used up.
   if (!left && !zeros)
-    for (; fill > 0; --fill) out.Put(' ');
+    for (; fill > 0 && !out.Full(); --fill) out.Put(' ');
   for (int i = 0; i < d.prefix_len; ++i) out.Put(d.prefix[i]);
   if (zeros)
-    for (; fill > 0; --fill) out.Put('0');
+    for (; fill > 0 && !out.Full(); --fill) out.Put('0');
   for (int i = 0; i < d.length; ++i) {
     out.Put(d.narrow ? ToUnicode(static_cast<const char*>(d.text)[i])
                      : static_cast<const vxchar*>(d.text)[i]);
   }
-  for (; fill > 0; --fill) out.Put(' ');
+  for (; fill > 0 && !out.Full(); --fill) out.Put(' ');
 }
 
 void Convert(Directive& d, vxchar type, va_list& args, Sink& out) {
@@ -453,7 +464,15 @@ bool ReadSize(Directive& d, const vxchar*& f) {
   return true;
 }
 
-void ReadNumber(int& target, vxchar c) { target = target * 10 + (c - '0'); }
+// Widths and precisions saturate instead of overflowing.
+void ReadNumber(int& target, vxchar c) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  target = target > (kMax - 9) / 10 ? kMax : target * 10 + (c - '0');
+}
+
+int AbsoluteWidth(int w) {
+  return w == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -w;
+}
 
 int Format(Sink& out, const vxchar* f, va_list args) {
   va_list ap;
@@ -482,7 +501,7 @@ int Format(Sink& out, const vxchar* f, va_list args) {
           d.width = va_arg(ap, int);
           if (d.width < 0) {
             d.flags |= kLeft;
-            d.width = -d.width;
+            d.width = AbsoluteWidth(d.width);
           }
         } else {
           ReadNumber(d.width, c);
@@ -541,8 +560,9 @@ int vxvfwprintf(FILE* file, const vxchar* format, va_list args) {
   vxchar wide[kUnits];
   const int n = vxvsnwprintf(wide, kUnits, format, args);
   if (n < 1) return n;
+  // Unit by unit: a '%c' of 0 puts a zero unit inside the text.
   char bytes[kUnits];
-  FromUnicode(bytes, wide);
+  for (int i = 0; i < n - 1; ++i) bytes[i] = FromUnicode(wide[i]);
   return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(n - 1), file));
 }
 

@@ -29,6 +29,7 @@ int Sign(int d) { return (d > 0) - (d < 0); }
 // Shared walk of the compares: fold is applied to both units first.
 template <typename Unit, typename Fold>
 int CompareN(const Unit* a, const Unit* b, size_t n, Fold fold) {
+  if (n == 0) return 0;  // nothing to compare, null or not
   if (a == nullptr || b == nullptr) return (b == nullptr) - (a == nullptr);
   for (size_t i = 0; i < n; ++i) {
     const int ca = fold(a[i]);

@@ -72,8 +72,12 @@ const vxchar* ReadSet(const vxchar* f, ScanSet& set) {
     set.invert = true;
     ++f;
   }
-  if (*f == ']') set.Add(*f++);
   int last = -1;  // the member a '-' may start a range from
+  if (*f == ']') {
+    set.Add(']');
+    last = ']';
+    ++f;
+  }
   for (; *f != ']'; ++f) {
     if (*f == 0) return nullptr;
     if (*f == '-' && last >= 0 && f[1] != ']' && f[1] != 0) {

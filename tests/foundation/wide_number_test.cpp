@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -76,6 +77,10 @@ TEST(WideNumber, Reals) {
       EXPECT_EQ(end - c.text, c.consumed) << c.want;
   }
   EXPECT_DOUBLE_EQ(vxwcstod(u"3.25", nullptr), 3.25);
+  // A long fraction is balanced by a long exponent: 0.000...01e100001 is 1.
+  const std::u16string long_fraction =
+      u"0." + std::u16string(100000, u'0') + u"1e100001";
+  EXPECT_DOUBLE_EQ(vxwcstod(long_fraction.c_str(), nullptr), 1.0);
 }
 
 TEST(WideNumber, IntegerLikePercentI) {

@@ -128,6 +128,8 @@ TEST(WidePrintf, RealDirectives) {
       {u"%.0g", 0.5, u"0.5"},
       {u"%.0G", 0.5, u"0.5"},
       {u"%#g", 3.0, u"3.00000"},
+      {u"%#.0g", 3.0, u"3."},
+      {u"%#.0g", 0.5, u"0.5"},  // the point is there already: not a second one
       {u"%+.1f", 2.0, u"+2.0"},
       {u"%08.2f", -3.14159, u"-0003.14"},
       {u"%.1f", 9.96, u"10.0"},
@@ -153,6 +155,8 @@ TEST(WidePrintf, LargeMagnitudesStayInsideTheBuffers) {
   EXPECT_EQ(Print(u"%.3e", 5e-324).substr(5), u"e-324");
   EXPECT_EQ(Print(u"%.200f", 1e308).size(), 309u + 1 + 39);
   EXPECT_EQ(Print(u"%.600d", 1).size(), 512u);
+  // A precision too long for an int saturates; the real bound then applies.
+  EXPECT_EQ(Print(u"%.99999999999f", 1.0).size(), 102u);
 }
 
 TEST(WidePrintf, BoundedFormStoresATerminatedPrefix) {
@@ -172,6 +176,21 @@ TEST(WidePrintf, BoundedFormStoresATerminatedPrefix) {
   EXPECT_EQ(std::u16string(buffer), u"12");
 }
 
+TEST(WidePrintf, HugeWidthsSaturateAndStopAtTheBound) {
+  vxchar buffer[8];
+  auto bounded = [&](const vxchar* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = vxvsnwprintf(buffer, 8, format, args);
+    va_end(args);
+    return n;
+  };
+  EXPECT_EQ(bounded(u"%99999999999d", 5), 8);
+  EXPECT_EQ(std::u16string(buffer), u"       ");
+  EXPECT_EQ(bounded(u"%*d", std::numeric_limits<int>::min(), 5), 8);
+  EXPECT_EQ(std::u16string(buffer), u"5      ");
+}
+
 TEST(WidePrintf, IntegerToText) {
   vxchar buffer[16];
   EXPECT_EQ(std::u16string(vxitow(255, buffer, 16)), u"ff");
@@ -186,12 +205,13 @@ TEST(WidePrintf, FileFormWritesCodePageBytes) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(vxfwprintf(f, u"%s=%d", u"\u0416", 7), 3);
   EXPECT_EQ(vxfwprintf(f, nullptr), -1);
+  EXPECT_EQ(vxfwprintf(f, u"a%cb", 0), 3);  // a zero unit is written as a byte
   std::fclose(f);
   f = std::fopen(path.c_str(), "rb");
   char got[8] = {};
-  EXPECT_EQ(std::fread(got, 1, sizeof got, f), 3u);
+  EXPECT_EQ(std::fread(got, 1, sizeof got, f), 6u);
   std::fclose(f);
-  EXPECT_EQ(std::string(got, 3), std::string("\xC6=7"));
+  EXPECT_EQ(std::string(got, 6), std::string("\xC6=7a\0b", 6));
 }
 
 }  // namespace

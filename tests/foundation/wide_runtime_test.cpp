@@ -67,6 +67,7 @@ TEST(WideRuntime, Compare) {
   for (const Case& c : cases) EXPECT_EQ(vxwcscmp(c.a, c.b), c.want);
   EXPECT_EQ(vxwcsncmp(u"abX", u"abY", 2), 0);
   EXPECT_EQ(vxwcsncmp(u"a", u"b", 0), 0);
+  EXPECT_EQ(vxwcsncmp(nullptr, u"b", 0), 0);
   EXPECT_EQ(vxwcsicmp(u"Hello \u0416", u"hELLO \u0436"), 0);
   EXPECT_EQ(vxwcsnicmp(u"ABc", u"abd", 2), 0);
   EXPECT_EQ(vxwcsicmp(u"a", u"B"), -1);

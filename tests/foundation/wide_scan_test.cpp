@@ -104,6 +104,7 @@ TEST(WideScan, ScanSets) {
       {u"ab-c", u"%[ab-]", u"ab-"},       {u"hello world", u"%[^ ]", u"hello"},
       {u"a-z-", u"%[a-z-]", u"a-z-"},      {u"xyz,1", u"%2[^,]", u"xy"},
       {u"\u0416x", u"%[^a]", u"\u0416x"},
+      {u"]^_`ax", u"%[]-a]", u"]^_`a"},  // a leading ']' can open a range
   };
   for (const Case& c : cases) {
     vxchar out[16] = {};
