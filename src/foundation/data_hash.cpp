@@ -94,7 +94,10 @@ void c_data_block_array::get(vxulong first, vxulong n, void* out) const {
   for (; n > 0; --n, ++at) *dst++ = filler_byte(static_cast<vxulong>(at - m_total));
 }
 
-unsigned char c_data_block_array::get_loop(vxulong pos) const { return get(pos % m_total); }
+// An empty sequence has nothing to loop over: its filler, not a division by zero.
+unsigned char c_data_block_array::get_loop(vxulong pos) const {
+  return m_total != 0 ? get(pos % m_total) : get(pos);
+}
 
 void vx_hash_compress(uint32_t state[4], const unsigned char block[64], const uint32_t constants[64]) {
   uint32_t m[16];

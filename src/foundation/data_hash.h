@@ -34,7 +34,7 @@ class c_data_block_array {
   unsigned char get(vxulong pos) const;
   // n bytes from first into out, as by get(pos).
   void get(vxulong first, vxulong n, void* out) const;
-  // get(pos mod total size); the total size must not be 0.
+  // get(pos mod total size); get(pos) when the total size is 0.
   unsigned char get_loop(vxulong pos) const;
   c_md5_hash calc_md5() const;
 

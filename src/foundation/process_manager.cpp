@@ -106,7 +106,10 @@ bool VXProcessManager::visit(HandlerList& list, uint32_t serial) {
     h->lastTick = m_currentTick;
     return start(list, serial);
   }
-  if (int64_t(uint32_t(m_currentTick - h->lastTick)) <= int64_t(h->period)) return false;
+  // The signed difference: a start delay longer than the period puts the
+  // last tick ahead of the clock, and the entry must wait for it rather than
+  // read the negative gap as a huge elapsed time.
+  if (int64_t(int32_t(m_currentTick - h->lastTick)) <= int64_t(h->period)) return false;
   h->lastTick = m_currentTick;
   if (!h->manager && !h->process) return false;
   return start(list, serial);

@@ -115,6 +115,8 @@ TEST(DataBlockArray, GetLoopWraps) {
   for (int i = 0; i < 16; ++i) data[i] = static_cast<unsigned char>(0x30 + i);
   c_data_block block{data, 16};
   EXPECT_EQ(c_data_block_array(1, &block).get_loop(17), 0x31);
+  c_data_block_array empty(0, nullptr);
+  EXPECT_EQ(empty.get_loop(17), empty.get(17));  // no division by zero
 }
 
 TEST(CryptData, TwiceRestoresAndEmptyIsUntouched) {

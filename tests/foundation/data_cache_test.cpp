@@ -73,6 +73,36 @@ TEST(DataCache, BlockLargerThanTheArenaOrBeyondAFullFixedArenaIsRefused) {
   EXPECT_EQ(fixed.getBuffForData("c", 0xFFFFFFF0u), nullptr);
 }
 
+// A block that ends exactly at the end of the arena fits; one byte more does
+// not (and wraps, refuses, or grows by exactly that byte).
+TEST(DataCache, ExactFitAtTheEndOfTheArena) {
+  struct Case {
+    cDataCache::VX_CACHE_TYPE kind;
+    unsigned second;  // size of the block after a 60-byte one in 116 bytes
+    bool stored;
+    bool firstKept;
+    unsigned arena;
+  } cases[] = {
+      {cDataCache::VX_CACHE_FIXED, 24, true, true, 116},  {cDataCache::VX_CACHE_FIXED, 25, false, true, 116},
+      {cDataCache::VX_CACHE_WRAP, 24, true, true, 116},   {cDataCache::VX_CACHE_WRAP, 25, true, false, 116},
+      {cDataCache::VX_CACHE_GROW, 24, true, true, 116},   {cDataCache::VX_CACHE_GROW, 25, true, true, 117},
+  };
+  for (const Case& c : cases) {
+    cDataCache cache(100, c.kind);
+    ASSERT_NE(store(cache, "a", 60, 1), nullptr);
+    EXPECT_EQ(store(cache, "b", c.second, 2) != nullptr, c.stored) << c.kind << " " << c.second;
+    EXPECT_EQ(holds(cache, "a", 60, 1), c.firstKept) << c.kind << " " << c.second;
+    if (c.stored) {
+      EXPECT_TRUE(holds(cache, "b", c.second, 2)) << c.kind << " " << c.second;
+    }
+    EXPECT_EQ(cache.getCount(), c.arena) << c.kind << " " << c.second;
+  }
+  cDataCache whole(100, cDataCache::VX_CACHE_WRAP);
+  store(whole, "a", 20, 1);
+  EXPECT_NE(store(whole, "all", 100, 3), nullptr);  // the whole arena from offset 0
+  EXPECT_TRUE(holds(whole, "all", 100, 3));
+}
+
 TEST(DataCache, SameNameReusesALargeEnoughBlockAndMovesForALargerOne) {
   cDataCache cache(1000, cDataCache::VX_CACHE_GROW);
   unsigned char* first = store(cache, "img", 40, 7);

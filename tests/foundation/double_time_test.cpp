@@ -98,6 +98,38 @@ TEST_F(LocalZone, TimeStampRoundTripsOverAYear) {
   }
 }
 
+// Months and years of the calendar never spill into the next slot: the last
+// minute of a year stays below 13 x 32 x 1,440 = 599,040 minutes per year.
+TEST_F(LocalZone, TimeStampAtMonthAndYearEnds) {
+  struct Case {
+    int64_t secondsAfter2011;
+    uint32_t stamp;
+    unsigned year, month, day, hour, minute;
+  } cases[] = {
+      // 2011-01-31 23:59: ((0 x 13 + 1) x 32 + 31) x 1440 + 1439
+      {30 * 86400 + 23 * 3600 + 59 * 60, 92159, 2011, 1, 31, 23, 59},
+      // 2011-02-01 00:00: ((0 x 13 + 2) x 32 + 1) x 1440
+      {31 * 86400, 93600, 2011, 2, 1, 0, 0},
+      // 2011-12-31 23:59: ((0 x 13 + 12) x 32 + 31) x 1440 + 1439
+      {364 * 86400 + 23 * 3600 + 59 * 60, 599039, 2011, 12, 31, 23, 59},
+      // 2012-01-01 00:00: ((1 x 13 + 1) x 32 + 1) x 1440
+      {365 * 86400, 646560, 2012, 1, 1, 0, 0},
+      // 2012-02-29 12:00: ((1 x 13 + 2) x 32 + 29) x 1440 + 720
+      {(365 + 59) * 86400 + 12 * 3600, 733680, 2012, 2, 29, 12, 0},
+  };
+  for (const Case& c : cases) {
+    s_now = kStart2011 + c.secondsAfter2011;
+    EXPECT_EQ(cDevTime::CreateTimeStamp(), c.stamp) << c.stamp;
+    unsigned y, mo, d, h, mi;
+    cDevTime::GetDateByTimeStamp(c.stamp, &y, &mo, &d, &h, &mi);
+    EXPECT_EQ(y, c.year) << c.stamp;
+    EXPECT_EQ(mo, c.month) << c.stamp;
+    EXPECT_EQ(d, c.day) << c.stamp;
+    EXPECT_EQ(h, c.hour) << c.stamp;
+    EXPECT_EQ(mi, c.minute) << c.stamp;
+  }
+}
+
 TEST_F(LocalZone, ClockBeforeTheCalendarGivesTheSmallestStamp) {
   s_now = kStart2011 - 60;
   EXPECT_EQ(cDevTime::CreateTimeStamp(), 0u);

@@ -88,8 +88,10 @@ TEST_F(ProcessManager, StartDelayAndPeriodAcrossTheTickWrap) {
   pm.AddProcess(1, 1000, &job, 5000, 1.0);
   const uint32_t t0 = 0xFFFFF000u;
   tickAt(t0);
-  tickAt(t0 + 5000);
-  EXPECT_EQ(job.starts, 0);
+  for (uint32_t early : {1u, 1000u, 4000u, 4001u, 5000u}) {
+    tickAt(t0 + early);
+    EXPECT_EQ(job.starts, 0) << early;
+  }
   tickAt(t0 + 5001);
   EXPECT_EQ(job.starts, 1);
   job.ProcessEnded();  // the period counts from the end of the run

@@ -162,6 +162,12 @@ TEST_F(Maps, TwoCopiesInTwoFoldersGiveTheNewerOnce) {
   EXPECT_EQ(maps[0].path, W(data("/VXMaps/deep/new.vxmap")));
 }
 
+TEST_F(Maps, NewerCopyFoundFirstIsKept) {
+  touch(data("/user/new.vxmap"), "7 3 12 new");
+  touch(data("/VXMaps/old.vxmap"), "7 3 5 old");
+  EXPECT_EQ(names(SearchMaps(false)), (std::vector<std::string>{"new"}));
+}
+
 TEST_F(Maps, OrderByIdentifierThenMapsWithoutOneLastFoundFirst) {
   touch(data("/user/a/m1.vxmap"), "9 1 0 nine");
   touch(data("/user/a/tie.vxmap"), "4 2 0 four");
