@@ -80,10 +80,14 @@ uint64_t length16(const tagPOINT& a, const tagPOINT& b) {
   return isqrt(s << 8);
 }
 
+// a + (b - a) * part / whole, multiplied before the division: taking
+// part / whole first can land a hair below a whole result (49 * (16 / 784)
+// is 0.999...), which the truncation then turns into the wrong point.
 tagPOINT along(const tagPOINT& a, const tagPOINT& b, uint64_t part, uint64_t whole) {
-  const double k = double(part) / double(whole);
-  return tagPOINT{static_cast<vxlong>(a.x + static_cast<int64_t>(double(int64_t(b.x) - a.x) * k)),
-                  static_cast<vxlong>(a.y + static_cast<int64_t>(double(int64_t(b.y) - a.y) * k))};
+  auto step = [&](vxlong from, vxlong to) {
+    return static_cast<int64_t>(double(int64_t(to) - from) * double(part) / double(whole));
+  };
+  return tagPOINT{static_cast<vxlong>(a.x + step(a.x, b.x)), static_cast<vxlong>(a.y + step(a.y, b.y))};
 }
 
 tagPOINT shr4(const tagPOINT* p) { return tagPOINT{p->x >> 4, p->y >> 4}; }
