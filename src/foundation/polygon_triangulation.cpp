@@ -18,9 +18,13 @@ cPoliPoligTriang::cPoliPoligTriang()
     : triangulator_t(1), state_(kFaceStart), scale_(1.0), ready_(0), x1_(0), y1_(0), x2_(0),
       y2_(0), next_(0xFFFFFFFF), failed_(false) {}
 
+// The previous polygon's triangles go too: handing them out after a new Init
+// would describe a shape that is no longer there.
 bool cPoliPoligTriang::Init(const tagPOINT& lo, const tagPOINT& hi) {
   ready_ = 0;
   rings_.clear();
+  triangles_.clear();
+  next_ = 0xFFFFFFFF;
   scale_ = 1.0;
   state_ = kFaceStart;
   x1_ = lo.x, y1_ = lo.y, x2_ = hi.x, y2_ = hi.y;

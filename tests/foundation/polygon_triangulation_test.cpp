@@ -78,6 +78,16 @@ TEST(PolygonRings, CounterClockwiseSquareGivesTwoCounterClockwiseTriangles) {
   EXPECT_EQ(cross2(tris[0].p) + cross2(tris[1].p), 200);
 }
 
+TEST(PolygonRings, NewInitForgetsTheTrianglesNotYetHandedOut) {
+  cPoliPoligTriang pt;
+  ASSERT_TRUE(pt.Init(tagPOINT{-1, -1}, tagPOINT{11, 11}));
+  feed(pt, kSquareCcw, {});
+  Tri t;
+  ASSERT_TRUE(pt.GetFirstTriang(0, t.p, t.id));
+  ASSERT_TRUE(pt.Init(tagPOINT{-1, -1}, tagPOINT{11, 11}));
+  EXPECT_FALSE(pt.GetNextTriang(t.p, t.id));
+}
+
 TEST(PolygonRings, ClockwiseSquareGivesNothing) {
   EXPECT_TRUE(triangulate({-1, -1}, {11, 11}, kSquareCw).empty());
 }
