@@ -1,15 +1,15 @@
 // The system message queue and its drain and timed loops.
 #include "platform/system_message.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
+#include "foundation/local_clock.h"
 #include "foundation/memory_manager.h"
 #include "foundation/tick_clock.h"
 #include "foundation/trace_timer.h"
+#include "platform/platform_services.h"
 #include "platform/view_services.h"
 
 namespace {
@@ -217,10 +217,12 @@ void WaitSystemMessages(IAbstractVXDialog* dialog, VXSysMessageHandler handler, 
     elapsed += Elapsed(start);
     PostTimerWhenDue(&elapsed);
     start = VXGetTickCount();
-    usleep(20 * 1000);
+    VXSleep(20);
     elapsed += Elapsed(start);
     PostTimerWhenDue(&elapsed);
-    // The platform has no message pump of its own to run here.
+    start = VXGetTickCount();
+    VXProcessMessages(20);
+    elapsed += Elapsed(start);
     if (g_exit) return;
   }
 }

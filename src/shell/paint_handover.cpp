@@ -18,11 +18,14 @@ const uint32_t* g_buffer = nullptr;
 VxViewportHooks g_hooks = {nullptr, nullptr};
 }  // namespace
 
+// The buffer held so far has the old size and is about to be reallocated by
+// the screen reset: it is let go here, so no copy can read it afterwards.
 void UpdateScreenSize(int width, int height) {
   std::lock_guard<std::mutex> lock(mutex_video);
   g_width = width;
   g_height = height;
   g_pending = false;
+  g_buffer = nullptr;
 }
 
 int CheckScreenSize(int width, int height) {
@@ -69,11 +72,14 @@ void VxClearPaintPending() {
   g_pending = false;
 }
 
+// The screen-size message is posted after the lock is left: posting runs the
+// queue's filters, and no path may take the queue lock inside this one.
 int VxPaintHandOver(bool havePixels, int width, int height, VxPixelCopy copy, void* context) {
-  std::lock_guard<std::mutex> lock(mutex_video);
+  std::unique_lock<std::mutex> lock(mutex_video);
   if ((width >= 0 && height >= 0) || havePixels) {
     if (int64_t{width} * height != int64_t{g_width} * g_height) {
       g_pending = true;
+      lock.unlock();
       AddSystemMessage(SCREEN_SIZE, width, height);
       return 0;
     }

@@ -307,6 +307,28 @@ TEST_F(HandlerTest, ShutdownEndsTheLoopAndGpsReachesTheTrack) {
   EXPECT_EQ(t.calls, (std::vector<std::string>{"AddCoords 458 103"}));
 }
 
+TEST_F(HandlerTest, PollingReportsTheExitOnceThenLeavesTheQueueAlone) {
+  AddSystemMessage(REDRAW);
+  EXPECT_EQ(LibProcess(), 0);
+  AddSystemMessage(SHUTDOWN);
+  EXPECT_EQ(LibProcess(), 1);
+  AddSystemMessage(KEY_DOWN, 19);
+  EXPECT_EQ(LibProcess(), 0);
+  EXPECT_EQ(t.calls, (std::vector<std::string>{"view.Render 3 0"}));  // the key stays queued
+}
+
+TEST_F(HandlerTest, TheTimedLoopTicksTheTimerWithEmptyParameters) {
+  vx_set_tick_source(nullptr);  // the loop measures its own sleeps
+  g_seen.clear();
+  WaitSystemMessages(nullptr, [](IAbstractVXDialog*, tagSystemMsg msg) {
+    g_seen.push_back(msg);
+    return msg.code == JAVA_TIMER;
+  }, false);
+  ASSERT_EQ(Codes(g_seen), (std::vector<uint32_t>{JAVA_TIMER}));
+  EXPECT_EQ(g_seen[0].p1 | g_seen[0].p2 | g_seen[0].p3 | g_seen[0].p4, 0);
+  EXPECT_EQ(g_seen[0].p5 + g_seen[0].p6 + g_seen[0].p7 + g_seen[0].p8, 0.0);
+}
+
 TEST_F(HandlerTest, ObtainedBlocksAreFreedAndANullOneIsLeftAlone) {
   std::vector<tagSystemMsg> got;
   static std::vector<tagSystemMsg>* sink = &got;

@@ -1,7 +1,11 @@
 // The paint hand-over, the command stream and the host text conversions.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/message_handlers.h"
@@ -55,6 +59,50 @@ TEST(PaintHandOver, AResizeBeforeAnyFrameNeverReadsAnAbsentBuffer) {
   UpdateScreenSize(100, 100);                                 // SCREEN_SIZE handled
   EXPECT_EQ(VxPaintHandOver(true, 100, 100, Copy, &got), 0);
   EXPECT_TRUE(got.empty());
+  DrainAll();
+}
+
+TEST(PaintHandOver, AFrameOfTheOldSizeIsNeverCopiedAfterAResize) {
+  UpdateScreenSize(480, 800);
+  auto old = std::make_unique<std::vector<uint32_t>>(480 * 800, 1u);
+  SetPaintBuffer(old->data());
+  UpdateScreenSize(640, 480);  // SCREEN_SIZE handled; the screen reset frees the old buffer
+  old.reset();
+  std::vector<uint32_t> got;
+  EXPECT_EQ(VxPaintHandOver(true, 800, 600, Copy, &got), 0);  // a mismatch marks a frame pending
+  VxPaintHandOver(true, 640, 480, Copy, &got);
+  EXPECT_TRUE(got.empty());
+  std::vector<uint32_t> fresh(640 * 480, 2u);
+  SetPaintBuffer(fresh.data());
+  EXPECT_EQ(VxPaintHandOver(true, 640, 480, Copy, &got), (640 << 16) | 480);
+  EXPECT_EQ(got, fresh);
+  DrainAll();
+}
+
+// A queue filter may ask for the screen size while a paint call posts the
+// resize: the paint side must not hold its lock across the post.
+TEST(PaintHandOver, AMismatchPostsOutsideThePaintLock) {
+  struct SizeAsker : ILibSysMessageNotifier {
+    bool blocked = false;
+    bool LIB_ProcessMessage(const tagSystemMsg& msg) override {
+      if (msg.code != SCREEN_SIZE) return false;
+      // Another thread asks; detached, so a blocked one cannot hold this one up.
+      auto asked = std::make_shared<std::promise<void>>();
+      std::future<void> done = asked->get_future();
+      std::thread([asked] {
+        CheckScreenSize(0, 0);
+        asked->set_value();
+      }).detach();
+      blocked = done.wait_for(std::chrono::seconds(2)) != std::future_status::ready;
+      return false;
+    }
+  } asker;
+  LIB_AddSysMessageHandler(&asker);
+  UpdateScreenSize(480, 800);
+  std::vector<uint32_t> got;
+  EXPECT_EQ(VxPaintHandOver(true, 640, 480, Copy, &got), 0);
+  LIB_RemoveSysMessageHandler(&asker);
+  EXPECT_FALSE(asker.blocked);
   DrainAll();
 }
 
