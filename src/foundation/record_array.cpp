@@ -153,8 +153,25 @@ bool cMemStruct::ensureAppend(uint64_t n) {
   return growTo(static_cast<uint64_t>(m_capacity) + maxOf(n, m_step), false);
 }
 
+// A source inside this array's own storage (appending a copy of its own
+// records) would dangle once growth moves the storage, so it is carried
+// across the growth as an offset; kElsewhere marks any other source.
+const uint64_t kElsewhere = UINT64_MAX;
+
+uint64_t cMemStruct::ownOffset(const void* src) const {
+  uintptr_t p = reinterpret_cast<uintptr_t>(src), base = reinterpret_cast<uintptr_t>(m_data);
+  if (!src || !m_data || p < base || p - base >= bytes(m_capacity)) return kElsewhere;
+  return p - base;
+}
+
+const void* cMemStruct::rebased(const void* src, uint64_t own) const {
+  return own == kElsewhere ? src : m_data + own;
+}
+
 unsigned char* cMemStruct::add(unsigned n, unsigned* first, const void* src) {
+  uint64_t own = ownOffset(src);
   if (!ensureAppend(n)) return nullptr;
+  src = rebased(src, own);
   unsigned char* p = recordAt(m_count);
   if (src && n) std::memmove(p, src, bytes(n));
   if (first) *first = m_count;
@@ -163,8 +180,10 @@ unsigned char* cMemStruct::add(unsigned n, unsigned* first, const void* src) {
 }
 
 unsigned char* cMemStruct::addOne(unsigned* i, const void* src) {
+  uint64_t own = ownOffset(src);
   unsigned char* p = addOneFast();
   if (!p) return nullptr;
+  src = rebased(src, own);
   if (src) std::memmove(p, src, m_elemSize);
   if (i) *i = m_count - 1;
   return p;

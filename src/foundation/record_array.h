@@ -100,6 +100,8 @@ class cMemStruct {
   uint64_t bytes(uint64_t records) const { return records * m_elemSize; }
   bool growTo(uint64_t capacity, bool zeroFill);
   bool ensureAppend(uint64_t n);
+  uint64_t ownOffset(const void* src) const;
+  const void* rebased(const void* src, uint64_t own) const;
   template <class Compare>
   unsigned search(Compare cmp, bool* found) const;
   template <class Compare>

@@ -268,8 +268,11 @@ double tokenToDouble(const C* text, const C** end) {
   return (fraction + scale * whole) / scale * sgn;
 }
 
+// A real of hundreds of fraction digits reads as NaN (inf / inf); it has no
+// map unit and must not reach the integer conversion.
 vxlong degreesToMapUnits(double degrees) {
   double units = degrees * 11930464.711111112;
+  if (std::isnan(units)) return 0;
   if (units >= 2147483647.0) return 0x7FFFFFFF;
   if (units <= -2147483648.0) return INT32_MIN;
   return static_cast<vxlong>(units);

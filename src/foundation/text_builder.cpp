@@ -26,7 +26,9 @@ unsigned textLength<vxchar>(const void* s) {
 // units; false when the room cannot be had. Appending nothing succeeds.
 bool cMemStruct::appendUnits(unsigned units, const void* s, unsigned extraZero, unsigned char** at) {
   uint64_t total = static_cast<uint64_t>(units) + extraZero;
+  uint64_t own = ownOffset(s);
   if (total > UINT32_MAX || !ensureAppend(total)) return false;
+  s = rebased(s, own);
   unsigned char* p = recordAt(m_count);
   if (total) {
     if (s) std::memmove(p, s, bytes(units));

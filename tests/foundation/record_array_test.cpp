@@ -49,6 +49,30 @@ TEST(Growth, StepRules) {
   EXPECT_EQ(8u, ins.getCapacity());
 }
 
+TEST(Growth, InsertionThatExactlyFillsStillGrows) {
+  cMemStruct m(4, 4);
+  m.addEx(7);  // capacity 0 + max(7, 4) = 7 after the first add, then full
+  m.truncate(6);
+  int x = 1;
+  ASSERT_NE(nullptr, m.insertByIndex(6, 1, &x));  // 6 + 1 reaches capacity 7
+  EXPECT_EQ(10u, m.getCapacity());                // 6 + max(1, 4)
+  EXPECT_EQ(7u, m.getCount());
+}
+
+TEST(Growth, AppendingItsOwnRecordsSurvivesTheMove) {
+  cMemStruct m(4, 1);
+  ints(m, {1, 2, 3});
+  ASSERT_EQ(3u, m.getCapacity());
+  ASSERT_NE(nullptr, m.add(3, nullptr, m.getAll(nullptr)));
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 1, 2, 3}), contents(m));
+  ASSERT_NE(nullptr, m.addOne(nullptr, m.getByIndex(1u, nullptr)));
+  EXPECT_EQ(2, contents(m).back());
+  cMemStruct b(1, 4);
+  b.addAsString(0, nullptr, "abc", 0);
+  ASSERT_NE(nullptr, b.add(&b, nullptr));
+  EXPECT_EQ(0, std::memcmp(b.getAll(nullptr), "abc\0abc\0", 8));
+}
+
 TEST(Growth, HugeIndexIsRefusedWithoutWrappedAllocation) {
   cMemStruct m(20, 256);
   int record[5] = {7, 0, 0, 0, 0};

@@ -179,6 +179,9 @@ TEST(Numbers, RealsAndMapUnits) {
   EXPECT_EQ(1073741824, cStrProc::TokenToNormGeoU(u"90", nullptr));
   EXPECT_EQ(0x7FFFFFFF, cStrProc::TokenToNormGeoU(u"180", nullptr));
   EXPECT_EQ(INT32_MIN, cStrProc::TokenToNormGeoS("-180", nullptr));
+  // So many fraction digits that both accumulators overflow: no map unit.
+  std::u16string digits = u"0." + std::u16string(400, u'1');
+  EXPECT_EQ(0, cStrProc::TokenToNormGeoU(digits.c_str(), nullptr));
 }
 
 TEST(Numbers, IsNumericalClassifies) {
