@@ -226,10 +226,10 @@ int CBinStreamMemBuf::Allocate(unsigned n) {
   return ok;
 }
 
-// A buffer that is not OK may be a null pointer with a size: nothing is
-// written through it.
+// Only the room decides, as for reads after a SetCurPos back into the
+// buffer; a null buffer with a size (not OK) is never written through.
 int CBinStreamMemBuf::Write(const void* data, unsigned n) {
-  if (!ok || !Fits(position, n, size)) return Fail();
+  if (!Fits(position, n, size) || (n && !buffer)) return Fail();
   if (n) memcpy(Writable() + position, data, n);
   position += n;
   return 1;

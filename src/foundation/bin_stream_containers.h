@@ -4,7 +4,10 @@
 // anything is allocated. Foundation layer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <type_traits>
 
 #include "foundation/bin_stream.h"
@@ -77,6 +80,8 @@ struct c_bin_stream {
 // A u32 count, then the elements.
 template <class T, EDataSort Sort>
 struct c_bin_stream_arr {
+  static constexpr size_t kStructuredReserve = 256;
+
   static int arr_to(CBinStream& s, const T* items, unsigned count) {
     s << count;
     for (unsigned i = 0; i < count; ++i) c_bin_stream<T, Sort>::to(s, items[i]);
@@ -99,14 +104,28 @@ struct c_bin_stream_arr {
       s.SetFailed();
       return 0;
     }
-    if constexpr (Sort == kPlain) {
-      return ReadPlain(s, items, count);
-    } else {
-      return ReadStructured(s, items, count);
+    // Bytes that are there may still be more than memory grants (a large
+    // file): the stream then fails instead of the exception escaping.
+    try {
+      if constexpr (Sort == kPlain) {
+        return ReadPlain(s, items, count);
+      } else {
+        return ReadStructured(s, items, count);
+      }
+    } catch (const std::bad_alloc&) {
+      return Refuse(s, items);
+    } catch (const std::length_error&) {  // beyond the allocator's largest block
+      return Refuse(s, items);
     }
   }
 
  private:
+  static int Refuse(CBinStream& s, vx_vector<T>& items) {
+    items.clear();
+    s.SetFailed();
+    return 0;
+  }
+
   static int ReadPlain(CBinStream& s, vx_vector<T>& items, unsigned count) {
     constexpr unsigned width = plain_width<T>();
     vx_vector<unsigned char> block(size_t(count) * width);
@@ -121,8 +140,11 @@ struct c_bin_stream_arr {
   }
 
   static int ReadStructured(CBinStream& s, vx_vector<T>& items, unsigned count) {
+    // An element may be far wider in memory than on the stream, so the
+    // stored count reserves only a bounded start; the vector grows with
+    // the elements actually read.
     items.clear();
-    items.reserve(count);
+    items.reserve(std::min<size_t>(count, kStructuredReserve));
     for (unsigned i = 0; i < count; ++i) {
       items.emplace_back();
       c_bin_stream<T, Sort>::from(s, items.back());

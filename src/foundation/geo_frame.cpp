@@ -35,7 +35,14 @@ void cGeoFrame::add(const GEO_POINT& p) {
   right = std::max(right, p.lon);
 }
 
-bool cGeoFrame::InSpan(double lon) const { return Norm360(lon - left) <= Norm360(right - left); }
+// An offset of a whole turn is the left meridian itself (180 against a left
+// side at -180), not the far end of the circle.
+bool cGeoFrame::InSpan(double lon) const {
+  double offset = Norm360(lon - left);
+  const double span = Norm360(right - left);
+  if (offset == 360.0) offset = 0.0;
+  return offset <= span;
+}
 
 bool cGeoFrame::contain(const cGeoPoint& p) const {
   return is_valid() && bottom <= p.lat && p.lat <= top && InSpan(p.lon);

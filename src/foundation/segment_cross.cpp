@@ -126,7 +126,9 @@ int IntersectAxis(int64_t au, int64_t av, int64_t bu, int64_t bv, int64_t c, int
     *out_u = au;
   } else {
     double u = double(au) + double(c - av) * (double(bu - au) / double(bv - av));
-    *out_u = static_cast<int64_t>(u);
+    // A nearly parallel segment can put the crossing beyond any integer;
+    // held within 2^62 the cast stays defined and the range test fails.
+    *out_u = static_cast<int64_t>(std::max(-0x1p62, std::min(u, 0x1p62)));
   }
   bool within = std::min(av, bv) <= c && c <= std::max(av, bv);
   return within && lo <= *out_u && *out_u <= hi ? 1 : 0;

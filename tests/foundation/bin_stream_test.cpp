@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <unistd.h>
+
 #include "foundation/bin_stream_containers.h"
 #include "support/temp_dir.h"
 
@@ -32,6 +34,11 @@ TEST(MemoryStreams, OverfullWriteKeepsEndClearsOkAndLaterReadsFail) {
   EXPECT_EQ(s.SetCurPos(3), 1);
   unsigned char one;
   EXPECT_EQ(s.Read(&one, 1), 0);
+  // Only the room decides a write: back inside the buffer it lands.
+  EXPECT_EQ(s.SetCurPos(3), 1);
+  EXPECT_EQ(s.Write(ten, 2), 1);
+  EXPECT_EQ(buf[3], 1);
+  EXPECT_EQ(buf[4], 2);
 }
 
 TEST(MemoryStreams, EmptyBuffers) {
@@ -307,6 +314,41 @@ TEST(Containers, HugeCountFailsBeforeAnyAllocation) {
     EXPECT_EQ((c_bin_stream_arr<cPoint, kStructured>::vec_from(s, out)), 0);
     EXPECT_EQ(out.capacity(), 0u);
   }
+}
+
+// An element far wider in memory than on the stream.
+struct Wide {
+  unsigned char pad[1024];
+  unsigned tag;
+};
+
+int FromBinStream(CBinStream& s, Wide& w) {
+  s >> w.tag;
+  return s.IsValid();
+}
+
+TEST(Containers, CountWithinBytesLeftButTooManyElementsFailsCleanly) {
+  // 139996 claimed elements of 4 stream bytes in 139996 bytes: only a
+  // quarter are there, and room for all of them would exceed what the
+  // allocator grants.
+  Bytes b(140000, 0);
+  b[0] = 0x5C, b[1] = 0x22, b[2] = 0x02;  // 139996
+  CBinStreamReadMemBuf s(b.data(), unsigned(b.size()));
+  vx_vector<Wide> out;
+  EXPECT_EQ((c_bin_stream_arr<Wide, kStructured>::vec_from(s, out)), 0);
+  EXPECT_FALSE(s.IsValid());
+}
+
+TEST_F(FileStream, PresentButUnallocatableBlockFailsCleanly) {
+  // A sparse file holding a 136 MiB byte array after its count.
+  const unsigned count = 136u << 20;
+  Put({0, 0, 0x80, 0x08});
+  ASSERT_EQ(truncate(Path().c_str(), off_t(4) + count), 0);
+  CBinStreamFile s(fopen(Path().c_str(), "rb"), true);
+  vx_vector<unsigned char> out;
+  EXPECT_EQ((c_bin_stream_arr<unsigned char, kPlain>::vec_from(s, out)), 0);
+  EXPECT_FALSE(s.IsValid());
+  EXPECT_TRUE(out.empty());
 }
 
 TEST(Containers, SharedPointerIsPresenceByteThenObject) {

@@ -41,6 +41,9 @@ TEST(GeoFrame, SpanAcrossTheMeridian) {
   const GEO_POINT c = g.center();
   EXPECT_DOUBLE_EQ(c.lon, 180.0);
   EXPECT_DOUBLE_EQ(c.lat, 0.0);
+  // +180 and -180 are one meridian: on the left side, or on the right one.
+  EXPECT_TRUE(cGeoFrame(10.0, -180.0, -10.0, -170.0).contain(cGeoPoint(0.0, 180.0)));
+  EXPECT_TRUE(cGeoFrame(10.0, 170.0, -10.0, 180.0).contain(cGeoPoint(0.0, -180.0)));
   EXPECT_FALSE(cGeoFrame().contain(cGeoPoint(0.0, 0.0)));
   EXPECT_EQ(cGeoFrame().center().lat, DBL_MAX);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,40 @@ TEST(LineClipPnt, CrossingTheFrameEmitsBothCrossings) {
   EXPECT_FLOAT_EQ(out[1].x, 10);
   EXPECT_FLOAT_EQ(out[1].y, 5);
   EXPECT_EQ(c.zone, 5u);
+}
+
+TEST(LineClipPnt, TransitionsEmitTheirEdgeCrossings) {
+  // Frame (0,0)-(10,10); one segment per row, from a point in one zone to a
+  // point in another, with the crossings worked out by hand.
+  struct Case {
+    FLT_POINT from, to;
+    int result;
+    std::vector<FLT_POINT> out;
+  } cases[] = {
+      {{2, 5}, {-1, -10}, 1, {{1, 0}}},                          // 1 -> 3 leaves at the bottom
+      {{-2, 8}, {14, 14}, 1, {{0, 8.75f}, {3.333333f, 10}}},     // 2 -> 7
+      {{-2, -1}, {4, 5}, 0, {{0, 1}, {4, 5}}},                   // 3 -> 1
+      {{-2, 11}, {11, -12}, 1, {{0, 7.461538f}, {4.217391f, 0}}},  // 4 -> 6 via the bottom
+      {{12, -1}, {8, 5}, 0, {{10, 2}, {8, 5}}},                  // 6 -> 1
+      {{12, -2}, {5, 5}, 0, {{10, 0}, {10, 0}, {5, 5}}},         // 6 -> 1 through a corner
+      {{5, -2}, {12, 5}, 1, {{7, 0}, {10, 3}}},                  // 8 -> 5
+      {{5, 12}, {-2, 5}, 1, {{3, 10}, {0, 7}}},                  // 9 -> 2
+      {{12, 4}, {-3, -2}, 1, {{10, 3.2f}, {2, 0}}},              // 5 -> 3
+      {{12, 12}, {4, -2}, 1, {{10, 8.5f}, {5.142857f, 0}}},      // 7 -> 8
+      {{-5, 8}, {2, 20}, 0, {}},                                 // 2 -> 9 passing by
+  };
+  for (const Case& k : cases) {
+    cLineClipPnt c = MakeClipper();
+    FLT_POINT out[3];
+    unsigned n = 0;
+    c.Clip(k.from, &n, out);
+    EXPECT_EQ(c.Clip(k.to, &n, out), k.result) << k.from.x << "," << k.from.y;
+    ASSERT_EQ(n, k.out.size()) << k.from.x << "," << k.from.y;
+    for (unsigned i = 0; i < n; ++i) {
+      EXPECT_NEAR(out[i].x, k.out[i].x, 1e-4) << k.from.x << "," << k.from.y << " #" << i;
+      EXPECT_NEAR(out[i].y, k.out[i].y, 1e-4) << k.from.x << "," << k.from.y << " #" << i;
+    }
+  }
 }
 
 TEST(LineClipPnt, PointsAlongTheEdgeAreAddedAsTheyCome) {

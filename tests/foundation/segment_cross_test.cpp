@@ -122,6 +122,11 @@ TEST(AxisLineCrossing, HorizontalAndVertical) {
   EXPECT_EQ(out.x, 3);  // 10/3 truncated
   EXPECT_EQ(IntersectHor({0, 0}, {10, 10}, 11, 0, 100, &out), 0);  // beyond the segment
   EXPECT_EQ(IntersectHor({0, 2}, {10, 2}, 2, 0, 10, &out), 0);     // parallel
+  // Nearly parallel across the whole range: the line's crossing lies far
+  // beyond any 32-bit x, and is refused.
+  EXPECT_EQ(IntersectHor({INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN + 1}, INT32_MAX, INT32_MIN,
+                         INT32_MAX, &out),
+            0);
   EXPECT_EQ(IntersectHor({3, 0}, {3, 10}, 5, 0, 10, &out), 1);
   EXPECT_EQ(out.x, 3);
   EXPECT_EQ(IntersectVer({0, 0}, {10, 10}, 4, 0, 10, &out), 1);
