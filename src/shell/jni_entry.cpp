@@ -9,6 +9,7 @@
 #include "foundation/code_page.h"
 #include "foundation/secret_store.h"
 #include "foundation/settings_file.h"
+#include "foundation/trace.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
@@ -149,8 +150,28 @@ VX_JNI(jint, OnNativeMainLoop)(JNIEnv*, jobject) {
 
 VX_JNI(jint, OnNativeProcess)(JNIEnv*, jobject) { return LibProcess(); }
 
+namespace {
+
+// Messages whose parameters carry the address of a host block that the
+// engine frees after use.
+bool CarriesHostBlock(unsigned code) {
+  return code == ADD_USER || code == DEVICE_TOKEN || code == OBTAIN_DATA || code == OBTAIN_STRING;
+}
+
+// The host passes such addresses as Java ints, which hold a whole address
+// only where pointers are 32 bits wide. Elsewhere the value cannot name the
+// block, and freeing it would corrupt the heap, so the message is refused.
+bool HostBlockUsable(unsigned code) {
+  if (sizeof(void*) == 4 || !CarriesHostBlock(code)) return true;
+  trace("host message %u refused: its 32-bit block address cannot name memory here", code);
+  return false;
+}
+
+}  // namespace
+
 VX_JNI(void, OnNativeSystemMessage)(JNIEnv*, jobject, jint code, jint p1, jint p2, jint p3,
                                     jint p4, jdouble p5, jdouble p6, jdouble p7, jdouble p8) {
+  if (!HostBlockUsable(static_cast<unsigned>(code))) return;
   if (static_cast<unsigned>(code) == SCREEN_SIZE) VxClearPaintPending();
   AddSystemMessage(static_cast<unsigned>(code), p1, p2, p3, p4, p5, p6, p7, p8);
 }
@@ -184,6 +205,7 @@ VX_JNI(void, OnExtCommand)(JNIEnv* env, jobject, jstring text) {
 }
 
 VX_JNI(void, OnHandleObtainedData)(JNIEnv*, jobject, jint size, jint address) {
+  if (!HostBlockUsable(OBTAIN_DATA)) return;
   AddSystemMessage(OBTAIN_DATA, address, size);
 }
 

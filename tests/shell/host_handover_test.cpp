@@ -147,3 +147,25 @@ TEST(HostText, CommandBytesBecomeValidModifiedUtf8) {
 }
 
 }  // namespace
+
+extern "C" void Java_trevalo_zolvek_nav_Trevalo_OnNativeSystemMessage(void*, void*, int, int, int, int,
+                                                                      int, double, double, double, double);
+extern "C" void Java_trevalo_zolvek_nav_Trevalo_OnHandleObtainedData(void*, void*, int, int);
+
+namespace {
+
+// On a 64-bit engine a Java int cannot hold a block address, so messages
+// whose handlers would free such an address never reach the queue; others do.
+TEST(HostBlocks, AddressCarryingMessagesFromTheHostAreRefusedOnA64BitEngine) {
+  static_assert(sizeof(void*) == 8, "these expectations are for a 64-bit build");
+  DrainAll();
+  Java_trevalo_zolvek_nav_Trevalo_OnHandleObtainedData(nullptr, nullptr, 16, 0x1234);
+  for (int code : {ADD_USER, DEVICE_TOKEN, OBTAIN_DATA, OBTAIN_STRING})
+    Java_trevalo_zolvek_nav_Trevalo_OnNativeSystemMessage(nullptr, nullptr, code, 1, 2, 0x1234, 4, 0, 0, 0, 0);
+  Java_trevalo_zolvek_nav_Trevalo_OnNativeSystemMessage(nullptr, nullptr, PHONELINESTATE, 7, 0, 0, 0, 0, 0, 0, 0);
+  std::vector<tagSystemMsg> seen = DrainAll();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].code, static_cast<unsigned>(PHONELINESTATE));
+}
+
+}  // namespace
