@@ -7,6 +7,7 @@
 #include "foundation/bin_stream.h"
 #include "foundation/binary_file.h"
 #include "foundation/text_convert.h"
+#include "foundation/trace.h"
 #include "foundation/wide_number.h"
 #include "foundation/wide_printf.h"
 #include "foundation/wide_runtime.h"
@@ -177,6 +178,12 @@ void appendUnits(vx_vector<unsigned char>& out, const vxchar* s) {
   }
 }
 
+bool hasLineBreak(const vxchar* s) {
+  for (; *s; ++s)
+    if (*s == u'\r' || *s == u'\n') return true;
+  return false;
+}
+
 // Splits one line at its first '=' and hands the value to the named parameter.
 void applyLine(c_cfg_param_manager& params, vxchar* line) {
   if (*line == 0xFEFF) ++line;
@@ -246,6 +253,12 @@ int c_cfg_param_plain_text_stream::SaveIntoFile(const c_cfg_param_manager& param
       if (k > kMaxTagEnd) continue;
       line[k - 1] = u'=';
       p->ToString(line + k, kMaxTagEnd + 1 - k);
+      // A value holding a line break would come back as other lines, so it
+      // could set any parameter on the next load: such a value is not saved.
+      if (hasLineBreak(line + k)) {
+        trace("parameters: a value with a line break is not saved");
+        continue;
+      }
       vxwcscat(line, u"\r\n");
       appendUnits(out, line);
     }

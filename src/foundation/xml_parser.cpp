@@ -53,6 +53,8 @@ class cXmlParser {
   bool onLessThan();
   bool onCloseTag();
   bool storeText();
+  bool internTag();
+  bool openElement(long idx);
 
   cXml* m_doc;
   const vxchar* m_p;
@@ -66,6 +68,14 @@ class cXmlParser {
   uint16_t m_item = cXml::kNone;
   bool m_firstAttr = true;
   const vxchar* m_start = nullptr;
+  // The open elements' names as written: a closing tag must repeat its own
+  // element's spelling, not the interned one another element may have set.
+  struct Written {
+    const vxchar* name;
+    unsigned length;
+  };
+  Written m_tagName = {nullptr, 0};
+  vx_vector<Written> m_open;
 };
 
 int cXmlParser::run(const vxchar* source) {
@@ -185,8 +195,20 @@ bool cXmlParser::addRec(uint16_t tag, uint16_t item, vxulong value, bool firstOf
   return true;
 }
 
+bool cXmlParser::internTag() {
+  m_tagName = {m_start, static_cast<unsigned>(m_p - m_start)};
+  return intern(m_doc->m_tags, m_start, m_p, &m_tag);
+}
+
+bool cXmlParser::openElement(long idx) {
+  m_open.push_back(m_tagName);
+  m_cur = idx;
+  m_prev = -1;
+  return true;
+}
+
 bool cXmlParser::onTagNameBlank() {
-  if (!intern(m_doc->m_tags, m_start, m_p, &m_tag) || !skipBlanks()) return false;
+  if (!internTag() || !skipBlanks()) return false;
   m_state = kAttributes;
   m_firstAttr = true;
   m_start = m_p;
@@ -195,7 +217,7 @@ bool cXmlParser::onTagNameBlank() {
 
 // '>' or '/' right after a tag name: an element without attributes.
 bool cXmlParser::onTagNameEnd(bool empty) {
-  if (!intern(m_doc->m_tags, m_start, m_p, &m_tag)) return false;
+  if (!internTag()) return false;
   ++m_p;
   if (empty) {
     if (*m_p != u'>') return false;
@@ -205,13 +227,9 @@ bool cXmlParser::onTagNameEnd(bool empty) {
   }
   long idx = m_doc->m_recs.getCount();
   if (!addRec(m_tag, cXml::kNone, cXml::kNoValue, true)) return false;
-  if (empty) {
-    m_prev = idx;
-  } else {
-    m_cur = idx;
-    m_prev = -1;
-  }
   m_state = kContent;
+  if (!empty) return openElement(idx);
+  m_prev = idx;
   return true;
 }
 
@@ -241,9 +259,8 @@ bool cXmlParser::onValueEnd() {
     m_state = kContent;
   } else if (*m_p == u'>') {
     ++m_p;
-    m_cur = m_elemFirst;
-    m_prev = -1;
     m_state = kContent;
+    return openElement(m_elemFirst);
   } else {
     m_start = m_p;
     m_state = kAttributes;
@@ -259,13 +276,13 @@ bool cXmlParser::storeText() {
 }
 
 bool cXmlParser::onCloseTag() {
-  if (m_cur < 0) return false;
-  const vxchar* name = m_doc->getTagName(m_cur);
-  if (!name) return false;
+  if (m_cur < 0 || m_open.empty()) return false;
+  const Written& open = m_open.back();
   const vxchar* q = m_p + 2;
-  for (; *name; ++name, ++q)
-    if (*q != *name) return false;
+  for (unsigned k = 0; k < open.length; ++k, ++q)
+    if (*q != open.name[k]) return false;
   if (*q != u'>') return false;
+  m_open.pop_back();
   m_p = q + 1;
   m_prev = m_cur;
   uint16_t parent = m_doc->rec(m_cur)->parent;

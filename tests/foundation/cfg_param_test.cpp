@@ -291,6 +291,18 @@ TEST_F(ParamFile, SaveSkipsTagsOf508Units) {
   EXPECT_EQ(read(), "\xFF\xFE" + utf16(std::string(507, 'e') + "=\r\n"));
 }
 
+TEST_F(ParamFile, ValueWithALineBreakIsNotSaved) {
+  Params p;
+  p.brta() = u"x\r\ntari=1";
+  p.length() = 42;
+  ASSERT_EQ(c_cfg_param_plain_text_stream(path.c_str()).SaveIntoFile(p), 1);
+  Params back;
+  ASSERT_EQ(load(back), 1);
+  EXPECT_FALSE(back.tari());
+  EXPECT_EQ(u16(back.brta().c_str()), u"def");
+  EXPECT_EQ(back.length(), 42u);
+}
+
 TEST_F(ParamFile, InfiniteRealIsSaved) {
   write("ratio=1e400\n");
   Params p;

@@ -76,6 +76,8 @@ TEST(XmlParse, ErrorsReportTheirLine) {
       {u"<r>\n\n<a />\n</r>", 0, 3},             // blank before "/>"
       {u"<r>\n<a></A>\n</r>", 0, 2},             // close tag differs in case
       {u"<r>\n<a></b>\n</r>", 0, 2},             // close tag names another element
+      {u"<r><A/>\n<a></A></r>", 0, 2},          // differs from its own spelling
+      {u"<r><A/>\n<a></a>\n</r>", 1, 3},         // matches its own, not the interned one
       {u"<r><a></a x>\n</r>", 0, 1},             // characters before the '>'
       {u"</r>", 0, 1},                           // nothing open
       {u"<r>\n<a x=1/></r>", 0, 2},              // value without quotes
@@ -90,6 +92,14 @@ TEST(XmlParse, ErrorsReportTheirLine) {
     EXPECT_EQ(p.ok, c.ok) << narrow(c.text);
     EXPECT_EQ(p.line, c.line) << narrow(c.text);
   }
+}
+
+TEST(XmlParse, LongTagNamesStillClose) {
+  const u16 name(300, u't');
+  Parsed p(u"<r><" + name + u">x</" + name + u"></r>");
+  ASSERT_EQ(p.ok, 1);
+  EXPECT_EQ(p.doc.getTagName(1), nullptr);  // too long to intern
+  EXPECT_EQ(p.doc.getParentTagInd(1), 0);
 }
 
 TEST(XmlParse, ValueLengthLimit) {
