@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -68,6 +69,49 @@ TEST_F(LocalClock, LocalCalendarBackToSeconds) {
   set_zone("<+03>-3");
   EXPECT_EQ(time2sec(1970, 1, 1, 3, 0, 0), 0);
   EXPECT_EQ(time2sec(2000, 1, 1, 3, 0, 0), 946684800);
+}
+
+// Central European rules: summer time from the last Sunday of March at 01:00
+// UTC to the last Sunday of October at 01:00 UTC.
+const char kCentralEurope[] = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+std::string local_text(uint32_t seconds) {
+  int y, mo, d, h, mi, s;
+  sec2time(seconds, &y, &mo, &d, &h, &mi, &s);
+  char out[32];
+  std::snprintf(out, sizeof out, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
+  return out;
+}
+
+TEST_F(LocalClock, CalendarAcrossDaylightSavingEdges) {
+  set_zone(kCentralEurope);
+  struct Case {
+    uint32_t seconds;
+    const char* local;
+    int y, mo, d, h, mi, s;
+  } cases[] = {
+      {1711846799u, "2024-03-31 01:59:59", 2024, 3, 31, 1, 59, 59},   // last winter second
+      {1711846800u, "2024-03-31 03:00:00", 2024, 3, 31, 3, 0, 0},     // clocks jump an hour
+      {1729990799u, "2024-10-27 02:59:59", 2024, 10, 27, 2, 59, 59},  // last summer second
+      {1729994400u, "2024-10-27 03:00:00", 2024, 10, 27, 3, 0, 0},    // after the repeated hour
+      {1729987199u, "2024-10-27 01:59:59", 2024, 10, 27, 1, 59, 59},  // before it
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(local_text(c.seconds), c.local) << c.seconds;
+    EXPECT_EQ(time2sec(c.y, c.mo, c.d, c.h, c.mi, c.s), static_cast<int64_t>(c.seconds)) << c.local;
+  }
+  // The first second of the repeated hour is 02:00 winter time.
+  EXPECT_EQ(local_text(1729990800u), "2024-10-27 02:00:00");
+  // A local time the spring jump skips is still turned into some second.
+  EXPECT_NE(time2sec(2024, 3, 31, 2, 30, 0), -1);
+}
+
+TEST_F(LocalClock, TimeZoneFollowsDaylightSavingOfNow) {
+  set_zone(kCentralEurope);
+  g_now = 1705276800;  // 2024-01-15 00:00 UTC
+  EXPECT_EQ(GetTimeZone(), 60);
+  g_now = 1719792000;  // 2024-07-01 00:00 UTC
+  EXPECT_EQ(GetTimeZone(), 120);
 }
 
 TEST_F(LocalClock, CurrentLocalTimeFollowsTheSeam) {

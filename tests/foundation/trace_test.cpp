@@ -150,6 +150,32 @@ TEST_F(Trace, LinesFromManyThreadsStayWhole) {
   EXPECT_EQ(count, 400);
 }
 
+// Failing allocations trace from whichever thread they happen on, while other
+// threads allocate and trace: no deadlock between the two locks, no torn line.
+TEST_F(Trace, AllocationFailuresTraceFromAnyThread) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < 40; ++i) {
+        void* small = vx_malloc(24);
+        if (t % 2) EXPECT_EQ(chkMalloc(0, 0x8000000, "pool.cpp", 42), nullptr);
+        else trace("thread %d", t);
+        vx_free(small);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  jSetNoMemory(false);
+  std::istringstream lines(read());
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    EXPECT_TRUE(std::regex_match(line, std::regex("(thread [024]|no 134217728 bytes in pool.cpp at 42)\r")))
+        << line;
+    ++count;
+  }
+  EXPECT_EQ(count, 240);
+}
+
 TEST_F(Trace, ScopedTimerWritesOnlyFromItsThreshold) {
   struct Case {
     uint32_t lasted;
