@@ -70,50 +70,23 @@ class cCritSection {
   unsigned depth_ = 0;
 };
 
-// Resets a pointer when static objects are destroyed at exit.
-template <class T>
-class t_dtor_cleaner {
- public:
-  explicit t_dtor_cleaner(T& slot) : slot_(slot) {}
-  ~t_dtor_cleaner() { slot_ = T(); }
-
- private:
-  T& slot_;
-};
-
-cCritSection* g_lock = nullptr;
+// The one lock. Constant-initialised and trivially destructible, so it is
+// usable before any static constructor runs and stays usable to the very end.
+// It is never switched off at exit either: threads the process has not joined
+// may still allocate while static objects are torn down, and a lock that
+// stopped serialising then would let two of them into one pool at once.
+cCritSection g_lock;
 FixedAllocator* g_pools[kPoolCount];
 bool g_in_allocation = false;
 std::atomic<bool> g_no_memory{false};
 std::atomic<vx_mem_trace_hook> g_trace_hook{nullptr};
 
-bool make_lock() {
-  static cCritSection lock;
-  static t_dtor_cleaner<cCritSection*> cleaner(g_lock);
-  g_lock = &lock;
-  return true;
-}
-
-// After the cleaner has run at exit the manager goes on without a lock.
-cCritSection* lock_pointer() {
-  static const bool made = make_lock();
-  (void)made;
-  return g_lock;
-}
-
 class ManagerLock {
  public:
-  ManagerLock() : lock_(lock_pointer()) {
-    if (lock_) lock_->Enter();
-  }
-  ~ManagerLock() {
-    if (lock_) lock_->Leave();
-  }
+  ManagerLock() { g_lock.Enter(); }
+  ~ManagerLock() { g_lock.Leave(); }
   ManagerLock(const ManagerLock&) = delete;
   ManagerLock& operator=(const ManagerLock&) = delete;
-
- private:
-  cCritSection* lock_;
 };
 
 // Marks the thread holding the lock as inside an allocation; a nested call

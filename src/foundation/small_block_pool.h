@@ -45,9 +45,11 @@ class FixedAllocator {
     bool Init(uint32_t evenSize, uint16_t blocks);
     void Reset(uint32_t evenSize, uint16_t blocks);
     void* Allocate(uint32_t evenSize);
-    // reciprocal is 2^32 / evenSize rounded up: for the exact multiples of the
-    // block size inside a chunk, multiplying by it and shifting gives the
-    // block index without a division.
+    // reciprocal is 2^32 / evenSize rounded up, i.e. (2^32 + e) / evenSize
+    // with 0 <= e < evenSize. For block k at offset k * evenSize the product
+    // is k * 2^32 + k * e, and k * e < 65536 * evenSize <= 2^32 for every
+    // block size up to 64 KiB, so the shift leaves exactly k: the block index
+    // without a division, for any 16-bit block count.
     void Deallocate(void* block, uint64_t reciprocal);
     // Written without early exits: releases ask every pool, and the answers
     // come in no predictable order.

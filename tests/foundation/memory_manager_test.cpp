@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <random>
@@ -315,6 +316,67 @@ TEST(ChunkRelease, ExistingChunksServeBeforeANewOne) {
   vx_free(extra);
   for (void* block : blocks) vx_free(block);
   EXPECT_EQ(vx_mem_pool_chunks(kPool), 1u);
+}
+
+// --- Free list --------------------------------------------------------------
+
+namespace {
+struct PoolShape {
+  size_t request;
+  uint32_t block;
+  size_t perChunk;
+};
+const PoolShape kAllPools[] = {{30, 32, 2048},   {62, 64, 4096},   {94, 96, 4096},
+                               {126, 128, 2048}, {158, 160, 4096}, {190, 192, 512}};
+
+}  // namespace
+
+// Each release files the block under its own index in the chunk's free list:
+// every block of a chunk, freed in a scrambled order, is handed out again
+// exactly once before the pool has to grow. Run for every block offset of
+// every pool (one pinned block keeps the chunk in use; two passes pin the
+// first and the last block).
+TEST(FreeList, EveryBlockOfEveryPoolComesBackOnce) {
+  for (const PoolShape& p : kAllPools) {
+    // A fresh chunk hands out its blocks in index order, so the block that
+    // made the pool grow starts one whole chunk of blocks in `held`.
+    std::vector<unsigned char*> held;
+    size_t fresh = SIZE_MAX;
+    for (size_t i = 0; i < 3 * p.perChunk; ++i) {
+      const size_t before = vx_mem_pool_chunks(p.block);
+      held.push_back(static_cast<unsigned char*>(vx_malloc(p.request)));
+      if (fresh == SIZE_MAX && vx_mem_pool_chunks(p.block) != before) fresh = i;
+    }
+    ASSERT_LE(fresh, 2 * p.perChunk) << "pool " << p.block;
+    const std::vector<unsigned char*> chunk(held.begin() + fresh, held.begin() + fresh + p.perChunk);
+    for (size_t pin : {size_t{0}, p.perChunk - 1}) {
+      std::vector<unsigned char*> freed;
+      for (size_t i = 0; i < p.perChunk; ++i) {
+        const size_t k = i * 769 % p.perChunk;  // odd factor: a permutation
+        if (k == pin) continue;
+        vx_free(chunk[k]);
+        freed.push_back(chunk[k]);
+      }
+      const size_t chunks = vx_mem_pool_chunks(p.block);
+      std::vector<unsigned char*> again;
+      for (;;) {
+        unsigned char* block = static_cast<unsigned char*>(vx_malloc(p.request));
+        if (vx_mem_pool_chunks(p.block) != chunks) {
+          vx_free(block);
+          break;
+        }
+        again.push_back(block);
+      }
+      std::sort(freed.begin(), freed.end());
+      std::sort(again.begin(), again.end());
+      EXPECT_EQ(std::adjacent_find(again.begin(), again.end()), again.end()) << "pool " << p.block << " pin " << pin;
+      EXPECT_TRUE(std::includes(again.begin(), again.end(), freed.begin(), freed.end()))
+          << "pool " << p.block << " pin " << pin;
+      for (unsigned char* block : again)
+        if (!std::binary_search(freed.begin(), freed.end(), block)) vx_free(block);
+    }
+    for (unsigned char* block : held) vx_free(block);
+  }
 }
 
 // --- Throwing front ends ----------------------------------------------------
