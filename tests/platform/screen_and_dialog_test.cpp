@@ -66,6 +66,47 @@ TEST(SystemDialog, ModalRunEndsOnFlagAndLeavesOneEmptyKeyDown) {
   EXPECT_EQ(0.0, m.p5 + m.p6 + m.p7 + m.p8);
 }
 
+// Opens a second system dialog from inside its own modal run, then ends on
+// the empty KEY_DOWN the inner dialog leaves behind.
+class OpeningDialog : public IVXSystemDialogClient {
+ public:
+  ISystemDialog* system = nullptr;
+  std::vector<int> counts;  // isInStartMenu: inner loop, after inner, outer end
+  unsigned innerResult = 0;
+  void ProcessTimers(uint32_t) override {
+    if (opened) return;
+    opened = true;
+    EndingDialog inner;
+    inner.system = CreateSystemDialog(nullptr, inner);
+    innerResult = inner.system->DoModal(nullptr);
+    counts.push_back(inner.inStartMenuDuringLoop);
+    delete inner.system;
+    counts.push_back(isInStartMenu());
+  }
+  void KeyDown(int, int, int) override {
+    if (!opened) return;
+    counts.push_back(isInStartMenu());
+    system->EndDialog(9);
+  }
+
+ private:
+  bool opened = false;
+};
+
+TEST(SystemDialog, NestedModalRunsCountEachOpenDialog) {
+  OpeningDialog outer;
+  outer.system = CreateSystemDialog(nullptr, outer);
+  EXPECT_EQ(9u, outer.system->DoModal(nullptr));
+  EXPECT_EQ(7u, outer.innerResult);
+  EXPECT_EQ((std::vector<int>{2, 1, 1}), outer.counts);
+  delete outer.system;
+  EXPECT_EQ(0, isInStartMenu());
+  g_left.clear();
+  WaitSystemMessage(nullptr, &Collect, false);
+  ASSERT_EQ(1u, g_left.size());
+  EXPECT_EQ(272u, g_left[0].code);
+}
+
 TEST(SystemDialog, FailedInitReturnsAtOnceWithoutPosting) {
   EndingDialog dialog;
   dialog.initOk = false;
