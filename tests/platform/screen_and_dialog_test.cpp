@@ -83,10 +83,12 @@ class OpeningDialog : public IVXSystemDialogClient {
     delete inner.system;
     counts.push_back(isInStartMenu());
   }
-  void KeyDown(int, int, int) override {
-    if (!opened) return;
+  // The empty KEY_DOWN reaches a modal dialog as a repaint.
+  void Paint() override {
+    if (!opened || system == nullptr) return;
     counts.push_back(isInStartMenu());
     system->EndDialog(9);
+    system = nullptr;
   }
 
  private:
@@ -95,11 +97,12 @@ class OpeningDialog : public IVXSystemDialogClient {
 
 TEST(SystemDialog, NestedModalRunsCountEachOpenDialog) {
   OpeningDialog outer;
-  outer.system = CreateSystemDialog(nullptr, outer);
-  EXPECT_EQ(9u, outer.system->DoModal(nullptr));
+  ISystemDialog* system = CreateSystemDialog(nullptr, outer);
+  outer.system = system;
+  EXPECT_EQ(9u, system->DoModal(nullptr));
   EXPECT_EQ(7u, outer.innerResult);
   EXPECT_EQ((std::vector<int>{2, 1, 1}), outer.counts);
-  delete outer.system;
+  delete system;
   EXPECT_EQ(0, isInStartMenu());
   g_left.clear();
   WaitSystemMessage(nullptr, &Collect, false);
