@@ -14,12 +14,45 @@
 #include "foundation/tick_clock.h"
 #include "platform/system_message.h"
 
+namespace {
+// The sockets that exist, by address, with their serial numbers: a SOCKET
+// message for a deleted socket (or for an earlier socket at the same
+// address) is dropped instead of calling freed memory.
+std::mutex g_liveLock;
+uint64_t g_lastSerial = 0;
+vx_map<const IAbstractSocket*, uint64_t>& LiveSockets() {
+  static vx_map<const IAbstractSocket*, uint64_t> live;
+  return live;
+}
+
+uint64_t Enlist(const IAbstractSocket* socket) {
+  std::lock_guard<std::mutex> hold(g_liveLock);
+  const uint64_t serial = ++g_lastSerial;
+  LiveSockets()[socket] = serial;
+  return serial;
+}
+
+void Delist(const IAbstractSocket* socket) {
+  std::lock_guard<std::mutex> hold(g_liveLock);
+  LiveSockets().erase(socket);
+}
+
+bool IsLive(const IAbstractSocket* socket, intptr_t serial) {
+  std::lock_guard<std::mutex> hold(g_liveLock);
+  auto it = LiveSockets().find(socket);
+  return it != LiveSockets().end() && static_cast<intptr_t>(it->second) == serial;
+}
+}  // namespace
+
 VXUniversalSocket::VXUniversalSocket(IAbstractSocketListener& listener, bool async)
-    : m_listener(listener), m_async(async) {
+    : m_listener(listener), m_async(async), m_serial(Enlist(this)) {
   LIB_SetSystemMessageReceiver(SOCKET, &VXHandleSocketMessage);
 }
 
-VXUniversalSocket::~VXUniversalSocket() { JoinLastThread(); }
+VXUniversalSocket::~VXUniversalSocket() {
+  JoinLastThread();
+  Delist(this);
+}
 
 void VXUniversalSocket::StopOperation() {
   {
@@ -166,7 +199,8 @@ void VXUniversalSocket::RunBody() {
 }
 
 void VXUniversalSocket::Report(int operation) {
-  AddSystemMessage(SOCKET, operation, reinterpret_cast<intptr_t>(static_cast<IAbstractSocket*>(this)));
+  AddSystemMessage(SOCKET, operation, reinterpret_cast<intptr_t>(static_cast<IAbstractSocket*>(this)),
+                   static_cast<intptr_t>(m_serial));
 }
 
 void VXUniversalSocket::OnInternet() { m_listener.OnInternetConnect(m_error, static_cast<int>(Elapsed())); }
@@ -208,6 +242,14 @@ bool VXAndroidSocket::ClosedMeanwhile() {
   return m_socket != m_operationSocket;
 }
 
+// Close resets the error state to 0 and may do so while a connect runs, so
+// each failure states its error again rather than leaving a success behind.
+int VXAndroidSocket::ConnectFailed(int detail) {
+  m_detail = detail;
+  m_error = VXSOCK_NOT_CONNECTED;
+  return 0;
+}
+
 int VXAndroidSocket::_Connect(const vxchar* host, unsigned port) {
   m_error = VXSOCK_NOT_CONNECTED;
   char name[256];
@@ -219,6 +261,7 @@ int VXAndroidSocket::_Connect(const vxchar* host, unsigned port) {
   int rc = getaddrinfo(name, nullptr, &hints, &found);
   if (rc != 0 || !found) {
     m_detail = rc == EAI_SYSTEM ? errno : rc;
+    m_error = VXSOCK_NOT_CONNECTED;
     return 0;
   }
   sockaddr_in address{};
@@ -226,19 +269,11 @@ int VXAndroidSocket::_Connect(const vxchar* host, unsigned port) {
   freeaddrinfo(found);
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port & 0xFFFF));
-  if (ClosedMeanwhile()) {
-    m_detail = -1;
-    return 0;
-  }
-  if (::connect(m_operationSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    m_detail = errno;
-    return 0;
-  }
+  if (ClosedMeanwhile()) return ConnectFailed(-1);
+  if (::connect(m_operationSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    return ConnectFailed(errno);
   // Close may have raced the connect itself; the attempt then counts as failed.
-  if (ClosedMeanwhile()) {
-    m_detail = -1;
-    return 0;
-  }
+  if (ClosedMeanwhile()) return ConnectFailed(-1);
   fcntl(m_operationSocket, F_SETFL, fcntl(m_operationSocket, F_GETFL) | O_NONBLOCK);
   m_error = VXSOCK_OK;
   m_detail = 0;
@@ -335,7 +370,7 @@ IAbstractSocket* CreateSocket(IAbstractSocketListener* listener) {
 
 void VXHandleSocketMessage(const tagSystemMsg& msg) {
   auto* socket = reinterpret_cast<IAbstractSocket*>(msg.p2);
-  if (!socket) return;
+  if (!socket || !IsLive(socket, msg.p3)) return;
   switch (msg.p1) {
     case VXSOCK_OP_INTERNET: socket->OnInternet(); break;
     case VXSOCK_OP_CONNECT: socket->OnConnect(); break;

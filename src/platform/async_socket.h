@@ -10,12 +10,12 @@
 //   Close posts operation 5 itself when it closed a descriptor.
 // - The SOCKET receiver (registered with the queue when a socket is made)
 //   calls the socket's On* operation on the engine thread, which calls the
-//   listener. So the owner must keep the socket object alive until every
-//   message it caused has been handled: do not delete it while an operation
-//   is started and its callback has not yet arrived, nor between Close and
-//   its OnClose. The destructor itself wakes and joins a running operation
-//   thread, so deleting early never lets that thread touch freed memory, but
-//   a message already queued would still name the deleted object.
+//   listener. The owner should keep the socket object alive until every
+//   message it caused has been handled. Deleting it earlier is safe but
+//   loses those callbacks: the destructor wakes and joins a running
+//   operation thread, and the receiver drops a message whose socket no
+//   longer exists. Each message also carries the socket's serial number in
+//   p3, so a new socket made at the freed address never takes a stale one.
 // - Close while an operation runs shuts the descriptor down (the operation
 //   then fails and reports its error) and leaves closing it to that thread,
 //   so a descriptor number is never released while a thread may still use it
@@ -26,6 +26,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -131,9 +132,11 @@ class VXUniversalSocket : public IAbstractSocket {
 
   std::mutex m_lock;  // guards the hand-over between Close and the thread
   bool m_busy = false;
-  int m_error = 0;
-  int m_connectionState = 0;
-  uint32_t m_timeout = 170;
+  // Atomic because Close on the engine thread and a woken operation thread
+  // may both write them.
+  std::atomic<int> m_error{0};
+  std::atomic<int> m_connectionState{0};
+  std::atomic<uint32_t> m_timeout{170};
 
  private:
   int Run();
@@ -154,6 +157,7 @@ class VXUniversalSocket : public IAbstractSocket {
   uint32_t m_port = 0;
   vxchar m_host[256] = {};
   int m_operation = 0;
+  const uint64_t m_serial;  // names this socket in its messages (p3)
 };
 
 class VXAndroidSocket : public VXUniversalSocket {
@@ -177,9 +181,10 @@ class VXAndroidSocket : public VXUniversalSocket {
  private:
   bool _WaitForSocket(bool forReading);
   bool ClosedMeanwhile();
+  int ConnectFailed(int detail);
 
   int m_socket = 0;
-  int m_detail = 0;
+  std::atomic<int> m_detail{0};
   int m_operationSocket = 0;  // the descriptor the running operation uses
   int m_deferredClose = 0;    // closed by Close while in use: the thread closes it
 };

@@ -75,8 +75,8 @@ class CVxCommand {
   int m_audioStream = 2;
   bool m_atlasChanged = false;
   bool m_programLoaded = false;
-  bool m_needDrawMap = false;
-  bool m_selectChart2Find = false;
+  bool m_needDrawMap = true;
+  bool m_selectChart2Find = true;
 };
 
 // The registered controller, or, when none is registered, the platform's

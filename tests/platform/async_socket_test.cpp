@@ -255,11 +255,14 @@ TEST_F(SocketTest, StalledPeerTimesOutAfterTheSetSeconds) {
 }
 
 TEST_F(SocketTest, CloseDuringReceiveWakesTheOperationAndReleasesTheDescriptor) {
-  std::atomic<bool> release{false};
+  std::atomic<bool> release{false}, accepted{false};
   Server server([&](int) {
+    accepted = true;
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
   ConnectTo(server.Port());
+  // The server's end lives in this process too: count once it is open.
+  ASSERT_TRUE(PumpUntil([&] { return accepted.load(); }));
   const int open = OpenDescriptors();
   char b[10];
   ASSERT_EQ(1, s->Receive(b, 10));
@@ -273,6 +276,53 @@ TEST_F(SocketTest, CloseDuringReceiveWakesTheOperationAndReleasesTheDescriptor) 
     }
   }
   EXPECT_EQ(open - 1, OpenDescriptors());
+}
+
+// Counts the SOCKET messages posted while it is registered.
+struct SocketPosts : ILibSysMessageNotifier {
+  std::atomic<int> count{0};
+  SocketPosts() { LIB_AddSysMessageHandler(this); }
+  ~SocketPosts() override { LIB_RemoveSysMessageHandler(this); }
+  bool LIB_ProcessMessage(const tagSystemMsg& m) override {
+    if (m.code == SOCKET) ++count;
+    return false;
+  }
+};
+
+TEST_F(SocketTest, CloseDuringReceivePostsOneMessageForEach) {
+  std::atomic<bool> release{false};
+  Server server([&](int) {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  ConnectTo(server.Port());
+  SocketPosts posts;
+  char b[10];
+  ASSERT_EQ(1, s->Receive(b, 10));
+  EXPECT_EQ(1, s->Close());
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('r') && rec.Has('x'); }, 5));
+  release = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(2, posts.count);
+}
+
+// A socket deleted while its report is queued: the report is dropped, also
+// when a new socket takes the freed address.
+TEST(SocketLifetime, ReportOfADeletedSocketIsDropped) {
+  Server server(Echo64K);
+  Recorder first, second;
+  SocketPosts posts;
+  IAbstractSocket* s = CreateSocket(&first);
+  ASSERT_EQ(1, s->Connect(u"127.0.0.1", server.Port()));
+  delete s;  // joins the operation thread, whose report is then queued
+  EXPECT_EQ(1, posts.count);
+  IAbstractSocket* again = CreateSocket(&second);
+  for (int i = 0; i < 20; ++i) {
+    vxtest::PumpSystemMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(first.events.empty());
+  EXPECT_TRUE(second.events.empty());
+  delete again;
 }
 
 TEST_F(SocketTest, EveryCallbackRunsOnTheEngineThread) {

@@ -36,20 +36,21 @@ TEST(CommandSeam, DefaultBodiesWithNothingRegistered) {
   EXPECT_EQ(c, GetCommandProcessor());  // one instance for the process
   EXPECT_EQ(2, c->GetAudioStream());
   EXPECT_TRUE(c->GetPlayTick());
-  EXPECT_FALSE(c->GetNeedDrawMap());
+  EXPECT_TRUE(c->GetNeedDrawMap());
+  EXPECT_TRUE(c->GetSelectChart2Find());
   EXPECT_FALSE(c->GetAutoStartGPS());
   EXPECT_EQ(0, c->GetStartMenu());
   EXPECT_FALSE(c->GetProgramLoaded());
   c->SetProgramLoaded(true);
   EXPECT_TRUE(c->GetProgramLoaded());
-  c->SetNeedDrawMap(true);
-  EXPECT_TRUE(c->GetNeedDrawMap());
+  c->SetNeedDrawMap(false);
+  EXPECT_FALSE(c->GetNeedDrawMap());
 }
-
 
 TEST(CommandSeam, FailedResetLeavesSettingsAlone) {
   CVxCommand* c = GetCommandProcessor();
   c->SetPlayTick(false);
+  c->SetSelectChart2Find(false);
   EXPECT_EQ(0, c->OnDefault(false));  // nothing to reset from yet
   EXPECT_FALSE(c->GetPlayTick());
   EXPECT_FALSE(c->GetSelectChart2Find());

@@ -66,6 +66,50 @@ TEST(SystemDialog, ModalRunEndsOnFlagAndLeavesOneEmptyKeyDown) {
   EXPECT_EQ(0.0, m.p5 + m.p6 + m.p7 + m.p8);
 }
 
+// Opens a second system dialog from inside its own modal run, then ends on
+// the empty KEY_DOWN the inner dialog leaves behind.
+class OpeningDialog : public IVXSystemDialogClient {
+ public:
+  ISystemDialog* system = nullptr;
+  std::vector<int> counts;  // isInStartMenu: inner loop, after inner, outer end
+  unsigned innerResult = 0;
+  void ProcessTimers(uint32_t) override {
+    if (opened) return;
+    opened = true;
+    EndingDialog inner;
+    inner.system = CreateSystemDialog(nullptr, inner);
+    innerResult = inner.system->DoModal(nullptr);
+    counts.push_back(inner.inStartMenuDuringLoop);
+    delete inner.system;
+    counts.push_back(isInStartMenu());
+  }
+  // The empty KEY_DOWN reaches a modal dialog as a repaint.
+  void Paint() override {
+    if (!opened || system == nullptr) return;
+    counts.push_back(isInStartMenu());
+    system->EndDialog(9);
+    system = nullptr;
+  }
+
+ private:
+  bool opened = false;
+};
+
+TEST(SystemDialog, NestedModalRunsCountEachOpenDialog) {
+  OpeningDialog outer;
+  ISystemDialog* system = CreateSystemDialog(nullptr, outer);
+  outer.system = system;
+  EXPECT_EQ(9u, system->DoModal(nullptr));
+  EXPECT_EQ(7u, outer.innerResult);
+  EXPECT_EQ((std::vector<int>{2, 1, 1}), outer.counts);
+  delete system;
+  EXPECT_EQ(0, isInStartMenu());
+  g_left.clear();
+  WaitSystemMessage(nullptr, &Collect, false);
+  ASSERT_EQ(1u, g_left.size());
+  EXPECT_EQ(272u, g_left[0].code);
+}
+
 TEST(SystemDialog, FailedInitReturnsAtOnceWithoutPosting) {
   EndingDialog dialog;
   dialog.initOk = false;
