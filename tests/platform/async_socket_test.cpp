@@ -393,3 +393,48 @@ TEST(SocketLoad, SequentialAndConcurrentEchoesKeepEveryByteAndNoDescriptor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loopback listener that never accepts, with its one-place backlog filled:
+// the kernel drops further SYNs, so a connect to it stays in progress.
+struct FullListener {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  std::vector<int> fillers;
+  unsigned port = 0;
+  FullListener() {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    listen(listener, 0);
+    for (int i = 0; i < 4; ++i) {
+      int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      fillers.push_back(fd);
+    }
+  }
+  ~FullListener() {
+    for (int fd : fillers) close(fd);
+    close(listener);
+  }
+};
+
+TEST_F(SocketTest, CloseEndsAConnectStillWaitingForItsPeer) {
+  FullListener peer;
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(1, s->Connect(u"127.0.0.1", peer.port));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_FALSE(PumpUntil([&] { return rec.Has('c'); }, 1)) << "the connect should still be waiting";
+  s->Close();
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('c'); }, 5));
+  for (const Event& e : rec.events) {
+    if (e.kind == 'c') EXPECT_EQ(VXSOCK_NOT_CONNECTED, e.error);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
+}
+
+}  // namespace
