@@ -432,7 +432,9 @@ TEST_F(SocketTest, CloseEndsAConnectStillWaitingForItsPeer) {
   s->Close();
   ASSERT_TRUE(PumpUntil([&] { return rec.Has('c'); }, 5));
   for (const Event& e : rec.events) {
-    if (e.kind == 'c') EXPECT_EQ(VXSOCK_NOT_CONNECTED, e.error);
+    if (e.kind == 'c') {
+      EXPECT_EQ(VXSOCK_NOT_CONNECTED, e.error);
+    }
   }
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
 }
