@@ -80,6 +80,11 @@ public class Demo {
       System.out.println("commands from the engine: " + commands.size());
       for (String c : commands) System.out.println("  " + c);
     }
+    System.out.println("files the engine keeps in its data folder:");
+    try (var paths = Files.walk(Path.of(dataFolder))) {
+      paths.sorted().skip(1).forEach(p -> System.out.println("  " + Path.of(dataFolder).relativize(p)
+          + (Files.isDirectory(p) ? "/" : "")));
+    }
     Path log = Path.of(dataFolder, "log", "errors.txt");
     if (Files.exists(log)) {
       System.out.println("engine log (" + log + "):");
