@@ -29,18 +29,25 @@ int OpenDescriptors() {
   return n;
 }
 
+// A TCP socket bound to an ephemeral loopback port; *address receives it.
+int BindLoopback(sockaddr_in* address) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  *address = sockaddr_in{};
+  address->sin_family = AF_INET;
+  address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(address), sizeof *address);
+  socklen_t len = sizeof *address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(address), &len);
+  return fd;
+}
+
 // A loopback listener on an ephemeral port; each accepted connection runs
 // the given handler in its own thread and is closed afterwards.
 class Server {
  public:
   explicit Server(std::function<void(int)> handler) : m_handler(std::move(handler)) {
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+    sockaddr_in a;
+    m_fd = BindLoopback(&a);
     m_port = ntohs(a.sin_port);
     listen(m_fd, 64);
     m_accept = std::thread([this] { AcceptLoop(); });
@@ -91,14 +98,8 @@ void Echo64K(int fd) {
 
 // A port nobody listens on: bound, then released.
 unsigned FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
+  sockaddr_in a;
+  close(BindLoopback(&a));
   return ntohs(a.sin_port);
 }
 
@@ -399,16 +400,12 @@ namespace {
 // A loopback listener that never accepts, with its one-place backlog filled:
 // the kernel drops further SYNs, so a connect to it stays in progress.
 struct FullListener {
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  int listener = -1;
   std::vector<int> fillers;
   unsigned port = 0;
   FullListener() {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    sockaddr_in a;
+    listener = BindLoopback(&a);
     port = ntohs(a.sin_port);
     listen(listener, 0);
     for (int i = 0; i < 4; ++i) {
