@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "foundation/standard_crc32.h"
+#include "foundation/checksums/standard_crc32.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/direction_tool.h"
-#include "foundation/line_clipper.h"
-#include "foundation/polygon_tests.h"
+#include "foundation/geometry/direction_tool.h"
+#include "foundation/geometry/line_clipper.h"
+#include "foundation/geometry/polygon_tests.h"
 
 namespace {
 

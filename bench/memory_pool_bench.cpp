@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 
 namespace {
 

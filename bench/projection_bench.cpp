@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/mercator_projection.h"
+#include "foundation/geometry/mercator_projection.h"
 
 using namespace MercatorWGS84;
 

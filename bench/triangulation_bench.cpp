@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "foundation/polygon_triangulation.h"
+#include "foundation/triangulation/polygon_triangulation.h"
 
 namespace {
 

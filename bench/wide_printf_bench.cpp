@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "foundation/wide_printf.h"
+#include "foundation/text/wide_printf.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/xml_document.h"
+#include "foundation/xml/xml_document.h"
 
 namespace {
 

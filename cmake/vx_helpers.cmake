@@ -15,13 +15,14 @@ function(vx_library name)
 endfunction()
 
 # vx_tests(lib): one GoogleTest executable per *_test.cpp file of the calling
-# folder, named after the file, linked with the library under test.
+# folder and its sub-folders, named after the file, linked with the library
+# under test.
 function(vx_tests lib)
   if(NOT TARGET ${lib})
     return()
   endif()
   find_package(GTest REQUIRED)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
     add_executable(${name} ${t})

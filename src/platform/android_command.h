@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/wide_string.h"
+#include "foundation/text/wide_string.h"
 #include "platform/command_interface.h"
 
 class CMainCommand : public CVxCommand {};

@@ -10,8 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "foundation/code_page.h"
-#include "foundation/tick_clock.h"
+#include "foundation/text/code_page.h"
+#include "foundation/time/tick_clock.h"
 #include "platform/system_message.h"
 
 namespace {

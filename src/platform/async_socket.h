@@ -30,9 +30,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
-#include "foundation/wide_string.h"
+#include "foundation/text/wide_string.h"
 
 struct tagSystemMsg;
 

@@ -1,6 +1,6 @@
 #include "platform/dev_info.h"
 
-#include "foundation/wide_file.h"
+#include "foundation/storage/wide_file.h"
 #include "platform/memory_info.h"
 
 cDevFilesContainer::cDevFilesContainer() : m_list(GetFileAttrCont()) {}

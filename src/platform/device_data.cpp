@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/text_convert.h"
+#include "foundation/text/text_convert.h"
 
 namespace {
 

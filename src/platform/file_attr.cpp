@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/code_page.h"
-#include "foundation/wide_file.h"
-#include "foundation/wide_runtime.h"
-#include "foundation/wide_string.h"
+#include "foundation/text/code_page.h"
+#include "foundation/storage/wide_file.h"
+#include "foundation/text/wide_runtime.h"
+#include "foundation/text/wide_string.h"
 #include "platform/file_time.h"
 
 namespace {

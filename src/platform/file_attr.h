@@ -3,7 +3,7 @@
 // belongs to its caller.
 #pragma once
 
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 
 struct VxFileAttr {

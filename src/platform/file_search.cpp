@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "foundation/trace.h"
-#include "foundation/wide_file.h"
+#include "foundation/diagnostics/trace.h"
+#include "foundation/storage/wide_file.h"
 #include "platform/chart_info.h"
 #include "platform/command_interface.h"
 #include "platform/folders.h"

@@ -2,9 +2,9 @@
 // maps folders, newest copy of each map once. Platform layer; engine thread.
 #pragma once
 
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
-#include "foundation/wide_string.h"
+#include "foundation/text/wide_string.h"
 
 struct Map_info {
   vxulong version = 0;

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "foundation/local_clock.h"
-#include "foundation/text_convert.h"
+#include "foundation/time/local_clock.h"
+#include "foundation/text/text_convert.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "platform/folders.h"
 
-#include "foundation/settings_file.h"
-#include "foundation/trace.h"
-#include "foundation/wide_file.h"
-#include "foundation/wide_runtime.h"
+#include "foundation/storage/settings_file.h"
+#include "foundation/diagnostics/trace.h"
+#include "foundation/storage/wide_file.h"
+#include "foundation/text/wide_runtime.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "foundation/process_manager.h"
-#include "foundation/tick_clock.h"
+#include "foundation/runtime/process_manager.h"
+#include "foundation/time/tick_clock.h"
 #include "platform/command_interface.h"
 #include "platform/key_map.h"
 #include "platform/modal_dialog.h"

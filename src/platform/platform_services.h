@@ -3,7 +3,7 @@
 // fixed-value services the portable code asks of the platform. Platform layer.
 #pragma once
 
-#include "foundation/geo_types.h"
+#include "foundation/geometry/geo_types.h"
 #include "foundation/vx_types.h"
 
 class ICriticalSection {

@@ -3,7 +3,7 @@
 // layer; one process-wide object.
 #pragma once
 
-#include "foundation/geo_types.h"
+#include "foundation/geometry/geo_types.h"
 
 class IScreenInfo {
  public:

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <string>
 
-#include "foundation/secret_store.h"
-#include "foundation/trace.h"
-#include "foundation/wide_file.h"
+#include "foundation/checksums/secret_store.h"
+#include "foundation/diagnostics/trace.h"
+#include "foundation/storage/wide_file.h"
 #include "platform/folders.h"
 
 namespace {

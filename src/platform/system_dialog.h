@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 #include "platform/modal_dialog.h"
 
 struct VIEWPORT;

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "foundation/local_clock.h"
-#include "foundation/memory_manager.h"
-#include "foundation/tick_clock.h"
-#include "foundation/trace_timer.h"
+#include "foundation/time/local_clock.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/time/tick_clock.h"
+#include "foundation/diagnostics/trace_timer.h"
 #include "platform/platform_services.h"
 #include "platform/view_services.h"
 

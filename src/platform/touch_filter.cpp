@@ -1,7 +1,7 @@
 // The touch filter.
 #include "platform/touch_filter.h"
 
-#include "foundation/tick_clock.h"
+#include "foundation/time/tick_clock.h"
 
 namespace {
 // Every bounce restarts the window, so a burst is dropped as a whole.

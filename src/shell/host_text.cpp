@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "foundation/code_page.h"
+#include "foundation/text/code_page.h"
 
 void VxNarrowUnits(const vxchar* units, size_t count, char out[260]) {
   std::memset(out, 0, 260);

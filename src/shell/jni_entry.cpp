@@ -6,10 +6,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "foundation/code_page.h"
-#include "foundation/secret_store.h"
-#include "foundation/settings_file.h"
-#include "foundation/trace.h"
+#include "foundation/text/code_page.h"
+#include "foundation/checksums/secret_store.h"
+#include "foundation/storage/settings_file.h"
+#include "foundation/diagnostics/trace.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/coord_codec.h"
+#include "foundation/geometry/coord_codec.h"
 
 namespace {
 

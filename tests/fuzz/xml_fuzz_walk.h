@@ -1,7 +1,7 @@
 // Shared by the XML fuzz targets: touches everything a caller of a cXml can
 // reach, so a bad link or position shows up under the sanitizers.
 #pragma once
-#include "foundation/xml_document.h"
+#include "foundation/xml/xml_document.h"
 
 namespace vxfuzz {
 

@@ -6,7 +6,7 @@
 //   ctest --test-dir build-fuzz -R xml_.*_fuzz_smoke   (20 s each)
 #include <cstdint>
 
-#include "foundation/xml_document.h"
+#include "foundation/xml/xml_document.h"
 #include "xml_fuzz_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/xml_document.h"
+#include "foundation/xml/xml_document.h"
 #include "xml_fuzz_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

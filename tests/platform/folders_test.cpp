@@ -11,11 +11,11 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/settings_file.h"
-#include "foundation/trace.h"
-#include "foundation/wide_file.h"
-#include "foundation/wide_runtime.h"
-#include "foundation/wide_string.h"
+#include "foundation/storage/settings_file.h"
+#include "foundation/diagnostics/trace.h"
+#include "foundation/storage/wide_file.h"
+#include "foundation/text/wide_runtime.h"
+#include "foundation/text/wide_string.h"
 #include "platform/chart_info.h"
 #include "platform/command_interface.h"
 #include "platform/dev_info.h"

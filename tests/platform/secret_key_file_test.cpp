@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "foundation/secret_store.h"
+#include "foundation/checksums/secret_store.h"
 #include "platform/device_data.h"
 #include "support/temp_dir.h"
 

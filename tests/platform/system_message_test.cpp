@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/tick_clock.h"
+#include "foundation/time/tick_clock.h"
 #include "platform/command_interface.h"
 #include "platform/key_map.h"
 #include "platform/message_handlers.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/secret_store.h"
+#include "foundation/checksums/secret_store.h"
 #include "platform/command_interface.h"
 #include "platform/view_services.h"
 #include "shell/command_stream.h"

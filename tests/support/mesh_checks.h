@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/triangulator.h"
+#include "foundation/triangulation/triangulator.h"
 
 namespace vxtest {
 

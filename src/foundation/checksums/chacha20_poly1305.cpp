@@ -1,4 +1,4 @@
-#include "foundation/chacha20_poly1305.h"
+#include "foundation/checksums/chacha20_poly1305.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "foundation/data_hash.h"
+#include "foundation/checksums/data_hash.h"
 
 #include <cstring>
 
-#include "foundation/standard_crc32.h"
+#include "foundation/checksums/standard_crc32.h"
 
 namespace {
 

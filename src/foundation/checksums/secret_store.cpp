@@ -1,4 +1,4 @@
-#include "foundation/secret_store.h"
+#include "foundation/checksums/secret_store.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,8 +8,8 @@
 #include <atomic>
 #include <vector>
 
-#include "foundation/chacha20_poly1305.h"
-#include "foundation/trace.h"
+#include "foundation/checksums/chacha20_poly1305.h"
+#include "foundation/diagnostics/trace.h"
 
 namespace {
 

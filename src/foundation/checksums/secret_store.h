@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/vx_types.h"
-#include "foundation/wide_string.h"
+#include "foundation/text/wide_string.h"
 
 // Fills key with the 32-byte secret key; false when no key can be had.
 typedef bool (*VxSecretKeyProvider)(uint8_t key[32]);

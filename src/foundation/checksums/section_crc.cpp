@@ -1,7 +1,7 @@
 // The checksum register, bit by bit with no table. Stored checksums depend
 // on the constant 0xEDB88321 (one bit off the standard polynomial) and on
 // the absence of inversion: neither may be "corrected".
-#include "foundation/section_crc.h"
+#include "foundation/checksums/section_crc.h"
 
 vxulong cCrc32::add(const void* data, size_t n) {
   const unsigned char* p = static_cast<const unsigned char*>(data);

@@ -1,4 +1,4 @@
-#include "foundation/simple_scrambler.h"
+#include "foundation/checksums/simple_scrambler.h"
 
 #include <cstring>
 

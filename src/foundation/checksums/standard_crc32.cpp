@@ -1,4 +1,4 @@
-#include "foundation/standard_crc32.h"
+#include "foundation/checksums/standard_crc32.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "foundation/data_cache.h"
+#include "foundation/containers/data_cache.h"
 
 #include <cstring>
 
-#include "foundation/string_proc.h"
+#include "foundation/text/string_proc.h"
 
 namespace {
 constexpr vxulong kGuard0 = 0x1A26F759;

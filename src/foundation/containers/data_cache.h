@@ -4,8 +4,8 @@
 // thread.
 #pragma once
 
-#include "foundation/record_array.h"
-#include "foundation/string_index.h"
+#include "foundation/containers/record_array.h"
+#include "foundation/containers/string_index.h"
 
 // Pointer contract: a pointer from getData or getBuffForData stays valid only
 // until the next getBuffForData or resetCache on the same cache, since a

@@ -1,13 +1,13 @@
 // Storage, access, record changes and searches of cMemStruct. Growth follows
 // fixed step rules (other code sizes its files by them). A failed growth
 // keeps the records already held: callers see null and may still use them.
-#include "foundation/record_array.h"
+#include "foundation/containers/record_array.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/memory_manager.h"
-#include "foundation/simple_scrambler.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/checksums/simple_scrambler.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/section_crc.h"
+#include "foundation/checksums/section_crc.h"
 #include "foundation/vx_types.h"
 
 // Section descriptor, also a stored record: offset in bytes, record count.

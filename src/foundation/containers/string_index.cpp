@@ -1,10 +1,10 @@
 // The string index. Plain comparisons carry no context, so they reach the
 // index through one module-wide pointer: index operations run on one thread.
-#include "foundation/string_index.h"
+#include "foundation/containers/string_index.h"
 
 #include <cstring>
 
-#include "foundation/string_proc.h"
+#include "foundation/text/string_proc.h"
 
 namespace {
 

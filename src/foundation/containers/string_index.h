@@ -4,7 +4,7 @@
 // Foundation layer.
 #pragma once
 
-#include "foundation/record_array.h"
+#include "foundation/containers/record_array.h"
 #include "foundation/vx_types.h"
 
 class cIndStr {

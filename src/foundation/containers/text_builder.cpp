@@ -3,9 +3,9 @@
 // Sections are padded to 4 bytes; their descriptors count records only.
 #include <cstring>
 
-#include "foundation/record_array.h"
-#include "foundation/simple_scrambler.h"
-#include "foundation/string_proc.h"
+#include "foundation/containers/record_array.h"
+#include "foundation/checksums/simple_scrambler.h"
+#include "foundation/text/string_proc.h"
 
 namespace {
 

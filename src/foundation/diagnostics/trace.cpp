@@ -1,4 +1,4 @@
-#include "foundation/trace.h"
+#include "foundation/diagnostics/trace.h"
 
 #include <sys/stat.h>
 
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <mutex>
 
-#include "foundation/local_clock.h"
-#include "foundation/memory_manager.h"
-#include "foundation/text_convert.h"
+#include "foundation/time/local_clock.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/text/text_convert.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "foundation/trace_timer.h"
+#include "foundation/diagnostics/trace_timer.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/string_proc.h"
-#include "foundation/tick_clock.h"
-#include "foundation/trace.h"
+#include "foundation/text/string_proc.h"
+#include "foundation/time/tick_clock.h"
+#include "foundation/diagnostics/trace.h"
 
 vx_trace_time_raii::vx_trace_time_raii(const char* name, uint32_t threshold, bool flag)
     : m_name(name), m_start(VXGetTickCount()), m_last(m_start), m_count(0), m_deltas{},

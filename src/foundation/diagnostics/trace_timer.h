@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/record_array.h"
+#include "foundation/containers/record_array.h"
 
 // Traces "<name> FN <ticks> tick(s) ..." at scope end when the block took at
 // least the threshold; records up to 8 intermediate deltas in place.

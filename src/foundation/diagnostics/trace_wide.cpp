@@ -3,10 +3,10 @@
 #include <atomic>
 #include <cstdarg>
 
-#include "foundation/text_convert.h"
-#include "foundation/tick_clock.h"
-#include "foundation/trace.h"
-#include "foundation/wide_printf.h"
+#include "foundation/text/text_convert.h"
+#include "foundation/time/tick_clock.h"
+#include "foundation/diagnostics/trace.h"
+#include "foundation/text/wide_printf.h"
 
 namespace {
 const int kLineUnits = 256;

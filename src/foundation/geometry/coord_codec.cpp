@@ -1,10 +1,10 @@
-#include "foundation/coord_codec.h"
+#include "foundation/geometry/coord_codec.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/polygon_tests.h"
-#include "foundation/segment_cross.h"
+#include "foundation/geometry/polygon_tests.h"
+#include "foundation/geometry/segment_cross.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "foundation/frame.h"
-#include "foundation/geo_types.h"
+#include "foundation/geometry/frame.h"
+#include "foundation/geometry/geo_types.h"
 
 // Packed layout (little-endian unless noted): u32 total size with the
 // header, u32 B (bytes per absolute coordinate: 4 below shift 8, else 3),

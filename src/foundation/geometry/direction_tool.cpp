@@ -1,4 +1,4 @@
-#include "foundation/direction_tool.h"
+#include "foundation/geometry/direction_tool.h"
 
 #include <algorithm>
 #include <cfloat>

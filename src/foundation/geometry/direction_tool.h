@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/geo_types.h"
+#include "foundation/geometry/geo_types.h"
 
 // One entry of the direction table.
 struct cDirectEntry {

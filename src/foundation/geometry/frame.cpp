@@ -1,12 +1,12 @@
-#include "foundation/frame.h"
+#include "foundation/geometry/frame.h"
 
 #include <cfloat>
 #include <cmath>
 #include <utility>
 
-#include "foundation/geo_point.h"
-#include "foundation/polygon_tests.h"
-#include "foundation/segment_cross.h"
+#include "foundation/geometry/geo_point.h"
+#include "foundation/geometry/polygon_tests.h"
+#include "foundation/geometry/segment_cross.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/geo_types.h"
+#include "foundation/geometry/geo_types.h"
 
 struct cFrame64;
 struct cPoint;

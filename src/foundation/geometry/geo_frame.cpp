@@ -1,9 +1,9 @@
-#include "foundation/geo_frame.h"
+#include "foundation/geometry/geo_frame.h"
 
 #include <algorithm>
 #include <cfloat>
 
-#include "foundation/direction_tool.h"
+#include "foundation/geometry/direction_tool.h"
 
 cGeoFrame::cGeoFrame(const cFrame& f)
     : top((f.y2 + 0.9) * kDegreesPerGeoUnit),

@@ -3,8 +3,8 @@
 // layer.
 #pragma once
 
-#include "foundation/frame.h"
-#include "foundation/geo_point.h"
+#include "foundation/geometry/frame.h"
+#include "foundation/geometry/geo_point.h"
 
 // top/bottom are the maximum/minimum latitude; the longitude span runs
 // eastwards from left to right (left > right when it crosses the meridian).

@@ -1,4 +1,4 @@
-#include "foundation/geo_point.h"
+#include "foundation/geometry/geo_point.h"
 
 #include <cfloat>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/geo_types.h"
+#include "foundation/geometry/geo_types.h"
 
 // The earth is a sphere of 40,000 km circumference, flat per segment.
 constexpr double kGeoUnitsPerDegree = 11930464.711111112;

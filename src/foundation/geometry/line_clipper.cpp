@@ -1,4 +1,4 @@
-#include "foundation/line_clipper.h"
+#include "foundation/geometry/line_clipper.h"
 
 #include <cfloat>
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include <cfloat>
 
-#include "foundation/frame.h"
-#include "foundation/geo_types.h"
+#include "foundation/geometry/frame.h"
+#include "foundation/geometry/geo_types.h"
 
 // Zone codes of a point against the frame; the border counts as inside.
 enum {

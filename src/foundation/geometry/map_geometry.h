@@ -5,8 +5,8 @@
 // Foundation layer.
 #pragma once
 
-#include "foundation/geo_types.h"
-#include "foundation/memory_manager.h"
+#include "foundation/geometry/geo_types.h"
+#include "foundation/memory/memory_manager.h"
 
 // A point of two coordinates of one type.
 template <class T>

@@ -1,4 +1,4 @@
-#include "foundation/mask_map.h"
+#include "foundation/geometry/mask_map.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "foundation/direction_tool.h"
-#include "foundation/frame.h"
-#include "foundation/record_array.h"
+#include "foundation/geometry/direction_tool.h"
+#include "foundation/geometry/frame.h"
+#include "foundation/containers/record_array.h"
 
 class cMaskMap {
  public:

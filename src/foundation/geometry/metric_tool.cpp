@@ -1,4 +1,4 @@
-#include "foundation/metric_tool.h"
+#include "foundation/geometry/metric_tool.h"
 
 double cMetricTool::distPnt2Pnt2(double x1, double y1, double x2, double y2) {
   const double dx = x1 - x2, dy = y1 - y2;

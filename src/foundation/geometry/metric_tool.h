@@ -2,7 +2,7 @@
 // Foundation layer.
 #pragma once
 
-#include "foundation/geo_types.h"
+#include "foundation/geometry/geo_types.h"
 
 class cMetricTool {
  public:

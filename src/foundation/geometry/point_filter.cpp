@@ -1,4 +1,4 @@
-#include "foundation/point_filter.h"
+#include "foundation/geometry/point_filter.h"
 
 #include <cmath>
 #include <cstdint>

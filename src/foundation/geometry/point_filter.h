@@ -3,7 +3,7 @@
 // tilted view is thinned harder. Foundation layer.
 #pragma once
 
-#include "foundation/geo_types.h"
+#include "foundation/geometry/geo_types.h"
 
 class cFilter {
  public:

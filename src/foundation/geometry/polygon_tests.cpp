@@ -1,4 +1,4 @@
-#include "foundation/polygon_tests.h"
+#include "foundation/geometry/polygon_tests.h"
 
 #include <cstdlib>
 

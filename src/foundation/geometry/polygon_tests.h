@@ -2,7 +2,7 @@
 // quadrant winding with exact 64-bit cross products. Foundation layer.
 #pragma once
 
-#include "foundation/geo_types.h"
+#include "foundation/geometry/geo_types.h"
 
 // Quadrant of the offset (dx, dy) as the winding tests count it; -1 for (0, 0).
 int GetQuadrant(vxlong dx, vxlong dy);

@@ -1,10 +1,10 @@
-#include "foundation/segment_cross.h"
+#include "foundation/geometry/segment_cross.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 
 namespace {
 

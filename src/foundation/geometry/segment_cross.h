@@ -3,7 +3,7 @@
 // half-plane and by a rectangle. Foundation layer.
 #pragma once
 
-#include "foundation/geo_types.h"
+#include "foundation/geometry/geo_types.h"
 
 // A line through (x, y) with direction (dx, dy).
 struct _TLine {

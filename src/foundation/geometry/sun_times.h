@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "foundation/local_clock.h"
+#include "foundation/time/local_clock.h"
 
 // Days since J2000.0 (Julian date - 2451545.0) of a broken-down UT time.
 double getJG(const tm* t);

@@ -1,11 +1,11 @@
-#include "foundation/track_interpolator.h"
+#include "foundation/geometry/track_interpolator.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <new>
 
-#include "foundation/direction_tool.h"
+#include "foundation/geometry/direction_tool.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "foundation/frame.h"
-#include "foundation/geo_point.h"
-#include "foundation/memory_manager.h"
+#include "foundation/geometry/frame.h"
+#include "foundation/geometry/geo_point.h"
+#include "foundation/memory/memory_manager.h"
 
 // One track point with what its users attach to it.
 struct cGeoTrackPoint {

@@ -1,6 +1,6 @@
 // Blocks up to 190 bytes come from six fixed-size pools, larger ones from the
 // system heap; one recursive lock serialises both so any thread may allocate.
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/small_block_pool.h"
+#include "foundation/memory/small_block_pool.h"
 
 namespace {
 

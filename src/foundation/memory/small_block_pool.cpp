@@ -1,11 +1,11 @@
-#include "foundation/small_block_pool.h"
+#include "foundation/memory/small_block_pool.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 
 bool FixedAllocator::Chunk::Init(uint32_t evenSize, uint16_t blocks) {
   byteSize = evenSize * blocks;

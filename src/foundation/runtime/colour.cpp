@@ -1,4 +1,4 @@
-#include "foundation/colour.h"
+#include "foundation/runtime/colour.h"
 
 #include <algorithm>
 

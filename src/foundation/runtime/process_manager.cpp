@@ -1,4 +1,4 @@
-#include "foundation/process_manager.h"
+#include "foundation/runtime/process_manager.h"
 
 #include <algorithm>
 

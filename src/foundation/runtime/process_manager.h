@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 
 class IAbstractProcess;

@@ -1,5 +1,5 @@
 // Binary streams and the scalar and record serialisers.
-#include "foundation/bin_stream.h"
+#include "foundation/storage/bin_stream.h"
 
 #include <cfloat>
 #include <cstdlib>

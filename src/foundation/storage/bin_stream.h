@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "foundation/frame.h"
-#include "foundation/geo_frame.h"
-#include "foundation/geo_point.h"
-#include "foundation/geo_types.h"
-#include "foundation/memory_manager.h"
-#include "foundation/units.h"
+#include "foundation/geometry/frame.h"
+#include "foundation/geometry/geo_frame.h"
+#include "foundation/geometry/geo_point.h"
+#include "foundation/geometry/geo_types.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/storage/units.h"
 
 // First record of several of the program's own binary files.
 struct vx_file_header {

@@ -1,5 +1,5 @@
 // The wide string and nested byte-vector streams on binary streams.
-#include "foundation/bin_stream_containers.h"
+#include "foundation/storage/bin_stream_containers.h"
 
 namespace VxIo {
 

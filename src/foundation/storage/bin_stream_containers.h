@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "foundation/bin_stream.h"
-#include "foundation/shared_ptr.h"
-#include "foundation/wide_string.h"
+#include "foundation/storage/bin_stream.h"
+#include "foundation/memory/shared_ptr.h"
+#include "foundation/text/wide_string.h"
 
 namespace VxIo {
 

@@ -1,13 +1,13 @@
-#include "foundation/binary_file.h"
+#include "foundation/storage/binary_file.h"
 
 #include <cstring>
 #include <string>
 
-#include "foundation/code_converter.h"
-#include "foundation/durable_file.h"
-#include "foundation/simple_scrambler.h"
-#include "foundation/trace.h"
-#include "foundation/wide_file.h"
+#include "foundation/text/code_converter.h"
+#include "foundation/storage/durable_file.h"
+#include "foundation/checksums/simple_scrambler.h"
+#include "foundation/diagnostics/trace.h"
+#include "foundation/storage/wide_file.h"
 
 namespace {
 

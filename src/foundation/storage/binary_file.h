@@ -7,9 +7,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "foundation/record_array.h"
+#include "foundation/containers/record_array.h"
 #include "foundation/vx_types.h"
-#include "foundation/wide_string.h"
+#include "foundation/text/wide_string.h"
 
 class cSimpleCrypt;
 

@@ -1,16 +1,16 @@
 // Text and binary forms of parameter values, the tag-ordered registry and
 // the tag=value parameter file (UTF-16 with FF FE, or 8-bit text).
-#include "foundation/cfg_param.h"
+#include "foundation/storage/cfg_param.h"
 
 #include <cstring>
 
-#include "foundation/bin_stream.h"
-#include "foundation/binary_file.h"
-#include "foundation/text_convert.h"
-#include "foundation/trace.h"
-#include "foundation/wide_number.h"
-#include "foundation/wide_printf.h"
-#include "foundation/wide_runtime.h"
+#include "foundation/storage/bin_stream.h"
+#include "foundation/storage/binary_file.h"
+#include "foundation/text/text_convert.h"
+#include "foundation/diagnostics/trace.h"
+#include "foundation/text/wide_number.h"
+#include "foundation/text/wide_printf.h"
+#include "foundation/text/wide_runtime.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // them in tag order, and the tag=value text file that loads and saves a set.
 // Foundation layer.
 #pragma once
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
-#include "foundation/wide_string.h"
+#include "foundation/text/wide_string.h"
 
 class c_cfg_param {
  public:

@@ -1,4 +1,4 @@
-#include "foundation/durable_file.h"
+#include "foundation/storage/durable_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "foundation/trace.h"
-#include "foundation/wide_file.h"
+#include "foundation/diagnostics/trace.h"
+#include "foundation/storage/wide_file.h"
 
 namespace {
 

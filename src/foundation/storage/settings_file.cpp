@@ -1,4 +1,4 @@
-#include "foundation/settings_file.h"
+#include "foundation/storage/settings_file.h"
 
 #include <sys/stat.h>
 
@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/binary_file.h"
-#include "foundation/record_array.h"
-#include "foundation/trace.h"
-#include "foundation/wide_file.h"
-#include "foundation/wide_number.h"
-#include "foundation/wide_printf.h"
+#include "foundation/storage/binary_file.h"
+#include "foundation/containers/record_array.h"
+#include "foundation/diagnostics/trace.h"
+#include "foundation/storage/wide_file.h"
+#include "foundation/text/wide_number.h"
+#include "foundation/text/wide_printf.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // typed values. Saved through the durable replace. Foundation layer.
 #pragma once
 
-#include "foundation/geo_types.h"
-#include "foundation/memory_manager.h"
+#include "foundation/geometry/geo_types.h"
+#include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
-#include "foundation/wide_string.h"
+#include "foundation/text/wide_string.h"
 
 class CSettingsFile {
  public:

@@ -1,17 +1,17 @@
 // Settings lists: items, deep-copying lists and their stream and text forms.
-#include "foundation/settings_list.h"
+#include "foundation/storage/settings_list.h"
 
 #include <cstdarg>
 #include <utility>
 
-#include "foundation/bin_stream_containers.h"
-#include "foundation/settings_file.h"
-#include "foundation/trace.h"
-#include "foundation/wide_file.h"
-#include "foundation/wide_number.h"
-#include "foundation/wide_printf.h"
-#include "foundation/wide_runtime.h"
-#include "foundation/wide_scan.h"
+#include "foundation/storage/bin_stream_containers.h"
+#include "foundation/storage/settings_file.h"
+#include "foundation/diagnostics/trace.h"
+#include "foundation/storage/wide_file.h"
+#include "foundation/text/wide_number.h"
+#include "foundation/text/wide_printf.h"
+#include "foundation/text/wide_runtime.h"
+#include "foundation/text/wide_scan.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "foundation/bin_stream.h"
-#include "foundation/memory_manager.h"
-#include "foundation/wide_string.h"
+#include "foundation/storage/bin_stream.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/text/wide_string.h"
 
 struct VXSetting;
 

@@ -1,10 +1,10 @@
-#include "foundation/wide_file.h"
+#include "foundation/storage/wide_file.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "foundation/code_page.h"
-#include "foundation/wide_runtime.h"
+#include "foundation/text/code_page.h"
+#include "foundation/text/wide_runtime.h"
 
 std::string VxPathToSystem(const vxchar* path) {
   std::string out;

@@ -1,8 +1,8 @@
 // The code-page converter. The 8-bit result buffer is sized for three bytes
 // per unit, the longest UTF-8 form of one 16-bit unit, so no character is cut.
-#include "foundation/code_converter.h"
+#include "foundation/text/code_converter.h"
 
-#include "foundation/string_proc.h"
+#include "foundation/text/string_proc.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // conversion through the same object. Foundation layer.
 #pragma once
 
-#include "foundation/record_array.h"
+#include "foundation/containers/record_array.h"
 #include "foundation/vx_types.h"
 
 class cConvSU {

@@ -1,4 +1,4 @@
-#include "foundation/code_page.h"
+#include "foundation/text/code_page.h"
 
 namespace {
 

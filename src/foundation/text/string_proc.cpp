@@ -1,14 +1,14 @@
 // Static text routines of cStrProc. The 8-bit and 16-bit twins share
 // templates where they behave alike; where they differ on purpose (the start
 // of a number in TokenToLong) the difference is spelled out.
-#include "foundation/string_proc.h"
+#include "foundation/text/string_proc.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/text_case.h"
-#include "foundation/text_convert.h"
+#include "foundation/text/text_case.h"
+#include "foundation/text/text_convert.h"
 
 namespace {
 

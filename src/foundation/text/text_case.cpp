@@ -1,4 +1,4 @@
-#include "foundation/text_case.h"
+#include "foundation/text/text_case.h"
 
 vxchar VXCharLower(vxchar c) {
   if (c >= 65 && c <= 90) return c + 32;

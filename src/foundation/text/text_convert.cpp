@@ -1,6 +1,6 @@
-#include "foundation/text_convert.h"
+#include "foundation/text/text_convert.h"
 
-#include "foundation/code_page.h"
+#include "foundation/text/code_page.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "foundation/wide_printf.h"
+#include "foundation/text/wide_printf.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
-#include "foundation/code_page.h"
+#include "foundation/text/code_page.h"
 
 namespace {
 

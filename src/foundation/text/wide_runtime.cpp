@@ -1,6 +1,6 @@
-#include "foundation/wide_runtime.h"
+#include "foundation/text/wide_runtime.h"
 
-#include "foundation/text_case.h"
+#include "foundation/text/text_case.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "foundation/wide_scan.h"
+#include "foundation/text/wide_scan.h"
 
 #include <cstdarg>
 #include <cstdint>
 
-#include "foundation/code_page.h"
-#include "foundation/wide_number.h"
-#include "foundation/wide_runtime.h"
+#include "foundation/text/code_page.h"
+#include "foundation/text/wide_number.h"
+#include "foundation/text/wide_runtime.h"
 
 namespace {
 

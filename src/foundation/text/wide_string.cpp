@@ -1,14 +1,14 @@
-#include "foundation/wide_string.h"
+#include "foundation/text/wide_string.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "foundation/code_page.h"
-#include "foundation/durable_file.h"
-#include "foundation/text_case.h"
-#include "foundation/wide_file.h"
-#include "foundation/wide_printf.h"
+#include "foundation/text/code_page.h"
+#include "foundation/storage/durable_file.h"
+#include "foundation/text/text_case.h"
+#include "foundation/storage/wide_file.h"
+#include "foundation/text/wide_printf.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 
 typedef std::basic_string<vxchar, std::char_traits<vxchar>, vx_allocator<vxchar>> vx_wstring;

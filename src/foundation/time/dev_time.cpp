@@ -1,6 +1,6 @@
-#include "foundation/dev_time.h"
+#include "foundation/time/dev_time.h"
 
-#include "foundation/local_clock.h"
+#include "foundation/time/local_clock.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "foundation/double_time.h"
+#include "foundation/time/double_time.h"
 
 #include <cstdint>
 
-#include "foundation/local_clock.h"
+#include "foundation/time/local_clock.h"
 
 namespace {
 

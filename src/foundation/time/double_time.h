@@ -2,7 +2,7 @@
 // its local-time text. Foundation layer, beside the clock of local_clock.h.
 #pragma once
 
-#include "foundation/wide_string.h"
+#include "foundation/text/wide_string.h"
 
 struct vx_datetime {
   int year;

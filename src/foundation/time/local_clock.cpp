@@ -1,4 +1,4 @@
-#include "foundation/local_clock.h"
+#include "foundation/time/local_clock.h"
 
 #include <atomic>
 #include <cerrno>

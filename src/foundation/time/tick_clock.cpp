@@ -1,4 +1,4 @@
-#include "foundation/tick_clock.h"
+#include "foundation/time/tick_clock.h"
 
 #include <atomic>
 #include <ctime>

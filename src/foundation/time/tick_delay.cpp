@@ -1,7 +1,7 @@
-#include "foundation/tick_delay.h"
+#include "foundation/time/tick_delay.h"
 
-#include "foundation/tick_clock.h"
-#include "foundation/trace.h"
+#include "foundation/time/tick_clock.h"
+#include "foundation/diagnostics/trace.h"
 
 CTickDelay::CTickDelay(uint32_t delay, bool resultIfZero, bool startExpired)
     : m_start(VXGetTickCount()), m_delay(delay), m_resultIfZero(resultIfZero) {

@@ -1,5 +1,5 @@
 // 256-bit comparison of two 128-bit products for the widest predicate set.
-#include "foundation/exact_predicates.h"
+#include "foundation/triangulation/exact_predicates.h"
 
 namespace vx_exact {
 namespace {

@@ -1,5 +1,5 @@
 // Ring state machine and triangle hand-out over the triangulator.
-#include "foundation/polygon_triangulation.h"
+#include "foundation/triangulation/polygon_triangulation.h"
 
 #include <cstring>
 #include <new>

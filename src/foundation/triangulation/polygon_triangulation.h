@@ -3,9 +3,9 @@
 // counter-clockwise with x right and y up. Foundation layer.
 #pragma once
 
-#include "foundation/geo_types.h"
-#include "foundation/memory_manager.h"
-#include "foundation/triangulator.h"
+#include "foundation/geometry/geo_types.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/triangulation/triangulator.h"
 #include "foundation/vx_types.h"
 
 // A triangle corner as handed out: the integer point and its height.

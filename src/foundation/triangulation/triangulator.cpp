@@ -1,13 +1,13 @@
 // Constrained Delaunay triangulation: pools, grid, location, splits, flips,
 // restoration, constrained edges and tracing.
-#include "foundation/triangulator.h"
+#include "foundation/triangulation/triangulator.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "foundation/exact_predicates.h"
+#include "foundation/triangulation/exact_predicates.h"
 
 namespace {
 

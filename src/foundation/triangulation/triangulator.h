@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 
 struct triangle_t;

@@ -1,15 +1,15 @@
 // cXml: the record model, navigation, number conversion, the sort index and
 // its packed-key search, the single-block form and the checksum. Sorts and
 // searches pass the document along; no module-wide document pointer.
-#include "foundation/xml_document.h"
+#include "foundation/xml/xml_document.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "foundation/binary_file.h"
-#include "foundation/string_proc.h"
+#include "foundation/storage/binary_file.h"
+#include "foundation/text/string_proc.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "foundation/memory_manager.h"
-#include "foundation/record_array.h"
-#include "foundation/string_index.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/containers/record_array.h"
+#include "foundation/containers/string_index.h"
 #include "foundation/vx_types.h"
 
 // One record; its in-memory layout is the image layout (little-endian hosts).

@@ -4,10 +4,10 @@
 // and a bad image leaves the document empty.
 #include <cstring>
 
-#include "foundation/binary_file.h"
-#include "foundation/text_convert.h"
-#include "foundation/trace.h"
-#include "foundation/xml_document.h"
+#include "foundation/storage/binary_file.h"
+#include "foundation/text/text_convert.h"
+#include "foundation/diagnostics/trace.h"
+#include "foundation/xml/xml_document.h"
 
 namespace {
 

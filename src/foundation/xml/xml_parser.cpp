@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/string_proc.h"
-#include "foundation/xml_document.h"
+#include "foundation/text/string_proc.h"
+#include "foundation/xml/xml_document.h"
 
 namespace {
 

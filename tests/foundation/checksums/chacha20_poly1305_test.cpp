@@ -1,7 +1,7 @@
 // The cipher, the authenticator and their combination against the published
 // test vectors of the ChaCha20-Poly1305 standard (RFC 8439), and the refusal
 // of a cipher text whose tag does not match.
-#include "foundation/chacha20_poly1305.h"
+#include "foundation/checksums/chacha20_poly1305.h"
 
 #include <gtest/gtest.h>
 

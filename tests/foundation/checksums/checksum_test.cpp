@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "foundation/data_hash.h"
-#include "foundation/simple_scrambler.h"
-#include "foundation/standard_crc32.h"
+#include "foundation/checksums/data_hash.h"
+#include "foundation/checksums/simple_scrambler.h"
+#include "foundation/checksums/standard_crc32.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Protecting and unprotecting stored secrets under a test key: the round
 // trip, plain values passed through, and every bad protected value (changed,
 // under another key, malformed) read as empty; no key means no protection.
-#include "foundation/secret_store.h"
+#include "foundation/checksums/secret_store.h"
 
 #include <gtest/gtest.h>
 

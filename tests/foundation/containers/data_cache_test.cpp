@@ -1,6 +1,6 @@
 // The data cache's three kinds (grow, wrap, refuse), reuse of a block by
 // name, and the pointer contract across growth.
-#include "foundation/data_cache.h"
+#include "foundation/containers/data_cache.h"
 
 #include <gtest/gtest.h>
 

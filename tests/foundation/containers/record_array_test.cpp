@@ -1,11 +1,11 @@
 // Record arrays: growth steps, views, record changes, builders, sections,
 // binary searches and the own checksum register.
-#include "foundation/record_array.h"
+#include "foundation/containers/record_array.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include "foundation/simple_scrambler.h"
+#include "foundation/checksums/simple_scrambler.h"
 #include <vector>
 
 namespace {

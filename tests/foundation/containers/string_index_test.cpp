@@ -1,5 +1,5 @@
 // String index: case-insensitive sorted adds, lookups, cookies and sorting.
-#include "foundation/string_index.h"
+#include "foundation/containers/string_index.h"
 
 #include <gtest/gtest.h>
 

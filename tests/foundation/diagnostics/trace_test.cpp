@@ -1,7 +1,7 @@
 // The trace log in a temporary log folder with a set clock and tick counter:
 // the start line, the 64 KiB restart, the file name, the wide form, the
 // allocation-failure hook, the scoped timers and the timing collector.
-#include "foundation/trace.h"
+#include "foundation/diagnostics/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/local_clock.h"
-#include "foundation/memory_manager.h"
-#include "foundation/tick_clock.h"
-#include "foundation/trace_timer.h"
+#include "foundation/time/local_clock.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/time/tick_clock.h"
+#include "foundation/diagnostics/trace_timer.h"
 #include "support/temp_dir.h"
 
 namespace {

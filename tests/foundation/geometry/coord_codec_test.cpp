@@ -1,4 +1,4 @@
-#include "foundation/coord_codec.h"
+#include "foundation/geometry/coord_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Direction table, directions of vectors, rotations, outline builders and
 // angle normalisation.
-#include "foundation/direction_tool.h"
+#include "foundation/geometry/direction_tool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Integer frames: the 64-bit unwrapped form, conversions and the
 // frame-against-polygon test.
-#include "foundation/frame.h"
+#include "foundation/geometry/frame.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <vector>
 
-#include "foundation/geo_point.h"
+#include "foundation/geometry/geo_point.h"
 
 namespace {
 

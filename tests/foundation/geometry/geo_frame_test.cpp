@@ -1,5 +1,5 @@
 // Geographic frames across the meridian.
-#include "foundation/geo_frame.h"
+#include "foundation/geometry/geo_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Flat-earth distances and offsets of geographic points.
-#include "foundation/geo_point.h"
+#include "foundation/geometry/geo_point.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Streaming polyline clipping and the segment clipper built on it.
-#include "foundation/line_clipper.h"
+#include "foundation/geometry/line_clipper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/map_geometry.h"
+#include "foundation/geometry/map_geometry.h"
 
 #include <gtest/gtest.h>
 

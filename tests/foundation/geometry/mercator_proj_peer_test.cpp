@@ -1,6 +1,6 @@
 // The Mercator projection against PROJ's "+proj=merc +datum=WGS84" over a
 // latitude/longitude grid up to 85 degrees.
-#include "foundation/mercator_projection.h"
+#include "foundation/geometry/mercator_projection.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>

@@ -1,4 +1,4 @@
-#include "foundation/mercator_projection.h"
+#include "foundation/geometry/mercator_projection.h"
 
 #include <gtest/gtest.h>
 

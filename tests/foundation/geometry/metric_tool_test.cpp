@@ -1,5 +1,5 @@
 // Squared distances to points and segments.
-#include "foundation/metric_tool.h"
+#include "foundation/geometry/metric_tool.h"
 
 #include <gtest/gtest.h>
 

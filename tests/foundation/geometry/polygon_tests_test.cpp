@@ -1,5 +1,5 @@
 // Point-in-polygon and point-in-sector tests.
-#include "foundation/polygon_tests.h"
+#include "foundation/geometry/polygon_tests.h"
 
 #include <gtest/gtest.h>
 

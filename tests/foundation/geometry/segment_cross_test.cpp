@@ -1,5 +1,5 @@
 // Segment classification, axis-line crossings and convex polygon clipping.
-#include "foundation/segment_cross.h"
+#include "foundation/geometry/segment_cross.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/sun_times.h"
+#include "foundation/geometry/sun_times.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Geographic tracks: building, lengths, frame, accessors and stepping.
-#include "foundation/track_interpolator.h"
+#include "foundation/geometry/track_interpolator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/memory_manager.h"
+#include "foundation/memory/memory_manager.h"
 
 #include <gtest/gtest.h>
 

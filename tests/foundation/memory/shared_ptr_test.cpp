@@ -1,4 +1,4 @@
-#include "foundation/shared_ptr.h"
+#include "foundation/memory/shared_ptr.h"
 
 #include <gtest/gtest.h>
 

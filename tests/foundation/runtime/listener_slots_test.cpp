@@ -1,4 +1,4 @@
-#include "foundation/listener_slots.h"
+#include "foundation/runtime/listener_slots.h"
 
 #include <gtest/gtest.h>
 

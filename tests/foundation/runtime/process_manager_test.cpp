@@ -1,4 +1,4 @@
-#include "foundation/process_manager.h"
+#include "foundation/runtime/process_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tick_clock.h"
+#include "foundation/time/tick_clock.h"
 
 namespace {
 

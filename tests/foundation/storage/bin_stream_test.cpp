@@ -1,4 +1,4 @@
-#include "foundation/bin_stream.h"
+#include "foundation/storage/bin_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "foundation/bin_stream_containers.h"
+#include "foundation/storage/bin_stream_containers.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/binary_file.h"
+#include "foundation/storage/binary_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/section_crc.h"
-#include "foundation/simple_scrambler.h"
-#include "foundation/wide_string.h"
+#include "foundation/checksums/section_crc.h"
+#include "foundation/checksums/simple_scrambler.h"
+#include "foundation/text/wide_string.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 

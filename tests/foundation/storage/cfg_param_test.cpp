@@ -1,6 +1,6 @@
 // Configuration parameters: value forms, the tag-ordered registry and the
 // tag=value parameter file.
-#include "foundation/cfg_param.h"
+#include "foundation/storage/cfg_param.h"
 
 #include <gtest/gtest.h>
 

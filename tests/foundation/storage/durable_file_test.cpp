@@ -1,11 +1,11 @@
-#include "foundation/durable_file.h"
+#include "foundation/storage/durable_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "foundation/wide_string.h"
+#include "foundation/text/wide_string.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 

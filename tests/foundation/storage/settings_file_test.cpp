@@ -1,4 +1,4 @@
-#include "foundation/settings_file.h"
+#include "foundation/storage/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/durable_file.h"
+#include "foundation/storage/durable_file.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 

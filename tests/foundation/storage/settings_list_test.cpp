@@ -1,4 +1,4 @@
-#include "foundation/settings_list.h"
+#include "foundation/storage/settings_list.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/bin_stream.h"
-#include "foundation/durable_file.h"
-#include "foundation/settings_file.h"
-#include "foundation/trace.h"
+#include "foundation/storage/bin_stream.h"
+#include "foundation/storage/durable_file.h"
+#include "foundation/storage/settings_file.h"
+#include "foundation/diagnostics/trace.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "foundation/wide_file.h"
+#include "foundation/storage/wide_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
-#include "foundation/wide_string.h"
+#include "foundation/text/wide_string.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Text routines: bounded copies, searches, comparisons, tokens, number
 // parsing and formatting, case and the code pages.
-#include "foundation/string_proc.h"
+#include "foundation/text/string_proc.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "foundation/code_converter.h"
+#include "foundation/text/code_converter.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The program's own letter-case map, checked against its table of ranges.
-#include "foundation/text_case.h"
+#include "foundation/text/text_case.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // UTF-8 and single-byte conversion between 16-bit and 8-bit text: the unit
 // encodings, the too-small and malformed results, and the bounds.
-#include "foundation/text_convert.h"
+#include "foundation/text/text_convert.h"
 
 #include <gtest/gtest.h>
 

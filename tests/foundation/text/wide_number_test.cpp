@@ -1,4 +1,4 @@
-#include "foundation/wide_number.h"
+#include "foundation/text/wide_number.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/wide_printf.h"
+#include "foundation/text/wide_printf.h"
 
 #include <gtest/gtest.h>
 

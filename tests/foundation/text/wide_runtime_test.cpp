@@ -1,4 +1,4 @@
-#include "foundation/wide_runtime.h"
+#include "foundation/text/wide_runtime.h"
 
 #include <gtest/gtest.h>
 

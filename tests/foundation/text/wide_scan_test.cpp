@@ -1,4 +1,4 @@
-#include "foundation/wide_scan.h"
+#include "foundation/text/wide_scan.h"
 
 #include <gtest/gtest.h>
 

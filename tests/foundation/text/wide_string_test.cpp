@@ -1,4 +1,4 @@
-#include "foundation/wide_string.h"
+#include "foundation/text/wide_string.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/durable_file.h"
+#include "foundation/storage/durable_file.h"
 #include "support/temp_dir.h"
 
 namespace {

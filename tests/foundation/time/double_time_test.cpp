@@ -1,14 +1,14 @@
 // Double times split into calendar fields and shown in local time, and the
 // compact time stamps of the local clock, under a set TZ.
-#include "foundation/double_time.h"
+#include "foundation/time/double_time.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
-#include "foundation/dev_time.h"
-#include "foundation/local_clock.h"
+#include "foundation/time/dev_time.h"
+#include "foundation/time/local_clock.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The calendar, time-zone and double-time functions under a set TZ and a set
 // "now".
-#include "foundation/local_clock.h"
+#include "foundation/time/local_clock.h"
 
 #include <gtest/gtest.h>
 

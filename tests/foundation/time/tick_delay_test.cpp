@@ -1,9 +1,9 @@
 // Tick delays on a settable tick counter, including the wrap at 2^32.
-#include "foundation/tick_delay.h"
+#include "foundation/time/tick_delay.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/tick_clock.h"
+#include "foundation/time/tick_clock.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Polygon front end: rings, holes, rejected rings, the counter-clockwise
 // hand-out, a seeded property run over random polygons and pool failures.
-#include "foundation/polygon_triangulation.h"
+#include "foundation/triangulation/polygon_triangulation.h"
 
 #include <gtest/gtest.h>
 

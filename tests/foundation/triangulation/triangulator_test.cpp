@@ -1,6 +1,6 @@
 // Triangulator core: predicate widths, point insertion, splits, Delaunay
 // restoration and constrained edges.
-#include "foundation/triangulator.h"
+#include "foundation/triangulation/triangulator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <random>
 
-#include "foundation/exact_predicates.h"
+#include "foundation/triangulation/exact_predicates.h"
 #include "support/mesh_checks.h"
 
 namespace {

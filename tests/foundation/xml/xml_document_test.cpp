@@ -1,5 +1,5 @@
 // Parsing, linking, conversion, lookup and the binary image of cXml.
-#include "foundation/xml_document.h"
+#include "foundation/xml/xml_document.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "foundation/durable_file.h"
+#include "foundation/storage/durable_file.h"
 #include "support/temp_dir.h"
 
 namespace {
