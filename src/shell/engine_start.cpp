@@ -1,6 +1,7 @@
 // Start-up and shutdown as far as the shell owns them.
 #include "shell/engine_start.h"
 
+#include "mapview/location_registry.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
 #include "platform/touch_filter.h"
@@ -30,6 +31,7 @@ int LibInitializeOnly(int, int, const VxDisplayMetrics&) {
   LIB_SetSystemMessageReceiver(CLOSE_OPENGL, OnCloseOpenGl);
   LIB_AddSysMessageHandler(&g_touchFilter);
   VxSetShutdownHook(LibShutdown);
+  VxRegisterSharedLocation();
   return 1;
 }
 
@@ -40,6 +42,7 @@ int LibInitialize(int width, int height, const VxDisplayMetrics& metrics) {
 }
 
 void LibShutdown() {
+  VxUnregisterSharedLocation();
   LIB_RemoveSysMessageHandler(&g_touchFilter);
   if (void* window = GetNativeWindow()) ReleaseNativeWindow(window);
   SetNativeWindow(nullptr);

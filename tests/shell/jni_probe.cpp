@@ -17,7 +17,10 @@ struct Fakes : IVxWorkSpaceServices, IVxTrackStore, CVxCommand {
   std::vector<double> fixes;     // latitudes, engine thread
   std::vector<int> phoneStates;  // engine thread
   IVxTrackStore* GetTrackProc() override { return this; }
-  void AddCoords(double latitude, double, float, int, int) override { fixes.push_back(latitude); }
+  bool AddCoords(double latitude, double, float, int, int) override {
+    fixes.push_back(latitude);
+    return true;
+  }
   void SetPhoneLineState(int state) override { phoneStates.push_back(state); }
 } g_fakes;
 std::vector<uint32_t> g_frame;
