@@ -66,13 +66,15 @@ bool ParsePlt(const char* line, PltLine& out) {
   return true;
 }
 
+// latitude longitude value, split at blanks.
 bool ParseLog(const char* line, double& latitude, double& longitude) {
-  const char* p = line;
-  if (!Field(p, ' ', latitude)) return false;
   char* end = nullptr;
-  while (*p == ' ' || *p == '\t') ++p;
+  latitude = std::strtod(line, &end);
+  if (end == line || (*end != ' ' && *end != '\t')) return false;
+  const char* p = end;
   longitude = std::strtod(p, &end);
-  return end != p && std::isfinite(longitude) && Plausible(latitude, longitude);
+  return end != p && std::isfinite(latitude) && std::isfinite(longitude) &&
+         Plausible(latitude, longitude);
 }
 
 VXString Widen(const char* text) {
