@@ -14,6 +14,7 @@
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
+#include "support/wide_text.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -23,11 +24,7 @@ const char kHeader[] =
     "OziExplorer Track Point File Version 2.1\nWGS 84\nAltitude is in Feet\nReserved 3\n"
     "0,2,255,2025_01_01_gps.plt,0,0,0,255\n0\n";
 
-VXString Wide(const std::string& s) {
-  VXString w;
-  w.Assign(s.c_str());
-  return w;
-}
+using vxtest::Wide;
 
 class Tracks : public ::testing::Test {
  protected:
