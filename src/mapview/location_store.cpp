@@ -32,6 +32,20 @@ double GetF64(const unsigned char* p) {
   return d;
 }
 
+VX_LOCATION_DATA Fix(double latitude, double longitude, double speed, double course, int state,
+                     unsigned flags, uint32_t tickOffset, uint32_t gpsOffset) {
+  VX_LOCATION_DATA d;
+  d.latitude = latitude;
+  d.longitude = longitude;
+  d.speed = speed;
+  d.course = course;
+  d.state = state;
+  d.noExtrapolation = static_cast<int32_t>(flags & 1);
+  d.tickOffset = tickOffset;
+  d.gpsTimeOffset = gpsOffset;
+  return d;
+}
+
 VX_LOCATION_DATA WithAge(VX_LOCATION_DATA location, int32_t dt) {
   location.age = dt < 0 ? 0 : static_cast<uint32_t>(dt);
   return location;
@@ -139,15 +153,7 @@ void VxLocation::SetMeasuredLocation(double latitude, double longitude, double s
   m_lastSpeed = speed;
   m_lastCourse = course;
   VX_LOCATION_DATA& fix = Slot(m_count);
-  fix.latitude = latitude;
-  fix.longitude = longitude;
-  fix.speed = speed;
-  fix.course = course;
-  fix.state = state;
-  fix.noExtrapolation = static_cast<int32_t>(flags & 1);
-  fix.tickOffset = tickOffset;
-  fix.gpsTimeOffset = gpsOffset;
-  fix.age = 0;
+  fix = Fix(latitude, longitude, speed, course, state, flags, tickOffset, gpsOffset);
   StoreFix(fix);
 }
 
@@ -158,14 +164,7 @@ void VxLocation::StoreNoFix(double latitude, double longitude, double speed, dou
     m_current.state = state;
     slot = m_current;
   } else {
-    slot.latitude = latitude;
-    slot.longitude = longitude;
-    slot.speed = speed;
-    slot.course = course;
-    slot.state = state;
-    slot.noExtrapolation = static_cast<int32_t>(flags & 1);
-    slot.tickOffset = tickOffset;
-    slot.gpsTimeOffset = gpsOffset;
+    slot = Fix(latitude, longitude, speed, course, state, flags, tickOffset, gpsOffset);
     m_log.WriteLog(&slot);
     m_current = slot;
   }
