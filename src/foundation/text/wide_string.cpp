@@ -169,21 +169,66 @@ int VXString::Replace(vxchar old_ch, vxchar new_ch) {
   return count;
 }
 
+namespace {
+
+// One pass over `source`: the text before a match is final, and only a
+// freshly inserted replacement can start a new match together with the text
+// after it, so it is held back until no match starts inside it.
+int ReplaceInto(const vx_wstring& source, const vx_wstring& pattern, const vx_wstring& with,
+                bool resume_after, vx_wstring* out) {
+  const size_t m = pattern.size(), npos = vx_wstring::npos;
+  vx_wstring held;
+  out->reserve(source.size());
+  size_t cur = 0;
+  int count = 0;
+  for (;;) {
+    if (held.empty()) {
+      const size_t q = source.find(pattern, cur);
+      if (q == npos) break;
+      out->append(source, cur, q - cur);
+      cur = q + m;
+      ++count;
+      if (resume_after) *out += with; else held = with;
+      continue;
+    }
+    // A match starting inside the held text takes its remaining units from
+    // the source (it cannot lie wholly inside: the pattern is not in it).
+    size_t i = 0, take = 0;
+    for (; i < held.size(); ++i) {
+      const size_t in_held = held.size() - i;
+      take = m - in_held;
+      if (take <= source.size() - cur && held.compare(i, in_held, pattern, 0, in_held) == 0 &&
+          source.compare(cur, take, pattern, in_held, take) == 0)
+        break;
+    }
+    out->append(held, 0, i);
+    if (i == held.size()) {
+      held.clear();
+      continue;
+    }
+    cur += take;
+    ++count;
+    held = with;
+  }
+  *out += held;
+  out->append(source, cur, npos);
+  return count;
+}
+
+}  // namespace
+
 // The search resumes where the last replacement began, so replacing "aa" by
 // "a" in "aaaa" gives "a". When that could never end (an empty pattern, or a
 // replacement that contains the pattern) it resumes after the inserted text.
-// Both texts are copied first: either may point into this string, whose
-// buffer the first replacement changes or frees.
+// Both texts are copied first: either may point into this string. Out of
+// memory, the string keeps its old text.
 int VXString::Replace(const vxchar* old_text, const vxchar* new_text) {
   if (!old_text || !*old_text) return 0;
   const vx_wstring pattern(old_text);
   const vx_wstring with(new_text ? new_text : u"");
-  bool resume_after = with.find(pattern) != npos;
-  int count = 0;
-  for (size_type p = find(pattern); p != npos; ++count) {
-    replace(p, pattern.size(), with);
-    p = find(pattern, resume_after ? p + with.size() : p);
-  }
+  vx_wstring out;
+  const int count = ReplaceInto(*this, pattern, with, with.find(pattern) != npos, &out);
+  swap(out);
   return count;
 }
 
