@@ -320,12 +320,34 @@ unsigned cMemStruct::search(Compare cmp, bool* found) const {
   return at;
 }
 
+// First record for which `stop` holds, over records from..count-1 where the
+// records are sorted so that `stop` is false up to some point and true after.
+template <class Stop>
+unsigned cMemStruct::partitionPoint(unsigned from, Stop stop) const {
+  unsigned lo = from, n = m_count - from;
+  while (n > 0) {
+    const unsigned half = n / 2;
+    if (stop(recordAt(lo + half))) {
+      n = half;
+    } else {
+      lo += half + 1;
+      n -= half + 1;
+    }
+  }
+  return lo;
+}
+
+// The first of a run of equal records is found directly (not by stepping
+// back from whichever member the probe order hits, which is linear in the
+// run); for a sorted array the result is the same.
 template <class Compare>
 unsigned cMemStruct::searchFirst(Compare cmp, bool* found) const {
   bool hit = false;
-  unsigned at = search(cmp, &hit);
-  if (hit)
-    while (at > 0 && cmp(recordAt(at - 1)) == 0) --at;
+  unsigned at = 0;
+  if (m_data && m_count) {
+    at = partitionPoint(0, [&](const void* r) { return cmp(r) != 1; });
+    hit = at < m_count && cmp(recordAt(at)) == 0;
+  }
   if (found) *found = hit;
   return at;
 }
@@ -336,7 +358,7 @@ unsigned cMemStruct::equalSearch(Compare cmp, unsigned* n) const {
   unsigned first = searchFirst(cmp, &hit);
   unsigned end = first;
   if (hit)
-    while (end < m_count && cmp(recordAt(end)) == 0) ++end;
+    end = partitionPoint(first, [&](const void* r) { const int c = cmp(r); return c != 0 && c != 1; });
   if (n) *n = end - first;
   return first;
 }
