@@ -207,15 +207,27 @@ unsigned char* cMemStruct::expand(unsigned n, unsigned* count) {
   return recordAt(m_count);
 }
 
+// A source inside the array is followed across the growth, and across the
+// shift of the records from i on: the part of it before the gap stays, the
+// part at or after i now lies n records further on.
 unsigned char* cMemStruct::insertByIndex(vxulong i, vxulong n, const void* src) {
   if (i > m_count) return nullptr;
+  uint64_t own = ownOffset(src);
   uint64_t end = static_cast<uint64_t>(m_count) + n;
   // Grows also when the insertion would exactly fill the storage.
   if ((end >= m_capacity || !m_data) && !growTo(m_count + maxOf(n, m_step), false)) return nullptr;
   unsigned char* p = recordAt(i);
   std::memmove(recordAt(i + static_cast<uint64_t>(n)), p, bytes(m_count - i));
-  if (src) std::memcpy(p, src, bytes(n));
-  else std::memset(p, 0, bytes(n));
+  const uint64_t gap = bytes(i), len = bytes(n);
+  if (own != kElsewhere) {
+    const uint64_t head = own < gap ? (len < gap - own ? len : gap - own) : 0;
+    std::memmove(p, m_data + own, head);
+    std::memmove(p + head, m_data + own + head + len, len - head);
+  } else if (src) {
+    std::memcpy(p, src, len);
+  } else {
+    std::memset(p, 0, len);
+  }
   m_count = static_cast<vxulong>(end);
   return p;
 }
