@@ -44,21 +44,28 @@ void VxLocation::VxLogSimulator::InitLog() {
   m_mode = static_cast<uint32_t>(VxReadTraceSwitch(m_owner->GetWorkSpace(), u"location", u"AllowLog", 0, 0, 1));
 }
 
+// Empty when the path cannot be made: the log write is then lost, as when
+// the folder cannot be created.
 VXString VxLocation::VxLogSimulator::MakePath(const char* extension) {
   if (m_mode != 1) return VXString();
-  VXString folder = VxLocationWriteFolder(m_owner->GetWorkSpace());
-  if (folder.empty()) return VXString();
-  if (folder.back() != u'/') folder += u"/";
-  folder += u"GpsLog";
-  VXCreateDirectory(folder.c_str(), nullptr);
-  SYSTEMTIME now;
-  VXGetLocalTime(&now);
-  char name[64];
-  std::snprintf(name, sizeof name, "%02d%02d%02d-%02d%02d%02d.%s", now.wYear % 100, now.wMonth,
-                now.wDay, now.wHour, now.wMinute, now.wSecond, extension);
-  vxchar wide[64];
-  ToUnicode(wide, name);
-  return folder + u"/" + wide;
+  try {
+    VXString folder = VxLocationWriteFolder(m_owner->GetWorkSpace());
+    if (folder.empty()) return VXString();
+    if (folder.back() != u'/') folder += u"/";
+    folder += u"GpsLog";
+    VXCreateDirectory(folder.c_str(), nullptr);
+    SYSTEMTIME now;
+    VXGetLocalTime(&now);
+    char name[64];
+    std::snprintf(name, sizeof name, "%02d%02d%02d-%02d%02d%02d.%s", now.wYear % 100, now.wMonth,
+                  now.wDay, now.wHour, now.wMinute, now.wSecond, extension);
+    vxchar wide[64];
+    ToUnicode(wide, name);
+    return folder + u"/" + wide;
+  } catch (const std::bad_alloc&) {
+    trace("GPS log path not made: no memory");
+    return VXString();
+  }
 }
 
 VXString VxLocation::VxLogSimulator::MakeLogPath() { return MakePath("blog"); }
@@ -95,9 +102,9 @@ void VxLocation::VxLogSimulator::WriteCalc(unsigned N, unsigned iP, unsigned iC,
 
 int VxLocation::VxLogSimulator::StartSimulator() {
   m_mode = 1;
-  const VXString path = MakeLogPath();
   m_records.clear();
   m_position = -1;
+  const VXString path = MakeLogPath();
   if (path.empty() || !ReadLog(path, m_records) || m_records.empty()) {
     m_records.clear();
     return 0;

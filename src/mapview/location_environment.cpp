@@ -14,15 +14,9 @@ bool LoadLoose(cXml& xml, const vxchar* folder, const vxchar* name) {
   xml.reset();
   return xml.addFromFile(path.c_str(), u"trace", nullptr) == 1 && xml.sort() == 1;
 }
-}  // namespace
 
-VXString VxLocationWriteFolder(VxWorkSpace*) {
-  vxchar buffer[VX_PATH_UNITS];
-  return VXString(GetDocumentsDir(buffer));
-}
-
-unsigned VxReadTraceSwitch(VxWorkSpace*, const vxchar* element, const vxchar* attribute,
-                           unsigned def, unsigned min, unsigned max) {
+unsigned ReadSwitch(const vxchar* element, const vxchar* attribute, unsigned def, unsigned min,
+                    unsigned max) {
   vxchar write[VX_PATH_UNITS], read[VX_PATH_UNITS];
   cXml xml;
   if (!LoadLoose(xml, GetDocumentsDir(write), u"trace.xml") &&
@@ -36,4 +30,19 @@ unsigned VxReadTraceSwitch(VxWorkSpace*, const vxchar* element, const vxchar* at
   unsigned value = v <= 0.0 ? 0u : (v >= 4294967295.0 ? 4294967295u : static_cast<unsigned>(v));
   if (value < min) value = min;
   return value > max ? max : value;
+}
+}  // namespace
+
+VXString VxLocationWriteFolder(VxWorkSpace*) {
+  vxchar buffer[VX_PATH_UNITS];
+  return VXString(GetDocumentsDir(buffer));
+}
+
+unsigned VxReadTraceSwitch(VxWorkSpace*, const vxchar* element, const vxchar* attribute,
+                           unsigned def, unsigned min, unsigned max) {
+  try {
+    return ReadSwitch(element, attribute, def, min, max);
+  } catch (const std::bad_alloc&) {
+    return def;  // as for a switch that cannot be read
+  }
 }

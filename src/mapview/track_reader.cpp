@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "foundation/diagnostics/trace.h"
 #include "foundation/storage/wide_file.h"
@@ -92,7 +93,7 @@ class SegmentBuilder {
     if (!m_seg.endName.empty()) HandOver();
   }
   void HandOver() {
-    m_out.push_back(m_seg);
+    m_out.push_back(std::move(m_seg));
     m_seg = CTP_TrackSeg();
   }
   bool Repeats(double latitude, double longitude) const {
@@ -198,35 +199,54 @@ bool VxReadTrackFile(FILE* f, bool plt, vx_vector<CTP_TrackSeg>& out) {
 bool CTrackProc::LoadTrackFromFile(const vxchar* path) {
   m_keepPoints = 0;
   if (!path) return false;
-  const bool isOpen = m_file && GetCurFilePath().CompareNoCase(path) == 0;
-  if (isOpen) {
-    std::fclose(m_file);
-    m_file = nullptr;
-  }
-  FILE* f = vxwfopen(path, u"rt");
-  bool ok = false;
-  if (f) {
-    vx_vector<CTP_TrackSeg> segments;
-    ok = VxReadTrackFile(f, IsPltPath(path), segments);
-    std::fclose(f);
-    if (ok) m_segments.swap(segments);
+  bool isOpen = false, ok = false;
+  try {
+    isOpen = m_file && GetCurFilePath().CompareNoCase(path) == 0;
+    if (isOpen) {
+      std::fclose(m_file);
+      m_file = nullptr;
+    }
+    if (FILE* f = vxwfopen(path, u"rt")) {
+      vx_vector<CTP_TrackSeg> segments;
+      ok = VxReadTrackFile(f, IsPltPath(path), segments);
+      std::fclose(f);
+      if (ok) m_segments.swap(segments);
+    }
+  } catch (const std::bad_alloc&) {
+    trace("track file not read: no memory");
+    ok = false;
   }
   if (isOpen) GetCurFile();
   return ok;
 }
 
+// The path builders below allocate; without memory there is nothing loaded.
 bool CTrackProc::LoadTrack(uint16_t year, uint16_t month, uint16_t day) {
   char name[64];
   std::snprintf(name, sizeof name, "%04d_%02d_%02d_gps.", year, month, day);
-  return LoadTrack((Widen(name) + m_ext).c_str());
+  try {
+    return LoadTrack((Widen(name) + m_ext).c_str());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool CTrackProc::LoadTrack(const vxchar* name) {
   if (!name) return false;
-  return LoadTrackFromFile((Folder() + name).c_str());
+  try {
+    return LoadTrackFromFile((Folder() + name).c_str());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
-bool CTrackProc::LoadTrack() { return LoadTrackFromFile(GetCurFilePath().c_str()); }
+bool CTrackProc::LoadTrack() {
+  try {
+    return LoadTrackFromFile(GetCurFilePath().c_str());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
 
 bool CTrackProc::LoadCurTrack() {
   if (!LoadTrack()) return false;
@@ -237,22 +257,21 @@ bool CTrackProc::LoadCurTrack() {
 
 vx_vector<jFL> CTrackProc::ProcessTracFromFile(const vxchar* path) {
   vx_vector<jFL> points;
-  if (!path || (!IsPltPath(path) && !IsLogPath(path))) return points;
-  FILE* f = vxwfopen(path, u"rt");
-  if (!f) return points;
-  vx_vector<CTP_TrackSeg> segments;
-  if (VxReadTrackFile(f, IsPltPath(path), segments)) {
-    try {
+  FILE* f = nullptr;
+  try {
+    if (!path || (!IsPltPath(path) && !IsLogPath(path)) || !(f = vxwfopen(path, u"rt"))) return points;
+    vx_vector<CTP_TrackSeg> segments;
+    if (VxReadTrackFile(f, IsPltPath(path), segments)) {
       for (const CTP_TrackSeg& s : segments) {
         for (const CTP_TrackPoint& p : s.points) {
           points.push_back(jFL{p.latitude * kRadPerDegree, p.longitude * kRadPerDegree});
         }
       }
-    } catch (const std::bad_alloc&) {
-      points.clear();
     }
+  } catch (const std::bad_alloc&) {
+    points.clear();
   }
-  std::fclose(f);
+  if (f) std::fclose(f);
   return points;
 }
 

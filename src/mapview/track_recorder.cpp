@@ -82,6 +82,14 @@ VXString CTrackProc::GetCurFilePath() const { return Folder() + GetCurFileName()
 // A new day gets a new file at its first line; a file created here starts
 // with the header an OziExplorer reader expects.
 FILE* CTrackProc::GetCurFile() {
+  try {
+    return OpenDayFile();
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // as a file that cannot be opened
+  }
+}
+
+FILE* CTrackProc::OpenDayFile() {
   const VXString name = GetCurFileName();
   if (m_file && name == m_fileName) return m_file;
   m_fileName = name;

@@ -70,6 +70,7 @@ class CTrackProc : public IVxTrackStore, public VxOwnNewDelete {
   bool IsRecording() const { return m_recording != 0; }
 
  private:
+  FILE* OpenDayFile();
   bool IsPlt() const;
   VXString Folder() const;
   void WriteEvent(FILE* f, const char* what);

@@ -17,6 +17,13 @@ const double kEarthRadius = 6.37e6;
 const double kRadPerDegree = 3.14159265358979323846 / 180.0;
 const char kFormat[] = "%lf %lf %lf %lf %lf %lf %lf %lf %lf";
 
+// "roadcomp._dat" beside "roadcomp.dat", as the program's other saves name
+// their temporary files.
+VXString TempPath(const VXString& target) {
+  const int dot = target.ReverseFind(u'.');
+  return dot < 0 ? target + u"._" : target.Left(dot + 1) + u"_" + target.Mid(dot + 1);
+}
+
 VXString RoadCompPath() {
   vxchar buffer[VX_PATH_UNITS];
   return VXString(AddDocumentsFolder(buffer, u"roadcomp.dat"));
@@ -60,12 +67,20 @@ void VXRoadComputer::AddVal(int tick, double latitude, double longitude, double 
 void VXRoadComputer::ResetTrip() { distance[kTrip] = time[kTrip] = fuel[kTrip] = 0.0; }
 
 int VXRoadComputer::LoadFromFile(const vxchar* path) {
-  FILE* f = vxwfopen(path, u"rb");
-  if (!f) return 0;
-  // The nine fields are short: a longer file is not one of ours.
   char text[4096];
-  const size_t n = std::fread(text, 1, sizeof text - 1, f);
-  std::fclose(f);
+  size_t n = 0;
+  try {
+    const VXString target(path);
+    VxDurableRecover(TempPath(target).c_str(), path);
+    FILE* f = vxwfopen(path, u"rb");
+    if (!f) return 0;
+    // The nine fields are short: a longer file is not one of ours.
+    n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+  } catch (const std::bad_alloc&) {
+    trace("roadcomp.dat not read: no memory");
+    return 0;
+  }
   text[n] = 0;
   double* fields[9] = {&fuelPrice,    &reserved,        &consumption,  &distance[kTotal],
                        &distance[kTrip], &time[kTotal], &time[kTrip], &fuel[kTotal],
@@ -88,9 +103,7 @@ int VXRoadComputer::SaveToFile(const vxchar* path) const {
   if (n <= 0 || static_cast<size_t>(n) >= sizeof text) return 0;
   try {
     const VXString target(path);
-    const int dot = target.ReverseFind(u'.');
-    const VXString temp = dot < 0 ? target + u"._" : target.Left(dot + 1) + u"_" + target.Mid(dot + 1);
-    return VxDurableReplace(temp.c_str(), target.c_str(), text, static_cast<size_t>(n)) ? 1 : 0;
+    return VxDurableReplace(TempPath(target).c_str(), path, text, static_cast<size_t>(n)) ? 1 : 0;
   } catch (const std::bad_alloc&) {
     trace("roadcomp.dat not saved: no memory");
     return 0;

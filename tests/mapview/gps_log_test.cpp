@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "mapview/location_store.h"
 #include "platform/device_data.h"
+#include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
@@ -91,26 +93,30 @@ TEST_F(GpsLogs, ASwitchAboveOneIsClampedToOne) {
   EXPECT_EQ(l.GetLogSimulator().GetMode(), 1u);
 }
 
+void WriteReplayLog(const fs::path& path, bool torn) {
+  std::string bytes;
+  for (uint32_t i = 0; i < 5; ++i) {
+    VX_LOCATION_DATA d;
+    d.latitude = 55.0 + i * kStep;
+    d.longitude = 37.0;
+    d.speed = 36.0;
+    d.state = 2;
+    d.tickOffset = 7000 + 1000 * i;
+    d.gpsTimeOffset = 1000 * i;
+    unsigned char record[56];
+    VxEncodeLocation(d, record);
+    bytes.append(reinterpret_cast<char*>(record), 56);
+  }
+  if (torn) bytes.append(30, '\x55');
+  fs::create_directories(path.parent_path());
+  vxtest::WriteBytes(path.string(), bytes);
+}
+
 // Records at 0, 1, 2, 3, 4 s: the first is the replay's start and the last
 // ends it, so three reach the ring, each when it is due.
 TEST_F(GpsLogs, ReplayFeedsDueRecordsAndATornTailIsIgnored) {
   for (bool torn : {false, true}) {
-    std::string bytes;
-    for (uint32_t i = 0; i < 5; ++i) {
-      VX_LOCATION_DATA d;
-      d.latitude = 55.0 + i * kStep;
-      d.longitude = 37.0;
-      d.speed = 36.0;
-      d.state = 2;
-      d.tickOffset = 7000 + 1000 * i;
-      d.gpsTimeOffset = 1000 * i;
-      unsigned char record[56];
-      VxEncodeLocation(d, record);
-      bytes.append(reinterpret_cast<char*>(record), 56);
-    }
-    if (torn) bytes.append(30, '\x55');
-    fs::create_directories(dir.path() / "GpsLog");
-    vxtest::WriteBytes(Log("blog").string(), bytes);
+    WriteReplayLog(Log("blog"), torn);
 
     VxLocation l(nullptr);
     vxtest::TestTick() = kStart;
@@ -123,6 +129,20 @@ TEST_F(GpsLogs, ReplayFeedsDueRecordsAndATornTailIsIgnored) {
     }
     EXPECT_EQ(l.GetLogSimulator().GetPosition(), -1);
   }
+}
+
+TEST_F(GpsLogs, ReplayStartUnderAllocationFailureIsHonest) {
+  WriteReplayLog(Log("blog"), false);
+  std::unique_ptr<VxLocation> l;
+  int result = 0;
+  const vxtest::SweepResult sweep = vxtest::AllocSweep(
+      [&] { l.reset(new VxLocation(nullptr)); }, [&] { result = l->SwitchOnSimulator(); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        EXPECT_EQ(l->GetLogSimulator().GetPosition(), result ? 0 : -1) << run.n;
+      });
+  EXPECT_GT(sweep.failing_runs, 0u);
+  EXPECT_EQ(result, 1);
 }
 
 TEST_F(GpsLogs, AMissingLogReplaysNothing) {

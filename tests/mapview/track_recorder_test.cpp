@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mapview/track_recorder.h"
+#include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
@@ -176,6 +177,26 @@ TEST_F(Tracks, TheCurrentTrackContinuesTheLastSegment) {
   EXPECT_NEAR(west, 37.5 * M_PI / 180, 1e-12);
   ASSERT_TRUE(track.GetFirstPoint(lat, lon));
   EXPECT_EQ(lat, 55.5);
+}
+
+// Each allocation of a load fails in turn: the load gives every segment or
+// fails with the segments as they were.
+TEST_F(Tracks, LoadUnderAllocationFailureIsHonest) {
+  const std::string one = (dir.path() / "one.plt").string(), two = (dir.path() / "two.plt").string();
+  vxtest::WriteBytes(one, std::string(kHeader) + "55.5,37.5,0,10,45658.5,d,t\n");
+  vxtest::WriteBytes(two, std::string(kHeader) + "55.5,37.5,0,10,45658.5,d,t\n55.6,37.6,0,10,45658.5,d,t\n"
+                                                  "55.6,37.6,1,10,45658.5,d,t\n55.7,37.7,0,10,45658.5,d,t\n");
+  const VXString wone = Wide(one), wtwo = Wide(two);
+  bool result = false;
+  const vxtest::SweepResult sweep = vxtest::AllocSweep(
+      [&] { ASSERT_TRUE(track.LoadTrackFromFile(wone.c_str())); },
+      [&] { result = track.LoadTrackFromFile(wtwo.c_str()); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        EXPECT_EQ(track.GetSegments().size(), result ? 2u : 1u) << run.n;
+      });
+  EXPECT_GT(sweep.failing_runs, 0u);
+  EXPECT_TRUE(result);
 }
 
 // GPSBabel (Debian's gpsbabel) as the independent reader and writer.

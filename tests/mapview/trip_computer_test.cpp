@@ -20,6 +20,7 @@
 #include "mapview/trip_computer.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
+#include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
@@ -185,6 +186,44 @@ TEST_F(RoadCompFile, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(fresh.SaveToFile(Wide(Path()).c_str()), 0);
   vx_set_durable_fault_hook(nullptr);
   EXPECT_EQ(vxtest::ReadBytes(Path()), before);
+}
+
+TEST_F(RoadCompFile, ALoneTemporaryIsAnUnfinishedSaveAndIsDropped) {
+  vxtest::WriteBytes(dir.str() + "/roadcomp._dat", "1 2 3 4 5 6 7 8 9");
+  VXRoadComputer c;
+  EXPECT_EQ(c.LoadFromFile(Wide(Path()).c_str()), 0);
+  EXPECT_EQ(c.fuelPrice, 0.0);
+  EXPECT_FALSE(std::filesystem::exists(dir.str() + "/roadcomp._dat"));
+}
+
+// Each allocation of a save, then of a load, fails in turn: the call reports
+// what happened, the old file survives a failed save, and a failed load
+// leaves the values as they were.
+TEST_F(RoadCompFile, SaveAndLoadUnderAllocationFailureAreHonest) {
+  const std::string old = "1.000000 0 0 0 0 0 0 0 0";
+  const VXString path = Wide(Path());
+  VXRoadComputer fresh;
+  fresh.fuelPrice = 2.0;
+  int result = 0;
+  vxtest::SweepResult sweep = vxtest::AllocSweep(
+      [&] { vxtest::WriteBytes(Path(), old); }, [&] { result = fresh.SaveToFile(path.c_str()); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        EXPECT_FALSE(std::filesystem::exists(dir.str() + "/roadcomp._dat")) << run.n;
+        EXPECT_EQ(vxtest::ReadBytes(Path()).substr(0, 9), result ? "2.000000 " : old.substr(0, 9)) << run.n;
+      });
+  EXPECT_GT(sweep.failing_runs, 0u);
+  EXPECT_EQ(result, 1);
+
+  VXRoadComputer read;
+  sweep = vxtest::AllocSweep(
+      [&] { read.fuelPrice = 5.0; }, [&] { result = read.LoadFromFile(path.c_str()); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        EXPECT_EQ(read.fuelPrice, result ? 2.0 : 5.0) << run.n;
+      });
+  EXPECT_GT(sweep.failing_runs, 0u);
+  EXPECT_EQ(result, 1);
 }
 
 // The controller's car data: the sample drive's fix of the moment.
