@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ libtsan2 clang cmake ninja-build pkg-config
+  g++ clang cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev liblzf-dev libutfcpp-dev
   libproj-dev libcgal-dev libexpat1-dev libxml2-dev
