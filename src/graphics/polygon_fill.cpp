@@ -4,22 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <cwchar>
 
 #include "graphics/polygon_builder.h"
 #include "graphics/polygon_edges.h"
 
 namespace vxfill {
-
-namespace {
-
-// floor((a * k + b) / c) for non-negative terms; 128 bits where the
-// coordinates are far (they may reach 2e9 quarter pixels).
-int64_t FloorDiv(int64_t a, int64_t k, int64_t b, int64_t c) {
-  if (a < (int64_t{1} << 31) && k < (int64_t{1} << 31)) return (a * k + b) / c;
-  return static_cast<int64_t>((static_cast<__int128>(a) * k + b) / c);
-}
-
-}  // namespace
 
 // Steep edges step x once per row from the upper end (error 2|dx| per row
 // against |dy|); flat edges run column by column from the left end and take
@@ -50,6 +41,13 @@ void WriteRun(uint16_t* row, int x0, int x1, uint16_t colour) {
   uint16_t* end = row + x1 + 1;
   if (p < end && (reinterpret_cast<uintptr_t>(p) & 3)) *p++ = colour;
   vx_pixel_pair pair = colour | uint32_t{colour} << 16;
+  ptrdiff_t pairs = (end - p) / 2;
+  if (pairs >= 16) {
+    // The library's wide fill stores the same doubled colour, in wider strides.
+    static_assert(sizeof(wchar_t) == 4, "pairs are filled as 32-bit wide characters");
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pair), size_t(pairs));
+    p += 2 * pairs;
+  }
   for (; p + 1 < end; p += 2) *reinterpret_cast<vx_pixel_pair*>(p) = pair;
   if (p < end) *p = colour;
 }
@@ -117,13 +115,17 @@ bool Prepare(VIEWPORT* vp, Bounds& b, int subPixel, int shift) {
     Edge e{vp->polyX[i - 1] >> shift, vp->polyY[i - 1] >> shift, vp->polyX[i] >> shift, vp->polyY[i] >> shift};
     if (e.Horizontal()) continue;
     int64_t lo = std::max<int64_t>(e.TopY() + 1, top), hi = std::min<int64_t>(e.BottomY(), bottom);
-    for (int64_t r = lo; r <= hi; ++r) {
+    bool grown = true;
+    e.ForEachCrossing(lo, hi, [&](int64_t r, int32_t x) {
       SCANLINE& line = vp->scanlines[r];
-      if (!internal_growScanline(&line, line.count + 1)) {
-        ClearLines(vp, top, bottom);
-        return false;
-      }
-      line.x[line.count - 1] = e.CrossingAt(r);
+      if (line.count < line.capacity)
+        line.x[line.count++] = x;
+      else if ((grown = grown && internal_growScanline(&line, line.count + 1)))
+        line.x[line.count - 1] = x;
+    });
+    if (!grown) {
+      ClearLines(vp, top, bottom);
+      return false;
     }
     if (lo <= hi) {
       b.first = std::min<int>(b.first, int(lo));
@@ -131,6 +133,23 @@ bool Prepare(VIEWPORT* vp, Bounds& b, int subPixel, int shift) {
     }
   }
   return true;
+}
+
+constexpr uint64_t kBytes16 = 0x1010101010101010ull;
+
+// Adds 4 units to n coverage bytes (each at most 16, so a byte never
+// carries into the next), eight at a time, keeping each at most 16.
+void AddFour(uint8_t* p, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    v += 0x0404040404040404ull;
+    uint64_t over = (((v + 0x6F6F6F6F6F6F6F6Full) & 0x8080808080808080ull) >> 7) * 0xFF;  // bytes >= 17
+    v = (v & ~over) | (kBytes16 & over);
+    std::memcpy(p + i, &v, 8);
+  }
+  for (; i < n; ++i) p[i] = static_cast<uint8_t>(std::min(p[i] + 4, 16));
 }
 
 // Coverage of one sub-scanline's spans; a pixel holds at most 16 units
@@ -145,16 +164,17 @@ void AddCoverage(uint8_t* cov, int a, int b, int* minCol, int* maxCol) {
     return;
   }
   add(pa, 4 * (pa + 1) - a);
-  for (int p = pa + 1; p < pb; ++p) add(p, 4);
+  AddFour(cov + pa + 1, pb - pa - 1);
   int tail = b - 4 * pb;
   if (tail > 0) add(pb, tail);
   *maxCol = std::max(*maxCol, tail > 0 ? pb : pb - 1);
 }
 
 // Runs the anti-aliased sub-scanlines and hands every pixel of a finished
-// row with its coverage to put(pixel, column, row, coverage).
+// row with its coverage to put(pixel, coverage). With full >= 0 (and no
+// mask) runs of full coverage are written in that colour directly.
 template <class Put>
-void FillCoverage(VIEWPORT* vp, Put put) {
+void FillCoverage(VIEWPORT* vp, Put put, int full = -1) {
   Bounds b;
   if (!Prepare(vp, b, 1, 0)) return;
   int colLo = vp->outRect.left, colHi = std::min<int>(vp->outRect.right, vp->width) - 1;
@@ -164,11 +184,21 @@ void FillCoverage(VIEWPORT* vp, Put put) {
     if (sub != b.last && (sub + 1) >> 2 == sub >> 2) continue;
     int y = sub >> 2;
     uint16_t* row = vp->pixels + ptrdiff_t(y) * vp->rowStride;
-    for (int x = std::max(minCol, colLo), end = std::min(maxCol, colHi); x <= end; ++x) {
-      int c = vp->coverageRow[x];
-      vp->coverageRow[x] = 0;
+    uint8_t* cov = vp->coverageRow;
+    int lo = std::max(minCol, colLo), hi = std::min(maxCol, colHi);
+    for (int x = lo; x <= hi;) {
+      if (full >= 0 && cov[x] == 16 && !vp->useMask) {
+        int start = x;
+        for (uint64_t v; x + 8 <= hi + 1 && (std::memcpy(&v, cov + x, 8), v == kBytes16);) x += 8;
+        while (x <= hi && cov[x] == 16) ++x;
+        WriteRun(row, start, x - 1, uint16_t(full));
+        continue;
+      }
+      int c = cov[x];
       if (c && (!vp->useMask || MaskBit(vp, x, y))) put(row + x, c);
+      ++x;
     }
+    if (lo <= hi) std::memset(cov + lo, 0, size_t(hi - lo + 1));
     minCol = INT_MAX;
     maxCol = -1;
   }
@@ -221,12 +251,15 @@ void internal_AAFillPolygon(VIEWPORT* vp, uint16_t colour) {
     vxfill::FillCoverage(vp, [&](uint16_t* p, int c) { internal_bufferBlend(vp, p, colour, (c + comp) * 16); });
     return;
   }
-  vxfill::FillCoverage(vp, [&](uint16_t* p, int c) {
-    if (c >= 16)
-      *p = colour;
-    else
-      internal_alphaBlend(p, colour, (c + comp) * 16);
-  });
+  vxfill::FillCoverage(
+      vp,
+      [&](uint16_t* p, int c) {
+        if (c >= 16)
+          *p = colour;
+        else
+          internal_alphaBlend(p, colour, (c + comp) * 16);
+      },
+      colour);
 }
 
 void internal_AAFillPolygonAlpha(VIEWPORT* vp, uint16_t colour, unsigned char level) {
