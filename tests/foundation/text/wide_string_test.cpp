@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -276,11 +278,13 @@ TEST_F(VXStringFile, SaveFailureKeepsTheOldFileAndReportsIt) {
   EXPECT_EQ(VXString(u"AB").SaveToFile(nullptr), 0);
 }
 
-TEST_F(VXStringFile, LoadTakesOverATemporaryLeftByAnInterruptedSave) {
+// A temporary without its file is a save that died before its rename.
+TEST_F(VXStringFile, LoadDeletesATemporaryLeftByAnInterruptedSave) {
   Write("s.txt.tmp", {0xFF, 0xFE, 0x41, 0});
-  VXString s;
-  ASSERT_EQ(s.LoadFromFile(PathOf("s.txt").c_str()), 1);
-  EXPECT_EQ(s, u"A");
+  VXString s(u"kept");
+  EXPECT_EQ(s.LoadFromFile(PathOf("s.txt").c_str()), 0);
+  EXPECT_EQ(s, u"kept");
+  EXPECT_FALSE(std::filesystem::exists(dir.str() + "/s.txt.tmp"));
 }
 
 TEST_F(VXStringFile, LoadTable) {
