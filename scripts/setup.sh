@@ -10,6 +10,7 @@ PACKAGES=(
   libproj-dev libcgal-dev libexpat1-dev libxml2-dev
   default-jdk-headless
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  imagemagick python3
 )
 
 missing=()
