@@ -22,14 +22,10 @@
 
 namespace {
 
+using vxtest::BmpPtr;
 using vxtest::ExpectedImage;
 using vxtest::ReadPixel;
 using vxtest::Wide;
-
-struct BmpDeleter {
-  void operator()(BMP* b) const { DeleteBmp(b); }
-};
-using BmpPtr = std::unique_ptr<BMP, BmpDeleter>;
 
 BmpPtr FromBytes(const std::string& bytes) {
   return BmpPtr(LoadMemBmp(u"mem", bytes.data(), unsigned(bytes.size())));

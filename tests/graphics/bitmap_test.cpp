@@ -13,12 +13,8 @@
 
 namespace {
 
+using vxtest::BmpPtr;
 using vxtest::ReadPixel;
-
-struct BmpDeleter {
-  void operator()(BMP* b) const { DeleteBmp(b); }
-};
-using BmpPtr = std::unique_ptr<BMP, BmpDeleter>;
 
 // A w x h bitmap of the bit count, its pixel bytes counting up from 1.
 BmpPtr Make(int w, int h, int bits) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@
 #include "graphics/bitmap_pixels.h"
 
 namespace vxtest {
+
+struct BmpDeleter {
+  void operator()(BMP* b) const { DeleteBmp(b); }
+};
+using BmpPtr = std::unique_ptr<BMP, BmpDeleter>;
 
 // One image of a manifest: its name, size and expected pixels, top row first.
 struct ExpectedImage {
