@@ -7,6 +7,7 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "graphics/bitmap_pixels.h"
+#include "graphics/gradients.h"
 #include "graphics/pixel_format.h"
 
 namespace {
@@ -44,14 +45,6 @@ tagRECT outBox(const VIEWPORT* vp) {
 }
 tagRECT viewportBox(const VIEWPORT* vp) { return tagRECT{0, 0, vp->width, vp->height}; }
 
-// The rectangles' weighted blend: per channel (s * t + d * (256 - t)) >> 8.
-uint16_t weightedBlend(const VIEWPORT* vp, uint16_t s, uint16_t d, unsigned t) {
-  uint32_t out = 0;
-  for (uint32_t m : {uint32_t(vp->redMask), uint32_t(vp->greenMask), uint32_t(vp->blueMask)})
-    out |= std::min(((s & m) * t + (d & m) * (256 - t)) >> 8, m) & m;
-  return uint16_t(out);
-}
-
 // Draws the clipped span; `global` 256 means the pixel's own alpha only.
 void drawSpan(VIEWPORT* vp, const BMP* bmp, const Span& s, unsigned global) {
   const bool device = internal_isDeviceBmp(bmp);
@@ -65,7 +58,7 @@ void drawSpan(VIEWPORT* vp, const BMP* bmp, const Span& s, unsigned global) {
       if (global != 256) a = (global * a) >> 8;
       if (a == 0) continue;
       const uint16_t dev = device ? uint16_t(pixel) : internal_colorToDevice(vp, pixel);
-      *out = a == 255 ? dev : weightedBlend(vp, dev, *out, a);
+      *out = a == 255 ? dev : internal_gradientBlend(vp, dev, *out, int(a));
     }
   }
 }
