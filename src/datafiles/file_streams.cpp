@@ -142,15 +142,24 @@ int VxStreamBinFile::WriteMemAsSect(void* data, uint32_t size, VX_FILE_SECTION* 
 
 int VxStreamBinFile::Close() { return m_file.close(); }
 
-int VxStreamBinFile::Open() { return m_file.openW(); }
+int VxStreamBinFile::Open() {
+  return VxResultOf([&] { return m_file.openW(); }, 0);
+}
 
-int VxStreamBinFile::Create(bool safe) { return m_file.createW(nullptr, safe); }
+int VxStreamBinFile::Create(bool safe) {
+  return VxResultOf([&] { return m_file.createW(nullptr, safe); }, 0);
+}
 
 const vxchar* VxStreamBinFile::GetSourceName() { return m_file.getPathU(); }
 
-const vxchar* VxStreamBinFile::ChangeSourceName(const vxchar* name) { return m_file.changeFileNameW(name); }
+const vxchar* VxStreamBinFile::ChangeSourceName(const vxchar* name) {
+  return VxResultOf([&] { return m_file.changeFileNameW(name); }, static_cast<const vxchar*>(nullptr));
+}
 
 const vxchar* VxStreamBinFile::SetSourceName(const vxchar* path, bool flag) {
-  m_file.setFileNameU(path, flag ? 1 : 0);
-  return m_file.getPathU();
+  auto store = [&] {
+    m_file.setFileNameU(path, flag ? 1 : 0);
+    return m_file.getPathU();
+  };
+  return VxResultOf(store, static_cast<const vxchar*>(nullptr));
 }

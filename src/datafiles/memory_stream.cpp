@@ -45,8 +45,14 @@ unsigned char* VxStreamMemory::GetData(uint32_t count, int* got) {
 
 int VxStreamMemory::SetDataLength(uint32_t n) {
   if (!m_mem) return 0;
-  m_mem->reset();
   m_pos = 0;
+  // Room already held is kept: a destination unpacked into again and again
+  // does not go back to the system each time.
+  if (m_mem->isOwner() && m_mem->getCapacity() >= n) {
+    m_mem->erase();
+    if (m_mem->getCapacity() >= n) return 1;
+  }
+  m_mem->reset();
   return n == 0 || m_mem->expand(n, nullptr) != nullptr;
 }
 

@@ -5,12 +5,25 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "foundation/containers/record_array.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 
 class cSimpleCrypt;
+
+// Runs f and gives its result, or `failure` when the containers beneath
+// (paths, strings) run out of memory: the exception never leaves an
+// operation whose failures are results.
+template <class F, class R>
+R VxResultOf(F f, R failure) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return failure;
+  }
+}
 
 // Results are success flags (non-zero = success) except the counts, the byte
 // pointers and the name operations. A position or count of 0xFFFFFFFF means

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/containers/record_array.h"
 #include "foundation/vx_types.h"
 #include "support/file_bytes.h"
 
@@ -39,6 +40,11 @@ inline std::vector<ManifestLine> ArchiveManifest() {
   ManifestLine l;
   while (in >> l.name >> l.expected) out.push_back(l);
   return out;
+}
+
+// The bytes a byte array holds.
+inline std::string Held(const cMemStruct& m) {
+  return std::string(reinterpret_cast<char*>(m.getAll(nullptr)), m.getCount());
 }
 
 // The 16-bit form of an 8-bit test path.
