@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the engine twice (plain, and with AddressSanitizer
-# and UBSan) and runs the whole test suite in both builds.
+# and UBSan) and runs the whole test suite in both builds, then the platform
+# and shell tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,6 +13,14 @@ for kind in release sanitize; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
 done
+
+# ThreadSanitizer over the layers with threads of their own: only the
+# platform and shell test executables, in their own tree (the JVM scenarios
+# are not part of it). A reported race fails the test that met it.
+echo "== tests: ThreadSanitizer (platform and shell)"
+bash scripts/build.sh tsan
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" --timeout 300
 
 # Short bounded runs of the libFuzzer targets (20 s each), where clang, and
 # with it libFuzzer, is present.

@@ -120,14 +120,9 @@ int VxDataReaderVxFile::Extract(int kind, const char*, uint32_t offset, uint32_t
     VxStreamMemory dst;
     return dst.SetMemory(out) && VxCompress().StreamDecompress(&window, &dst);
   }
-  if (!m_file.positFromBeg(offset)) return 0;
-  out->reset();
-  if (out->getElemSize() != 1) return 0;
-  unsigned char* p = out->addEx(length + (addZero ? 1 : 0));
-  if (!p && (length || addZero)) return 0;
-  if (length && m_file.read(p, length) != length) return 0;
-  if (addZero) p[length] = 0;
-  return 1;
+  unsigned char* p = nullptr;
+  if (!m_file.positFromBeg(offset) || !VxEntryRoom(out, length, addZero ? 1 : 0, &p)) return 0;
+  return !length || m_file.read(p, length) == length;
 }
 
 int VxDataReaderVxFile::Extract(int kind, const char*, uint32_t offset, uint32_t length, cBinaryFile* out) {

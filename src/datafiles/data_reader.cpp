@@ -2,7 +2,19 @@
 // current entry.
 #include "datafiles/data_reader.h"
 
+#include <cstring>
 #include <new>
+
+bool VxEntryRoom(cMemStruct* out, uint32_t n, uint32_t zeros, unsigned char** p) {
+  out->reset();
+  *p = nullptr;
+  uint64_t bytes = static_cast<uint64_t>(n) + zeros, elem = out->getElemSize();
+  uint64_t records = (bytes + elem - 1) / elem;
+  if (records == 0) return true;
+  if (records > UINT32_MAX || !(*p = out->addEx(static_cast<unsigned>(records)))) return false;
+  std::memset(*p + n, 0, records * elem - n);
+  return true;
+}
 
 int VxDataReader::GetVxStream(int kind, int inMemory, const char* name, uint32_t offset, uint32_t length,
                               VxStream** out) {

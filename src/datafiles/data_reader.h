@@ -57,6 +57,10 @@ class VxDataReader : public VxOwnNewDelete {
   int m_sequential = 0;
 };
 
+// Empties out and gives it room for n bytes followed by `zeros` zero bytes,
+// in whole records of its size; *p = the room (null for no bytes at all).
+bool VxEntryRoom(cMemStruct* out, uint32_t n, uint32_t zeros, unsigned char** p);
+
 // The reader's current entry as a stream; positioning works only when the
 // flag is 0.
 class VxStreamDataReader : public VxStream {

@@ -43,13 +43,10 @@ int VxDataReaderPath::Extract(int kind, const char* name, uint32_t offset, uint3
   long size = m_current.getLength();
   int ok = 0;
   // The bytes asked for must be in the file before room is taken for them.
+  unsigned char* p = nullptr;
   if (size >= 0 && static_cast<uint64_t>(offset) + length <= static_cast<uint64_t>(size) &&
-      out->getElemSize() == 1 && m_current.positFromBeg(offset)) {
-    out->reset();
-    unsigned char* p = out->addEx(length + (addZero ? 1 : 0));
-    ok = (p || (!length && !addZero)) && (!length || m_current.read(p, length) == length);
-    if (ok && addZero) p[length] = 0;
-  }
+      m_current.positFromBeg(offset) && VxEntryRoom(out, length, addZero ? 1 : 0, &p))
+    ok = !length || m_current.read(p, length) == length;
   if (opened) m_current.close();
   return ok;
 }

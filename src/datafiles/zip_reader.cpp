@@ -210,10 +210,10 @@ int VxDataReaderZip::Extract(int, const char* name, uint32_t, uint32_t, cMemStru
   if (stamp) *stamp = 0;
   out->reset();
   unz_file_info info;
-  if (!Locate(name) || !PlausibleSize(m_handle, &info, m_archiveLength) || out->getElemSize() != 1) return 0;
+  if (!Locate(name) || !PlausibleSize(m_handle, &info, m_archiveLength)) return 0;
   uint32_t size = static_cast<uint32_t>(info.uncompressed_size);
-  unsigned char* p = out->addEx(size + (addZero ? 2 : 0));
-  if (!p && (size || addZero)) return 0;
+  unsigned char* p = nullptr;
+  if (!VxEntryRoom(out, size, addZero ? 2 : 0, &p)) return 0;
   int r = unzOpenCurrentFile(m_handle);
   if (r != UNZ_OK) {
     Suspend(r);
@@ -224,7 +224,6 @@ int VxDataReaderZip::Extract(int, const char* name, uint32_t, uint32_t, cMemStru
   int closed = got >= 0 ? unzCloseCurrentFile(m_handle) : UNZ_OK;
   if (got < 0) Suspend(got);
   if (got != static_cast<int>(size) || closed != UNZ_OK) return 0;
-  if (addZero) p[size] = p[size + 1] = 0;
   if (stamp) *stamp = static_cast<uint32_t>(info.dosDate);
   return 1;
 }

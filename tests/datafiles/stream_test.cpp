@@ -1,6 +1,9 @@
 // The stream kinds over memory and files, and the section reads and writes
 // they share.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -196,6 +199,29 @@ TEST(VxStreamBinFile, ASafeCreateReplacesTheFileOnlyAtClose) {
   EXPECT_EQ(vxtest::ReadBytes(target), "old");
   EXPECT_EQ(s.Close(), 1);
   EXPECT_EQ(vxtest::ReadBytes(target), "new!");
+}
+
+TEST(VxStreamBinFile, ASafeWriteKilledBeforeCloseLeavesTheOldFile) {
+  vxtest::TempDir dir;
+  std::string target = dir.str() + "/k.bin";
+  vxtest::WriteBytes(target, "old");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    VxStreamBinFile s;
+    s.SetSourceName(Wide(target).c_str(), false);
+    if (s.Create(true) && s.Write("new content", 11)) raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  VxStreamBinFile s;
+  s.SetSourceName(Wide(target).c_str(), false);
+  uint32_t size = 0;
+  unsigned char* all = s.ReadAll(&size, false);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(all), size), "old");
 }
 
 // The record-array checksum, from its description: bitwise, least

@@ -47,6 +47,15 @@ TEST_F(ZipReaderTest, ExtractsEveryEntryWithTwoZeroBytesAndItsStamp) {
   }
 }
 
+TEST_F(ZipReaderTest, AWideArrayGetsATerminatedWideText) {
+  cMemStruct out(2, 16);
+  ASSERT_EQ(reader.Extract(0, "ResCatalog.xml", 0, 0, &out, true, nullptr), 1);
+  std::string expected = Expected("rescatalog.xml");
+  ASSERT_EQ(out.getCount(), expected.size() / 2 + 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out.getAll(nullptr)), expected.size()), expected);
+  EXPECT_EQ(reinterpret_cast<char16_t*>(out.getAll(nullptr))[expected.size() / 2], 0);
+}
+
 TEST_F(ZipReaderTest, WalksTheEntriesInArchiveOrder) {
   std::vector<std::string> names;
   const char* name = nullptr;
