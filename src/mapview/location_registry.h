@@ -1,8 +1,7 @@
 // The process-wide location store behind the platform's location seam, so the
-// host's GPS entry point reaches it. It stands in for the store the work space
-// will own: start-up registers it, shutdown unregisters it, and the object
-// itself lives to process exit (the GPS thread may still hold it). Map-view
-// layer.
+// host's GPS entry point reaches it; it stands in for the work space's own
+// store. Start-up registers it, shutdown unregisters it; the object lives to
+// process exit (a GPS thread may still hold it). Map-view layer.
 #pragma once
 
 #include "mapview/location_store.h"
