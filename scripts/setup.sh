@@ -11,7 +11,6 @@ PACKAGES=(
   libpng-dev libcairo2-dev
   default-jdk-headless
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  gpsbabel
 )
 
 missing=()
