@@ -53,6 +53,11 @@ class BmpVariants : public ::testing::Test {
 vxtest::TempDir* BmpVariants::dir_ = nullptr;
 std::vector<ExpectedImage>* BmpVariants::images_ = nullptr;
 
+uint32_t U32At(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
 // A 5-6-5 green keeps one bit more than the reader's 5-bit comparison; every
 // other variant's colours are exact.
 void ExpectPixels(const BMP* bmp, const ExpectedImage& img, bool exact) {
@@ -79,22 +84,42 @@ TEST_F(BmpVariants, EveryVariantDecodesToTheWriterPixelsFromFileAndMemory) {
   }
 }
 
+// ImageMagick's own reading of the file, cut to 5-5-5, against ours.
+void ExpectImageMagickAgrees(const std::string& path, const std::string& raw, const ExpectedImage& img) {
+  const std::string cmd = std::string("'") + VX_IMAGEMAGICK + "' '" + path + "' -depth 8 'rgb:" + raw + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const std::string peer = vxtest::ReadBytes(raw);
+  ASSERT_EQ(peer.size(), size_t(3 * img.width * img.height)) << img.name;
+  BmpPtr bmp = FromFile(path);
+  ASSERT_NE(bmp, nullptr) << path;
+  for (int i = 0; i < img.width * img.height; ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(peer.data()) + 3 * i;
+    EXPECT_EQ(vxtest::QuantiseColour(ReadPixel(bmp.get(), i % img.width, i / img.width)),
+              vxtest::Quantise(p[0], p[1], p[2]))
+        << path << " pixel " << i;
+  }
+}
+
 TEST_F(BmpVariants, ImageMagickReadsTheSameFilesAlikeAfterQuantisation) {
   ASSERT_STRNE(VX_IMAGEMAGICK, "") << "ImageMagick is missing (scripts/setup.sh installs it)";
+  for (const ExpectedImage& img : *images_) ExpectImageMagickAgrees(PathOf(img), dir_->str() + "/" + img.name + ".rgb", img);
+}
+
+// ImageMagick writes 124-byte information headers: the palette follows the
+// header, wherever it ends, and bit field masks sit inside it.
+TEST_F(BmpVariants, FilesImageMagickWritesReadBackToTheSamePixels) {
+  ASSERT_STRNE(VX_IMAGEMAGICK, "") << "ImageMagick is missing (scripts/setup.sh installs it)";
   for (const ExpectedImage& img : *images_) {
-    const std::string raw = dir_->str() + "/" + img.name + ".rgb";
-    const std::string cmd = std::string("'") + VX_IMAGEMAGICK + "' '" + PathOf(img) + "' -depth 8 'rgb:" + raw + "'";
+    if (img.name != "pal4_bu" && img.name != "rgb24_bu" && img.name != "rgb565_bu") continue;
+    const std::string out = dir_->str() + "/" + img.name + "_peer.bmp";
+    const std::string subtype = img.name == "rgb565_bu" ? " -define bmp:subtype=RGB565" : "";
+    const std::string cmd = std::string("'") + VX_IMAGEMAGICK + "' '" + PathOf(img) + "'" + subtype + " 'BMP:" + out + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    const std::string peer = vxtest::ReadBytes(raw);
-    ASSERT_EQ(peer.size(), size_t(3 * img.width * img.height)) << img.name;
-    BmpPtr bmp = FromFile(PathOf(img));
-    ASSERT_NE(bmp, nullptr);
-    for (int i = 0; i < img.width * img.height; ++i) {
-      const auto* p = reinterpret_cast<const unsigned char*>(peer.data()) + 3 * i;
-      EXPECT_EQ(vxtest::QuantiseColour(ReadPixel(bmp.get(), i % img.width, i / img.width)),
-                vxtest::Quantise(p[0], p[1], p[2]))
-          << img.name << " pixel " << i;
-    }
+    ASSERT_GT(U32At(vxtest::ReadBytes(out), 14), 40u) << img.name;
+    // ImageMagick's encoder rounds 5-6-5 its own way: its file is compared
+    // with its own reading of it.
+    if (subtype.empty()) ExpectPixels(FromFile(out).get(), img, false);
+    ExpectImageMagickAgrees(out, out + ".rgb", img);
   }
 }
 
@@ -156,10 +181,7 @@ TEST(BmpRows, NumColorEntriesFollowsTheBitCountAndColoursUsed) {
   for (const Case& c : cases) EXPECT_EQ(NumColorEntries(c.bits, 0, c.used), c.want) << c.bits << "/" << c.used;
 }
 
-uint32_t U32(const std::string& b, size_t at) {
-  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-         uint32_t(uint8_t(b[at + 3])) << 24;
-}
+uint32_t U32(const std::string& b, size_t at) { return U32At(b, at); }
 uint32_t U16(const std::string& b, size_t at) { return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8; }
 
 // A 16-bit bitmap of w x h whose pixel (x, y) is the word x + 16 y + base.
@@ -334,14 +356,14 @@ TEST_F(BmpVariants, LoadersSurviveEveryAllocationFailure) {
   for (const char* name : {"pal4_bu", "rgb565_td"}) {
     const std::string path = dir_->str() + "/" + name + ".bmp";
     const std::string bytes = vxtest::ReadBytes(path);
-    vxtest::AllocSweep([&] {
+    EXPECT_GT(vxtest::AllocSweep([&] {
       BmpPtr mem = FromBytes(bytes);
       BmpPtr file = FromFile(path);
       if (!vx_allocation_failure_injected()) {
         EXPECT_NE(mem, nullptr);
         EXPECT_NE(file, nullptr);
       }
-    });
+    }).failing_runs, 0u);
   }
 }
 
@@ -350,7 +372,7 @@ TEST(BmpSave, AFailedAllocationLeavesTheOldFileWhole) {
   const std::string path = dir.str() + "/shot.bmp";
   BmpPtr bmp = Make16(10, 10, 0x7C00, 0x03E0, 0x001F);
   const std::string old = "old contents";
-  vxtest::AllocSweep([&] { vxtest::WriteBytes(path, old); },
+  EXPECT_GT(vxtest::AllocSweep([&] { vxtest::WriteBytes(path, old); },
                      [&] { SaveBmp(Wide(path).data(), bmp.get()); },
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc);
@@ -361,7 +383,7 @@ TEST(BmpSave, AFailedAllocationLeavesTheOldFileWhole) {
                          EXPECT_EQ(now.size(), 254u);
                        }
                        EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << run.n;
-                     });
+                     }).failing_runs, 0u);
 }
 
 bool KillAtRename(VxDurableStep step, const vxchar*) {

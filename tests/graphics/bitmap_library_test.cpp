@@ -146,13 +146,13 @@ TEST_F(BmpLibraryFile, DamagedFieldsAreRefused) {
 }
 
 TEST_F(BmpLibraryFile, LoadingSurvivesEveryAllocationFailure) {
-  vxtest::AllocSweep([&] {
+  EXPECT_GT(vxtest::AllocSweep([&] {
     BMPLIBRARY* lib = LoadBmpLibrary(Wide(path).data());
     if (!vx_allocation_failure_injected()) {
       EXPECT_NE(lib, nullptr);
     }
     DeleteBmpLibrary(lib);
-  });
+  }).failing_runs, 0u);
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ TEST(VXBmpMemory, AnEmptyBitmapRoundTripsToo) {
 }
 
 TEST(VXBmpMemory, ConstructionThrowsOnlyWhenMemoryRunsOut) {
-  vxtest::AllocSweep([] {}, [] { delete new VXBmp; },
-                     [](const vxtest::SweepRun& run) { EXPECT_EQ(run.threw_bad_alloc, run.injected); });
+  EXPECT_GT(vxtest::AllocSweep([] {}, [] { delete new VXBmp; },
+                     [](const vxtest::SweepRun& run) { EXPECT_EQ(run.threw_bad_alloc, run.injected); }).failing_runs, 0u);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(Bmp, CopyFailsWholeWhenMemoryRunsOut) {
   BmpPtr src = Make(4, 4, 8);
   SetPalette(src.get(), {1, 2, 3});
   BmpPtr dst = Make(1, 1, 24);
-  vxtest::AllocSweep([&] {
+  EXPECT_GT(vxtest::AllocSweep([&] {
     BMP* target = dst.get();
     const int ok = CopyBmp(&target, src.get());
     EXPECT_EQ(target, dst.get());
@@ -109,7 +109,7 @@ TEST(Bmp, CopyFailsWholeWhenMemoryRunsOut) {
     BMP* fresh = nullptr;
     if (CopyBmp(&fresh, src.get())) DeleteBmp(fresh);
     else EXPECT_EQ(fresh, nullptr);
-  });
+  }).failing_runs, 0u);
 }
 
 TEST(Bmp, StretchSamplesTheNearestSourcePixelInEveryDepth) {
