@@ -26,6 +26,7 @@ namespace {
 constexpr int32_t kNoDevice = -19;
 
 struct Bound {
+  EGLDisplay display;
   EGLSurface surface;
   ANativeWindow* window;
   int width, height;
@@ -65,8 +66,23 @@ EGLBoolean Initialize(EGLDisplay display, EGLint* major, EGLint* minor) {
   t_error = EGL_SUCCESS;
   return g_next.Initialize(display, major, minor);
 }
+// Terminating a display ends its surfaces, also those whose handles were
+// dropped without eglDestroySurface (a device forgets a vanished window's):
+// they let go of their windows.
 EGLBoolean Terminate(EGLDisplay display) {
   t_error = EGL_SUCCESS;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    for (auto at = g_bound.begin(); at != g_bound.end();) {
+      if (at->display != display) {
+        ++at;
+        continue;
+      }
+      at->window->connected = false;
+      Drop(at->window);
+      at = g_bound.erase(at);
+    }
+  }
   return g_next.Terminate(display);
 }
 EGLContext CreateContext(EGLDisplay display, EGLConfig config, EGLContext share,
@@ -147,7 +163,7 @@ EGLSurface CreateWindowSurface(EGLDisplay display, EGLConfig config, EGLNativeWi
   if (surface == EGL_NO_SURFACE) return surface;
   window->connected = true;
   ++window->references;
-  g_bound.push_back(Bound{surface, window, width, height});
+  g_bound.push_back(Bound{display, surface, window, width, height});
   return surface;
 }
 
