@@ -22,6 +22,7 @@ struct GlDraw {
   GLuint texture = 0;
   std::vector<float> xy;            // x, y of each vertex
   std::vector<uint32_t> colours;    // when drawn with a colour array
+  std::vector<float> uv;            // u, v of each vertex, when drawn textured
   std::vector<int> normals;         // three per vertex, when drawn with normals
 };
 
@@ -29,7 +30,7 @@ struct FakeGl {
   std::vector<GlCall> calls;
   std::vector<GlDraw> draws;
   GlDraw state;
-  const uint8_t *vertex = nullptr, *colour = nullptr, *normal = nullptr;
+  const uint8_t *vertex = nullptr, *colour = nullptr, *normal = nullptr, *uv = nullptr;
   GLsizei stride = 0;
   GLfloat current[4] = {0, 0, 0, 0};
 };
@@ -74,8 +75,9 @@ inline void NormalPointer(GLenum type, GLsizei stride, const void* p) {
   Note("NormalPointer", {double(type), double(stride)});
   Gl().normal = static_cast<const uint8_t*>(p);
 }
-inline void TexCoordPointer(GLint size, GLenum, GLsizei stride, const void*) {
+inline void TexCoordPointer(GLint size, GLenum, GLsizei stride, const void* p) {
   Note("TexCoordPointer", {double(size), double(stride)});
+  Gl().uv = static_cast<const uint8_t*>(p);
 }
 inline void ColorPointer(GLint size, GLenum, GLsizei stride, const void* p) {
   Note("ColorPointer", {double(size), double(stride)});
@@ -99,6 +101,11 @@ inline void DrawArrays(GLenum mode, GLint first, GLsizei count) {
       uint32_t c;
       std::memcpy(&c, Gl().colour + i * Gl().stride, 4);
       draw.colours.push_back(c);
+    }
+    if (draw.textureArray) {
+      float uv[2];
+      std::memcpy(uv, Gl().uv + i * Gl().stride, sizeof uv);
+      draw.uv.insert(draw.uv.end(), {uv[0], uv[1]});
     }
     if (draw.normalArray) {
       const int8_t* n = reinterpret_cast<const int8_t*>(Gl().normal + i * Gl().stride);
