@@ -197,6 +197,13 @@ int Lean::ScreenToPlane(double x, double y, DBL_POINT* out, double* depth) const
 }
 
 int Lean::ScreenToPlane(vxlong x, vxlong y, tagPOINT* out, double* depth) const {
+  // Untilted, the input itself: the +0.5 rounding would move negative
+  // coordinates by one.
+  if (!m_tilted) {
+    *out = {x, y};
+    if (depth) *depth = DBL_MAX;
+    return 1;
+  }
   DBL_POINT p;
   if (!ScreenToPlane(double(x), double(y), &p, depth)) {
     *out = {x, INT32_MIN};
