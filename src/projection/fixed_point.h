@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/geometry/geo_types.h"
 #include "foundation/vx_types.h"
 
 namespace vxproj {
@@ -66,5 +67,31 @@ inline vxlong GeoUnits(double degrees) {
 inline vxlong MulAdd(int64_t a, int64_t x, int64_t b, int64_t y, wide_t c, int shift) {
   return Sat32((wide_t(a) * x + wide_t(b) * y + c) >> shift);
 }
+
+// An affine map of integer points with fixed-point coefficients:
+// ((a * x + b * y + c) >> shift, (d * x + e * y + f) >> shift). Coefficients
+// small enough for any 32-bit point take the 64-bit products; others, which
+// only extreme magnifications give, the wide ones.
+struct Affine {
+  int64_t a, b, c, d, e, f;
+  int shift;
+  bool narrow;
+
+  Affine(int64_t a_, int64_t b_, int64_t c_, int64_t d_, int64_t e_, int64_t f_, int shift_)
+      : a(a_), b(b_), c(c_), d(d_), e(e_), f(f_), shift(shift_),
+        narrow(Small(a) && Small(b) && Small(d) && Small(e) && Offset(c) && Offset(f)) {}
+
+  tagPOINT operator()(const tagPOINT& p) const {
+    if (narrow) {
+      return {Sat32((a * p.x + b * p.y + c) >> shift), Sat32((d * p.x + e * p.y + f) >> shift)};
+    }
+    return {MulAdd(a, p.x, b, p.y, c, shift), MulAdd(d, p.x, e, p.y, f, shift)};
+  }
+
+ private:
+  // |k * x| <= 2^61 for |x| <= 2^31, and three such terms stay below 2^63.
+  static bool Small(int64_t k) { return k >= -(int64_t(1) << 30) && k <= (int64_t(1) << 30); }
+  static bool Offset(int64_t k) { return k >= -(int64_t(1) << 61) && k <= (int64_t(1) << 61); }
+};
 
 }  // namespace vxproj

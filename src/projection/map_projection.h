@@ -11,6 +11,10 @@
 #include "foundation/geometry/geo_types.h"
 #include "foundation/geometry/mercator_projection.h"
 
+namespace vxproj {
+struct Affine;
+}
+
 // Converts between the coordinate systems of the map for one camera.
 class VxProjection {
  public:
@@ -185,8 +189,8 @@ class VxProjection {
   DBL_POINT RotateDbl(double x, double y) const;
   tagPOINT RotateInt(int64_t x, int64_t y) const;
   tagPOINT InverseRotateInt(int64_t x, int64_t y) const;
-  tagPOINT UnitsToUnrotated(const tagPOINT& u) const;
-  tagPOINT UnitsToAcc(const tagPOINT& u) const;
+  vxproj::Affine UnrotatedMatrix() const;
+  vxproj::Affine AccurateMatrix() const;
   void PlaneToGeoDbl(double dx, double dy, tagPOINT* geo) const;
 
   double m_screenResolution = 0;  // pixels per millimetre; 0 = not set

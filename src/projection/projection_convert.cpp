@@ -299,80 +299,85 @@ int VxProjection::UnitsToGeo(const tagPOINT* units, double* lat, double* lon) co
 
 // ---- cell units to the plane ----
 
-tagPOINT VxProjection::UnitsToUnrotated(const tagPOINT& u) const {
-  return {MulAdd(m_kx28, u.x, 0, 0, m_ox28, 28), MulAdd(m_ky28, u.y, 0, 0, m_oy28, 28)};
+Affine VxProjection::UnrotatedMatrix() const {
+  return Affine(m_kx28, 0, m_ox28, 0, m_ky28, m_oy28, 28);
 }
 
-tagPOINT VxProjection::UnitsToAcc(const tagPOINT& u) const {
-  return {MulAdd(m_a, u.x, m_b, u.y, m_c, 25), MulAdd(m_d, u.x, m_e, u.y, m_f, 25)};
-}
+Affine VxProjection::AccurateMatrix() const { return Affine(m_a, m_b, m_c, m_d, m_e, m_f, 25); }
 
 int VxProjection::UnitsToScreenPoint(const tagPOINT* units, tagPOINT* out) const {
-  const tagPOINT p = UnitsToUnrotated(*units);
-  *out = RotateInt(p.x, p.y);
-  return 1;
+  return UnitsToScreenPoints(1, units, out, 1);
 }
 
 int VxProjection::UnitsToScreenPoints(unsigned n, const tagPOINT* units, tagPOINT* out,
                                       int forward) const {
-  Walk(n, units, out, forward, [this](const tagPOINT* u, tagPOINT* o) { UnitsToScreenPoint(u, o); });
+  const Affine m = UnrotatedMatrix();
+  Walk(n, units, out, forward, [&](const tagPOINT* u, tagPOINT* o) {
+    const tagPOINT p = m(*u);
+    *o = RotateInt(p.x, p.y);
+  });
   return 1;
 }
 
 int VxProjection::UnitsToScreenPointsNoRotate(unsigned n, const tagPOINT* units,
                                               tagPOINT* out) const {
-  for (unsigned i = 0; i < n; ++i) out[i] = UnitsToUnrotated(units[i]);
+  const Affine m = UnrotatedMatrix();
+  Walk(n, units, out, 1, [&](const tagPOINT* u, tagPOINT* o) { *o = m(*u); });
   return 1;
 }
 
 int VxProjection::UnitsToScreenAccPoint(const tagPOINT* units, tagPOINT* out) const {
-  *out = UnitsToAcc(*units);
-  return 1;
+  return UnitsToScreenAccPoints(1, units, out);
 }
 
 int VxProjection::UnitsToScreenAccPoints(unsigned n, const tagPOINT* units, tagPOINT* out) const {
-  for (unsigned i = 0; i < n; ++i) out[i] = UnitsToAcc(units[i]);
+  const Affine m = AccurateMatrix();
+  Walk(n, units, out, 1, [&](const tagPOINT* u, tagPOINT* o) { *o = m(*u); });
   return 1;
 }
 
 int VxProjection::UnitsToScreenAccFrameRotate(const cFrame* units, cFrame* out) const {
   tagPOINT c[4];
   Corners(*units, c);
-  for (tagPOINT& p : c) p = UnitsToAcc(p);
+  UnitsToScreenAccPoints(4, c, c);
   *out = BoundingBox(c);
   return 1;
 }
 
 int VxProjection::UnitsToScreenDblPoint(const tagPOINT* units, DBL_POINT* out) const {
-  const tagPOINT a = UnitsToAcc(*units);
-  *out = {m_accScale * a.x, m_accScale * a.y};
-  return 1;
+  return UnitsToScreenDblPoints(1, units, out, 1);
 }
 
 int VxProjection::UnitsToScreenDblPoints(unsigned n, const tagPOINT* units, DBL_POINT* out,
                                          int forward) const {
-  Walk(n, units, out, forward,
-       [this](const tagPOINT* u, DBL_POINT* o) { UnitsToScreenDblPoint(u, o); });
+  const Affine m = AccurateMatrix();
+  const double k = m_accScale;
+  Walk(n, units, out, forward, [&](const tagPOINT* u, DBL_POINT* o) {
+    const tagPOINT a = m(*u);
+    *o = {k * a.x, k * a.y};
+  });
   return 1;
 }
 
 int VxProjection::UnitsToScreenFltPoint(const tagPOINT* units, FLT_POINT* out) const {
-  const tagPOINT a = UnitsToAcc(*units);
-  *out = {float(a.x) * m_accScaleF, float(a.y) * m_accScaleF};
-  return 1;
+  return UnitsToScreenFltPoints(1, units, out, 1);
 }
 
 int VxProjection::UnitsToScreenFltPoints(unsigned n, const tagPOINT* units, FLT_POINT* out,
                                          int forward) const {
-  Walk(n, units, out, forward,
-       [this](const tagPOINT* u, FLT_POINT* o) { UnitsToScreenFltPoint(u, o); });
+  const Affine m = AccurateMatrix();
+  const float k = m_accScaleF;
+  Walk(n, units, out, forward, [&](const tagPOINT* u, FLT_POINT* o) {
+    const tagPOINT a = m(*u);
+    *o = {float(a.x) * k, float(a.y) * k};
+  });
   return 1;
 }
 
 // ---- the plane to cell units ----
 
 int VxProjection::ScreenToUnitsNoRotate(const tagPOINT* p, tagPOINT* units) const {
-  *units = {MulAdd(m_qx28, p->x, 0, 0, m_offx28, 28), MulAdd(m_qy28, p->y, 0, 0, m_offy28, 28)};
+  *units = Affine(m_qx28, 0, m_offx28, 0, m_qy28, m_offy28, 28)(*p);
   return 1;
 }
 

@@ -314,22 +314,29 @@ TEST(CellUnitsExtremes, RandomSweepSaturatesWithoutOverflow) {
 }
 
 TEST(CellUnitsExtremes, FarPointsSaturateOnTheirOwnSide) {
-  VxProjection p(false);
-  SetCamera(p, 100, 0, 0, 0);  // 50 px per metre
-  p.SetMapProjection(0, 0, 0, 1, 1);  // one cell unit per metre
-  const tagPOINT east = {INT32_MAX, 0}, west = {INT32_MIN, 0};
-  tagPOINT o;
-  p.UnitsToScreenAccPoint(&east, &o);
-  EXPECT_EQ(o.x, INT32_MAX);
-  p.UnitsToScreenAccPoint(&west, &o);
-  EXPECT_EQ(o.x, INT32_MIN);
-  p.UnitsToScreenPoint(&east, &o);
-  EXPECT_EQ(o.x, INT32_MAX);
-  p.UnitsToScreenPointsNoRotate(1, &west, &o);
-  EXPECT_EQ(o.x, INT32_MIN);
-  DBL_POINT d;
-  p.UnitsToScreenDblPoint(&east, &d);
-  EXPECT_GT(d.x, 2.6e8);
+  // 50 and 2.5 px per cell unit: beyond and within the 64-bit products.
+  for (const unsigned scale : {100u, 2000u}) {
+    VxProjection p(false);
+    SetCamera(p, scale, 0, 0, 0);
+    p.SetMapProjection(0, 0, 0, 1, 1);  // one cell unit per metre
+    const tagPOINT east = {INT32_MAX, 0}, west = {INT32_MIN, 0};
+    tagPOINT o;
+    p.UnitsToScreenAccPoint(&east, &o);
+    EXPECT_EQ(o.x, INT32_MAX) << scale;
+    p.UnitsToScreenAccPoint(&west, &o);
+    EXPECT_EQ(o.x, INT32_MIN) << scale;
+    p.UnitsToScreenPoint(&east, &o);
+    EXPECT_EQ(o.x, INT32_MAX) << scale;
+    p.UnitsToScreenPointsNoRotate(1, &west, &o);
+    EXPECT_EQ(o.x, INT32_MIN) << scale;
+    DBL_POINT d;
+    p.UnitsToScreenDblPoint(&east, &d);
+    EXPECT_GT(d.x, 2.6e8) << scale;
+    // Near the origin both forms agree with the scale: 1000 units east.
+    const tagPOINT k = {1000, 0};
+    p.UnitsToScreenDblPoint(&k, &d);
+    EXPECT_NEAR(d.x, 1000 * 5000.0 / scale, 0.2) << scale;
+  }
 }
 
 }  // namespace
