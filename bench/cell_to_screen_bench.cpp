@@ -1,17 +1,15 @@
 // A million cell points to the screen: the projection's fixed-point array
 // forms against the tests' double-precision reference (through geographic
 // coordinates, as the reference defines cell units) and against the same
-// affine map in doubles. Prints how many times faster the fixed point is.
+// affine map in doubles. Prints how many times faster the fixed point is
+// (peer / ours) for each pair.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "projection/map_projection.h"
 #include "projection/projection_reference.h"
 
@@ -59,60 +57,67 @@ Scene& scene() {
   return s;
 }
 
-// Nanoseconds per point of each run, for the closing comparison; built
-// before the report below, so it outlives it.
-std::map<std::string, double> s_timings;
-std::map<std::string, double>& timings() { return s_timings; }
+const char* const kVsReference = "1M cell points, accurate array form vs double reference";
+const char* const kIntegerVsReference = "1M cell points, integer array form vs double reference";
+const char* const kVsAffine = "1M cell points, accurate array form vs affine map in doubles";
 
-template <class Body>
-void Measure(benchmark::State& state, const char* name, Body body) {
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) body();
-  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() -
-                                                             start).count();
-  timings()[name] = ns / (double(state.iterations()) * kPoints);
-  state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
+// One side of each pair that shares a run with another pair.
+void Share(const char* from, const char* to, bool ours) {
+  auto& pairs = vxbench::Ratios::Get().pairs;
+  (ours ? pairs[to].first : pairs[to].second) = ours ? pairs[from].first : pairs[from].second;
 }
 
 void CellToScreen_FixedAccurate(benchmark::State& state) {
   Scene& s = scene();
   std::vector<tagPOINT> out(kPoints);
-  Measure(state, "accurate", [&] {
-    s.proj.UnitsToScreenAccPoints(kPoints, s.units.data(), out.data());
-    benchmark::DoNotOptimize(out.data());
-  });
+  for (auto _ : state) {
+    vxbench::TimeRun(kVsReference, true, [&] {
+      s.proj.UnitsToScreenAccPoints(kPoints, s.units.data(), out.data());
+      benchmark::DoNotOptimize(out.data());
+    });
+  }
+  Share(kVsReference, kVsAffine, true);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
 }
 BENCHMARK(CellToScreen_FixedAccurate)->Unit(benchmark::kMillisecond);
 
 void CellToScreen_FixedInteger(benchmark::State& state) {
   Scene& s = scene();
   std::vector<tagPOINT> out(kPoints);
-  Measure(state, "integer", [&] {
-    s.proj.UnitsToScreenPoints(kPoints, s.units.data(), out.data(), 1);
-    benchmark::DoNotOptimize(out.data());
-  });
+  for (auto _ : state) {
+    vxbench::TimeRun(kIntegerVsReference, true, [&] {
+      s.proj.UnitsToScreenPoints(kPoints, s.units.data(), out.data(), 1);
+      benchmark::DoNotOptimize(out.data());
+    });
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
 }
 BENCHMARK(CellToScreen_FixedInteger)->Unit(benchmark::kMillisecond);
 
 void CellToScreen_FixedDoubleOut(benchmark::State& state) {
   Scene& s = scene();
   std::vector<DBL_POINT> out(kPoints);
-  Measure(state, "double out", [&] {
+  for (auto _ : state) {
     s.proj.UnitsToScreenDblPoints(kPoints, s.units.data(), out.data(), 1);
     benchmark::DoNotOptimize(out.data());
-  });
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
 }
 BENCHMARK(CellToScreen_FixedDoubleOut)->Unit(benchmark::kMillisecond);
 
 void CellToScreen_Reference(benchmark::State& state) {
   Scene& s = scene();
   std::vector<ref::Point> out(kPoints);
-  Measure(state, "reference", [&] {
-    for (int i = 0; i < kPoints; ++i) {
-      out[i] = ref::CellToPlane(s.cam, s.cell, s.units[i].x, s.units[i].y);
-    }
-    benchmark::DoNotOptimize(out.data());
-  });
+  for (auto _ : state) {
+    vxbench::TimeRun(kVsReference, false, [&] {
+      for (int i = 0; i < kPoints; ++i) {
+        out[i] = ref::CellToPlane(s.cam, s.cell, s.units[i].x, s.units[i].y);
+      }
+      benchmark::DoNotOptimize(out.data());
+    });
+  }
+  Share(kVsReference, kIntegerVsReference, false);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
 }
 BENCHMARK(CellToScreen_Reference)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -127,31 +132,17 @@ void CellToScreen_AffineDouble(benchmark::State& state) {
   const double a = (ex.x - o.x) / 100000, d = (ex.y - o.y) / 100000;
   const double b = (ey.x - o.x) / 100000, e = (ey.y - o.y) / 100000;
   std::vector<ref::Point> out(kPoints);
-  Measure(state, "affine double", [&] {
-    for (int i = 0; i < kPoints; ++i) {
-      const double u = s.units[i].x, v = s.units[i].y;
-      out[i] = {a * u + b * v + o.x, d * u + e * v + o.y};
-    }
-    benchmark::DoNotOptimize(out.data());
-  });
+  for (auto _ : state) {
+    vxbench::TimeRun(kVsAffine, false, [&] {
+      for (int i = 0; i < kPoints; ++i) {
+        const double u = s.units[i].x, v = s.units[i].y;
+        out[i] = {a * u + b * v + o.x, d * u + e * v + o.y};
+      }
+      benchmark::DoNotOptimize(out.data());
+    });
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
 }
 BENCHMARK(CellToScreen_AffineDouble)->Unit(benchmark::kMillisecond);
-
-// Printed after the runs, when every timing is in.
-struct Report {
-  ~Report() {
-    std::map<std::string, double>& t = timings();
-    if (!t.count("reference") || !t.count("accurate")) return;
-    for (const char* name : {"accurate", "integer", "double out"}) {
-      if (!t.count(name)) continue;
-      std::printf("fixed point (%s) vs double reference: %.1fx faster", name,
-                  t["reference"] / t[name]);
-      if (t.count("affine double")) {
-        std::printf("; vs the affine map in doubles: %.2fx", t["affine double"] / t[name]);
-      }
-      std::printf("\n");
-    }
-  }
-} s_report;
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/xml/xml_document.h"
+#include "support/peer_ratio.h"
 
 namespace {
 
@@ -49,6 +50,16 @@ void BM_cXml_parse(benchmark::State& state) {
     if (!doc.addFromText(wideDocument().c_str(), u"res", &line)) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(doc.getRecordsNumber());
   }
+  setBytes(state);
+}
+
+// The sort index of the parsed document, compared with the parse itself.
+void BM_cXml_sort(benchmark::State& state) {
+  cXml doc;
+  int line = 0;
+  if (!doc.addFromText(wideDocument().c_str(), u"res", &line)) state.SkipWithError("parse failed");
+  for (auto _ : state)
+    if (!doc.sort()) state.SkipWithError("sort failed");
   setBytes(state);
 }
 
@@ -106,3 +117,9 @@ BENCHMARK(BM_cXml_parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_expat_parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_libxml2_parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cXml_restoreAsOneBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cXml_sort)->Unit(benchmark::kMillisecond);
+
+VX_PEER_RATIO(BM_cXml_parse, BM_expat_parse);
+VX_PEER_RATIO(BM_cXml_parse, BM_libxml2_parse);
+VX_PEER_RATIO(BM_cXml_sort, BM_cXml_parse);
+VX_BENCHMARK_MAIN_WITH_RATIOS()

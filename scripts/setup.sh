@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev liblzf-dev libutfcpp-dev
   libproj-dev libcgal-dev libexpat1-dev libxml2-dev
+  libpng-dev libcairo2-dev
   default-jdk-headless
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,36 +45,65 @@ bool IsLive(const IAbstractSocket* socket, intptr_t serial) {
 }
 }  // namespace
 
+namespace {
+// The operation the calling thread runs; set around the platform calls.
+thread_local VXSocketOperation* t_current = nullptr;
+}  // namespace
+
 VXUniversalSocket::VXUniversalSocket(IAbstractSocketListener& listener, bool async)
     : m_listener(listener), m_async(async), m_serial(Enlist(this)) {
   LIB_SetSystemMessageReceiver(SOCKET, &VXHandleSocketMessage);
 }
 
 VXUniversalSocket::~VXUniversalSocket() {
-  JoinLastThread();
+  StopOperations();
   Delist(this);
 }
 
-void VXUniversalSocket::StopOperation() {
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (m_busy) _WakeOperation();
-  }
-  JoinLastThread();
+VXSocketOperation& VXUniversalSocket::Current() { return *t_current; }
+
+bool VXUniversalSocket::CancelOperation(int descriptor) {
+  if (!m_running || m_running->descriptor != descriptor) return false;
+  std::lock_guard<std::mutex> hold(m_running->lock);
+  if (m_running->finished) return false;
+  m_running->cancelled = true;
+  m_running->closeDescriptor = true;
+  _WakeOperation(*m_running);
+  return true;
 }
 
-void VXUniversalSocket::JoinLastThread() {
-  if (!m_haveThread) return;
-  pthread_join(m_thread, nullptr);
-  m_haveThread = false;
+void VXUniversalSocket::StopOperations() {
+  if (m_running) {
+    std::lock_guard<std::mutex> hold(m_running->lock);
+    if (!m_running->finished) _WakeOperation(*m_running);
+  }
+  for (auto& entry : m_inFlight) {
+    if (entry.second.haveThread) pthread_join(entry.second.thread, nullptr);
+    entry.second.haveThread = false;
+  }
 }
 
 unsigned VXUniversalSocket::Elapsed() const { return VXGetTickCount() - m_startTick; }
 
+// Null when the record cannot be had; the operation is then refused like
+// one whose thread could not start.
+std::shared_ptr<VXSocketOperation> VXUniversalSocket::NewOperation(int kind) {
+  try {
+    auto op = std::allocate_shared<VXSocketOperation>(vx_allocator<VXSocketOperation>());
+    op->owner = this;
+    op->kind = kind;
+    op->startTick = m_startTick;
+    op->timeout = m_timeout;
+    return op;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 int VXUniversalSocket::ConnectInternet() {
   m_startTick = VXGetTickCount();
-  m_operation = VXSOCK_OP_INTERNET;
-  return Run();
+  auto op = NewOperation(VXSOCK_OP_INTERNET);
+  return op ? Run(op) : 0;
 }
 
 int VXUniversalSocket::Connect(const vxchar* host, unsigned port) {
@@ -88,14 +118,18 @@ int VXUniversalSocket::Connect(const vxchar* host, unsigned port) {
     m_error = VXSOCK_BAD_ARGUMENT;
     return 0;
   }
+  auto op = NewOperation(VXSOCK_OP_CONNECT);
+  if (!op) return 0;
   size_t n = 0;
-  for (; host && host[n] && n < 255; ++n) m_host[n] = host[n];
-  m_host[n] = 0;
-  m_port = port;
-  m_operation = VXSOCK_OP_CONNECT;
-  return Run();
+  for (; host && host[n] && n < 255; ++n) op->host[n] = host[n];
+  op->host[n] = 0;
+  op->port = port;
+  return Run(op);
 }
 
+// The copy comes from the manager as one block, so a send is limited only by
+// the largest block it gives; a send it cannot hold is refused with the
+// write error (and the manager's failure line), never thrown.
 int VXUniversalSocket::Send(const void* data, int length) {
   m_startTick = VXGetTickCount();
   if (m_connectionState <= 2) {
@@ -106,9 +140,16 @@ int VXUniversalSocket::Send(const void* data, int length) {
     m_error = VXSOCK_BAD_ARGUMENT;
     return 0;
   }
-  m_sendBuffer.assign(static_cast<const char*>(data), static_cast<const char*>(data) + length);
-  m_operation = VXSOCK_OP_SEND;
-  return Run();
+  auto op = NewOperation(VXSOCK_OP_SEND);
+  if (!op) return 0;
+  op->sendData = static_cast<char*>(vx_malloc(static_cast<size_t>(length)));
+  if (!op->sendData) {
+    m_error = VXSOCK_WRITE;
+    return 0;
+  }
+  std::memcpy(op->sendData, data, static_cast<size_t>(length));
+  op->sendLength = static_cast<unsigned>(length);
+  return Run(op);
 }
 
 int VXUniversalSocket::Receive(void* buffer, int length) {
@@ -128,15 +169,16 @@ int VXUniversalSocket::Receive(void* buffer, int length) {
     m_error = VXSOCK_BAD_ARGUMENT;
     return 0;
   }
-  m_receiveBuffer = buffer;
-  m_receiveLength = length;
-  m_operation = VXSOCK_OP_RECEIVE;
-  return Run();
+  auto op = NewOperation(VXSOCK_OP_RECEIVE);
+  if (!op) return 0;
+  op->receiveBuffer = buffer;
+  op->receiveLength = length;
+  return Run(op);
 }
 
 int VXUniversalSocket::Close() {
   if (!_Close()) return 0;
-  Report(VXSOCK_OP_CLOSE);
+  Report(VXSOCK_OP_CLOSE, 0);
   return 1;
 }
 
@@ -145,62 +187,109 @@ int VXUniversalSocket::SetTimeout(unsigned seconds) {
   return 1;
 }
 
-int VXUniversalSocket::Run() {
-  JoinLastThread();  // the previous thread has posted its report and is ending
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_busy = true;
-    _OperationStarting();
-  }
-  if (!m_async) {
-    ThreadMain(this);
-    return 1;
-  }
-  if (pthread_create(&m_thread, nullptr, &VXUniversalSocket::ThreadMain, this) != 0) {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_busy = false;
-    _OperationFinished();
+int VXUniversalSocket::Run(const std::shared_ptr<VXSocketOperation>& op) {
+  op->sequence = ++m_lastSequence;
+  if (op->sequence == 0) op->sequence = ++m_lastSequence;  // 0 names Close's report
+  _OperationStarting(*op);
+  Flight* flight;
+  try {
+    flight = &m_inFlight[op->sequence];
+  } catch (const std::bad_alloc&) {
     return 0;
   }
-  m_haveThread = true;
+  flight->operation = op;
+  m_running = op;
+  if (!m_async) {
+    RunOperation(*op);
+    return 1;
+  }
+  if (pthread_create(&flight->thread, nullptr, &VXUniversalSocket::ThreadMain, op.get()) != 0) {
+    m_inFlight.erase(op->sequence);
+    m_running.reset();
+    return 0;
+  }
+  flight->haveThread = true;
   return 1;
 }
 
-void* VXUniversalSocket::ThreadMain(void* self) {
-  static_cast<VXUniversalSocket*>(self)->RunBody();
+// The record outlives the thread: its flight entry is erased only after the
+// thread has been joined.
+void* VXUniversalSocket::ThreadMain(void* operation) {
+  auto* op = static_cast<VXSocketOperation*>(operation);
+  op->owner->RunOperation(*op);
   return nullptr;
 }
 
-void VXUniversalSocket::RunBody() {
-  const int operation = m_operation;
-  switch (operation) {
+void VXUniversalSocket::RunOperation(VXSocketOperation& op) {
+  t_current = &op;
+  switch (op.kind) {
     case VXSOCK_OP_INTERNET:
-      if (!_ConnectInternet()) m_error = VXSOCK_INTERNET;
+      if (!_ConnectInternet()) op.error = VXSOCK_INTERNET;
       break;
     case VXSOCK_OP_CONNECT:
-      _Connect(m_host, m_port);
+      _Connect(op.host, op.port);
       break;
     case VXSOCK_OP_SEND:
-      _Send(m_sendBuffer.data(), static_cast<unsigned>(m_sendBuffer.size()));
+      _Send(op.sendData, op.sendLength);
       break;
     case VXSOCK_OP_RECEIVE:
-      _Receive(static_cast<char*>(m_receiveBuffer), static_cast<unsigned>(m_receiveLength));
+      _Receive(static_cast<char*>(op.receiveBuffer), static_cast<unsigned>(op.receiveLength));
       break;
   }
+  t_current = nullptr;
   {
-    std::lock_guard<std::mutex> hold(m_lock);
-    // A finished connect attempt counts whatever its result, unless Close
-    // took the socket away meanwhile.
-    if (operation == VXSOCK_OP_CONNECT && _IsValidSocket()) m_connectionState = 3;
-    m_busy = false;
-    _OperationFinished();
+    std::lock_guard<std::mutex> hold(op.lock);
+    op.finished = true;
+    // A connect that Close overtook did not give a usable connection,
+    // whatever the platform call returned.
+    if (op.cancelled && op.kind == VXSOCK_OP_CONNECT && op.error == VXSOCK_OK) {
+      op.error = VXSOCK_NOT_CONNECTED;
+      op.detail = -1;
+    }
+    _OperationFinished(op);
   }
-  Report(operation);
+  Report(op.kind, op.sequence);
 }
 
-void VXUniversalSocket::Report(int operation) {
-  AddSystemMessage(SOCKET, operation, reinterpret_cast<intptr_t>(static_cast<IAbstractSocket*>(this)),
-                   static_cast<intptr_t>(m_serial));
+// A report that cannot be queued is lost rather than let an exception end
+// the operation thread (and with it the process).
+void VXUniversalSocket::Report(int operation, uint32_t sequence) {
+  try {
+    AddSystemMessage(SOCKET, operation,
+                     reinterpret_cast<intptr_t>(static_cast<IAbstractSocket*>(this)),
+                     static_cast<intptr_t>(m_serial), static_cast<intptr_t>(sequence));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void VXUniversalSocket::Deliver(int operation, uint32_t sequence) {
+  auto it = m_inFlight.find(sequence);
+  if (it == m_inFlight.end()) {
+    if (operation == VXSOCK_OP_CLOSE) OnClose();
+    return;
+  }
+  if (it->second.haveThread) pthread_join(it->second.thread, nullptr);
+  std::shared_ptr<VXSocketOperation> op = std::move(it->second.operation);
+  m_inFlight.erase(it);
+  if (m_running == op) m_running.reset();
+  m_error = op->error;
+  m_detail = op->detail;
+  m_startTick = op->startTick;
+  switch (op->kind) {
+    case VXSOCK_OP_INTERNET: OnInternet(); break;
+    case VXSOCK_OP_CONNECT:
+      // A finished attempt counts whatever its result, unless Close took the
+      // socket away meanwhile.
+      if (!op->cancelled) m_connectionState = 3;
+      OnConnect();
+      break;
+    case VXSOCK_OP_SEND: OnSend(); break;
+    case VXSOCK_OP_RECEIVE:
+      m_receiveBuffer = op->receiveBuffer;
+      m_receiveLength = op->receiveLength;
+      OnReceive();
+      break;
+  }
 }
 
 void VXUniversalSocket::OnInternet() { m_listener.OnInternetConnect(m_error, static_cast<int>(Elapsed())); }
@@ -216,8 +305,8 @@ void VXUniversalSocket::OnClose() { m_listener.OnClose(m_error); }
 VXAndroidSocket::VXAndroidSocket(IAbstractSocketListener& listener) : VXUniversalSocket(listener) {}
 
 VXAndroidSocket::~VXAndroidSocket() {
-  StopOperation();
-  if (m_socket > 0) ::close(m_socket);
+  _Close();
+  StopOperations();
 }
 
 int VXAndroidSocket::_Create() {
@@ -237,21 +326,24 @@ int VXAndroidSocket::_Create() {
   return 1;
 }
 
-bool VXAndroidSocket::ClosedMeanwhile() {
-  std::lock_guard<std::mutex> hold(m_lock);
-  return m_socket != m_operationSocket;
+bool VXAndroidSocket::Cancelled() {
+  VXSocketOperation& op = Current();
+  std::lock_guard<std::mutex> hold(op.lock);
+  return op.cancelled;
 }
 
-// Close resets the error state to 0 and may do so while a connect runs, so
-// each failure states its error again rather than leaving a success behind.
 int VXAndroidSocket::ConnectFailed(int detail) {
-  m_detail = detail;
-  m_error = VXSOCK_NOT_CONNECTED;
+  Current().detail = detail;
+  Current().error = VXSOCK_NOT_CONNECTED;
   return 0;
 }
 
+// The connect is started non-blocking and waited for without a time-out,
+// which is a blocking connect that Close can wake: a shutdown interrupts
+// the wait, and a Close that came before the connect is seen right after it.
 int VXAndroidSocket::_Connect(const vxchar* host, unsigned port) {
-  m_error = VXSOCK_NOT_CONNECTED;
+  VXSocketOperation& op = Current();
+  op.error = VXSOCK_NOT_CONNECTED;
   char name[256];
   FromUnicode(name, host);
   addrinfo hints{};
@@ -259,33 +351,40 @@ int VXAndroidSocket::_Connect(const vxchar* host, unsigned port) {
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   int rc = getaddrinfo(name, nullptr, &hints, &found);
-  if (rc != 0 || !found) {
-    m_detail = rc == EAI_SYSTEM ? errno : rc;
-    m_error = VXSOCK_NOT_CONNECTED;
-    return 0;
-  }
+  if (rc != 0 || !found) return ConnectFailed(rc == EAI_SYSTEM ? errno : rc);
   sockaddr_in address{};
   std::memcpy(&address, found->ai_addr, sizeof address);
   freeaddrinfo(found);
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port & 0xFFFF));
-  if (ClosedMeanwhile()) return ConnectFailed(-1);
-  if (::connect(m_operationSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    return ConnectFailed(errno);
-  // Close may have raced the connect itself; the attempt then counts as failed.
-  if (ClosedMeanwhile()) return ConnectFailed(-1);
-  fcntl(m_operationSocket, F_SETFL, fcntl(m_operationSocket, F_GETFL) | O_NONBLOCK);
-  m_error = VXSOCK_OK;
-  m_detail = 0;
+  const int fd = op.descriptor;
+  if (Cancelled()) return ConnectFailed(-1);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (errno != EINPROGRESS) return ConnectFailed(errno);
+    if (Cancelled()) return ConnectFailed(-1);
+    pollfd wait{fd, POLLOUT, 0};
+    while (::poll(&wait, 1, -1) < 0) {
+      if (errno != EINTR) return ConnectFailed(errno);
+    }
+    int failure = 0;
+    socklen_t size = sizeof failure;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &size) != 0) return ConnectFailed(errno);
+    if (failure != 0) return ConnectFailed(failure);
+  }
+  if (Cancelled()) return ConnectFailed(-1);
+  op.error = VXSOCK_OK;
+  op.detail = 0;
   return 1;
 }
 
 bool VXAndroidSocket::_WaitForSocket(bool forReading) {
-  const int fd = m_operationSocket;
+  VXSocketOperation& op = Current();
+  const int fd = op.descriptor;
   // select cannot watch descriptors at or above FD_SETSIZE.
   if (fd <= 0 || fd >= FD_SETSIZE) {
-    m_error = VXSOCK_WAIT;
-    m_detail = -1;
+    op.error = VXSOCK_WAIT;
+    op.detail = -1;
     return false;
   }
   fd_set ready, broken;
@@ -293,61 +392,57 @@ bool VXAndroidSocket::_WaitForSocket(bool forReading) {
   FD_ZERO(&broken);
   FD_SET(fd, &ready);
   FD_SET(fd, &broken);
-  timeval wait{static_cast<time_t>(m_timeout), 0};
+  timeval wait{static_cast<time_t>(op.timeout), 0};
   int n = forReading ? select(fd + 1, &ready, nullptr, &broken, &wait)
                      : select(fd + 1, nullptr, &ready, &broken, &wait);
   if (n > 0 && !FD_ISSET(fd, &broken) && FD_ISSET(fd, &ready)) return true;
-  m_error = VXSOCK_WAIT;
-  m_detail = -1;
+  op.error = VXSOCK_WAIT;
+  op.detail = -1;
   return false;
 }
 
 int VXAndroidSocket::_Send(const char* data, unsigned length) {
-  m_error = VXSOCK_WRITE;
+  VXSocketOperation& op = Current();
+  op.error = VXSOCK_WRITE;
   for (unsigned done = 0; done < length;) {
     if (!_WaitForSocket(false)) return 0;
-    ssize_t n = ::send(m_operationSocket, data + done, length - done, MSG_NOSIGNAL);
+    ssize_t n = ::send(op.descriptor, data + done, length - done, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
-      m_detail = errno;
-      m_error = VXSOCK_WRITE;
+      op.detail = errno;
+      op.error = VXSOCK_WRITE;
       return 0;
     }
     done += static_cast<unsigned>(n);
   }
-  m_error = VXSOCK_OK;
-  m_detail = 0;
+  op.error = VXSOCK_OK;
+  op.detail = 0;
   return 1;
 }
 
 int VXAndroidSocket::_Receive(char* buffer, unsigned length) {
-  m_error = VXSOCK_READ;
+  VXSocketOperation& op = Current();
+  op.error = VXSOCK_READ;
   for (unsigned done = 0; done < length;) {
     if (!_WaitForSocket(true)) return 0;
-    ssize_t n = ::recv(m_operationSocket, buffer + done, length - done, 0);
+    ssize_t n = ::recv(op.descriptor, buffer + done, length - done, 0);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
     if (n < 1) {
-      m_detail = n == 0 ? 0 : errno;
-      m_error = VXSOCK_READ;
+      op.detail = n == 0 ? 0 : errno;
+      op.error = VXSOCK_READ;
       return 0;
     }
     done += static_cast<unsigned>(n);
   }
-  m_error = VXSOCK_OK;
-  m_detail = 0;
+  op.error = VXSOCK_OK;
+  op.detail = 0;
   return 1;
 }
 
 int VXAndroidSocket::_Close() {
-  std::lock_guard<std::mutex> hold(m_lock);
   if (m_socket <= 0) return 0;
   m_connectionState = 1;
-  if (m_busy && m_operationSocket == m_socket) {
-    _WakeOperation();
-    m_deferredClose = m_socket;
-  } else {
-    ::close(m_socket);
-  }
+  if (!CancelOperation(m_socket)) ::close(m_socket);
   m_socket = 0;
   m_connectionState = 0;
   m_error = VXSOCK_OK;
@@ -355,29 +450,29 @@ int VXAndroidSocket::_Close() {
   return 1;
 }
 
-void VXAndroidSocket::_WakeOperation() {
-  if (m_operationSocket > 0) ::shutdown(m_operationSocket, SHUT_RDWR);
+void VXAndroidSocket::_WakeOperation(VXSocketOperation& op) {
+  if (op.descriptor > 0) ::shutdown(op.descriptor, SHUT_RDWR);
 }
 
-void VXAndroidSocket::_OperationFinished() {
-  if (m_deferredClose > 0) ::close(m_deferredClose);
-  m_deferredClose = 0;
+void VXAndroidSocket::_OperationFinished(VXSocketOperation& op) {
+  if (op.closeDescriptor && op.descriptor > 0) ::close(op.descriptor);
+  op.closeDescriptor = false;
 }
 
 IAbstractSocket* CreateSocket(IAbstractSocketListener* listener) {
-  return new VXAndroidSocket(*listener);
+  try {
+    return new VXAndroidSocket(*listener);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 void VXHandleSocketMessage(const tagSystemMsg& msg) {
   auto* socket = reinterpret_cast<IAbstractSocket*>(msg.p2);
   if (!socket || !IsLive(socket, msg.p3)) return;
-  switch (msg.p1) {
-    case VXSOCK_OP_INTERNET: socket->OnInternet(); break;
-    case VXSOCK_OP_CONNECT: socket->OnConnect(); break;
-    case VXSOCK_OP_SEND: socket->OnSend(); break;
-    case VXSOCK_OP_RECEIVE: socket->OnReceive(); break;
-    case VXSOCK_OP_CLOSE: socket->OnClose(); break;
-  }
+  // Every live socket is a universal socket: only its constructor enlists.
+  static_cast<VXUniversalSocket*>(socket)->Deliver(static_cast<int>(msg.p1),
+                                                   static_cast<uint32_t>(msg.p4));
 }
 
 int VXInternetConnect(int) { return 1; }

@@ -6,28 +6,36 @@
 // Threads and lifetime:
 // - Connect, Send, Receive and Close are called on the engine thread; each
 //   started operation runs in a thread of its own that posts exactly one
-//   SOCKET message (p1 = operation 1..4, p2 = the IAbstractSocket*) and ends.
+//   SOCKET message (p1 = operation 1..4, p2 = the IAbstractSocket*, p3 = the
+//   socket's serial number, p4 = the operation's sequence number) and ends.
 //   Close posts operation 5 itself when it closed a descriptor.
+// - Each started operation owns a state record (VXSocketOperation): its
+//   descriptor, arguments, copy of the data to send, time-out, result and
+//   the hand-over flags it shares with Close. The operation thread reads and
+//   writes only that record, never the socket, so a Close followed at once
+//   by a new Connect never mixes the two attempts.
 // - The SOCKET receiver (registered with the queue when a socket is made)
-//   calls the socket's On* operation on the engine thread, which calls the
-//   listener. The owner should keep the socket object alive until every
-//   message it caused has been handled. Deleting it earlier is safe but
-//   loses those callbacks: the destructor wakes and joins a running
-//   operation thread, and the receiver drops a message whose socket no
-//   longer exists. Each message also carries the socket's serial number in
-//   p3, so a new socket made at the freed address never takes a stale one.
-// - Close while an operation runs shuts the descriptor down (the operation
-//   then fails and reports its error) and leaves closing it to that thread,
-//   so a descriptor number is never released while a thread may still use it
-//   and a reused number can never be hit by a stale operation.
+//   finds the record by its sequence number, joins its thread, copies its
+//   result into the socket's error state and calls the socket's On*
+//   operation on the engine thread, which calls the listener. The owner
+//   should keep the socket alive until every message it caused has been
+//   handled. Deleting it earlier is safe but loses those callbacks: the
+//   destructor wakes and joins the running threads, and the receiver drops
+//   a message whose socket no longer exists; the serial number in p3 keeps a
+//   new socket made at the freed address from taking a stale one.
+// - Close while an operation runs marks it cancelled and shuts its
+//   descriptor down (the operation then fails and reports its error; a
+//   cancelled connect never reports success), and leaves closing that
+//   descriptor to the operation, so a descriptor number is never released
+//   while a thread may still use it.
 // - One operation at a time per socket; the next is started from the
 //   listener callback of the previous one.
 #pragma once
 
 #include <pthread.h>
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "foundation/memory/memory_manager.h"
@@ -91,6 +99,36 @@ enum VX_SOCKET_OPERATION {
   VXSOCK_OP_CLOSE = 5,
 };
 
+// The state one started operation owns; the engine thread fills it before
+// the thread starts and reads the result after joining it.
+struct VXSocketOperation {
+  VXSocketOperation() = default;
+  VXSocketOperation(const VXSocketOperation&) = delete;
+  VXSocketOperation& operator=(const VXSocketOperation&) = delete;
+  ~VXSocketOperation() { vx_free(sendData); }
+
+  class VXUniversalSocket* owner = nullptr;
+  int kind = 0;  // VX_SOCKET_OPERATION
+  uint32_t sequence = 0;
+  uint32_t startTick = 0;
+  uint32_t timeout = 170;
+  int descriptor = 0;
+  vxchar host[256] = {};
+  uint32_t port = 0;
+  char* sendData = nullptr;  // the operation's own copy (vx_malloc)
+  unsigned sendLength = 0;
+  void* receiveBuffer = nullptr;
+  int receiveLength = 0;
+  // Written by the operation thread.
+  int error = 0;
+  int detail = 0;
+  // The hand-over with Close, under `lock`.
+  std::mutex lock;
+  bool finished = false;
+  bool cancelled = false;
+  bool closeDescriptor = false;
+};
+
 class VXUniversalSocket : public IAbstractSocket {
  public:
   explicit VXUniversalSocket(IAbstractSocketListener& listener, bool async = true);
@@ -113,6 +151,10 @@ class VXUniversalSocket : public IAbstractSocket {
   int GetError() const { return m_error; }
   int GetConnectionState() const { return m_connectionState; }
 
+  // The SOCKET receiver's entry: the report of operation `sequence` (0 for
+  // the report of Close) reaches the listener.
+  void Deliver(int operation, uint32_t sequence);
+
  protected:
   virtual int _Create() = 0;
   virtual int _ConnectInternet() = 0;
@@ -121,42 +163,49 @@ class VXUniversalSocket : public IAbstractSocket {
   virtual int _Receive(char* buffer, unsigned length) = 0;
   virtual int _Close() = 0;
   virtual int _IsValidSocket() = 0;
-  // Called on the engine thread just before an operation thread starts, and
-  // by that thread, under the socket lock, when it has finished.
-  virtual void _OperationStarting() {}
-  virtual void _OperationFinished() {}
-  // Wakes a running operation thread and waits for it; the most derived
-  // destructor calls it before its own members go.
-  void StopOperation();
-  virtual void _WakeOperation() {}
+  // On the engine thread just before an operation thread starts, and on
+  // that thread, under the operation's lock, when it has finished.
+  virtual void _OperationStarting(VXSocketOperation&) {}
+  virtual void _OperationFinished(VXSocketOperation&) {}
+  // Wakes a running operation (its lock held).
+  virtual void _WakeOperation(VXSocketOperation&) {}
 
-  std::mutex m_lock;  // guards the hand-over between Close and the thread
-  bool m_busy = false;
-  // Atomic because Close on the engine thread and a woken operation thread
-  // may both write them.
-  std::atomic<int> m_error{0};
-  std::atomic<int> m_connectionState{0};
-  std::atomic<uint32_t> m_timeout{170};
+  // The operation run by the calling thread, for _Connect, _Send, _Receive.
+  static VXSocketOperation& Current();
+  // Marks the running operation cancelled and wakes it; true when it was
+  // still running (it then closes its own descriptor).
+  bool CancelOperation(int descriptor);
+  // Wakes the running operation and joins every operation thread; the most
+  // derived destructor calls it before its own members go.
+  void StopOperations();
+
+  // Engine-thread state.
+  int m_error = 0;
+  int m_detail = 0;
+  int m_connectionState = 0;
+  uint32_t m_timeout = 170;
 
  private:
-  int Run();
-  void RunBody();
-  void Report(int operation);
-  void JoinLastThread();
-  static void* ThreadMain(void* self);
+  struct Flight {
+    std::shared_ptr<VXSocketOperation> operation;
+    pthread_t thread{};
+    bool haveThread = false;
+  };
+  int Run(const std::shared_ptr<VXSocketOperation>& operation);
+  void RunOperation(VXSocketOperation& operation);
+  void Report(int operation, uint32_t sequence);
+  std::shared_ptr<VXSocketOperation> NewOperation(int kind);
+  static void* ThreadMain(void* operation);
   unsigned Elapsed() const;
 
   IAbstractSocketListener& m_listener;
   bool m_async;
-  pthread_t m_thread{};
-  bool m_haveThread = false;
-  vx_vector<char> m_sendBuffer;
+  vx_map<uint32_t, Flight> m_inFlight;  // started, report not yet delivered
+  std::shared_ptr<VXSocketOperation> m_running;  // the last operation started
+  uint32_t m_lastSequence = 0;
   void* m_receiveBuffer = nullptr;
   int m_receiveLength = 0;
   uint32_t m_startTick = 0;
-  uint32_t m_port = 0;
-  vxchar m_host[256] = {};
-  int m_operation = 0;
   const uint64_t m_serial;  // names this socket in its messages (p3)
 };
 
@@ -174,19 +223,16 @@ class VXAndroidSocket : public VXUniversalSocket {
   int _Receive(char* buffer, unsigned length) override;
   int _Close() override;
   int _IsValidSocket() override { return m_socket > 0 ? 1 : 0; }
-  void _OperationStarting() override { m_operationSocket = m_socket; }
-  void _OperationFinished() override;
-  void _WakeOperation() override;
+  void _OperationStarting(VXSocketOperation& op) override { op.descriptor = m_socket; }
+  void _OperationFinished(VXSocketOperation& op) override;
+  void _WakeOperation(VXSocketOperation& op) override;
 
  private:
-  bool _WaitForSocket(bool forReading);
-  bool ClosedMeanwhile();
-  int ConnectFailed(int detail);
+  static bool _WaitForSocket(bool forReading);
+  static bool Cancelled();
+  static int ConnectFailed(int detail);
 
   int m_socket = 0;
-  std::atomic<int> m_detail{0};
-  int m_operationSocket = 0;  // the descriptor the running operation uses
-  int m_deferredClose = 0;    // closed by Close while in use: the thread closes it
 };
 
 IAbstractSocket* CreateSocket(IAbstractSocketListener* listener);

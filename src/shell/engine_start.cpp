@@ -7,6 +7,7 @@
 #include "shell/host_signals.h"
 #include "shell/native_window.h"
 #include "shell/paint_handover.h"
+#include "shell/screen_buffer.h"
 
 namespace {
 VxDisplayMetrics g_metrics;
@@ -25,7 +26,9 @@ void OnCloseOpenGl(const tagSystemMsg&) {
 
 VxDisplayMetrics& VxGetDisplayMetrics() { return g_metrics; }
 
-int LibInitializeOnly(int, int, const VxDisplayMetrics&) {
+int LibInitializeOnly(int width, int height, const VxDisplayMetrics&) {
+  VxRegisterFrameSink();
+  VxResetSystemBuffer(width, height);
   LIB_SetSystemMessageReceiver(SCREEN_SIZE, OnScreenSize);
   LIB_SetSystemMessageReceiver(CLOSE_OPENGL, OnCloseOpenGl);
   LIB_AddSysMessageHandler(&g_touchFilter);
@@ -41,6 +44,7 @@ int LibInitialize(int width, int height, const VxDisplayMetrics& metrics) {
 
 void LibShutdown() {
   LIB_RemoveSysMessageHandler(&g_touchFilter);
+  VxFreeSystemBuffer();
   if (void* window = GetNativeWindow()) ReleaseNativeWindow(window);
   SetNativeWindow(nullptr);
   VXFinitSignals();

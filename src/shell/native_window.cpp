@@ -1,4 +1,5 @@
-// Run-time lookup of the native-window functions.
+// Run-time lookup of the native-window functions, and the window-system
+// table the OpenGL ES device draws through.
 #include "shell/native_window.h"
 
 #include <dlfcn.h>
@@ -6,10 +7,15 @@
 #include <atomic>
 #include <mutex>
 
+#include "device/egl_functions.h"
+
 namespace {
 typedef void* (*FromSurface)(JNIEnv*, jobject);
 typedef void (*Release)(void*);
 typedef int (*SetGeometry)(void*, int, int, int);
+// Offered by a window library whose windows the system EGL cannot take as
+// they are (our desktop stand-in); Android's has none.
+typedef void (*AdaptEgl)(EglFunctions*);
 
 FromSurface g_fromSurface = nullptr;
 Release g_release = nullptr;
@@ -17,13 +23,26 @@ SetGeometry g_setGeometry = nullptr;
 std::once_flag g_loaded;  // looked up once per process, found or not
 std::atomic<void*> g_window{nullptr};
 
+int Geometry(void* window, int width, int height, int format) {
+  return g_setGeometry ? g_setGeometry(window, width, height, format) : 0;
+}
+
+void RegisterWindowSystem(void* lib) {
+  EglFunctions table = VxSystemEglFunctions();
+  table.SetBuffersGeometry = Geometry;
+  if (AdaptEgl adapt = reinterpret_cast<AdaptEgl>(dlsym(lib, "VxNativeWindow_AdaptEgl")))
+    adapt(&table);
+  VxSetEglFunctions(table);
+}
+
 void Load() {
   std::call_once(g_loaded, [] {
-    void* lib = dlopen("libandroid.so", RTLD_LAZY);
+    void* lib = dlopen(VX_NATIVE_WINDOW_LIBRARY, RTLD_LAZY);
     if (!lib) return;
     g_fromSurface = reinterpret_cast<FromSurface>(dlsym(lib, "ANativeWindow_fromSurface"));
     g_release = reinterpret_cast<Release>(dlsym(lib, "ANativeWindow_release"));
     g_setGeometry = reinterpret_cast<SetGeometry>(dlsym(lib, "ANativeWindow_setBuffersGeometry"));
+    RegisterWindowSystem(lib);
   });
 }
 }  // namespace
@@ -42,7 +61,7 @@ int ReleaseNativeWindow(void* window) {
 
 int SetNativeWindowBuffersGeometry(void* window, int width, int height, int format) {
   Load();
-  return g_setGeometry ? g_setGeometry(window, width, height, format) : 0;
+  return Geometry(window, width, height, format);
 }
 
 void SetNativeWindow(void* window) { g_window = window; }

@@ -1,6 +1,7 @@
-// The Android native-window functions, looked up at run time in
-// "libandroid.so" (absent off the device: the wrappers then do nothing),
-// and the window the engine holds for OpenGL ES. Shell layer.
+// The Android native-window functions, looked up at run time in the library
+// named by the build (VX_NATIVE_WINDOW_LIBRARY: "libandroid.so" on the device,
+// our stand-in elsewhere; when it is absent the wrappers do nothing), and the
+// window the engine holds for OpenGL ES. Shell layer.
 #pragma once
 
 #include <jni.h>

@@ -3,9 +3,12 @@
 
 #include <mutex>
 
+#include "graphics/system_buffer.h"
+#include "graphics/viewport.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
 #include "shell/host_signals.h"
+#include "shell/screen_buffer.h"
 
 namespace {
 // Guards the pending flag, the buffer and the screen size: a resize can
@@ -15,7 +18,13 @@ int g_width = 0;
 int g_height = 0;
 bool g_pending = false;
 const uint32_t* g_buffer = nullptr;
-VxViewportHooks g_hooks = {nullptr, nullptr};
+
+void SetPaintBufferLocked(void* buffer) {
+  bool wasPending = g_pending;
+  g_buffer = static_cast<const uint32_t*>(buffer);
+  g_pending = buffer != nullptr;
+  if (buffer && !wasPending) VXSetDrawSignal();
+}
 }  // namespace
 
 // The buffer held so far has the old size and is about to be reallocated by
@@ -45,26 +54,35 @@ int GetScreenHeight() {
 
 void SetPaintBuffer(void* buffer) {
   std::lock_guard<std::mutex> lock(mutex_video);
-  bool wasPending = g_pending;
-  g_buffer = static_cast<const uint32_t*>(buffer);
-  g_pending = buffer != nullptr;
-  if (buffer && !wasPending) VXSetDrawSignal();
+  SetPaintBufferLocked(buffer);
 }
 
-void VxSetViewportHooks(const VxViewportHooks& hooks) { g_hooks = hooks; }
+void VxSetPaintBufferSized(void* buffer, int width, int height) {
+  std::lock_guard<std::mutex> lock(mutex_video);
+  SetPaintBufferLocked(width == g_width && height == g_height ? buffer : nullptr);
+}
+
+void VxClearPaintBuffer(const void* buffer) {
+  std::lock_guard<std::mutex> lock(mutex_video);
+  if (g_buffer != buffer) return;
+  g_buffer = nullptr;
+  g_pending = false;
+}
 
 int LibDraw(void** buffer, VIEWPORT* viewport) {
-  int width = 0, height = 0;
-  if (!viewport || !g_hooks.size || !g_hooks.fill || !g_hooks.size(viewport, &width, &height)) return 0;
-  if (width != LibGetScreenWidth() || height != LibGetScreenHeight()) return 0;
-  *buffer = g_hooks.fill(viewport);
+  int width = GetViewportWidth(viewport), height = GetViewportHeight(viewport);
+  int screen = LibGetScreenWidth();
+  if (width < 0 || (width != screen && width != ((screen + 1) & ~1)) || height != LibGetScreenHeight()) return 0;
+  void* system = VxGetSystemBuffer();
+  LIBFillSystemBuffer(system, viewport);
+  *buffer = system;
   return 1;
 }
 
 void DrawViewPortBuffer(VIEWPORT* viewport, int openGL) {
   void* buffer = nullptr;
   LibDraw(&buffer, viewport);
-  if (openGL == 0) SetPaintBuffer(buffer);
+  if (openGL == 0) VxHandOverFrame(buffer);
 }
 
 void VxClearPaintPending() {

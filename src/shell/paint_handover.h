@@ -13,18 +13,15 @@ int GetScreenWidth();
 int GetScreenHeight();
 
 void SetPaintBuffer(void* buffer);
-// Converts the viewport into the system buffer when it has the library size.
+// SetPaintBuffer for a buffer of width x height host pixels: a buffer that no
+// longer has the host's size (the screen changed meanwhile) counts as none.
+void VxSetPaintBufferSized(void* buffer, int width, int height);
+// Drops the ready frame when it lives in this buffer (about to be freed).
+void VxClearPaintBuffer(const void* buffer);
+// Converts the viewport into the system buffer when it has the library size
+// (an odd screen width is carried by a viewport one pixel wider).
 int LibDraw(void** buffer, VIEWPORT* viewport);
 void DrawViewPortBuffer(VIEWPORT* viewport, int openGL);
-
-// What the graphics layer registers: the viewport's size, and its
-// conversion into the system buffer (which calls SetPaintBuffer on the
-// software path) returning that buffer.
-struct VxViewportHooks {
-  bool (*size)(VIEWPORT* viewport, int* width, int* height);
-  void* (*fill)(VIEWPORT* viewport);
-};
-void VxSetViewportHooks(const VxViewportHooks& hooks);
 
 // The host side of a paint call. copy receives the screen's pixel count
 // from the ready frame, under the same lock that guards the size and the

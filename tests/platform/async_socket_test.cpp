@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -434,6 +435,140 @@ TEST_F(SocketTest, CloseEndsAConnectStillWaitingForItsPeer) {
     }
   }
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
+}
+
+}  // namespace
+
+namespace {
+
+// Reads `length` bytes and answers with their 64-bit sum of bytes times
+// positions, so a large send is checked byte for byte without an echo.
+uint64_t Digest(const unsigned char* p, size_t n, uint64_t start = 0, size_t offset = 0) {
+  uint64_t h = start;
+  for (size_t i = 0; i < n; ++i) h += uint64_t(p[i]) * (offset + i + 1);
+  return h;
+}
+
+std::function<void(int)> DigestServer(size_t length) {
+  return [length](int fd) {
+    std::vector<unsigned char> chunk(1 << 16);
+    uint64_t h = 0;
+    for (size_t done = 0; done < length;) {
+      ssize_t r = read(fd, chunk.data(), std::min(chunk.size(), length - done));
+      if (r <= 0) return;
+      h = Digest(chunk.data(), size_t(r), h, done);
+      done += size_t(r);
+    }
+    (void)!write(fd, &h, sizeof h);
+  };
+}
+
+// Sends of 16 MiB and more reach the peer whole, like the smaller ones.
+TEST(SocketLargeSend, SixteenMebibytesAndMoreAreSent) {
+  for (size_t length : {size_t(16777215), size_t(16777216), size_t(20) << 20}) {
+    Server server(DigestServer(length));
+    Recorder rec;
+    IAbstractSocket* s = CreateSocket(&rec);
+    std::vector<unsigned char> out(length);
+    for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(i * 131 + (i >> 11));
+    const uint64_t expected = Digest(out.data(), length);
+    uint64_t answer = 0;
+    rec.next = [&](const Event& e) {
+      if (e.error) return;
+      if (e.kind == 'c') {
+        ASSERT_EQ(1, s->Send(out.data(), static_cast<int>(length)));
+        std::fill(out.begin(), out.end(), 0);  // the socket sends its own copy
+      }
+      if (e.kind == 's') s->Receive(&answer, sizeof answer);
+    };
+    ASSERT_EQ(1, s->Connect(u"127.0.0.1", server.Port())) << length;
+    ASSERT_TRUE(PumpUntil([&] { return rec.Has('r'); }, 30)) << length;
+    EXPECT_EQ(VXSOCK_OK, rec.Last().error) << length;
+    EXPECT_EQ(expected, answer) << length;
+    s->Close();
+    ASSERT_TRUE(PumpUntil([&] { return rec.Has('x'); }));
+    delete s;
+  }
+}
+
+// A send larger than any block the memory manager gives is refused with the
+// write error and posts nothing; the socket stays usable.
+TEST_F(SocketTest, SendBeyondTheLargestBlockIsRefused) {
+  Server server(Echo64K);
+  ConnectTo(server.Port());
+  const size_t huge = size_t(128) << 20;
+  std::unique_ptr<char[]> data(new char[huge]);  // never touched: no pages
+  SocketPosts posts;
+  EXPECT_EQ(0, s->Send(data.get(), static_cast<int>(huge)));
+  EXPECT_EQ(VXSOCK_WRITE, u().GetError());
+  std::vector<char> out(65536, 'z'), in(65536);
+  rec.next = [&](const Event& e) {
+    if (e.kind == 's' && !e.error) s->Receive(in.data(), 65536);
+  };
+  ASSERT_EQ(1, s->Send(out.data(), 65536));
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('r'); }));
+  EXPECT_EQ(2, posts.count);  // the send and the receive, nothing for the refusal
+  EXPECT_EQ(out, in);
+}
+
+// Close overtaking a connect that cannot finish, at various moments (before
+// the thread reaches connect, while it waits): the connect reports a
+// failure every time, and the socket takes a new Connect at once.
+TEST_F(SocketTest, CancelledConnectNeverReportsSuccess) {
+  FullListener peer;
+  for (int i = 0; i < 30; ++i) {
+    rec.events.clear();
+    ASSERT_EQ(1, s->Connect(u"127.0.0.1", peer.port)) << i;
+    if (i % 3) std::this_thread::sleep_for(std::chrono::milliseconds(i % 7));
+    ASSERT_EQ(1, s->Close());
+    EXPECT_EQ(0, u().GetConnectionState());
+    ASSERT_TRUE(PumpUntil([&] { return rec.Has('c') && rec.Has('x'); }, 5)) << i;
+    for (const Event& e : rec.events) {
+      if (e.kind == 'c') {
+        EXPECT_EQ(VXSOCK_NOT_CONNECTED, e.error) << i;
+      }
+    }
+    EXPECT_EQ(0, u().GetConnectionState()) << i;
+  }
+}
+
+// Close and at once a new Connect (as a protocol does from a callback) while
+// the old attempt still hangs: the two attempts stay apart. The old one
+// fails, the new one connects, and one Send gives one OnSend.
+TEST(SocketReconnect, CloseThenConnectKeepsTheAttemptsApart) {
+  FullListener hanging;
+  Server server(Echo64K);
+  for (int i = 0; i < 12; ++i) {
+    Recorder rec;
+    IAbstractSocket* s = CreateSocket(&rec);
+    std::vector<char> out(65536, char('a' + i)), in(65536);
+    rec.next = [&](const Event& e) {
+      if (e.kind == 'c' && e.error == VXSOCK_OK) s->Send(out.data(), 65536);
+      if (e.kind == 's' && e.error == VXSOCK_OK) s->Receive(in.data(), 65536);
+      if (e.kind == 'r') s->Close();
+    };
+    ASSERT_EQ(1, s->Connect(u"127.0.0.1", hanging.port)) << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(i % 4));
+    ASSERT_EQ(1, s->Close()) << i;
+    ASSERT_EQ(1, s->Connect(u"127.0.0.1", server.Port()))
+        << i << " error " << static_cast<VXUniversalSocket*>(s)->GetError();
+    auto count = [&](char kind, int error) {
+      int n = 0;
+      for (const Event& e : rec.events) n += e.kind == kind && (error < 0 || e.error == error);
+      return n;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return count('x', -1) == 2 && count('c', -1) == 2; }, 10)) << i;
+    for (int k = 0; k < 20; ++k) {  // any stray late report
+      vxtest::PumpSystemMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(1, count('c', VXSOCK_OK)) << i;
+    EXPECT_EQ(1, count('c', VXSOCK_NOT_CONNECTED)) << i;
+    EXPECT_EQ(1, count('s', -1)) << i;
+    EXPECT_EQ(1, count('r', VXSOCK_OK)) << i;
+    EXPECT_EQ(out, in) << i;
+    delete s;
+  }
 }
 
 }  // namespace

@@ -207,15 +207,27 @@ unsigned char* cMemStruct::expand(unsigned n, unsigned* count) {
   return recordAt(m_count);
 }
 
+// A source inside the array is followed across the growth, and across the
+// shift of the records from i on: the part of it before the gap stays, the
+// part at or after i now lies n records further on.
 unsigned char* cMemStruct::insertByIndex(vxulong i, vxulong n, const void* src) {
   if (i > m_count) return nullptr;
+  uint64_t own = ownOffset(src);
   uint64_t end = static_cast<uint64_t>(m_count) + n;
   // Grows also when the insertion would exactly fill the storage.
   if ((end >= m_capacity || !m_data) && !growTo(m_count + maxOf(n, m_step), false)) return nullptr;
   unsigned char* p = recordAt(i);
   std::memmove(recordAt(i + static_cast<uint64_t>(n)), p, bytes(m_count - i));
-  if (src) std::memcpy(p, src, bytes(n));
-  else std::memset(p, 0, bytes(n));
+  const uint64_t gap = bytes(i), len = bytes(n);
+  if (own != kElsewhere) {
+    const uint64_t head = own < gap ? (len < gap - own ? len : gap - own) : 0;
+    std::memmove(p, m_data + own, head);
+    std::memmove(p + head, m_data + own + head + len, len - head);
+  } else if (src) {
+    std::memcpy(p, src, len);
+  } else {
+    std::memset(p, 0, len);
+  }
   m_count = static_cast<vxulong>(end);
   return p;
 }
@@ -308,12 +320,34 @@ unsigned cMemStruct::search(Compare cmp, bool* found) const {
   return at;
 }
 
+// First record for which `stop` holds, over records from..count-1 where the
+// records are sorted so that `stop` is false up to some point and true after.
+template <class Stop>
+unsigned cMemStruct::partitionPoint(unsigned from, Stop stop) const {
+  unsigned lo = from, n = m_count - from;
+  while (n > 0) {
+    const unsigned half = n / 2;
+    if (stop(recordAt(lo + half))) {
+      n = half;
+    } else {
+      lo += half + 1;
+      n -= half + 1;
+    }
+  }
+  return lo;
+}
+
+// The first of a run of equal records is found directly (not by stepping
+// back from whichever member the probe order hits, which is linear in the
+// run); for a sorted array the result is the same.
 template <class Compare>
 unsigned cMemStruct::searchFirst(Compare cmp, bool* found) const {
   bool hit = false;
-  unsigned at = search(cmp, &hit);
-  if (hit)
-    while (at > 0 && cmp(recordAt(at - 1)) == 0) --at;
+  unsigned at = 0;
+  if (m_data && m_count) {
+    at = partitionPoint(0, [&](const void* r) { return cmp(r) != 1; });
+    hit = at < m_count && cmp(recordAt(at)) == 0;
+  }
   if (found) *found = hit;
   return at;
 }
@@ -324,7 +358,7 @@ unsigned cMemStruct::equalSearch(Compare cmp, unsigned* n) const {
   unsigned first = searchFirst(cmp, &hit);
   unsigned end = first;
   if (hit)
-    while (end < m_count && cmp(recordAt(end)) == 0) ++end;
+    end = partitionPoint(first, [&](const void* r) { const int c = cmp(r); return c != 0 && c != 1; });
   if (n) *n = end - first;
   return first;
 }

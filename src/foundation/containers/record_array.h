@@ -108,6 +108,8 @@ class cMemStruct {
   unsigned searchFirst(Compare cmp, bool* found) const;
   template <class Compare>
   unsigned equalSearch(Compare cmp, unsigned* n) const;
+  template <class Stop>
+  unsigned partitionPoint(unsigned from, Stop stop) const;
   unsigned char* addText(unsigned len, unsigned* first, const void* s, unsigned padTo);
   bool appendUnits(unsigned units, const void* s, unsigned extraZero, unsigned char** at);
 

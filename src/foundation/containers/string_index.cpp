@@ -29,11 +29,15 @@ const char* stringOf(const cIndStr* index, const void* entry, const char*) {
 template <class C>
 int cmpSearch(void* index, const void* key, const void* entry) {
   const cIndStr* ix = static_cast<const cIndStr*>(index);
+  if (!ix) return 0;
   return compare(ix, static_cast<const C*>(key), stringOf(ix, entry, static_cast<const C*>(nullptr)));
 }
 
+// Without a live current index (the last one was destroyed) there is nothing
+// to compare by: every entry compares equal.
 template <class C>
 int cmpSort(const void* a, const void* b) {
+  if (!g_current) return 0;
   return compare(g_current, stringOf(g_current, a, static_cast<const C*>(nullptr)),
                  stringOf(g_current, b, static_cast<const C*>(nullptr)));
 }
@@ -44,14 +48,20 @@ unsigned textLength(const char* s) { return cStrProc::GetStrLengthS(s); }
 cMemStruct& poolFor(cIndStr* ix, const vxchar*) { return ix->m_poolW; }
 cMemStruct& poolFor(cIndStr* ix, const char*) { return ix->m_poolS; }
 
-// Appends len characters of s and a terminator to the pool.
+// Appends len characters of s and a terminator to the pool. The text may lie
+// in the pool itself (a string of this index added again): the pool's own
+// append follows it across the growth, then the terminator goes after it.
 template <class C>
 C* appendText(cMemStruct& pool, const C* s, unsigned len, unsigned* pos) {
-  C* text = reinterpret_cast<C*>(pool.add(len + 1, pos, nullptr));
-  if (!text) return nullptr;
-  if (len) std::memcpy(text, s, len * sizeof(C));
-  text[len] = 0;
-  return text;
+  static const C kTerminator = 0;
+  unsigned first = pool.getCount();
+  if (len && !pool.add(len, nullptr, s)) return nullptr;
+  if (!pool.addOne(nullptr, &kTerminator)) {
+    pool.truncate(first);
+    return nullptr;
+  }
+  if (pos) *pos = first;
+  return reinterpret_cast<C*>(pool.getByIndex(first, nullptr));
 }
 
 template <class C>
@@ -83,6 +93,11 @@ int CmpSearchIndStrExS(void* index, const void* key, const void* entry) {
 cIndStr::cIndStr(unsigned tableStep, unsigned poolStep)
     : m_table(sizeof(Entry), tableStep), m_poolW(2, poolStep), m_poolS(1, poolStep), m_exact(0) {
   g_current = this;
+}
+
+// The comparators must not reach an index that is gone.
+cIndStr::~cIndStr() {
+  if (g_current == this) g_current = nullptr;
 }
 
 int cIndStr::addStrW(const vxchar* s, unsigned cookie) { return addPlain(this, s, cookie); }

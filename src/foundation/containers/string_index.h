@@ -15,6 +15,9 @@ class cIndStr {
   };
 
   cIndStr(unsigned tableStep, unsigned poolStep);
+  ~cIndStr();
+  cIndStr(const cIndStr&) = delete;
+  cIndStr& operator=(const cIndStr&) = delete;
 
   int addStrW(const vxchar* s, unsigned cookie);
   int addStr(const vxchar* s, unsigned cookie) { return addStrW(s, cookie); }
@@ -59,7 +62,8 @@ class cIndStr {
 };
 
 // Comparisons of the index; the plain ones reach the index through the
-// current-index pointer set by the constructor, sorts, sorted adds and finds.
+// current-index pointer set by the constructor, sorts, sorted adds and finds
+// and cleared when that index is destroyed (a null index compares equal).
 int CmpSortIndStrW(const void* a, const void* b);
 int CmpSortIndStrS(const void* a, const void* b);
 int CmpSearchIndStrW(const void* key, const void* entry);

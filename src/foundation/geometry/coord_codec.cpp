@@ -96,12 +96,20 @@ tagPOINT shr4(const tagPOINT* p) { return tagPOINT{p->x >> 4, p->y >> 4}; }
 bool hasPoint(int code) { return code > 0 && code < 15; }
 
 // The contact code of a1->a2 with b1->b2; out gets the point where there is one.
+// Codes 11 to 14 name the shared end itself (11 and 13 the first end of a1->a2,
+// 12 and 14 its second); CrossSegments leaves the point unwritten when the
+// segments are collinear, so it is taken from the code.
 int contact(const tagPOINT& a1, const tagPOINT& a2, const tagPOINT& b1, const tagPOINT& b2,
             tagPOINT* out) {
   vxlong cx = 0, cy = 0;
   const int code =
       CrossSegments(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y, &cx, &cy, nullptr, nullptr);
-  if (hasPoint(code) && out) *out = tagPOINT{cx, cy};
+  if (!hasPoint(code) || !out) return code;
+  if (code >= 11) {
+    *out = (code == 11 || code == 13) ? a1 : a2;
+  } else {
+    *out = tagPOINT{cx, cy};
+  }
   return code;
 }
 

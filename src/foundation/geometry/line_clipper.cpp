@@ -31,9 +31,16 @@ unsigned cLineClipPnt::getZone(const FLT_POINT& p) const {
 // Crossing with the line where the coordinate on the `fixed` axis equals c
 // (the y axis for a horizontal line); the other coordinate must lie within
 // the frame. With heights the crossing is found by its parameter t.
+// Two points out end the tests, unless they are one corner reported by both
+// of its edges: the repeat then gives way to the next crossing, or a segment
+// through two corners would lose its far end.
 int cLineClipPnt::Edge(bool vertical, float c, const FLT_POINT& p, short z, unsigned* count,
                        FLT_POINT* out, short* zs) const {
-  if (*count > 1) return 1;
+  unsigned at = *count;
+  if (at > 1) {
+    if (at != 2 || !SamePoint(out[0], out[1])) return 1;
+    at = 1;
+  }
   const bool fixed = vertical;  // x fixed for a vertical line
   const float a = Coord(last, fixed), b = Coord(p, fixed);
   if ((a < c && b < c) || (a > c && b > c)) return 0;
@@ -55,9 +62,10 @@ int cLineClipPnt::Edge(bool vertical, float c, const FLT_POINT& p, short z, unsi
   FLT_POINT r;
   Coord(r, fixed) = c;
   Coord(r, !fixed) = u;
-  out[*count] = r;
-  if (zs) zs[*count] = h;
-  ++*count;
+  if (avoidLast_ && SamePoint(r, last)) return 0;
+  out[at] = r;
+  if (zs) zs[at] = h;
+  *count = at + 1;
   return 1;
 }
 
@@ -147,13 +155,25 @@ void cLineClipPnt::Transition(unsigned to, const FLT_POINT& p, short z, unsigned
     case kClipZoneNone:
       if (to == kClipZoneInside) add();
       break;
-    case kClipZoneInside:
-      if (to == kClipZoneInside) add();
-      else if (left) xmin_() || ymin_() || ymax_();
-      else if (right) xmax_() || ymin_() || ymax_();
-      else if (to == kClipZoneBelow) ymin_();
-      else ymax_();
+    case kClipZoneInside: {
+      if (to == kClipZoneInside) {
+        add();
+        break;
+      }
+      auto leave = [&] {
+        if (left) return xmin_() || ymin_() || ymax_();
+        if (right) return xmax_() || ymin_() || ymax_();
+        return (to == kClipZoneBelow ? ymin_() : ymax_()) != 0;
+      };
+      // A segment that starts on the border touches that edge at its start;
+      // the point where it leaves is any other crossing, and the start itself
+      // only when it leaves right there.
+      avoidLast_ = true;
+      const int left_at_other = leave();
+      avoidLast_ = false;
+      if (!left_at_other) leave();
       break;
+    }
     case kClipZoneLeft:
       xmin_();
       switch (to) {
@@ -239,9 +259,7 @@ int cLineClipCut::SetFrame(const cFrame& f) {
 void cLineClipCut::Reset() {
   clipper.zone = kClipZoneNone;
   lastResult = 1;
-  start = DBL_POINT{DBL_MAX, DBL_MAX};
-  hasStart = 0;
-  startHeight = 0;
+  DropStart();
 }
 
 namespace {
@@ -263,6 +281,16 @@ DBL_POINT ToDbl(const FLT_POINT& p) { return DBL_POINT{p.x, p.y}; }
 
 }  // namespace
 
+// A step that emits nothing lies wholly outside: the start held from before
+// it no longer joins the next point, so it goes back to its Reset value (the
+// plain form then holds the next point as a new start, the height form
+// refuses the far start).
+void cLineClipCut::DropStart() {
+  start = DBL_POINT{DBL_MAX, DBL_MAX};
+  startHeight = 0;
+  hasStart = 0;
+}
+
 int cLineClipCut::GetClipPoints(const DBL_POINT& p, DBL_POINT* seg) {
   FLT_POINT pts[3];
   short zs[3] = {0, 0, 0};
@@ -271,7 +299,10 @@ int cLineClipCut::GetClipPoints(const DBL_POINT& p, DBL_POINT* seg) {
   const unsigned char prev = lastResult;
   lastResult = static_cast<unsigned char>(clipper.Clip(fp, &count, pts));
   count = DropRepeats(pts, zs, count);
-  if (count == 0) return 0;
+  if (count == 0) {
+    DropStart();
+    return 0;
+  }
   if (count >= 2) {
     seg[0] = ToDbl(pts[0]);
     seg[1] = ToDbl(pts[1]);
@@ -297,7 +328,10 @@ int cLineClipCut::GetClipPoints(const DBL_POINT& p, int z, DBL_POINT* seg, int* 
   lastResult =
       static_cast<unsigned char>(clipper.Clip(fp, static_cast<short>(z), &count, pts, zs));
   count = DropRepeats(pts, zs, count);
-  if (count == 0) return 0;
+  if (count == 0) {
+    DropStart();
+    return 0;
+  }
   if (count >= 2) {
     seg[0] = ToDbl(pts[0]);
     seg[1] = ToDbl(pts[1]);

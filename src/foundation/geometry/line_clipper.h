@@ -66,6 +66,9 @@ class cLineClipPnt {
                   short* zs) const;
   int Edge(bool vertical, float c, const FLT_POINT& p, short z, unsigned* count, FLT_POINT* out,
            short* zs) const;
+
+  // While set, a crossing equal to the last point does not count.
+  mutable bool avoidLast_ = false;
 };
 
 // Hands out the visible pieces of a polyline one segment at a time.
@@ -89,4 +92,7 @@ class cLineClipCut {
   int startHeight = 0;
   unsigned char lastResult = 1;
   unsigned char hasStart = 0;
+
+ private:
+  void DropStart();
 };

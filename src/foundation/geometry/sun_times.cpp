@@ -137,45 +137,74 @@ void sunPosition(double d, double* ra, double* dec) {
 
 }  // namespace
 
-int sun_rise_set(const tm* date, int zoneMinutes, double latitude, double longitude,
-                 double* rise, double* set) {
-  tm midnight = *date;
-  midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
-  double d0 = getJG(&midnight);               // 0h UT of the date
-  double noonUt = 12 - zoneMinutes / 60.0;    // local noon, hours after d0
-  double d1 = d0 + noonUt / 24;
+namespace {
+
+// Hours of hour angle from the meridian to the horizon for a declination;
+// the cosine is clamped where the Sun only grazes the horizon.
+double horizonHours(double zenith, double phi, double dec) {
+  double delta = dec * kDeg;
+  double cosH = (std::cos(zenith) - std::sin(phi) * std::sin(delta)) /
+                (std::cos(phi) * std::cos(delta));
+  return std::acos(std::fmax(-1.0, std::fmin(1.0, cosH))) * 12 / kPi;
+}
+
+double wrap12(double hours) { return norm24(hours + 12) - 12; }
+
+}  // namespace
+
+int sun_rise_set(tm* date, double zone, double latitude, double longitude, double* rise,
+                 double* set) {
+  date->tm_sec = date->tm_min = date->tm_hour = 0;
+  const double d0 = getJG(date);   // 0h UT of the local date
+  const double noonUt = 12 - zone;  // local noon, hours after d0
 
   double ra, dec, raNextDay, decNextDay;
-  sunPosition(d1, &ra, &dec);
-  sunPosition(d1 + 1, &raNextDay, &decNextDay);
-  double r = get_ri(d1);
-
-  double z = (90 + 0.575 + (961.18 / r) / 3600 - (8.794 / r) / 3600) * kDeg;
-  double phi = latitude * kDeg, delta = dec * kDeg;
-  double cosH = (std::cos(z) - std::sin(phi) * std::sin(delta)) / (std::cos(phi) * std::cos(delta));
+  sunPosition(d0 + noonUt / 24, &ra, &dec);
+  sunPosition(d0 + noonUt / 24 + 1, &raNextDay, &decNextDay);
+  const double r = get_ri(d0 + noonUt / 24);
+  const double zenith = (90 + 0.575 + (961.18 / r) / 3600 - (8.794 / r) / 3600) * kDeg;
+  const double phi = latitude * kDeg;
+  double delta = dec * kDeg;
+  double cosH = (std::cos(zenith) - std::sin(phi) * std::sin(delta)) /
+                (std::cos(phi) * std::cos(delta));
   if (cosH > 1) return -1;
   if (cosH < -1) return -2;
-  double h = std::acos(cosH) * 12 / kPi;
 
-  // The Sun's hour angle runs at the sidereal rate less the Sun's own
-  // motion in right ascension, about one hour per solar hour; times are
-  // reduced in sidereal hours before that conversion, and the transit taken
-  // is the one within half a day of local noon.
-  double rate = kSiderealPerSolar - (norm24(raNextDay - ra + 12) - 12) / 24;
-  double lstNoon = longitude / 15 + star_time(d0) + noonUt * kSiderealPerSolar;
-  double toTransit = norm24(ra - lstNoon + 12) - 12;
-  *rise = norm24(12 + (toTransit - h) / rate);
-  *set = norm24(12 + (toTransit + h) / rate);
+  // The hour angle runs at the sidereal rate less the Sun's own motion in
+  // right ascension, about one hour per solar hour. The first estimate
+  // takes the transit within half a day of local noon and the Sun as it
+  // stands at noon; each event is then refined with the Sun as it stands at
+  // that event, since far from the equator the declination moves the
+  // horizon crossing by minutes between noon and the event.
+  const double rate = kSiderealPerSolar - wrap12(raNextDay - ra) / 24;
+  const double siderealAt0h = longitude / 15 + star_time(d0);
+  auto hourAngle = [&](double t, double raAt) {
+    return wrap12(siderealAt0h + t * kSiderealPerSolar - raAt);
+  };
+  const double h0 = std::acos(cosH) * 12 / kPi;
+  const double toTransit = -hourAngle(noonUt, ra) / rate;
+  double events[2] = {noonUt + toTransit - h0 / rate, noonUt + toTransit + h0 / rate};
+  for (int e = 0; e < 2; ++e) {
+    const double side = e == 0 ? -1 : 1;
+    for (int pass = 0; pass < 4; ++pass) {
+      double raAt, decAt;
+      sunPosition(d0 + events[e] / 24, &raAt, &decAt);
+      const double h = horizonHours(zenith, phi, decAt);
+      events[e] += wrap12(side * h - hourAngle(events[e], raAt)) / rate;
+    }
+  }
+  *rise = norm24(events[0] + zone);
+  *set = norm24(events[1] + zone);
   return 0;
 }
 
-bool IsDay(const SYSTEMTIME& local, int zoneMinutes, double latitude, double longitude) {
+bool IsDay(const SYSTEMTIME& local, int zone, double latitude, double longitude) {
   tm date = {};
   date.tm_year = local.wYear - 1900;
   date.tm_mon = local.wMonth - 1;
   date.tm_mday = local.wDay;
   double rise, set;
-  int result = sun_rise_set(&date, zoneMinutes, latitude, longitude, &rise, &set);
+  int result = sun_rise_set(&date, zone, latitude, longitude, &rise, &set);
   if (result == -1) return false;
   if (result != 0) return true;
   double now = local.wHour + local.wMinute / 60.0;
@@ -184,8 +213,8 @@ bool IsDay(const SYSTEMTIME& local, int zoneMinutes, double latitude, double lon
   return rise < now || set > now;
 }
 
-bool IsDay(int zoneMinutes, double latitude, double longitude) {
+bool IsDay(int zone, double latitude, double longitude) {
   SYSTEMTIME now;
   VXGetLocalTime(&now);
-  return IsDay(now, zoneMinutes, latitude, longitude);
+  return IsDay(now, zone, latitude, longitude);
 }

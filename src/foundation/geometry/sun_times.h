@@ -30,12 +30,13 @@ double get_ri(double d);
 void get_LaLo(double& a, double& b, double obliquity);
 
 // Rise and set on the local date of *date, as local clock hours 0..24, for a
-// zone given in minutes east of UTC. 0 on success, -1 when the Sun does not
-// rise that day, -2 when it does not set.
-int sun_rise_set(const tm* date, int zoneMinutes, double latitude, double longitude,
-                 double* rise, double* set);
+// zone given in hours east of UTC. The record's time of day is set to 0h.
+// 0 on success, -1 when the Sun does not rise that day, -2 when it does not
+// set.
+int sun_rise_set(tm* date, double zone, double latitude, double longitude, double* rise,
+                 double* set);
 
-// True when the Sun is up at the given local time (zone in minutes).
-bool IsDay(const SYSTEMTIME& local, int zoneMinutes, double latitude, double longitude);
+// True when the Sun is up at the given local time (zone in whole hours).
+bool IsDay(const SYSTEMTIME& local, int zone, double latitude, double longitude);
 // The same for the current local time.
-bool IsDay(int zoneMinutes, double latitude, double longitude);
+bool IsDay(int zone, double latitude, double longitude);

@@ -12,7 +12,9 @@ namespace {
 const cFrame kEmptyFrame(0x7FFFFFFF, 0x7FFFFFFF, static_cast<vxlong>(0x80000000u),
                          static_cast<vxlong>(0x80000000u));
 
-// The points grow by this many records at a time.
+// The points grow by at least this many records at a time, and by half of
+// what they hold once that is more, so a long track is copied O(1) times per
+// point on average.
 const size_t kGrowthStep = 512;
 
 void Widen(cFrame* f, const GEO_POINT& p) {
@@ -53,7 +55,7 @@ void cGeoTrackInterpolator::ResetTrack() {
 
 int cGeoTrackInterpolator::AddGeoPoint(const GEO_POINT* p) {
   try {
-    if (points.size() == points.capacity()) points.reserve(points.size() + kGrowthStep);
+    if (points.size() == points.capacity()) points.reserve(points.size() + std::max(kGrowthStep, points.size() / 2));
   } catch (const std::bad_alloc&) {
     return 0;
   }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/memory/alloc_fault.h"
 #include "foundation/memory/small_block_pool.h"
 
 namespace {
@@ -81,6 +82,11 @@ bool g_in_allocation = false;
 std::atomic<bool> g_no_memory{false};
 std::atomic<vx_mem_trace_hook> g_trace_hook{nullptr};
 
+// The failure seam; read and written under the lock.
+uint64_t g_alloc_count = 0;
+uint64_t g_fail_at = 0;
+bool g_fail_fired = false;
+
 class ManagerLock {
  public:
   ManagerLock() { g_lock.Enter(); }
@@ -140,6 +146,17 @@ FixedAllocator* owning_pool(const void* block) {
   return nullptr;
 }
 
+// Counts one allocation asked of the manager (a pool fetching its chunk is
+// part of the allocation that needed it) and says whether the seam fails it.
+// Runs under the lock.
+bool injected_failure() {
+  if (g_in_allocation) return false;
+  ++g_alloc_count;
+  if (g_fail_at == 0 || g_alloc_count != g_fail_at) return false;
+  g_fail_fired = true;
+  return true;
+}
+
 // Runs under the lock; the size is already rounded to even.
 void* allocate_core(uint64_t size) {
   InAllocation mark;
@@ -151,6 +168,7 @@ void* allocate_core(uint64_t size) {
 
 void* locked_allocate(uint64_t size, bool zero) {
   ManagerLock lock;
+  if (injected_failure()) return nullptr;
   void* block = allocate_core(size);
   if (block && zero) std::memset(block, 0, size);
   return block;
@@ -168,6 +186,7 @@ void* allocate_reported(uint64_t size, bool zero, const char* file, int line) {
 // On failure the block stays where it was, as with the C realloc.
 void* locked_resize(void* block, uint64_t size) {
   ManagerLock lock;
+  if (injected_failure()) return nullptr;
   FixedAllocator* owner = owning_pool(block);
   if (!owner) return std::realloc(block, size);
   void* moved = allocate_core(size);
@@ -269,6 +288,23 @@ void* VxOwnNewDelete::operator new(size_t size) { return operator_new(size, "*ne
 void* VxOwnNewDelete::operator new[](size_t size) { return operator_new(size, "*new[]"); }
 void VxOwnNewDelete::operator delete(void* block) noexcept { chkFree(0, block, "*delete", 0); }
 void VxOwnNewDelete::operator delete[](void* block) noexcept { chkFree(0, block, "*del[]", 0); }
+
+void vx_fail_allocation_after(uint64_t n) {
+  ManagerLock lock;
+  g_fail_at = n;
+  g_alloc_count = 0;
+  g_fail_fired = false;
+}
+
+uint64_t vx_allocation_count() {
+  ManagerLock lock;
+  return g_alloc_count;
+}
+
+bool vx_allocation_failure_injected() {
+  ManagerLock lock;
+  return g_fail_fired;
+}
 
 uint32_t vx_mem_pool_of(const void* block) {
   ManagerLock lock;

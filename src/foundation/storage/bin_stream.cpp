@@ -106,8 +106,10 @@ CBinStreamUCharVec::CBinStreamUCharVec(CBinStream& source) {
   if (!ok) bytes.clear();
 }
 
-// The program allocator throws when memory runs out; streams report it.
+// The program allocator throws when memory runs out, and the vector refuses
+// a size beyond the allocator's largest block; streams report both.
 bool CBinStreamUCharVec::Grow(size_t n) {
+  if (n > bytes.max_size()) return false;
   try {
     bytes.resize(n);
     return true;

@@ -7,6 +7,7 @@
 #include "foundation/storage/durable_file.h"
 #include "foundation/checksums/simple_scrambler.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
 
 namespace {
@@ -275,40 +276,27 @@ int cBinaryFile::openMode(const char* mode) {
   return m_handle ? 1 : 0;
 }
 
-int cBinaryFile::openW(const vxchar* path) {
-  if (path) setFileNameU(path, 0);
-  return openMode("rb");
-}
-int cBinaryFile::openS(const char* path) {
-  if (path) setFileNameS(path, 0);
-  return openMode("rb");
-}
-int cBinaryFile::openChangeW(const vxchar* path) {
-  if (path) setFileNameU(path, 0);
-  return openMode("r+b");
-}
-int cBinaryFile::openChangeS(const char* path) {
-  if (path) setFileNameS(path, 0);
-  return openMode("r+b");
-}
-int cBinaryFile::openAppendW(const vxchar* path) {
-  if (path) setFileNameU(path, 0);
-  return openMode("a+b");
-}
-int cBinaryFile::openAppendS(const char* path) {
-  if (path) setFileNameS(path, 0);
-  return openMode("a+b");
+template <class T>
+int cBinaryFile::openAs(const T* path, const char* mode, bool safe) {
+  // A path that cannot be stored or converted for want of memory is one
+  // more failure to open.
+  return VxFailOnNoMemory("open a file", [&] {
+    if (path) setPath(path);
+    return safe ? beginSafe() : openMode(mode);
+  });
 }
 
-int cBinaryFile::createW(const vxchar* path, bool safe) {
-  if (path) setFileNameU(path, 0);
-  return safe ? beginSafe() : openMode("w+b");
-}
+void cBinaryFile::setPath(const vxchar* path) { setFileNameU(path, 0); }
+void cBinaryFile::setPath(const char* path) { setFileNameS(path, 0); }
 
-int cBinaryFile::createS(const char* path, bool safe) {
-  if (path) setFileNameS(path, 0);
-  return safe ? beginSafe() : openMode("w+b");
-}
+int cBinaryFile::openW(const vxchar* path) { return openAs(path, "rb", false); }
+int cBinaryFile::openS(const char* path) { return openAs(path, "rb", false); }
+int cBinaryFile::openChangeW(const vxchar* path) { return openAs(path, "r+b", false); }
+int cBinaryFile::openChangeS(const char* path) { return openAs(path, "r+b", false); }
+int cBinaryFile::openAppendW(const vxchar* path) { return openAs(path, "a+b", false); }
+int cBinaryFile::openAppendS(const char* path) { return openAs(path, "a+b", false); }
+int cBinaryFile::createW(const vxchar* path, bool safe) { return openAs(path, "w+b", safe); }
+int cBinaryFile::createS(const char* path, bool safe) { return openAs(path, "w+b", safe); }
 
 // Both entries form the temporary path in the kind of the stored path; an
 // 8-bit pair is taken to 16-bit text from code page 1251 for the replace.
@@ -339,29 +327,33 @@ int cBinaryFile::beginSafe() {
   return 1;
 }
 
-// A safe write stopped between its write and its rename leaves only the
-// temporary; a reader takes it as the file.
+// A safe write stopped before its rename may leave the temporary alone: an
+// unfinished save, which the reader deletes rather than reads.
 void cBinaryFile::recoverSafeWrite() {
   VXString temp, target;
   if (safePaths(&temp, &target)) VxDurableRecover(temp.c_str(), target.c_str());
 }
 
+// The handle is taken off the object before anything else, so whatever the
+// commit meets the file is closed exactly once; the commit itself neither
+// allocates nor throws.
 int cBinaryFile::close() {
-  int ok = 1;
-  if (m_handle && m_safe) {
-    if (m_safeFailed) {
-      VxDurableAbort(m_handle, m_safeTemp.c_str());
-      ok = 0;
-    } else {
-      ok = VxDurableCommit(m_handle, m_safeTemp.c_str(), m_safeTarget.c_str()) ? 1 : 0;
-    }
-  } else if (m_handle) {
-    std::fclose(m_handle);
-  }
+  FILE* f = m_handle;
+  const bool safe = m_safe != 0;
+  const bool failed = m_safeFailed;
   m_handle = nullptr;
   m_safe = 0;
   m_safeFailed = false;
-  return ok;
+  if (!f) return 1;
+  if (!safe) {
+    std::fclose(f);
+    return 1;
+  }
+  if (failed) {
+    VxDurableAbort(f, m_safeTemp.c_str());
+    return 0;
+  }
+  return VxDurableCommit(f, m_safeTemp.c_str(), m_safeTarget.c_str()) ? 1 : 0;
 }
 
 void cBinaryFile::abort() {

@@ -89,7 +89,7 @@ class cBinaryFile {
   int create(const vxchar* path = nullptr, bool safe = false) { return createW(path, safe); }
   int createS(const char* path = nullptr, bool safe = false);
 
-  // Completes a safe write: 0 when it could not replace the target (a write
+  // Completes a safe write (never throws): 0 when it could not replace the target (a write
   // failed earlier, or the sync or rename failed), the target then unchanged.
   int close();
   // Ends a safe write without replacing the target; otherwise as close.
@@ -127,6 +127,10 @@ class cBinaryFile {
   bool isWide() const { return m_path.getElemSize() == 2 && m_path.getCount() > 0; }
   bool isNarrow() const { return m_path.getElemSize() == 1 && m_path.getCount() > 0; }
   int openMode(const char* mode);
+  template <class T>
+  int openAs(const T* path, const char* mode, bool safe);
+  void setPath(const vxchar* path);
+  void setPath(const char* path);
   int beginSafe();
   bool safePaths(VXString* temp, VXString* target) const;
   void recoverSafeWrite();

@@ -2,12 +2,15 @@
 // the tag=value parameter file (UTF-16 with FF FE, or 8-bit text).
 #include "foundation/storage/cfg_param.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "foundation/storage/bin_stream.h"
 #include "foundation/storage/binary_file.h"
 #include "foundation/text/text_convert.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/wide_number.h"
 #include "foundation/text/wide_printf.h"
 #include "foundation/text/wide_runtime.h"
@@ -56,7 +59,80 @@ void ValueToString(bool value, vxchar* buffer, unsigned n) { format(buffer, n, u
 void ValueToString(unsigned char value, vxchar* buffer, unsigned n) { format(buffer, n, u"%u", unsigned(value)); }
 void ValueToString(vxulong value, vxchar* buffer, unsigned n) { format(buffer, n, u"%u", value); }
 void ValueToString(vxlong value, vxchar* buffer, unsigned n) { format(buffer, n, u"%d", value); }
-void ValueToString(double value, vxchar* buffer, unsigned n) { format(buffer, n, u"%.16f", value); }
+namespace {
+
+const unsigned kRealTokenChars = 1100;  // longer than any line the file holds
+
+// The extent of a real in text as the number reader takes it: blanks, a
+// sign, digits with at most one point, and an exponent with its digits.
+// Copied as ASCII into out (without blanks and sign); false when there is
+// no digit or the token is longer than out.
+bool RealToken(const vxchar* text, char* out, size_t room, size_t* length, bool* minus) {
+  const vxchar* p = text;
+  while (*p == u' ' || *p == u'\t' || *p == u'\r' || *p == u'\n' || *p == u'\v' || *p == u'\f') ++p;
+  *minus = *p == u'-';
+  if (*p == u'+' || *p == u'-') ++p;
+  size_t n = 0, digits = 0;
+  auto put = [&](vxchar c) {
+    if (n + 1 >= room) return false;
+    out[n++] = static_cast<char>(c);
+    return true;
+  };
+  for (; *p >= u'0' && *p <= u'9'; ++p, ++digits)
+    if (!put(*p)) return false;
+  if (*p == u'.') {
+    if (!put(*p++)) return false;
+    for (; *p >= u'0' && *p <= u'9'; ++p, ++digits)
+      if (!put(*p)) return false;
+  }
+  if (digits == 0) return false;
+  if ((*p == u'e' || *p == u'E')) {
+    const vxchar* q = p + 1;
+    if (*q == u'+' || *q == u'-') ++q;
+    if (*q >= u'0' && *q <= u'9') {
+      for (; p < q; ++p)
+        if (!put(*p)) return false;
+      for (; *p >= u'0' && *p <= u'9'; ++p)
+        if (!put(*p)) return false;
+    }
+  }
+  out[n] = 0;
+  *length = n;
+  return true;
+}
+
+// The whole decimal token converted at once, correctly rounded, so every
+// digit that was written counts exactly once (summing digit by digit in a
+// double overflows long before the largest reals and rounds on the way).
+bool ExactReal(const vxchar* text, double* value) {
+  char token[kRealTokenChars];
+  size_t length = 0;
+  bool minus = false;
+  if (!RealToken(text, token, sizeof token, &length, &minus)) return false;
+  double v = 0.0;
+  std::from_chars_result r = std::from_chars(token, token + length, v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != token + length) return false;
+  *value = minus ? -v : v;
+  return true;
+}
+
+}  // namespace
+
+// The fixed form of sixteen decimals stays wherever it reads back to the
+// same double; elsewhere (very small values, seventeen significant digits)
+// the shortest form that does is written.
+void ValueToString(double value, vxchar* buffer, unsigned n) {
+  format(buffer, n, u"%.16f", value);
+  double back = 0.0;
+  if (!buffer || !n || !std::isfinite(value) || (ExactReal(buffer, &back) && back == value)) return;
+  char shortest[64];
+  std::to_chars_result r = std::to_chars(shortest, shortest + sizeof shortest, value);
+  if (r.ec != std::errc()) return;
+  size_t length = static_cast<size_t>(r.ptr - shortest);
+  if (length + 1 > n) return;
+  for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<vxchar>(shortest[i]);
+  buffer[length] = 0;
+}
 
 void ValueToString(const vx_wstring& value, vxchar* buffer, unsigned n) {
   if (!buffer || !n) return;
@@ -90,6 +166,7 @@ void ValueFromString(vxlong& value, const vxchar* text, vxlong def) {
 void ValueFromString(double& value, const vxchar* text, double def) {
   vxchar* end = nullptr;
   double v = hasText(text) ? vxwcstod(text, &end) : def;
+  if (end && end != text) ExactReal(text, &v);
   value = end && end != text ? v : def;
 }
 
@@ -178,9 +255,11 @@ void appendUnits(vx_vector<unsigned char>& out, const vxchar* s) {
   }
 }
 
-bool hasLineBreak(const vxchar* s) {
+// The reader splits lines at LF only and takes one CR off a line's end, so
+// a CR anywhere in a value (its last unit too) comes back as it was.
+bool hasLineFeed(const vxchar* s) {
   for (; *s; ++s)
-    if (*s == u'\r' || *s == u'\n') return true;
+    if (*s == u'\n') return true;
   return false;
 }
 
@@ -243,6 +322,16 @@ bool LineReader::next(vxchar* line) {
 }  // namespace
 
 int c_cfg_param_plain_text_stream::SaveIntoFile(const c_cfg_param_manager& params) {
+  return VxFailOnNoMemory("save parameters", [&] { return Save(params); });
+}
+
+// Running out of memory part-way fails the load; what was applied by then
+// stays applied.
+int c_cfg_param_plain_text_stream::LoadFromFile(c_cfg_param_manager& params) {
+  return VxFailOnNoMemory("load parameters", [&] { return Load(params); });
+}
+
+int c_cfg_param_plain_text_stream::Save(const c_cfg_param_manager& params) {
   vx_vector<unsigned char> out = {0xFF, 0xFE};
   if (params.StartLoop()) {
     for (const c_cfg_param* p = params.GetNext(); p; p = params.GetNext()) {
@@ -253,9 +342,9 @@ int c_cfg_param_plain_text_stream::SaveIntoFile(const c_cfg_param_manager& param
       if (k > kMaxTagEnd) continue;
       line[k - 1] = u'=';
       p->ToString(line + k, kMaxTagEnd + 1 - k);
-      // A value holding a line break would come back as other lines, so it
+      // A value holding a line feed would come back as other lines, so it
       // could set any parameter on the next load: such a value is not saved.
-      if (hasLineBreak(line + k)) {
+      if (hasLineFeed(line + k)) {
         trace("parameters: a value with a line break is not saved");
         continue;
       }
@@ -273,7 +362,7 @@ int c_cfg_param_plain_text_stream::SaveIntoFile(const c_cfg_param_manager& param
   return f.close();
 }
 
-int c_cfg_param_plain_text_stream::LoadFromFile(c_cfg_param_manager& params) {
+int c_cfg_param_plain_text_stream::Load(c_cfg_param_manager& params) {
   cBinaryFile f(m_path.c_str(), 0);
   cMemStruct bytes(1, 1);
   if (m_path.empty() || !f.readAll(&bytes, 0)) return 0;

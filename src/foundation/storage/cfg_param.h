@@ -119,7 +119,12 @@ class c_cfg_param_manager_on_set : public c_cfg_param_manager {
 class c_cfg_param_plain_text_stream {
  public:
   explicit c_cfg_param_plain_text_stream(const vxchar* path) : m_path(path ? path : u"") {}
+  // Both report running out of memory as their failure (0).
   int SaveIntoFile(const c_cfg_param_manager& params);
   int LoadFromFile(c_cfg_param_manager& params);
   vx_wstring m_path;
+
+ private:
+  int Save(const c_cfg_param_manager& params);
+  int Load(c_cfg_param_manager& params);
 };

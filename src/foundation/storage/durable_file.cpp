@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <string>
+#include <climits>
+#include <cstring>
 
 #include "foundation/diagnostics/trace.h"
 #include "foundation/storage/wide_file.h"
@@ -17,16 +18,32 @@ bool Faulted(VxDurableStep step, const vxchar* target) {
   return g_fault_hook && g_fault_hook(step, target);
 }
 
-bool Exists(const std::string& path) {
+// Paths are converted into buffers on the stack so that no step of a save
+// can fail for want of memory, nor throw, once the temporary is open.
+struct SystemPath {
+  char text[PATH_MAX];
+  bool ok;
+  explicit SystemPath(const vxchar* path) : ok(path && *path && VxPathToSystem(path, text, sizeof text)) {}
+};
+
+bool Exists(const char* path) {
   struct stat info;
-  return stat(path.c_str(), &info) == 0;
+  return stat(path, &info) == 0;
 }
 
 // A rename is only durable once the folder entry itself reached the disk.
-bool SyncFolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+bool SyncFolderOf(const char* path) {
+  char folder[PATH_MAX];
+  const char* slash = std::strrchr(path, '/');
+  if (!slash) {
+    std::strcpy(folder, ".");
+  } else if (slash == path) {
+    std::strcpy(folder, "/");
+  } else {
+    std::memcpy(folder, path, slash - path);
+    folder[slash - path] = 0;
+  }
+  int fd = open(folder, O_RDONLY | O_DIRECTORY);
   if (fd < 0) return false;
   bool ok = fsync(fd) == 0;
   close(fd);
@@ -38,8 +55,9 @@ bool SyncFolderOf(const std::string& path) {
 void vx_set_durable_fault_hook(VxDurableFaultHook hook) { g_fault_hook = hook; }
 
 FILE* VxDurableBegin(const vxchar* tempPath, const vxchar* target) {
-  if (!tempPath || !*tempPath || Faulted(VxDurableStep::Open, target)) return nullptr;
-  return std::fopen(VxPathToSystem(tempPath).c_str(), "w+b");
+  SystemPath temp(tempPath);
+  if (!temp.ok || Faulted(VxDurableStep::Open, target)) return nullptr;
+  return std::fopen(temp.text, "w+b");
 }
 
 bool VxDurableWrite(FILE* f, const void* data, size_t n, const vxchar* target) {
@@ -49,39 +67,45 @@ bool VxDurableWrite(FILE* f, const void* data, size_t n, const vxchar* target) {
 
 bool VxDurableCommit(FILE* f, const vxchar* tempPath, const vxchar* target) {
   if (!f) return false;
-  std::string temp = VxPathToSystem(tempPath);
-  std::string dest = VxPathToSystem(target);
+  SystemPath temp(tempPath);
+  SystemPath dest(target);
   // A flush that failed earlier (inside a seek, say) may have dropped data
   // without telling the writer; the error flag still shows it.
   bool synced = !Faulted(VxDurableStep::Sync, target) && std::fflush(f) == 0 && !std::ferror(f) &&
                 fsync(fileno(f)) == 0;
   bool closed = std::fclose(f) == 0;
-  if (!synced || !closed || Faulted(VxDurableStep::Rename, target) ||
-      std::rename(temp.c_str(), dest.c_str()) != 0) {
-    trace("durable write of %s failed", dest.c_str());
-    std::remove(temp.c_str());
+  if (!temp.ok || !dest.ok || !synced || !closed || Faulted(VxDurableStep::Rename, target) ||
+      std::rename(temp.text, dest.text) != 0) {
+    trace("durable write of %s failed", dest.ok ? dest.text : "");
+    if (temp.ok) std::remove(temp.text);
     return false;
   }
   // The new content is already in place; a folder that cannot be synced only
   // risks the rename on a power cut, so it is traced rather than undone.
-  if (Faulted(VxDurableStep::FolderSync, target) || !SyncFolderOf(dest))
-    trace("folder sync after writing %s failed", dest.c_str());
+  if (Faulted(VxDurableStep::FolderSync, target) || !SyncFolderOf(dest.text))
+    trace("folder sync after writing %s failed", dest.text);
   return true;
 }
 
 void VxDurableAbort(FILE* f, const vxchar* tempPath) {
   if (f) std::fclose(f);
-  if (tempPath && *tempPath) std::remove(VxPathToSystem(tempPath).c_str());
+  SystemPath temp(tempPath);
+  if (temp.ok) std::remove(temp.text);
 }
 
+// The rename is the only commit point: a temporary without its target is a
+// save that died before it, whatever it holds, so it is deleted unread. A
+// temporary beside its target is left alone (the next save truncates it).
 bool VxDurableRecover(const vxchar* tempPath, const vxchar* target) {
-  std::string dest = VxPathToSystem(target);
-  if (Exists(dest)) return true;
-  if (!tempPath || !*tempPath) return false;
-  std::string temp = VxPathToSystem(tempPath);
-  if (!Exists(temp) || std::rename(temp.c_str(), dest.c_str()) != 0) return false;
-  SyncFolderOf(dest);
-  return true;
+  SystemPath dest(target);
+  if (!dest.ok) return false;
+  if (Exists(dest.text)) return true;
+  SystemPath temp(tempPath);
+  if (temp.ok && Exists(temp.text)) {
+    trace("unfinished save of %s deleted", dest.text);
+    std::remove(temp.text);
+  }
+  return false;
 }
 
 bool VxDurableReplace(const vxchar* tempPath, const vxchar* target, const void* data, size_t n) {

@@ -28,9 +28,9 @@ bool VxDurableWrite(FILE* f, const void* data, size_t n, const vxchar* target);
 bool VxDurableCommit(FILE* f, const vxchar* tempPath, const vxchar* target);
 // Closes f (when given) and removes the temporary; the target is kept.
 void VxDurableAbort(FILE* f, const vxchar* tempPath);
-// For readers: when the target is missing but the temporary is there (the
-// writer stopped after writing, before the rename), the temporary becomes the
-// target. True when the target exists afterwards.
+// For readers: a temporary found without its target is an unfinished save
+// (the writer stopped before the rename) and is deleted, never promoted.
+// True when the target exists. None of these functions allocates or throws.
 bool VxDurableRecover(const vxchar* tempPath, const vxchar* target);
 // The whole sequence for data held in memory.
 bool VxDurableReplace(const vxchar* tempPath, const vxchar* target, const void* data, size_t n);

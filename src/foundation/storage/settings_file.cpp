@@ -6,13 +6,17 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "foundation/storage/binary_file.h"
 #include "foundation/containers/record_array.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/text/wide_number.h"
 #include "foundation/text/wide_printf.h"
+#include "foundation/text/wide_runtime.h"
 
 namespace {
 
@@ -72,8 +76,23 @@ void DefaultPath(vxchar* out, const vxchar* fileName) {
 
 VxSettingsPathHook g_path_hook = DefaultPath;
 
-void AppendText(cMemStruct* out, const vx_wstring& text) {
-  if (!text.empty()) out->add(static_cast<unsigned>(text.size()), nullptr, text.data());
+// False when the text could not be added: the output is then incomplete.
+bool AppendText(cMemStruct* out, const vx_wstring& text) {
+  return text.empty() || out->add(static_cast<unsigned>(text.size()), nullptr, text.data()) != nullptr;
+}
+
+// The whole file text, ending in a 0 unit; false when any part of it could
+// not be added.
+bool BuildText(const vx_map<VXString, VXString>& entries, cMemStruct* out) {
+  static const vxchar kEquals[] = u"=";
+  static const vxchar kLineEnd[] = {kCr, kLf, 0};
+  for (const auto& entry : entries) {
+    if (!AppendText(out, entry.first) || !AppendText(out, kEquals) || !AppendText(out, entry.second) ||
+        !AppendText(out, kLineEnd))
+      return false;
+  }
+  static const vxchar kEnd[2] = {0, 0};
+  return out->add(2, nullptr, kEnd) != nullptr;
 }
 
 }  // namespace
@@ -89,7 +108,11 @@ CSettingsFile::CSettingsFile(const vxchar* path) : CSettingsFile() {
   Read();
 }
 
-CSettingsFile::~CSettingsFile() { Flush(); }
+// Only where a flush cannot overwrite settings that are not in memory: after
+// a failed read of an existing file the entries in memory are not its own.
+CSettingsFile::~CSettingsFile() {
+  if (m_nothingToLose) Flush();
+}
 
 CSettingsFile& CSettingsFile::Shared() {
   static CSettingsFile* shared = new CSettingsFile();
@@ -105,14 +128,21 @@ void CSettingsFile::SetPath(const vxchar* path) {
 // The same path reports whether it was read itself, not whether some earlier
 // file was: a path that never existed must not look read.
 int CSettingsFile::Init(const vxchar* path) {
-  if (path && vx_wstring(path) == m_path) return m_pathRead ? 1 : 0;
+  const size_t length = path ? vxwcslen(path) : 0;
+  if (path && length < kPathUnits && std::char_traits<vxchar>::compare(path, m_path, length + 1) == 0)
+    return m_pathRead ? 1 : 0;
   SetPath(path);
   return Read();
 }
 
 // A missing or empty file holds no settings a flush could overwrite (the
-// first run); a file that exists but cannot be read may.
+// first run); a file that exists but cannot be read may. Running out of
+// memory is a failed read: the entries and flags stay as they were.
 int CSettingsFile::Read() {
+  return VxFailOnNoMemory("read the settings", [&] { return ReadFile(); });
+}
+
+int CSettingsFile::ReadFile() {
   cBinaryFile file(m_path, 0);
   if (!file.openW()) {
     struct stat info;
@@ -136,31 +166,31 @@ int CSettingsFile::Read() {
   return 1;
 }
 
+// Any step that fails (memory for the text included) fails the flush: the
+// previous file stays and the entries stay dirty.
 int CSettingsFile::Flush() {
   if (!m_dirty) return 1;
+  if (!VxFailOnNoMemory("write the settings", [&] { return WriteFile(); })) return 0;
+  m_dirty = false;
+  m_nothingToLose = true;
+  return 1;
+}
+
+int CSettingsFile::WriteFile() {
+  cMemStruct out(2, 512);
+  if (!BuildText(m_entries, &out)) {
+    trace("settings: no memory for the file's text");
+    return 0;
+  }
   cBinaryFile file;
   if (!file.createW(m_path, true)) return 0;
-  static const vxchar kEquals[] = u"=";
-  static const vxchar kLineEnd[] = {kCr, kLf, 0};
-  cMemStruct out(2, 512);
-  for (const auto& entry : m_entries) {
-    AppendText(&out, entry.first);
-    AppendText(&out, kEquals);
-    AppendText(&out, entry.second);
-    AppendText(&out, kLineEnd);
-  }
-  static const vxchar kEnd[2] = {0, 0};
-  out.add(2, nullptr, kEnd);
   unsigned units = 0;
   unsigned char* bytes = out.getAll(&units);
   if (!file.write(bytes, units * 2)) {
     file.abort();
     return 0;
   }
-  if (!file.close()) return 0;
-  m_dirty = false;
-  m_nothingToLose = true;
-  return 1;
+  return file.close();
 }
 
 const VXString* CSettingsFile::Find(const vxchar* key) const {
@@ -208,8 +238,11 @@ bool HasLineBreak(const vxchar* text) {
 // settings on the next read (a value holding a line break could plant any
 // key), so such writes are refused: a key must be non-empty, must not start
 // with the skipped '!' or '[' and must hold no '='; neither may break a line.
+// A key beginning with the byte-order mark would read back without it when
+// it comes first in the file, so it is refused as well.
 bool Storable(const vxchar* key, const vxchar* value) {
-  if (!key || !*key || *key == u'!' || *key == u'[' || HasLineBreak(key) || HasLineBreak(value)) return false;
+  if (!key || !*key || *key == u'!' || *key == u'[' || *key == kBom || HasLineBreak(key) || HasLineBreak(value))
+    return false;
   for (const vxchar* p = key; *p; ++p)
     if (*p == u'=') return false;
   return true;
@@ -222,7 +255,18 @@ int CSettingsFile::WriteString(const vxchar* key, const vxchar* value) {
     trace("settings: refused a key or value that the file cannot hold");
     return 0;
   }
-  m_entries[VXString(key)] = VXString(value ? value : u"");
+  try {
+    VXString name(key);
+    VXString text(value ? value : u"");
+    auto it = m_entries.find(name);
+    if (it != m_entries.end())
+      it->second.swap(text);
+    else
+      m_entries.emplace(std::move(name), std::move(text));
+  } catch (const std::bad_alloc&) {
+    trace("settings: no memory to keep a value");
+    return 0;
+  }
   m_dirty = true;
   return 1;
 }

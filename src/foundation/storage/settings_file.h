@@ -15,7 +15,7 @@ class CSettingsFile {
 
   CSettingsFile();
   explicit CSettingsFile(const vxchar* path);
-  // Flushes pending writes.
+  // Flushes pending writes when that cannot lose settings (MayReplace).
   virtual ~CSettingsFile();
   CSettingsFile(const CSettingsFile&) = delete;
   CSettingsFile& operator=(const CSettingsFile&) = delete;
@@ -53,6 +53,8 @@ class CSettingsFile {
   static CSettingsFile& Shared();
 
  private:
+  int ReadFile();
+  int WriteFile();
   const VXString* Find(const vxchar* key) const;
   void SetPath(const vxchar* path);
 

@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "foundation/storage/bin_stream_containers.h"
+#include "foundation/storage/durable_file.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/text/wide_number.h"
 #include "foundation/text/wide_printf.h"
@@ -29,6 +31,12 @@ double ParseReal(const vxchar* text) {
   double v = 0.0;
   if (!text || vxswscanf(text, u"%lf", &v) != 1) return 0.0;
   return v;
+}
+
+// Loads and saves report running out of memory as their failure.
+template <class Body>
+int WithoutThrowing(Body body) {
+  return VxFailOnNoMemory("load or save a settings list", body);
 }
 
 bool IsStringKind(unsigned kind) { return kind == kSetString || kind == kSetLString; }
@@ -115,17 +123,24 @@ unsigned VXSetListVec::Clamp(unsigned index) const {
   return unsigned(items->size() - 1);
 }
 
+namespace {
+
+// One empty item answers for every empty list: made on first use and kept
+// for the life of the process, so a reference to it never dangles.
+VXSetting& SharedEmptyItem() {
+  static VXSetting* const item = new VXSetting();
+  return *item;
+}
+
+}  // namespace
+
 VXSetting& VXSetListVec::get_item(unsigned index) {
-  if (items->empty()) {
-    spare.reset(new VXSetting());
-    return *spare;
-  }
+  if (items->empty()) return SharedEmptyItem();
   return (*items)[Clamp(index)];
 }
 
 const VXSetting& VXSetListVec::get_item(unsigned index) const {
-  static const VXSetting kEmptyItem;
-  if (items->empty()) return kEmptyItem;
+  if (items->empty()) return SharedEmptyItem();
   return (*items)[Clamp(index)];
 }
 
@@ -250,20 +265,28 @@ int VXSetingsList::ChangeSetting(const VXSetting& replacement) {
 // ---- VXSetingsList: streams ----
 
 int VXSetingsList::SaveToStream(VxIo::CBinStream& stream) const {
-  VXString value;
-  for (unsigned i = 0; i < size(); ++i) {
-    const VXSetting& item = get_item(i);
-    if (!item.stored || !ValueText(item, value)) continue;
-    VxIo::ToBinStream<VXString>(stream, item.key);
-    VxIo::ToBinStream<VXString>(stream, value);
-  }
-  return 1;
+  const int saved = WithoutThrowing([&] {
+    VXString value;
+    for (unsigned i = 0; i < size(); ++i) {
+      const VXSetting& item = get_item(i);
+      if (!item.stored || !ValueText(item, value)) continue;
+      VxIo::ToBinStream<VXString>(stream, item.key);
+      VxIo::ToBinStream<VXString>(stream, value);
+    }
+    return 1;
+  });
+  if (!saved) stream.SetFailed();
+  return saved;
 }
 
 // A stream that cannot report its place reports 0 for it; a failed stream
 // also ends the loop, since a memory stream that failed no longer reports
 // its position but still reports its size.
 int VXSetingsList::LoadFromStream(VxIo::CBinStream& stream) {
+  return WithoutThrowing([&] { return LoadPairs(stream); });
+}
+
+int VXSetingsList::LoadPairs(VxIo::CBinStream& stream) {
   for (;;) {
     unsigned pos = 0, end = 0;
     if (!stream.GetCurPos(pos)) pos = 0;
@@ -290,6 +313,10 @@ void Take(VXSetting& item, T& field, T value) {
 }  // namespace
 
 int VXSetingsList::LoadFromStrings(const vxchar* key, const vxchar* value) {
+  return WithoutThrowing([&] { return LoadPair(key, value); });
+}
+
+int VXSetingsList::LoadPair(const vxchar* key, const vxchar* value) {
   if (!key) return 0;
   const vxchar* text = value ? value : u"";
   for (unsigned i = 0; i < size(); ++i) {
@@ -327,44 +354,59 @@ int VXSetingsList::LoadFromStrings(const vxchar* key, const vxchar* value) {
 
 // Key, value and line end go out as separate prints: the print buffer is
 // 512 units, so a long text is cut but never runs over and the line ends.
+// The dump replaces the previous one through the durable replace, so a
+// crash or a full disk leaves the previous dump whole.
 int VXSetingsList::SaveToFile(const vxchar* path) const {
-  FILE* file = vxwfopen(path, u"w");
-  if (!file) return 0;
-  VXString value;
-  for (unsigned i = 0; i < size(); ++i) {
-    const VXSetting& item = get_item(i);
-    if (!item.stored || !ValueText(item, value)) continue;
-    vxfwprintf(file, u"%s ", item.key.c_str());
-    vxfwprintf(file, u"%s", value.c_str());
-    vxfwprintf(file, u"\n");
+  if (!path || !*path) return 0;
+  FILE* file = nullptr;
+  VXString temp;
+  try {
+    temp = VXString(path) + u".tmp";
+    file = VxDurableBegin(temp.c_str(), path);
+    if (!file) return 0;
+    VXString value;
+    for (unsigned i = 0; i < size(); ++i) {
+      const VXSetting& item = get_item(i);
+      if (!item.stored || !ValueText(item, value)) continue;
+      vxfwprintf(file, u"%s ", item.key.c_str());
+      vxfwprintf(file, u"%s", value.c_str());
+      vxfwprintf(file, u"\n");
+    }
+  } catch (const std::bad_alloc&) {
+    VxDurableAbort(file, temp.c_str());
+    return 0;
   }
-  const bool written = !ferror(file);
-  return fclose(file) == 0 && written ? 1 : 0;
+  return VxDurableCommit(file, temp.c_str(), path) ? 1 : 0;
 }
 
 int VXSetingsList::LoadFromFile(const vxchar*) { return 0; }
 
 // ---- VXSetingsList: the settings file ----
 
+// A value the settings object could not take (no memory for it) fails the
+// save before anything is flushed.
 int VXSetingsList::SaveToRegistry(const vxchar* path) const {
-  TSettingsRegistry registry(u"settings.ini");
-  if (!registry.OpenForSaving(path)) return 0;
-  for (unsigned i = 0; i < size(); ++i) {
-    const VXSetting& item = get_item(i);
-    if (!item.stored) continue;
-    const vxchar* key = item.key.c_str();
-    switch (item.kind) {
-      case kSetBool: registry.WriteBool(key, item.checked); break;
-      case kSetString:
-      case kSetLString: registry.WriteString(key, item.value_text.c_str()); break;
-      case kSetCheckList: registry.WriteInt(key, int(item.GetValBits())); break;
-      case kSetRadioList: registry.WriteInt(key, item.GetValNdx()); break;
-      case kSetInt: registry.WriteInt(key, item.int_value); break;
-      case kSetFloat: registry.WriteFloat(key, item.real_value); break;
-      default: break;
+  return WithoutThrowing([&] {
+    TSettingsRegistry registry(u"settings.ini");
+    if (!registry.OpenForSaving(path)) return 0;
+    int taken = 1;
+    for (unsigned i = 0; i < size(); ++i) {
+      const VXSetting& item = get_item(i);
+      if (!item.stored) continue;
+      const vxchar* key = item.key.c_str();
+      switch (item.kind) {
+        case kSetBool: taken &= registry.WriteBool(key, item.checked); break;
+        case kSetString:
+        case kSetLString: taken &= registry.WriteString(key, item.value_text.c_str()); break;
+        case kSetCheckList: taken &= registry.WriteInt(key, int(item.GetValBits())); break;
+        case kSetRadioList: taken &= registry.WriteInt(key, item.GetValNdx()); break;
+        case kSetInt: taken &= registry.WriteInt(key, item.int_value); break;
+        case kSetFloat: taken &= registry.WriteFloat(key, item.real_value); break;
+        default: break;
+      }
     }
-  }
-  return registry.Flush();
+    return taken ? registry.Flush() : 0;
+  });
 }
 
 namespace {
@@ -381,6 +423,10 @@ void Load(VXSetting& item, T& field, T value) {
 // Every read falls back to the item's current value, so a missing key
 // leaves the item as it was and marked unchanged.
 int VXSetingsList::LoadFromRegistry(const vxchar* path, const vxchar* file_name) {
+  return WithoutThrowing([&] { return LoadRegistry(path, file_name); });
+}
+
+int VXSetingsList::LoadRegistry(const vxchar* path, const vxchar* file_name) {
   TSettingsRegistry registry(file_name);
   if (!registry.Open(path)) return 0;
   for (unsigned i = 0; i < size(); ++i) {

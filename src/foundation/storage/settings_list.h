@@ -4,8 +4,6 @@
 // text dump. Foundation layer.
 #pragma once
 
-#include <memory>
-
 #include "foundation/storage/bin_stream.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
@@ -41,9 +39,9 @@ class VXSetListVec {
   void swap_it(VXSetListVec& other);
   bool empty() const;
   unsigned size() const;
-  // An index beyond the end is clamped to the last item and traced. An
-  // empty list answers with a fresh new item of its own: writing into it
-  // changes no other list and no later answer.
+  // An index beyond the end is clamped to the last item and traced. Every
+  // empty list answers with one shared empty item, made once and kept for
+  // the life of the process.
   VXSetting& get_item(unsigned index);
   const VXSetting& get_item(unsigned index) const;
   VXSetting& operator[](unsigned index) { return get_item(index); }
@@ -57,7 +55,6 @@ class VXSetListVec {
   unsigned Clamp(unsigned index) const;
 
   vx_vector<VXSetting>* items;
-  std::unique_ptr<VXSetting> spare;
 };
 
 // The list with its operations; children of items are lists of this kind.
@@ -97,8 +94,14 @@ class VXSetingsList : public VXSetListVec {
   int LoadFromStream(VxIo::CBinStream& stream);
   int LoadFromStrings(const vxchar* key, const vxchar* value);
   // A text dump of the stored items, one line each; never read back.
+  // Written through the durable replace.
   int SaveToFile(const vxchar* path) const;
   int LoadFromFile(const vxchar* path);
+
+ private:
+  int LoadPairs(VxIo::CBinStream& stream);
+  int LoadPair(const vxchar* key, const vxchar* value);
+  int LoadRegistry(const vxchar* path, const vxchar* file_name);
 };
 
 // One typed item; list kinds hold their options as children.

@@ -3,6 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <new>
+
+#include "foundation/memory/memory_manager.h"
 #include "foundation/text/code_page.h"
 #include "foundation/text/wide_runtime.h"
 
@@ -12,30 +15,51 @@ std::string VxPathToSystem(const vxchar* path) {
   return out;
 }
 
+bool VxPathToSystem(const vxchar* path, char* out, size_t size) {
+  size_t n = 0;
+  for (; path && path[n]; ++n) {
+    if (n + 1 >= size) return false;
+    out[n] = FromUnicode(path[n]);
+  }
+  if (size == 0) return false;
+  out[n] = 0;
+  return true;
+}
+
 namespace {
 
 bool IsWriteMode(const std::string& mode) {
   return !mode.empty() && (mode[0] == 'w' || mode[0] == 'W' || mode[0] == 'a' || mode[0] == 'A');
 }
 
+// Built through the memory manager, so that a failure to build the name
+// behaves like any other failed allocation of the engine.
+typedef std::basic_string<char, std::char_traits<char>, vx_allocator<char>> SystemText;
+
+// Closes the folder on every way out, a failed allocation included.
+struct FolderListing {
+  DIR* dir;
+  explicit FolderListing(const char* folder) : dir(opendir(folder)) {}
+  ~FolderListing() {
+    if (dir) closedir(dir);
+  }
+  FolderListing(const FolderListing&) = delete;
+  FolderListing& operator=(const FolderListing&) = delete;
+};
+
 // The folder entry whose name matches ignoring case, joined to the folder;
 // empty when there is none.
-std::string FindIgnoringCase(const std::string& path) {
+SystemText FindIgnoringCase(const std::string& path) {
   size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  std::string folder = path.substr(0, slash);
-  std::string name = path.substr(slash + 1);
-  DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
-  if (!dir) return std::string();
-  std::string found;
-  while (dirent* entry = readdir(dir)) {
-    if (vxstricmp(entry->d_name, name.c_str()) == 0) {
-      found = folder + "/" + entry->d_name;
-      break;
-    }
+  if (slash == std::string::npos) return SystemText();
+  SystemText folder(path.data(), slash);
+  const char* name = path.c_str() + slash + 1;
+  FolderListing listing(folder.empty() ? "/" : folder.c_str());
+  if (!listing.dir) return SystemText();
+  while (dirent* entry = readdir(listing.dir)) {
+    if (vxstricmp(entry->d_name, name) == 0) return folder + "/" + entry->d_name;
   }
-  closedir(dir);
-  return found;
+  return SystemText();
 }
 
 bool IsFolder(const std::string& path) {
@@ -47,11 +71,15 @@ bool IsFolder(const std::string& path) {
 
 FILE* vxwfopen(const vxchar* path, const vxchar* mode) {
   if (!path || !mode) return nullptr;
-  std::string system_path = VxPathToSystem(path);
-  std::string system_mode = VxPathToSystem(mode);
-  if (IsWriteMode(system_mode)) return std::fopen(system_path.c_str(), system_mode.c_str());
-  std::string found = FindIgnoringCase(system_path);
-  return found.empty() ? nullptr : std::fopen(found.c_str(), system_mode.c_str());
+  try {
+    std::string system_path = VxPathToSystem(path);
+    std::string system_mode = VxPathToSystem(mode);
+    if (IsWriteMode(system_mode)) return std::fopen(system_path.c_str(), system_mode.c_str());
+    SystemText found = FindIgnoringCase(system_path);
+    return found.empty() ? nullptr : std::fopen(found.c_str(), system_mode.c_str());
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 int VXRenameFile(const vxchar* from, const vxchar* to) {

@@ -11,6 +11,9 @@
 
 // The 8-bit form of a wide path as the system library sees it.
 std::string VxPathToSystem(const vxchar* path);
+// The same into out (size bytes, terminator included) without allocating;
+// false when it does not fit.
+bool VxPathToSystem(const vxchar* path, char* out, size_t size);
 
 // A mode beginning with w/W/a/A opens the path as given; any other mode finds
 // the file's name in its folder ignoring case. Null on failure.

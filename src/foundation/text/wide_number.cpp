@@ -105,6 +105,12 @@ double vxwcstod_ex(const vxchar* text, vxchar** end, int* error) {
     ++p;
     exponent += ReadExponent(p);
   }
+  // A zero mantissa is zero whatever the exponent: scaling it would form
+  // 0 x infinity (a NaN) once the running power overflows.
+  if (value == 0.0) {
+    if (end) *end = const_cast<vxchar*>(p);
+    return value;
+  }
   if (exponent < kMinExponent || exponent > kMaxExponent) {
     *error = kVxRangeError;
     return std::numeric_limits<double>::infinity();

@@ -169,21 +169,66 @@ int VXString::Replace(vxchar old_ch, vxchar new_ch) {
   return count;
 }
 
+namespace {
+
+// One pass over `source`: the text before a match is final, and only a
+// freshly inserted replacement can start a new match together with the text
+// after it, so it is held back until no match starts inside it.
+int ReplaceInto(const vx_wstring& source, const vx_wstring& pattern, const vx_wstring& with,
+                bool resume_after, vx_wstring* out) {
+  const size_t m = pattern.size(), npos = vx_wstring::npos;
+  vx_wstring held;
+  out->reserve(source.size());
+  size_t cur = 0;
+  int count = 0;
+  for (;;) {
+    if (held.empty()) {
+      const size_t q = source.find(pattern, cur);
+      if (q == npos) break;
+      out->append(source, cur, q - cur);
+      cur = q + m;
+      ++count;
+      if (resume_after) *out += with; else held = with;
+      continue;
+    }
+    // A match starting inside the held text takes its remaining units from
+    // the source (it cannot lie wholly inside: the pattern is not in it).
+    size_t i = 0, take = 0;
+    for (; i < held.size(); ++i) {
+      const size_t in_held = held.size() - i;
+      take = m - in_held;
+      if (take <= source.size() - cur && held.compare(i, in_held, pattern, 0, in_held) == 0 &&
+          source.compare(cur, take, pattern, in_held, take) == 0)
+        break;
+    }
+    out->append(held, 0, i);
+    if (i == held.size()) {
+      held.clear();
+      continue;
+    }
+    cur += take;
+    ++count;
+    held = with;
+  }
+  *out += held;
+  out->append(source, cur, npos);
+  return count;
+}
+
+}  // namespace
+
 // The search resumes where the last replacement began, so replacing "aa" by
 // "a" in "aaaa" gives "a". When that could never end (an empty pattern, or a
 // replacement that contains the pattern) it resumes after the inserted text.
-// Both texts are copied first: either may point into this string, whose
-// buffer the first replacement changes or frees.
+// Both texts are copied first: either may point into this string. Out of
+// memory, the string keeps its old text.
 int VXString::Replace(const vxchar* old_text, const vxchar* new_text) {
   if (!old_text || !*old_text) return 0;
   const vx_wstring pattern(old_text);
   const vx_wstring with(new_text ? new_text : u"");
-  bool resume_after = with.find(pattern) != npos;
-  int count = 0;
-  for (size_type p = find(pattern); p != npos; ++count) {
-    replace(p, pattern.size(), with);
-    p = find(pattern, resume_after ? p + with.size() : p);
-  }
+  vx_wstring out;
+  const int count = ReplaceInto(*this, pattern, with, with.find(pattern) != npos, &out);
+  swap(out);
   return count;
 }
 
@@ -288,41 +333,68 @@ int VXString::SplitString(const vxchar* separator, VXString& left, VXString& rig
 namespace {
 
 // Saved files are replaced through a temporary beside them; a reader that
-// finds only the temporary takes it over.
+// finds the temporary without its file deletes it (an unfinished save).
 VXString TemporaryOf(const vxchar* path) { return VXString(path) + u".tmp"; }
 
 }  // namespace
 
-// 0 also when the data could not be written: the old file then stays.
+// 0 also when the data could not be written, or memory ran out on the way:
+// the old file then stays and no temporary is left.
 int VXString::SaveToFile(const vxchar* path) const {
   if (!path || !*path) return 0;
-  std::vector<unsigned char> bytes{0xFF, 0xFE};
-  bytes.reserve(2 + 2 * size());
-  for (vxchar c : *this) {
-    bytes.push_back(static_cast<unsigned char>(c & 0xFF));
-    bytes.push_back(static_cast<unsigned char>(c >> 8));
+  try {
+    vx_vector<unsigned char> bytes;
+    bytes.reserve(2 + 2 * size());
+    bytes.push_back(0xFF);
+    bytes.push_back(0xFE);
+    for (vxchar c : *this) {
+      bytes.push_back(static_cast<unsigned char>(c & 0xFF));
+      bytes.push_back(static_cast<unsigned char>(c >> 8));
+    }
+    const VXString temp = TemporaryOf(path);
+    return VxDurableReplace(temp.c_str(), path, bytes.data(), bytes.size()) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
-  return VxDurableReplace(TemporaryOf(path).c_str(), path, bytes.data(), bytes.size()) ? 1 : 0;
 }
 
-// The first two bytes are taken as the mark without looking at them; a file
-// shorter than the mark gives an empty text.
-int VXString::LoadFromFile(const vxchar* path) {
-  if (!path || !*path) return 0;
-  VxDurableRecover(TemporaryOf(path).c_str(), path);
-  FILE* file = vxwfopen(path, u"rb");
-  if (!file) return 0;
-  std::vector<unsigned char> bytes;
+namespace {
+
+// The file's units after the two-byte mark, up to the first 0 unit.
+bool ReadUnits(FILE* file, vx_wstring* text) {
+  vx_vector<unsigned char> bytes;
   unsigned char chunk[4096];
   for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
-  std::fclose(file);
-  clear();
+  if (std::ferror(file)) return false;
   for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
     vxchar c = static_cast<vxchar>(bytes[i] | (bytes[i + 1] << 8));
     if (!c) break;
-    push_back(c);
+    text->push_back(c);
   }
-  return 1;
+  return true;
+}
+
+}  // namespace
+
+// The first two bytes are taken as the mark without looking at them; a file
+// shorter than the mark gives an empty text. On 0 the text is as it was.
+int VXString::LoadFromFile(const vxchar* path) {
+  if (!path || !*path) return 0;
+  FILE* file = nullptr;
+  try {
+    VxDurableRecover(TemporaryOf(path).c_str(), path);
+    file = vxwfopen(path, u"rb");
+    if (!file) return 0;
+    vx_wstring text;
+    const bool read = ReadUnits(file, &text);
+    std::fclose(file);
+    if (!read) return 0;
+    swap(text);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    if (file) std::fclose(file);
+    return 0;
+  }
 }
 
 std::string narrow(const vx_wstring& text) {

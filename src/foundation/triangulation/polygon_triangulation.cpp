@@ -132,7 +132,11 @@ bool cPoliPoligTriang::GetFirstTriang(vxulong, _tag_POINT3F* tri, int* ids) {
   if (!ready_ || failed_ || !TestLastRing() || rings_.empty()) return false;
   bool traced = true;
   try {
-    trace_edge(rings_.front().second, rings_.front().first, TriangleTraceFace, this);
+    // A vertex of a later ring on the first side splits it: the face is then
+    // traced from the piece that starts at the first vertex.
+    const ring_t& outer = rings_.front();
+    vertex_t* end = first_piece(outer.first, outer.second);
+    trace_edge(end ? end : outer.second, outer.first, TriangleTraceFace, this);
   } catch (const std::bad_alloc&) {
     traced = false;
   }

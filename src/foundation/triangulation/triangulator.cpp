@@ -896,6 +896,31 @@ vertex_t* triangulator_t::add_edge(vertex_t* from, vxlong x, vxlong y, float z, 
 
 // ---- face tracing --------------------------------------------------------
 
+// Among the constrained edges at a, the one on the line towards b (exactly),
+// else the one closest to that direction (a piece bent through a vertex).
+vertex_t* triangulator_t::first_piece(vertex_t* a, const vertex_t* b) const {
+  if (!a || !b) return nullptr;
+  const double bx = double(b->x) - a->x, by = double(b->y) - a->y;
+  vertex_t* best = nullptr;
+  double best_cos = -2.0;
+  auto consider = [&](vertex_t* w) {
+    const double wx = double(w->x) - a->x, wy = double(w->y) - a->y;
+    const double dot = wx * bx + wy * by;
+    if (orient(a, b, w) == 0 && dot > 0) {
+      best = w, best_cos = 2.0;
+      return true;
+    }
+    const double c = dot / (std::hypot(wx, wy) * std::hypot(bx, by));
+    if (c > best_cos) best = w, best_cos = c;
+    return false;
+  };
+  around(a, tri_count_, [&](triangle_t* x, unsigned c) {
+    if ((x->edge[pv(c)] & triangle_t::kConstrained) && consider(x->v[nx(c)])) return true;
+    return (x->edge[nx(c)] & triangle_t::kConstrained) && consider(x->v[pv(c)]);
+  });
+  return best;
+}
+
 int triangulator_t::trace_edge(vertex_t* a, vertex_t* b, face_cb cb, void* ctx) {
   if (!a || !b || !cb) return -1;
   triangle_t* start = around(a, tri_count_, [&](triangle_t* x, unsigned c) { return x->v[nx(c)] == b; });

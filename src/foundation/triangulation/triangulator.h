@@ -127,6 +127,10 @@ class triangulator_t {
   vertex_t* add_edge(vertex_t* from, vxlong x, vxlong y, float z, unsigned flags, vxlong id,
                      trace_cb cb, void* ctx);
   int trace_edge(vertex_t* a, vertex_t* b, face_cb cb, void* ctx);
+  // The far end of the first piece of the constrained edge inserted from a
+  // towards b: b itself unless later points split or bent it. Null when no
+  // constrained edge leaves a.
+  vertex_t* first_piece(vertex_t* a, const vertex_t* b) const;
   triangle_t* find_triangle(vxlong x, vxlong y, unsigned& where);
   triangle_t* find_triangle(triangle_t* start, unsigned corner, vxlong x, vxlong y, unsigned& where);
   // Locates a point between the integer grid points (in double precision).

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
+#include "foundation/memory/memory_manager.h"
 #include "foundation/storage/binary_file.h"
 #include "foundation/text/string_proc.h"
+#include "foundation/text/text_case.h"
 
 namespace {
 
@@ -295,18 +298,102 @@ int cXml::convert(VX_TYPE_CONV kind, int n, const vxchar** names) {
   return 1;
 }
 
+struct cXmlRecOrder {
+  // The value part of the sort order: a converted number before a text,
+  // numbers by type then value, texts ignoring letter case.
+  static int values(const cXml* doc, const VX_XML_REC* x, const VX_XML_REC* y) {
+    const unsigned char* nx = doc->convertedAt(x);
+    const unsigned char* ny = doc->convertedAt(y);
+    if (nx && ny) return compareNumbers(readNumber(nx), readNumber(ny));
+    if (nx || ny) return nx ? -1 : 1;
+    return cmpI(doc->valueText(x), doc->valueText(y));
+  }
+
+  // Names are interned, so each field holds few distinct positions: their
+  // case-insensitive order is worked out once as ranks (names that compare
+  // equal share a rank), and the sort compares integers instead of texts.
+  template <class Field, class NameOf>
+  static void rankField(unsigned n, Field field, NameOf name, vx_vector<uint32_t>* ranks) {
+    vx_vector<uint8_t> seen(65536, 0);
+    vx_vector<uint16_t> used;
+    for (unsigned i = 0; i < n; ++i) {
+      const uint16_t pos = field(i);
+      if (!seen[pos]) used.push_back(pos);
+      seen[pos] = 1;
+    }
+    std::sort(used.begin(), used.end(), [&](uint16_t a, uint16_t b) { return cmpI(name(a), name(b)) < 0; });
+    ranks->assign(65536, 0);
+    uint32_t r = 0;
+    for (size_t i = 0; i < used.size(); ++i) {
+      if (i && cmpI(name(used[i - 1]), name(used[i])) != 0) ++r;
+      (*ranks)[used[i]] = r;
+    }
+  }
+
+  // The value pool upper-cased unit by unit: comparing folded units is the
+  // case-insensitive comparison. Empty when it cannot be allocated.
+  static vx_vector<vxchar> foldedPool(const cMemStruct& pool) {
+    vx_vector<vxchar> out;
+    try {
+      const unsigned n = pool.getCount();
+      const vxchar* units = reinterpret_cast<const vxchar*>(pool.getAll(nullptr));
+      out.resize(n);
+      for (unsigned i = 0; i < n; ++i) out[i] = VXCharUpper(units[i]);
+    } catch (const std::bad_alloc&) {
+      out.clear();
+    }
+    return out;
+  }
+
+  struct Key {
+    uint32_t src, tag, item;
+    const unsigned char* number;  // converted value, or null
+    const vxchar* text;           // folded text (or the text itself without a folded pool)
+  };
+
+  static bool textBefore(const vxchar* a, const vxchar* b, bool folded) {
+    if (!folded) return cmpI(a, b) < 0;
+    while (*a && *a == *b) ++a, ++b;
+    return *a < *b;
+  }
+
+  static void sort(const cXml* doc, uint16_t* idx, unsigned n) {
+    vx_vector<uint32_t> src, tag, item;
+    rankField(n, [&](unsigned i) { return doc->rec(i)->source; },
+              [&](uint16_t p) { return reinterpret_cast<const vxchar*>(doc->m_sources.getByIndex(p, nullptr)); }, &src);
+    rankField(n, [&](unsigned i) { return doc->rec(i)->tag; },
+              [&](uint16_t p) { return doc->nameIn(doc->m_tags, p); }, &tag);
+    rankField(n, [&](unsigned i) { return doc->rec(i)->item; },
+              [&](uint16_t p) { return doc->nameIn(doc->m_items, p); }, &item);
+    const vx_vector<vxchar> folded = foldedPool(doc->m_values);
+    const bool fold = !folded.empty();
+    vx_vector<Key> keys(n);
+    for (unsigned i = 0; i < n; ++i) {
+      const VX_XML_REC* r = doc->rec(i);
+      const vxchar* text = doc->valueText(r);
+      if (text && fold) text = folded.data() + (r->value & cXml::kPosMask);
+      keys[i] = {src[r->source], tag[r->tag], item[r->item], doc->convertedAt(r), text ? text : u""};
+    }
+    std::sort(idx, idx + n, [&](uint16_t a, uint16_t b) {
+      const Key& x = keys[a];
+      const Key& y = keys[b];
+      if (x.src != y.src) return x.src < y.src;
+      if (x.tag != y.tag) return x.tag < y.tag;
+      if (x.item != y.item) return x.item < y.item;
+      if (x.number && y.number) return compareNumbers(readNumber(x.number), readNumber(y.number)) < 0;
+      if (x.number || y.number) return x.number != nullptr;
+      return textBefore(x.text, y.text, fold);
+    });
+  }
+};
+
 int CmpSortXlmRecW(const cXml* doc, const void* a, const void* b) {
   const VX_XML_REC* x = doc->rec(*static_cast<const uint16_t*>(a));
   const VX_XML_REC* y = doc->rec(*static_cast<const uint16_t*>(b));
   int c = cmpI(doc->getXmlName(*static_cast<const uint16_t*>(a)), doc->getXmlName(*static_cast<const uint16_t*>(b)));
   if (!c) c = cmpI(doc->nameIn(doc->m_tags, x->tag), doc->nameIn(doc->m_tags, y->tag));
   if (!c) c = cmpI(doc->nameIn(doc->m_items, x->item), doc->nameIn(doc->m_items, y->item));
-  if (c) return c;
-  const unsigned char* nx = doc->convertedAt(x);
-  const unsigned char* ny = doc->convertedAt(y);
-  if (nx && ny) return compareNumbers(readNumber(nx), readNumber(ny));
-  if (nx || ny) return nx ? -1 : 1;
-  return cmpI(doc->valueText(x), doc->valueText(y));
+  return c ? c : cXmlRecOrder::values(doc, x, y);
 }
 
 int cXml::sort() {
@@ -321,7 +408,11 @@ int cXml::sort() {
   }
   if (n && !idx) return 0;
   for (unsigned i = 0; i < n; ++i) idx[i] = static_cast<uint16_t>(i);
-  std::sort(idx, idx + n, [this](uint16_t a, uint16_t b) { return CmpSortXlmRecW(this, &a, &b) < 0; });
+  try {
+    cXmlRecOrder::sort(this, idx, n);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   m_sorted = 1;
   return 1;
 }

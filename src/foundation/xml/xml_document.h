@@ -119,6 +119,10 @@ class cXml {
   bool imageIsConsistent() const;
   bool recordIsConsistent(unsigned i) const;
   int restoreFrom(cXmlImageSource& src, bool asOneBlock);
+  int restoreSections(cXmlImageSource& src, bool asOneBlock);
+  int restoreFile(const vxchar* path, bool asOneBlock);
+  int storeFile(const vxchar* path);
+  int storeImageInto(vx_vector<unsigned char>* out) const;
   bool loadSections(cXmlImageSource& src, const VX_FILE_SECTION* s, bool asOneBlock);
 
   cMemStruct m_recs;

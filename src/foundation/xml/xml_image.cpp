@@ -7,6 +7,7 @@
 #include "foundation/storage/binary_file.h"
 #include "foundation/text/text_convert.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/xml/xml_document.h"
 
 namespace {
@@ -97,8 +98,25 @@ void cXml::fillHeader(unsigned char* h, const VX_FILE_SECTION* s) const {
   }
 }
 
+namespace {
+
+// Image loads and saves report running out of memory as their failure.
+template <class Body>
+int WithoutThrowing(Body body) {
+  return VxFailOnNoMemory("load or save an xml image", body);
+}
+
+}  // namespace
+
+// On 0 out is empty.
 int cXml::storeImage(vx_vector<unsigned char>* out) const {
   if (!out) return 0;
+  const int stored = WithoutThrowing([&] { return storeImageInto(out); });
+  if (!stored) vx_vector<unsigned char>().swap(*out);
+  return stored;
+}
+
+int cXml::storeImageInto(vx_vector<unsigned char>* out) const {
   out->assign(kHeaderSize, 0);
   VX_FILE_SECTION s[kSections];
   for (unsigned k = 0; k < kSections; ++k) {
@@ -115,6 +133,10 @@ int cXml::storeImage(vx_vector<unsigned char>* out) const {
 
 // A failed write abandons the temporary file, so the old image stays.
 int cXml::store(const vxchar* path) {
+  return WithoutThrowing([&] { return storeFile(path); });
+}
+
+int cXml::storeFile(const vxchar* path) {
   cBinaryFile f;
   if (!path || !f.createW(path, true)) return 0;
   unsigned char h[kHeaderSize] = {};
@@ -157,6 +179,12 @@ bool cXml::loadSections(cXmlImageSource& src, const VX_FILE_SECTION* s, bool asO
 }
 
 int cXml::restoreFrom(cXmlImageSource& src, bool asOneBlock) {
+  const int restored = WithoutThrowing([&] { return restoreSections(src, asOneBlock); });
+  if (!restored) reset();
+  return restored;
+}
+
+int cXml::restoreSections(cXmlImageSource& src, bool asOneBlock) {
   reset();
   unsigned char h[kHeaderSize];
   if (src.size() < kHeaderSize || !src.read(0, h, kHeaderSize)) return 0;
@@ -232,16 +260,17 @@ int cXml::restoreImage(const unsigned char* data, size_t size, bool asOneBlock) 
   return restoreFrom(src, asOneBlock);
 }
 
-int cXml::restore(const vxchar* path) {
-  FileSource src(path);
-  if (restoreFrom(src, false)) return 1;
-  traceNotRestored(path);
-  return 0;
-}
+int cXml::restore(const vxchar* path) { return restoreFile(path, false); }
 
-int cXml::restoreAsOneBlock(const vxchar* path) {
-  FileSource src(path);
-  if (restoreFrom(src, true)) return 1;
+int cXml::restoreAsOneBlock(const vxchar* path) { return restoreFile(path, true); }
+
+int cXml::restoreFile(const vxchar* path, bool asOneBlock) {
+  const int restored = WithoutThrowing([&] {
+    FileSource src(path);
+    return restoreFrom(src, asOneBlock);
+  });
+  if (restored) return 1;
+  reset();
   traceNotRestored(path);
   return 0;
 }

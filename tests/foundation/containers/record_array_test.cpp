@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cstring>
 #include "foundation/checksums/simple_scrambler.h"
 #include <vector>
@@ -256,6 +259,29 @@ TEST(Search, FirstOfEqualRun) {
   EXPECT_EQ(4u, m.BEqualSearchEx(cmpIntEx, &calls, &missing, &n));
   EXPECT_EQ(0u, n);
   EXPECT_GT(calls, 0);
+}
+
+// Long runs of equal keys (as a sorted XML index holds them): the first of
+// the run and its length match std::lower_bound / upper_bound, and a lookup
+// costs a logarithmic number of comparisons, not one per equal record.
+TEST(Search, RunsOfEqualKeysInLogarithmicComparisons) {
+  std::vector<int> values;
+  for (int v = 0; v < 64; ++v) values.insert(values.end(), v % 7 == 0 ? 4096 : 3, v * 2);
+  cMemStruct m(4, 1024);
+  for (int v : values) m.addOne(nullptr, &v);
+  for (int key = -1; key <= 128; ++key) {
+    int calls = 0;
+    unsigned n = 0;
+    const unsigned first = m.BEqualSearchEx(cmpIntEx, &calls, &key, &n);
+    const auto lo = std::lower_bound(values.begin(), values.end(), key);
+    const auto hi = std::upper_bound(values.begin(), values.end(), key);
+    ASSERT_EQ(unsigned(lo - values.begin()), first) << key;
+    ASSERT_EQ(unsigned(hi - lo), n) << key;
+    EXPECT_LE(calls, 40) << key;  // 2 * log2(n) + a few for n ~ 41,000
+    bool found = false;
+    ASSERT_EQ(first, m.BSearchFirst(cmpInt, &key, &found)) << key;
+    EXPECT_EQ(n > 0, found) << key;
+  }
 }
 
 TEST(Erase, KeepsCapacityAndFreshensGrownStorage) {

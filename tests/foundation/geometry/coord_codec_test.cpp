@@ -321,3 +321,29 @@ TEST(ContourShape, SegmentIntersection) {
   EXPECT_TRUE(cCoordTool::intersectNormGeo(&g1, &g2, &g3, &g4, &out));
   EXPECT_TRUE(same(out, {80, 80}));
 }
+
+// Collinear segments that share only an end point: the contact codes 11 to 14
+// name that end, and both forms hand it out (codes from the contact table).
+TEST(ContourShape, CollinearEndContactWritesThePoint) {
+  struct Case {
+    tagPOINT a1, a2, b1, b2, at;
+  };
+  const Case cases[] = {
+      {{0, 0}, {10, 0}, {10, 0}, {20, 0}, {10, 0}},   // 12: second end at b1
+      {{10, 0}, {0, 0}, {10, 0}, {20, 0}, {10, 0}},   // 11: first end at b1
+      {{30, 0}, {20, 0}, {10, 0}, {20, 0}, {20, 0}},  // 14: second end at b2
+      {{20, 0}, {30, 0}, {10, 0}, {20, 0}, {20, 0}},  // 13: first end at b2
+      {{5, 0}, {5, 7}, {5, 7}, {5, 9}, {5, 7}},       // 12 along y
+  };
+  for (const Case& c : cases) {
+    tagPOINT out{-1, -1};
+    EXPECT_TRUE(cCoordTool::intersect(&c.a1, &c.a2, &c.b1, &c.b2, &out));
+    EXPECT_TRUE(same(out, c.at)) << out.x << "," << out.y;
+
+    const tagPOINT g1{c.a1.x * 16, c.a1.y * 16}, g2{c.a2.x * 16, c.a2.y * 16},
+        g3{c.b1.x * 16, c.b1.y * 16}, g4{c.b2.x * 16, c.b2.y * 16};
+    out = {-1, -1};
+    EXPECT_TRUE(cCoordTool::intersectNormGeo(&g1, &g2, &g3, &g4, &out));
+    EXPECT_TRUE(same(out, {c.at.x * 16, c.at.y * 16})) << out.x << "," << out.y;
+  }
+}

@@ -176,4 +176,67 @@ TEST(LineClipCut, HeightFormRefusesAFarStart) {
   EXPECT_EQ(zs[1], 3);
 }
 
+// Exact frame coincidences, frame (0,0)-(100,100): each row is one polyline
+// and the pieces it must hand out, worked out by hand.
+TEST(LineClipCut, ExactFrameCoincidences) {
+  const cFrame frame(0, 0, 100, 100);
+  struct Piece {
+    double x1, y1, x2, y2;
+  };
+  struct Case {
+    const char* what;
+    std::vector<DBL_POINT> points;
+    std::vector<Piece> pieces;
+  } cases[] = {
+      {"through two corners", {{-50, -50}, {150, 150}}, {{0, 0, 100, 100}}},
+      {"through the other two corners", {{-50, 150}, {150, -50}}, {{0, 100, 100, 0}}},
+      {"leaving from a corner across the top",
+       {{100, 0}, {-25, 150}},
+       {{100, 0, 100.0 - 250.0 / 3.0, 100}}},
+      {"leaving from the bottom edge through the top",
+       {{20, 0}, {150, 200}},
+       {{20, 0, 85, 100}}},
+      // Out through the right, round the outside with nothing emitted, then
+      // back onto the left edge: no piece joins the old exit to the new entry.
+      {"back in after a silent detour",
+       {{50, 50}, {150, 50}, {150, -50}, {-10, -50}, {-10, 50}, {0, 50}, {50, 60}},
+       {{50, 50, 100, 50}, {0, 50, 50, 60}}},
+  };
+  for (const Case& c : cases) {
+    cLineClipCut cut(frame, 0);
+    cut.Reset();
+    std::vector<Piece> got;
+    for (const DBL_POINT& p : c.points) {
+      DBL_POINT seg[2];
+      if (cut.GetClipPoints(p, seg)) got.push_back({seg[0].x, seg[0].y, seg[1].x, seg[1].y});
+    }
+    EXPECT_EQ(got.size(), c.pieces.size()) << c.what;
+    for (size_t i = 0; i < got.size() && i < c.pieces.size(); ++i) {
+      EXPECT_NEAR(got[i].x1, c.pieces[i].x1, 1e-4) << c.what << " #" << i;
+      EXPECT_NEAR(got[i].y1, c.pieces[i].y1, 1e-4) << c.what << " #" << i;
+      EXPECT_NEAR(got[i].x2, c.pieces[i].x2, 1e-4) << c.what << " #" << i;
+      EXPECT_NEAR(got[i].y2, c.pieces[i].y2, 1e-4) << c.what << " #" << i;
+    }
+  }
+}
+
+// The height form after the same silent detour: the far start is refused
+// instead of joining the old exit to the new entry.
+TEST(LineClipCut, HeightFormForgetsTheStartOfASilentDetour) {
+  cLineClipCut cut(cFrame(0, 0, 100, 100), 0);
+  cut.Reset();
+  DBL_POINT seg[2];
+  int zs[2] = {0, 0};
+  const DBL_POINT detour[] = {{50, 50}, {150, 50}, {150, -50}, {-10, -50}, {-10, 50}};
+  int handed = 0;
+  for (const DBL_POINT& p : detour) handed += cut.GetClipPoints(p, 1, seg, zs);
+  EXPECT_EQ(handed, 1);
+  EXPECT_EQ(cut.GetClipPoints({0, 50}, 2, seg, zs), 0);
+  ASSERT_EQ(cut.GetClipPoints({50, 60}, 3, seg, zs), 1);
+  EXPECT_DOUBLE_EQ(seg[0].x, 0);
+  EXPECT_DOUBLE_EQ(seg[0].y, 50);
+  EXPECT_EQ(zs[0], 2);
+  EXPECT_EQ(zs[1], 3);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "foundation/memory/memory_manager.h"
 
+#include "foundation/memory/alloc_fault.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/alloc_sweep.h"
 
 namespace {
 
@@ -430,6 +434,87 @@ TEST(NoEffectHooks, AnswerAsDocumented) {
   EXPECT_EQ(chkMemIsValidPtr(nullptr), 0);
   EXPECT_EQ(chkMemStartDiff(), nullptr);
   EXPECT_EQ(askMemory(100), 0);
+}
+
+// --- Failure seam -----------------------------------------------------------
+
+// Every front end counts and fails the way it normally fails: the C-style
+// ones with null and the failure line, the allocator and the operators by
+// throwing.
+TEST_F(MemoryTrace, SeamFailsEachFrontEndItsOwnWay) {
+  void* kept = vx_malloc(300);
+  ASSERT_NE(kept, nullptr);
+  struct Case {
+    const char* name;
+    void (*call)(void* kept);
+    bool throws;
+  };
+  const Case cases[] = {
+      {"vx_malloc", [](void*) { EXPECT_EQ(vx_malloc(40), nullptr); }, false},
+      {"chkMalloc", [](void*) { EXPECT_EQ(chkMalloc(0, 500, "a.cpp", 3), nullptr); }, false},
+      {"chkCalloc", [](void*) { EXPECT_EQ(chkCalloc(0, 4, 8, "a.cpp", 3), nullptr); }, false},
+      {"chkRealloc", [](void* block) { EXPECT_EQ(chkRealloc(0, block, 900, "a.cpp", 3), nullptr); }, false},
+      {"jMemMalloc", [](void*) { EXPECT_EQ(jMemMalloc(10), nullptr); }, false},
+      {"jMemCalloc", [](void*) { EXPECT_EQ(jMemCalloc(3, 3), nullptr); }, false},
+      {"jMemRealloc", [](void* block) { EXPECT_EQ(jMemRealloc(block, 5000), nullptr); }, false},
+      {"vx_allocator", [](void*) { vx_vector<int> v(3); }, true},
+      {"VxOwnNewDelete", [](void*) { delete new Small; }, true},
+  };
+  for (const Case& c : cases) {
+    lines.clear();
+    jSetNoMemory(false);
+    vx_fail_allocation_after(1);
+    if (c.throws)
+      EXPECT_THROW(c.call(kept), std::bad_alloc) << c.name;
+    else
+      c.call(kept);
+    EXPECT_TRUE(vx_allocation_failure_injected()) << c.name;
+    EXPECT_EQ(vx_allocation_count(), 1u) << c.name;
+    vx_fail_allocation_after(0);
+    EXPECT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_TRUE(jIsNoMemory()) << c.name;
+  }
+  vx_free(kept);
+}
+
+TEST_F(MemoryTrace, SeamFailsOnlyTheChosenAllocation) {
+  vx_fail_allocation_after(3);
+  void* first = vx_malloc(10);
+  void* second = vx_malloc(1000);
+  EXPECT_FALSE(vx_allocation_failure_injected());
+  void* third = vx_malloc(10);
+  void* fourth = vx_malloc(10);
+  EXPECT_TRUE(vx_allocation_failure_injected());
+  EXPECT_EQ(vx_allocation_count(), 4u);
+  vx_fail_allocation_after(0);
+  EXPECT_NE(first, nullptr);
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(third, nullptr);
+  EXPECT_NE(fourth, nullptr);
+  for (void* block : {first, second, fourth}) vx_free(block);
+  EXPECT_EQ(vx_allocation_count(), 0u);
+  void* later = vx_malloc(10);  // switched off: counts, never fails
+  EXPECT_NE(later, nullptr);
+  EXPECT_EQ(vx_allocation_count(), 1u);
+  EXPECT_FALSE(vx_allocation_failure_injected());
+  vx_free(later);
+}
+
+TEST(AllocSweep, VisitsEveryAllocationOfTheBody) {
+  std::vector<uint64_t> failed;
+  const vxtest::SweepResult result = vxtest::AllocSweep(
+      [] {},
+      [] {
+        vx_vector<int> numbers;
+        for (int i = 0; i < 100; ++i) numbers.push_back(i);  // grows 8 times: 1, 2, 4, ... 128
+      },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_EQ(run.threw_bad_alloc, run.injected);
+        if (run.injected) failed.push_back(run.n);
+      });
+  EXPECT_EQ(result.allocations, 8u);
+  EXPECT_EQ(result.failing_runs, 8u);
+  EXPECT_EQ(failed, (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 // --- Threads ----------------------------------------------------------------

@@ -12,7 +12,10 @@
 #include "foundation/checksums/section_crc.h"
 #include "foundation/checksums/simple_scrambler.h"
 #include "foundation/text/wide_string.h"
+#include "foundation/memory/alloc_fault.h"
+#include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
+#include "support/std_alloc_fault.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -252,14 +255,14 @@ TEST_F(BinaryFileData, SafeCreateReplacesTheTargetOnlyAtClose) {
   }
 }
 
-TEST_F(BinaryFileData, ReaderRecoversAFileLeftOnlyAsItsTemporary) {
-  WriteBytes(dir.str() + "/c._dat", "complete");
+// A lone temporary is an unfinished save: the reader deletes it and finds
+// no file, rather than trusting what may be a truncated one.
+TEST_F(BinaryFileData, ReaderDeletesAFileLeftOnlyAsItsTemporary) {
+  WriteBytes(dir.str() + "/c._dat", "trunc");
   cBinaryFile f;
-  ASSERT_EQ(f.open(wpath.c_str()), 1);
-  char buf[9] = {0};
-  EXPECT_EQ(f.readTestLength(buf, 8), 1);
-  EXPECT_STREQ(buf, "complete");
+  EXPECT_EQ(f.open(wpath.c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(dir.str() + "/c._dat"));
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // A file-size limit makes the disk "full" after a few bytes: the buffered
@@ -286,3 +289,103 @@ TEST_F(BinaryFileData, DataLostInAFailedFlushFailsTheSafeWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Open descriptors of this process, to see that every file got closed.
+size_t OpenDescriptors() {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) n += entry.exists() ? 1 : 0;
+  return n;
+}
+
+const char kOldImage[] = "old sections";
+
+// Writes two sections through the safe create; 1 only when all went in.
+int SaveTwoSections(const vx_wstring& path, VX_FILE_SECTION* s) {
+  cMemStruct a(1, 16), b(4, 16);
+  const uint32_t words[3] = {1, 2, 3};
+  if (!a.add(13, nullptr, "first section") || !b.add(3, nullptr, words)) return 0;
+  cBinaryFile f;
+  if (!f.create(path.c_str(), true)) return 0;
+  if (!f.writeMemAsSect(&a, &s[0], nullptr) || !f.writeMemAsSect(&b, &s[1], nullptr)) {
+    f.abort();
+    return 0;
+  }
+  return f.close();
+}
+
+}  // namespace
+
+// Each allocation of a save fails in turn: the save either succeeds whole or
+// fails with the old file in place and no temporary, and nothing escapes.
+TEST_F(BinaryFileData, SaveUnderAllocationFailureIsHonest) {
+  const std::string temp = dir.str() + "/c._dat";
+  VX_FILE_SECTION s[2] = {};
+  int result = 0;
+  const vxtest::SweepResult sweep = vxtest::AllocSweep([&] { WriteBytes(path, kOldImage); },
+                                                       [&] { result = SaveTwoSections(wpath, s); },
+                                                       [&](const vxtest::SweepRun& run) {
+                                                         EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                                                         if (result)
+                                                           EXPECT_EQ(ReadBytes(path).substr(0, 13), "first section");
+                                                         else
+                                                           EXPECT_EQ(ReadBytes(path), kOldImage) << run.n;
+                                                         EXPECT_FALSE(std::filesystem::exists(temp)) << run.n;
+                                                       });
+  EXPECT_GT(sweep.failing_runs, 0u);
+  EXPECT_EQ(result, 1);
+}
+
+TEST_F(BinaryFileData, LoadUnderAllocationFailureIsHonest) {
+  VX_FILE_SECTION s[2] = {};
+  ASSERT_EQ(SaveTwoSections(wpath, s), 1);
+  const size_t descriptors = OpenDescriptors();
+  int result = 0;
+  cMemStruct b(4, 16);
+  vxtest::AllocSweep([] {},
+                     [&] {
+                       cBinaryFile f;
+                       result = f.open(wpath.c_str()) && f.readSectToMem(&b, &s[1], nullptr);
+                     },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       if (result) {
+                         ASSERT_EQ(b.getCount(), 3u);
+                         EXPECT_EQ(*reinterpret_cast<uint32_t*>(b.getByIndex(2, nullptr)), 3u);
+                       }
+                       EXPECT_EQ(OpenDescriptors(), descriptors) << run.n;
+                     });
+  EXPECT_EQ(result, 1);
+}
+
+// The commit at close must not throw nor close twice, whatever allocation
+// fails in it (the C++ library's own included).
+TEST_F(BinaryFileData, CloseOfASafeWriteNeverThrowsAndClosesOnce) {
+  const size_t descriptors = OpenDescriptors();
+  for (uint64_t n = 1; n < 1000; ++n) {
+    WriteBytes(path, kOldImage);
+    bool threw = false;
+    int closed = 0;
+    {
+      cBinaryFile f;
+      ASSERT_EQ(f.create(wpath.c_str(), true), 1);
+      ASSERT_EQ(f.write("new", 3), 1);
+      vxtest::FailStdAllocationAfter(n);
+      vx_fail_allocation_after(n);
+      try {
+        closed = f.close();
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+      vxtest::FailStdAllocationAfter(0);
+      vx_fail_allocation_after(0);
+    }
+    const bool fired = vxtest::StdAllocationFailureInjected() || vx_allocation_failure_injected();
+    EXPECT_FALSE(threw) << n;
+    EXPECT_EQ(ReadBytes(path), closed ? "new" : kOldImage) << n;
+    EXPECT_FALSE(std::filesystem::exists(dir.str() + "/c._dat")) << n;
+    EXPECT_EQ(OpenDescriptors(), descriptors) << n;
+    if (!fired) break;
+  }
+}

@@ -48,15 +48,18 @@ TEST_F(DurableFixture, AFailingStepKeepsTheTargetAndRemovesTheTemporary) {
   }
 }
 
-TEST_F(DurableFixture, RecoveryTakesTheTemporaryOnlyWhenTheTargetIsMissing) {
+// The rename is the only commit point: a temporary without its target is
+// deleted, never promoted; beside its target it is left for the next save.
+TEST_F(DurableFixture, RecoveryDeletesALoneTemporaryAndNeverPromotesIt) {
   WriteBytes(temp, "written before the rename");
-  EXPECT_TRUE(VxDurableRecover(wtemp.c_str(), wtarget.c_str()));
-  EXPECT_EQ(ReadBytes(target), "written before the rename");
+  EXPECT_FALSE(VxDurableRecover(wtemp.c_str(), wtarget.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_FALSE(std::filesystem::exists(temp));
 
+  WriteBytes(target, "committed");
   WriteBytes(temp, "partial");
   EXPECT_TRUE(VxDurableRecover(wtemp.c_str(), wtarget.c_str()));
-  EXPECT_EQ(ReadBytes(target), "written before the rename");
+  EXPECT_EQ(ReadBytes(target), "committed");
 
   std::filesystem::remove(target);
   std::filesystem::remove(temp);

@@ -7,9 +7,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "foundation/storage/durable_file.h"
+#include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
@@ -98,6 +100,7 @@ TEST_F(SettingsFixture, WritesTheLineFormatCannotHoldAreRefused) {
   const char16_t* refused[][2] = {
       {u"login", u"me\r\nsubset_password=x"}, {u"a\nb", u"v"}, {u"k=v", u"v"},
       {u"", u"v"}, {u"!k", u"v"}, {u"[k", u"v"},
+      {u"\uFEFFkey", u"v"},  // first in the file it would read back as the mark
   };
   for (const auto& kv : refused) EXPECT_EQ(s.WriteString(kv[0], kv[1]), 0);
   EXPECT_EQ(s.WriteString(u"login", u"me"), 1);
@@ -184,35 +187,154 @@ TEST_F(SettingsFixture, CleanFlushTouchesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-// The child dies at the rename, after the new content was written and synced.
-bool KillAtRename(VxDurableStep step, const vxchar*) {
-  if (step == VxDurableStep::Rename) raise(SIGKILL);
+// The child stops dead just before the chosen step of the durable replace.
+VxDurableStep g_kill_at = VxDurableStep::Open;
+bool KillAtChosenStep(VxDurableStep step, const vxchar*) {
+  if (step == g_kill_at) raise(SIGKILL);
   return false;
 }
 
-TEST_F(SettingsFixture, ProcessKilledBeforeTheRenameLeavesAReadableFile) {
+// Killed before the rename, a save leaves the old file (or, on a first save,
+// no file: the lone temporary is an unfinished save, which the next reader
+// deletes unread); killed after it, the new file. Never anything else.
+TEST_F(SettingsFixture, ProcessKilledAtAnyStepLeavesTheOldOrTheNewFile) {
+  const VxDurableStep steps[] = {VxDurableStep::Open, VxDurableStep::Write, VxDurableStep::Sync,
+                                 VxDurableStep::Rename, VxDurableStep::FolderSync};
   for (bool hadOldFile : {true, false}) {
-    SCOPED_TRACE(hadOldFile);
+    for (VxDurableStep step : steps) {
+      SCOPED_TRACE(::testing::Message() << "old file " << hadOldFile << ", step " << static_cast<int>(step));
+      std::filesystem::remove(path);
+      std::filesystem::remove(temp);
+      if (hadOldFile) WriteBytes(path, Utf16("a=old\r\nb=kept\r\n") + kEnd);
+      g_kill_at = step;
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        CSettingsFile s;
+        s.Init(wpath.c_str());
+        s.WriteString(u"a", u"new");
+        s.WriteString(u"c", u"added");
+        vx_set_durable_fault_hook(KillAtChosenStep);
+        s.Flush();
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      CSettingsFile s(wpath.c_str());
+      const bool committed = step == VxDurableStep::FolderSync;
+      if (committed) {
+        EXPECT_TRUE(s.WasRead());
+        EXPECT_EQ(Value(s, "a"), "new");
+        EXPECT_EQ(Value(s, "c"), "added");
+        EXPECT_EQ(Value(s, "b"), hadOldFile ? "kept" : "<none>");
+      } else if (hadOldFile) {
+        EXPECT_TRUE(s.WasRead());
+        EXPECT_EQ(Value(s, "a"), "old");
+        EXPECT_EQ(Value(s, "b"), "kept");
+        EXPECT_EQ(Value(s, "c"), "<none>");
+      } else {
+        EXPECT_FALSE(s.WasRead());
+        EXPECT_TRUE(s.Entries().empty());
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_FALSE(std::filesystem::exists(temp));  // deleted, never promoted
+        EXPECT_TRUE(s.MayReplace());                  // a first run: nothing to lose
+      }
+    }
+  }
+}
+
+// A temporary left without its file may hold anything (here half a line):
+// it is never taken as the settings.
+TEST_F(SettingsFixture, LoneTemporaryIsDeletedNotRead) {
+  WriteBytes(temp, Utf16("a=trunc"));
+  CSettingsFile s(wpath.c_str());
+  EXPECT_FALSE(s.WasRead());
+  EXPECT_EQ(Value(s, "a"), "<none>");
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Whatever keeps a key first, written and read again, it comes back as it
+// went out: a key the file would change is refused, so what is written
+// always reads back the same.
+TEST_F(SettingsFixture, EveryAcceptedKeyReadsBackUnchanged) {
+  const char16_t* keys[] = {u"\uFEFFkey", u"\uFEFF", u"a\uFEFF", u"k"};
+  for (const char16_t* key : keys) {
     std::filesystem::remove(path);
-    if (hadOldFile) WriteBytes(path, Utf16("a=old\r\n") + kEnd);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    int accepted = 0;
+    {
       CSettingsFile s;
       s.Init(wpath.c_str());
-      s.WriteString(u"a", u"new");
-      vx_set_durable_fault_hook(KillAtRename);
-      s.Flush();
-      _exit(0);
+      accepted = s.WriteString(key, u"v");
+      ASSERT_EQ(s.Flush(), 1);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    CSettingsFile s(wpath.c_str());
-    EXPECT_TRUE(s.WasRead());
-    EXPECT_EQ(Value(s, "a"), hadOldFile ? "old" : "new");
-    std::filesystem::remove(temp);
+    CSettingsFile back(wpath.c_str());
+    EXPECT_EQ(back.Entries().size(), accepted ? 1u : 0u);
+    if (accepted) EXPECT_EQ(back.Entries().begin()->first, VXString(key));
   }
+}
+
+// Each allocation of a flush fails in turn: the flush reports 1 only with
+// every entry written, and on 0 the old file stays and the entries stay
+// dirty for a later try.
+TEST_F(SettingsFixture, FlushUnderAllocationFailureIsHonest) {
+  const std::string old = Utf16("a=old\r\n") + kEnd;
+  std::unique_ptr<CSettingsFile> s;
+  int result = 0;
+  const vxtest::SweepResult sweep = vxtest::AllocSweep(
+      [&] {
+        WriteBytes(path, old);
+        s.reset(new CSettingsFile(wpath.c_str()));
+        for (int i = 0; i < 40; ++i) s->WriteInt(widen("key" + std::to_string(i)).c_str(), i);
+      },
+      [&] { result = s->Flush(); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        EXPECT_FALSE(std::filesystem::exists(temp)) << run.n;
+        if (result) {
+          CSettingsFile back(wpath.c_str());
+          EXPECT_EQ(back.Entries().size(), 41u) << run.n;
+          EXPECT_FALSE(s->IsDirty());
+        } else {
+          EXPECT_EQ(ReadBytes(path), old) << run.n;
+          EXPECT_TRUE(s->IsDirty()) << run.n;
+        }
+        s.reset();
+      });
+  EXPECT_GT(sweep.failing_runs, 5u);
+  EXPECT_EQ(result, 1);
+}
+
+// Each allocation of a read fails in turn: the read gives every entry or
+// fails with the entries as they were, and the file is untouched.
+TEST_F(SettingsFixture, ReadUnderAllocationFailureIsHonest) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  const std::string bytes = Utf16(text) + kEnd;
+  WriteBytes(path, bytes);
+  std::unique_ptr<CSettingsFile> s;
+  int result = 0;
+  const vxtest::SweepResult sweep = vxtest::AllocSweep(
+      [&] {
+        s.reset(new CSettingsFile());
+        s->WriteString(u"before", u"1");
+      },
+      [&] { result = s->Init(wpath.c_str()); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        if (result) {
+          EXPECT_EQ(s->Entries().size(), 40u) << run.n;
+          EXPECT_EQ(Value(*s, "key39"), "39");
+        } else {
+          EXPECT_EQ(Value(*s, "before"), "1") << run.n;
+        }
+        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_EQ(s->MayReplace(), result == 1) << run.n;  // a failed read guards the file
+        s.reset();
+      });
+  EXPECT_GT(sweep.failing_runs, 10u);
+  EXPECT_EQ(result, 1);
 }
 
 vxtest::TempDir* g_documents = nullptr;

@@ -126,14 +126,18 @@ TEST(SettingsLists, IndexClampAndInsertBeyondEnd) {
   EXPECT_NE(text.str().find("VIn"), std::string::npos);
 }
 
-TEST(SettingsLists, EmptyListItemIsNotShared) {
+// Every empty list answers with one shared item that lives as long as the
+// process: a reference taken earlier stays valid through later calls.
+TEST(SettingsLists, EmptyListsShareOneStableItem) {
   VXSetingsList one, two;
-  one.get_item(0).key = VXString(u"written");
-  one.get_item(0).tag = 7;
-  EXPECT_TRUE(two.get_item(0).key.empty());
-  EXPECT_EQ(one.get_item(0).tag, -1);
+  VXSetting& first = one.get_item(0);
+  VXSetting& again = one.get_item(3);
+  EXPECT_EQ(&first, &again);
+  EXPECT_EQ(&first, &two[1]);
   const VXSetingsList& constant = two;
-  EXPECT_TRUE(constant[3].key.empty());
+  EXPECT_EQ(&first, &constant[3]);
+  EXPECT_TRUE(first.key.empty());
+  EXPECT_EQ(again.tag, -1);  // read through the earlier reference after another call
 }
 
 TEST(SettingsLists, GetSettingIgnoresCase) {
@@ -311,7 +315,33 @@ TEST(SettingsDump, OneLinePerStoredItemAndLongTextsStayBounded) {
   EXPECT_LT(lines[1].size(), 520u);
   EXPECT_EQ(lines[2], "f 0.500000");
   EXPECT_EQ(list.SaveToFile(widen(dir.str() + "/no/such/dump.txt").c_str()), 0);
-  EXPECT_EQ(list.SaveToFile(u"/dev/full"), 0);  // a full disk is no success
+}
+
+// A full disk or a crash part-way must leave the previous dump whole: the
+// dump goes through the durable replace, so a failing open, sync (where a
+// full disk shows) or rename keeps it and leaves no temporary.
+TEST(SettingsDump, FailedDumpKeepsThePreviousOne) {
+  vxtest::TempDir dir;
+  const std::string file = dir.str() + "/dump.txt";
+  const VXString path(widen(file));
+  VXSetingsList first;
+  first.AddInt(u"n", 1, true);
+  ASSERT_EQ(first.SaveToFile(path.c_str()), 1);
+  VXSetingsList second;
+  second.AddInt(u"n", 2, true);
+  for (VxDurableStep step : {VxDurableStep::Open, VxDurableStep::Sync, VxDurableStep::Rename}) {
+    static VxDurableStep failing;
+    failing = step;
+    vx_set_durable_fault_hook([](VxDurableStep at, const vxchar*) { return at == failing; });
+    EXPECT_EQ(second.SaveToFile(path.c_str()), 0) << int(step);
+    vx_set_durable_fault_hook(nullptr);
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "n 1") << int(step);
+    EXPECT_FALSE(std::ifstream(file + ".tmp").good()) << int(step);
+    ASSERT_EQ(first.SaveToFile(path.c_str()), 1);
+  }
 }
 
 // ---- the settings file ----

@@ -83,6 +83,26 @@ TEST(WideNumber, Reals) {
   EXPECT_DOUBLE_EQ(vxwcstod(long_fraction.c_str(), nullptr), 1.0);
 }
 
+// A zero mantissa stays zero (with its sign) however large the exponent;
+// scaling would otherwise form 0 x infinity.
+TEST(WideNumber, ZeroMantissaWithHugeExponent) {
+  struct Case {
+    const vxchar* text;
+    bool negative;
+  };
+  const Case cases[] = {{u"0e600", false},     {u"-0.0e1024", true}, {u"0.000e-1021", false},
+                        {u"+00e2000", false},  {u"-.0E99999", true}};
+  for (const Case& c : cases) {
+    vxchar* end = nullptr;
+    int error = -5;
+    const double got = vxwcstod_ex(c.text, &end, &error);
+    EXPECT_EQ(got, 0.0) << got;
+    EXPECT_EQ(std::signbit(got), c.negative);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(*end, 0);
+  }
+}
+
 TEST(WideNumber, IntegerLikePercentI) {
   struct Case {
     const vxchar* text;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -69,6 +70,12 @@ TEST(WideScan, Reals) {
   EXPECT_DOUBLE_EQ(d, 2.5);
   EXPECT_EQ(vxswscanf(u"x", u"%lf", &d), 0);
   EXPECT_EQ(vxswscanf(u"1e2000", u"%lf", &d), 0);
+  d = 7;
+  f = 7;
+  EXPECT_EQ(vxswscanf(u"0e600 -0.0e1024", u"%lf %f", &d, &f), 2);
+  EXPECT_EQ(d, 0.0);
+  EXPECT_EQ(f, 0.0f);
+  EXPECT_TRUE(std::signbit(f));
 }
 
 TEST(WideScan, TextFields) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "foundation/storage/durable_file.h"
@@ -110,6 +113,44 @@ TEST(VXStringEdit, ReplaceThatCouldNeverEndTerminates) {
   VXString growing(u"a-a");
   EXPECT_EQ(growing.Replace(u"a", u"aa"), 2);
   EXPECT_EQ(growing, u"aa-aa");
+}
+
+// The rule written out the slow way: replace at the first match, search
+// again from where it began (or after the inserted text when the
+// replacement holds the pattern).
+int ReferenceReplace(std::u16string* s, const std::u16string& pat, const std::u16string& with) {
+  const bool after = with.find(pat) != std::u16string::npos;
+  int count = 0;
+  for (size_t p = s->find(pat); p != std::u16string::npos; ++count) {
+    s->replace(p, pat.size(), with);
+    p = s->find(pat, after ? p + with.size() : p);
+  }
+  return count;
+}
+
+// Small alphabets make matches that start inside an inserted replacement and
+// run on into the text after it, the case a one-pass build can get wrong.
+TEST(VXStringEdit, ReplaceAgreesWithTheRescanRuleOnRandomTexts) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  auto text = [&](uint32_t max_len) {
+    std::u16string t;
+    for (uint32_t n = next(max_len + 1); n > 0; --n) t.push_back(u'a' + next(3));
+    return t;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::u16string subject = text(24), pat = text(3), with = text(4);
+    if (pat.empty()) continue;
+    std::u16string expected = subject;
+    const int expected_count = ReferenceReplace(&expected, pat, with);
+    VXString ours(subject.c_str());
+    ASSERT_EQ(ours.Replace(pat.c_str(), with.c_str()), expected_count)
+        << "round " << round;
+    ASSERT_EQ(std::u16string(ours.c_str()), expected) << "round " << round;
+  }
 }
 
 // A pattern or replacement taken from the string itself stays valid while
@@ -237,11 +278,13 @@ TEST_F(VXStringFile, SaveFailureKeepsTheOldFileAndReportsIt) {
   EXPECT_EQ(VXString(u"AB").SaveToFile(nullptr), 0);
 }
 
-TEST_F(VXStringFile, LoadTakesOverATemporaryLeftByAnInterruptedSave) {
+// A temporary without its file is a save that died before its rename.
+TEST_F(VXStringFile, LoadDeletesATemporaryLeftByAnInterruptedSave) {
   Write("s.txt.tmp", {0xFF, 0xFE, 0x41, 0});
-  VXString s;
-  ASSERT_EQ(s.LoadFromFile(PathOf("s.txt").c_str()), 1);
-  EXPECT_EQ(s, u"A");
+  VXString s(u"kept");
+  EXPECT_EQ(s.LoadFromFile(PathOf("s.txt").c_str()), 0);
+  EXPECT_EQ(s, u"kept");
+  EXPECT_FALSE(std::filesystem::exists(dir.str() + "/s.txt.tmp"));
 }
 
 TEST_F(VXStringFile, LoadTable) {

@@ -166,6 +166,39 @@ TEST(PolygonRings, IsolatedPointsSplitTheInterior) {
   EXPECT_EQ(area, 200);
 }
 
+// Points of later rings on the outer ring's first side split it; the park
+// keeps its area less its lakes (areas by hand, doubled).
+TEST(PolygonRings, LaterRingOnTheFirstSideKeepsTheFace) {
+  const Ring square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
+  const Ring slanted = {{0, 0}, {100, 20}, {100, 100}, {0, 100}, {0, 0}};
+  struct Case {
+    const char* what;
+    Ring outer;
+    std::vector<Ring> holes;
+    Ring isolated;
+    int64_t area2;
+  };
+  const Case cases[] = {
+      {"hole touching the first side", square, {{{40, 0}, {60, 20}, {40, 20}, {40, 0}}}, {}, 19600},
+      {"two holes on the first side",
+       square,
+       {{{20, 0}, {30, 10}, {20, 10}, {20, 0}}, {{60, 0}, {70, 10}, {60, 10}, {60, 0}}},
+       {},
+       19800},
+      {"isolated point on the first side", square, {}, {{50, 0}}, 20000},
+      {"hole on a slanted first side", slanted, {{{50, 10}, {60, 40}, {40, 40}, {50, 10}}}, {}, 17400},
+  };
+  for (const Case& c : cases) {
+    std::vector<Tri> tris = triangulate({-1, -1}, {101, 101}, c.outer, c.holes, c.isolated);
+    int64_t area = 0;
+    for (const Tri& t : tris) {
+      EXPECT_GT(cross2(t.p), 0) << c.what;
+      area += cross2(t.p);
+    }
+    EXPECT_EQ(area, c.area2) << c.what;
+  }
+}
+
 // ---- seeded random polygons ------------------------------------------------
 
 // A star-shaped ring around (cx, cy): angles strictly increasing, some sides

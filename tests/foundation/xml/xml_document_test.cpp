@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
+#include <cstring>
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -339,6 +342,39 @@ TEST(XmlImage, HeaderLayout) {
   }
   EXPECT_EQ(u32At(image, 36), 2u);  // two records
   EXPECT_EQ(at, image.size());
+}
+
+// The sort index read back from the image (section 8, u16 record indexes)
+// is ordered by the document's own comparison, also with names that differ
+// only in letter case, several sources, numbers and texts mixed.
+TEST(XmlSort, IndexFollowsTheRecordOrder) {
+  cXml doc;
+  int line = 0;
+  u16 text;
+  const char* tags[] = {"Road", "road", "ROAD", "area", "Zone", "b"};
+  const char* items[] = {"id", "ID", "name", "Kind", "x"};
+  std::mt19937 rng(7);
+  for (int i = 0; i < 400; ++i) {
+    text += wide(std::string("<") + tags[rng() % 6] + " " + items[rng() % 5] + "=\"" +
+                 std::to_string(rng() % 50) + (rng() % 3 ? "" : "a") + "\" " + items[rng() % 5] +
+                 "2=\"V" + std::to_string(rng() % 9) + "\"/>");
+  }
+  ASSERT_EQ(doc.addFromText((u"<r>" + text + u"</r>").c_str(), u"Src", &line), 1);
+  ASSERT_EQ(doc.addFromText((u"<r>" + text + u"</r>").c_str(), u"other", &line), 1);
+  const vxchar* numeric[] = {u"id"};
+  ASSERT_EQ(doc.convertDec(1, numeric), 1);
+  ASSERT_EQ(doc.sort(), 1);
+  vx_vector<unsigned char> image;
+  ASSERT_EQ(doc.storeImage(&image), 1);
+  const unsigned offset = u32At(image, 32 + 8 * 7), count = u32At(image, 36 + 8 * 7);
+  ASSERT_EQ(count, doc.getRecordsNumber());
+  std::vector<uint16_t> order(count);
+  std::memcpy(order.data(), image.data() + offset, 2 * count);
+  std::vector<uint16_t> sorted(order);
+  std::sort(sorted.begin(), sorted.end());
+  for (unsigned i = 0; i < count; ++i) ASSERT_EQ(sorted[i], i);  // a permutation
+  for (unsigned i = 1; i < count; ++i)
+    ASSERT_LE(CmpSortXlmRecW(&doc, &order[i - 1], &order[i]), 0) << i;
 }
 
 // Walks everything a caller could reach; a bad link must not crash or loop.

@@ -243,6 +243,28 @@ public class HostDriver {
     check(Trevalo.OnSetExParams("", "user", "") == 0, "failure reported");
   }
 
+  // The desktop window library's stand-in for an Android surface: it takes
+  // the window's size from these two methods.
+  static final class HostSurface {
+    final int width, height;
+    HostSurface(int width, int height) { this.width = width; this.height = height; }
+    int getWidth() { return width; }
+    int getHeight() { return height; }
+  }
+
+  // The shell finds the window library the build names and holds, replaces
+  // and drops its windows.
+  static void nativeWindow() {
+    deviceData(480, 800);
+    check(Trevalo.IsNativeWindowAlive() == 0, "no window before the host gives one");
+    Trevalo.OnSetNativeWindow(new HostSurface(480, 800));
+    check(Trevalo.IsNativeWindowAlive() == 1, "window held");
+    Trevalo.OnSetNativeWindow(new HostSurface(800, 480));
+    check(Trevalo.IsNativeWindowAlive() == 1, "window replaced");
+    Trevalo.OnSetNativeWindow(null);
+    check(Trevalo.IsNativeWindowAlive() == 0, "window dropped");
+  }
+
   public static void main(String[] args) throws Exception {
     switch (args[0]) {
       case "paint": paint(); break;
@@ -251,6 +273,7 @@ public class HostDriver {
       case "stress": stress(); break;
       case "settings": settings(); break;
       case "settings_unwritable": settingsUnwritable(); break;
+      case "native_window": nativeWindow(); break;
       default: throw new IllegalArgumentException(args[0]);
     }
     System.out.println(args[0] + " passed");

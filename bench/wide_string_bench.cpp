@@ -1,0 +1,56 @@
+// VXString::Replace on long texts against the plain standard-library loop
+// (find + append into a new string) doing the same replacements.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "support/peer_ratio.h"
+#include "foundation/text/wide_string.h"
+
+namespace {
+
+std::u16string Subject(size_t units) {
+  std::u16string s;
+  while (s.size() < units) s += u"the road to the town, ";
+  s.resize(units);
+  return s;
+}
+
+std::u16string PeerReplace(const std::u16string& s, const std::u16string& pat,
+                           const std::u16string& with) {
+  std::u16string out;
+  out.reserve(s.size());
+  size_t cur = 0;
+  for (size_t q = s.find(pat); q != std::u16string::npos; q = s.find(pat, cur)) {
+    out.append(s, cur, q - cur);
+    out += with;
+    cur = q + pat.size();
+  }
+  out.append(s, cur, std::u16string::npos);
+  return out;
+}
+
+void BM_PeerReplace(benchmark::State& state) {
+  const std::u16string subject = Subject(state.range(0));
+  for (auto _ : state) {
+    std::u16string s(subject);  // the same in-place work as Replace
+    s = PeerReplace(s, u"the", u"a");
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetLabel("std::u16string find + append");
+}
+
+void BM_VXStringReplace(benchmark::State& state) {
+  const std::u16string subject = Subject(state.range(0));
+  for (auto _ : state) {
+    VXString s(subject.c_str());
+    benchmark::DoNotOptimize(s.Replace(u"the", u"a"));
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PeerReplace)->Arg(64 << 10)->Arg(256 << 10);
+BENCHMARK(BM_VXStringReplace)->Arg(64 << 10)->Arg(256 << 10);
+VX_PEER_RATIO(BM_VXStringReplace, BM_PeerReplace);
+VX_BENCHMARK_MAIN_WITH_RATIOS()

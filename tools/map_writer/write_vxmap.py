@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Writes a ".vxmap" map with classic cells from an OpenStreetMap extract.
+
+    write_vxmap.py INPUT.osm[.bz2] OUTPUT.vxmap [--expect OUT.json] [--id N]
+                   [--title T] [--grid N] [--shift-lon DEG] [--shift-lat DEG]
+                   [--cell-version 0x151|0x153 --key K] [--max-edge-points N]
+
+One map layer with a detail scale group (scales up to 50,000, a grid of
+cells) and an overview group (above 50,000, one cell of the major roads,
+railways, water, boundaries and places), plus a POI layer of one cell. With
+--expect, a JSON file tells what a reader of the map must find: the property
+words, and per cell its shift, mode and objects with their classes,
+attributes and points as the cell's rounding gives them back.
+Map data from OpenStreetMap: (c) OpenStreetMap contributors, ODbL 1.0.
+"""
+import argparse
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import map_codes as mc  # noqa: E402
+from cell_units import CellProjection, geo_units  # noqa: E402
+from classic_cell import CellObject, ClassicCellWriter, frame_of  # noqa: E402
+from osm_source import read_objects  # noqa: E402
+from vxmap_container import Container  # noqa: E402
+
+DETAIL_MAX_SCALE = 50000
+OVERVIEW_CLASSES = mc.MAJOR_ROADS | {mc.RAILWAY, mc.RIVER, mc.WATER_AREA, mc.BOUNDARY}
+
+
+def shifted(objects, dlon, dlat):
+    def wrap(lon):
+        lon += dlon
+        return lon - 360 if lon >= 180 else lon + 360 if lon < -180 else lon
+    for o in objects:
+        o.paths = [[(wrap(lon), lat + dlat) for lon, lat in path] for path in o.paths]
+    return objects
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("input")
+    ap.add_argument("output")
+    ap.add_argument("--expect")
+    ap.add_argument("--id", type=int, default=1)
+    ap.add_argument("--title", default=None)
+    ap.add_argument("--data-version", type=int, default=1)
+    ap.add_argument("--grid", type=int, default=2)
+    ap.add_argument("--shift-lon", type=float, default=0.0)
+    ap.add_argument("--shift-lat", type=float, default=0.0)
+    ap.add_argument("--cell-version", type=lambda v: int(v, 0), default=0x151)
+    ap.add_argument("--key", type=lambda v: int(v, 0), default=0)
+    ap.add_argument("--max-edge-points", type=int, default=200)
+    ap.add_argument("--units-per-mm", type=float, default=1.0)
+    args = ap.parse_args()
+
+    objects = shifted(read_objects(args.input), args.shift_lon, args.shift_lat)
+    if not objects:
+        sys.exit("no map objects in " + args.input)
+    lon1 = min(o.bounds()[0] for o in objects)
+    lat1 = min(o.bounds()[1] for o in objects)
+    lon2 = max(o.bounds()[2] for o in objects)
+    lat2 = max(o.bounds()[3] for o in objects)
+    proj = CellProjection(lon1, lat2, (lat1 + lat2) / 2, 1.0, args.units_per_mm * 1000)
+    writer = ClassicCellWriter(args.cell_version, args.key, args.max_edge_points)
+    expect_cells = []
+
+    def make_cell(name, chosen):
+        cell_objs = [CellObject(o.cls, o.kind, [[proj.to_units(lon, lat) for lon, lat in p] for p in o.paths],
+                                o.attrs, o.osm_id) for o in chosen]
+        frame = frame_of([p for co in cell_objs for path in co.paths for p in path])
+        metric = {"origin_lon": proj.origin_lon, "origin_lat": proj.origin_lat, "std_lat": proj.std_lat,
+                  "scale": proj.scale, "units_per_mm": args.units_per_mm, "frame": frame}
+        data, expected = writer.encode(cell_objs, metric)
+        b = [o.bounds() for o in chosen]
+        geo = (geo_units(min(x[0] for x in b)), geo_units(min(x[1] for x in b)),
+               geo_units(max(x[2] for x in b)), geo_units(max(x[3] for x in b)))
+        expected.update({"name": name, "frame_geo": geo, "frame_units": frame,
+                         "units_per_metre": int(args.units_per_mm * 1000)})
+        expect_cells.append(expected)
+        return (name, geo, data)
+
+    points = [o for o in objects if o.kind == "point"]
+    shapes = [o for o in objects if o.kind != "point"]
+    grid = {}
+    for o in shapes:
+        x1, y1, x2, y2 = o.bounds()
+        col = min(args.grid - 1, int(((x1 + x2) / 2 - lon1) / max(lon2 - lon1, 1e-9) * args.grid))
+        row = min(args.grid - 1, int(((y1 + y2) / 2 - lat1) / max(lat2 - lat1, 1e-9) * args.grid))
+        grid.setdefault((row, col), []).append(o)
+    detail = [make_cell("D_%02d_%02d.cel" % rc, grid[rc]) for rc in sorted(grid)]
+    overview_objs = [o for o in shapes if o.cls in OVERVIEW_CLASSES] + [o for o in points if o.cls == mc.PLACE]
+    groups = [(0, DETAIL_MAX_SCALE, 1, "D_", detail)]
+    if overview_objs:
+        groups.append((DETAIL_MAX_SCALE, 0xFFFFFFFF, 0, "O_", [make_cell("O_00.cel", overview_objs)]))
+
+    box = Container()
+    box.add_layer("map", False, groups)
+    if points:
+        box.add_layer("poi", True, [(0, 0xFFFFFFFF, 2, "P_", [make_cell("P_00.cel", points)])])
+
+    title = args.title or os.path.splitext(os.path.basename(args.input))[0].split(".")[0]
+    props = box.props
+    props[1] = 0
+    props[2] = args.id
+    box.set_text(3, title)
+    box.set_text(4, title)
+    props[5] = 10000
+    props[6] = 1000000
+    props[7] = DETAIL_MAX_SCALE
+    props[8], props[9], props[10], props[11] = geo_units(lat1), geo_units(lon1), geo_units(lat2), geo_units(lon2)
+    props[12], props[13] = geo_units((lat1 + lat2) / 2), geo_units((lon1 + lon2) / 2)
+    box.set_text(16, "(c) OpenStreetMap contributors, ODbL 1.0")
+    props[17] = 1252
+    props[18] = args.data_version
+    props[19] = 0
+    props[20] = 0
+    props[21] = 0
+    props[28] = 1
+    props[83] = 0
+    props[84] = 0
+    box.write(args.output)
+
+    if args.expect:
+        with open(args.expect, "w") as f:
+            json.dump({"properties": props, "title": title, "cells": expect_cells}, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()
