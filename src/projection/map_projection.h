@@ -45,7 +45,7 @@ class VxProjection {
     int PlaneToScreen(const tagPOINT* p, vxlong h, tagPOINT* out, _tag_POINT3* cam) const;
     int PlaneToScreenFast(double x, double y, tagPOINT* out) const;
     int PlaneToScreen(const cFrame* plane, cFrame* screen) const;
-    void PlaneToScreenAccPoint(const cFrame* plane, cFrame* screen) const;
+    int PlaneToScreenAccPoint(const cFrame* plane, cFrame* screen) const;
     int ScreenToPlane(double x, double y, DBL_POINT* out, double* depth = nullptr) const;
     int ScreenToPlane(vxlong x, vxlong y, tagPOINT* out, double* depth = nullptr) const;
 
@@ -60,7 +60,7 @@ class VxProjection {
     int GetStateInViewField(const tagPOINT* p) const;
     int GetStateInViewFieldFlt(const FLT_POINT* p) const;
     int IsBoxVizible(const cFrame& box, vxlong height) const;
-    const tagPOINT* GetPlaneViewField(unsigned cut, unsigned* count);
+    tagPOINT* GetPlaneViewField(unsigned cut, unsigned* count);
     vxlong GetPlaneHorizont() const { return m_tilted ? m_field[0].y : 0; }
     vxlong GetPlaneMaxY() const { return m_tilted ? m_field[1].y : 0; }
     vxlong GetScreenHorizont() const { return m_tilted ? m_screenHorizon : 0; }

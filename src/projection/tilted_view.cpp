@@ -168,13 +168,14 @@ int Lean::PlaneToScreen(const cFrame* plane, cFrame* screen) const {
   return ok;
 }
 
-void Lean::PlaneToScreenAccPoint(const cFrame* plane, cFrame* screen) const {
+int Lean::PlaneToScreenAccPoint(const cFrame* plane, cFrame* screen) const {
   DBL_POINT a, b;
   Project(plane->x1 * 0.125, plane->y1 * 0.125, 0, &a, nullptr, nullptr);
   Project(plane->x2 * 0.125, plane->y2 * 0.125, 0, &b, nullptr, nullptr);
   const double f = m_proj->m_accFactor;
   *screen = cFrame(Trunc32(std::min(a.x, b.x) * f), Trunc32(std::min(a.y, b.y) * f),
                    Trunc32(std::max(a.x, b.x) * f), Trunc32(std::max(a.y, b.y) * f));
+  return 1;
 }
 
 // ---- screen to plane ----
@@ -309,7 +310,7 @@ int Lean::IsBoxVizible(const cFrame& box, vxlong height) const {
   return height > m_viewSlope * (double(box.y1) - bottom) ? 1 : 0;
 }
 
-const tagPOINT* Lean::GetPlaneViewField(unsigned cut, unsigned* count) {
+tagPOINT* Lean::GetPlaneViewField(unsigned cut, unsigned* count) {
   if (!m_tilted) {
     if (count) *count = 0;
     return nullptr;
