@@ -286,3 +286,76 @@ TEST_F(Device, TheBorderedLineDrawsItsBorderNowAndKeepsItsInterior) {
             (std::vector<float>{0.5f, 0, 0, 0, 0, 0.005f})) << "a bordered cap is one flat strip";
 }
 }  // namespace
+
+namespace {
+TEST_F(Device, GradientCornersTakeTheirColoursByDirection) {
+  const uint32_t c1 = 0x0000FF, c2 = 0xFF0000, v1 = 0xFF0000FF, v2 = 0xFFFF0000;
+  struct Case {
+    int vertical;
+    std::vector<uint32_t> colours;  // p00, p10, p01, p10, p01, p11
+  };
+  for (const Case& c : {Case{0, {v1, v2, v1, v2, v1, v2}}, Case{1, {v1, v1, v2, v1, v2, v2}}}) {
+    vxtest::RecordGl();
+    device->DrawGradientPolygon2D({0, 0}, {10, 20}, c1, c2, c.vertical);
+    DrawnVertices();
+    ASSERT_EQ(Gl().draws.size(), 1u);
+    EXPECT_EQ(Gl().draws[0].colours, c.colours);
+  }
+}
+
+TEST_F(Device, RoundedCornersAreFansOfRadiusOrHalfRadiusTriangles) {
+  struct Case {
+    int radius;
+    int triangles;
+  };
+  // three rectangles of two, then four fans
+  const Case cases[] = {{0, 6}, {4, 6 + 4 * 4}, {6, 6 + 4 * 3}, {10, 6 + 4 * 5}, {-3, 6}, {40, 6 + 4 * 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radius);
+    vxtest::RecordGl();
+    device->DrawGradientRoundPolygon2D({0, 0}, {30, 20}, 0xFF, 0xFF00, 1, c.radius);
+    EXPECT_EQ(DrawnVertices(), 3 * c.triangles);
+  }
+}
+
+TEST_F(Device, ARotatedRectangleTurnsClockwiseOnTheScreen) {
+  vxtest::RecordGl();
+  device->DrawTexturedRotatedPolygon2D({10, 10}, 4, 2, 90, 0, 0xFF, -1, nullptr);
+  DrawnVertices();
+  ASSERT_EQ(Gl().draws.size(), 1u);
+  // K1 (10, 10), K2 (10, 14), K3 (8, 10), K4 (8, 14) on the screen; y turned upwards.
+  const float expected[12] = {10, 22, 10, 18, 8, 22, 10, 18, 8, 22, 8, 18};
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(Gl().draws[0].xy[i], expected[i], 1e-4) << i;
+}
+
+TEST_F(Device, AWallStandsOnItsFootCornersWithKey0) {
+  const FLT_POINT corners[4] = {{0, 30}, {10, 30}, {10, 20}, {0, 20}};
+  device->DrawTexturedWall(corners, 7, nullptr, 0xFF, 9, 0.25f, 0.5f, 2.0f);
+  const Stack3DObject& bucket = device->GetDrawStack()->GetObject(0);
+  ASSERT_EQ(bucket.count, 6);
+  EXPECT_EQ(bucket.flags, 0);
+  EXPECT_EQ(bucket.texture, 9);
+  const float z[6] = {0, 0, 7, 0, 7, 7}, u[6] = {0.25f, 0.75f, 0.75f, 0.25f, 0.75f, 0.25f},
+              v[6] = {0, 0, 2, 0, 2, 2};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(bucket.vertices[k].z, z[k]);
+    EXPECT_EQ(bucket.vertices[k].u, u[k]);
+    EXPECT_EQ(bucket.vertices[k].v, v[k]);
+  }
+}
+
+TEST_F(Device, ModelVerticesComeByIndexDrawnOpaque) {
+  const float xyz[9] = {0, 0, 1, 10, 0, 2, 0, 10, 3};
+  const unsigned short indices[3] = {2, 1, 0};
+  const short uv[6] = {0, 0, 256, 0, 0, 512};
+  device->DrawModelPolygons(xyz, nullptr, 0, indices, 3, 0x80112233, 4, uv, 0x20001);
+  const Stack3DObject& bucket = device->GetDrawStack()->GetObject(0);
+  ASSERT_EQ(bucket.count, 3);
+  EXPECT_EQ(bucket.orderKey, 1);
+  EXPECT_EQ(bucket.vertices[0].z, 3.0f);
+  EXPECT_EQ(bucket.vertices[0].y, float(kHeight - 10));
+  EXPECT_EQ(bucket.vertices[0].v, 2.0f);
+  EXPECT_EQ(bucket.vertices[1].u, 1.0f);
+  EXPECT_EQ(bucket.vertices[0].colour, 0xFF112233u);
+}
+}  // namespace

@@ -17,6 +17,7 @@ import java.util.stream.Stream;
 
 public class HostDriver {
   static final int PHONELINESTATE = 1408, SHUTDOWN = 1426, MOUSE_MOVE = 290, REDRAW = 1137;
+  static final int ADD_USER = 1430, DEVICE_TOKEN = 1431, OBTAIN_DATA = 1520, OBTAIN_STRING = 1521;
 
   static void check(boolean ok, String what) {
     if (!ok) throw new AssertionError(what);
@@ -265,6 +266,31 @@ public class HostDriver {
     check(Trevalo.IsNativeWindowAlive() == 0, "window dropped");
   }
 
+  // The exchange with other applications on a 64-bit host: the byte forms
+  // reach the engine thread as the address forms would, and the address
+  // forms, whose ints cannot hold an address here, are refused.
+  static void hostBlocks() {
+    deviceData(480, 800);
+    check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    Probe.recordBlocks();
+    Trevalo.OnHandleObtainedData(4, 0x1234);
+    Trevalo.OnNativeSystemMessage(DEVICE_TOKEN, 0, 0, 0x1234, 4, 0, 0, 0, 0);
+    Trevalo.OnHandleObtainedDataBytes(new byte[] {1, 2, (byte) 0xFF});
+    Trevalo.OnNativeSystemMessageBytes(ADD_USER, 7, 8, 0, 0, 0, 0, 0, 0,
+        new byte[] {(byte) 0xC8, (byte) 0xE2});
+    Trevalo.OnNativeSystemMessageBytes(DEVICE_TOKEN, 5, 6, 0, 0, 0, 0, 0, 0, new byte[] {9, 0, 9});
+    Trevalo.OnNativeSystemMessageBytes(OBTAIN_STRING, 0, 0, 0, 0, 0, 0, 0, 0,
+        "vi\u0416".getBytes(StandardCharsets.UTF_16LE));
+    Trevalo.OnNativeSystemMessageBytes(OBTAIN_DATA, 0, 0, 3, 4, 0, 0, 0, 0, new byte[] {42});
+    Trevalo.OnNativeProcess();
+    String want = OBTAIN_DATA + " 0 0 0102ff\n"
+        + ADD_USER + " 7 8 c8e200\n"
+        + DEVICE_TOKEN + " 5 6 090009\n"
+        + OBTAIN_STRING + " 0 0 7600690016040000\n"
+        + OBTAIN_DATA + " 3 4 2a\n";
+    check(Probe.blocks().equals(want), "blocks seen:\n" + Probe.blocks());
+  }
+
   public static void main(String[] args) throws Exception {
     switch (args[0]) {
       case "paint": paint(); break;
@@ -274,6 +300,7 @@ public class HostDriver {
       case "settings": settings(); break;
       case "settings_unwritable": settingsUnwritable(); break;
       case "native_window": nativeWindow(); break;
+      case "blocks": hostBlocks(); break;
       default: throw new IllegalArgumentException(args[0]);
     }
     System.out.println(args[0] + " passed");
