@@ -451,6 +451,35 @@ TEST(XmlImage, FailedStoreKeepsThePreviousImage) {
   EXPECT_EQ(back.getRecordsNumber(), 1u);
 }
 
+// Each allocation of a parse (from text and from a file) fails in turn: the
+// parse reports 0 as for a syntax error or 1 with the whole document, and
+// nothing escapes.
+TEST(XmlParse, ParseUnderAllocationFailureIsHonest) {
+  vxtest::TempDir dir;
+  const std::string file = (dir.path() / "menu.xml").string();
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t* c = kMenu; *c; ++c) bytes += std::string{char(*c & 0xFF), char(*c >> 8)};
+  vxtest::WriteBytes(file, bytes);
+  const u16 path = fileIn(dir, "menu.xml");
+  const unsigned records = Parsed(kMenu).doc.getRecordsNumber();
+  for (bool fromFile : {false, true}) {
+    std::unique_ptr<cXml> doc;
+    int result = 0;
+    vxtest::AllocSweep([&] { doc.reset(new cXml()); },
+                       [&] {
+                         int line = 0;
+                         result = fromFile ? doc->addFromFile(path.c_str(), u"src", &line)
+                                           : doc->addFromText(kMenu, u"src", &line);
+                       },
+                       [&](const vxtest::SweepRun& run) {
+                         EXPECT_FALSE(run.threw_bad_alloc) << run.n << (fromFile ? " file" : " text");
+                         if (result) EXPECT_EQ(doc->getRecordsNumber(), records) << run.n;
+                         doc.reset();
+                       });
+    EXPECT_EQ(result, 1);
+  }
+}
+
 // Each allocation of a store and of a restore fails in turn: each call
 // reports failure or success honestly, a failed store keeps the previous
 // image, a failed restore leaves the document empty, and nothing escapes.
