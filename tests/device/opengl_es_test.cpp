@@ -359,3 +359,62 @@ TEST_F(Device, ModelVerticesComeByIndexDrawnOpaque) {
   EXPECT_EQ(bucket.vertices[0].colour, 0xFF112233u);
 }
 }  // namespace
+
+namespace {
+TEST_F(Device, AfterTheWindowVanishesANewSurfaceTakesOver) {
+  device->Clear(0);
+  device->Swap();
+  ASSERT_EQ(VxHostWindow_FrameCount(window), 1);
+  VxHostWindow_Vanish(window);
+  device->Swap();
+  EXPECT_EQ(VxHostWindow_FrameCount(window), 1) << "nothing more is presented";
+  device->DestroySurface();
+  EXPECT_FALSE(device->IsInitialized());
+  EXPECT_FALSE(device->IsTextures());
+  ANativeWindow* next = VxHostWindow_Create(kWidth, kHeight);
+  ASSERT_EQ(device->Initialize(next, kWidth, kHeight), 1);
+  device->Clear(0x000000FF);
+  device->Swap();
+  ASSERT_EQ(VxHostWindow_FrameCount(next), 1);
+  EXPECT_EQ(vxtest::FramePixel(next, 0, 0)[0], 254);
+  device.reset();
+  ANativeWindow_release(next);
+}
+
+TEST_F(Device, RefilledPixelsKeepOrTakeTheTexturesSize) {
+  const int index = device->CreateTexture(u"map", 0);
+  const uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+  device->SetTextureImage32(2, 2, index, pixels, false);
+  EXPECT_EQ(device->GetTextureRecord(index).width, 2);
+  EXPECT_EQ(device->GetTextureRecord(index).alpha, 1);
+  device->SetTextureImage32(2, 2, index, pixels, false);  // refilled before the swap
+  device->SetTextureImage32(2, 1, index, pixels, true);
+  EXPECT_EQ(device->GetTextureRecord(index).height, 1);
+  EXPECT_EQ(device->GetTextureRecord(index).alpha, 0);
+  EXPECT_EQ(device->GetTextureRatio(index), 2.0f);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Three-byte rows of two pixels are not four-byte aligned; each texel must
+// still land where it belongs.
+TEST_F(Device, ATexturedRectangleShowsItsTexelsInPlace) {
+  const uint8_t bgr[12] = {0, 0, 255, 0, 255, 0,  // red, green
+                           255, 0, 0, 255, 255, 255};  // blue, white
+  const int index = device->AddTextureImage(2, 2, 24, 0, u"quad", 0, bgr);
+  device->Clear(0);
+  const FLT_POINT corners[2] = {{0, 0}, {1, 1}};
+  device->DrawTexturedPolygon2D({0, 0}, {float(kWidth), float(kHeight)}, 0x00FFFFFF, index, corners);
+  device->Swap();
+  struct Case {
+    int x, y;
+    int rgb[3];
+  };
+  const Case cases[] = {{15, 7, {255, 0, 0}}, {48, 7, {0, 255, 0}}, {15, 23, {0, 0, 255}}, {48, 23, {255, 255, 255}}};
+  for (const Case& c : cases) {
+    const uint8_t* p = vxtest::FramePixel(window, c.x, c.y);
+    ASSERT_NE(p, nullptr);
+    // linear filtering brings in a little of the neighbours
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], c.rgb[i], 16) << c.x << "," << c.y;
+  }
+}
+}  // namespace
