@@ -43,12 +43,35 @@ class Container:
         self.pools = NamePools()
         self.props = [NONE] * PROPERTY_WORDS
         self.layers = []  # (name, poi, [(lower, upper, priority, group name, [cells])])
+        self.resources = []  # (name, bytes): cells outside every scale group
+        self.children = []  # names of the child maps of a region map
 
     def set_text(self, number, text):
         self.props[number] = self.pools.narrow_text(text)
 
     def add_layer(self, name, poi, groups):
         self.layers.append((name, poi, groups))
+
+    def add_resource(self, name, data):
+        """A named resource cell; returns its cell record index once written
+        (resource cells follow the cells of the layers)."""
+        self.resources.append((name, data))
+        return sum(len(g[4]) for _, _, groups in self.layers for g in groups) + len(self.resources) - 1
+
+    def set_children(self, names):
+        """Makes the map a region map listing these child maps."""
+        self.children = list(names)
+        self.props[83] = 1
+
+    def _resource_cells(self, cell_recs, names, blobs):
+        for name, data in self.resources:
+            names.append((name, len(cell_recs)))
+            cell_recs.append([self.pools.narrow_text(name), (0, 0, 0, 0), 0, len(blobs)])
+            blobs.append(data)
+
+    def _child_list(self):
+        at = [self.pools.narrow_text(n) for n in self.children]
+        return struct.pack("<%dI" % len(at), *at)
 
     def write(self, path):
         layer_recs, scale_recs, cell_recs, names, blobs = [], [], [], [], []
@@ -69,14 +92,16 @@ class Container:
             layer_recs.append(struct.pack("<2I4i2H2I", self.pools.narrow_text(lname),
                                           self.pools.wide_text(lname), *union(lframes),
                                           first_scale, len(groups), 1, 1 if poi else 0))
+        self._resource_cells(cell_recs, names, blobs)
+        children = self._child_list()
         name_index = [i for _, i in sorted(names, key=lambda n: n[0].lower())]
 
         bodies = [b"".join(layer_recs), b"".join(scale_recs), None,
                   struct.pack("<%dI" % len(name_index), *name_index), bytes(self.pools.narrow),
                   struct.pack("<%dH" % len(self.pools.wide), *self.pools.wide),
-                  struct.pack("<%dI" % len(self.props), *[p & 0xFFFFFFFF for p in self.props]), b""]
+                  struct.pack("<%dI" % len(self.props), *[p & 0xFFFFFFFF for p in self.props]), children]
         counts = [len(layer_recs), len(scale_recs), len(cell_recs), len(name_index),
-                  len(self.pools.narrow), len(self.pools.wide), len(self.props), 0]
+                  len(self.pools.narrow), len(self.pools.wide), len(self.props), len(self.children)]
         cells_at = 108 + sum(len(b) for i, b in enumerate(bodies) if i != 2)
         blob_at = cells_at + 60 * len(cell_recs)
         offsets, packed_cells = [], []
