@@ -62,15 +62,24 @@ uint64_t BytesLeft(VxStream* src) {
   return pos < length ? length - pos : 0;
 }
 
+}  // namespace
+
+bool VxCompressTotalFits(uint32_t total, uint64_t packedBytes) {
+  return total <= packedBytes * kMaxLzfExpansion;
+}
+
+namespace {
+
 // Rewinds and reads the container header; the total, or -1 for a short or
-// foreign header, a clear flags bit 0 or a total the source cannot hold.
-int64_t ReadContainerHeader(VxStream* src) {
+// foreign header or a clear flags bit 0. With `bounded`, also for a total
+// the source cannot hold, before a caller takes room for it.
+int64_t ReadContainerHeader(VxStream* src, bool bounded) {
   Header h;
   if (!src->Rewind() || ReadHeader(src, &h) != static_cast<int>(kHeaderSize)) return -1;
   if (h.magic != kVxCompressMagic) return -1;
   if (((h.second >> 16) & 1) == 0) return -1;
-  uint64_t left = BytesLeft(src);
-  if (left != UINT64_MAX && h.first > left * kMaxLzfExpansion) {
+  uint64_t left = bounded ? BytesLeft(src) : UINT64_MAX;
+  if (left != UINT64_MAX && !VxCompressTotalFits(h.first, left)) {
     trace("compressed container announces %u bytes from %llu", static_cast<unsigned>(h.first),
           static_cast<unsigned long long>(left));
     return -1;
@@ -118,7 +127,7 @@ int VxCompress::StreamCompress(VxStream* src, VxStream* dst, uint32_t blockSize)
 }
 
 int VxCompress::StreamDecompress(VxStream* src, VxStream* dst) {
-  int64_t total = ReadContainerHeader(src);
+  int64_t total = ReadContainerHeader(src, true);
   if (total < 0 || !dst->SetDataLength(static_cast<uint32_t>(total))) return 0;
   uint32_t done = 0;
   while (done < total) {
@@ -145,7 +154,8 @@ int VxCompress::StreamDecompress(VxStream* src, VxStream* dst) {
 int VxCompress::StreamDecompressStartInBuff(VxStream* src) {
   m_remaining = 0;
   m_given = 0;
-  int64_t total = ReadContainerHeader(src);
+  // Nothing is taken for the total here; each block is checked as it comes.
+  int64_t total = ReadContainerHeader(src, false);
   if (total < 0) return 0;
   m_total = static_cast<uint32_t>(total);
   return 1;
@@ -202,6 +212,6 @@ void VxCompress::StreamDecompressResetInBuff() {
 }
 
 int VxCompress::GetDecompressedDataLength(VxStream* src) {
-  int64_t total = ReadContainerHeader(src);
+  int64_t total = ReadContainerHeader(src, false);
   return total < 0 || total > INT32_MAX ? -1 : static_cast<int>(total);
 }

@@ -10,6 +10,11 @@
 // The four bytes "XVPZ" that open the container and each of its blocks.
 const uint32_t kVxCompressMagic = 0x5A505658;
 
+// Whether a container of packedBytes after its header can unpack to total
+// bytes (LZF unpacks to at most 88 times its size): the bound a reader
+// applies before it takes room for a total.
+bool VxCompressTotalFits(uint32_t total, uint64_t packedBytes);
+
 class VxCompress {
  public:
   VxCompress();
@@ -26,7 +31,7 @@ class VxCompress {
   int StreamDecompressInBuff(VxStream* src, void* buf, uint32_t n);
   void StreamDecompressResetInBuff();
 
-  // The header's total, or -1.
+  // The header's total, or -1; the total is not checked against the source.
   int GetDecompressedDataLength(VxStream* src);
 
  private:

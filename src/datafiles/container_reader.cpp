@@ -106,7 +106,8 @@ int VxDataReaderVxFile::GetSizeCurrent(uint32_t* size) {
   VxStreamVxFile window(&m_file, m_offset, m_length);
   int total = VxCompress().GetDecompressedDataLength(&window);
   if (pos >= 0) m_file.positFromBeg(static_cast<unsigned>(pos));
-  if (total < 0) return 0;
+  // The size is what the entry's stream takes room for.
+  if (total < 0 || m_length < 12 || !VxCompressTotalFits(static_cast<uint32_t>(total), m_length - 12)) return 0;
   *size = static_cast<uint32_t>(total);
   return 1;
 }

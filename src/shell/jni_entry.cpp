@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "foundation/text/code_page.h"
 #include "foundation/checksums/secret_store.h"
@@ -207,6 +208,85 @@ VX_JNI(void, OnExtCommand)(JNIEnv* env, jobject, jstring text) {
 VX_JNI(void, OnHandleObtainedData)(JNIEnv*, jobject, jint size, jint address) {
   if (!HostBlockUsable(OBTAIN_DATA)) return;
   AddSystemMessage(OBTAIN_DATA, address, size);
+}
+
+// ---- Host blocks as bytes, for hosts whose addresses do not fit an int ----
+//
+// The engine copies the bytes into a block of its own, taken with the
+// platform's malloc because the message handlers release it with free, and
+// posts the message exactly as the address form would: the block where the
+// code carries its address, the length where it carries one. Texts get their
+// terminator: ADD_USER an 8-bit text, OBTAIN_STRING 16-bit units made from
+// little-endian byte pairs.
+
+namespace {
+
+struct HostBytes {
+  void* block = nullptr;
+  intptr_t length = 0;  // bytes, or units for OBTAIN_STRING
+};
+
+bool CopyHostBytes(JNIEnv* env, unsigned code, jbyteArray data, HostBytes* out) {
+  const jsize size = data ? env->GetArrayLength(data) : 0;
+  if (size <= 0 || (code == OBTAIN_STRING && size % 2 != 0)) {
+    trace("host message %u refused: %d bytes given", code, static_cast<int>(size));
+    return false;
+  }
+  auto* bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size) + 2));
+  if (!bytes) {
+    trace("host message %u refused: no %d bytes for its copy", code, static_cast<int>(size));
+    return false;
+  }
+  env->GetByteArrayRegion(data, 0, size, reinterpret_cast<jbyte*>(bytes));
+  bytes[size] = bytes[size + 1] = 0;
+  out->block = bytes;
+  out->length = size;
+  if (code == OBTAIN_STRING) {
+    // Units in place, low byte first whatever the engine's byte order.
+    auto* units = reinterpret_cast<vxchar*>(bytes);
+    for (jsize i = 0; i <= size / 2; ++i)
+      units[i] = static_cast<vxchar>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    out->length = size / 2;
+  }
+  return true;
+}
+
+void PostHostBytes(unsigned code, intptr_t p1, intptr_t p2, intptr_t p3, intptr_t p4, double p5,
+                   double p6, double p7, double p8, const HostBytes& bytes) {
+  const intptr_t block = reinterpret_cast<intptr_t>(bytes.block);
+  switch (code) {
+    case ADD_USER: p3 = block; break;
+    case DEVICE_TOKEN: p3 = block, p4 = bytes.length; break;
+    default: p1 = block, p2 = bytes.length; break;  // OBTAIN_DATA, OBTAIN_STRING
+  }
+  try {
+    AddSystemMessage(code, p1, p2, p3, p4, p5, p6, p7, p8);
+  } catch (const std::bad_alloc&) {
+    trace("host message %u dropped: the queue could not grow", code);
+    std::free(bytes.block);
+  }
+}
+
+}  // namespace
+
+VX_JNI(void, OnHandleObtainedDataBytes)(JNIEnv* env, jobject, jbyteArray data) {
+  HostBytes bytes;
+  if (CopyHostBytes(env, OBTAIN_DATA, data, &bytes))
+    PostHostBytes(OBTAIN_DATA, 0, 0, 0, 0, 0, 0, 0, 0, bytes);
+}
+
+// The byte form of OnNativeSystemMessage for the codes that carry a host
+// block; other codes are refused (they have their own form).
+VX_JNI(void, OnNativeSystemMessageBytes)(JNIEnv* env, jobject, jint code, jint p1, jint p2,
+                                         jint p3, jint p4, jdouble p5, jdouble p6, jdouble p7,
+                                         jdouble p8, jbyteArray data) {
+  const unsigned c = static_cast<unsigned>(code);
+  if (!CarriesHostBlock(c)) {
+    trace("host message %u refused: it carries no block", c);
+    return;
+  }
+  HostBytes bytes;
+  if (CopyHostBytes(env, c, data, &bytes)) PostHostBytes(c, p1, p2, p3, p4, p5, p6, p7, p8, bytes);
 }
 
 VX_JNI(void, WaitNativePaint)(JNIEnv*, jobject) { VXWaitDrawSignal(); }

@@ -155,6 +155,13 @@ TEST(VxCompress, HostileContainersFailCleanly) {
   }
 }
 
+TEST(VxCompress, TheLengthQueryReportsTheHeadersTotal) {
+  Source headerOnly(Head(12345));
+  EXPECT_EQ(VxCompress().GetDecompressedDataLength(&headerOnly.stream), 12345);
+  Source tooShort("XVPZ" + Le32(1));
+  EXPECT_EQ(VxCompress().GetDecompressedDataLength(&tooShort.stream), -1);
+}
+
 TEST(VxCompress, TrailingBytesAfterTheTotalAreNotRead) {
   std::string bytes = Head(6) + Block("abcdef") + "junk";
   int result = 0;

@@ -209,6 +209,25 @@ TEST(ContainerReader, DamagedCompressedEntryFailsCleanly) {
   EXPECT_EQ(mem->GetDataLength(), 0u);
 }
 
+// An entry whose header announces far more than its bytes can unpack to
+// gets no size, so no stream takes room for it.
+TEST(ContainerReader, ALyingTotalGivesNoSize) {
+  vxtest::TempDir dir;
+  std::string entry = std::string("XVPZ") + std::string("\0\0\0\x08\x01\0\x01\0", 8) + "XVPZ" +
+                      std::string("\x03\0\0\0\0\0\0\0", 8) + "abc";
+  std::string path = dir.str() + "/lie.vxc";
+  vxtest::WriteBytes(path, entry);
+  VxDataReaderVxFile reader;
+  ASSERT_EQ(reader.Open(Wide(path).c_str()), 1);
+  ASSERT_EQ(reader.OpenCurrent(1, nullptr, 0, entry.size()), 1);
+  uint32_t size = 0;
+  EXPECT_EQ(reader.GetSizeCurrent(&size), 0);
+  VxStream* s = nullptr;
+  ASSERT_EQ(reader.GetVxStream(1, 1, nullptr, 0, entry.size(), &s), 1);
+  std::unique_ptr<VxStream> mem(s);
+  EXPECT_EQ(mem->GetDataLength(), 0u);
+}
+
 TEST(FolderReader, ReadsNamedFilesOfTheFolder) {
   VxDataReaderPath reader;
   ASSERT_EQ(reader.Open(Wide(vxtest::Fixture("expect/anything.bin")).c_str()), 1);

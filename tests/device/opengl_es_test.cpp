@@ -286,3 +286,135 @@ TEST_F(Device, TheBorderedLineDrawsItsBorderNowAndKeepsItsInterior) {
             (std::vector<float>{0.5f, 0, 0, 0, 0, 0.005f})) << "a bordered cap is one flat strip";
 }
 }  // namespace
+
+namespace {
+TEST_F(Device, GradientCornersTakeTheirColoursByDirection) {
+  const uint32_t c1 = 0x0000FF, c2 = 0xFF0000, v1 = 0xFF0000FF, v2 = 0xFFFF0000;
+  struct Case {
+    int vertical;
+    std::vector<uint32_t> colours;  // p00, p10, p01, p10, p01, p11
+  };
+  for (const Case& c : {Case{0, {v1, v2, v1, v2, v1, v2}}, Case{1, {v1, v1, v2, v1, v2, v2}}}) {
+    vxtest::RecordGl();
+    device->DrawGradientPolygon2D({0, 0}, {10, 20}, c1, c2, c.vertical);
+    DrawnVertices();
+    ASSERT_EQ(Gl().draws.size(), 1u);
+    EXPECT_EQ(Gl().draws[0].colours, c.colours);
+  }
+}
+
+TEST_F(Device, RoundedCornersAreFansOfRadiusOrHalfRadiusTriangles) {
+  struct Case {
+    int radius;
+    int triangles;
+  };
+  // three rectangles of two, then four fans
+  const Case cases[] = {{0, 6}, {4, 6 + 4 * 4}, {6, 6 + 4 * 3}, {10, 6 + 4 * 5}, {-3, 6}, {40, 6 + 4 * 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radius);
+    vxtest::RecordGl();
+    device->DrawGradientRoundPolygon2D({0, 0}, {30, 20}, 0xFF, 0xFF00, 1, c.radius);
+    EXPECT_EQ(DrawnVertices(), 3 * c.triangles);
+  }
+}
+
+TEST_F(Device, ARotatedRectangleTurnsClockwiseOnTheScreen) {
+  vxtest::RecordGl();
+  device->DrawTexturedRotatedPolygon2D({10, 10}, 4, 2, 90, 0, 0xFF, -1, nullptr);
+  DrawnVertices();
+  ASSERT_EQ(Gl().draws.size(), 1u);
+  // K1 (10, 10), K2 (10, 14), K3 (8, 10), K4 (8, 14) on the screen; y turned upwards.
+  const float expected[12] = {10, 22, 10, 18, 8, 22, 10, 18, 8, 22, 8, 18};
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(Gl().draws[0].xy[i], expected[i], 1e-4) << i;
+}
+
+TEST_F(Device, AWallStandsOnItsFootCornersWithKey0) {
+  const FLT_POINT corners[4] = {{0, 30}, {10, 30}, {10, 20}, {0, 20}};
+  device->DrawTexturedWall(corners, 7, nullptr, 0xFF, 9, 0.25f, 0.5f, 2.0f);
+  const Stack3DObject& bucket = device->GetDrawStack()->GetObject(0);
+  ASSERT_EQ(bucket.count, 6);
+  EXPECT_EQ(bucket.flags, 0);
+  EXPECT_EQ(bucket.texture, 9);
+  const float z[6] = {0, 0, 7, 0, 7, 7}, u[6] = {0.25f, 0.75f, 0.75f, 0.25f, 0.75f, 0.25f},
+              v[6] = {0, 0, 2, 0, 2, 2};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(bucket.vertices[k].z, z[k]);
+    EXPECT_EQ(bucket.vertices[k].u, u[k]);
+    EXPECT_EQ(bucket.vertices[k].v, v[k]);
+  }
+}
+
+TEST_F(Device, ModelVerticesComeByIndexDrawnOpaque) {
+  const float xyz[9] = {0, 0, 1, 10, 0, 2, 0, 10, 3};
+  const unsigned short indices[3] = {2, 1, 0};
+  const short uv[6] = {0, 0, 256, 0, 0, 512};
+  device->DrawModelPolygons(xyz, nullptr, 0, indices, 3, 0x80112233, 4, uv, 0x20001);
+  const Stack3DObject& bucket = device->GetDrawStack()->GetObject(0);
+  ASSERT_EQ(bucket.count, 3);
+  EXPECT_EQ(bucket.orderKey, 1);
+  EXPECT_EQ(bucket.vertices[0].z, 3.0f);
+  EXPECT_EQ(bucket.vertices[0].y, float(kHeight - 10));
+  EXPECT_EQ(bucket.vertices[0].v, 2.0f);
+  EXPECT_EQ(bucket.vertices[1].u, 1.0f);
+  EXPECT_EQ(bucket.vertices[0].colour, 0xFF112233u);
+}
+}  // namespace
+
+namespace {
+TEST_F(Device, AfterTheWindowVanishesANewSurfaceTakesOver) {
+  device->Clear(0);
+  device->Swap();
+  ASSERT_EQ(VxHostWindow_FrameCount(window), 1);
+  VxHostWindow_Vanish(window);
+  device->Swap();
+  EXPECT_EQ(VxHostWindow_FrameCount(window), 1) << "nothing more is presented";
+  device->DestroySurface();
+  EXPECT_FALSE(device->IsInitialized());
+  EXPECT_FALSE(device->IsTextures());
+  ANativeWindow* next = VxHostWindow_Create(kWidth, kHeight);
+  ASSERT_EQ(device->Initialize(next, kWidth, kHeight), 1);
+  device->Clear(0x000000FF);
+  device->Swap();
+  ASSERT_EQ(VxHostWindow_FrameCount(next), 1);
+  EXPECT_EQ(vxtest::FramePixel(next, 0, 0)[0], 254);
+  device.reset();
+  ANativeWindow_release(next);
+}
+
+TEST_F(Device, RefilledPixelsKeepOrTakeTheTexturesSize) {
+  const int index = device->CreateTexture(u"map", 0);
+  const uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+  device->SetTextureImage32(2, 2, index, pixels, false);
+  EXPECT_EQ(device->GetTextureRecord(index).width, 2);
+  EXPECT_EQ(device->GetTextureRecord(index).alpha, 1);
+  device->SetTextureImage32(2, 2, index, pixels, false);  // refilled before the swap
+  device->SetTextureImage32(2, 1, index, pixels, true);
+  EXPECT_EQ(device->GetTextureRecord(index).height, 1);
+  EXPECT_EQ(device->GetTextureRecord(index).alpha, 0);
+  EXPECT_EQ(device->GetTextureRatio(index), 2.0f);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Three-byte rows of two pixels are not four-byte aligned; each texel must
+// still land where it belongs.
+TEST_F(Device, ATexturedRectangleShowsItsTexelsInPlace) {
+  const uint8_t bgr[12] = {0, 0, 255, 0, 255, 0,  // red, green
+                           255, 0, 0, 255, 255, 255};  // blue, white
+  const int index = device->AddTextureImage(2, 2, 24, 0, u"quad", 0, bgr);
+  device->Clear(0);
+  const FLT_POINT corners[2] = {{0, 0}, {1, 1}};
+  device->DrawTexturedPolygon2D({0, 0}, {float(kWidth), float(kHeight)}, 0x00FFFFFF, index, corners);
+  device->Swap();
+  struct Case {
+    int x, y;
+    int rgb[3];
+  };
+  const Case cases[] = {{15, 7, {255, 0, 0}}, {48, 7, {0, 255, 0}}, {15, 23, {0, 0, 255}}, {48, 23, {255, 255, 255}}};
+  for (const Case& c : cases) {
+    const uint8_t* p = vxtest::FramePixel(window, c.x, c.y);
+    ASSERT_NE(p, nullptr);
+    // linear filtering brings in a little of the neighbours
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], c.rgb[i], 16) << c.x << "," << c.y;
+  }
+}
+}  // namespace

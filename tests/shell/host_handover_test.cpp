@@ -169,3 +169,119 @@ TEST(HostBlocks, AddressCarryingMessagesFromTheHostAreRefusedOnA64BitEngine) {
 }
 
 }  // namespace
+
+#include <jni.h>
+
+extern "C" void Java_trevalo_zolvek_nav_Trevalo_OnHandleObtainedDataBytes(JNIEnv*, jobject, jbyteArray);
+extern "C" void Java_trevalo_zolvek_nav_Trevalo_OnNativeSystemMessageBytes(JNIEnv*, jobject, jint, jint,
+                                                                           jint, jint, jint, jdouble,
+                                                                           jdouble, jdouble, jdouble,
+                                                                           jbyteArray);
+
+namespace {
+
+// Just enough of a JNI environment for byte arrays: an array is a
+// std::vector<jbyte> behind the jbyteArray.
+std::vector<jbyte>& Bytes(jarray a) { return *reinterpret_cast<std::vector<jbyte>*>(a); }
+
+struct ByteArrayEnv {
+  JNINativeInterface_ table{};
+  JNIEnv env{};
+  ByteArrayEnv() {
+    table.GetArrayLength = [](JNIEnv*, jarray a) { return static_cast<jsize>(Bytes(a).size()); };
+    table.GetByteArrayRegion = [](JNIEnv*, jbyteArray a, jsize start, jsize n, jbyte* out) {
+      std::copy(Bytes(a).begin() + start, Bytes(a).begin() + start + n, out);
+    };
+    env.functions = &table;
+  }
+};
+
+jbyteArray Array(std::vector<jbyte>& bytes) { return reinterpret_cast<jbyteArray>(&bytes); }
+
+std::vector<jbyte> Of(const std::string& s) { return std::vector<jbyte>(s.begin(), s.end()); }
+
+// The engine's copy reaches the queue where the address form puts the host's
+// block, with the length where the code carries one and a terminator after
+// texts; the test frees each copy as the handlers do.
+TEST(HostBlocks, ByteFormsPostACopyAsTheAddressFormsDo) {
+  ByteArrayEnv jni;
+  DrainAll();
+  std::vector<jbyte> data = Of(std::string("\x00\x01\xFF payload", 11));
+  std::vector<jbyte> user = Of("\xC8\xE2\xE0\xED");  // Windows-1251
+  std::vector<jbyte> token = Of(std::string("tok\0en", 6));
+  std::vector<jbyte> text = Of(std::string("v\0i\0\x16\x04", 6));  // u"vi\u0416" little-endian
+  Java_trevalo_zolvek_nav_Trevalo_OnHandleObtainedDataBytes(&jni.env, nullptr, Array(data));
+  Java_trevalo_zolvek_nav_Trevalo_OnNativeSystemMessageBytes(&jni.env, nullptr, ADD_USER, 11, 12, 0, 14,
+                                                             1.5, 0, 0, 0, Array(user));
+  Java_trevalo_zolvek_nav_Trevalo_OnNativeSystemMessageBytes(&jni.env, nullptr, DEVICE_TOKEN, 21, 22, 0,
+                                                             0, 0, 0, 0, 0, Array(token));
+  Java_trevalo_zolvek_nav_Trevalo_OnNativeSystemMessageBytes(&jni.env, nullptr, OBTAIN_STRING, 0, 0, 0, 0,
+                                                             0, 0, 0, 0, Array(text));
+  Java_trevalo_zolvek_nav_Trevalo_OnNativeSystemMessageBytes(&jni.env, nullptr, OBTAIN_DATA, 0, 0, 33, 34,
+                                                             0, 0, 0, 0, Array(data));
+  std::vector<tagSystemMsg> seen = DrainAll();
+  ASSERT_EQ(seen.size(), 5u);
+  auto block = [](intptr_t p) { return reinterpret_cast<const char*>(p); };
+
+  EXPECT_EQ(seen[0].code, static_cast<unsigned>(OBTAIN_DATA));
+  EXPECT_EQ(seen[0].p2, 11);
+  EXPECT_EQ(std::string(block(seen[0].p1), 11), std::string("\x00\x01\xFF payload", 11));
+
+  EXPECT_EQ(seen[1].code, static_cast<unsigned>(ADD_USER));
+  EXPECT_EQ(seen[1].p1, 11);
+  EXPECT_EQ(seen[1].p2, 12);
+  EXPECT_EQ(seen[1].p4, 14);
+  EXPECT_EQ(seen[1].p5, 1.5);
+  EXPECT_STREQ(block(seen[1].p3), "\xC8\xE2\xE0\xED");  // terminated
+
+  EXPECT_EQ(seen[2].code, static_cast<unsigned>(DEVICE_TOKEN));
+  EXPECT_EQ(seen[2].p1, 21);
+  EXPECT_EQ(seen[2].p4, 6);
+  EXPECT_EQ(std::string(block(seen[2].p3), 6), std::string("tok\0en", 6));
+
+  EXPECT_EQ(seen[3].code, static_cast<unsigned>(OBTAIN_STRING));
+  EXPECT_EQ(seen[3].p2, 3);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(seen[3].p1)), u"vi\u0416");
+
+  EXPECT_EQ(seen[4].code, static_cast<unsigned>(OBTAIN_DATA));
+  EXPECT_EQ(seen[4].p2, 11);
+  EXPECT_EQ(seen[4].p3, 33);
+  for (const tagSystemMsg& m : seen)
+    std::free(reinterpret_cast<void*>(m.code == ADD_USER || m.code == DEVICE_TOKEN ? m.p3 : m.p1));
+}
+
+TEST(HostBlocks, ByteFormsRefuseWhatCannotBePosted) {
+  ByteArrayEnv jni;
+  DrainAll();
+  std::vector<jbyte> none, odd = Of("abc"), some = Of("x");
+  Java_trevalo_zolvek_nav_Trevalo_OnHandleObtainedDataBytes(&jni.env, nullptr, Array(none));
+  Java_trevalo_zolvek_nav_Trevalo_OnHandleObtainedDataBytes(&jni.env, nullptr, nullptr);
+  Java_trevalo_zolvek_nav_Trevalo_OnNativeSystemMessageBytes(&jni.env, nullptr, OBTAIN_STRING, 0, 0, 0, 0,
+                                                             0, 0, 0, 0, Array(odd));
+  Java_trevalo_zolvek_nav_Trevalo_OnNativeSystemMessageBytes(&jni.env, nullptr, PHONELINESTATE, 1, 0, 0,
+                                                             0, 0, 0, 0, 0, Array(some));
+  EXPECT_TRUE(DrainAll().empty());
+}
+
+// Through the engine's own handler: it hands the block on and frees the
+// engine's copy (the leak check of the sanitizer build sees any left).
+TEST(HostBlocks, TheHandlerFreesTheEnginesCopy) {
+  ByteArrayEnv jni;
+  DrainAll();
+  static std::string received;
+  received.clear();
+  LIB_SetSystemMessageReceiver(OBTAIN_DATA, [](const tagSystemMsg& m) {
+    received.assign(reinterpret_cast<const char*>(m.p1), static_cast<size_t>(m.p2));
+  });
+  std::vector<jbyte> data = Of("exchange"), user = Of("name"), token = Of("t");
+  Java_trevalo_zolvek_nav_Trevalo_OnHandleObtainedDataBytes(&jni.env, nullptr, Array(data));
+  Java_trevalo_zolvek_nav_Trevalo_OnNativeSystemMessageBytes(&jni.env, nullptr, ADD_USER, 1, 2, 0, 0, 0,
+                                                             0, 0, 0, Array(user));
+  Java_trevalo_zolvek_nav_Trevalo_OnNativeSystemMessageBytes(&jni.env, nullptr, DEVICE_TOKEN, 0, 0, 0, 0,
+                                                             0, 0, 0, 0, Array(token));
+  WaitSystemMessage(nullptr, LibMainHandler, false);
+  LIB_SetSystemMessageReceiver(OBTAIN_DATA, nullptr);
+  EXPECT_EQ(received, "exchange");
+}
+
+}  // namespace

@@ -3,11 +3,16 @@
 // thread. Never part of the product library.
 #include <jni.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "foundation/checksums/secret_store.h"
+#include "mapview/location_registry.h"
 #include "platform/command_interface.h"
+#include "platform/system_message.h"
 #include "platform/view_services.h"
 #include "shell/command_stream.h"
 #include "shell/paint_handover.h"
@@ -17,10 +22,38 @@ struct Fakes : IVxWorkSpaceServices, IVxTrackStore, CVxCommand {
   std::vector<double> fixes;     // latitudes, engine thread
   std::vector<int> phoneStates;  // engine thread
   IVxTrackStore* GetTrackProc() override { return this; }
-  void AddCoords(double latitude, double, float, int, int) override { fixes.push_back(latitude); }
+  bool AddCoords(double latitude, double, float, int, int) override {
+    fixes.push_back(latitude);
+    return true;
+  }
   void SetPhoneLineState(int state) override { phoneStates.push_back(state); }
 } g_fakes;
 std::vector<uint32_t> g_frame;
+std::string g_blocks;  // what the block receivers saw, engine thread
+
+void AppendHex(const unsigned char* p, size_t n) {
+  static const char kHex[] = "0123456789abcdef";
+  for (size_t i = 0; i < n; ++i) g_blocks += {kHex[p[i] >> 4], kHex[p[i] & 15]};
+}
+
+// One line per message: code, the plain parameters, then the block's bytes
+// (with the terminator the engine added to texts).
+void RecordBlock(const tagSystemMsg& m) {
+  const bool atP3 = m.code == ADD_USER || m.code == DEVICE_TOKEN;
+  const auto* block = reinterpret_cast<const unsigned char*>(atP3 ? m.p3 : m.p1);
+  size_t n = 0;
+  if (m.code == ADD_USER) n = std::strlen(reinterpret_cast<const char*>(block)) + 1;
+  if (m.code == DEVICE_TOKEN) n = static_cast<size_t>(m.p4);
+  if (m.code == OBTAIN_DATA) n = static_cast<size_t>(m.p2);
+  if (m.code == OBTAIN_STRING) n = 2 * static_cast<size_t>(m.p2) + 2;
+  g_blocks += std::to_string(m.code) + " " + std::to_string(atP3 ? m.p1 : m.p3) + " " +
+              std::to_string(atP3 ? m.p2 : m.p4) + " ";
+  AppendHex(block, n);
+  g_blocks += "\n";
+  // ADD_USER and DEVICE_TOKEN receivers take over the block; the handler
+  // frees the OBTAIN_* blocks itself.
+  if (atP3) std::free(reinterpret_cast<void*>(m.p3));
+}
 
 // 1 when the values rise and end at last. With last < 0 any end will do, and
 // none at all too: a queued fix is replaced by the next one of any thread, so
@@ -78,4 +111,23 @@ PROBE(jstring, unprotect)(JNIEnv* env, jclass, jstring stored) {
   env->ReleaseStringChars(stored, units);
   const VXString plain = VxUnprotectSecret(text.c_str());
   return env->NewString(reinterpret_cast<const jchar*>(plain.data()), jsize(plain.size()));
+}
+
+PROBE(void, recordBlocks)(JNIEnv*, jclass) {
+  for (unsigned code : {ADD_USER, DEVICE_TOKEN, OBTAIN_DATA, OBTAIN_STRING})
+    LIB_SetSystemMessageReceiver(code, &RecordBlock);
+}
+
+PROBE(jstring, blocks)(JNIEnv* env, jclass) { return env->NewStringUTF(g_blocks.c_str()); }
+
+// The registered location store, as the GPS entry point fed it.
+PROBE(jint, locationFixes)(JNIEnv*, jclass) { return jint(VxSharedLocation().GetFixCount()); }
+
+PROBE(jdoubleArray, location)(JNIEnv* env, jclass) {
+  VX_LOCATION_DATA out;
+  const bool ok = VxSharedLocation().GetExtrapolatedLocation(out, nullptr);
+  const jdouble values[4] = {ok ? 1.0 : 0.0, out.latitude, out.longitude, out.speed};
+  jdoubleArray result = env->NewDoubleArray(4);
+  if (result) env->SetDoubleArrayRegion(result, 0, 4, values);
+  return result;
 }

@@ -1,12 +1,14 @@
 // Fails a chosen allocation of the C++ library's own allocator (global
 // operator new: std::string, std::vector without the engine's allocator),
-// for the few places that use it. Replaces the global operators, so include
+// for the few places that use it, one at a time or as a sweep. Replaces the global operators, so include
 // it in exactly one source file of a test program.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include "support/alloc_sweep.h"
 
 namespace vxtest {
 
@@ -21,6 +23,29 @@ inline void FailStdAllocationAfter(uint64_t n) {
   g_std_fired = false;
 }
 inline bool StdAllocationFailureInjected() { return g_std_fired; }
+
+// The sweep of alloc_sweep.h over the C++ library's allocations: act() runs
+// with its n-th operator new failing, n = 1, 2, ... until a run completes
+// without the failure firing; check(run) judges each run.
+template <class Prepare, class Act, class Check>
+uint64_t StdAllocSweep(Prepare prepare, Act act, Check check, uint64_t max_runs = 10000) {
+  for (uint64_t n = 1; n <= max_runs; ++n) {
+    prepare();
+    SweepRun run{n, false, false};
+    FailStdAllocationAfter(n);
+    try {
+      act();
+    } catch (const std::bad_alloc&) {
+      run.threw_bad_alloc = true;
+    }
+    run.injected = StdAllocationFailureInjected();
+    FailStdAllocationAfter(0);
+    check(run);
+    if (!run.injected) return n - 1;
+  }
+  ADD_FAILURE() << "the sweep never reached a clean run";
+  return max_runs;
+}
 
 }  // namespace vxtest
 

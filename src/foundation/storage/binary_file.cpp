@@ -329,9 +329,14 @@ int cBinaryFile::beginSafe() {
 
 // A safe write stopped before its rename may leave the temporary alone: an
 // unfinished save, which the reader deletes rather than reads.
+// Without memory for the paths the temporary simply stays until a later open
+// (it is never read either way).
 void cBinaryFile::recoverSafeWrite() {
-  VXString temp, target;
-  if (safePaths(&temp, &target)) VxDurableRecover(temp.c_str(), target.c_str());
+  VxFailOnNoMemory("look for an unfinished save", [&] {
+    VXString temp, target;
+    if (safePaths(&temp, &target)) VxDurableRecover(temp.c_str(), target.c_str());
+    return 1;
+  });
 }
 
 // The handle is taken off the object before anything else, so whatever the

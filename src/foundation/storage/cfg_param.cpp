@@ -124,7 +124,9 @@ bool ExactReal(const vxchar* text, double* value) {
 void ValueToString(double value, vxchar* buffer, unsigned n) {
   format(buffer, n, u"%.16f", value);
   double back = 0.0;
-  if (!buffer || !n || !std::isfinite(value) || (ExactReal(buffer, &back) && back == value)) return;
+  if (!buffer || !n || !std::isfinite(value) ||
+      (ExactReal(buffer, &back) && back == value && std::signbit(back) == std::signbit(value)))
+    return;
   char shortest[64];
   std::to_chars_result r = std::to_chars(shortest, shortest + sizeof shortest, value);
   if (r.ec != std::errc()) return;

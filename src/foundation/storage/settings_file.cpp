@@ -193,9 +193,16 @@ int CSettingsFile::WriteFile() {
   return file.close();
 }
 
+// A key that cannot even be formed for want of memory is not found: the
+// typed reads then answer their default.
 const VXString* CSettingsFile::Find(const vxchar* key) const {
-  auto it = m_entries.find(VXString(key));
-  return it == m_entries.end() ? nullptr : &it->second;
+  const VXString* found = nullptr;
+  VxFailOnNoMemory("look up a setting", [&] {
+    auto it = m_entries.find(VXString(key));
+    found = it == m_entries.end() ? nullptr : &it->second;
+    return 1;
+  });
+  return found;
 }
 
 VXString CSettingsFile::ReadString(const vxchar* key, const vxchar* def) const {

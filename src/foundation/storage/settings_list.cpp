@@ -273,7 +273,9 @@ int VXSetingsList::SaveToStream(VxIo::CBinStream& stream) const {
       VxIo::ToBinStream<VXString>(stream, item.key);
       VxIo::ToBinStream<VXString>(stream, value);
     }
-    return 1;
+    // A write that failed part-way (a stream that could not grow) leaves a
+    // hole even if later writes went in: the save has failed.
+    return stream.IsValid() ? 1 : 0;
   });
   if (!saved) stream.SetFailed();
   return saved;

@@ -88,7 +88,8 @@ class VXSetingsList : public VXSetListVec {
   // user's settings with defaults) or when the flush fails.
   int SaveToRegistry(const vxchar* path) const;
   int LoadFromRegistry(const vxchar* path, const vxchar* file_name);
-  // Key/value-text pairs of the stored items, all of them.
+  // Key/value-text pairs of the stored items, all of them; 0 when the
+  // stream failed on the way.
   int SaveToStream(VxIo::CBinStream& stream) const;
   // Reads pairs until the end, or until the stream fails.
   int LoadFromStream(VxIo::CBinStream& stream);

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/storage/binary_file.h"
 #include "foundation/text/string_proc.h"
@@ -97,6 +98,10 @@ cMemStruct* cXml::section(unsigned k) {
 
 int cXml::addFromFile(const vxchar* path, const vxchar* source, int* line) {
   if (line) *line = 1;
+  return VxFailOnNoMemory("read an xml file", [&] { return addFromFileText(path, source, line); });
+}
+
+int cXml::addFromFileText(const vxchar* path, const vxchar* source, int* line) {
   cBinaryFile f(path, 0);
   cMemStruct text(2, 1);
   if (!path || !f.readAll(&text, 1)) return 0;

@@ -30,6 +30,8 @@ struct VX_VARIANT {
     vxlong l;
     double d;
     const vxchar* s;
+    const char* a;  // 8-bit text (map properties)
+    void* p;        // a handle
   } v;
 };
 
@@ -122,6 +124,7 @@ class cXml {
   int restoreSections(cXmlImageSource& src, bool asOneBlock);
   int restoreFile(const vxchar* path, bool asOneBlock);
   int storeFile(const vxchar* path);
+  int addFromFileText(const vxchar* path, const vxchar* source, int* line);
   int storeImageInto(vx_vector<unsigned char>* out) const;
   bool loadSections(cXmlImageSource& src, const VX_FILE_SECTION* s, bool asOneBlock);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/string_proc.h"
 #include "foundation/xml/xml_document.h"
 
@@ -347,6 +348,9 @@ int cXml::addFromText(const vxchar* text, const vxchar* source, int* line) {
   if (!text || m_block.getCount()) return 0;
   m_sorted = 0;
   m_sortIndex.erase();
-  cXmlParser parser(this, text, line);
-  return parser.run(source);
+  // Running out of memory ends the parse as a syntax error does.
+  return VxFailOnNoMemory("parse xml", [&] {
+    cXmlParser parser(this, text, line);
+    return parser.run(source);
+  });
 }

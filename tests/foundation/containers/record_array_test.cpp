@@ -62,6 +62,27 @@ TEST(Growth, InsertionThatExactlyFillsStillGrows) {
   EXPECT_EQ(7u, m.getCount());
 }
 
+// Inserting records copied from the array itself: the source is where it
+// was before the growth and the shift, wherever it lies against the gap
+// (before it, after it, across it). The reference is std::vector's insert
+// of a copy of the source records.
+TEST(Growth, InsertingItsOwnRecordsCopiesThemAsTheyWere) {
+  struct Case {
+    unsigned at, from, n;
+  } cases[] = {{2, 0, 2}, {1, 3, 2}, {2, 1, 3}, {0, 0, 4}, {4, 4, 2}, {6, 2, 4}, {3, 3, 3}};
+  for (const Case& c : cases) {
+    for (unsigned step : {1u, 64u}) {  // growing at the insertion, and not
+      cMemStruct m(4, step);
+      ints(m, {10, 11, 12, 13, 14, 15});
+      std::vector<int> expected = contents(m);
+      const std::vector<int> source(expected.begin() + c.from, expected.begin() + c.from + c.n);
+      expected.insert(expected.begin() + c.at, source.begin(), source.end());
+      ASSERT_NE(nullptr, m.insertByIndex(c.at, c.n, m.getByIndex(c.from, nullptr)));
+      EXPECT_EQ(expected, contents(m)) << "at " << c.at << " from " << c.from << " n " << c.n << " step " << step;
+    }
+  }
+}
+
 TEST(Growth, AppendingItsOwnRecordsSurvivesTheMove) {
   cMemStruct m(4, 1);
   ints(m, {1, 2, 3});

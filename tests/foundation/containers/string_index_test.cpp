@@ -80,4 +80,45 @@ TEST(PlainIndex, AppendsThenSorts) {
   EXPECT_EQ(0u, ix.GetPositsNumber());
 }
 
+// A string that lives in the index's own pool is added again while the pool
+// grows under it: the copy must be taken from where the text now is.
+TEST(OwnPool, AddingAStringOfTheIndexItselfCopiesItWhole) {
+  cIndStr ix(2, 2);  // small steps: every add grows the pools
+  int wide = ix.addStrW(u"abcdefghijklmnop", 0);
+  int narrow = ix.addStrS("abcdefghijklmnop", 0);
+  for (unsigned i = 1; i < 40; ++i) {
+    wide = ix.addStrW(ix.getStrW(static_cast<unsigned>(wide)), i);
+    ASSERT_GE(wide, 0);
+    EXPECT_EQ(W(u"abcdefghijklmnop"), W(ix.getStrW(static_cast<unsigned>(wide)))) << i;
+    narrow = ix.addStrS(ix.getStrS(static_cast<unsigned>(narrow)), i);
+    ASSERT_GE(narrow, 0);
+    EXPECT_STREQ("abcdefghijklmnop", ix.getStrS(static_cast<unsigned>(narrow))) << i;
+  }
+  cIndStr sorted(2, 2);
+  int at = sorted.addSortedStrW(u"zyxwvutsrqponmlk", 0);
+  for (unsigned len = 15; len > 0; --len) {
+    // Each prefix of the last one is new, so each goes into the pool.
+    const std::u16string expected = std::u16string(u"zyxwvutsrqponmlk").substr(0, len);
+    at = sorted.addSortedStrW(sorted.getStrW(static_cast<unsigned>(at)), len, len);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(expected, W(sorted.getStrW(static_cast<unsigned>(at)))) << len;
+  }
+  EXPECT_EQ(16u, sorted.GetPositsNumber());
+}
+
+// The plain comparators reach the index through a module-wide pointer; once
+// the index it names is gone they must not read it.
+TEST(OwnPool, ComparatorsNeverReachADestroyedIndex) {
+  cIndStr live(4, 16);
+  live.addStrW(u"b", 1);
+  live.addStrW(u"a", 2);
+  { cIndStr gone(4, 16); }  // made current, then destroyed
+  const cIndStr::Entry first = {0, 1}, second = {2, 2};
+  EXPECT_EQ(0, CmpSortIndStrW(&first, &second));
+  EXPECT_EQ(0, CmpSearchIndStrW(u"a", &first));
+  live.sortW();  // current again
+  EXPECT_EQ(1, CmpSortIndStrW(&first, &second));
+  EXPECT_EQ(W(u"a"), entryText(live, 0));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
@@ -422,6 +423,29 @@ TEST(Containers, EveryCutPositionFailsWithinTheBytesPresent) {
       EXPECT_EQ(out.points[1].GetRef(), nullptr);
     }
   }
+}
+
+// The allocator's largest block is 16 MiB - 1 bytes: a byte vector stream
+// that would grow past it fails the stream instead of throwing, whether it
+// is written to or made as the copy of a larger stream.
+TEST(MemoryStreams, ByteVectorPastTheLargestBlockFailsWithoutThrowing) {
+  const std::vector<unsigned char> mib(1 << 20, 0x5A);
+  VxIo::CBinStreamUCharVec written;
+  int ok = 1;
+  unsigned chunks = 0;
+  for (; chunks < 17 && ok; ++chunks) EXPECT_NO_THROW(ok = written.Write(mib.data(), unsigned(mib.size())));
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(chunks, 16u);  // the 16th MiB no longer fits
+  EXPECT_FALSE(written.IsOk());
+  EXPECT_EQ(written.GetVector().size(), size_t(15) << 20);  // what was written before stays
+
+  const std::vector<unsigned char> big(size_t(20) << 20, 1);
+  VxIo::CBinStreamReadMemBuf source(big.data(), unsigned(big.size()));
+  std::unique_ptr<VxIo::CBinStreamUCharVec> copy;
+  EXPECT_NO_THROW(copy.reset(new VxIo::CBinStreamUCharVec(source)));
+  ASSERT_TRUE(copy);
+  EXPECT_FALSE(copy->IsOk());
+  EXPECT_TRUE(copy->GetVector().empty());
 }
 
 }  // namespace

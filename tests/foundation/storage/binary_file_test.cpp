@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "foundation/checksums/section_crc.h"
@@ -15,6 +16,7 @@
 #include "foundation/memory/alloc_fault.h"
 #include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
+#include "support/open_files.h"
 #include "support/std_alloc_fault.h"
 #include "support/temp_dir.h"
 
@@ -292,12 +294,7 @@ TEST_F(BinaryFileData, DataLostInAFailedFlushFailsTheSafeWrite) {
 
 namespace {
 
-// Open descriptors of this process, to see that every file got closed.
-size_t OpenDescriptors() {
-  size_t n = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) n += entry.exists() ? 1 : 0;
-  return n;
-}
+using vxtest::OpenDescriptors;
 
 const char kOldImage[] = "old sections";
 
@@ -360,32 +357,25 @@ TEST_F(BinaryFileData, LoadUnderAllocationFailureIsHonest) {
 }
 
 // The commit at close must not throw nor close twice, whatever allocation
-// fails in it (the C++ library's own included).
+// fails in it (the engine's or the C++ library's).
 TEST_F(BinaryFileData, CloseOfASafeWriteNeverThrowsAndClosesOnce) {
   const size_t descriptors = OpenDescriptors();
-  for (uint64_t n = 1; n < 1000; ++n) {
+  std::unique_ptr<cBinaryFile> f;
+  int closed = 0;
+  auto prepare = [&] {
     WriteBytes(path, kOldImage);
-    bool threw = false;
-    int closed = 0;
-    {
-      cBinaryFile f;
-      ASSERT_EQ(f.create(wpath.c_str(), true), 1);
-      ASSERT_EQ(f.write("new", 3), 1);
-      vxtest::FailStdAllocationAfter(n);
-      vx_fail_allocation_after(n);
-      try {
-        closed = f.close();
-      } catch (const std::bad_alloc&) {
-        threw = true;
-      }
-      vxtest::FailStdAllocationAfter(0);
-      vx_fail_allocation_after(0);
-    }
-    const bool fired = vxtest::StdAllocationFailureInjected() || vx_allocation_failure_injected();
-    EXPECT_FALSE(threw) << n;
-    EXPECT_EQ(ReadBytes(path), closed ? "new" : kOldImage) << n;
-    EXPECT_FALSE(std::filesystem::exists(dir.str() + "/c._dat")) << n;
-    EXPECT_EQ(OpenDescriptors(), descriptors) << n;
-    if (!fired) break;
-  }
+    f.reset(new cBinaryFile());
+    ASSERT_EQ(f->create(wpath.c_str(), true), 1);
+    ASSERT_EQ(f->write("new", 3), 1);
+  };
+  auto check = [&](const vxtest::SweepRun& run) {
+    f.reset();  // the destructor closes again: it must find nothing left to do
+    EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+    EXPECT_EQ(ReadBytes(path), closed ? "new" : kOldImage) << run.n;
+    EXPECT_FALSE(std::filesystem::exists(dir.str() + "/c._dat")) << run.n;
+    EXPECT_EQ(OpenDescriptors(), descriptors) << run.n;
+  };
+  vxtest::AllocSweep(prepare, [&] { closed = f->close(); }, check);
+  vxtest::StdAllocSweep(prepare, [&] { closed = f->close(); }, check);
+  EXPECT_EQ(closed, 1);
 }

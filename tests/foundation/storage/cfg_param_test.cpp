@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -319,6 +326,95 @@ TEST_F(ParamFile, MissingFileKeepsValues) {
   EXPECT_EQ(c_cfg_param_plain_text_stream(wide((dir.path() / "none.ini").string()).c_str()).LoadFromFile(p), 0);
   EXPECT_EQ(p.length(), 5u);
   EXPECT_EQ(c_cfg_param_plain_text_stream(wide((dir.path() / "no/such/dir.ini").string()).c_str()).SaveIntoFile(p), 0);
+}
+
+uint64_t bitsOf(double d) {
+  uint64_t v;
+  std::memcpy(&v, &d, 8);
+  return v;
+}
+
+// Every finite double written reads back as the same double: the reader
+// takes the whole token at once, correctly rounded, and where sixteen
+// decimals do not tell a value apart the writer uses a form that does.
+TEST(CfgValue, EveryFiniteRealReadsBackAsItself) {
+  std::vector<double> values = {1e300, -1e300, DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, -5e-324, 0.1 + 0.2, 1e-20,
+                                -0.0, 0.0, 1.0 / 3, 2.2250738585072009e-308, 9007199254740993.0, 1e22, 1e23,
+                                123456789.12345679, 0.25, 1.5, -3.75};
+  std::mt19937_64 rng(16);
+  while (values.size() < 4000) {
+    const uint64_t bits = rng();
+    double d;
+    std::memcpy(&d, &bits, 8);
+    if (std::isfinite(d)) values.push_back(d);
+  }
+  Params p;
+  c_cfg_param* ratio = p.FindParam(u"ratio");
+  for (double v : values) {
+    vxchar text[509];
+    p.ratio() = v;
+    ratio->ToString(text, 509);
+    p.ratio() = 0.25;
+    ratio->FromString(text);
+    EXPECT_EQ(bitsOf(p.ratio()), bitsOf(v)) << v;
+  }
+  p.ratio() = 1.5;
+  EXPECT_EQ(textOf(ratio), u"1.5000000000000000");  // the usual form stays where it suffices
+}
+
+TEST_F(ParamFile, LargeRealsSurviveTheFile) {
+  for (double v : {1e300, DBL_MAX, -1.2345678901234567e305, 4.9406564584124654e-324}) {
+    Params p;
+    p.ratio() = v;
+    ASSERT_EQ(c_cfg_param_plain_text_stream(path.c_str()).SaveIntoFile(p), 1);
+    Params back;
+    ASSERT_EQ(load(back), 1);
+    EXPECT_EQ(bitsOf(back.ratio()), bitsOf(v)) << v;
+  }
+}
+
+// The reader splits lines at LF only and takes one CR off a line's end, so a
+// value holding a CR (even as its last unit) is saved and comes back as it was.
+TEST_F(ParamFile, ValueWithALoneCarriageReturnRoundTrips) {
+  for (const u16& value : {u16(u"a\rb"), u16(u"a\r"), u16(u"\r"), u16(u"\r\r")}) {
+    Params p;
+    p.brta() = value;
+    ASSERT_EQ(c_cfg_param_plain_text_stream(path.c_str()).SaveIntoFile(p), 1);
+    Params back;
+    ASSERT_EQ(load(back), 1);
+    EXPECT_EQ(u16(back.brta().c_str()), value);
+  }
+}
+
+// Each allocation of a save and of a load fails in turn: each call reports
+// failure or success honestly, a failed save keeps the old file, and nothing
+// escapes.
+TEST_F(ParamFile, SaveAndLoadUnderAllocationFailureAreHonest) {
+  const std::string old = "\xFF\xFE" + utf16("length=5\r\n");
+  Params p;
+  p.brta() = u16(200, u'b').c_str();
+  p.ratio() = 1e300;
+  int result = 0;
+  c_cfg_param_plain_text_stream stream(path.c_str());
+  vxtest::AllocSweep([&] { write(old); }, [&] { result = stream.SaveIntoFile(p); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       if (!result) EXPECT_EQ(read(), old) << run.n;
+                       if (result) EXPECT_NE(read(), old) << run.n;
+                       EXPECT_FALSE(std::ifstream((dir.path() / "rtlog._ini").string()).good()) << run.n;
+                     });
+  EXPECT_EQ(result, 1);
+  std::unique_ptr<Params> back;
+  vxtest::AllocSweep([&] { back.reset(new Params()); }, [&] { result = stream.LoadFromFile(*back); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       if (result) {
+                         EXPECT_EQ(u16(back->brta().c_str()), u16(200, u'b'));
+                         EXPECT_EQ(back->ratio(), 1e300);
+                       }
+                       back.reset();
+                     });
+  EXPECT_EQ(result, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/diagnostics/trace.h"
+#include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -278,6 +280,35 @@ TEST(SettingsStream, SaveThenLoadRoundTrips) {
   EXPECT_EQ(back[3].int_value, -4);
   EXPECT_EQ(back[4].real_value, 0.25);
   EXPECT_EQ(back[5].value_text, VXString(u"Tver")) << "the last item comes back too";
+}
+
+// Each allocation of a stream save and load fails in turn: nothing escapes,
+// a failed save fails its stream, and a load reports honestly.
+TEST(SettingsStream, SaveAndLoadUnderAllocationFailureAreHonest) {
+  VXSetingsList list = Defaults();
+  list.LoadFromStrings(u"city", u"Tver");
+  const Bytes reference = Saved(list);
+  std::unique_ptr<VxIo::CBinStreamUCharVec> out;
+  int result = 0;
+  vxtest::AllocSweep([&] { out.reset(new VxIo::CBinStreamUCharVec()); }, [&] { result = list.SaveToStream(*out); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       if (result) EXPECT_EQ(Bytes(out->GetVector().begin(), out->GetVector().end()), reference);
+                       if (!result) EXPECT_FALSE(out->IsValid()) << run.n;
+                       out.reset();
+                     });
+  EXPECT_EQ(result, 1);
+  std::unique_ptr<VXSetingsList> back;
+  vxtest::AllocSweep([&] { back.reset(new VXSetingsList(Defaults())); },
+                     [&] {
+                       VxIo::CBinStreamReadMemBuf s(reference.data(), unsigned(reference.size()));
+                       result = back->LoadFromStream(s);
+                     },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       back.reset();
+                     });
+  EXPECT_EQ(result, 1);
 }
 
 TEST(SettingsStream, EveryCutPositionTerminates) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "foundation/text/wide_string.h"
+#include "support/alloc_sweep.h"
+#include "support/open_files.h"
+#include "support/std_alloc_fault.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -80,3 +84,27 @@ TEST_F(WideFile, CreateDirectoryRefusesRelativePath) {
 }
 
 }  // namespace
+
+// Building the matched name may fail for want of memory (the engine's or the
+// C++ library's): the open then fails, nothing escapes, and the folder
+// listing is closed.
+TEST_F(WideFile, ReadOpenUnderAllocationFailureClosesTheFolder) {
+  std::ofstream(dir.str() + "/Mixed.Name.TXT") << "x";
+  const vx_wstring path = widen(dir.str() + "/mixed.name.txt");
+  const size_t descriptors = vxtest::OpenDescriptors();
+  FILE* f = nullptr;
+  auto open = [&] {
+    f = vxwfopen(path.c_str(), u"rb");
+    if (f) std::fclose(f);
+  };
+  vxtest::AllocSweep([] {}, open, [&](const vxtest::SweepRun& run) {
+    EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+    EXPECT_EQ(vxtest::OpenDescriptors(), descriptors) << run.n;
+  });
+  EXPECT_NE(f, nullptr);
+  vxtest::StdAllocSweep([] {}, open, [&](const vxtest::SweepRun& run) {
+    EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+    EXPECT_EQ(vxtest::OpenDescriptors(), descriptors) << run.n;
+  });
+  EXPECT_NE(f, nullptr);
+}

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "foundation/storage/durable_file.h"
+#include "support/alloc_sweep.h"
+#include "support/open_files.h"
+#include "support/std_alloc_fault.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -307,6 +310,38 @@ TEST_F(VXStringFile, LoadTable) {
   }
   VXString missing;
   EXPECT_EQ(missing.LoadFromFile(PathOf("none.txt").c_str()), 0);
+}
+
+// Each allocation of a save and of a load fails in turn (the C++ library's
+// own too): the call reports 0 or 1 honestly, the old file stays on a failed
+// save, no temporary is left, no descriptor leaks and nothing escapes.
+TEST_F(VXStringFile, SaveAndLoadUnderAllocationFailureAreHonest) {
+  const std::vector<unsigned char> old = {0xFF, 0xFE, 0x5A, 0};
+  const VXString text(std::u16string(300, u'q').c_str());
+  const VXString path = PathOf("s.txt");
+  const std::string temp = dir.str() + "/s.txt.tmp";
+  const size_t descriptors = vxtest::OpenDescriptors();
+  int result = 0;
+  auto checkSave = [&](bool threw, uint64_t n) {  // for both sweeps
+    EXPECT_FALSE(threw) << n;
+    EXPECT_EQ(Read("s.txt").size(), result ? 602u : old.size()) << n;
+    EXPECT_FALSE(std::filesystem::exists(temp)) << n;
+    EXPECT_EQ(vxtest::OpenDescriptors(), descriptors) << n;
+  };
+  vxtest::AllocSweep([&] { Write("s.txt", old); }, [&] { result = text.SaveToFile(path.c_str()); },
+                     [&](const vxtest::SweepRun& run) { checkSave(run.threw_bad_alloc, run.n); });
+  EXPECT_EQ(result, 1);
+  vxtest::StdAllocSweep([&] { Write("s.txt", old); }, [&] { result = text.SaveToFile(path.c_str()); },
+                        [&](const vxtest::SweepRun& run) { checkSave(run.threw_bad_alloc, run.n); });
+
+  VXString loaded;
+  vxtest::AllocSweep([&] { loaded = VXString(u"before"); }, [&] { result = loaded.LoadFromFile(path.c_str()); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       EXPECT_EQ(loaded, result ? text : VXString(u"before")) << run.n;
+                       EXPECT_EQ(vxtest::OpenDescriptors(), descriptors) << run.n;
+                     });
+  EXPECT_EQ(result, 1);
 }
 
 }  // namespace

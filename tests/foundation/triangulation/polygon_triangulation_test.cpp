@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -291,6 +292,27 @@ TEST(PolygonProperty, RandomPolygonsWithHolesAreTriangulatedExactly) {
     ASSERT_EQ(area, expected) << seed;
     if (seed % 4 < 2) check_mesh(rp, lo, hi, seed);
   }
+}
+
+// Random outer rings with a point placed on the first side (a lattice point
+// strictly inside it, where there is one): the area stays the ring's.
+TEST(PolygonProperty, PointOnTheFirstSideKeepsTheArea) {
+  int tried = 0;
+  for (int seed = 0; seed < 400; ++seed) {
+    std::mt19937 rng(seed);
+    Ring outer = star_ring(rng, 0, 0, 400, 1000, 12, true);
+    Pt a = outer[0], b = outer[1];
+    vxlong dx = b.x - a.x, dy = b.y - a.y;
+    vxlong g = std::gcd(std::llabs(dx), std::llabs(dy));
+    if (g < 2) continue;
+    ++tried;
+    Pt on{a.x + dx / g * (g / 2), a.y + dy / g * (g / 2)};
+    std::vector<Tri> tris = triangulate({-1500, -1500}, {1500, 1500}, outer, {}, {on});
+    int64_t area = 0;
+    for (const Tri& t : tris) area += cross2(t.p);
+    ASSERT_EQ(area, ring_area2(outer)) << seed;
+  }
+  EXPECT_GT(tried, 50);
 }
 
 // ---- failures --------------------------------------------------------------

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <vector>
-#include <cstring>
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
 #include <random>
 #include <string>
 
 #include "foundation/storage/durable_file.h"
+#include "support/alloc_sweep.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -446,6 +449,87 @@ TEST(XmlImage, FailedStoreKeepsThePreviousImage) {
   cXml back;
   ASSERT_EQ(back.restoreAsOneBlock(path.c_str()), 1);
   EXPECT_EQ(back.getRecordsNumber(), 1u);
+}
+
+// Each allocation of a parse (from text and from a file) fails in turn: the
+// parse reports 0 as for a syntax error or 1 with the whole document, and
+// nothing escapes.
+TEST(XmlParse, ParseUnderAllocationFailureIsHonest) {
+  vxtest::TempDir dir;
+  const std::string file = (dir.path() / "menu.xml").string();
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t* c = kMenu; *c; ++c) bytes += std::string{char(*c & 0xFF), char(*c >> 8)};
+  vxtest::WriteBytes(file, bytes);
+  const u16 path = fileIn(dir, "menu.xml");
+  const unsigned records = Parsed(kMenu).doc.getRecordsNumber();
+  for (bool fromFile : {false, true}) {
+    std::unique_ptr<cXml> doc;
+    int result = 0;
+    vxtest::AllocSweep([&] { doc.reset(new cXml()); },
+                       [&] {
+                         int line = 0;
+                         result = fromFile ? doc->addFromFile(path.c_str(), u"src", &line)
+                                           : doc->addFromText(kMenu, u"src", &line);
+                       },
+                       [&](const vxtest::SweepRun& run) {
+                         EXPECT_FALSE(run.threw_bad_alloc) << run.n << (fromFile ? " file" : " text");
+                         if (result) EXPECT_EQ(doc->getRecordsNumber(), records) << run.n;
+                         doc.reset();
+                       });
+    EXPECT_EQ(result, 1);
+  }
+}
+
+// Each allocation of a store and of a restore fails in turn: each call
+// reports failure or success honestly, a failed store keeps the previous
+// image, a failed restore leaves the document empty, and nothing escapes.
+TEST(XmlImage, StoreAndRestoreUnderAllocationFailureAreHonest) {
+  vxtest::TempDir dir;
+  const u16 path = fileIn(dir, "cache.bin");
+  const std::string file = (dir.path() / "cache.bin").string();
+  Parsed first(u"<a/>");
+  ASSERT_EQ(first.doc.store(path.c_str()), 1);
+  const std::string old = vxtest::ReadBytes(file);
+  Parsed second(kMenu);
+  const unsigned records = second.doc.getRecordsNumber();
+  int result = 0;
+  vxtest::AllocSweep([&] { vxtest::WriteBytes(file, old); }, [&] { result = second.doc.store(path.c_str()); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       cXml back;
+                       ASSERT_EQ(back.restore(path.c_str()), 1) << run.n;
+                       EXPECT_EQ(back.getRecordsNumber(), result ? records : 1u) << run.n;
+                     });
+  EXPECT_EQ(result, 1);
+
+  vx_vector<unsigned char> reference;
+  ASSERT_EQ(second.doc.storeImage(&reference), 1);
+  vx_vector<unsigned char> image;
+  vxtest::AllocSweep([] {}, [&] { result = second.doc.storeImage(&image); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       EXPECT_EQ(image == reference, result == 1) << run.n;
+                     });
+
+  for (bool oneBlock : {false, true}) {
+    std::unique_ptr<cXml> back;
+    vxtest::AllocSweep([&] { back.reset(new cXml()); },
+                       [&] { result = oneBlock ? back->restoreAsOneBlock(path.c_str()) : back->restore(path.c_str()); },
+                       [&](const vxtest::SweepRun& run) {
+                         EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                         EXPECT_EQ(back->getRecordsNumber(), result ? records : 0u) << run.n;
+                         back.reset();
+                       });
+    EXPECT_EQ(result, 1);
+    vxtest::AllocSweep([&] { back.reset(new cXml()); },
+                       [&] { result = back->restoreImage(reference.data(), reference.size(), oneBlock); },
+                       [&](const vxtest::SweepRun& run) {
+                         EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                         EXPECT_EQ(back->getRecordsNumber(), result ? records : 0u) << run.n;
+                         back.reset();
+                       });
+    EXPECT_EQ(result, 1);
+  }
 }
 
 TEST(XmlImage, BadImagesLeaveTheDocumentEmpty) {

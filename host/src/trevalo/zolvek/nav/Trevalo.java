@@ -25,6 +25,14 @@ public class Trevalo {
       double speed, int time, int state, int extra1, int extra2, int altitude, int flags);
   public static native void OnExtCommand(String text);
   public static native void OnHandleObtainedData(int size, int address);
+  // Hosts whose addresses do not fit an int pass the bytes themselves: the
+  // engine copies them and posts the message the address form would. The
+  // message form takes ADD_USER, DEVICE_TOKEN, OBTAIN_DATA and OBTAIN_STRING
+  // (the text as UTF-16LE bytes); the block's address and length parameters
+  // are filled in by the engine.
+  public static native void OnHandleObtainedDataBytes(byte[] data);
+  public static native void OnNativeSystemMessageBytes(int code, int p1, int p2, int p3, int p4,
+      double p5, double p6, double p7, double p8, byte[] data);
   public static native void WaitNativePaint();
   public static native int OnNativePaint(int[] pixels, int width, int height);
   public static native void ReleaseNativePaint();

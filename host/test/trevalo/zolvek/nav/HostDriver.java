@@ -17,6 +17,7 @@ import java.util.stream.Stream;
 
 public class HostDriver {
   static final int PHONELINESTATE = 1408, SHUTDOWN = 1426, MOUSE_MOVE = 290, REDRAW = 1137;
+  static final int ADD_USER = 1430, DEVICE_TOKEN = 1431, OBTAIN_DATA = 1520, OBTAIN_STRING = 1521;
 
   static void check(boolean ok, String what) {
     if (!ok) throw new AssertionError(what);
@@ -153,6 +154,36 @@ public class HostDriver {
         "fixes in order");
   }
 
+  // The bundled sample drive from a GPS thread of the host, one fix per
+  // second of GPS time, while the engine thread runs: every fix reaches the
+  // location store, and the car stands at the last one.
+  static void gpsReplay() throws Exception {
+    deviceData(480, 800);
+    Trevalo.OnNativeInitializeOnly();
+    Probe.install();
+    List<double[]> drive = new ArrayList<>();
+    List<String> lines = Files.readAllLines(Path.of(System.getProperty("trevalo.track")));
+    for (String line : lines.subList(1, lines.size())) {
+      String[] f = line.split(",");
+      drive.add(new double[] {Double.parseDouble(f[0]), Double.parseDouble(f[1]),
+          Double.parseDouble(f[2]), Double.parseDouble(f[3])});
+    }
+    Thread gps = new Thread(() -> {
+      for (int k = 0; k < drive.size(); ++k) {
+        double[] fix = drive.get(k);
+        Trevalo.OnNativeGPS(fix[0], fix[1], fix[2], fix[3] / 3.6, 1000 * (k + 1), 2, 0, 0, 150, 0x10);
+      }
+    });
+    gps.start();
+    while (gps.isAlive()) Trevalo.OnNativeProcess();
+    check(Probe.locationFixes() == drive.size(), "every fix accepted: " + Probe.locationFixes());
+    double[] car = Probe.location();
+    double[] last = drive.get(drive.size() - 1);
+    double metres = Math.hypot((car[1] - last[0]) * 111111.1,
+        (car[2] - last[1]) * 111111.1 * Math.cos(Math.toRadians(last[0])));
+    check(car[0] == 1.0 && metres < 5.0, "car at the last fix: " + metres + " m");
+  }
+
   // The settings file as the engine wrote it: 16-bit little-endian text.
   static String settingsText(Path folder) throws IOException {
     return new String(Files.readAllBytes(folder.resolve("settings.ini")), StandardCharsets.UTF_16LE);
@@ -265,6 +296,31 @@ public class HostDriver {
     check(Trevalo.IsNativeWindowAlive() == 0, "window dropped");
   }
 
+  // The exchange with other applications on a 64-bit host: the byte forms
+  // reach the engine thread as the address forms would, and the address
+  // forms, whose ints cannot hold an address here, are refused.
+  static void hostBlocks() {
+    deviceData(480, 800);
+    check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    Probe.recordBlocks();
+    Trevalo.OnHandleObtainedData(4, 0x1234);
+    Trevalo.OnNativeSystemMessage(DEVICE_TOKEN, 0, 0, 0x1234, 4, 0, 0, 0, 0);
+    Trevalo.OnHandleObtainedDataBytes(new byte[] {1, 2, (byte) 0xFF});
+    Trevalo.OnNativeSystemMessageBytes(ADD_USER, 7, 8, 0, 0, 0, 0, 0, 0,
+        new byte[] {(byte) 0xC8, (byte) 0xE2});
+    Trevalo.OnNativeSystemMessageBytes(DEVICE_TOKEN, 5, 6, 0, 0, 0, 0, 0, 0, new byte[] {9, 0, 9});
+    Trevalo.OnNativeSystemMessageBytes(OBTAIN_STRING, 0, 0, 0, 0, 0, 0, 0, 0,
+        "vi\u0416".getBytes(StandardCharsets.UTF_16LE));
+    Trevalo.OnNativeSystemMessageBytes(OBTAIN_DATA, 0, 0, 3, 4, 0, 0, 0, 0, new byte[] {42});
+    Trevalo.OnNativeProcess();
+    String want = OBTAIN_DATA + " 0 0 0102ff\n"
+        + ADD_USER + " 7 8 c8e200\n"
+        + DEVICE_TOKEN + " 5 6 090009\n"
+        + OBTAIN_STRING + " 0 0 7600690016040000\n"
+        + OBTAIN_DATA + " 3 4 2a\n";
+    check(Probe.blocks().equals(want), "blocks seen:\n" + Probe.blocks());
+  }
+
   public static void main(String[] args) throws Exception {
     switch (args[0]) {
       case "paint": paint(); break;
@@ -274,6 +330,8 @@ public class HostDriver {
       case "settings": settings(); break;
       case "settings_unwritable": settingsUnwritable(); break;
       case "native_window": nativeWindow(); break;
+      case "blocks": hostBlocks(); break;
+      case "gps_replay": gpsReplay(); break;
       default: throw new IllegalArgumentException(args[0]);
     }
     System.out.println(args[0] + " passed");

@@ -9,4 +9,8 @@ class Probe {
   static native int fixesInOrder(int thread, int last);
   static native int phoneStatesInOrder(int thread, int last);
   static native String unprotect(String stored);
+  static native void recordBlocks();
+  static native String blocks();
+  static native int locationFixes();
+  static native double[] location();
 }

@@ -1,0 +1,70 @@
+// Bitmaps of the 2-D graphics library: the BMP record, creation and release,
+// size queries, copies, stretching, colour keys and alpha masks. Graphics
+// layer; engine thread only. Public functions check the size tag first.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/vx_types.h"
+
+const uint32_t kBmpSizeTag = 304;
+
+// Transparency kinds of a bitmap.
+enum { BMP_OPAQUE = 0, BMP_COLOR_KEY = 1, BMP_ALPHA_MASK = 2 };
+
+// One bitmap: rows top first, each bytesPerLine long (padded to 4 bytes);
+// sub-byte pixels most significant bits first; 24- and 32-bit pixels blue,
+// green, red (and one ignored byte). A 16-bit bitmap whose blue mask is 0
+// holds the viewport's own 5-5-5 pixels.
+struct BMP {
+  uint32_t sizeTag;
+  uint8_t inLibrary;     // buffers belong to a BMPLIBRARY: DeleteBmp leaves it alone
+  vxchar name[128];
+  int32_t width;
+  int32_t height;
+  int32_t bytesPerLine;
+  uint16_t bitCount;     // 1, 2, 4, 8, 16, 24 or 32
+  uint16_t paletteCount; // 1 to 8 bits: entries of palette (colours 0x00BBGGRR)
+  uint32_t* palette;
+  uint16_t blueMask;     // 16 bits: the channel masks
+  uint16_t greenMask;
+  uint16_t redMask;
+  uint8_t transparency;  // BMP_OPAQUE, BMP_COLOR_KEY or BMP_ALPHA_MASK
+  uint8_t* alphaMask;    // width x height bytes for BMP_ALPHA_MASK
+  uint32_t colorKey;     // BMP_COLOR_KEY: compared in the form the pixel reader gives
+  uint8_t* pixels;
+};
+
+BMP* CreateBmp();
+void DeleteBmp(BMP* bmp);
+// Makes *dst a copy of src with buffers of its own; *dst is created when it
+// is not a bitmap. 1, or 0 with *dst unchanged.
+int CopyBmp(BMP** dst, BMP* src);
+// A new bitmap of w x h sampled from bmp by nearest pixel; null on failure.
+BMP* StretchBmp(BMP* bmp, int w, int h);
+
+int GetBmpWidth(BMP* bmp);
+int GetBmpHeight(BMP* bmp);
+unsigned char* GetBmpLine(BMP* bmp, int y);
+int GetBmpMemorySize(BMP* bmp);
+int BytesPerLine(int width, int bitCount);
+int NumColorEntries(int bitCount, int compression, unsigned long used);
+
+void SetBmpTransparentColor(BMP* bmp, unsigned char r, unsigned char g, unsigned char b);
+// Makes the 8-bit bitmap `mask` (stretched to bmp's size when it differs)
+// bmp's alpha mask: each byte the grey level of its palette colour. Mode 1
+// reads the mask upside down, mode 2 mirrored left to right.
+int AddMaskFromBmp(BMP* bmp, BMP* mask, unsigned mode);
+int ChangeColorLevel256(BMP* bmp, double factor);
+void ConvertLine16_565_To16_555(unsigned char* dst, unsigned char* src, int pixels);
+
+// Internal routines shared by the other bitmap files.
+bool internal_isBmp(const BMP* bmp);
+bool internal_isBitCount(unsigned bits);
+// Row length in bytes computed in 64 bits, for sizes read from outside.
+int64_t internal_bytesPerLine64(int64_t width, unsigned bitCount);
+// Whether a 16-bit bitmap holds device pixels (no channel masks).
+inline bool internal_isDeviceBmp(const BMP* bmp) { return bmp->bitCount == 16 && bmp->blueMask == 0; }
+// Frees pixels, palette and mask of a bitmap (not the record).
+void internal_freeBmpBuffers(BMP* bmp);
+void internal_setBmpName(BMP* bmp, const vxchar* name);
