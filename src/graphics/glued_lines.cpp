@@ -36,7 +36,7 @@ bool HorizontalSide(const VX_WLINES_DESCR& d) {
 // along it (the first row after it, or the last before it) is marked.
 template <class Row>
 void WalkPack(VIEWPORT* vp, const VX_WLINES_PACK& p, const VX_WLINES_DESCR* descr, Row row) {
-  int64_t lx = int64_t{p.topX} << 16, rx = lx;
+  int64_t lx = int64_t{p.topX} * 65536, rx = lx;
   int y = p.topY;
   for (int k = 0; k < p.descrCount; ++k) {
     const VX_WLINES_DESCR& d = descr[k];
@@ -138,8 +138,8 @@ void cWideLine::intern_ProcFourAngle(const tagPOINT* c, int n, VX_WLINES_PACK* p
   }
   auto step = [&](int from, int to, int rows) -> int32_t {
     int64_t dx = int64_t{c[to].x} - c[from].x, dy = int64_t{c[to].y} - c[from].y;
-    if (rows == 0) return int32_t(dy == 0 && from != to ? dx << 16 : 0);
-    return int32_t((dx << 16) / std::max<int64_t>(dy, 1));
+    if (rows == 0) return int32_t(dy == 0 && from != to ? dx * 65536 : 0);
+    return int32_t(dx * 65536 / std::max<int64_t>(dy, 1));
   };
   int li = t, ri = t, k = 0;
   int64_t y = c[t].y;
