@@ -11,6 +11,8 @@ PACKAGES=(
   libpng-dev libcairo2-dev
   default-jdk-headless
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  gpsbabel
+  imagemagick python3
 )
 
 missing=()
