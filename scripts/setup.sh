@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ clang cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libminizip-dev liblzf-dev libutfcpp-dev
+  zlib1g-dev libminizip-dev liblzf-dev libutfcpp-dev python3
   libproj-dev libcgal-dev libexpat1-dev libxml2-dev
   libpng-dev libcairo2-dev
   default-jdk-headless
