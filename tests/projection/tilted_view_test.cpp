@@ -50,6 +50,9 @@ TEST(TiltedView, AtPitchZeroEveryMappingIsTheIdentity) {
   EXPECT_EQ(v.ScreenToPlane(5.5, 6.5, &s, &depth), 1);
   EXPECT_EQ(s.x, 5.5);
   EXPECT_EQ(depth, DBL_MAX);
+  EXPECT_EQ(v.ScreenToPlane(vxlong(-3), vxlong(-7), &o), 1);  // no +0.5 shift of negatives
+  EXPECT_EQ(o.x, -3);
+  EXPECT_EQ(o.y, -7);
   EXPECT_EQ(v.GetScreenHorizont(), 0);
   EXPECT_EQ(v.GetPlaneHorizont(), 0);
   EXPECT_EQ(v.GetPlaneMaxY(), 0);
