@@ -154,6 +154,8 @@ int GetPolygonBoundary(VIEWPORT* vp, double* left, double* top, double* right, d
   return 1;
 }
 
+int internal_reservePolygon(VIEWPORT* vp, int64_t n) { return IsValidViewport(vp) && Reserve(vp, n) ? 1 : 0; }
+
 // Counts are 16-bit: 32736 is the largest multiple of 32 they hold.
 int internal_growScanline(SCANLINE* line, int n) {
   if (n > line->capacity) {
