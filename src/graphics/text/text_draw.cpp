@@ -133,10 +133,11 @@ void drawPrepared(VIEWPORT* vp, const vxchar* text, double x, double y) {
   }
 }
 
+// A length past the terminator counts up to the terminator.
 int textLength(const vxchar* text, int len) {
-  if (len >= 0) return len;
   const size_t n = vxwcslen(text);
-  return n > 0x7FFFFFFF ? 0x7FFFFFFF : int(n);
+  const int whole = n > 0x7FFFFFFF ? 0x7FFFFFFF : int(n);
+  return len >= 0 && len < whole ? len : whole;
 }
 
 // Whether a text of `len` characters at (x, y) can reach the viewport.

@@ -122,7 +122,9 @@ int internal_prepareText(VIEWPORT* vp, const vxchar* text, int len) {
   vp->lineStarts[0] = 0;
   vp->widestLine = 0;
   saveStyle(vp);
-  if (len < 0) len = textLength(text);
+  // Never past the terminator, whatever length the caller gives.
+  const int whole = textLength(text);
+  if (len < 0 || len > whole) len = whole;
   int64_t width = 0;
   int i = 0;
   while (internal_skipTags(vp, text, i, len)) {
