@@ -28,7 +28,6 @@ if command -v clang++ >/dev/null 2>&1; then
   echo "== fuzz: bounded runs"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
-  cmake --build build-fuzz --parallel "$jobs" --target coord_decoder_fuzz xml_parse_fuzz xml_image_fuzz \
-    block_compress_fuzz container_reader_fuzz zip_reader_fuzz bitmap_fuzz
+  cmake --build build-fuzz --parallel "$jobs" --target all_fuzzers
   ctest --test-dir build-fuzz --output-on-failure --parallel 3 -R '_fuzz_smoke$'
 fi

@@ -26,6 +26,7 @@ namespace {
 constexpr int32_t kNoDevice = -19;
 
 struct Bound {
+  EGLDisplay display;
   EGLSurface surface;
   ANativeWindow* window;
   int width, height;
@@ -36,7 +37,9 @@ std::vector<ANativeWindow*> g_windows;
 std::vector<Bound> g_bound;
 int g_red = 8, g_green = 8, g_blue = 8;
 EglFunctions g_next;
-thread_local EGLint t_error = EGL_SUCCESS;  // a failure of our own, reported first
+// A failure of our own, reported first. Like the library's error, every
+// call through the adapted table starts by clearing it.
+thread_local EGLint t_error = EGL_SUCCESS;
 
 bool Known(const ANativeWindow* window) {
   return std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
@@ -59,7 +62,45 @@ EGLint Fail(EGLint error) {
   return 0;
 }
 
+EGLBoolean Initialize(EGLDisplay display, EGLint* major, EGLint* minor) {
+  t_error = EGL_SUCCESS;
+  return g_next.Initialize(display, major, minor);
+}
+// Terminating a display ends its surfaces, also those whose handles were
+// dropped without eglDestroySurface (a device forgets a vanished window's):
+// they let go of their windows.
+EGLBoolean Terminate(EGLDisplay display) {
+  t_error = EGL_SUCCESS;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    for (auto at = g_bound.begin(); at != g_bound.end();) {
+      if (at->display != display) {
+        ++at;
+        continue;
+      }
+      at->window->connected = false;
+      Drop(at->window);
+      at = g_bound.erase(at);
+    }
+  }
+  return g_next.Terminate(display);
+}
+EGLContext CreateContext(EGLDisplay display, EGLConfig config, EGLContext share,
+                         const EGLint* attributes) {
+  t_error = EGL_SUCCESS;
+  return g_next.CreateContext(display, config, share, attributes);
+}
+EGLBoolean MakeCurrent(EGLDisplay display, EGLSurface draw, EGLSurface read, EGLContext context) {
+  t_error = EGL_SUCCESS;
+  return g_next.MakeCurrent(display, draw, read, context);
+}
+EGLBoolean DestroyContext(EGLDisplay display, EGLContext context) {
+  t_error = EGL_SUCCESS;
+  return g_next.DestroyContext(display, context);
+}
+
 EGLDisplay GetDisplay(EGLNativeDisplayType display) {
+  t_error = EGL_SUCCESS;
   if (display != EGL_DEFAULT_DISPLAY) return g_next.GetDisplay(display);
   return eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
@@ -68,6 +109,7 @@ EGLDisplay GetDisplay(EGLNativeDisplayType display) {
 // in the library's order.
 EGLBoolean ChooseConfig(EGLDisplay display, const EGLint* attributes, EGLConfig* configs,
                         EGLint size, EGLint* count) {
+  t_error = EGL_SUCCESS;
   std::vector<EGLint> asked;
   for (const EGLint* a = attributes; a && *a != EGL_NONE; a += 2) {
     EGLint value = a[1];
@@ -96,6 +138,7 @@ EGLBoolean ChooseConfig(EGLDisplay display, const EGLint* attributes, EGLConfig*
 
 EGLBoolean GetConfigAttrib(EGLDisplay display, EGLConfig config, EGLint attribute,
                            EGLint* value) {
+  t_error = EGL_SUCCESS;
   if (attribute != EGL_NATIVE_VISUAL_ID) return g_next.GetConfigAttrib(display, config, attribute, value);
   EGLint red = 0, alpha = 0;
   if (!g_next.GetConfigAttrib(display, config, EGL_RED_SIZE, &red) ||
@@ -108,6 +151,7 @@ EGLBoolean GetConfigAttrib(EGLDisplay display, EGLConfig config, EGLint attribut
 // Like Android's, a window takes one surface at a time.
 EGLSurface CreateWindowSurface(EGLDisplay display, EGLConfig config, EGLNativeWindowType native,
                                const EGLint*) {
+  t_error = EGL_SUCCESS;
   std::lock_guard<std::mutex> hold(g_lock);
   ANativeWindow* window = reinterpret_cast<ANativeWindow*>(native);
   if (!Known(window) || window->vanished) return Fail(EGL_BAD_NATIVE_WINDOW), EGL_NO_SURFACE;
@@ -119,11 +163,12 @@ EGLSurface CreateWindowSurface(EGLDisplay display, EGLConfig config, EGLNativeWi
   if (surface == EGL_NO_SURFACE) return surface;
   window->connected = true;
   ++window->references;
-  g_bound.push_back(Bound{surface, window, width, height});
+  g_bound.push_back(Bound{display, surface, window, width, height});
   return surface;
 }
 
 EGLBoolean DestroySurface(EGLDisplay display, EGLSurface surface) {
+  t_error = EGL_SUCCESS;
   {
     std::lock_guard<std::mutex> hold(g_lock);
     if (Bound* bound = FindBound(surface)) {
@@ -152,6 +197,7 @@ void Capture(const Bound& bound) {
 }
 
 EGLBoolean SwapBuffers(EGLDisplay display, EGLSurface surface) {
+  t_error = EGL_SUCCESS;
   {
     std::lock_guard<std::mutex> hold(g_lock);
     if (Bound* bound = FindBound(surface)) {
@@ -262,6 +308,11 @@ void VxNativeWindow_AdaptEgl(EglFunctions* table) {
   if (table->GetDisplay == GetDisplay) return;  // adapted already: keep the library's entries
   g_next = *table;
   table->GetDisplay = GetDisplay;
+  table->Initialize = Initialize;
+  table->Terminate = Terminate;
+  table->CreateContext = CreateContext;
+  table->MakeCurrent = MakeCurrent;
+  table->DestroyContext = DestroyContext;
   table->ChooseConfig = ChooseConfig;
   table->GetConfigAttrib = GetConfigAttrib;
   table->CreateWindowSurface = CreateWindowSurface;

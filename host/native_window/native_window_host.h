@@ -42,9 +42,10 @@ void VxHostWindow_Vanish(ANativeWindow* window);
 // (8-8-8 until set), like a device whose EGL exposes only its display's format.
 void VxHostWindow_SetConfigColour(int red, int green, int blue);
 
-// Replaces the window-bound entries of the table with ones that serve these
-// windows on Mesa's surfaceless platform; the entries it replaces are the
-// ones it calls through. Looked up by the shell next to Android's functions.
+// Replaces the table's EGL entries with ones that serve these windows on
+// Mesa's surfaceless platform (and keep EGL's error rule for the failures of
+// their own); the entries it replaces are the ones it calls through. Looked
+// up by the shell next to Android's functions.
 void VxNativeWindow_AdaptEgl(EglFunctions* table);
 }
 

@@ -54,7 +54,7 @@ uint32_t word(const uint8_t* buf, int i) {
 // The stored record is only trusted once it describes itself consistently
 // and fits the buffer at the offsets the header gives.
 bool plausible(const BMP* r) {
-  return r->sizeTag == kBmpSizeTag && (r->bitCount == 0 || internal_isBitCount(r->bitCount)) && r->width >= 0 &&
+  return r->sizeTag == kBmpSizeTag && (internal_isBitCount(r->bitCount) || (r->bitCount == 0 && r->width == 0)) && r->width >= 0 &&
          r->height >= 0 && (r->width == 0) == (r->height == 0) && r->bytesPerLine >= internal_bytesPerLine64(r->width, r->bitCount) &&
          r->transparency <= BMP_ALPHA_MASK;
 }

@@ -76,7 +76,8 @@ uint32_t nextPixel(BMP_CURSOR* c, const BMP* bmp, bool raw) {
 void internal_startBmpRow(BMP_CURSOR* cursor, const BMP* bmp, int x, int y) {
   cursor->row = bmp->pixels + ptrdiff_t(y) * bmp->bytesPerLine;
   cursor->x = x;
-  cursor->byteIndex = bmp->bitCount < 8 ? x / (8 / bmp->bitCount) : 0;
+  const unsigned bits = bmp->bitCount;
+  cursor->byteIndex = bits == 1 || bits == 2 || bits == 4 ? x / int(8 / bits) : 0;
 }
 
 uint32_t internal_nextBmpPixel(BMP_CURSOR* cursor, const BMP* bmp) { return nextPixel(cursor, bmp, false); }

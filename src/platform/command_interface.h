@@ -70,6 +70,13 @@ class CVxCommand {
   virtual void SetPlayTick(bool on) { m_playTick = on; }
   virtual bool GetPlayTick() { return m_playTick; }
 
+  // --- operations the map view's services call ---
+  // The car position (degrees) and speed the view holds; false while the
+  // view has no car location, as without a view.
+  virtual bool GetLastCarData(double& /*latitude*/, double& /*longitude*/, double& /*speed*/) {
+    return false;
+  }
+
  private:
   bool m_playTick = true;
   int m_audioStream = 2;

@@ -8,9 +8,12 @@ namespace {
 // interrupts) while the engine thread creates and deletes them.
 std::atomic<IVxNaviViewInput*> g_view{nullptr};
 std::atomic<IVxWorkSpaceServices*> g_workSpace{nullptr};
+std::atomic<IVxLocationStore*> g_location{nullptr};
 }  // namespace
 
 void VxSetNaviViewInput(IVxNaviViewInput* view) { g_view = view; }
 IVxNaviViewInput* VxGetNaviViewInput() { return g_view; }
 void VxSetWorkSpaceServices(IVxWorkSpaceServices* workSpace) { g_workSpace = workSpace; }
 IVxWorkSpaceServices* VxGetWorkSpaceServices() { return g_workSpace; }
+void VxSetLocationStore(IVxLocationStore* store) { g_location = store; }
+IVxLocationStore* VxGetLocationStore() { return g_location; }

@@ -34,13 +34,19 @@ class IVxLocationStore {
                                    int extra, double extra1, double extra2, unsigned flags) = 0;
 };
 
-// The track processor that records fixes on the engine thread.
+// The track processor that records fixes on the engine thread; true when a
+// line was written.
 class IVxTrackStore {
  public:
   virtual ~IVxTrackStore() = default;
-  virtual void AddCoords(double latitude, double longitude, float state, int altitude,
+  virtual bool AddCoords(double latitude, double longitude, float state, int altitude,
                          int flag) = 0;
 };
+
+// The location store the GPS entry point feeds while the work space does not
+// name one of its own (the map-view layer registers its store at start-up).
+void VxSetLocationStore(IVxLocationStore* store);
+IVxLocationStore* VxGetLocationStore();
 
 class IVxWorkSpaceServices {
  public:
@@ -49,7 +55,7 @@ class IVxWorkSpaceServices {
   virtual void OnTimer() {}
   // The server-protocol process manager, ticked while a modal dialog runs.
   virtual VXProcessManager* GetProcessManager() { return nullptr; }
-  virtual IVxLocationStore* GetLocation() { return nullptr; }
+  virtual IVxLocationStore* GetLocation() { return VxGetLocationStore(); }
   virtual IVxTrackStore* GetTrackProc() { return nullptr; }
 };
 

@@ -1,6 +1,7 @@
 // Start-up and shutdown as far as the shell owns them.
 #include "shell/engine_start.h"
 
+#include "mapview/location_registry.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
 #include "platform/touch_filter.h"
@@ -33,6 +34,7 @@ int LibInitializeOnly(int width, int height, const VxDisplayMetrics&) {
   LIB_SetSystemMessageReceiver(CLOSE_OPENGL, OnCloseOpenGl);
   LIB_AddSysMessageHandler(&g_touchFilter);
   VxSetShutdownHook(LibShutdown);
+  VxRegisterSharedLocation();
   return 1;
 }
 
@@ -43,6 +45,7 @@ int LibInitialize(int width, int height, const VxDisplayMetrics& metrics) {
 }
 
 void LibShutdown() {
+  VxUnregisterSharedLocation();
   LIB_RemoveSysMessageHandler(&g_touchFilter);
   VxFreeSystemBuffer();
   if (void* window = GetNativeWindow()) ReleaseNativeWindow(window);

@@ -2,7 +2,8 @@
 // the host gave, and the start-up and shutdown calls (the device data itself
 // lives in platform/device_data.h). Until
 // the long-lived objects exist, start-up only wires the queue's receivers
-// and the touch filter, so the loop runs without them. Shell layer.
+// and the touch filter and registers the map view's location store, so the
+// loop runs without them. Shell layer.
 #pragma once
 
 struct VxDisplayMetrics {

@@ -359,3 +359,125 @@ TEST_F(Device, ModelVerticesComeByIndexDrawnOpaque) {
   EXPECT_EQ(bucket.vertices[0].colour, 0xFF112233u);
 }
 }  // namespace
+
+namespace {
+TEST_F(Device, AfterTheWindowVanishesANewSurfaceTakesOver) {
+  device->Clear(0);
+  device->Swap();
+  ASSERT_EQ(VxHostWindow_FrameCount(window), 1);
+  VxHostWindow_Vanish(window);
+  device->Swap();
+  EXPECT_EQ(VxHostWindow_FrameCount(window), 1) << "nothing more is presented";
+  device->DestroySurface();
+  EXPECT_FALSE(device->IsInitialized());
+  EXPECT_FALSE(device->IsTextures());
+  ANativeWindow* next = VxHostWindow_Create(kWidth, kHeight);
+  ASSERT_EQ(device->Initialize(next, kWidth, kHeight), 1);
+  device->Clear(0x000000FF);
+  device->Swap();
+  ASSERT_EQ(VxHostWindow_FrameCount(next), 1);
+  EXPECT_EQ(vxtest::FramePixel(next, 0, 0)[0], 254);
+  device.reset();
+  ANativeWindow_release(next);
+}
+
+TEST_F(Device, RefilledPixelsKeepOrTakeTheTexturesSize) {
+  const int index = device->CreateTexture(u"map", 0);
+  const uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+  device->SetTextureImage32(2, 2, index, pixels, false);
+  EXPECT_EQ(device->GetTextureRecord(index).width, 2);
+  EXPECT_EQ(device->GetTextureRecord(index).alpha, 1);
+  device->SetTextureImage32(2, 2, index, pixels, false);  // refilled before the swap
+  device->SetTextureImage32(2, 1, index, pixels, true);
+  EXPECT_EQ(device->GetTextureRecord(index).height, 1);
+  EXPECT_EQ(device->GetTextureRecord(index).alpha, 0);
+  EXPECT_EQ(device->GetTextureRatio(index), 2.0f);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Three-byte rows of two pixels are not four-byte aligned; each texel must
+// still land where it belongs.
+TEST_F(Device, ATexturedRectangleShowsItsTexelsInPlace) {
+  const uint8_t bgr[12] = {0, 0, 255, 0, 255, 0,  // red, green
+                           255, 0, 0, 255, 255, 255};  // blue, white
+  const int index = device->AddTextureImage(2, 2, 24, 0, u"quad", 0, bgr);
+  device->Clear(0);
+  const FLT_POINT corners[2] = {{0, 0}, {1, 1}};
+  device->DrawTexturedPolygon2D({0, 0}, {float(kWidth), float(kHeight)}, 0x00FFFFFF, index, corners);
+  device->Swap();
+  struct Case {
+    int x, y;
+    int rgb[3];
+  };
+  const Case cases[] = {{15, 7, {255, 0, 0}}, {48, 7, {0, 255, 0}}, {15, 23, {0, 0, 255}}, {48, 23, {255, 255, 255}}};
+  for (const Case& c : cases) {
+    const uint8_t* p = vxtest::FramePixel(window, c.x, c.y);
+    ASSERT_NE(p, nullptr);
+    // linear filtering brings in a little of the neighbours
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], c.rgb[i], 16) << c.x << "," << c.y;
+  }
+}
+}  // namespace
+
+namespace {
+TEST_F(Device, LightsTakeTheirShareOfTheColour) {
+  struct Case {
+    int light;
+    float diffuseScale, ambientScale;
+  };
+  for (const Case& c : {Case{0, 256, 1024}, Case{1, 512, 1024}}) {
+    device->SetLight(c.light, 0x00FF8040, 1, 2, 3);
+    GLfloat diffuse[4], ambient[4];
+    glGetLightfv(GL_LIGHT0 + c.light, GL_DIFFUSE, diffuse);
+    glGetLightfv(GL_LIGHT0 + c.light, GL_AMBIENT, ambient);
+    const float colour[3] = {0x40, 0x80, 0xFF};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FLOAT_EQ(diffuse[i], colour[i] / c.diffuseScale);
+      EXPECT_FLOAT_EQ(ambient[i], colour[i] / c.ambientScale);
+    }
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING) && glIsEnabled(GL_LIGHT0 + c.light));
+  }
+  device->SetLight(-1, 0, 0, 0, 0);
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING) || glIsEnabled(GL_LIGHT0) || glIsEnabled(GL_LIGHT1));
+}
+
+TEST_F(Device, ADoubleTriangleOfOneTextureIsOnlyRecorded) {
+  vxtest::RecordGl();
+  const FLT_POINT corners[3] = {{0, 0}, {5, 0}, {0, 5}};
+  const float uv[6] = {0, 0, 1, 0, 0, 1};
+  device->ClearTransparent2DBuffer();
+  device->DrawTexturedDoubleTriangle2D(corners, 7, 0xFF, uv, 7, 0xFF00);
+  EXPECT_EQ(DrawnVertices(), 0);
+  EXPECT_EQ(device->DrawTransparent2DBuffer(0, 200), 3 * Buffer2DObjects::kTexturedSize);
+  EXPECT_EQ(DrawnVertices(), 3);
+}
+
+// The corners of one 3-D segment from (0, 10) to (10, 10), width 4: the
+// plus side is up the screen, which the device turns into larger Y.
+TEST_F(Device, WidthFactorsAndTheLateralOffsetMoveTheSides) {
+  struct Case {
+    float factors[2];
+    float offset;
+    float startPlusY, endPlusY, startMinusY;  // stored Y = height - y
+  };
+  const float Y = float(kHeight - 10);
+  const Case cases[] = {{{1, 1}, 0, Y + 2, Y + 2, Y - 2},
+                        {{1, 0.5f}, 0, Y + 2, Y + 1, Y - 2},
+                        {{1, 1}, 1, Y, Y, Y - 4}};
+  for (const Case& c : cases) {
+    std::vector<float> points = {0, 10, 10, 10};
+    sLineOpenGLParams line = Line(points, 4, 0xFF, 0xFF);
+    float factors[2] = {c.factors[0], c.factors[1]};
+    line.widthFactors = factors;
+    line.lateralOffset = c.offset;
+    device->DrawTexturedWideLine(&line);
+    const Stack3DObject& bucket = device->GetDrawStack()->GetObject(0);
+    ASSERT_EQ(bucket.count, 6);
+    // (P0+s, P1+e, P1-e), (P0+s, P1-e, P0-s)
+    EXPECT_FLOAT_EQ(bucket.vertices[0].y, c.startPlusY);
+    EXPECT_FLOAT_EQ(bucket.vertices[1].y, c.endPlusY);
+    EXPECT_FLOAT_EQ(bucket.vertices[5].y, c.startMinusY);
+    device->ForceDraw(1);
+  }
+}
+}  // namespace

@@ -249,8 +249,9 @@ struct Targets : IVxNaviViewInput, CVxCommand, IVxWorkSpaceServices, IVxTrackSto
   void SetScreenMessage(const vxchar*) override { calls.push_back("SetScreenMessage"); }
   void SaveSettings(bool) override { calls.push_back("SaveSettings"); }
   IVxTrackStore* GetTrackProc() override { return this; }
-  void AddCoords(double lat, double lon, float state, int alt, int flag) override {
+  bool AddCoords(double lat, double lon, float state, int alt, int flag) override {
     Log("AddCoords", static_cast<int>(lat * 10 + lon), static_cast<unsigned>(state + alt + flag));
+    return true;
   }
   void Paint() override { calls.push_back("dlg.Paint"); }
   void KeyDown(int key, int, int) override { Log("dlg.KeyDown", key, 0); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/checksums/secret_store.h"
+#include "mapview/location_registry.h"
 #include "platform/command_interface.h"
 #include "platform/system_message.h"
 #include "platform/view_services.h"
@@ -21,7 +22,10 @@ struct Fakes : IVxWorkSpaceServices, IVxTrackStore, CVxCommand {
   std::vector<double> fixes;     // latitudes, engine thread
   std::vector<int> phoneStates;  // engine thread
   IVxTrackStore* GetTrackProc() override { return this; }
-  void AddCoords(double latitude, double, float, int, int) override { fixes.push_back(latitude); }
+  bool AddCoords(double latitude, double, float, int, int) override {
+    fixes.push_back(latitude);
+    return true;
+  }
   void SetPhoneLineState(int state) override { phoneStates.push_back(state); }
 } g_fakes;
 std::vector<uint32_t> g_frame;
@@ -115,3 +119,15 @@ PROBE(void, recordBlocks)(JNIEnv*, jclass) {
 }
 
 PROBE(jstring, blocks)(JNIEnv* env, jclass) { return env->NewStringUTF(g_blocks.c_str()); }
+
+// The registered location store, as the GPS entry point fed it.
+PROBE(jint, locationFixes)(JNIEnv*, jclass) { return jint(VxSharedLocation().GetFixCount()); }
+
+PROBE(jdoubleArray, location)(JNIEnv* env, jclass) {
+  VX_LOCATION_DATA out;
+  const bool ok = VxSharedLocation().GetExtrapolatedLocation(out, nullptr);
+  const jdouble values[4] = {ok ? 1.0 : 0.0, out.latitude, out.longitude, out.speed};
+  jdoubleArray result = env->NewDoubleArray(4);
+  if (result) env->SetDoubleArrayRegion(result, 0, 4, values);
+  return result;
+}

@@ -18,9 +18,10 @@ def u24(v):
     return struct.pack("<I", v & 0xFFFFFF)[:3]
 
 
-def extent_bytes(indexes, count):
-    """The four indexes (x1, y1, x2, y2) packed by the size rule of the count."""
-    if count < 3:
+def extent_bytes(indexes, count, smallest=3):
+    """The four indexes (x1, y1, x2, y2) packed by the size rule of the count:
+    none below `smallest` (3 points for an edge, 2 references for a line)."""
+    if count < smallest:
         return b""
     if count < 16:
         a, b, c, d = indexes
@@ -104,8 +105,15 @@ class ClassicCellWriter:
         step = self.max_edge - 1
         return [path[i:i + self.max_edge] for i in range(0, len(path) - 1, step)]
 
-    def encode(self, objects, metric):
-        """Bytes of the cell and the reader's expected view of each object."""
+    def encode(self, objects, metric, heights=None, extents=None):
+        """Bytes of the cell and the reader's expected view of each object.
+
+        heights: {edge number (1-based): [heights]} written as the height
+        extension; extents: {edge number: [i1, i2, i3, i4]} extent indexes
+        written instead of the true ones (to tell a stored frame from one
+        computed from the points)."""
+        heights = heights or {}
+        extents = extents or {}
         pools = Pools()
         nodes, edges, lines, faces, attr_records, objs = [], [], [], [], [], []
 
@@ -172,18 +180,18 @@ class ClassicCellWriter:
         for x, y in nodes:
             body.extend(struct.pack("<ii", x, y))
         count24(len(edges) + 1)
-        for pts in edges:
+        for number, pts in enumerate(edges, 1):
             body.extend(u24(len(pts)))
             for x, y in pts:
                 body.extend(struct.pack("<ii", x, y))
-            body.extend(extent_bytes(extent_of_points(pts), len(pts)))
+            body.extend(extent_bytes(extents.get(number, extent_of_points(pts)), len(pts)))
         count24(len(lines) + 1)
         for refs in lines:
             body.extend(u24(len(refs)))
             for e in refs:
                 body.extend(struct.pack("<I", e << 8))
             frames = [frame_of(edges[e - 1]) for e in refs]
-            body.extend(extent_bytes(extent_of_frames(frames), len(refs)))
+            body.extend(extent_bytes(extent_of_frames(frames), len(refs), 2))
         count24(len(faces) + 1)
         for refs in faces:
             body.extend(u24(len(refs)))
@@ -196,10 +204,15 @@ class ClassicCellWriter:
         for i, (kind, index) in enumerate(objs):
             body.extend(struct.pack("<IB", i + 1, kind))
             body.extend(u24(index))
+        if heights:
+            entries = b"".join(u24(e) + struct.pack("<H", len(h)) + struct.pack("<%dh" % len(h), *h)
+                               for e, h in sorted(heights.items()))
+            section = struct.pack("<II", len(heights), sum(len(h) for h in heights.values())) + entries
+            body.extend(struct.pack("<H", 1) + struct.pack("<II", len(section), 1) + section)
 
         head = bytearray(b"\x74\x62\x00\x01")
         head.extend(b"TRVL classic cell".ljust(36, b"\0"))
-        head.extend(struct.pack("<HH", self.version, 0))
+        head.extend(struct.pack("<HH", self.version, 2 if heights else 0))
         head.extend(b"\0" * 16)
         head.extend(u24(m ^ first_mask))
         return bytes(head + body), self._expected(objects, objs, metric["frame"])

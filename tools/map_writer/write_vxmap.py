@@ -44,6 +44,7 @@ def main():
     ap.add_argument("input")
     ap.add_argument("output")
     ap.add_argument("--expect")
+    ap.add_argument("--expect-text", help="the same as --expect in a line format for C++ tests")
     ap.add_argument("--id", type=int, default=1)
     ap.add_argument("--title", default=None)
     ap.add_argument("--data-version", type=int, default=1)
@@ -126,6 +127,40 @@ def main():
     if args.expect:
         with open(args.expect, "w") as f:
             json.dump({"properties": props, "title": title, "cells": expect_cells}, f, indent=1)
+    if args.expect_text:
+        with open(args.expect_text, "w") as f:
+            write_expect_text(f, props, expect_cells)
+
+
+def attr_text(typ, value):
+    if typ == 8 or typ == 2:
+        units = value.encode("utf-16-le")
+        return "".join("%04x" % int.from_bytes(units[i:i + 2], "little") for i in range(0, len(units), 2)) or "-"
+    if typ == 3:
+        return repr(float(value))
+    return str(value)
+
+
+def write_expect_text(f, props, cells):
+    """props N w...; per cell: cell NAME SHIFT SIXTEEN COUNT; per object: obj INDEX KIND CLASS NATTRS
+    NPATHS (-1 for a point), attr CODE TYPE VALUE (texts as UTF-16 hex), point X Y or
+    path NEDGES with edge NPOINTS x y ... lines."""
+    f.write("props %d %s\n" % (len(props), " ".join(str(p & 0xFFFFFFFF) for p in props)))
+    for c in cells:
+        f.write("cell %s %d %d %d\n" % (c["name"], c["shift"], 1 if c["sixteen_bit"] else 0, len(c["objects"])))
+        for o in c["objects"]:
+            paths = o.get("paths")
+            f.write("obj %d %d %d %d %d\n" % (o["index"], o["kind"], o["class"], len(o["attrs"]),
+                                            -1 if paths is None else len(paths)))
+            for code, typ, value in o["attrs"]:
+                f.write("attr %d %d %s\n" % (code, typ, attr_text(typ, value)))
+            if paths is None:
+                f.write("point %d %d\n" % tuple(o["point"]))
+                continue
+            for path in paths:
+                f.write("path %d\n" % len(path))
+                for edge in path:
+                    f.write("edge %d %s\n" % (len(edge), " ".join("%d %d" % tuple(p) for p in edge)))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // Plain point and rectangle records shared by the geometry, the map data and
 // the drawing code: integer, float and double points, rectangles, sizes and
-// geographic points. Foundation layer; every integer field is 32 bits wide.
+// geographic points, with their three-coordinate forms. Foundation layer;
+// every integer field is 32 bits wide.
 #pragma once
 
 #include "foundation/vx_types.h"
@@ -19,10 +20,30 @@ struct tagRECT {
   vxlong bottom;
 };
 
+// Integer size, across x and across y.
+struct tagSIZE {
+  vxlong cx;
+  vxlong cy;
+};
+
+// Integer point with a third coordinate (a height or a camera depth).
+struct _tag_POINT3 {
+  vxlong x;
+  vxlong y;
+  vxlong z;
+};
+
 // Double point in map or screen units.
 struct DBL_POINT {
   double x;
   double y;
+};
+
+// Double point with a third coordinate: camera space of the tilted view.
+struct DBL_POINT3 {
+  double x;
+  double y;
+  double z;
 };
 
 // Float point in map or screen units.

@@ -30,6 +30,8 @@ struct VX_VARIANT {
     vxlong l;
     double d;
     const vxchar* s;
+    const char* a;  // 8-bit text (map properties)
+    void* p;        // a handle
   } v;
 };
 

@@ -154,6 +154,36 @@ public class HostDriver {
         "fixes in order");
   }
 
+  // The bundled sample drive from a GPS thread of the host, one fix per
+  // second of GPS time, while the engine thread runs: every fix reaches the
+  // location store, and the car stands at the last one.
+  static void gpsReplay() throws Exception {
+    deviceData(480, 800);
+    Trevalo.OnNativeInitializeOnly();
+    Probe.install();
+    List<double[]> drive = new ArrayList<>();
+    List<String> lines = Files.readAllLines(Path.of(System.getProperty("trevalo.track")));
+    for (String line : lines.subList(1, lines.size())) {
+      String[] f = line.split(",");
+      drive.add(new double[] {Double.parseDouble(f[0]), Double.parseDouble(f[1]),
+          Double.parseDouble(f[2]), Double.parseDouble(f[3])});
+    }
+    Thread gps = new Thread(() -> {
+      for (int k = 0; k < drive.size(); ++k) {
+        double[] fix = drive.get(k);
+        Trevalo.OnNativeGPS(fix[0], fix[1], fix[2], fix[3] / 3.6, 1000 * (k + 1), 2, 0, 0, 150, 0x10);
+      }
+    });
+    gps.start();
+    while (gps.isAlive()) Trevalo.OnNativeProcess();
+    check(Probe.locationFixes() == drive.size(), "every fix accepted: " + Probe.locationFixes());
+    double[] car = Probe.location();
+    double[] last = drive.get(drive.size() - 1);
+    double metres = Math.hypot((car[1] - last[0]) * 111111.1,
+        (car[2] - last[1]) * 111111.1 * Math.cos(Math.toRadians(last[0])));
+    check(car[0] == 1.0 && metres < 5.0, "car at the last fix: " + metres + " m");
+  }
+
   // The settings file as the engine wrote it: 16-bit little-endian text.
   static String settingsText(Path folder) throws IOException {
     return new String(Files.readAllBytes(folder.resolve("settings.ini")), StandardCharsets.UTF_16LE);
@@ -301,6 +331,7 @@ public class HostDriver {
       case "settings_unwritable": settingsUnwritable(); break;
       case "native_window": nativeWindow(); break;
       case "blocks": hostBlocks(); break;
+      case "gps_replay": gpsReplay(); break;
       default: throw new IllegalArgumentException(args[0]);
     }
     System.out.println(args[0] + " passed");

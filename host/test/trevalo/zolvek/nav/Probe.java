@@ -11,4 +11,6 @@ class Probe {
   static native String unprotect(String stored);
   static native void recordBlocks();
   static native String blocks();
+  static native int locationFixes();
+  static native double[] location();
 }

@@ -1,0 +1,112 @@
+// VxDataCell: the one interface through which enumerators, the cell cache
+// and the frame enumeration read a map's data cells, whatever their stored
+// format; the metric header every cell carries; attribute records. Map data.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/containers/record_array.h"
+#include "foundation/geometry/frame.h"
+#include "foundation/geometry/geo_types.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/xml/xml_document.h"
+
+class VxDataReader;
+struct VX_BCM_FILE_HEADER;
+
+// The metric header (120 bytes as the block cell stores it).
+struct VX_CELL_METRIC_INFO {
+  double originLon = 0;        // degrees
+  double originLat = 0;        // degrees
+  uint32_t scale = 0;          // scale denominator
+  uint32_t unitsPerMetre = 0;
+  double stdLat = 0;           // degrees
+  cFrame frame;                // cell frame in cell units
+  uint32_t objects = 0;        // including entry 0
+  uint32_t edges = 0;          // including entry 0
+  double unitsPerMm = 0;
+  uint32_t step = 0;           // 2^shift
+  uint32_t roundMask = 0;      // all ones shifted left by shift
+  uint32_t shift = 0;
+  uint32_t nodes16 = 0;        // block cell: nodes as 16-bit pairs
+  int32_t originX = 0;         // frame x1 >> shift
+  int32_t originY = 0;         // frame y1 >> shift
+  int16_t minHeight = 0;
+  int16_t maxHeight = 0;
+  uint32_t longestText = 0;    // block cell
+  uint32_t maxEdgePoints = 0;
+  uint32_t strips = 0;         // block cell
+  uint32_t scaleListThreshold = 0;  // block cell
+  uint32_t flags = 0;          // bit 0 router strip layout, bit 1 areas carry triangles
+  uint32_t maxShownScale = 0;  // block cell
+  uint32_t minShownScale = 0;  // block cell
+};
+
+// Object location kinds.
+enum VX_OBJECT_LOCATION { VX_LOCATION_NONE = 0, VX_LOCATION_POINT = 1, VX_LOCATION_LINE = 2, VX_LOCATION_AREA = 3 };
+
+// Edge flags handed out with each edge of a path.
+enum : uint32_t {
+  VX_EDGE_FIRST = 1,       // first edge of a path
+  VX_EDGE_INNER = 2,       // the path is an inner ring of a face
+  VX_EDGE_REVERSED = 8,    // the edge is used in reverse direction
+  VX_EDGE_HEIGHTS = 0x80000000u,  // classic cell: the edge has heights
+};
+
+// Attribute value kinds produced by the cells (VX_VARIANT::type).
+enum : vxulong {
+  VX_ATTR_INT = 1,      // v.l
+  VX_ATTR_RAW4 = 2,     // four raw bytes (a float) in v.l
+  VX_ATTR_REAL = 3,     // v.d
+  VX_ATTR_TEXT = 4,     // v.s: zero-terminated 16-bit text
+  VX_ATTR_COUNTED = 6,  // v.s: 16-bit text whose first unit is its length
+};
+
+struct VX_ATTRIBUTE {
+  uint16_t code;
+  VX_VARIANT value;
+};
+
+// Attribute codes with a meaning for every cell: the scale limits of an
+// object (shown only at scales above 132's value, up to 133's).
+enum : uint16_t { VX_ATTR_SCALE_MIN = 132, VX_ATTR_SCALE_MAX = 133 };
+
+class VxDataCell : public VxOwnNewDelete {
+ public:
+  virtual ~VxDataCell() = default;
+
+  virtual int Load(int packed, const char* name, uint32_t offset, uint32_t length, VxDataReader* reader,
+                   uint32_t key) = 0;
+  virtual int LoadMetricInfo(int packed, const char* name, uint32_t offset, uint32_t length,
+                             VxDataReader* reader, uint32_t key, VX_CELL_METRIC_INFO* out) = 0;
+  virtual void GetCellMetricInfo(VX_CELL_METRIC_INFO** out) = 0;
+  virtual int GetCellHead(VX_BCM_FILE_HEADER** out) = 0;
+  virtual uint32_t GetUsedMemory() = 0;
+  virtual void Reset() = 0;
+  virtual VX_OBJECT_LOCATION GetObjMetricInfo(uint32_t obj, uint32_t* paths, tagPOINT* point, cFrame** frame,
+                                              int* has3d) = 0;
+  virtual int IsObjectValid(uint32_t obj) = 0;
+  virtual int StartEdgesEnumeration(uint32_t obj, uint32_t path, cFrame* frame, uint32_t* state) = 0;
+  virtual int GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,
+                          cFrame* frame, uint32_t* count, tagPOINT** points) = 0;
+  virtual int GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tagPOINT** points,
+                             uint32_t* flags) = 0;
+  // attrs (when given) is emptied and filled with VX_ATTRIBUTE records.
+  virtual int GetAttributes(uint32_t obj, uint16_t* code, uint16_t* count, cMemStruct* attrs) = 0;
+  virtual const int16_t* GetZCoords(uint32_t edge) = 0;
+  virtual uint32_t GetTrianglesNumber(uint32_t obj) = 0;
+  virtual int GetTrianglesIndexes(uint32_t obj, uint16_t* out) = 0;
+  virtual int InitObjEdgesSizes() = 0;
+  virtual int GetObjEdgeSize(uint32_t edge, uint32_t* size) = 0;
+  virtual int CrtAttrIndexes(uint16_t code) = 0;
+  virtual void RemoveIndexes() = 0;
+  virtual uint32_t GetNextObjectAttrInds(uint32_t* pos) = 0;
+  virtual void SetEnumFrame(const cFrame* frame) = 0;
+  virtual void SetEnumScale(uint32_t scale) = 0;
+  // The next object index, 0xFFFFFFFF at the end.
+  virtual uint32_t GetNextObject() = 0;
+
+  // Raised by the catalog when it hands a cached cell out; the cell cache
+  // never empties a cell whose count is not 0.
+  uint32_t m_useCount = 0;
+};

@@ -1,0 +1,110 @@
+#include "mapdata/cells/point_code.h"
+
+#include <cstdlib>
+
+namespace {
+
+// A coordinate as the code stores it: in steps of 2^shift relative to the
+// origin, never below 0.
+int32_t stored(const unsigned char* p, uint32_t shift, int32_t origin) {
+  const int32_t v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+  const int64_t c = int64_t(v >> shift) - origin;
+  return c < 0 ? 0 : int32_t(c & 0xFFFFFF);
+}
+
+unsigned codeSize(int32_t delta) {
+  const int32_t d = std::abs(delta);
+  return d < 63 ? 1 : (d <= 8190 ? 2 : 4);
+}
+
+unsigned char* putCode(unsigned char* out, int32_t prev, int32_t c) {
+  const int32_t d = c - prev;
+  switch (codeSize(d)) {
+    case 1:
+      *out++ = uint8_t(d & 0x7F);
+      break;
+    case 2:
+      *out++ = uint8_t(0x80 | ((d >> 8) & 0x3F));
+      *out++ = uint8_t(d & 0xFF);
+      break;
+    default:
+      *out++ = 0xC0;
+      for (unsigned k = 0; k < 3; ++k) *out++ = uint8_t(c >> (8 * k));
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace VxPointCode {
+
+uint32_t PackedSize(const unsigned char* raw, uint32_t count, uint32_t shift, int32_t ox, int32_t oy) {
+  if (!count) return 0;
+  uint32_t bytes = 6;
+  int32_t px = stored(raw, shift, ox), py = stored(raw + 4, shift, oy);
+  for (uint32_t i = 1; i < count; ++i) {
+    const int32_t x = stored(raw + 8 * i, shift, ox), y = stored(raw + 8 * i + 4, shift, oy);
+    bytes += codeSize(x - px) + codeSize(y - py);
+    px = x;
+    py = y;
+  }
+  return bytes;
+}
+
+void Pack(const unsigned char* raw, uint32_t count, uint32_t shift, int32_t ox, int32_t oy, unsigned char* out) {
+  if (!count) return;
+  int32_t px = stored(raw, shift, ox), py = stored(raw + 4, shift, oy);
+  for (unsigned k = 0; k < 3; ++k) *out++ = uint8_t(px >> (8 * k));
+  for (unsigned k = 0; k < 3; ++k) *out++ = uint8_t(py >> (8 * k));
+  for (uint32_t i = 1; i < count; ++i) {
+    const int32_t x = stored(raw + 8 * i, shift, ox), y = stored(raw + 8 * i + 4, shift, oy);
+    out = putCode(out, px, x);
+    out = putCode(out, py, y);
+    px = x;
+    py = y;
+  }
+}
+
+unsigned DecodeOne(const unsigned char* p, const unsigned char* end, int32_t* c) {
+  if (p >= end) return 0;
+  const unsigned b = p[0];
+  if (b == 0xC0) {
+    if (end - p < 4) return 0;
+    *c = int32_t((uint32_t(*c) & 0xFF000000u) | p[1] | uint32_t(p[2]) << 8 | uint32_t(p[3]) << 16);
+    return 4;
+  }
+  if (b & 0x80) {
+    if (end - p < 2) return 0;
+    int32_t d = int32_t((b << 8 | p[1]) & 0x3FFF);
+    if (d & 0x2000) d -= 0x4000;
+    *c = int32_t(uint32_t(*c) + uint32_t(d));
+    return 2;
+  }
+  int32_t d = int32_t(b & 0x7F);
+  if (d & 0x40) d -= 0x80;
+  *c = int32_t(uint32_t(*c) + uint32_t(d));
+  return 1;
+}
+
+bool Unpack(const unsigned char* p, const unsigned char* end, uint32_t count, uint32_t shift, int32_t ox,
+            int32_t oy, tagPOINT* out) {
+  if (!count) return true;
+  if (end - p < 6) return false;
+  int32_t x = int32_t(p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+  int32_t y = int32_t(p[3] | uint32_t(p[4]) << 8 | uint32_t(p[5]) << 16);
+  p += 6;
+  for (uint32_t i = 0;; ++i) {
+    // Unsigned arithmetic: hostile deltas may wrap, never overflow.
+    out[i].x = int32_t((uint32_t(x) + uint32_t(ox)) << shift);
+    out[i].y = int32_t((uint32_t(y) + uint32_t(oy)) << shift);
+    if (i + 1 == count) return true;
+    unsigned n = DecodeOne(p, end, &x);
+    if (!n) return false;
+    p += n;
+    n = DecodeOne(p, end, &y);
+    if (!n) return false;
+    p += n;
+  }
+}
+
+}  // namespace VxPointCode

@@ -1,0 +1,25 @@
+// The delta coordinate code of packed edge points: a first point as two
+// 3-byte values relative to the cell origin, then per point an x and a y
+// code of 1, 2 or 4 bytes. Shared by the classic and block cells. Map data.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/geometry/geo_types.h"
+
+namespace VxPointCode {
+
+// Bytes that Pack writes for count raw points ({i32 x, i32 y} each).
+uint32_t PackedSize(const unsigned char* raw, uint32_t count, uint32_t shift, int32_t ox, int32_t oy);
+void Pack(const unsigned char* raw, uint32_t count, uint32_t shift, int32_t ox, int32_t oy, unsigned char* out);
+
+// Decodes count points from [p, end) into out as cell units; false when the
+// bytes end first.
+bool Unpack(const unsigned char* p, const unsigned char* end, uint32_t count, uint32_t shift, int32_t ox,
+            int32_t oy, tagPOINT* out);
+
+// One coordinate code: decodes into *c and returns the bytes used (0 when
+// they run past end).
+unsigned DecodeOne(const unsigned char* p, const unsigned char* end, int32_t* c);
+
+}  // namespace VxPointCode

@@ -1,0 +1,156 @@
+// VxCellsCollection: one map — the catalogue of its file (layers, scale
+// groups, data cells and resources with their frames), its property words and
+// its data reader. Reads the single-file container ".vxmap" and the text
+// catalogue of the zip form ".dcm". Map data.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/containers/record_array.h"
+#include "foundation/geometry/frame.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/text/wide_string.h"
+#include "foundation/xml/xml_document.h"
+
+class VxDataReader;
+
+struct VX_LAYER_RECORD {
+  uint32_t name8;       // index in the 8-bit name pool
+  uint32_t nameW;       // index in the wide name pool
+  cFrame frame;         // union of the layer's cells, geo units
+  uint16_t firstScale;
+  uint16_t scales;
+  uint32_t on;
+  uint32_t poi;
+};
+
+struct VX_SCALES_RECORD {
+  uint32_t lower;       // exclusive: used for scales greater than this
+  uint32_t upper;       // inclusive; 0xFFFFFFFF = none
+  uint32_t priority;
+  uint32_t name;        // index in the 8-bit pool; 0xFFFFFFFF = none
+  cFrame frame;
+  uint16_t firstCell;
+  uint16_t cells;
+};
+
+struct VX_CELL_RECORD {
+  uint32_t name;
+  cFrame frame;
+  uint32_t cacheSlot;   // runtime: the cell cache's slot, 0xFFFFFFFF = none
+  uint32_t areaHeight;
+  uint32_t format;
+  uint32_t flags;       // bit 0 block-compressed, bit 4 road lines, bit 5 addresses
+  uint32_t refs;        // runtime reference count
+  uint32_t priority;
+  uint32_t offset;
+  uint32_t length;
+  uint32_t extra1;
+  uint32_t extra2;
+};
+
+static_assert(sizeof(VX_LAYER_RECORD) == 36 && sizeof(VX_SCALES_RECORD) == 36 && sizeof(VX_CELL_RECORD) == 60,
+              "map records keep their stored sizes");
+
+// Property word numbers (0xFFFFFFFF in a word means absent).
+typedef unsigned VX_MAP_PROPERTY;
+enum : unsigned {
+  VX_PROP_HANDLE = 0, VX_PROP_FORMAT = 1, VX_PROP_UNIQUE_ID = 2, VX_PROP_TITLE = 3, VX_PROP_LOCAL_TITLE = 4,
+  VX_PROP_SCALE = 5, VX_PROP_MAX_SCALE = 6, VX_PROP_MAIN_SCALE = 7, VX_PROP_BOTTOM = 8, VX_PROP_LEFT = 9,
+  VX_PROP_TOP = 10, VX_PROP_RIGHT = 11, VX_PROP_OVERVIEW_LAT = 12, VX_PROP_OVERVIEW_LON = 13,
+  VX_PROP_CODE_PAGE = 17, VX_PROP_VERSION = 18, VX_PROP_SUBVERSION = 19, VX_PROP_ROUTER_PRIORITY = 23,
+  VX_PROP_FONTS = 24, VX_PROP_FONT = 25, VX_PROP_STARS = 26, VX_PROP_STAR = 27, VX_PROP_ROAD_CLASSIFIED = 28,
+  VX_PROP_ENCIPHERED = 34, VX_PROP_INF_ROUTER = 42, VX_PROP_INF_ROUTER_CELL = 43, VX_PROP_ROUTE_INDEX = 44,
+  VX_PROP_MAP_TOWNS = 64, VX_PROP_REGION_MAP = 83, VX_PROP_GLOBAL_MAP = 84, VX_PROP_MAP_KEY = 91,
+  VX_PROP_WORDS = 95
+};
+
+class VxCellsCollection : public VxOwnNewDelete {
+ public:
+  VxCellsCollection();
+  ~VxCellsCollection();
+  VxCellsCollection(const VxCellsCollection&) = delete;
+  // Moves the whole content; the source is left empty.
+  VxCellsCollection& operator=(VxCellsCollection& other);
+
+  int LoadMap(const vxchar* path, int* form, cFrame* frame);
+  int Fill(const vxchar* path, cFrame* frame);
+  int LoadVXMap(const vxchar* path, cFrame* frame);
+  int FillInternal(const vxchar* path, cFrame* frame);
+  // Frees layers, groups, cells and pools and the reader; the property
+  // words, the name index and the lists stay.
+  void Reset();
+  // All property words absent, the name index and lists empty.
+  void ClearProperties();
+  int Reopen();
+  void CloseDataReader();
+  VxDataReader* GetDataReader() const { return m_reader; }
+  int GetForm() const { return m_form; }
+
+  int GetProperty(VX_MAP_PROPERTY n, VX_VARIANT* out);
+  int GetIndProperty(VX_MAP_PROPERTY n, uint32_t i, VX_VARIANT* out);
+  uint32_t* GetPropsPtr(uint32_t* count);
+  void GetMapGeoFrame(double* right, double* top, double* left, double* bottom);
+  void GetMainPoint(double* lon, double* lat, uint32_t* scale);
+
+  uint32_t GetLeyersNumber() const { return m_layers.getCount(); }
+  int GetLeyerInfoS(uint32_t layer, uint32_t* scales, cFrame* frame, const char** name, int* on);
+  int GetLeyerInfoU(uint32_t layer, uint32_t* scales, cFrame* frame, const vxchar** name, int* on);
+  int IsPoiLayer(uint32_t layer);
+  int SetLayerOnOff(uint32_t layer, int on);
+  int GetScalesInfo(uint32_t layer, uint32_t group, uint32_t* cells, cFrame* frame, uint32_t* lower,
+                    uint32_t* upper, uint32_t* priority, const char** name);
+  int SetScalesRange(uint32_t layer, uint32_t group, uint32_t lower, uint32_t upper, uint32_t priority);
+  int GetAbsCollectCellIndex(uint32_t layer, uint32_t group, uint32_t i, uint32_t* cell);
+
+  uint32_t GetCellsNumber() const { return m_cells.getCount(); }
+  const char* GetCellName(uint32_t cell);
+  // The cell with this name (letter case ignored), by the name index; -1 when none.
+  int FindCell(const char* name);
+  int GetCellGeoFrame(uint32_t cell, cFrame* frame);
+  int GetCollectCellRecord(uint32_t cell, VX_CELL_RECORD** out);
+  int GetCellCaheIndex(uint32_t cell, uint32_t* slot);
+  int SetCellCaheIndex(uint32_t cell, uint32_t slot);
+  int AddCellRef(uint32_t cell);
+  int ReleaseCellRef(uint32_t cell);
+  int GetCellRefs(uint32_t cell);
+  int IsInfRouter(uint32_t cell);
+  uint32_t GetCellRefsTotal() const { return m_refsTotal; }
+
+  uint32_t GetChildsNumber();
+  const char* GetChildName(uint32_t i);
+
+  const vxchar* GetMapPath() const { return m_path.c_str(); }
+  void FormCatInfoFileName();
+  const vxchar* GetCatInfoFileName() const { return m_catInfo.c_str(); }
+  // Side-file tools.
+  int StoreTag(const char* name, uint32_t value);
+  static int ScanTag(const char* text, const char* tag, uint32_t* value);
+  static void OutCatStr(cMemStruct* out, const char* text, int width, const char* a, const char* b);
+  int ConvertToVXMap(int* done);
+  int ConvertToBcm();
+
+  const char* Name8(uint32_t index) const;
+  const vxchar* NameW(uint32_t index) const;
+
+ private:
+  int loadContainer(const vxchar* path, cFrame* frame);
+  bool readSection(const unsigned char* header, unsigned at, unsigned recordSize, cMemStruct* out);
+  bool checkLinks() const;
+  uint32_t word(unsigned i) const;
+  VX_LAYER_RECORD* layer(uint32_t i) const;
+  VX_SCALES_RECORD* group(uint32_t layer, uint32_t i) const;
+  VX_CELL_RECORD* cell(uint32_t i) const;
+  uint32_t addName8(const char* s, unsigned n);
+  uint32_t addNameW(const vxchar* s);
+  friend class VxTextCatalogue;
+
+  int m_form = 0;
+  cMemStruct m_layers, m_scales, m_cells, m_nameIndex, m_names8, m_namesW, m_props;
+  cMemStruct m_fonts, m_stars, m_children;
+  int m_roadLines = 0, m_addresses = 0;
+  VxDataReader* m_reader = nullptr;
+  VXString m_path;
+  uint32_t m_refsTotal = 0;
+  VXString m_catInfo;  // the ".cti" side file
+};

@@ -1,0 +1,55 @@
+// libFuzzer target for the classic cell: the bytes are a cell (version and
+// key taken from the data as it says), loaded, then every query is run over
+// every object and edge the cell claims. Build and run as the other targets:
+//   cmake --build build-fuzz -j8 --target classic_cell_fuzz
+//   build-fuzz/tests/fuzz/classic_cell_fuzz -max_total_time=20
+#include <cstddef>
+#include <cstdint>
+
+#include "mapdata/cells/classic_cell.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CDataCell cell;
+  if (!cell.LoadBytes(data, uint32_t(size), 0x00ABCDEF)) return 0;
+  VX_CELL_METRIC_INFO* info = nullptr;
+  cell.GetCellMetricInfo(&info);
+  cMemStruct attrs(sizeof(VX_ATTRIBUTE), 8);
+  for (uint32_t obj = 0; obj < info->objects + 1; ++obj) {
+    uint32_t paths = 0;
+    tagPOINT centre;
+    cFrame* frame = nullptr;
+    int has3d = 0;
+    cell.GetObjMetricInfo(obj, &paths, &centre, &frame, &has3d);
+    for (uint32_t p = 0; p < paths && p < 64; ++p) {
+      uint32_t state = 0, edge = 0, flags = 0, count = 0;
+      cFrame f;
+      tagPOINT* pts = nullptr;
+      if (!cell.StartEdgesEnumeration(obj, p, &f, &state)) continue;
+      while (cell.GetNextEdge(obj, p, &state, &edge, &flags, &f, &count, &pts))
+        for (uint32_t i = 0; i < count; ++i) (void)pts[i].x;
+    }
+    uint16_t code = 0, n = 0;
+    if (cell.GetAttributes(obj, &code, &n, &attrs)) {
+      const VX_ATTRIBUTE* a = reinterpret_cast<const VX_ATTRIBUTE*>(attrs.getAll(nullptr));
+      for (unsigned i = 0; i < attrs.getCount(); ++i)
+        if ((a[i].value.type == VX_ATTR_TEXT || a[i].value.type == VX_ATTR_COUNTED) && a[i].value.v.s)
+          (void)a[i].value.v.s[0];
+    }
+  }
+  for (uint32_t e = 0; e < info->edges + 1; ++e) {
+    const int16_t* z = cell.GetZCoords(e);
+    uint32_t size = 0;
+    cell.GetObjEdgeSize(e, &size);
+    if (z) (void)z[0];
+  }
+  cell.CrtAttrIndexes(1);
+  uint32_t pos = 0;
+  while (cell.GetNextObjectAttrInds(&pos) != 0xFFFFFFFF) {
+  }
+  cell.SetEnumScale(50000);
+  cell.SetEnumFrame(nullptr);
+  while (cell.GetNextObject() != 0xFFFFFFFF) {
+  }
+  cell.calcCrc();
+  return 0;
+}

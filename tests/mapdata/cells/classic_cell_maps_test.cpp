@@ -1,0 +1,234 @@
+// Maps written by our own map writer from real OpenStreetMap extracts (and
+// synthetic ones) read back through the map container and classic cells:
+// every object the writer put in comes back with its class, attributes and
+// points as the cell's rounding gives them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mapdata/cells/classic_cell.h"
+#include "mapdata/map_file/cells_collection.h"
+
+namespace {
+
+struct ExpectedAttr {
+  int code, type;
+  std::string value;
+};
+struct ExpectedObject {
+  uint32_t index, kind, cls;
+  std::vector<ExpectedAttr> attrs;
+  bool point = false;
+  tagPOINT at{0, 0};
+  std::vector<std::vector<std::vector<tagPOINT>>> paths;  // path -> edge -> points
+};
+struct ExpectedCell {
+  std::string name;
+  uint32_t shift = 0;
+  bool sixteen = false;
+  std::vector<ExpectedObject> objects;
+};
+struct ExpectedMap {
+  std::vector<uint32_t> props;
+  std::vector<ExpectedCell> cells;
+};
+
+ExpectedMap readExpectations(const std::string& path) {
+  ExpectedMap m;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string what;
+    s >> what;
+    if (what == "props") {
+      unsigned n;
+      s >> n;
+      m.props.resize(n);
+      for (uint32_t& w : m.props) s >> w;
+    } else if (what == "cell") {
+      ExpectedCell c;
+      int sixteen;
+      unsigned count;
+      s >> c.name >> c.shift >> sixteen >> count;
+      c.sixteen = sixteen != 0;
+      m.cells.push_back(c);
+    } else if (what == "obj") {
+      ExpectedObject o;
+      unsigned nattrs;
+      int npaths;
+      s >> o.index >> o.kind >> o.cls >> nattrs >> npaths;
+      o.point = npaths < 0;
+      m.cells.back().objects.push_back(o);
+    } else if (what == "attr") {
+      ExpectedAttr a;
+      s >> a.code >> a.type >> a.value;
+      m.cells.back().objects.back().attrs.push_back(a);
+    } else if (what == "point") {
+      ExpectedObject& o = m.cells.back().objects.back();
+      s >> o.at.x >> o.at.y;
+    } else if (what == "path") {
+      m.cells.back().objects.back().paths.emplace_back();
+    } else if (what == "edge") {
+      unsigned n;
+      s >> n;
+      std::vector<tagPOINT> pts(n);
+      for (tagPOINT& p : pts) s >> p.x >> p.y;
+      m.cells.back().objects.back().paths.back().push_back(pts);
+    }
+  }
+  return m;
+}
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::u16string fromHex(const std::string& hex) {
+  std::u16string out;
+  if (hex == "-") return out;
+  for (size_t i = 0; i + 4 <= hex.size(); i += 4) out.push_back(char16_t(std::stoul(hex.substr(i, 4), nullptr, 16)));
+  return out;
+}
+
+std::string mapPath(const std::string& name) { return std::string(VX_TEST_MAPS) + "/" + name; }
+
+void checkAttributes(CDataCell& cell, const ExpectedObject& o) {
+  cMemStruct attrs(sizeof(VX_ATTRIBUTE), 16);
+  uint16_t code = 0, count = 0;
+  ASSERT_EQ(cell.GetAttributes(o.index, &code, &count, &attrs), 1);
+  EXPECT_EQ(code, o.cls);
+  ASSERT_EQ(count, o.attrs.size());
+  const VX_ATTRIBUTE* a = reinterpret_cast<const VX_ATTRIBUTE*>(attrs.getAll(nullptr));
+  for (size_t i = 0; i < o.attrs.size(); ++i) {
+    const ExpectedAttr& e = o.attrs[i];
+    EXPECT_EQ(a[i].code, e.code);
+    switch (e.type) {
+      case 8:
+        ASSERT_EQ(a[i].value.type, VX_ATTR_TEXT);
+        EXPECT_EQ(std::u16string(a[i].value.v.s), fromHex(e.value));
+        break;
+      case 2: {
+        ASSERT_EQ(a[i].value.type, VX_ATTR_COUNTED);
+        const std::u16string text = fromHex(e.value);
+        ASSERT_EQ(a[i].value.v.s[0], text.size());
+        EXPECT_EQ(std::u16string(a[i].value.v.s + 1, text.size()), text);
+        break;
+      }
+      case 3:
+        ASSERT_EQ(a[i].value.type, VX_ATTR_REAL);
+        EXPECT_DOUBLE_EQ(a[i].value.v.d, std::stod(e.value));
+        break;
+      default:
+        ASSERT_EQ(a[i].value.type, VX_ATTR_INT);
+        EXPECT_EQ(uint32_t(a[i].value.v.l), uint32_t(std::stoll(e.value)));
+    }
+  }
+}
+
+void checkGeometry(CDataCell& cell, const ExpectedObject& o) {
+  uint32_t paths = 0;
+  tagPOINT centre{0, 0};
+  cFrame* frame = nullptr;
+  int has3d = 0;
+  const VX_OBJECT_LOCATION loc = cell.GetObjMetricInfo(o.index, &paths, &centre, &frame, &has3d);
+  if (o.point) {
+    ASSERT_EQ(loc, VX_LOCATION_POINT);
+    EXPECT_EQ(centre.x, o.at.x);
+    EXPECT_EQ(centre.y, o.at.y);
+    return;
+  }
+  ASSERT_EQ(loc, (o.kind == 2 || o.kind == 4) ? VX_LOCATION_LINE : VX_LOCATION_AREA);
+  ASSERT_EQ(paths, o.paths.size());
+  for (uint32_t p = 0; p < paths; ++p) {
+    uint32_t state = 0;
+    cFrame pathFrame;
+    ASSERT_EQ(cell.StartEdgesEnumeration(o.index, p, &pathFrame, &state), 1);
+    for (size_t e = 0; e < o.paths[p].size(); ++e) {
+      uint32_t edge = 0, flags = 0, count = 0;
+      tagPOINT* pts = nullptr;
+      cFrame f;
+      ASSERT_EQ(cell.GetNextEdge(o.index, p, &state, &edge, &flags, &f, &count, &pts), 1) << "path " << p;
+      EXPECT_EQ((flags & VX_EDGE_FIRST) != 0, e == 0);
+      EXPECT_EQ((flags & VX_EDGE_INNER) != 0, e == 0 && p > 0);
+      const std::vector<tagPOINT>& want = o.paths[p][e];
+      ASSERT_EQ(count, want.size());
+      for (uint32_t i = 0; i < count; ++i) {
+        ASSERT_EQ(pts[i].x, want[i].x) << "edge " << e << " point " << i;
+        ASSERT_EQ(pts[i].y, want[i].y) << "edge " << e << " point " << i;
+        EXPECT_TRUE(pts[i].x >= f.x1 && pts[i].x <= f.x2 && pts[i].y >= f.y1 && pts[i].y <= f.y2);
+      }
+    }
+    uint32_t edge, flags = 0, count;
+    tagPOINT* pts;
+    cFrame f;
+    EXPECT_EQ(cell.GetNextEdge(o.index, p, &state, &edge, &flags, &f, &count, &pts), 0);
+  }
+}
+
+class WrittenMaps : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WrittenMaps, EveryObjectComesBack) {
+  const std::string name = GetParam();
+  const ExpectedMap want = readExpectations(mapPath(name + ".txt"));
+  ASSERT_FALSE(want.cells.empty());
+  VxCellsCollection map;
+  int form = -1;
+  cFrame frame;
+  ASSERT_EQ(map.LoadMap(wide(mapPath(name + ".vxmap")).c_str(), &form, &frame), 1);
+  EXPECT_EQ(form, 1);
+  uint32_t words = 0;
+  const uint32_t* props = map.GetPropsPtr(&words);
+  ASSERT_EQ(words, want.props.size());
+  for (uint32_t i = 0; i < words; ++i) EXPECT_EQ(props[i], want.props[i]) << "property " << i;
+  EXPECT_EQ(frame.x1, int32_t(want.props[9]));
+  EXPECT_EQ(frame.y2, int32_t(want.props[10]));
+  const uint32_t key = name == "synthetic_keyed" ? 0x7A123456 : 0;
+  for (const ExpectedCell& c : want.cells) {
+    SCOPED_TRACE(c.name);
+    const int at = map.FindCell(c.name.c_str());
+    ASSERT_GE(at, 0);
+    VX_CELL_RECORD* rec = nullptr;
+    ASSERT_EQ(map.GetCollectCellRecord(uint32_t(at), &rec), 1);
+    CDataCell cell;
+    ASSERT_EQ(cell.Load(rec->flags & 1, c.name.c_str(), rec->offset, rec->length, map.GetDataReader(), key), 1);
+    VX_CELL_METRIC_INFO* info = nullptr;
+    cell.GetCellMetricInfo(&info);
+    EXPECT_EQ(info->shift, c.shift);
+    EXPECT_EQ(cell.IsSixteenBit(), c.sixteen);
+    EXPECT_EQ(info->objects, c.objects.size() + 1);
+    for (const ExpectedObject& o : c.objects) {
+      SCOPED_TRACE(testing::Message() << "object " << o.index);
+      checkAttributes(cell, o);
+      checkGeometry(cell, o);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, WrittenMaps,
+                         ::testing::Values("west_oakland", "karlsruhe", "village", "synthetic", "synthetic_lines",
+                                           "synthetic_keyed", "synthetic_big"));
+
+TEST(WrittenMaps, CellNamesAreFoundIgnoringCase) {
+  VxCellsCollection map;
+  ASSERT_EQ(map.LoadVXMap(wide(mapPath("synthetic.vxmap")).c_str(), nullptr), 1);
+  EXPECT_GE(map.FindCell("d_00_00.CEL"), 0);
+  EXPECT_EQ(map.FindCell("D_99.cel"), -1);
+}
+
+TEST(WrittenMaps, KeyedCellsNeedTheirKey) {
+  VxCellsCollection map;
+  ASSERT_EQ(map.LoadVXMap(wide(mapPath("synthetic_keyed.vxmap")).c_str(), nullptr), 1);
+  VX_CELL_RECORD* rec = nullptr;
+  ASSERT_EQ(map.GetCollectCellRecord(0, &rec), 1);
+  CDataCell cell;
+  const char* name = map.GetCellName(0);
+  EXPECT_EQ(cell.Load(0, name, rec->offset, rec->length, map.GetDataReader(), 0), 0);
+  EXPECT_EQ(cell.Load(0, name, rec->offset, rec->length, map.GetDataReader(), 0x7A123456), 1);
+  // Only the low 24 bits of the key take part.
+  EXPECT_EQ(cell.Load(0, name, rec->offset, rec->length, map.GetDataReader(), 0x01123456), 1);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The classic cell at the format's limits and under hostile bytes: cells
+// written by our writer's single-cell tool, and truncated or damaged copies.
+#include "mapdata/cells/classic_cell.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> cellBytes(const char* name) {
+  std::ifstream in(std::string(VX_TEST_MAPS) + "/cells/" + name + ".cel", std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool load(CDataCell& cell, const std::vector<unsigned char>& b, uint32_t key = 0) {
+  return cell.LoadBytes(b.data(), uint32_t(b.size()), key) == 1;
+}
+
+TEST(ClassicCellLimits, SixteenBitModeUpTo0xFFFDSteps) {
+  CDataCell a, b;
+  ASSERT_TRUE(load(a, cellBytes("frame16_fffd")));
+  ASSERT_TRUE(load(b, cellBytes("frame16_fffe")));
+  EXPECT_TRUE(a.IsSixteenBit());
+  EXPECT_FALSE(b.IsSixteenBit());
+  VX_CELL_METRIC_INFO *ia, *ib;
+  a.GetCellMetricInfo(&ia);
+  b.GetCellMetricInfo(&ib);
+  // The 16-bit cell works in steps of 2^shift: its frame and units say so.
+  EXPECT_EQ(ia->frame.x1, 1000 >> 1);
+  EXPECT_EQ(ia->unitsPerMetre, 1000u >> 1);
+  EXPECT_DOUBLE_EQ(ia->unitsPerMm, 0.5);
+  EXPECT_EQ(ib->frame.x1, 1000);
+  EXPECT_EQ(ib->unitsPerMetre, 1000u);
+  EXPECT_EQ(ia->originX, 1000 >> 1);
+  EXPECT_EQ(ib->originX, 1000 >> 1);
+}
+
+// The extent bytes of both edges name points 1, 2, 3, 4, which do not bound
+// the zigzag: only the 13-point edge keeps a stored frame.
+TEST(ClassicCellLimits, EdgesAbove12PointsKeepTheirStoredFrame) {
+  CDataCell twelve, thirteen;
+  ASSERT_TRUE(load(twelve, cellBytes("edge12")));
+  ASSERT_TRUE(load(thirteen, cellBytes("edge13")));
+  cFrame f;
+  uint32_t count = 0, flags = 0;
+  tagPOINT* pts = nullptr;
+  ASSERT_EQ(twelve.GetEdgeByIndex(1, &f, &count, &pts, &flags), 1);
+  EXPECT_EQ(count, 12u);
+  EXPECT_EQ(f.x1, 0);
+  EXPECT_EQ(f.x2, 110 >> 1);
+  EXPECT_EQ(f.y2, 100 >> 1);
+  ASSERT_EQ(thirteen.GetEdgeByIndex(1, &f, &count, &pts, &flags), 1);
+  EXPECT_EQ(count, 13u);
+  EXPECT_EQ(f.x1, 10 >> 1);
+  EXPECT_EQ(f.y1, 0);
+  EXPECT_EQ(f.x2, 30 >> 1);
+  EXPECT_EQ(f.y2, 0);
+  EXPECT_EQ(thirteen.GetEdgeByIndex(0, &f, &count, &pts, &flags), 0);
+  EXPECT_EQ(thirteen.GetEdgeByIndex(2, &f, &count, &pts, &flags), 0);
+}
+
+TEST(ClassicCellLimits, ReservedClassCodesMakeObjectsInvalid) {
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, cellBytes("classes")));
+  const struct {
+    uint32_t object;
+    bool valid;
+  } cases[] = {{1, true}, {2, false}, {3, false}, {4, true}};  // 1658, 1659, 1664, 1665
+  for (const auto& c : cases) {
+    uint32_t paths = 0;
+    tagPOINT p;
+    cFrame* f = nullptr;
+    int has3d = 0;
+    EXPECT_EQ(cell.GetObjMetricInfo(c.object, &paths, &p, &f, &has3d) != VX_LOCATION_NONE, c.valid) << c.object;
+  }
+}
+
+TEST(ClassicCellLimits, HeightRangesAndThreeDObjects) {
+  const struct {
+    const char* cell;
+    int16_t low, high, first, second;
+  } cases[] = {{"heights_a", 0, 20, 0, 17}, {"heights_b", 10, 15, 10, 10}};
+  for (const auto& c : cases) {
+    CDataCell cell;
+    ASSERT_TRUE(load(cell, cellBytes(c.cell))) << c.cell;
+    VX_CELL_METRIC_INFO* info;
+    cell.GetCellMetricInfo(&info);
+    EXPECT_EQ(info->minHeight, c.low) << c.cell;
+    EXPECT_EQ(info->maxHeight, c.high) << c.cell;
+    const int16_t* z = cell.GetZCoords(1);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z[0], c.first);
+    EXPECT_EQ(z[1], c.second);
+    uint32_t paths = 0, count = 0, flags = 0;
+    tagPOINT p, *pts;
+    cFrame f, *pf;
+    int has3d = 0;
+    ASSERT_EQ(cell.GetObjMetricInfo(1, &paths, &p, &pf, &has3d), VX_LOCATION_LINE);
+    EXPECT_EQ(has3d, 1);
+    ASSERT_EQ(cell.GetEdgeByIndex(1, &f, &count, &pts, &flags), 1);
+    EXPECT_EQ(flags, VX_EDGE_HEIGHTS);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(pts[1].x, 10 >> 1);
+  }
+}
+
+TEST(ClassicCellLoad, RefusedHeadersAndVersions) {
+  const std::vector<unsigned char> good = cellBytes("classes");
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, good));
+  std::vector<unsigned char> b = good;
+  b[0] = 0x75;
+  EXPECT_FALSE(load(cell, b));  // signature
+  b = good;
+  b[40] = 0x52;
+  EXPECT_FALSE(load(cell, b));  // version 0x152
+  b = good;
+  b[40] = 0x53;
+  EXPECT_FALSE(load(cell, b, 0));  // 0x153 without a key
+  EXPECT_FALSE(load(cell, {}));
+}
+
+// Every prefix of a cell and every single-bit change either loads or fails
+// cleanly; the sanitizers watch for reads outside the bytes.
+TEST(ClassicCellLoad, TruncatedAndDamagedCellsFailCleanly) {
+  for (const char* name : {"classes", "edge13", "heights_a"}) {
+    const std::vector<unsigned char> good = cellBytes(name);
+    for (size_t n = 0; n < good.size(); ++n) {
+      CDataCell cell;
+      std::vector<unsigned char> cut(good.begin(), good.begin() + n);
+      EXPECT_FALSE(load(cell, cut)) << name << " cut at " << n;
+    }
+    for (size_t i = 0; i < good.size() * 8; ++i) {
+      std::vector<unsigned char> bad = good;
+      bad[i / 8] ^= uint8_t(1u << (i % 8));
+      CDataCell cell;
+      if (!load(cell, bad)) continue;
+      for (uint32_t obj = 0; obj < 8; ++obj) {
+        uint32_t paths = 0, state = 0, edge, flags = 0, count;
+        tagPOINT p, *pts;
+        cFrame f, *pf;
+        int has3d;
+        cell.GetObjMetricInfo(obj, &paths, &p, &pf, &has3d);
+        if (cell.StartEdgesEnumeration(obj, 0, &f, &state))
+          while (cell.GetNextEdge(obj, 0, &state, &edge, &flags, &f, &count, &pts)) {
+          }
+        cMemStruct attrs(sizeof(VX_ATTRIBUTE), 4);
+        cell.GetAttributes(obj, nullptr, nullptr, &attrs);
+      }
+    }
+  }
+}
+
+TEST(ClassicCellQueries, EmptyCellAndUnknownAttributeIndex) {
+  CDataCell empty;
+  EXPECT_EQ(empty.calcCrc(), 0u);
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, cellBytes("classes")));
+  ASSERT_EQ(cell.CrtAttrIndexes(999), 1);
+  uint32_t pos = 0;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(cell.GetNextObjectAttrInds(&pos), 0xFFFFFFFFu);
+  ASSERT_EQ(cell.CrtAttrIndexes(1), 1);  // every object carries attribute 1
+  pos = 0;
+  EXPECT_NE(cell.GetNextObjectAttrInds(&pos), 0xFFFFFFFFu);
+  CDataCell moved;
+  moved.Move(cell);
+  EXPECT_EQ(cell.calcCrc(), 0u);
+  EXPECT_NE(moved.calcCrc(), 0u);
+  uint32_t paths;
+  tagPOINT p;
+  cFrame* f;
+  int has3d;
+  EXPECT_EQ(moved.GetObjMetricInfo(1, &paths, &p, &f, &has3d), VX_LOCATION_LINE);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Writes single classic cells (raw .cel bytes) at the format's limits, for
+the cell tests:
+
+    make_edge_cells.py OUTDIR
+
+frame16_fffd / frame16_fffe: cells 0xFFFD and 0xFFFE steps wide (16-bit mode
+or not); edge12 / edge13: one edge of 12 or 13 points whose extent bytes name
+points that do not give its frame (so a stored frame differs from a computed
+one); classes: four objects of class 1658, 1659, 1664, 1665; heights_a: one
+edge with heights -3 and 17; heights_b: heights 10 and 10.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from classic_cell import CellObject, ClassicCellWriter, frame_of  # noqa: E402
+
+
+def metric(objects):
+    frame = frame_of([p for o in objects for path in o.paths for p in path])
+    return {"origin_lon": 8.4, "origin_lat": 49.0, "std_lat": 49.0, "scale": 1.0, "units_per_mm": 1.0,
+            "frame": frame}
+
+
+def write(out, name, objects, **kw):
+    data, _ = ClassicCellWriter().encode(objects, metric(objects), **kw)
+    with open(os.path.join(out, name + ".cel"), "wb") as f:
+        f.write(data)
+
+
+def line(points, cls=101):
+    return CellObject(cls, "line", [points], [(1, 6, 7)], 0)
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    for name, width in (("frame16_fffd", 2 * 0xFFFD), ("frame16_fffe", 2 * 0xFFFE)):
+        write(out, name, [line([(1000, 1000), (1000 + width, 1000 + 10)])])
+    zigzag = [(10 * i, 100 * (i % 2)) for i in range(13)]
+    write(out, "edge12", [line(zigzag[:12])], extents={1: [1, 2, 3, 4]})
+    write(out, "edge13", [line(zigzag)], extents={1: [1, 2, 3, 4]})
+    write(out, "classes", [line([(0, 0), (10, 10)], cls) for cls in (1658, 1659, 1664, 1665)])
+    write(out, "heights_a", [line([(0, 0), (10, 10)])], heights={1: [-3, 17]})
+    write(out, "heights_b", [line([(0, 0), (10, 10)])], heights={1: [10, 10]})
+
+
+if __name__ == "__main__":
+    main()

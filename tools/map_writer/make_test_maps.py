@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Writes the maps the map-data tests read, each with its expectation file:
+
+    make_test_maps.py OUTDIR
+
+west_oakland, karlsruhe and village from the bundled OpenStreetMap extracts;
+synthetic (a park with a lake, a road, a tower, a fuel station), the same
+with edges of at most 5 points (line records), with 0x153 cells under a map
+key, and with a road of 50,001 points (the compressed point store); and the
+single cells of make_edge_cells.py in OUTDIR/cells.
+"""
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OSM = os.path.join(HERE, "..", "..", "tests", "data", "osm")
+
+
+def run(*args):
+    subprocess.check_call([sys.executable] + list(args))
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    writer = os.path.join(HERE, "write_vxmap.py")
+    synth = os.path.join(HERE, "make_synthetic_osm.py")
+
+    def vxmap(name, source, *extra):
+        run(writer, source, os.path.join(out, name + ".vxmap"), "--expect-text",
+            os.path.join(out, name + ".txt"), *extra)
+
+    vxmap("west_oakland", os.path.join(OSM, "west_oakland.osm.bz2"), "--id", "101")
+    vxmap("karlsruhe", os.path.join(OSM, "karlsruhe.osm.bz2"), "--id", "102")
+    vxmap("village", os.path.join(OSM, "planet_10.068_48.135.osm.bz2"), "--id", "103", "--grid", "3")
+    small = os.path.join(out, "synthetic.osm")
+    run(synth, small, "--road-points", "300")
+    vxmap("synthetic", small, "--id", "104")
+    vxmap("synthetic_lines", small, "--id", "105", "--max-edge-points", "5")
+    vxmap("synthetic_keyed", small, "--id", "106", "--cell-version", "0x153", "--key", "0x7A123456")
+    big = os.path.join(out, "synthetic_big.osm")
+    run(synth, big, "--road-points", "50001")
+    vxmap("synthetic_big", big, "--id", "107", "--grid", "1", "--max-edge-points", "65534")
+    run(os.path.join(HERE, "make_edge_cells.py"), os.path.join(out, "cells"))
+    with open(os.path.join(out, "maps.txt"), "w") as f:
+        f.write("west_oakland karlsruhe village synthetic synthetic_lines synthetic_keyed synthetic_big\n")
+
+
+if __name__ == "__main__":
+    main()
