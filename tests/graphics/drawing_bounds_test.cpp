@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "foundation/geometry/direction_tool.h"
-#include "graphics/glued_lines.h"
+#include "graphics/lines/glued_lines.h"
 #include "graphics/gradients.h"
-#include "graphics/lines.h"
+#include "graphics/lines/lines.h"
 #include "graphics/pixel_format.h"
 #include "graphics/polygon_builder.h"
 #include "graphics/polygon_fill.h"
