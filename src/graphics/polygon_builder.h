@@ -29,6 +29,10 @@ int GetPolygonBoundary(VIEWPORT* vp, double* left, double* top, double* right, d
 // write points straight in; 0 when the block cannot grow.
 int internal_reservePolygon(VIEWPORT* vp, int64_t n);
 
+// Appends a point already in quarter pixels, as it is (the wide lines and
+// circles write their outlines this way); 0 when the buffer cannot grow.
+int internal_addQuarterPoint(VIEWPORT* vp, int32_t x, int32_t y, unsigned char flag);
+
 // Makes room for n crossings and sets the count to n; 0 (count and
 // capacity 0) when the list cannot grow.
 int internal_growScanline(SCANLINE* line, int n);

@@ -184,10 +184,14 @@ bool VxCellsCollection::checkLinks() const {
 int VxCellsCollection::LoadVXMap(const vxchar* path, cFrame* frame) {
   Reset();
   try {
-    m_reader = new VxDataReaderVxFile();
+    return loadContainer(path, frame);
   } catch (const std::bad_alloc&) {
     return 0;
   }
+}
+
+int VxCellsCollection::loadContainer(const vxchar* path, cFrame* frame) {
+  m_reader = new VxDataReaderVxFile();
   if (!path || !m_reader->Open(path)) return 0;
   m_path = path;
   unsigned char header[kHeaderSize];

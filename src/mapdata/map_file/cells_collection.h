@@ -134,6 +134,7 @@ class VxCellsCollection : public VxOwnNewDelete {
   const vxchar* NameW(uint32_t index) const;
 
  private:
+  int loadContainer(const vxchar* path, cFrame* frame);
   bool readSection(const unsigned char* header, unsigned at, unsigned recordSize, cMemStruct* out);
   bool checkLinks() const;
   uint32_t word(unsigned i) const;
