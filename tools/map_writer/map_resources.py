@@ -8,9 +8,12 @@ add_test_resources(box, cells, out_dir) adds to a Container:
   42 "#roads:router.cel"  a copy of the first detail cell (a name that is no
                           safe file name as it stands)
   40 "coverage.cel"       a copy of the overview cell
-  44 "../escape.rgx"      plain bytes under a name that tries to leave its folder
-and names 46 "side.dat" without storing it. out_dir gets each resource's
-unpacked bytes as PROP.bin and resources.txt with one line per resource:
+  56 "../streets.sdx"     plain bytes under a name that tries to leave its folder
+  46 "resident.rtr"       a resident router of 5,000,001 bytes (above the size
+                          at which small devices swap cells out for routing)
+and names 58 "pictures.bld" without storing it. out_dir gets each resource's
+unpacked bytes as PROP.bin (but the resident router's) and resources.txt with
+one line per resource:
 PROP NAME FLAGS SOURCE (FLAGS -1 for the name without an entry; SOURCE the
 layer cell a cell resource copies, or -).
 """
@@ -23,6 +26,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import xvpz  # noqa: E402
 
 HEADER = 224
+RESIDENT_ROUTER = 5000001
 
 
 def resource_bytes(tag, triple, body_size):
@@ -40,12 +44,14 @@ def add_test_resources(box, cells, out_dir):
     towns = resource_bytes(b"TNM1", (2, 5, 7), 70000)
     entries = [(64, "towns.tnm", towns, 1, "-"), (42, "#roads:router.cel", detail[2], 0, detail[0]),
                (40, "coverage.cel", overview[2], 0, overview[0]),
-               (44, "../escape.rgx", resource_bytes(b"RGX1", (1, 0, 0), 1000), 0, "-")]
+               (56, "../streets.sdx", resource_bytes(b"SDX1", (1, 0, 0), 1000), 0, "-"),
+               (46, "resident.rtr", bytes(RESIDENT_ROUTER), 0, "-")]
     with open(os.path.join(out_dir, "resources.txt"), "w") as f:
         for prop, name, raw, flags, source in entries:
             box.add_resource(prop, name, xvpz.container(raw, block_size=16384) if flags & 1 else raw, flags)
-            with open(os.path.join(out_dir, "%d.bin" % prop), "wb") as b:
-                b.write(raw)
+            if prop != 46:
+                with open(os.path.join(out_dir, "%d.bin" % prop), "wb") as b:
+                    b.write(raw)
             f.write("%d %s %d %s\n" % (prop, name, flags, source))
-        box.set_text(46, "side.dat")
-        f.write("46 side.dat -1 -\n")
+        box.set_text(58, "pictures.bld")
+        f.write("58 pictures.bld -1 -\n")

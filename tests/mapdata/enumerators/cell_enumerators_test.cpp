@@ -139,7 +139,7 @@ TEST_F(CellEnumerators, PropertiesThatNameNoCellAreRefused) {
   catalog.open = true;
   VxCellContentEnum e;
   EXPECT_EQ(e.InitByResourceName(cat(), 0, 2), 0) << "an integer property";
-  EXPECT_EQ(e.InitByResourceName(cat(), 0, 46), 0) << "a name the map does not hold";
+  EXPECT_EQ(e.InitByResourceName(cat(), 0, 58), 0) << "a name the map does not hold";
   EXPECT_EQ(e.InitByResourceName(cat(), 0, 64), 0) << "a resource that is no cell";
   EXPECT_EQ(e.InitByResourceName(cat(), 1, 42), 0) << "no such map";
   EXPECT_EQ(e.GetObjectsNumber(), 0u);

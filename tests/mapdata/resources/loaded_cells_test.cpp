@@ -80,18 +80,35 @@ TEST_F(LoadedCells, ReleasedCellsAreEmptiedAndRestored) {
   EXPECT_GE(cells->LoadDataCell(names[1], 0, &none), 0);
 }
 
-TEST_F(LoadedCells, TheRouteSearchSwapLeavesLargeDevicesAlone) {
+// The map's resident router (property 46) is above 5,000,000 bytes: a small
+// device empties its cells for route search and restores them afterwards.
+TEST_F(LoadedCells, TheRouteSearchSwapEmptiesCellsOnlyOnSmallDevices) {
   VxDataCell* cell = nullptr;
   const int slot = cells->LoadDataCell("D_00_00.cel", 0, &cell);
   ASSERT_GE(slot, 0);
+  const uint32_t count = objects(cell);
   vx_set_physical_memory_source([] { return 30000001u; });
   EXPECT_EQ(map.SwapRouteSearch(1), 0);
-  // A small device, but the map has no resident router (property 47).
+  EXPECT_EQ(cells->IsReleased(), 0);
   vx_set_physical_memory_source([] { return 30000000u; });
+  EXPECT_EQ(map.SwapRouteSearch(1), 1);
+  vx_set_physical_memory_source(nullptr);
+  EXPECT_EQ(cells->IsReleased(), 1);
+  EXPECT_EQ(cell->GetUsedMemory(), 0u);
+  VxDataCell* none = nullptr;
+  EXPECT_EQ(cells->LoadDataCell("O_00.cel", 0, &none), -1);
+  EXPECT_EQ(map.SwapRouteSearch(0), 0);
+  EXPECT_EQ(cells->IsReleased(), 0);
+  EXPECT_EQ(objects(cell), count);
+  EXPECT_EQ(cells->GetCell(uint32_t(slot)), cell);
+}
+
+TEST(LoadedCellsSwap, AMapWithoutAResidentRouterIsNeverSwapped) {
+  VxCellsCollection map;
+  ASSERT_EQ(map.LoadVXMap(wide(mapPath("synthetic.vxmap")).c_str(), nullptr), 1);
+  vx_set_physical_memory_source([] { return 1000u; });
   EXPECT_EQ(map.SwapRouteSearch(1), 0);
   vx_set_physical_memory_source(nullptr);
-  EXPECT_EQ(cells->IsReleased(), 0);
-  EXPECT_GT(cell->GetUsedMemory(), 0u);
 }
 
 TEST(LoadedCellsKey, KeyedCellsLoadWithTheMapKey) {

@@ -15,6 +15,7 @@
 
 #include "datafiles/stream.h"
 #include "foundation/storage/durable_file.h"
+#include "mapdata/cells/data_cell.h"
 #include "mapdata/expected_map.h"
 #include "mapdata/map_file/cells_collection.h"
 #include "support/alloc_sweep.h"
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 using vxtest::ReadBytes;
 using vxtest::WriteBytes;
 
-const VX_MAP_PROPERTY kTowns = 64, kRouter = 42, kEscape = 44, kSide = 46;
+const VX_MAP_PROPERTY kTowns = 64, kRouter = 42, kEscape = 56, kSide = 58;
 const std::string kResources = mapPath("west_oakland_resources/");
 
 std::string resource(VX_MAP_PROPERTY p) { return ReadBytes(kResources + std::to_string(p) + ".bin"); }
@@ -86,7 +87,7 @@ TEST_F(MapResources, ResourcesAreFoundByNameAndByCellProperty) {
   EXPECT_EQ(length2, length);
   // Named but not held, and not named at all.
   EXPECT_EQ(map.GetInBlobByNameProperty(kSide, &name, nullptr, nullptr, nullptr), 0);
-  EXPECT_STREQ(name, "side.dat");
+  EXPECT_STREQ(name, "pictures.bld");
   EXPECT_EQ(map.GetInBlobByIndProperty(kSide + 1, &name, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(map.GetInBlobByNameProperty(48, &name, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(name, nullptr);
@@ -216,13 +217,13 @@ TEST_F(MapResources, ARefreshKilledAtAnyStepLeavesOldOrNewCopy) {
 }
 
 TEST_F(MapResources, CopyNamesStayInsideTheWriteFolder) {
-  // "../escape.rgx" is read from the folder's ".._escape.rgx", never from
+  // "../streets.sdx" is read from the folder's ".._streets.sdx", never from
   // the parent; "#roads:router.cel" from "#roads_router.cel".
   fs::create_directories(dir.path() / "inner");
   const VXString inner = vxtest::Wide(dir.str() + "/inner/");
   const std::string newer = withTriple(resource(kEscape), 9, 0, 0);
-  WriteBytes(dir.str() + "/escape.rgx", "outside");
-  WriteBytes(dir.str() + "/inner/.._escape.rgx", newer);
+  WriteBytes(dir.str() + "/streets.sdx", "outside");
+  WriteBytes(dir.str() + "/inner/.._streets.sdx", newer);
   VxStream* s = map.GetVxStream(inner.c_str(), kEscape, 0, 1, 0, 0);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(streamBytes(s), newer);
@@ -233,8 +234,8 @@ TEST_F(MapResources, CopyNamesStayInsideTheWriteFolder) {
   EXPECT_EQ(streamBytes(s).substr(6, 2), "\xFF\xFF");
   delete s;
   EXPECT_EQ(map.RemoveResFile(inner.c_str(), kEscape), 1);
-  EXPECT_FALSE(fs::exists(dir.path() / "inner/.._escape.rgx"));
-  EXPECT_EQ(ReadBytes(dir.str() + "/escape.rgx"), "outside");
+  EXPECT_FALSE(fs::exists(dir.path() / "inner/.._streets.sdx"));
+  EXPECT_EQ(ReadBytes(dir.str() + "/streets.sdx"), "outside");
   EXPECT_EQ(map.RemoveResFile(inner.c_str(), 48), 0);
 }
 
@@ -249,7 +250,7 @@ TEST_F(MapResources, ADirectResourceIsUsedWhenItsCopyIsOlder) {
 
 TEST_F(MapResources, AResourceTheMapDoesNotHoldIsOpenedFromTheWriteFolder) {
   EXPECT_EQ(stream(kSide, 0, 0), nullptr);
-  WriteBytes(copyPath("side.dat"), "side file");
+  WriteBytes(copyPath("pictures.bld"), "side file");
   VxStream* s = stream(kSide, 0, 0);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(streamBytes(s), "side file");
@@ -275,6 +276,42 @@ TEST_F(MapResources, RefreshFailsCleanlyAtEveryAllocation) {
                        delete got;
                        got = nullptr;
                      });
+}
+
+TEST_F(MapResources, TheMetricHeaderOfACellIsReadAlone) {
+  VX_CELL_METRIC_INFO info;
+  ASSERT_EQ(map.LoadDataCellMetricInfo("coverage.cel", &info), 1);
+  const ExpectedMap want = readExpectations(mapPath("west_oakland.txt"));
+  for (const ExpectedCell& c : want.cells) {
+    if (c.name != "O_00.cel") continue;
+    EXPECT_EQ(info.objects, c.objects.size() + 1);
+  }
+  EXPECT_EQ(map.LoadDataCellMetricInfo("absent.cel", &info), 0);
+}
+
+// The zip form finds entries by name alone; its entries are read front to
+// back, so a copy is extracted when asked for.
+TEST_F(MapResources, TheZipFormFindsResourcesByName) {
+  const std::string cat = dir.str() + "/Catalog", towns = dir.str() + "/map1.tnm", dcm = dir.str() + "/map.dcm";
+  WriteBytes(cat, "#title:Zip\r\n#uniqueid: 9\r\n#mapTowns:map1.tnm\r\n1 49.5 8.0 49.0 8.5 49.2 8.2 0\r\n");
+  const std::string body = resource(kTowns).substr(0, 5000);
+  WriteBytes(towns, body);
+  const std::string cmd = std::string(VX_PYTHON) + " -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w', "
+                          "zipfile.ZIP_DEFLATED); z.write(sys.argv[2], 'Catalog'); z.write(sys.argv[3], 'map1.tnm'); "
+                          "z.close()\" " + dcm + " " + cat + " " + towns;
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  fs::remove(towns);
+  VxCellsCollection zip;
+  ASSERT_EQ(zip.Fill(vxtest::Wide(dcm).c_str(), nullptr), 1);
+  uint32_t length = 0;
+  EXPECT_EQ(zip.GetInBlob("map1.tnm", nullptr, &length, nullptr), 1);
+  EXPECT_EQ(length, body.size());
+  EXPECT_EQ(zip.GetInBlob("absent.tnm", nullptr, &length, nullptr), 0);
+  VxStream* s = zip.GetVxStream(folder.c_str(), kTowns, 1, 0, 0, 0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(streamBytes(s), body);
+  delete s;
+  EXPECT_EQ(ReadBytes(towns), body);
 }
 
 TEST(MapKey, TheKeyLivesInThePropertyWords) {
