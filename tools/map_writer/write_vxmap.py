@@ -24,6 +24,7 @@ import map_codes as mc  # noqa: E402
 from cell_units import CellProjection, geo_units  # noqa: E402
 from classic_cell import CellObject, ClassicCellWriter, frame_of  # noqa: E402
 from osm_source import read_objects  # noqa: E402
+from map_resources import add_test_resources  # noqa: E402
 from vxmap_container import Container  # noqa: E402
 
 DETAIL_MAX_SCALE = 50000
@@ -60,6 +61,7 @@ def main():
     ap.add_argument("--children", default="", help="comma-separated child map names: a region map ('-': none)")
     ap.add_argument("--country", default=None)
     ap.add_argument("--general", action="store_true")
+    ap.add_argument("--resources", help="add the test resources of map_resources.py; their bytes go here")
     args = ap.parse_args()
 
     objects = shifted(read_objects(args.input), args.shift_lon, args.shift_lat)
@@ -128,6 +130,8 @@ def main():
     props[83] = 0
     props[84] = 0
     add_catalog_props(box, args, make_cell, (lon1, lat1, lon2, lat2))
+    if args.resources:
+        add_test_resources(box, detail + [c for g in groups[1:] for c in g[4]], args.resources)
     box.write(args.output)
 
     if args.expect:
@@ -149,8 +153,7 @@ def add_catalog_props(box, args, make_cell, bounds):
         name, _, data = make_cell("coverage.cel", [outline])
         if args.damage_coverage:
             data = b"\0" * len(data)
-        box.set_text(40, name)
-        box.props[41] = box.add_resource(name, data)
+        box.add_resource(40, name, data)
     if args.children:
         box.set_children([] if args.children == "-" else args.children.split(","))
     if args.country:

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/cells/cell_factory.h"
 #include "mapdata/cells/data_cell.h"
+#include "mapdata/resources/loaded_cells.h"
 #include "platform/memory_info.h"
 
 namespace {
@@ -62,7 +62,8 @@ VxDataCell* VxCacheCell::GetCell(cFrame64* frame, VxDataReader* reader, uint32_t
   VX_VARIANT format;
   const uint32_t version = m_catalog->GetProperty(map, VX_PROP_FORMAT, &format) ? uint32_t(format.v.l) : 0;
   if (version != 1) SetOldFormat();
-  VxDataCell* object = VxCreateDataCell(version);
+  VxCellsCollection* collection = m_catalog->GetCollection(map);
+  VxDataCell* object = collection ? VxNewDataCell(collection) : nullptr;
   if (!object) return nullptr;
   if (!object->Load(info.flags & 1, info.name, info.offset, info.length, reader,
                     uint32_t(m_catalog->GetEncrKey(map)))) {

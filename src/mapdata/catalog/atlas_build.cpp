@@ -13,7 +13,7 @@
 #include "mapdata/cache/cell_cache.h"
 #include "mapdata/cache/poi_cache.h"
 #include "mapdata/catalog/catalog_notifier.h"
-#include "mapdata/cells/cell_factory.h"
+#include "mapdata/resources/loaded_cells.h"
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/document/map_document.h"
 #include "platform/file_attr.h"
@@ -165,11 +165,7 @@ int VxMapCatalog::AddMap(const vxchar* path) {
 int VxMapCatalog::AddMapTool(const vxchar* path) {
   const int at = AddMap(path);
   VX_MAP_RECORD* r = at >= 0 ? GetRecord(uint32_t(at)) : nullptr;
-  if (r && r->collection) {
-    uint32_t count = 0;
-    uint32_t* w = r->collection->GetPropsPtr(&count);
-    if (w && count > VX_PROP_MAP_KEY) w[VX_PROP_ENCIPHERED] = w[VX_PROP_MAP_KEY] = 0;
-  }
+  if (r && r->collection) r->collection->LoadEncrKey();
   if (r) r->flags &= ~VX_MAP_ENCIPHERED;
   return at;
 }
@@ -313,7 +309,7 @@ bool VxMapCatalog::LoadCoverageFile(uint32_t map) {
   VX_CELL_RECORD* rec = nullptr;
   const int at = name ? c->FindCell(name) : -1;
   if (at < 0 || !c->GetCollectCellRecord(uint32_t(at), &rec)) return false;
-  VxDataCell* cell = VxCreateDataCell(wordOf(c, VX_PROP_FORMAT));
+  VxDataCell* cell = VxNewDataCell(c);
   if (!cell) return false;
   struct Owner {
     VxDataCell* cell;

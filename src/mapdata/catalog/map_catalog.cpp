@@ -12,10 +12,26 @@
 #include "mapdata/catalog/catalog_notifier.h"
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/document/map_document.h"
+#include "mapdata/enumerators/catalog_link.h"
+#include "mapdata/resources/loaded_cells.h"
+#include "mapdata/road_graph/road_graph_cache.h"
 
 namespace {
 const uint32_t kNone = 0xFFFFFFFF;
 const double kDegreesPerUnit = 360.0 / 4294967296.0;
+
+// What the cell enumerators and the road-graph cache ask of the catalog.
+const VxCatalogLink kLink = {
+    [](VxMapCatalog* c) { return c->GetMapsNumber(); },
+    [](VxMapCatalog* c, uint32_t map) { return c->IsSwitchedOn(map) ? c->GetCollection(map) : nullptr; },
+    [](VxMapCatalog* c, uint32_t map) { return c->UpLoadMap(map); },
+    [](VxMapCatalog* c, uint32_t map) { return c->IsFixed(map); },
+    [](VxMapCatalog* c, uint32_t map) { return c->IsUpLoaded(map); },
+    [](VxMapCatalog* c, uint32_t map) {
+      const VX_MAP_RECORD* r = c->GetRecord(map);
+      return r ? r->flags : 0u;
+    },
+};
 }  // namespace
 
 cFrame VxEmptyGeoFrame() { return cFrame(0x7FFFFFFF, 0x7FFFFFFF, int32_t(0x80000000), int32_t(0x80000000)); }
@@ -25,12 +41,16 @@ VxMapCatalog::VxMapCatalog(VxWorkSpace* ws)
       m_strings(2, 256), m_atlasFrame(VxEmptyGeoFrame()), m_availableMemory(kNone) {
   m_cellCache = new VxCacheCell(this);
   m_poiCache = new VxCachePoi(this);
+  m_roadGraphs = new VxRoadGraphCache(this, m_availableMemory);
+  VxSetCatalogLink(&kLink);
 }
 
 VxMapCatalog::~VxMapCatalog() {
   CloseAtlas();
   delete m_cellCache;
   delete m_poiCache;
+  delete m_roadGraphs;
+  if (VxGetCatalogLink() == &kLink) VxSetCatalogLink(nullptr);
 }
 
 VX_MAP_RECORD* VxMapCatalog::GetRecord(uint32_t map) const {
@@ -113,17 +133,18 @@ void VxMapCatalog::closeMapObjects(VX_MAP_RECORD* r) {
   r->collection = nullptr;
 }
 
+// An enciphered map's key is its own property 91, else the document's key
+// holder's; a map that is not enciphered reads with key 0.
 void VxMapCatalog::assignKey(VX_MAP_RECORD* r) {
-  uint32_t count = 0;
-  uint32_t* words = r->collection ? r->collection->GetPropsPtr(&count) : nullptr;
-  if (!words || count <= VX_PROP_MAP_KEY) return;
-  if (!(r->flags & VX_MAP_ENCIPHERED)) {
-    words[VX_PROP_MAP_KEY] = 0;
-    return;
+  if (!r->collection) return;
+  uint32_t key = 0;
+  if (r->flags & VX_MAP_ENCIPHERED) {
+    key = uint32_t(r->collection->GetEncrKey());
+    if (key == 0 || key == kNone)
+      key = uint32_t(m_document ? m_document->GetEncrKey(r->uniqueId, GetPoolString(r->issueDate)) : -1);
   }
-  if (words[VX_PROP_MAP_KEY] != kNone) return;
-  const int key = m_document ? m_document->GetEncrKey(r->uniqueId, GetPoolString(r->issueDate)) : -1;
-  words[VX_PROP_MAP_KEY] = uint32_t(key);
+  int unused = 0;
+  r->collection->AssignEncrKey(key, &unused);
 }
 
 int VxMapCatalog::UpLoadMap(uint32_t map) {
@@ -173,6 +194,7 @@ void VxMapCatalog::UnLoadMap(uint32_t map, int force) {
   if (!r) return;
   r->flags |= VX_MAP_RELEASED;
   if (!r->collection || (r->flags & VX_MAP_FIXED)) return;
+  if (VxCellsCollection::VxLoadedCells* loaded = r->collection->GetLoadedCells()) loaded->Reset();
   if (!force) {
     if (--r->countdown > 0) return;
   } else {
@@ -243,6 +265,7 @@ int VxMapCatalog::Reopen(uint32_t map) {
 void VxMapCatalog::ResetAtlas() {
   m_cellCache->Reset(kNone);
   m_poiCache->Reset();
+  m_roadGraphs->Reset(kNone);
   for (uint32_t i = 0; i < m_records.getCount(); ++i) closeMapObjects(GetRecord(i));
 }
 
@@ -261,6 +284,7 @@ void VxMapCatalog::CloseAtlas() {
 void VxMapCatalog::ResetCache(uint32_t map) {
   m_cellCache->Reset(map);
   m_poiCache->Reset();
+  m_roadGraphs->Reset(map);
 }
 
 VxCellsCollection* VxMapCatalog::GetCollection(uint32_t map) const {

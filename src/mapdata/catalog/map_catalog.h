@@ -20,6 +20,7 @@ class VxWorkSpace;
 class VxDocument;
 class VxCacheCell;
 class VxCachePoi;
+class VxRoadGraphCache;
 class VxDataCell;
 class VxMapCatalog;
 
@@ -140,6 +141,7 @@ class VxMapCatalog : public VxOwnNewDelete {
   void ReleaseDataCell(VxDataCell* cell);
   VxCacheCell* GetCellCache() const { return m_cellCache; }
   VxCachePoi* GetPoiCache() const { return m_poiCache; }
+  VxRoadGraphCache* GetRoadGraphCache() const { return m_roadGraphs; }
   void ResetCache(uint32_t map);
 
   // Listeners.
@@ -185,6 +187,7 @@ class VxMapCatalog : public VxOwnNewDelete {
   uint32_t m_atlasFlags = 0;
   VxCacheCell* m_cellCache = nullptr;
   VxCachePoi* m_poiCache = nullptr;
+  VxRoadGraphCache* m_roadGraphs = nullptr;
   cListenerContainer m_listeners;
   uint32_t m_availableMemory;
 };
