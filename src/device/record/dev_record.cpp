@@ -5,9 +5,9 @@
 
 #include "device/record/font_texture.h"
 #include "device/record/work_space_link.h"
-#include "graphics/glued_lines.h"
+#include "graphics/lines/glued_lines.h"
 #include "graphics/gradients.h"
-#include "graphics/lines.h"
+#include "graphics/lines/lines.h"
 #include "graphics/rectangles.h"
 #include "graphics/viewport.h"
 

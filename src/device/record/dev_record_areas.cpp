@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "graphics/lines.h"
+#include "graphics/lines/lines.h"
 #include "graphics/polygon_builder.h"
 #include "graphics/polygon_fill.h"
 #include "graphics/viewport.h"
