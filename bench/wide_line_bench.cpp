@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "graphics/lines.h"
+#include "graphics/lines/lines.h"
 #include "graphics/polygon_builder.h"
 #include "graphics/viewport.h"
 

@@ -6,8 +6,8 @@
 
 #include "foundation/geometry/direction_tool.h"
 #include "frame_picture.h"
-#include "graphics/colour_mix.h"
-#include "graphics/glued_lines.h"
+#include "graphics/lines/colour_mix.h"
+#include "graphics/lines/glued_lines.h"
 #include "graphics/pixel_format.h"
 #include "graphics/viewport.h"
 

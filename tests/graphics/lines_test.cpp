@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame_picture.h"
-#include "graphics/lines.h"
+#include "graphics/lines/lines.h"
 #include "graphics/pixel_format.h"
 #include "graphics/polygon_builder.h"
 #include "graphics/viewport.h"

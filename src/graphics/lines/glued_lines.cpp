@@ -1,6 +1,6 @@
 // Scan conversion of wide-line quadrangles into packs, the two-pass
 // drawing of glued lines, single segments and the quadrangle builder.
-#include "graphics/glued_lines.h"
+#include "graphics/lines/glued_lines.h"
 
 #include <algorithm>
 #include <climits>

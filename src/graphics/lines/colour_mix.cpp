@@ -1,5 +1,5 @@
 // The mix table and the pixel mix.
-#include "graphics/colour_mix.h"
+#include "graphics/lines/colour_mix.h"
 
 #include <algorithm>
 

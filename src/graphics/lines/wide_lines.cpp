@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "foundation/memory/memory_manager.h"
-#include "graphics/lines.h"
+#include "graphics/lines/lines.h"
 #include "graphics/pixel_format.h"
 #include "graphics/polygon_builder.h"
 #include "graphics/polygon_fill.h"

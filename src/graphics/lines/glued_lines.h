@@ -10,7 +10,7 @@
 #include "foundation/containers/record_array.h"
 #include "foundation/geometry/direction_tool.h"
 #include "foundation/geometry/geo_types.h"
-#include "graphics/colour_mix.h"
+#include "graphics/lines/colour_mix.h"
 
 struct VIEWPORT;
 

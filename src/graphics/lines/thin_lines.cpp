@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "graphics/lines.h"
+#include "graphics/lines/lines.h"
 #include "graphics/pixel_format.h"
 #include "graphics/polygon_edges.h"
 
