@@ -78,7 +78,7 @@ class VxDictionary : public VxOwnNewDelete {
   const vxchar* GetValue(int ind, const vxchar* name, int* attrInd) const;
   int GetValueInd(int ind, const vxchar* name) const;
   int GetListValuesByInd(int ind, int max, int* out) const;
-  vxulong GetStatusMarks(int ind, int* flagsAttr) const;
+  vxulong GetStatusMarks(int ind, int* flagsAttr = nullptr) const;
   vxulong GetStatusMarksByInd(int flagsAttr) const;
   bool IsUsed(int ind) const { return (GetStatusMarks(ind, nullptr) & VX_MARK_USED) != 0; }
 

@@ -90,8 +90,8 @@ class VxPresentation : public VxOwnNewDelete {
   int RestoreFromFile(const vxchar* path);
 
   bool SetScaleLevel(unsigned int scale) const { return m_lowest < scale && scale <= m_highest; }
-  int GetObjPresInd(unsigned int scale, unsigned short objCode, unsigned int* prior) const;
-  int GetDefObjPresInd(unsigned int scale, unsigned int* prior) const;
+  int GetObjPresInd(unsigned int scale, unsigned short objCode, unsigned int* prior = nullptr) const;
+  int GetDefObjPresInd(unsigned int scale, unsigned int* prior = nullptr) const;
   int GetPriorByObjInd(int obj) const;
   int GetPresIndByObjInd(int obj, unsigned int scale, unsigned int attrCount, VX_ATTRIBUTE* attrs,
                          unsigned int* minScale, unsigned int* maxScale);

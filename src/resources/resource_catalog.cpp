@@ -80,27 +80,10 @@ void VxResources::dropCaches(bool storeDictionaries) {
 
 int VxResources::Initialize(const vxchar* archivePath, const vxchar* readFolder, const vxchar* writeFolder) {
   m_initialized = 0;
-  m_readFolder.setFileNameU(readFolder, 1);
-  m_writeFolder.setFileNameU(writeFolder, 1);
   m_archive.Close();
   m_catalogue.reset();
-  if (!archivePath || !m_archive.Open(archivePath)) {
-    trace("resource archive does not open");
-    return 0;
-  }
-  const int parsed = VxFailOnNoMemory("load the resource catalogue", [&] {
-    cMemStruct text(2, 4096);
-    int line = 0;
-    if (!m_archive.Extract(0, kCatalogueEntry, 0, 0, &text, true, nullptr)) return 0;
-    if (!m_catalogue.addFromText(reinterpret_cast<const vxchar*>(text.getAll(nullptr)), kCatalogueDoc, &line)) {
-      trace("resource catalogue does not parse (line %d)", line);
-      return 0;
-    }
-    // Our document converts only before it is sorted and compacted.
-    const vxchar* colours[] = {u"DayColorBkg", u"NightColorBkg"};
-    return m_catalogue.convertHex(2, colours) && m_catalogue.sort() && m_catalogue.moveToOneBlock() ? 1 : 0;
-  });
-  if (!parsed) {
+  const int opened = VxFailOnNoMemory("open the resources", [&] { return open(archivePath, readFolder, writeFolder); });
+  if (!opened) {
     m_catalogue.reset();
     m_archive.Close();
     return 0;
@@ -109,6 +92,25 @@ int VxResources::Initialize(const vxchar* archivePath, const vxchar* readFolder,
   m_relative.Initialize(this, u"speed_color_table_relative");
   m_initialized = 1;
   return 1;
+}
+
+int VxResources::open(const vxchar* archivePath, const vxchar* readFolder, const vxchar* writeFolder) {
+  m_readFolder.setFileNameU(readFolder, 1);
+  m_writeFolder.setFileNameU(writeFolder, 1);
+  if (!archivePath || !m_archive.Open(archivePath)) {
+    trace("resource archive does not open");
+    return 0;
+  }
+  cMemStruct text(2, 4096);
+  int line = 0;
+  if (!m_archive.Extract(0, kCatalogueEntry, 0, 0, &text, true, nullptr)) return 0;
+  if (!m_catalogue.addFromText(reinterpret_cast<const vxchar*>(text.getAll(nullptr)), kCatalogueDoc, &line)) {
+    trace("resource catalogue does not parse (line %d)", line);
+    return 0;
+  }
+  // Our document converts only before it is sorted and compacted.
+  const vxchar* colours[] = {u"DayColorBkg", u"NightColorBkg"};
+  return m_catalogue.convertHex(2, colours) && m_catalogue.sort() && m_catalogue.moveToOneBlock() ? 1 : 0;
 }
 
 int VxResources::findValue(const vxchar* topic, const vxchar* key) const {

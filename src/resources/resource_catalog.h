@@ -88,6 +88,7 @@ class VxResources : public VxOwnNewDelete {
   VxSpeedColor& GetSpeedColorRelative() { return m_relative; }
 
  private:
+  int open(const vxchar* archivePath, const vxchar* readFolder, const vxchar* writeFolder);
   int findValue(const vxchar* topic, const vxchar* key) const;
   const vxchar* fileNameOf(const vxchar* element, const vxchar* name, bool afterTopic) const;
   int extract(const vxchar* fileName, cMemStruct* text, uint32_t* stamp);

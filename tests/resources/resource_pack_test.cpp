@@ -7,6 +7,7 @@
 
 #include "resource_fixtures.h"
 #include "resources/resource_catalog.h"
+#include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
@@ -96,6 +97,45 @@ TEST_F(Pack, ADamagedCopyIsIgnoredAndTheXmlUsed) {
   ASSERT_EQ(res.GetDictionary(u"Map", &d), 1);
   EXPECT_FALSE(d->IsRestored());
   EXPECT_GE(d->GetIndByObjCode(200), 0);
+}
+
+TEST_F(Pack, AnUnfinishedSaveIsDeletedAndNeverRead) {
+  const std::string temp = dir_.str() + "/map_objects._bxml";
+  vxtest::WriteBytes(temp, "half of a copy");
+  VxResources res;
+  ASSERT_EQ(Open(&res, "Resources.rsr"), 1);
+  VxDictionary* d = nullptr;
+  ASSERT_EQ(res.GetDictionary(u"Map", &d), 1);
+  EXPECT_FALSE(d->IsRestored());
+  EXPECT_FALSE(std::filesystem::exists(temp));
+}
+
+// Opening the pack, taking its dictionary and presentation and saving: a
+// failed allocation anywhere is a failure result, and a copy on disk is
+// always whole.
+TEST_F(Pack, LoadsAndSavesSurviveEveryAllocationFailure) {
+  const VXString archive = WidePath(Fixture("Resources.rsr"));
+  const VXString folder = WidePath(dir_.str());
+  const VXString cache = WidePath(CachePath());
+  vxtest::AllocSweep(
+      [&] { std::filesystem::remove(CachePath()); },
+      [&] {
+        VxResources res;
+        if (!res.Initialize(archive.c_str(), folder.c_str(), folder.c_str())) return;
+        VxDictionary* d = nullptr;
+        VxPresentation* p = nullptr;
+        if (res.GetDictionary(u"Map", &d)) d->SwitchOnDraw(d->GetIndByObjAcron(u"FUEL"), false);
+        res.GetPresentation(u"Map", u"", &p);
+        res.SaveState();
+        void* xml = res.OpenXml(u"absent.xml", u"x");
+        res.CloseXml(xml);
+      },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        if (!std::filesystem::exists(CachePath())) return;
+        VxDictionary back;
+        EXPECT_EQ(back.RestoreFromFile(cache.c_str()), 1) << run.n;
+      });
 }
 
 }  // namespace
