@@ -190,10 +190,13 @@ TEST_F(WorkSpace, TimerTicksTheProcessManagerThenTheListenersInOrder) {
   ws->AddTimerListener(&a);
   ws->AddTimerListener(&b);
   g_now = 5000;
+  ws->OnTimer();  // schedules the process
+  log.clear();
+  g_now = 5200;   // a period later: the process runs before the listeners
   ws->OnTimer();
   EXPECT_EQ(log, (std::vector<std::string>{"process", "a", "b"}));
   EXPECT_EQ(a.last, ws->GetLastTimerTick());
-  EXPECT_EQ(a.last, 5000u);
+  EXPECT_EQ(a.last, 5200u);
   ws->RemoveTimerListener(&a);
   log.clear();
   ws->OnTimer();
