@@ -3,7 +3,6 @@
 #include "device/scene3d/draw_shadows.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "device/record/dev_record.h"
 #include "device/scene3d/monotone_walk.h"
@@ -76,29 +75,8 @@ int VxDrawShadows::DrawCustomShadow(const tagPOINT* points, unsigned int n, unsi
   }
   if (lo > h - 1 || hi < 0) return 0;
   int first = int(std::max<int64_t>(lo, 0)), last = int(std::min<int64_t>(hi, h - 1));
-  if (m_rows.size() < size_t(h))
-    m_rows.assign(size_t(h), 0);
-  else
-    std::fill(m_rows.begin() + first, m_rows.begin() + last + 1, 0);
-  FillIdxScanLineBuff(points, n, m_rows.data(), first, last);
-  int used = first;
-  while (used <= last && m_rows[used] == 0) ++used;
-  int size = GetMaxScanLineBuff(m_rows.data(), first, last - first + 1);
-  if (m_crossings.size() < size_t(size))
-    m_crossings.assign(size_t(size), 0);
-  else
-    std::fill(m_crossings.begin(), m_crossings.begin() + size, 0);
-  GetScanLines(points, n, m_rows.data(), m_crossings.data(), first, std::min(last + 1, h - 1));
-  for (int y = first; y <= last; ++y) {
-    // A row without edges keeps offset 0, which is the first used row's run.
-    if (m_rows[y] == 0 && y != used) continue;
-    int* run = m_crossings.data() + m_rows[y];
-    int count = run[0];
-    if (count <= 0 || count % 2) continue;
-    if (count == 2 && run[1] > run[2]) std::swap(run[1], run[2]);
-    if (count > 2) quickSortInt(run + 1, 0, count - 1);
-    for (int i = 1; i < count; i += 2) MarkSpan(y, run[i], run[i + 1]);
-  }
+  m_tables.Build(points, &n, 1, h, first, last, std::min(last + 1, h - 1), false);
+  m_tables.ForEachSpan(first, last, [&](int y, int x1, int x2) { MarkSpan(y, x1, x2); });
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "device/record/bit_buffer.h"
+#include "device/scene3d/scan_tables.h"
 #include "device/scene3d/view_settings.h"
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
@@ -29,8 +30,7 @@ class VxDrawShadows : public VxDraw, public VxOwnNewDelete {
   bool MaskReady() const;
   void MarkSpan(int64_t y, int64_t a, int64_t b);
 
-  vx_vector<int> m_rows;
-  vx_vector<int> m_crossings;
+  VxScanTables m_tables;
   int32_t m_alpha = 64;
   uint32_t m_colour = 0;
   VxBitBuffer m_mask;

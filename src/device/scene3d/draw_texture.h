@@ -8,6 +8,7 @@
 
 #include "device/record/bit_buffer.h"
 #include "device/record/draw_params.h"
+#include "device/scene3d/scan_tables.h"
 #include "device/scene3d/view_settings.h"
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
@@ -43,14 +44,11 @@ class VxDrawTexture : public VxOwnNewDelete {
   static bool GetClipBox(VIEWPORT* vp, ClipBox* box);
   bool MaskCovers(const ClipBox& box) const;
   void FillSpan(VIEWPORT* vp, int y, int x1, int x2, uint16_t colour, unsigned alpha, bool opaque);
-  void GrowRows(int height, int first, int last);
-  void GrowCrossings(int size);
 
   bool m_transparent = true;
   uint32_t m_outlineColour = 0;
   uint8_t m_wallLevel = 2;
   VxBitBuffer m_mask;
   int m_drawOnce = 1;
-  vx_vector<int> m_rows;
-  vx_vector<int> m_crossings;
+  VxScanTables m_tables;
 };

@@ -2,7 +2,6 @@
 // even-odd fill over the row and crossing tables, the dispatcher, the line
 // and the closed outline.
 #include <algorithm>
-#include <utility>
 
 #include "device/record/dev_record.h"
 #include "device/scene3d/draw_texture.h"
@@ -112,22 +111,6 @@ int VxDrawTexture::DrawConvexPolygon(VxDevRecord* dev, const VX_SIMPLE_POLYGON_D
   return 1;
 }
 
-void VxDrawTexture::GrowRows(int height, int first, int last) {
-  if (m_rows.size() < size_t(height)) {
-    m_rows.assign(size_t(height), 0);
-    return;
-  }
-  std::fill(m_rows.begin() + first, m_rows.begin() + last + 1, 0);
-}
-
-void VxDrawTexture::GrowCrossings(int size) {
-  if (m_crossings.size() < size_t(size)) {
-    m_crossings.assign(size_t(size), 0);
-    return;
-  }
-  std::fill(m_crossings.begin(), m_crossings.begin() + size, 0);
-}
-
 // The crossings are taken one row lower than the bare table functions give
 // them (the top vertex's row left out, the bottom vertex's row drawn), so a
 // ring covers the same rows here as in the monotone fill and roofs meet
@@ -159,34 +142,11 @@ int VxDrawTexture::DrawCustomPolygon(VxDevRecord* dev, const VX_SIMPLE_POLYGON_D
   bool opaque = !m_drawOnce && alpha > 254;
   if (!opaque && !MaskCovers(box)) return 0;
 
-  GrowRows(vp->height, first, last);
-  unsigned at = 0;
-  for (uint32_t size : contours) {
-    FillIdxScanLineBuff(pts + at, size, m_rows.data(), first, last);
-    at += size;
-  }
-  int used = first;
-  while (used <= last && m_rows[used] == 0) ++used;
-  GrowCrossings(GetMaxScanLineBuff(m_rows.data(), first, last - first + 1));
-  at = 0;
-  for (uint32_t size : contours) {
-    internal_GetScanLinesBelowTop(pts + at, size, m_rows.data(), m_crossings.data(), first, last + 1);
-    at += size;
-  }
-  for (int y = first; y <= last; ++y) {
-    // A row without edges keeps offset 0, which is the first used row's run.
-    if (m_rows[y] == 0 && y != used) continue;
-    int* run = m_crossings.data() + m_rows[y];
-    int count = run[0];
-    if (count <= 0 || count % 2) continue;
-    if (count == 2 && run[1] > run[2]) std::swap(run[1], run[2]);
-    if (count > 2) quickSortInt(run + 1, 0, count - 1);
-    for (int i = 1; i < count; i += 2) {
-      int x1 = run[i], x2 = run[i + 1];
-      if (x2 < box.left || x1 > box.right) continue;
-      FillSpan(vp, y, std::max(x1, box.left), std::min(x2, box.right), colour, alpha, opaque);
-    }
-  }
+  m_tables.Build(pts, contours.data(), contours.size(), vp->height, first, last, last + 1, true);
+  m_tables.ForEachSpan(first, last, [&](int y, int x1, int x2) {
+    if (x2 < box.left || x1 > box.right) return;
+    FillSpan(vp, y, std::max(x1, box.left), std::min(x2, box.right), colour, alpha, opaque);
+  });
   return 1;
 }
 

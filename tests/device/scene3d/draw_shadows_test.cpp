@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/record/dev_record.h"
+#include "device/scene3d/software_record.h"
 #include "device/scene3d/draw_shadows.h"
 #include "device/scene3d/draw_sky.h"
 #include "graphics/pixel_format.h"
@@ -18,14 +19,7 @@ namespace {
 
 constexpr uint16_t kWhite = 0x7FFF;
 
-std::unique_ptr<VxDevRecord> WhiteRecord(unsigned w, unsigned h) {
-  auto record = std::make_unique<VxDevRecord>();
-  EXPECT_EQ(record->Initialize(nullptr, w, h, 3.0, 0), 1);
-  record->FillSurface(0xFFFFFF);
-  return record;
-}
-
-uint16_t Pixel(VxDevRecord& r, int x, int y) { return GetViewportLine(r.GetViewport(), y)[x]; }
+std::unique_ptr<VxDevRecord> WhiteRecord(unsigned w, unsigned h) { return PlainRecord(w, h, 0xFFFFFF); }
 
 VX_VIEW_SETTINGS Window(int l, int t, int r, int b) {
   VX_VIEW_SETTINGS s;

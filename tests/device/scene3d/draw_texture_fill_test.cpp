@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/record/dev_record.h"
+#include "device/scene3d/software_record.h"
 #include "device/scene3d/draw_texture.h"
 #include "graphics/pixel_format.h"
 #include "graphics/viewport.h"
@@ -16,14 +17,7 @@ namespace {
 
 constexpr uint16_t kWhite = 0x7FFF;
 
-std::unique_ptr<VxDevRecord> BlackRecord(unsigned w, unsigned h) {
-  auto record = std::make_unique<VxDevRecord>();
-  EXPECT_EQ(record->Initialize(nullptr, w, h, 3.0, 0), 1);
-  record->FillSurface(0);
-  return record;
-}
-
-uint16_t Pixel(VxDevRecord& r, int x, int y) { return GetViewportLine(r.GetViewport(), y)[x]; }
+std::unique_ptr<VxDevRecord> BlackRecord(unsigned w, unsigned h) { return PlainRecord(w, h, 0); }
 
 // Rows and columns holding a non-black pixel.
 void Covered(VxDevRecord& r, std::set<int>* rows, std::set<int>* cols) {
