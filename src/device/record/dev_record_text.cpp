@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "device/record/dev_record.h"
+#include "device/record/texture_size.h"
 #include "device/record/font_texture.h"
 #include "foundation/text/wide_runtime.h"
 #include "foundation/time/tick_clock.h"
@@ -20,11 +21,6 @@ constexpr uint32_t kNoColour = 0xFFFFFFFFu;
 constexpr unsigned kPatternColumns = 2000, kPatternRows = 1000;
 constexpr uint32_t kPatternBudgetMs = 100;
 
-int PowerOfTwo(int n) {
-  int p = 1;
-  while (p < n) p <<= 1;
-  return p;
-}
 
 // Each channel x 280 / 256, at most 255; the halo of a texture label is
 // drawn a little lighter than asked.
@@ -166,7 +162,7 @@ void VxDevRecord::DrawTextOpenGL(VX_TEXT_DRAW_PARAMS* t, tagRECT* rect, double k
   int isNew = 0;
   const int slot = GetFontTextureItem(label.c_str(), size, t->bold, t->italic, t->textColour, halo, &isNew);
   if (slot < 0) return;
-  const int textureW = PowerOfTwo(boxW), textureH = PowerOfTwo(boxH);
+  const int textureW = VxTextureSide(boxW), textureH = VxTextureSide(boxH);
   // A cached label whose texture went with a clear of the texture table is
   // rendered again.
   int index = isNew ? -1 : m_openGL.GetTexture(m_fontTextures[slot].textureName.c_str());
