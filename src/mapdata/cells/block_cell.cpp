@@ -182,46 +182,51 @@ bool CDataCellBcm::mapSection(const VX_FILE_SECTION& s, uint32_t recSize, Sectio
 
 int CDataCellBcm::LoadBlock(const unsigned char* data, uint32_t size, const char* name, uint32_t key) {
   Reset();
-  if (!data || !name || !readHeader(data, size)) return 0;
+  bool ok = false;
   try {
-    if (!m_block.add(size, nullptr, data)) return 0;
-    const VX_BCM_FILE_HEADER& h = m_head;
-    const VX_CELL_METRIC_INFO& m = h.metric;
-    m_router = m.flags & 1;
-    Section strips;
-    const uint32_t stripRec = m_router ? kRouterStripRecord : kStdStripRecord;
-    if (!mapSection(h.objects, 9, &m_objects) || !mapSection(h.parts, 3, &m_parts) ||
-        !mapSection(h.edges, 6, &m_edges) || !mapSection(h.nodes, m.nodes16 ? 4 : 6, &m_nodes) ||
-        !mapSection(h.coords, 1, &m_coords) || !mapSection(h.attrs, 1, &m_attrs) ||
-        !mapSection(h.heights, 2, &m_heights) || !mapSection(h.chars, 2, &m_chars) ||
-        !mapSection(h.texts, 1, &m_texts) || !mapSection(h.scaleList, 3, &m_scaleList) ||
-        (m_router && !mapSection(h.routerOrder, 3, &m_order)) ||
-        !mapSection(m_router ? h.routerStrips : h.strips, stripRec, &strips))
-      return 0;
-    cSimpleCrypt cipher;
-    cipher.setConstKey(reinterpret_cast<const unsigned char*>(name), ConstKeyLength(name));
-    cipher.setUniqueKey(key);
-    if (strips.count) cipher.encryptExMap(const_cast<unsigned char*>(strips.p), unsigned(strips.bytes()));
-    m_strips.p = strips.p;
-    m_strips.count = strips.count;
-    m_strips.recSize = stripRec;
-    m_objectCount = std::min(m.objects, m_objects.count);
-    m_edgeCount = std::min(m.edges, m_edges.count);
-    computeUsedMemory();
-    if (m.longestText) {
-      m_textBuf.set(m.longestText + 16, nullptr);
-      if (m_textBuf.getCount() != m.longestText + 16) return 0;
-    }
-    // The point buffer is sized for the longest edge the cell admits; edges
-    // that claim more are refused, never allocated for.
-    m_pointCap = std::max<uint32_t>(2, std::min(m.maxEdgePoints, kMaxEdgePoints));
-    if (!m_pointBuf.set(m_pointCap, nullptr)) return 0;
+    ok = data && name && readHeader(data, size) && mapBlock(data, size, name, key);
   } catch (const std::bad_alloc&) {
-    Reset();
-    return 0;
+    ok = false;
   }
-  m_loaded = true;
-  return 1;
+  // A failed load leaves the cell empty.
+  if (!ok) Reset();
+  m_loaded = ok;
+  return ok ? 1 : 0;
+}
+
+bool CDataCellBcm::mapBlock(const unsigned char* data, uint32_t size, const char* name, uint32_t key) {
+  if (!m_block.add(size, nullptr, data)) return false;
+  const VX_BCM_FILE_HEADER& h = m_head;
+  const VX_CELL_METRIC_INFO& m = h.metric;
+  m_router = m.flags & 1;
+  Section strips;
+  const uint32_t stripRec = m_router ? kRouterStripRecord : kStdStripRecord;
+  if (!mapSection(h.objects, 9, &m_objects) || !mapSection(h.parts, 3, &m_parts) ||
+      !mapSection(h.edges, 6, &m_edges) || !mapSection(h.nodes, m.nodes16 ? 4 : 6, &m_nodes) ||
+      !mapSection(h.coords, 1, &m_coords) || !mapSection(h.attrs, 1, &m_attrs) ||
+      !mapSection(h.heights, 2, &m_heights) || !mapSection(h.chars, 2, &m_chars) ||
+      !mapSection(h.texts, 1, &m_texts) || !mapSection(h.scaleList, 3, &m_scaleList) ||
+      (m_router && !mapSection(h.routerOrder, 3, &m_order)) ||
+      !mapSection(m_router ? h.routerStrips : h.strips, stripRec, &strips))
+    return false;
+  cSimpleCrypt cipher;
+  cipher.setConstKey(reinterpret_cast<const unsigned char*>(name), ConstKeyLength(name));
+  cipher.setUniqueKey(key);
+  if (strips.count) cipher.encryptExMap(const_cast<unsigned char*>(strips.p), unsigned(strips.bytes()));
+  m_strips.p = strips.p;
+  m_strips.count = strips.count;
+  m_strips.recSize = stripRec;
+  m_objectCount = std::min(m.objects, m_objects.count);
+  m_edgeCount = std::min(m.edges, m_edges.count);
+  computeUsedMemory();
+  // No text is longer than the text section or a counted text's u16 length:
+  // a larger claim is not allocated for.
+  const uint32_t longest = uint32_t(std::min<uint64_t>(m.longestText, 0xFFFFull + m_texts.count));
+  if (longest && !m_textBuf.set(longest + 16, nullptr)) return false;
+  // The point buffer is sized for the longest edge the cell admits; edges
+  // that claim more are refused, never allocated for.
+  m_pointCap = std::max<uint32_t>(2, std::min(m.maxEdgePoints, kMaxEdgePoints));
+  return m_pointBuf.set(m_pointCap, nullptr) != nullptr;
 }
 
 void CDataCellBcm::computeUsedMemory() {

@@ -95,6 +95,7 @@ class CDataCellBcm : public VxDataCell {
   };
 
   bool readHeader(const unsigned char* block, uint32_t size);
+  bool mapBlock(const unsigned char* data, uint32_t size, const char* name, uint32_t key);
   bool mapSection(const VX_FILE_SECTION& s, uint32_t recSize, Section* out);
   void computeUsedMemory();
 

@@ -15,6 +15,7 @@
 
 #include "datafiles/folder_reader.h"
 #include "foundation/checksums/simple_scrambler.h"
+#include "support/alloc_sweep.h"
 
 namespace {
 
@@ -180,6 +181,30 @@ TEST(BlockCellLoad, DamagedBlocksAreRefused) {
   bad = b;
   bad[151] = 0x7F;  // the object count
   EXPECT_EQ(cell.LoadBlock(bad.data(), uint32_t(bad.size()), "strips.blk", 0), 0);
+}
+
+// Every allocation of a load may fail: the load then fails, leaves the cell
+// empty and leaks nothing; the load that succeeds answers in full.
+TEST(BlockCellLoad, AllocationFailuresFailTheLoadCleanly) {
+  const std::vector<unsigned char> b = fileBytes("small.blk");
+  CDataCellBcm cell;
+  int loaded = 0;
+  const vxtest::SweepResult r = vxtest::AllocSweep(
+      [&] { cell.Reset(); },
+      [&] { loaded = cell.LoadBlock(b.data(), uint32_t(b.size()), "small.blk", 0); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << "at n=" << run.n;
+        if (run.injected) {
+          EXPECT_EQ(loaded, 0) << "at n=" << run.n;
+        }
+        if (!loaded) {
+          EXPECT_EQ(cell.GetUsedMemory(), 0u);
+        }
+      });
+  EXPECT_GT(r.failing_runs, 0u);
+  ASSERT_EQ(loaded, 1);
+  cMemStruct attrs(sizeof(VX_ATTRIBUTE), 16);
+  EXPECT_EQ(cell.GetAttributes(objectOfClass(cell, 21), nullptr, nullptr, &attrs), 1);
 }
 
 TEST(BlockCellLoad, WrittenBackBlockLoadsTheSame) {
