@@ -257,15 +257,21 @@ class BlockCellWriter:
         records = built if self.router else [built[i] for i in order]
         positions = [i + 1 for i in order] if self.router else list(range(1, len(built) + 1))
 
-        strip_recs = []
+        strip_recs, members = [], {}
+        for p, i in enumerate(positions):
+            members.setdefault(records[i - 1]["strips"][0], []).append(p)
         for k in range(strips):
-            members = [p for p, i in enumerate(positions) if records[i - 1]["strips"][0] == k]
-            if not members:
+            if k not in members:
                 strip_recs.append(struct.pack("<%dI" % (strips + 1), *([NONE] * (strips + 1))))
                 continue
-            first = members[0] + (0 if self.router else 1)
-            tops = [records[positions[p] - 1]["strips"][1] for p in members]
-            counts = [sum(1 for t in tops if t <= j) for j in range(strips)]
+            first = members[k][0] + (0 if self.router else 1)
+            per_top = [0] * strips
+            for p in members[k]:
+                per_top[records[positions[p] - 1]["strips"][1]] += 1
+            counts, running = [], 0
+            for c in per_top:
+                running += c
+                counts.append(running)
             strip_recs.append(struct.pack("<%dI" % (strips + 1), first, *counts))
         strip_bytes = b"".join(strip_recs)
 
