@@ -48,8 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const int16_t* z = cell.GetZCoords(e)) (void)z[0];
   }
   const cFrame& c = info->frame;
-  const int32_t w = int32_t((uint32_t(c.x2) - uint32_t(c.x1)) / 4), h = int32_t((uint32_t(c.y2) - uint32_t(c.y1)) / 4);
-  const cFrame frames[] = {c, cFrame(c.x1 + w, c.y1 + h, c.x1 + 2 * w, c.y1 + 2 * h), cFrame(c.x1, c.y2 - h, c.x2, c.y2)};
+  // Frame corners in unsigned arithmetic: the cell frame is hostile too.
+  const uint32_t w = (uint32_t(c.x2) - uint32_t(c.x1)) / 4, h = (uint32_t(c.y2) - uint32_t(c.y1)) / 4;
+  const auto at = [](int32_t v, uint32_t d) { return int32_t(uint32_t(v) + d); };
+  const cFrame frames[] = {c, cFrame(at(c.x1, w), at(c.y1, h), at(c.x1, 2 * w), at(c.y1, 2 * h)),
+                           cFrame(c.x1, at(c.y2, 0u - h), c.x2, c.y2)};
   for (uint32_t scale : {0xFFFFFFFFu, 10000u, 2000000u})
     for (const cFrame& fr : frames) {
       cell.SetEnumScale(scale);
