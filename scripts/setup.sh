@@ -13,6 +13,7 @@ PACKAGES=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   gpsbabel
   imagemagick python3
+  python3-freetype fonts-dejavu-core libfreetype-dev
 )
 
 missing=()

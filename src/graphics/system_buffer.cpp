@@ -10,7 +10,13 @@
 
 namespace {
 
-VxFrameSink g_sink = {nullptr, nullptr, nullptr, nullptr};
+struct FrameSink {
+  void (*setPaintBuffer)(void* buffer);
+  void (*drawViewPortBuffer)(VIEWPORT* vp, int openGL);
+  bool (*openGLReady)();
+  void (*presentTexture)(VIEWPORT* vp);
+};
+FrameSink g_sink = {nullptr, nullptr, nullptr, nullptr};
 
 // The size lives in a header before the pixels the host copies.
 struct BufferHeader {
@@ -65,4 +71,12 @@ void RenderViewport(VIEWPORT* vp, void*, const tagRECT*, const tagPOINT*) {
 
 void RenderStretchViewport(VIEWPORT*, void*, const tagRECT*, const tagRECT*) {}
 
-void VxSetFrameSink(const VxFrameSink& sink) { g_sink = sink; }
+void VxSetPaintHandOver(void (*setPaintBuffer)(void*), void (*drawViewPortBuffer)(VIEWPORT*, int)) {
+  g_sink.setPaintBuffer = setPaintBuffer;
+  g_sink.drawViewPortBuffer = drawViewPortBuffer;
+}
+
+void VxSetScreenTexture(bool (*openGLReady)(), void (*presentTexture)(VIEWPORT*)) {
+  g_sink.openGLReady = openGLReady;
+  g_sink.presentTexture = presentTexture;
+}

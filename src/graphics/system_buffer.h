@@ -15,13 +15,9 @@ void LIBFillSystemBuffer(void* buffer, VIEWPORT* vp);
 void RenderViewport(VIEWPORT* vp, void* buffer, const tagRECT* r, const tagPOINT* at);
 void RenderStretchViewport(VIEWPORT* vp, void* buffer, const tagRECT* dst, const tagRECT* src);
 
-// The upper layers' side: the shell's paint hand-over, and the OpenGL ES
-// device that shows the frame as a texture once it is initialised (without
-// one the software path is taken).
-struct VxFrameSink {
-  void (*setPaintBuffer)(void* buffer);
-  void (*drawViewPortBuffer)(VIEWPORT* vp, int openGL);
-  bool (*openGLReady)();
-  void (*presentTexture)(VIEWPORT* vp);
-};
-void VxSetFrameSink(const VxFrameSink& sink);
+// The upper layers' side, registered separately by each: the shell's paint
+// hand-over, and the OpenGL ES device, which shows the frame as the texture
+// "SCREEN_TEXTURE" once it is initialised (without it the software path is
+// taken). Null routines unregister.
+void VxSetPaintHandOver(void (*setPaintBuffer)(void* buffer), void (*drawViewPortBuffer)(VIEWPORT* vp, int openGL));
+void VxSetScreenTexture(bool (*openGLReady)(), void (*presentTexture)(VIEWPORT* vp));

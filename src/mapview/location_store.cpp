@@ -301,6 +301,7 @@ void VxLocation::SetByRouteMode(int on) {
   m_routeMode = on;
   m_count = 0;
   m_standing = 0;
+  m_unconfirmedJump = false;
 }
 
 void VxLocation::SetRouteLocation(double latitude, double longitude, double speed, double course,
@@ -319,7 +320,10 @@ void VxLocation::SetRouteLocation(double latitude, double longitude, double spee
   slot.course = course;
   slot.state = state;
   slot.noExtrapolation = 0;
+  // Route positions carry no GPS time of their own; their tick serves, so
+  // the extrapolation between two of them measures the same interval.
   slot.tickOffset = t;
+  slot.gpsTimeOffset = t;
   ++m_count;
 }
 

@@ -30,9 +30,4 @@ void VxFreeSystemBuffer() {
 
 void* VxGetSystemBuffer() { return g_systemBuffer; }
 
-void VxRegisterFrameSink() {
-  VxFrameSink sink{};
-  sink.setPaintBuffer = VxHandOverFrame;
-  sink.drawViewPortBuffer = DrawViewPortBuffer;
-  VxSetFrameSink(sink);
-}
+void VxRegisterFrameSink() { VxSetPaintHandOver(VxHandOverFrame, DrawViewPortBuffer); }

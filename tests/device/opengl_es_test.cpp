@@ -418,3 +418,66 @@ TEST_F(Device, ATexturedRectangleShowsItsTexelsInPlace) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(Device, LightsTakeTheirShareOfTheColour) {
+  struct Case {
+    int light;
+    float diffuseScale, ambientScale;
+  };
+  for (const Case& c : {Case{0, 256, 1024}, Case{1, 512, 1024}}) {
+    device->SetLight(c.light, 0x00FF8040, 1, 2, 3);
+    GLfloat diffuse[4], ambient[4];
+    glGetLightfv(GL_LIGHT0 + c.light, GL_DIFFUSE, diffuse);
+    glGetLightfv(GL_LIGHT0 + c.light, GL_AMBIENT, ambient);
+    const float colour[3] = {0x40, 0x80, 0xFF};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FLOAT_EQ(diffuse[i], colour[i] / c.diffuseScale);
+      EXPECT_FLOAT_EQ(ambient[i], colour[i] / c.ambientScale);
+    }
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING) && glIsEnabled(GL_LIGHT0 + c.light));
+  }
+  device->SetLight(-1, 0, 0, 0, 0);
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING) || glIsEnabled(GL_LIGHT0) || glIsEnabled(GL_LIGHT1));
+}
+
+TEST_F(Device, ADoubleTriangleOfOneTextureIsOnlyRecorded) {
+  vxtest::RecordGl();
+  const FLT_POINT corners[3] = {{0, 0}, {5, 0}, {0, 5}};
+  const float uv[6] = {0, 0, 1, 0, 0, 1};
+  device->ClearTransparent2DBuffer();
+  device->DrawTexturedDoubleTriangle2D(corners, 7, 0xFF, uv, 7, 0xFF00);
+  EXPECT_EQ(DrawnVertices(), 0);
+  EXPECT_EQ(device->DrawTransparent2DBuffer(0, 200), 3 * Buffer2DObjects::kTexturedSize);
+  EXPECT_EQ(DrawnVertices(), 3);
+}
+
+// The corners of one 3-D segment from (0, 10) to (10, 10), width 4: the
+// plus side is up the screen, which the device turns into larger Y.
+TEST_F(Device, WidthFactorsAndTheLateralOffsetMoveTheSides) {
+  struct Case {
+    float factors[2];
+    float offset;
+    float startPlusY, endPlusY, startMinusY;  // stored Y = height - y
+  };
+  const float Y = float(kHeight - 10);
+  const Case cases[] = {{{1, 1}, 0, Y + 2, Y + 2, Y - 2},
+                        {{1, 0.5f}, 0, Y + 2, Y + 1, Y - 2},
+                        {{1, 1}, 1, Y, Y, Y - 4}};
+  for (const Case& c : cases) {
+    std::vector<float> points = {0, 10, 10, 10};
+    sLineOpenGLParams line = Line(points, 4, 0xFF, 0xFF);
+    float factors[2] = {c.factors[0], c.factors[1]};
+    line.widthFactors = factors;
+    line.lateralOffset = c.offset;
+    device->DrawTexturedWideLine(&line);
+    const Stack3DObject& bucket = device->GetDrawStack()->GetObject(0);
+    ASSERT_EQ(bucket.count, 6);
+    // (P0+s, P1+e, P1-e), (P0+s, P1-e, P0-s)
+    EXPECT_FLOAT_EQ(bucket.vertices[0].y, c.startPlusY);
+    EXPECT_FLOAT_EQ(bucket.vertices[1].y, c.endPlusY);
+    EXPECT_FLOAT_EQ(bucket.vertices[5].y, c.startMinusY);
+    device->ForceDraw(1);
+  }
+}
+}  // namespace

@@ -19,14 +19,13 @@ struct Sink : ::testing::Test {
     g_drawn.clear();
     g_gl = false;
     g_presented = 0;
-    VxFrameSink sink{};
-    sink.setPaintBuffer = [](void* b) { g_handed.push_back(b); };
-    sink.drawViewPortBuffer = [](VIEWPORT*, int gl) { g_drawn.push_back(gl); };
-    sink.openGLReady = [] { return g_gl; };
-    sink.presentTexture = [](VIEWPORT*) { ++g_presented; };
-    VxSetFrameSink(sink);
+    VxSetPaintHandOver([](void* b) { g_handed.push_back(b); }, [](VIEWPORT*, int gl) { g_drawn.push_back(gl); });
+    VxSetScreenTexture([] { return g_gl; }, [](VIEWPORT*) { ++g_presented; });
   }
-  ~Sink() override { VxSetFrameSink(VxFrameSink{}); }
+  ~Sink() override {
+    VxSetPaintHandOver(nullptr, nullptr);
+    VxSetScreenTexture(nullptr, nullptr);
+  }
 };
 
 TEST_F(Sink, SoftwareFrameBecomesHostPixelsAndIsHandedOver) {

@@ -176,6 +176,8 @@ TEST(LocationStates, NothingBeforeTheFirstFix) {
 
 TEST(LocationRouteMode, TheSimulatorTakesThePlaceOfTheReceiver) {
   Store s;
+  s.Fix(0, 55.0, 37.0, 36.0);
+  s.Fix(1000, 56.0, 37.0, 36.0);  // a jump the receiver never confirms
   s.location.SetByRouteMode(1);
   s.Fix(0, 55.0, 37.0, 36.0);
   EXPECT_EQ(s.location.GetFixCount(), 0u);
@@ -187,6 +189,7 @@ TEST(LocationRouteMode, TheSimulatorTakesThePlaceOfTheReceiver) {
   s.location.SetRouteLocation(55.0002, 37.0, 36.0, 0.0, 1, 0);  // not later than the latest
   EXPECT_EQ(s.location.GetFixCount(), 2u);
   EXPECT_EQ(s.Latest().latitude, 55.0001);
+  EXPECT_NEAR(s.At(1500).latitude, 55.00015, 1e-12);  // moves between route positions
   s.location.SetByRouteMode(0);
   EXPECT_EQ(s.location.GetFixCount(), 0u);
 }

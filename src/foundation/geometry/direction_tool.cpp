@@ -205,8 +205,8 @@ void cDirectTool::Corners(const tagPOINT* p1, const tagPOINT* p2, int along, int
   auto corner = [&](const tagPOINT* p, int sign_u, int w, int sign_w) {
     const int64_t hx = int64_t(fixCosine) * w * mul / div;
     const int64_t hy = -int64_t(fixSine) * w * mul / div;
-    const int64_t x = (int64_t(p->x) << 16) + int64_t(sign_u) * along * fixSine + sign_w * hx;
-    const int64_t y = (int64_t(p->y) << 16) + int64_t(sign_u) * along * fixCosine + sign_w * hy;
+    const int64_t x = int64_t(p->x) * 65536 + int64_t(sign_u) * along * fixSine + sign_w * hx;
+    const int64_t y = int64_t(p->y) * 65536 + int64_t(sign_u) * along * fixCosine + sign_w * hy;
     return tagPOINT{static_cast<vxlong>(x >> shift), static_cast<vxlong>(y >> shift)};
   };
   out[0] = corner(p1, 1, w1, -1);
@@ -240,8 +240,8 @@ void cDirectTool::CreateGeoFourAngleFix(int k, const tagPOINT* p1, const tagPOIN
   const int64_t dx_h = sk * w / 2, dy_h = int64_t(fixCosine) * w / 2;
   const int64_t mx_h = int64_t(fixCosine) * w / 2, my_h = -sk * w / 2;
   auto corner = [&](const tagPOINT* p, int sd, int sm) {
-    const int64_t x = (int64_t(p->x) << 16) + sd * dx_h + sm * mx_h;
-    const int64_t y = (int64_t(p->y) << 16) + sd * dy_h + sm * my_h;
+    const int64_t x = int64_t(p->x) * 65536 + sd * dx_h + sm * mx_h;
+    const int64_t y = int64_t(p->y) * 65536 + sd * dy_h + sm * my_h;
     return tagPOINT{static_cast<vxlong>(x >> 16), static_cast<vxlong>(y >> 16)};
   };
   out[0] = corner(p1, -1, -1);

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "map_expectations.h"
+#include "mapdata/cells/attribute_check.h"
+#include "mapdata/expected_map.h"
 #include "mapdata/cells/block_cell.h"
 #include "mapdata/cells/classic_cell.h"
 #include "mapdata/map_file/cells_collection.h"
+#include "mapdata/resources/loaded_cells.h"
 
 namespace {
-
-using namespace vx_test_maps;
 
 uint32_t keyOf(const std::string& map) { return map.find("keyed") != std::string::npos ? 0x7A123456 : 0; }
 
@@ -78,6 +78,23 @@ void checkBlockGeometry(CDataCellBcm& cell, const ExpectedObject& o) {
   tagPOINT* pts;
   cFrame f;
   EXPECT_EQ(cell.GetNextEdge(o.index, 0, &state, &edge, &flags, &f, &count, &pts), 0);
+}
+
+TEST(WrittenBlockMaps, FormatOneMapsMakeBlockCells) {
+  OpenMap m;
+  ASSERT_TRUE(m.open("karlsruhe_block"));
+  VxDataCell* cell = VxNewDataCell(&m.map);
+  ASSERT_NE(cell, nullptr);
+  VX_BCM_FILE_HEADER* head = nullptr;
+  EXPECT_EQ(cell->GetCellHead(&head), 1);
+  EXPECT_TRUE(m.load(*cell, "D_00_00.blk"));
+  delete cell;
+  OpenMap classic;
+  ASSERT_TRUE(classic.open("karlsruhe"));
+  cell = VxNewDataCell(&classic.map);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->GetCellHead(&head), 0);
+  delete cell;
 }
 
 class WrittenBlockMaps : public ::testing::TestWithParam<const char*> {};

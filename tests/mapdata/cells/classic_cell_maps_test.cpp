@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "mapdata/cells/classic_cell.h"
-#include "map_expectations.h"
 #include "mapdata/map_file/cells_collection.h"
+#include "mapdata/expected_map.h"
+#include "mapdata/cells/attribute_check.h"
 
 namespace {
-
-using namespace vx_test_maps;
 
 void checkGeometry(CDataCell& cell, const ExpectedObject& o) {
   uint32_t paths = 0;

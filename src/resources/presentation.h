@@ -1,0 +1,156 @@
+// VxPresentation: how the objects of one dictionary are drawn: per object
+// code the drawing variants by scale, each a list of draw elements compiled
+// on first use into the records below and cached. Resources layer; engine
+// thread only, and compilation is not re-entrant.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/memory_manager.h"
+#include "foundation/vx_types.h"
+#include "foundation/xml/xml_document.h"
+
+// An object's attributes, handed to variant selection and not read there.
+struct VX_ATTRIBUTE;
+
+// The compiled records. Colours are 0x00BBGGRR (the file holds 0xRRGGBB);
+// texts point into the document; handles start at 0xFFFFFFFF (not resolved),
+// the drawing layers resolve them and write the record back.
+struct VX_PRES_MARKER_PARAMS {
+  vxulong kind;  // 1
+  uint16_t code;
+  vxlong size;
+  vxlong angle;
+  vxlong shiftX, shiftY;
+  vxulong colorBkg, colorFor, colorBkgNight, colorForNight;
+  vxlong margin;
+  const vxchar* font;
+};
+
+struct VX_PRES_PICTURE_PARAMS {
+  vxulong kind;  // 2
+  const vxchar* name;
+  const vxchar* index;  // "PictInd" text, null when not given
+  vxulong handle;
+  vxlong shiftX, shiftY;
+  vxlong margin;
+};
+
+// The line record in the order the road-class table reads it.
+struct VX_PRES_LINE_PARAMS {
+  vxulong kind;  // 3
+  vxulong lineType;
+  vxulong overviewScale;
+  vxulong colorBkg, colorFor, colorBkgNight, colorForNight;
+  vxulong blendColor;        // left to the road-class table
+  uint16_t deviceColors[6];  // likewise
+  vxulong width;
+  double colorSpeedCoeff;
+  const vxchar* texture;
+  const vxchar* textureMip;
+  const vxchar* textureBkg;
+  const vxchar* textureMipBkg;
+  vxlong handles[10];
+  vxulong drawPrior;
+};
+
+struct VX_PRES_AREA_PARAMS {
+  vxulong kind;  // 4
+  const vxchar* texture;
+  const vxchar* textureMip;
+  vxulong textureHandle, mipHandle;
+  vxulong color;
+};
+
+struct VX_PRES_TEXT_PARAMS {
+  vxulong kind;  // 5
+  const vxchar* font;
+  vxlong size;
+  double angle;
+  vxlong shiftX, shiftY;
+  vxulong colorBkg, colorFor, colorBkgNight, colorForNight;
+  const vxchar* str;  // fixed text, null when the label comes from an attribute
+  vxulong align;
+  vxlong bold, ital, underl;
+  vxlong margin;
+  uint16_t attr;  // attribute code whose value is the label
+};
+
+class VxPresentation : public VxOwnNewDelete {
+ public:
+  static const unsigned kDefaults = 32;
+  static const unsigned kAnyScale = 0xFFFFFFFFu;
+
+  VxPresentation();
+  ~VxPresentation() = default;
+  VxPresentation(const VxPresentation&) = delete;
+  VxPresentation& operator=(const VxPresentation&) = delete;
+
+  int LoadFromXml(const vxchar* text);
+  int RestoreFromFile(const vxchar* path);
+
+  bool SetScaleLevel(unsigned int scale) const { return m_lowest < scale && scale <= m_highest; }
+  int GetObjPresInd(unsigned int scale, unsigned short objCode, unsigned int* prior = nullptr) const;
+  int GetDefObjPresInd(unsigned int scale, unsigned int* prior = nullptr) const;
+  int GetPriorByObjInd(int obj) const;
+  int GetPresIndByObjInd(int obj, unsigned int scale, unsigned int attrCount, VX_ATTRIBUTE* attrs,
+                         unsigned int* minScale, unsigned int* maxScale);
+  int GetPresInd(unsigned int scale, unsigned short objCode, unsigned int attrCount, VX_ATTRIBUTE* attrs,
+                 unsigned int* prior, unsigned int* minScale, unsigned int* maxScale);
+  int GetDefPresInd(unsigned int scale, unsigned int* prior);
+  bool GetFirstDrawVarByObjInd(int obj, int* var, int* firstElem) const;
+  bool GetNextDrawVarInd(int var, int* nextVar, int* firstElem) const;
+  bool GetDrawVarParam(int attr, const vxchar** name, VX_VARIANT* value, int* nextAttr) const;
+  bool GetFirstDrawElem(int obj, int var, void** record, int* elem);
+  bool GetNextDrawElem(int obj, int elem, void** record, int* nextElem);
+
+  void FormParams(int objFirstChild, int elem, void** record);
+  void FormMarkerParams(int objFirstChild, int elem, void** record);
+  void FormPictureParams(int objFirstChild, int elem, void** record);
+  void FormTextParams(int objFirstChild, int elem, void** record);
+  void FormLineParams(int objFirstChild, int elem, void** record);
+  void FormAreaParams(int objFirstChild, int elem, void** record);
+  void FormObjParams(int objFirstChild);
+
+  bool GetCachedElem(int elem, int size, void** record);
+  void* AddCachedElem(int elem, int size, void* record);
+  int StoreChachedElem(int elem, int size, void* record);
+  void ResetCache();
+
+  unsigned GetLowestScale() const { return m_lowest; }
+  unsigned GetHighestScale() const { return m_highest; }
+  const cXml& GetXml() const { return m_xml; }
+
+ private:
+  struct DefaultEntry {
+    uint16_t id;
+    VX_VARIANT value;
+  };
+  struct Records {
+    VX_PRES_MARKER_PARAMS marker;
+    VX_PRES_PICTURE_PARAMS picture;
+    VX_PRES_TEXT_PARAMS text;
+    VX_PRES_LINE_PARAMS line;
+    VX_PRES_AREA_PARAMS area;
+  };
+
+  int Init();
+  bool findScaleRange();
+  void readDefaults(int defaults);
+  void buildDefaultRecords();
+  int firstVariant(int obj) const;
+  template <class Record, class Apply>
+  void form(int objFirstChild, int elem, void** record, Record* current, Record* working, bool withObject,
+            Apply apply);
+  vxlong intEntry(unsigned id) const;
+  const vxchar* textEntry(unsigned id) const;
+
+  cXml m_xml;
+  vx_vector<uint64_t> m_cache;  // whole 8-byte words, so records stay aligned
+  DefaultEntry m_defaults[kDefaults];
+  Records m_default;
+  Records m_current;
+  Records m_working;
+  unsigned m_lowest;
+  unsigned m_highest;
+};

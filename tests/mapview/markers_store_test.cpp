@@ -1,0 +1,162 @@
+// The markers store: history insertion, iteration, the UTF-8 history file
+// and what a crash or a hostile file may and may not do to it.
+#include "mapview/markers_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "foundation/storage/durable_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class MarkersStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = dir.str() + "/";
+    history.SetFolder(std::u16string(folder.begin(), folder.end()).c_str());
+  }
+  std::string file() const { return folder + "history.dat"; }
+  void writeFile(const std::string& bytes) { std::ofstream(file(), std::ios::binary) << bytes; }
+  std::string readFile() const {
+    std::ifstream in(file(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  VXMarker* add(const char16_t* name, const char16_t* text, double lat = 1, bool flag = false) {
+    const GEO_POINT p{lat, 2};
+    return history.AddMarker4History(&p, name, flag, text);
+  }
+
+  vxtest::TempDir dir;
+  std::string folder;
+  VXMarkersStore history{u"history"};
+};
+
+TEST_F(MarkersStore, HistoryKeepsOneEntryPerNameAndTextNewestFirst) {
+  add(u"Home", u"Main St 1", 1);
+  add(u"Work", u"Dock 7", 2);
+  VXMarker* again = add(u"HOME", u"main st 1", 3, true);
+  ASSERT_EQ(history.GetSizeMarkers(), 2);
+  EXPECT_EQ(again, history.GetMarkerByNdx(0));
+  EXPECT_EQ(again->point.lat, 3);
+  EXPECT_TRUE(again->flag);
+  add(u"Home", u"Other text", 4);
+  EXPECT_EQ(history.GetSizeMarkers(), 3);  // same name, other text: a new entry
+  EXPECT_EQ(history.GetMarkerByNdx(unsigned(history.GetSizeMarkers())), nullptr);
+}
+
+TEST_F(MarkersStore, HistoryHolds128Markers) {
+  for (int i = 0; i < 129; ++i) add((u"place " + std::u16string(1, char16_t(u'A' + i % 26)) +
+                                     std::u16string(1, char16_t(u'a' + i / 26))).c_str(), u"", i);
+  EXPECT_EQ(history.GetSizeMarkers(), 128);
+  EXPECT_EQ(history.GetMarkerByNdx(0)->point.lat, 128);
+  EXPECT_EQ(history.GetMarkerByNdx(127)->point.lat, 1);  // the oldest (0) is gone
+}
+
+TEST_F(MarkersStore, IterationVisitsEveryMarkerOnce) {
+  VXMarkersStore empty(u"markers");
+  EXPECT_EQ(empty.GetFirstMarker(), nullptr);
+  add(u"a", u"");
+  add(u"b", u"");
+  int seen = 0;
+  for (VXMarker* m = history.GetFirstMarker(); m; m = history.GetNextMarker(m)) ++seen;
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(history.AddMarker(static_cast<const VXMarker*>(nullptr)), nullptr);
+  EXPECT_EQ(history.AddMarker(nullptr, u"x", false, nullptr), nullptr);
+}
+
+TEST_F(MarkersStore, SaveAndLoadRoundTripIncludingCyrillicAndCjk) {
+  add(u"\u041c\u043e\u0441\u043a\u0432\u0430", u"\u041a\u0440\u0430\u0441\u043d\u0430\u044f \u043f\u043b.", 55.75393167, true);
+  add(u"\u6771\u4eac", u"\u6e0b\u8c37", 35.65858);
+  add(u"Plain", u"", -33.5);
+  ASSERT_TRUE(history.Save());
+  VXMarkersStore back(u"history");
+  back.SetFolder(std::u16string(folder.begin(), folder.end()).c_str());
+  ASSERT_TRUE(back.Load());
+  ASSERT_EQ(back.GetSizeMarkers(), 3);
+  for (unsigned i = 0; i < 3; ++i) {
+    EXPECT_EQ(back.GetMarkerByNdx(i)->name, history.GetMarkerByNdx(i)->name);
+    EXPECT_EQ(back.GetMarkerByNdx(i)->text, history.GetMarkerByNdx(i)->text);
+    EXPECT_NEAR(back.GetMarkerByNdx(i)->point.lat, history.GetMarkerByNdx(i)->point.lat, 1e-8);
+    EXPECT_FALSE(back.GetMarkerByNdx(i)->flag);
+  }
+  EXPECT_EQ(readFile().substr(0, 16), "1|history|65001\n");
+}
+
+TEST_F(MarkersStore, LoadSkipsBadLinesAndKeepsTheGoodOnes) {
+  writeFile("1|history|65001\n"
+            "A|B|x|1.5|2.5\n"      // four separators: the name keeps the first two fields
+            "#comment|t|1|2\n"
+            "|empty name|1|2\n"
+            "no separators\n"
+            "Good|text|10.25|20.5\n");
+  ASSERT_TRUE(history.Load());
+  ASSERT_EQ(history.GetSizeMarkers(), 2);
+  EXPECT_EQ(history.GetMarkerByNdx(0)->name, VXString(u"A|B"));
+  EXPECT_EQ(history.GetMarkerByNdx(0)->text, VXString(u"x"));
+  EXPECT_EQ(history.GetMarkerByNdx(1)->point.lon, 20.5);
+  for (const char* bad : {"", "2|history|65001\n", "1|history\n", "x|history|65001\n"}) {
+    writeFile(bad);
+    EXPECT_FALSE(history.Load()) << bad;
+    EXPECT_EQ(history.GetSizeMarkers(), 0);
+  }
+  std::filesystem::remove(file());
+  EXPECT_TRUE(history.Load());  // no file yet: an empty history
+}
+
+// A name or text holding a line break, or a text holding "|", cannot plant
+// other entries: the saved file still reads back as the same markers.
+TEST_F(MarkersStore, ValuesTheLineFormatCannotCarryPlantNothing) {
+  add(u"Evil\n0|x|1|2", u"t|ext\r\nmore", 7);
+  ASSERT_TRUE(history.Save());
+  VXMarkersStore back(u"history");
+  back.SetFolder(std::u16string(folder.begin(), folder.end()).c_str());
+  ASSERT_TRUE(back.Load());
+  ASSERT_EQ(back.GetSizeMarkers(), 1);
+  EXPECT_EQ(back.GetMarkerByNdx(0)->point.lat, 7);
+}
+
+VxDurableStep g_kill_at = VxDurableStep::Open;
+bool KillAtChosenStep(VxDurableStep step, const vxchar*) {
+  if (step == g_kill_at) raise(SIGKILL);
+  return false;
+}
+
+TEST_F(MarkersStore, KilledSaveLeavesTheOldFileOrTheNew) {
+  add(u"old", u"", 1);
+  ASSERT_TRUE(history.Save());
+  const std::string old = readFile();
+  for (VxDurableStep step : {VxDurableStep::Open, VxDurableStep::Write, VxDurableStep::Sync,
+                             VxDurableStep::Rename, VxDurableStep::FolderSync}) {
+    g_kill_at = step;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      add(u"new", u"", 2);
+      vx_set_durable_fault_hook(KillAtChosenStep);
+      history.Save();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    VXMarkersStore back(u"history");
+    back.SetFolder(std::u16string(folder.begin(), folder.end()).c_str());
+    ASSERT_TRUE(back.Load());
+    if (step == VxDurableStep::FolderSync) {
+      EXPECT_EQ(back.GetSizeMarkers(), 2);
+      ASSERT_TRUE(history.Save());  // back to the old content for the next step
+    } else {
+      EXPECT_EQ(readFile(), old);
+    }
+  }
+}
+
+}  // namespace

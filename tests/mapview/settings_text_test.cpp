@@ -1,0 +1,69 @@
+// The key=value settings text: parsing from memory and files, typed
+// lookups, changes and the durable write-back.
+#include "mapview/settings_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+int init(VxSettings* s, std::u16string text) {
+  text.push_back(0);
+  return s->Initialize(text.data(), unsigned(text.size()));
+}
+
+TEST(SettingsText, KeysValuesAndTypedLookups) {
+  VxSettings s;
+  ASSERT_EQ(init(&s, u"Name = My pack\r\nVersion=3\nnoseparator\n=novalue\r\nRatio=2.5\rLast=end"), 1);
+  EXPECT_EQ(std::u16string(s.GetStringValue(u"Name")), u"My pack");
+  EXPECT_EQ(s.GetIntValue(u"Version"), 3);
+  EXPECT_EQ(s.GetIntValue(u"Missing"), -1);
+  EXPECT_EQ(s.GetDoubleValue(u"Ratio"), 2.5);
+  EXPECT_EQ(s.GetDoubleValue(u"Missing"), DBL_MAX);
+  EXPECT_EQ(std::u16string(s.GetStringValue(u"Last")), u"end");
+  EXPECT_FALSE(s.IsExists(u"noseparator"));
+  EXPECT_EQ(s.Initialize(nullptr, 0), 0);
+}
+
+TEST(SettingsText, ChangesKeepOneEntryPerKey) {
+  VxSettings s;
+  ASSERT_EQ(init(&s, u"a=short\n"), 1);
+  s.SetStringValue(u"a", u"a much longer value");
+  s.SetStringValue(u"a", u"an even longer value than before");
+  EXPECT_EQ(std::u16string(s.GetStringValue(u"a")), u"an even longer value than before");
+  s.SetStringValue(u"a", u"tiny");
+  EXPECT_EQ(std::u16string(s.GetStringValue(u"a")), u"tiny");
+  s.SetIntValue(u"n", -1);
+  EXPECT_EQ(std::u16string(s.GetStringValue(u"n")), u"4294967295");
+  s.SetDoubleValue(u"d", 0.5);
+  EXPECT_EQ(std::u16string(s.GetStringValue(u"d")), u"0.500000");
+}
+
+TEST(SettingsText, SaveWritesEveryEntryAndReadsBack) {
+  vxtest::TempDir dir;
+  const std::string path = dir.str() + "/pack.txt";
+  VxSettings s;
+  ASSERT_EQ(init(&s, u"b=2\na=1\n"), 1);
+  EXPECT_EQ(s.Save(nullptr), 0);  // no path yet
+  ASSERT_EQ(s.Save(wide(path).c_str()), 1);
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::u16string text(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2);
+  EXPECT_EQ(text, u"a=1\r\nb=2\r\n");
+  VxSettings back;
+  ASSERT_EQ(back.Initialize(wide(path).c_str()), 1);
+  EXPECT_EQ(back.GetIntValue(u"b"), 2);
+  VxSettings empty;
+  EXPECT_EQ(empty.Save(wide(path).c_str()), 0);  // nothing to write
+  EXPECT_EQ(empty.Initialize(wide(dir.str() + "/missing.txt").c_str()), 0);
+}
+
+}  // namespace
