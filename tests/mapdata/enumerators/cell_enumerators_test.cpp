@@ -135,6 +135,18 @@ TEST_F(CellEnumerators, ResourcesReadAsCellsGiveTheObjectsOfTheCellsTheyCopy) {
   VxEnumDataCell::Destroy(nullptr);
 }
 
+TEST_F(CellEnumerators, InvalidObjectsArePassedOver) {
+  VxEnumDataCell e;
+  ASSERT_EQ(e.Load(&catalog.map, 48), 1);  // "invalid3.cel": objects 1 to 5, 3 not there
+  ASSERT_EQ(e.GetObjectsNumber(), 6u);
+  std::vector<uint32_t> got;
+  CCellObject o;
+  for (uint32_t i = 0; e.GetNextAllObjects(&i, &o);) got.push_back(o.m_object);
+  EXPECT_EQ(got, (std::vector<uint32_t>{1, 2, 4, 5}));
+  EXPECT_EQ(e.GetObjectByIndex(3, &o), 0);
+  EXPECT_EQ(e.GetObjectByIndex(4, &o), 1);
+}
+
 TEST_F(CellEnumerators, PropertiesThatNameNoCellAreRefused) {
   catalog.open = true;
   VxCellContentEnum e;
@@ -189,25 +201,21 @@ TEST_F(CellEnumerators, EachEnumeratorCarriesItsCellsProjection) {
   }
 }
 
-// Activate opens the map, finds the cell again and takes the view's camera;
-// the screen frame then selects what the same units frame selects.
-TEST_F(CellEnumerators, ActivateBindsTheViewsProjection) {
-  VxCellContentEnum e;
-  cFrame screen(0, 0, 400, 300);
-  EXPECT_EQ(e.Activate(nullptr), 0) << "not bound to a map";
-  catalog.open = true;
-  ASSERT_EQ(e.InitByResourceName(cat(), 0, 40), 1);
-  catalog.open = false;
-  EXPECT_EQ(e.SetEnumScreenFrame(&screen, 20000), 0) << "no projection yet";
-
+// A view centred on the map at 1:20,000.
+VxProjection viewOf(const ExpectedMap& m) {
   VxProjection view(false);
-  GEO_POINT centre{double(int32_t(want->props[12])) * 360.0 / 4294967296.0,
-                   double(int32_t(want->props[13])) * 360.0 / 4294967296.0};
-  const unsigned viewScale = 20000;
-  view.SetProjCamera(&viewScale, &centre, nullptr, nullptr);
+  GEO_POINT centre{double(int32_t(m.props[12])) * 360.0 / 4294967296.0,
+                   double(int32_t(m.props[13])) * 360.0 / 4294967296.0};
+  const unsigned scale = 20000;
+  view.SetProjCamera(&scale, &centre, nullptr, nullptr);
   view.ApplyParams();
-  ASSERT_EQ(e.Activate(&view), 1);
-  EXPECT_EQ(catalog.uploads, 1);
+  return view;
+}
+
+// A screen frame selects the objects its units frame selects.
+template <class Enum>
+void expectScreenFrameAsUnitsFrame(Enum& e) {
+  cFrame screen(0, 0, 400, 300);
   ASSERT_EQ(e.SetEnumScreenFrame(&screen, 20000), 1);
   std::set<uint32_t> byScreen, byUnits;
   CCellObject o;
@@ -218,6 +226,37 @@ TEST_F(CellEnumerators, ActivateBindsTheViewsProjection) {
   while (e.GetNextObject(&o)) byUnits.insert(o.m_object);
   EXPECT_FALSE(byScreen.empty()) << "the map's centre is on screen";
   EXPECT_EQ(byScreen, byUnits);
+}
+
+// Activate opens the map, finds the cell again and takes the view's camera.
+TEST_F(CellEnumerators, ActivateBindsTheViewsProjection) {
+  VxCellContentEnum e;
+  cFrame screen(0, 0, 400, 300);
+  EXPECT_EQ(e.Activate(nullptr), 0) << "not bound to a map";
+  catalog.open = true;
+  ASSERT_EQ(e.InitByResourceName(cat(), 0, 40), 1);
+  catalog.open = false;
+  EXPECT_EQ(e.SetEnumScreenFrame(&screen, 20000), 0) << "no projection yet";
+  VxProjection view = viewOf(*want);
+  ASSERT_EQ(e.Activate(&view), 1);
+  EXPECT_EQ(catalog.uploads, 1);
+  expectScreenFrameAsUnitsFrame(e);
+}
+
+TEST_F(CellEnumerators, AnOwnCellTakesTheViewsCameraOnRequest) {
+  VxEnumDataCell e;
+  ASSERT_EQ(e.Load(&catalog.map, 40), 1);
+  VxProjection view = viewOf(*want);
+  e.SetScreenProj(&view);
+  expectScreenFrameAsUnitsFrame(e);
+  tagPOINT units{0, 0}, a{0, 0}, b{0, 0};
+  ASSERT_EQ(e.GetCellProjInfo(nullptr, nullptr, &units, nullptr), 1);
+  e.UnitsToGeo(&units, &a);
+  VxEnumDataCell other;
+  ASSERT_EQ(other.Load(&catalog.map, 40), 1);
+  other.UnitsToGeo(&units, &b);
+  EXPECT_EQ(a.x, b.x) << "the camera leaves the cell's own projection";
+  EXPECT_EQ(a.y, b.y);
 }
 
 }  // namespace
