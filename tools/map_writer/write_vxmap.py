@@ -83,7 +83,7 @@ def main():
     block_writer = BlockCellWriter(args.max_edge_points, args.router)
     expect_cells = []
 
-    def make_cell(name, chosen, lower, upper):
+    def make_cell(name, chosen, lower=0, upper=0xFFFFFFFF):
         if block:
             name = name.replace(".cel", ".blk")
         cell_objs = [CellObject(o.cls, o.kind, [[proj.to_units(lon, lat) for lon, lat in p] for p in o.paths],
