@@ -56,6 +56,11 @@ def main():
     ap.add_argument("--key", type=lambda v: int(v, 0), default=0)
     ap.add_argument("--max-edge-points", type=int, default=200)
     ap.add_argument("--units-per-mm", type=float, default=1.0)
+    ap.add_argument("--coverage", action="store_true", help="a coverage resource: the outline of the map frame")
+    ap.add_argument("--damage-coverage", action="store_true", help="the coverage resource holds no cell")
+    ap.add_argument("--children", default="", help="comma-separated child map names: a region map ('-': none)")
+    ap.add_argument("--country", default=None)
+    ap.add_argument("--general", action="store_true")
     ap.add_argument("--resources", help="add the test resources of map_resources.py; their bytes go here")
     args = ap.parse_args()
 
@@ -124,6 +129,7 @@ def main():
     props[28] = 1
     props[83] = 0
     props[84] = 0
+    add_catalog_props(box, args, make_cell, (lon1, lat1, lon2, lat2))
     if args.resources:
         add_test_resources(box, detail + [c for g in groups[1:] for c in g[4]], args.resources)
     box.write(args.output)
@@ -134,6 +140,26 @@ def main():
     if args.expect_text:
         with open(args.expect_text, "w") as f:
             write_expect_text(f, props, expect_cells)
+
+
+def add_catalog_props(box, args, make_cell, bounds):
+    """What the map catalog reads besides the cells: the coverage outline,
+    the child list of a region map, the country and the general-map flag."""
+    if args.coverage or args.damage_coverage:
+        lon1, lat1, lon2, lat2 = bounds
+        ring = [(lon1, lat1), (lon2, lat1), (lon2, lat2), (lon1, lat2), (lon1, lat1)]
+        outline = type("Outline", (), {"cls": mc.WATER_AREA, "kind": "area", "paths": [ring], "attrs": [],
+                                        "osm_id": 0, "bounds": lambda self: bounds})()
+        name, _, data = make_cell("coverage.cel", [outline])
+        if args.damage_coverage:
+            data = b"\0" * len(data)
+        box.add_resource(40, name, data)
+    if args.children:
+        box.set_children([] if args.children == "-" else args.children.split(","))
+    if args.country:
+        box.set_text(36, args.country)
+    if args.general:
+        box.props[84] = 1
 
 
 def attr_text(typ, value):
