@@ -154,6 +154,8 @@ int GetPolygonBoundary(VIEWPORT* vp, double* left, double* top, double* right, d
   return 1;
 }
 
+int internal_reservePolygon(VIEWPORT* vp, int64_t n) { return IsValidViewport(vp) && Reserve(vp, n) ? 1 : 0; }
+
 int internal_addQuarterPoint(VIEWPORT* vp, int32_t x, int32_t y, unsigned char flag) {
   if (!Reserve(vp, int64_t{vp->polyCount} + 1)) return 0;
   Store(vp, x, y, flag);

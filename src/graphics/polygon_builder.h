@@ -25,6 +25,10 @@ void ClosePolygon(VIEWPORT* vp);
 void ShiftPolygon(VIEWPORT* vp, int dx, int dy);
 int GetPolygonBoundary(VIEWPORT* vp, double* left, double* top, double* right, double* bottom);
 
+// Room for n points in the arrays, the count unchanged, for callers that
+// write points straight in; 0 when the block cannot grow.
+int internal_reservePolygon(VIEWPORT* vp, int64_t n);
+
 // Appends a point already in quarter pixels, as it is (the wide lines and
 // circles write their outlines this way); 0 when the buffer cannot grow.
 int internal_addQuarterPoint(VIEWPORT* vp, int32_t x, int32_t y, unsigned char flag);

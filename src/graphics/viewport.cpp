@@ -6,6 +6,7 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "graphics/pixel_format.h"
+#include "graphics/text/text_font.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ VIEWPORT* CreateCustomViewport(FONT_LIBRARY* lib, int w, int h, int (*createBuff
     DeleteViewport(vp);
     return nullptr;
   }
+  if (vp->fontLib) SetFont(vp, u"Arial", 0, 0, 0, 0, 14.0, 0.0, 0);
   return vp;
 }
 

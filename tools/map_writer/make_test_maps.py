@@ -31,7 +31,8 @@ def main():
         run(writer, source, os.path.join(out, name + ".vxmap"), "--expect-text",
             os.path.join(out, name + ".txt"), *extra)
 
-    vxmap("west_oakland", os.path.join(OSM, "west_oakland.osm.bz2"), "--id", "101")
+    vxmap("west_oakland", os.path.join(OSM, "west_oakland.osm.bz2"), "--id", "101",
+          "--resources", os.path.join(out, "west_oakland_resources"))
     vxmap("karlsruhe", os.path.join(OSM, "karlsruhe.osm.bz2"), "--id", "102")
     vxmap("village", os.path.join(OSM, "planet_10.068_48.135.osm.bz2"), "--id", "103", "--grid", "3")
     small = os.path.join(out, "synthetic.osm")

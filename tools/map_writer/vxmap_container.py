@@ -43,12 +43,18 @@ class Container:
         self.pools = NamePools()
         self.props = [NONE] * PROPERTY_WORDS
         self.layers = []  # (name, poi, [(lower, upper, priority, group name, [cells])])
+        self.resources = []  # (name property, name, stored bytes, cell flags): cells outside the layers
 
     def set_text(self, number, text):
         self.props[number] = self.pools.narrow_text(text)
 
     def add_layer(self, name, poi, groups):
         self.layers.append((name, poi, groups))
+
+    def add_resource(self, name_prop, name, data, flags=0):
+        """A resource is a cell record outside the layers: the text property
+        name_prop names it and the property after it holds its record index."""
+        self.resources.append((name_prop, name, data, flags))
 
     def write(self, path):
         layer_recs, scale_recs, cell_recs, names, blobs = [], [], [], [], []
@@ -64,11 +70,17 @@ class Container:
                                               *gframe, first_cell, len(cells)))
                 for cname, cframe, data in cells:
                     names.append((cname, len(cell_recs)))
-                    cell_recs.append([self.pools.narrow_text(cname), cframe, priority, len(blobs)])
+                    cell_recs.append([self.pools.narrow_text(cname), cframe, priority, len(blobs), 0])
                     blobs.append(data)
             layer_recs.append(struct.pack("<2I4i2H2I", self.pools.narrow_text(lname),
                                           self.pools.wide_text(lname), *union(lframes),
                                           first_scale, len(groups), 1, 1 if poi else 0))
+        for name_prop, rname, data, flags in self.resources:
+            self.props[name_prop] = self.pools.narrow_text(rname)
+            self.props[name_prop + 1] = len(cell_recs)
+            names.append((rname, len(cell_recs)))
+            cell_recs.append([self.props[name_prop], (0, 0, 0, 0), 0, len(blobs), flags])
+            blobs.append(data)
         name_index = [i for _, i in sorted(names, key=lambda n: n[0].lower())]
 
         bodies = [b"".join(layer_recs), b"".join(scale_recs), None,
@@ -80,9 +92,9 @@ class Container:
         cells_at = 108 + sum(len(b) for i, b in enumerate(bodies) if i != 2)
         blob_at = cells_at + 60 * len(cell_recs)
         offsets, packed_cells = [], []
-        for name_idx, frame, priority, blob in cell_recs:
+        for name_idx, frame, priority, blob, flags in cell_recs:
             data = blobs[blob]
-            packed_cells.append(struct.pack("<I4iIIIIIIIIII", name_idx, *frame, NONE, 0, 0, 0, 0,
+            packed_cells.append(struct.pack("<I4iIIIIIIIIII", name_idx, *frame, NONE, 0, 0, flags, 0,
                                             priority, blob_at, len(data), 0, 0))
             blob_at += len(data)
         bodies[2] = b"".join(packed_cells)

@@ -24,6 +24,7 @@ import map_codes as mc  # noqa: E402
 from cell_units import CellProjection, geo_units  # noqa: E402
 from classic_cell import CellObject, ClassicCellWriter, frame_of  # noqa: E402
 from osm_source import read_objects  # noqa: E402
+from map_resources import add_test_resources  # noqa: E402
 from vxmap_container import Container  # noqa: E402
 
 DETAIL_MAX_SCALE = 50000
@@ -55,6 +56,7 @@ def main():
     ap.add_argument("--key", type=lambda v: int(v, 0), default=0)
     ap.add_argument("--max-edge-points", type=int, default=200)
     ap.add_argument("--units-per-mm", type=float, default=1.0)
+    ap.add_argument("--resources", help="add the test resources of map_resources.py; their bytes go here")
     args = ap.parse_args()
 
     objects = shifted(read_objects(args.input), args.shift_lon, args.shift_lat)
@@ -122,6 +124,8 @@ def main():
     props[28] = 1
     props[83] = 0
     props[84] = 0
+    if args.resources:
+        add_test_resources(box, detail + [c for g in groups[1:] for c in g[4]], args.resources)
     box.write(args.output)
 
     if args.expect:

@@ -7,10 +7,13 @@
 
 // Arms the seam: the n-th allocation from now fails (1 = the very next one),
 // and only that one; 0 switches injection off. Either way the count restarts
-// and the fired mark clears.
+// and the fired mark clears. From the first call on, every allocation of the
+// process is counted under the manager's lock (the per-thread caches are
+// bypassed), so a process that never arms the seam pays nothing for it.
 void vx_fail_allocation_after(uint64_t n);
 
-// Allocations seen since the last arming, the failed one included.
+// Allocations seen since the last arming, the failed one included (0 while
+// the seam has never been armed).
 uint64_t vx_allocation_count();
 
 // Whether the armed failure has fired since the last arming.

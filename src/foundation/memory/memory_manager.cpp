@@ -1,9 +1,10 @@
-// Blocks up to 190 bytes come from six fixed-size pools, larger ones from the
-// system heap; one recursive lock serialises both so any thread may allocate.
+// Blocks up to 190 bytes come from six fixed-size pools, larger ones straight
+// from the system heap (which has its own locking). One recursive lock
+// serialises the pools; per-thread caches in front of them keep most calls
+// away from it, so any thread may allocate without queueing behind the others.
 #include "foundation/memory/memory_manager.h"
 
 #include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,60 +33,34 @@ const int kPoolCount = 6;
 const PoolShape kPools[kPoolCount] = {{32, 2048}, {64, 4096}, {96, 4096},
                                       {128, 2048}, {160, 4096}, {192, 512}};
 
-// Recursive because a pool that needs a chunk takes it through this manager
-// on the same thread. An owner word and a depth instead of a pthread mutex:
-// the uncontended path is one compare-and-swap, which keeps a pool round trip
-// cheaper than the system heap's. Waiters spin briefly, then yield. Never
-// destroyed: allocations may still arrive while static objects are torn down.
+// Recursive because the failure report of a pool that could not get a chunk
+// runs under the lock and its trace writer may allocate. A POSIX mutex: a
+// waiter sleeps in the kernel instead of spinning against the holder. Never
+// destroyed: allocations may still arrive while static objects are torn down,
+// and threads the process has not joined may still allocate then, so it never
+// stops serialising either.
 class cCritSection {
  public:
-  void Enter() {
-    const uintptr_t me = ThreadId();
-    if (owner_.load(std::memory_order_relaxed) == me) {
-      ++depth_;
-      return;
-    }
-    for (unsigned spins = 0;; ++spins) {
-      uintptr_t expected = 0;
-      if (owner_.compare_exchange_weak(expected, me, std::memory_order_acquire, std::memory_order_relaxed)) break;
-      if (spins >= 64) sched_yield();
-    }
-    depth_ = 1;
-  }
-  void Leave() {
-    if (--depth_ == 0) owner_.store(0, std::memory_order_release);
-  }
+  void Enter() { pthread_mutex_lock(&mutex_); }
+  void Leave() { pthread_mutex_unlock(&mutex_); }
 
  private:
-  // Any value unique to the running thread will do; the thread pointer costs
-  // one register read where the compiler offers it.
-  static uintptr_t ThreadId() {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__)) && __GNUC__ >= 11
-    return reinterpret_cast<uintptr_t>(__builtin_thread_pointer());
-#else
-    return static_cast<uintptr_t>(pthread_self());
-#endif
-  }
-
-  std::atomic<uintptr_t> owner_{0};
-  unsigned depth_ = 0;
+  pthread_mutex_t mutex_ = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 };
 
-// The one lock. Constant-initialised and trivially destructible, so it is
-// usable before any static constructor runs and stays usable to the very end.
-// It is never switched off at exit either: threads the process has not joined
-// may still allocate while static objects are torn down, and a lock that
-// stopped serialising then would let two of them into one pool at once.
 cCritSection g_lock;
 FixedAllocator* g_pools[kPoolCount];
 bool g_in_allocation = false;
 std::atomic<bool> g_no_memory{false};
 std::atomic<vx_mem_trace_hook> g_trace_hook{nullptr};
 
-// The failure seam; read and written under the lock.
+// The failure seam; read and written under the lock. Once it has been armed
+// (with any count) every allocation goes the locked way, so that each one is
+// counted in order; until then the counts are not kept.
 uint64_t g_alloc_count = 0;
 uint64_t g_fail_at = 0;
 bool g_fail_fired = false;
+std::atomic<bool> g_counting{false};
 
 class ManagerLock {
  public:
@@ -96,7 +71,7 @@ class ManagerLock {
 };
 
 // Marks the thread holding the lock as inside an allocation; a nested call
-// (a pool fetching its chunk) sees the mark and goes to the system heap.
+// sees the mark and goes to the system heap.
 class InAllocation {
  public:
   InAllocation() : nested_(g_in_allocation) { g_in_allocation = true; }
@@ -128,27 +103,130 @@ void trace_named(const char* what, const char* name) {
   trace(text);
 }
 
+// Runs under the lock. Pool i enters its chunks in the address map as tag i + 1.
 FixedAllocator* pool(uint64_t index) {
   if (index >= kPoolCount) {
     trace("VIn");
     return nullptr;
   }
   if (!g_pools[index])
-    g_pools[index] = new (std::nothrow) FixedAllocator(kPools[index].blockSize, kPools[index].blocksPerChunk);
+    g_pools[index] = new (std::nothrow)
+        FixedAllocator(kPools[index].blockSize, kPools[index].blocksPerChunk, static_cast<uint8_t>(index + 1));
   return g_pools[index];
 }
 
-// Pools are asked in order; the span filter settles most of them without a
-// chunk test. Chunks never overlap, so at most one pool holds a block.
-FixedAllocator* owning_pool(const void* block) {
-  for (FixedAllocator* candidate : g_pools)
-    if (candidate && candidate->SpanHolds(block) && candidate->HasPointer(block)) return candidate;
-  return nullptr;
+// The pool index (0..5) the address map gives for a block, or -1 for a block
+// of the system heap. Needs no lock: the tag of a block in use stays put.
+inline int mapped_pool(const void* block) {
+  const uint32_t entry = vx_pool_map::Lookup(block);
+  return static_cast<int>(entry & vx_pool_map::kTagMask) - 1;
 }
 
-// Counts one allocation asked of the manager (a pool fetching its chunk is
-// part of the allocation that needed it) and says whether the seam fails it.
-// Runs under the lock.
+// Under the lock: the pool holding the block in use, its chunk index in *chunk.
+FixedAllocator* owning_pool(const void* block, uint32_t* chunk) {
+  const uint32_t entry = vx_pool_map::Lookup(block);
+  const uint32_t tag = entry & vx_pool_map::kTagMask;
+  if (tag == 0 || tag > kPoolCount || !g_pools[tag - 1]) return nullptr;
+  *chunk = entry >> vx_pool_map::kIndexShift;
+  return g_pools[tag - 1]->ChunkHolds(*chunk, block) ? g_pools[tag - 1] : nullptr;
+}
+
+// Under the lock: gives a block back to its pool, or to the system heap.
+void release_locked(void* block) {
+  uint32_t chunk = 0;
+  if (FixedAllocator* owner = owning_pool(block, &chunk))
+    owner->DeallocateInChunk(chunk, block);
+  else
+    std::free(block);
+}
+
+// --- Per-thread front caches ------------------------------------------------
+//
+// Each thread keeps a short stack of free blocks per pool, so that most
+// allocations and releases touch no shared state and take no lock. A stack
+// that runs dry takes a batch from its pool; one that overflows gives half
+// back; a thread that ends gives all back. The stacks are arrays beside the
+// blocks, not lists through them: a cached block keeps its bytes, as a block
+// in a pool keeps all but its first two. The blocks stay in use as far as
+// their pools can tell, so the chunk policy is the pools' own. The cache is
+// plain thread-local data (no constructor, no destructor: usable from the
+// first static constructor to the last destructor); a separate object's
+// destructor returns the blocks at thread end and marks the cache closed,
+// after which the thread goes the locked way.
+
+const uint32_t kCacheLimit = 256;
+const uint32_t kRefill = 32;
+
+enum CacheState : uint8_t { kCacheUnopened = 0, kCacheOpen = 1, kCacheClosed = 2 };
+
+struct ThreadCache {
+  uint32_t count[kPoolCount];
+  CacheState state;
+  void* blocks[kPoolCount][kCacheLimit];
+};
+thread_local ThreadCache t_cache;
+
+inline void* pop(ThreadCache& c, int index) {
+  return c.count[index] ? c.blocks[index][--c.count[index]] : nullptr;
+}
+
+inline void push(ThreadCache& c, int index, void* block) { c.blocks[index][c.count[index]++] = block; }
+
+// Under the lock: gives the `n` oldest blocks of the stack back to the pool;
+// the recent ones, likelier still in the processor's cache, stay.
+void drain_locked(ThreadCache& c, int index, uint32_t n) {
+  FixedAllocator* owner = g_pools[index];
+  void** stack = c.blocks[index];
+  n = std::min(n, c.count[index]);
+  for (uint32_t i = 0; i < n; ++i)
+    owner->DeallocateInChunk(vx_pool_map::Lookup(stack[i]) >> vx_pool_map::kIndexShift, stack[i]);
+  c.count[index] -= n;
+  std::memmove(stack, stack + n, c.count[index] * sizeof(void*));
+}
+
+// Under the lock.
+void drain_all_locked(ThreadCache& c) {
+  for (int i = 0; i < kPoolCount; ++i)
+    if (c.count[i]) drain_locked(c, i, c.count[i]);
+}
+
+struct CacheCloser {
+  ~CacheCloser() {
+    ThreadCache& c = t_cache;
+    ManagerLock lock;
+    drain_all_locked(c);
+    c.state = kCacheClosed;
+  }
+  // The first touch registers the destructor for this thread.
+  void Open() { opened = true; }
+  bool opened = false;
+};
+thread_local CacheCloser t_closer;
+
+// Opens the cache on the thread's first small allocation or release; false
+// when the thread is past its end and must go the locked way.
+bool cache_usable(ThreadCache& c) {
+  if (c.state == kCacheOpen) return true;
+  if (c.state == kCacheClosed) return false;
+  c.state = kCacheOpen;
+  t_closer.Open();
+  return true;
+}
+
+// Gives the calling thread's cached blocks back, so that the pools' own
+// figures hold for a test that looks at them.
+void drain_own_cache() {
+  ThreadCache& c = t_cache;
+  if (c.state != kCacheOpen) return;
+  uint32_t held = 0;
+  for (uint32_t n : c.count) held |= n;
+  if (!held) return;
+  ManagerLock lock;
+  drain_all_locked(c);
+}
+
+// Counts one allocation asked of the manager and says whether the seam fails
+// it. Runs under the lock.
 bool injected_failure() {
   if (g_in_allocation) return false;
   ++g_alloc_count;
@@ -166,7 +244,45 @@ void* allocate_core(uint64_t size) {
   return from ? from->Allocate() : nullptr;
 }
 
+// A pool block for the thread: from its cache, else a batch from the pool.
+void* cached_allocate(int index) {
+  ThreadCache& c = t_cache;
+  if (void* block = pop(c, index)) return block;
+  if (!cache_usable(c)) {
+    ManagerLock lock;
+    FixedAllocator* from = pool(index);
+    return from ? from->Allocate() : nullptr;
+  }
+  void* batch[kRefill];
+  size_t got;
+  {
+    ManagerLock lock;
+    FixedAllocator* from = pool(index);
+    got = from ? from->AllocateBatch(batch, kRefill) : 0;
+  }
+  if (got == 0) return nullptr;
+  // Stacked so that the blocks leave in the order the pool gave them.
+  for (size_t i = got; i-- > 1;) push(c, index, batch[i]);
+  return batch[0];
+}
+
+void cached_release(int index, void* block) {
+  ThreadCache& c = t_cache;
+  if (c.count[index] < kCacheLimit && c.state == kCacheOpen) {
+    push(c, index, block);
+    return;
+  }
+  ManagerLock lock;
+  if (!cache_usable(c)) {
+    release_locked(block);
+    return;
+  }
+  if (c.count[index] >= kCacheLimit) drain_locked(c, index, kCacheLimit / 2);
+  push(c, index, block);
+}
+
 void* locked_allocate(uint64_t size, bool zero) {
+  drain_own_cache();
   ManagerLock lock;
   if (injected_failure()) return nullptr;
   void* block = allocate_core(size);
@@ -174,25 +290,63 @@ void* locked_allocate(uint64_t size, bool zero) {
   return block;
 }
 
+// The size is rounded to even and below the limit.
+void* fast_allocate(uint64_t size, bool zero) {
+  if (size > kLargestPooled) return zero ? std::calloc(1, size) : std::malloc(size);
+  void* block = cached_allocate(static_cast<int>(size / 32));
+  if (block && zero) std::memset(block, 0, size);
+  return block;
+}
+
+void* try_allocate(uint64_t size, bool zero) {
+  if (g_counting.load(std::memory_order_relaxed)) return locked_allocate(size, zero);
+  if (size >= kMaxAlloc) return nullptr;
+  return fast_allocate(size, zero);
+}
+
 void* allocate_reported(uint64_t size, bool zero, const char* file, int line) {
   if (size == 0) return nullptr;
-  void* block = locked_allocate(size, zero);
-  if (!block && askMemory(static_cast<uint32_t>(std::min(size, kMax32))) != 0)
-    block = locked_allocate(size, zero);
+  void* block = try_allocate(size, zero);
+  if (!block && askMemory(static_cast<uint32_t>(std::min(size, kMax32))) != 0) block = try_allocate(size, zero);
   if (!block) say_no_mem(size, file, line);
   return block;
 }
 
+void release(void* block) {
+  if (g_counting.load(std::memory_order_relaxed)) {
+    drain_own_cache();
+    ManagerLock lock;
+    release_locked(block);
+    return;
+  }
+  const int index = mapped_pool(block);
+  if (index < 0)
+    std::free(block);
+  else
+    cached_release(index, block);
+}
+
 // On failure the block stays where it was, as with the C realloc.
-void* locked_resize(void* block, uint64_t size) {
-  ManagerLock lock;
-  if (injected_failure()) return nullptr;
-  FixedAllocator* owner = owning_pool(block);
-  if (!owner) return std::realloc(block, size);
-  void* moved = allocate_core(size);
+void* resize(void* block, uint64_t size) {
+  if (g_counting.load(std::memory_order_relaxed)) {
+    drain_own_cache();
+    ManagerLock lock;
+    if (injected_failure()) return nullptr;
+    uint32_t chunk = 0;
+    FixedAllocator* owner = owning_pool(block, &chunk);
+    if (!owner) return std::realloc(block, size);
+    void* moved = allocate_core(size);
+    if (!moved) return nullptr;
+    std::memcpy(moved, block, std::min<uint64_t>(size, owner->ItemSize()));
+    owner->DeallocateInChunk(chunk, block);
+    return moved;
+  }
+  const int index = mapped_pool(block);
+  if (index < 0) return std::realloc(block, size);
+  void* moved = fast_allocate(size, false);
   if (!moved) return nullptr;
-  std::memcpy(moved, block, std::min<uint64_t>(size, owner->ItemSize()));
-  owner->Deallocate(block);
+  std::memcpy(moved, block, std::min<uint64_t>(size, kPools[index].blockSize));
+  cached_release(index, block);
   return moved;
 }
 
@@ -245,7 +399,7 @@ void* chkRealloc(uint16_t tag, void* block, uint32_t size, const char* file, int
     return nullptr;
   }
   uint64_t rounded = uint64_t{size} + (size & 1);
-  void* moved = rounded < kMaxResize ? locked_resize(block, rounded) : nullptr;
+  void* moved = rounded < kMaxResize ? resize(block, rounded) : nullptr;
   if (!moved) say_no_mem(rounded, file, line);
   return moved;
 }
@@ -256,12 +410,7 @@ void* chkReallocEx(uint16_t tag, void* block, uint32_t size, const char* name, c
 }
 
 void chkFree(uint16_t, void* block, const char*, int) {
-  if (!block) return;
-  ManagerLock lock;
-  if (FixedAllocator* owner = owning_pool(block))
-    owner->Deallocate(block);
-  else
-    std::free(block);
+  if (block) release(block);
 }
 
 void* vx_malloc(size_t size) {
@@ -290,6 +439,8 @@ void VxOwnNewDelete::operator delete(void* block) noexcept { chkFree(0, block, "
 void VxOwnNewDelete::operator delete[](void* block) noexcept { chkFree(0, block, "*del[]", 0); }
 
 void vx_fail_allocation_after(uint64_t n) {
+  g_counting.store(true, std::memory_order_relaxed);
+  drain_own_cache();
   ManagerLock lock;
   g_fail_at = n;
   g_alloc_count = 0;
@@ -307,12 +458,15 @@ bool vx_allocation_failure_injected() {
 }
 
 uint32_t vx_mem_pool_of(const void* block) {
+  drain_own_cache();
   ManagerLock lock;
-  FixedAllocator* owner = owning_pool(block);
+  uint32_t chunk = 0;
+  FixedAllocator* owner = owning_pool(block, &chunk);
   return owner ? owner->ItemSize() : 0;
 }
 
 size_t vx_mem_pool_chunks(uint32_t block_size) {
+  drain_own_cache();
   ManagerLock lock;
   for (FixedAllocator* candidate : g_pools)
     if (candidate && candidate->ItemSize() == block_size) return candidate->ChunkCount();

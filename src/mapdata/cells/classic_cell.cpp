@@ -381,7 +381,9 @@ bool CDataCell::parseAttributes(CellBytes& in, uint32_t mask) {
 bool CDataCell::parseObjects(CellBytes& in, uint32_t mask) {
   const uint32_t n = (in.u24() ^ mask) & 0xFFFFFF;
   if (!in.ok()) return false;
-  if (n && !m_objects.addEx(1)) return false;
+  // Entry 0 is never an object; its record is written, not left as found.
+  const Object none{0xFFFFFFFF, 0};
+  if (n && !m_objects.addOne(nullptr, &none)) return false;
   const uint32_t records = m_attrOffsets.getCount(), blob = m_attrs.getCount();
   for (uint32_t i = 1; i < n; ++i) {
     uint32_t m = in.u32();

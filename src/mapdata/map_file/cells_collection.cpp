@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "datafiles/container_reader.h"
+#include "mapdata/resources/loaded_cells.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/text/string_proc.h"
 #include "foundation/text/text_case.h"
@@ -92,6 +93,9 @@ VxCellsCollection& VxCellsCollection::operator=(VxCellsCollection& other) {
   m_refsTotal = other.m_refsTotal;
   m_path.swap(other.m_path);
   m_catInfo.swap(other.m_catInfo);
+  m_loaded = other.m_loaded;
+  if (m_loaded) m_loaded->SetCollection(this);
+  other.m_loaded = nullptr;
   other.m_reader = nullptr;
   other.m_form = other.m_roadLines = other.m_addresses = 0;
   other.m_refsTotal = 0;
@@ -99,6 +103,9 @@ VxCellsCollection& VxCellsCollection::operator=(VxCellsCollection& other) {
 }
 
 void VxCellsCollection::Reset() {
+  // Loaded cells belong to the open file.
+  delete m_loaded;
+  m_loaded = nullptr;
   for (cMemStruct* t : {&m_layers, &m_scales, &m_cells, &m_names8, &m_namesW}) t->reset();
   delete m_reader;
   m_reader = nullptr;

@@ -13,6 +13,10 @@
 #include "foundation/xml/xml_document.h"
 
 class VxDataReader;
+class VxDataCell;
+class VxStream;
+class VxStreamBinFile;
+struct VX_CELL_METRIC_INFO;
 
 struct VX_LAYER_RECORD {
   uint32_t name8;       // index in the 8-bit name pool
@@ -133,7 +137,34 @@ class VxCellsCollection : public VxOwnNewDelete {
   const char* Name8(uint32_t index) const;
   const vxchar* NameW(uint32_t index) const;
 
+  // Resources and cell bytes (map_resources.cpp).
+  class VxLoadedCells;
+  int GetInBlob(const char* name, uint32_t* offset, uint32_t* length, uint32_t* flags);
+  int GetInBlobByNameProperty(VX_MAP_PROPERTY p, const char** name, uint32_t* offset, uint32_t* length,
+                              uint32_t* flags);
+  int GetInBlobByIndProperty(VX_MAP_PROPERTY p, const char** name, uint32_t* offset, uint32_t* length,
+                             uint32_t* flags);
+  int GetDataCellLength(const char* name);
+  int ReadDataCellPortion(const char* name, void* buf, uint32_t n);
+  // The copy is written through the durable replace: a failed or interrupted
+  // extraction leaves the file at path as it was.
+  int ExtractDataCell(const char* name, const vxchar* path);
+  int LoadDataCellMetricInfo(const char* name, VX_CELL_METRIC_INFO* info);
+  VxStream* GetVxStream(const vxchar* writeFolder, VX_MAP_PROPERTY p, int copyWhenSequential, int compareHeaders,
+                        int forWrite, int inMemory);
+  VxStream* ProcStreamFile(VxStreamBinFile* file, VxStream* src, const char* name, int forWrite);
+  int RemoveResFile(const vxchar* writeFolder, VX_MAP_PROPERTY p);
+  // The set of loaded cells; null only when it could not be made.
+  VxLoadedCells* GetLoadedCells();
+  int SwapRouteSearch(int release);
+  // Map key.
+  int IsEncrypted();
+  uint32_t GetEncrKey();
+  int AssignEncrKey(uint32_t key, int* out);
+  void LoadEncrKey();
+
  private:
+  void setWord(unsigned i, uint32_t value);
   int loadContainer(const vxchar* path, cFrame* frame);
   bool readSection(const unsigned char* header, unsigned at, unsigned recordSize, cMemStruct* out);
   bool checkLinks() const;
@@ -153,4 +184,5 @@ class VxCellsCollection : public VxOwnNewDelete {
   VXString m_path;
   uint32_t m_refsTotal = 0;
   VXString m_catInfo;  // the ".cti" side file
+  VxLoadedCells* m_loaded = nullptr;
 };

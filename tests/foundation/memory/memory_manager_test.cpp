@@ -556,3 +556,44 @@ TEST(Threads, MixedAllocReallocFreeStress) {
   for (auto& t : threads) t.join();
   for (int id = 0; id < kThreads; ++id) EXPECT_EQ(corrupt[id], 0) << "thread " << id;
 }
+
+// Blocks made on one thread and released on another, by threads that then
+// end: every block goes back to its pool, the contents of live blocks are
+// never touched by the other threads, and once all have ended each pool keeps
+// at most one spare chunk.
+TEST(Threads, BlocksFreedOnAnotherThreadGoHome) {
+  const int kPairs = 3;
+  const size_t kBlocks = 3 * kPerChunk + 17;  // a few chunks of the 192-byte pool
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::vector<unsigned char*>> made(kPairs);
+    std::vector<int> corrupt(kPairs, 0);
+    std::vector<std::thread> makers;
+    for (int p = 0; p < kPairs; ++p)
+      makers.emplace_back([&, p] {
+        for (size_t i = 0; i < kBlocks; ++i) {
+          auto* block = static_cast<unsigned char*>(vx_malloc(150 + (i % 41)));
+          std::memset(block, 0x40 + p, 150);
+          made[p].push_back(block);
+        }
+        // Some churn of its own, so the thread ends with blocks in hand.
+        for (size_t i = 0; i < 5000; ++i) vx_free(vx_malloc(1 + i % 190));
+      });
+    for (auto& t : makers) t.join();
+    std::vector<std::thread> takers;
+    for (int p = 0; p < kPairs; ++p)
+      takers.emplace_back([&, p] {
+        const std::vector<unsigned char*>& mine = made[(p + 1) % kPairs];
+        for (size_t i = 0; i < mine.size(); ++i) {
+          for (size_t k = 0; k < 150; ++k)
+            if (mine[i][k] != 0x40 + (p + 1) % kPairs) {
+              ++corrupt[p];
+              break;
+            }
+          vx_free(mine[i]);
+        }
+      });
+    for (auto& t : takers) t.join();
+    for (int p = 0; p < kPairs; ++p) EXPECT_EQ(corrupt[p], 0) << "round " << round << " taker " << p;
+    EXPECT_LE(vx_mem_pool_chunks(kPool), 1u) << "round " << round;
+  }
+}

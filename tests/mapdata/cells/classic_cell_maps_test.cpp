@@ -12,79 +12,9 @@
 
 #include "mapdata/cells/classic_cell.h"
 #include "mapdata/map_file/cells_collection.h"
+#include "mapdata/expected_map.h"
 
 namespace {
-
-struct ExpectedAttr {
-  int code, type;
-  std::string value;
-};
-struct ExpectedObject {
-  uint32_t index, kind, cls;
-  std::vector<ExpectedAttr> attrs;
-  bool point = false;
-  tagPOINT at{0, 0};
-  std::vector<std::vector<std::vector<tagPOINT>>> paths;  // path -> edge -> points
-};
-struct ExpectedCell {
-  std::string name;
-  uint32_t shift = 0;
-  bool sixteen = false;
-  std::vector<ExpectedObject> objects;
-};
-struct ExpectedMap {
-  std::vector<uint32_t> props;
-  std::vector<ExpectedCell> cells;
-};
-
-ExpectedMap readExpectations(const std::string& path) {
-  ExpectedMap m;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::string what;
-    s >> what;
-    if (what == "props") {
-      unsigned n;
-      s >> n;
-      m.props.resize(n);
-      for (uint32_t& w : m.props) s >> w;
-    } else if (what == "cell") {
-      ExpectedCell c;
-      int sixteen;
-      unsigned count;
-      s >> c.name >> c.shift >> sixteen >> count;
-      c.sixteen = sixteen != 0;
-      m.cells.push_back(c);
-    } else if (what == "obj") {
-      ExpectedObject o;
-      unsigned nattrs;
-      int npaths;
-      s >> o.index >> o.kind >> o.cls >> nattrs >> npaths;
-      o.point = npaths < 0;
-      m.cells.back().objects.push_back(o);
-    } else if (what == "attr") {
-      ExpectedAttr a;
-      s >> a.code >> a.type >> a.value;
-      m.cells.back().objects.back().attrs.push_back(a);
-    } else if (what == "point") {
-      ExpectedObject& o = m.cells.back().objects.back();
-      s >> o.at.x >> o.at.y;
-    } else if (what == "path") {
-      m.cells.back().objects.back().paths.emplace_back();
-    } else if (what == "edge") {
-      unsigned n;
-      s >> n;
-      std::vector<tagPOINT> pts(n);
-      for (tagPOINT& p : pts) s >> p.x >> p.y;
-      m.cells.back().objects.back().paths.back().push_back(pts);
-    }
-  }
-  return m;
-}
-
-std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 std::u16string fromHex(const std::string& hex) {
   std::u16string out;
@@ -92,8 +22,6 @@ std::u16string fromHex(const std::string& hex) {
   for (size_t i = 0; i + 4 <= hex.size(); i += 4) out.push_back(char16_t(std::stoul(hex.substr(i, 4), nullptr, 16)));
   return out;
 }
-
-std::string mapPath(const std::string& name) { return std::string(VX_TEST_MAPS) + "/" + name; }
 
 void checkAttributes(CDataCell& cell, const ExpectedObject& o) {
   cMemStruct attrs(sizeof(VX_ATTRIBUTE), 16);

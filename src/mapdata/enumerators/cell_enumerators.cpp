@@ -1,0 +1,230 @@
+// The cell content enumerators: the queries they share, the enumerator over
+// the map's loaded cells and the one that owns its cell.
+#include "mapdata/enumerators/cell_enumerators.h"
+
+#include <cstring>
+
+#include "mapdata/enumerators/catalog_link.h"
+#include "mapdata/resources/loaded_cells.h"
+
+namespace {
+
+const uint32_t kEndOfObjects = 0xFFFFFFFE;
+
+VxCellsCollection* collectionOf(VxMapCatalog* catalog, uint32_t map) {
+  const VxCatalogLink* link = VxGetCatalogLink();
+  return catalog && link ? link->GetCellCollection(catalog, map) : nullptr;
+}
+
+// The text of a property: the name of the cell it holds.
+const char* cellName(VxCellsCollection* collection, VX_MAP_PROPERTY property) {
+  VX_VARIANT v{0, {0}};
+  return collection && collection->GetProperty(property, &v) && v.type == 5 ? v.v.a : nullptr;
+}
+
+bool sameHeader(const VX_CELL_METRIC_INFO& a, const VX_CELL_METRIC_INFO& b) {
+  return a.originLon == b.originLon && a.originLat == b.originLat && a.scale == b.scale &&
+         a.unitsPerMetre == b.unitsPerMetre && a.stdLat == b.stdLat && a.frame.x1 == b.frame.x1 &&
+         a.frame.y1 == b.frame.y1 && a.frame.x2 == b.frame.x2 && a.frame.y2 == b.frame.y2 &&
+         a.objects == b.objects && a.edges == b.edges && a.unitsPerMm == b.unitsPerMm && a.shift == b.shift &&
+         a.flags == b.flags;
+}
+
+}  // namespace
+
+VxCellEnumCore::VxCellEnumCore() : VxProjection(false), m_attrs(sizeof(VX_ATTRIBUTE), 128) {}
+
+uint32_t VxCellEnumCore::GetObjectsNumber() { return m_cell ? m_metric.objects : 0; }
+uint32_t VxCellEnumCore::GetEdgesNumber() { return m_cell ? m_metric.edges : 0; }
+
+void VxCellEnumCore::fill(uint32_t i, CCellObject* out) {
+  if (out) *out = CCellObject{i, m_cell, &m_attrs, 0xFFFFFFFF};
+}
+
+int VxCellEnumCore::GetObjectByIndex(uint32_t i, CCellObject* out) {
+  if (!m_cell || i >= m_metric.objects || !m_cell->IsObjectValid(i)) return 0;
+  fill(i, out);
+  return 1;
+}
+
+int VxCellEnumCore::GetNextAllObjects(uint32_t* i, CCellObject* out) {
+  if (!m_cell || !i) return 0;
+  for (++*i; *i < m_metric.objects; ++*i)
+    if (m_cell->IsObjectValid(*i)) {
+      fill(*i, out);
+      return 1;
+    }
+  return 0;
+}
+
+int VxCellEnumCore::SetEnumUnitsFrame(const cFrame* frame, uint32_t scale) {
+  if (!m_cell) return 0;
+  m_cell->SetEnumScale(scale);
+  m_cell->SetEnumFrame(frame);
+  return 1;
+}
+
+int VxCellEnumCore::unitsFrameFromScreen(cFrame* screen, uint32_t scale) {
+  cFrame units;
+  if (!m_cell || !screen || !ScreenToUnits(screen, &units)) return 0;
+  return SetEnumUnitsFrame(&units, scale);
+}
+
+int VxCellEnumCore::GetNextObject(CCellObject* out) {
+  if (!m_cell) return 0;
+  const uint32_t i = m_cell->GetNextObject();
+  if (i == kEndOfObjects || i == 0xFFFFFFFF) return 0;
+  fill(i, out);
+  return 1;
+}
+
+int VxCellEnumCore::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tagPOINT** points,
+                                   short** heights) {
+  if (!m_cell) return 0;
+  if (heights) *heights = const_cast<short*>(m_cell->GetZCoords(edge));
+  return m_cell->GetEdgeByIndex(edge, frame, count, points, nullptr);
+}
+
+int VxCellEnumCore::GetObjEdgeSize(uint32_t edge, uint32_t* size) {
+  return m_cell ? m_cell->GetObjEdgeSize(edge, size) : 0;
+}
+
+int VxCellEnumCore::GetCellProjInfo(double* unitsPerMillimetre, double* scale, tagPOINT* lowerLeft,
+                                    tagPOINT* upperRight) {
+  if (!m_cell) return 0;
+  if (unitsPerMillimetre) *unitsPerMillimetre = m_metric.unitsPerMm;
+  if (scale) *scale = double(m_metric.scale);
+  if (lowerLeft) *lowerLeft = tagPOINT{int32_t(m_metric.frame.x1), int32_t(m_metric.frame.y1)};
+  if (upperRight) *upperRight = tagPOINT{int32_t(m_metric.frame.x2), int32_t(m_metric.frame.y2)};
+  return 1;
+}
+
+int VxCellEnumCore::GetCellMetricInfo(VX_CELL_METRIC_INFO* out) {
+  if (!m_cell || !out) return 0;
+  *out = m_metric;
+  return 1;
+}
+
+void VxCellEnumCore::applyCellProjection() {
+  SetMapProjection(m_metric.originLon, m_metric.originLat, m_metric.stdLat, double(m_metric.scale),
+                   double(m_metric.unitsPerMetre));
+  ApplyParams();
+}
+
+void VxCellEnumCore::takeHeader(bool always) {
+  VX_CELL_METRIC_INFO* info = nullptr;
+  m_cell->GetCellMetricInfo(&info);
+  if (!info || (!always && sameHeader(*info, m_metric))) return;
+  m_metric = *info;
+  applyCellProjection();
+}
+
+// VxCellContentEnum
+
+VxCellContentEnum::VxCellContentEnum() = default;
+
+void VxCellContentEnum::CleanMembers() {
+  m_cell = nullptr;
+  m_catalog = nullptr;
+  m_map = 0xFFFFFFFF;
+  m_property = 0xFFFFFFFF;
+  m_proj = nullptr;
+  m_metric = VX_CELL_METRIC_INFO();
+}
+
+void VxCellContentEnum::ResetEnum() {
+  m_attrs.erase();
+  CleanMembers();
+}
+
+int VxCellContentEnum::InitByCellName(VxCellsCollection* collection, const char* name) {
+  m_cell = nullptr;
+  VxCellsCollection::VxLoadedCells* cells = collection ? collection->GetLoadedCells() : nullptr;
+  VxDataCell* cell = nullptr;
+  if (!cells || cells->LoadDataCell(name, collection->GetEncrKey(), &cell) < 0 || !cell) return 0;
+  m_cell = cell;
+  takeHeader(false);
+  return 1;
+}
+
+int VxCellContentEnum::InitByResourceName(VxMapCatalog* catalog, uint32_t map, VX_MAP_PROPERTY property) {
+  VxCellsCollection* collection = collectionOf(catalog, map);
+  const char* name = cellName(collection, property);
+  if (!name || !InitByCellName(collection, name)) return 0;
+  m_catalog = catalog;
+  m_map = map;
+  m_property = property;
+  return 1;
+}
+
+int VxCellContentEnum::Activate(VxProjection* proj) {
+  const VxCatalogLink* link = VxGetCatalogLink();
+  VxMapCatalog* catalog = m_catalog;
+  const uint32_t map = m_map;
+  const VX_MAP_PROPERTY property = m_property;
+  m_cell = nullptr;
+  if (!catalog || !link || map >= link->GetMapsNumber(catalog)) return 0;
+  if (!link->IsUpLoaded(catalog, map)) link->UpLoadMap(catalog, map);
+  if (!link->IsFixed(catalog, map) && !link->IsUpLoaded(catalog, map)) return 0;
+  VxCellsCollection* collection = link->GetCellCollection(catalog, map);
+  const char* name = cellName(collection, property);
+  if (!name || !InitByCellName(collection, name)) return 0;
+  m_proj = proj;
+  if (proj) {
+    VxProjection::operator=(*proj);
+    applyCellProjection();
+  }
+  return 1;
+}
+
+int VxCellContentEnum::SetEnumScreenFrame(cFrame* screen, uint32_t scale) {
+  return m_proj ? unitsFrameFromScreen(screen, scale) : 0;
+}
+
+// VxEnumDataCell
+
+VxEnumDataCell::VxEnumDataCell() = default;
+VxEnumDataCell::~VxEnumDataCell() { dropCell(); }
+
+void VxEnumDataCell::dropCell() {
+  delete m_cell;
+  m_cell = nullptr;
+}
+
+VxEnumDataCell* VxEnumDataCell::Create(VxMapCatalog* catalog, uint32_t map, VX_MAP_PROPERTY property) {
+  VxEnumDataCell* e = nullptr;
+  try {
+    e = new VxEnumDataCell();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (e->Load(catalog, map, property)) return e;
+  delete e;
+  return nullptr;
+}
+
+int VxEnumDataCell::Load(VxMapCatalog* catalog, uint32_t map, VX_MAP_PROPERTY property) {
+  return Load(collectionOf(catalog, map), property);
+}
+
+int VxEnumDataCell::Load(VxCellsCollection* collection, VX_MAP_PROPERTY property) {
+  if (!collection) return 0;
+  dropCell();
+  m_cell = VxNewDataCell(collection);
+  const char* name = nullptr;
+  uint32_t offset = 0, length = 0, flags = 0;
+  if (!m_cell || !collection->GetInBlobByNameProperty(property, &name, &offset, &length, &flags) ||
+      !m_cell->Load(int(flags & 1), name, offset, length, collection->GetDataReader(), collection->GetEncrKey())) {
+    dropCell();
+    return 0;
+  }
+  takeHeader(true);
+  m_property = property;
+  return 1;
+}
+
+void VxEnumDataCell::SetScreenProj(VxProjection* proj) {
+  if (!proj) return;
+  VxProjection::operator=(*proj);
+  if (m_cell) applyCellProjection();
+}

@@ -1,0 +1,84 @@
+// The enumerators of single data cells for code outside the frame
+// enumeration: VxCellContentEnum over a cell of the map's loaded-cells set,
+// found by a map property or name, and VxEnumDataCell, which loads and owns
+// its cell. Each is a projection set to its cell's own map projection. Map data.
+#pragma once
+
+#include <cstdint>
+
+#include "mapdata/enumerators/cell_object.h"
+#include "mapdata/map_file/cells_collection.h"
+#include "projection/map_projection.h"
+
+class VxMapCatalog;
+
+// What both enumerators share; every operation gives 0 while no cell is held.
+class VxCellEnumCore : public VxProjection, public VxOwnNewDelete {
+ public:
+  uint32_t GetObjectsNumber();
+  uint32_t GetEdgesNumber();
+  int GetObjectByIndex(uint32_t i, CCellObject* out);
+  // From i + 1 on to the next valid object; start at 0 for object 1.
+  int GetNextAllObjects(uint32_t* i, CCellObject* out);
+  int SetEnumUnitsFrame(const cFrame* frame, uint32_t scale);
+  int GetNextObject(CCellObject* out);
+  int GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tagPOINT** points, short** heights);
+  int GetObjEdgeSize(uint32_t edge, uint32_t* size);
+  int GetCellProjInfo(double* unitsPerMillimetre, double* scale, tagPOINT* lowerLeft, tagPOINT* upperRight);
+  int GetCellMetricInfo(VX_CELL_METRIC_INFO* out);
+  VxDataCell* GetCell() const { return m_cell; }
+
+ protected:
+  VxCellEnumCore();
+  ~VxCellEnumCore() = default;
+  void fill(uint32_t i, CCellObject* out);
+  // Takes the cell's header when it differs from the copy and sets the map
+  // projection from it.
+  void takeHeader(bool always);
+  void applyCellProjection();
+  int unitsFrameFromScreen(cFrame* screen, uint32_t scale);
+
+  VxDataCell* m_cell = nullptr;
+  cMemStruct m_attrs;
+  VX_CELL_METRIC_INFO m_metric;
+};
+
+class VxCellContentEnum : public VxCellEnumCore {
+ public:
+  VxCellContentEnum();
+
+  int InitByResourceName(VxMapCatalog* catalog, uint32_t map, VX_MAP_PROPERTY property);
+  int InitByCellName(VxCellsCollection* collection, const char* name);
+  int Activate(VxProjection* proj);
+  // Only after Activate with a projection.
+  int SetEnumScreenFrame(cFrame* screen, uint32_t scale);
+  // The cell stays in the loaded-cells set.
+  void ResetEnum();
+
+ private:
+  void CleanMembers();
+
+  VxMapCatalog* m_catalog = nullptr;
+  uint32_t m_map = 0xFFFFFFFF;
+  VX_MAP_PROPERTY m_property = 0xFFFFFFFF;
+  VxProjection* m_proj = nullptr;
+};
+
+class VxEnumDataCell : public VxCellEnumCore {
+ public:
+  VxEnumDataCell();
+  ~VxEnumDataCell();
+
+  static VxEnumDataCell* Create(VxMapCatalog* catalog, uint32_t map, VX_MAP_PROPERTY property);
+  static void Destroy(VxEnumDataCell* e) { delete e; }
+  int Load(VxMapCatalog* catalog, uint32_t map, VX_MAP_PROPERTY property);
+  // The same from the map's collection itself.
+  int Load(VxCellsCollection* collection, VX_MAP_PROPERTY property);
+  void SetScreenProj(VxProjection* proj);
+  int SetEnumScreenFrame(cFrame* screen, uint32_t scale) { return unitsFrameFromScreen(screen, scale); }
+  void ResetEnum() { m_attrs.erase(); }
+
+ private:
+  void dropCell();
+  VX_MAP_PROPERTY m_property = 0xFFFFFFFF;
+};
