@@ -42,6 +42,9 @@ class VxDictionary : public VxOwnNewDelete {
   int StoreToFile();
   void SetRestorePath(const vxchar* path);
   vxulong GetXmlCrc() const { return m_xml.computeCrc(); }
+  // The document itself: the category search tags keep, in each element's
+  // user data, the tag that matched it.
+  cXml* GetXml() { return &m_xml; }
   // The archive entry stamp kept inside the document and its image.
   vxulong GetStamp() const { return m_xml.m_ownerStamp; }
   void SetStamp(vxulong stamp) { m_xml.m_ownerStamp = stamp; }

@@ -1,6 +1,8 @@
 // Start-up and shutdown as far as the shell owns them.
 #include "shell/engine_start.h"
 
+#include "device/record/screen_texture.h"
+#include "device/record/work_space_link.h"
 #include "mapview/location_registry.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
@@ -29,6 +31,8 @@ VxDisplayMetrics& VxGetDisplayMetrics() { return g_metrics; }
 
 int LibInitializeOnly(int width, int height, const VxDisplayMetrics&) {
   VxRegisterFrameSink();
+  VxRegisterScreenTexture();
+  VxSetDevNativeWindow(GetNativeWindow, [] { SetNativeWindow(nullptr); });
   VxResetSystemBuffer(width, height);
   LIB_SetSystemMessageReceiver(SCREEN_SIZE, OnScreenSize);
   LIB_SetSystemMessageReceiver(CLOSE_OPENGL, OnCloseOpenGl);

@@ -1,0 +1,90 @@
+// The least the work space needs of the managers that belong to guidance and
+// the online services, which sit above this layer: voice packs, content
+// packages, protocol history, paging, hazard detection, resources and
+// backups. Each is a class with the operations the work space calls; the
+// subsystem that owns it will register its own object through the factory
+// below. Map view layer.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/memory_manager.h"
+#include "foundation/runtime/process_manager.h"
+#include "foundation/vx_types.h"
+
+class VxWorkSpace;
+
+class VXPackageManager : public VxOwnNewDelete {
+ public:
+  virtual ~VXPackageManager() = default;
+  virtual int Load(const vxchar*) { return 0; }
+  virtual int Save(const vxchar*) { return 0; }
+  virtual int ScanFolder(const vxchar*) { return 0; }
+  virtual int ScanResources(const vxchar*) { return 0; }
+};
+
+class VXVoiceManager : public VxOwnNewDelete {
+ public:
+  explicit VXVoiceManager(const vxchar* = nullptr) {}
+  virtual ~VXVoiceManager() = default;
+  virtual void SetLanguage(uint32_t) {}
+  virtual void SetCurVoicePackName(const vxchar*) {}
+  virtual void SetFolder(const vxchar*) {}
+  virtual void MakeVoicePackList(VXPackageManager*) {}
+};
+
+class IAbstractProtocolHistory {
+ public:
+  virtual ~IAbstractProtocolHistory() = default;
+};
+
+class VXProtocolHistory : public IAbstractProtocolHistory, public VxOwnNewDelete {
+ public:
+  explicit VXProtocolHistory(bool) {}
+};
+
+// The least paging client starts no process.
+class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
+ public:
+  IAbstractProcess* OnStartProcess() override { return nullptr; }
+  int OnGetPeriod() override { return 1000; }
+  virtual int Init(const char*, int, void*) { return 1; }
+  virtual bool LoadMessageHistory(const vxchar*) { return false; }
+  virtual bool LoadProfile(const vxchar*) { return false; }
+  virtual bool LoadAlarmZones(const vxchar*) { return false; }
+  virtual void LoadOperators() {}
+  virtual void SendGetMonObjectList(uint32_t) {}
+};
+
+class VxMakeDetection : public VxOwnNewDelete {
+ public:
+  explicit VxMakeDetection(VxWorkSpace*) {}
+  virtual ~VxMakeDetection() = default;
+};
+
+class VXResourceManager : public VxOwnNewDelete {
+ public:
+  virtual ~VXResourceManager() = default;
+};
+
+class VXBackupManager : public VxOwnNewDelete {
+ public:
+  virtual ~VXBackupManager() = default;
+};
+
+// A process manager for server protocols, made from the main one, and the
+// process-wide one (null clears it).
+VXProcessManager* CreateSrvProtProcessManager(VXProcessManager* main, bool simultaneous);
+void SetSrvProtProcessManager(VXProcessManager* manager);
+VXProcessManager* GetSrvProtProcessManager();
+
+// How the work space makes these managers: the subsystems above register
+// their own makers at start-up; null members make the least forms above.
+struct VxNeighbourFactories {
+  VXPackageManager* (*packages)() = nullptr;
+  VXVoiceManager* (*voices)() = nullptr;
+  VXPagingClient* (*paging)() = nullptr;
+  VxMakeDetection* (*detection)(VxWorkSpace*) = nullptr;
+};
+void VxSetNeighbourFactories(const VxNeighbourFactories& factories);
+const VxNeighbourFactories& VxGetNeighbourFactories();

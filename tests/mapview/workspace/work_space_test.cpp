@@ -1,0 +1,208 @@
+// The work space over a data folder made by our writers (resource pack,
+// language pack, "system.vxf"): start-up of every service, the folder order,
+// the failure of each step with its trace line and the user's files left
+// alone, timer ticks, and a clean shutdown.
+#include "mapview/workspace/work_space.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/time/tick_clock.h"
+#include "graphics/text/font_library.h"
+#include "mapview/bmp_container.h"
+#include "mapview/markers_store.h"
+#include "mapview/workspace/cat_search_tags.h"
+#include "mapview/workspace/neighbour_services.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class WorkSpace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : {"read", "write", "log"}) fs::create_directories(dir.path() / f);
+  }
+  fs::path read() const { return dir.path() / "read"; }
+  fs::path write() const { return dir.path() / "write"; }
+  fs::path log() const { return dir.path() / "log"; }
+  static fs::path data(const char* name) { return fs::path(VX_WORKSPACE_DATA) / name; }
+  void put(const char* name, const fs::path& folder, const char* as = nullptr) {
+    fs::copy_file(data(name), folder / (as ? as : name), fs::copy_options::overwrite_existing);
+  }
+  void putAll() {
+    put("Resources.rsr", write());
+    put("LangPack.rsr", write(), "LangPack800x480.rsr");
+    put("system.vxf", read());
+  }
+  int init(unsigned w = 480, unsigned h = 800) {
+    ws.reset(new VxWorkSpace());
+    const std::string r = read().string() + "/", wr = write().string() + "/", l = log().string() + "/";
+    return ws->Initialize(wide(r).c_str(), wide(wr).c_str(), wide(l).c_str(), w, h, 4.0);
+  }
+  std::string trace() const { return readAll(log() / "VxTrace.txt"); }
+
+  vxtest::TempDir dir;
+  std::unique_ptr<VxWorkSpace> ws;
+};
+
+TEST_F(WorkSpace, EveryServiceIsUpAfterAStart) {
+  putAll();
+  ASSERT_EQ(init(), 1);
+  EXPECT_NE(ws->GetResources(), nullptr);
+  EXPECT_NE(ws->GetPoiBmpContainer(), nullptr);
+  EXPECT_NE(ws->GetPictBmpContainer(), nullptr);
+  EXPECT_NE(ws->GetLangPackReader(), nullptr);
+  EXPECT_NE(ws->GetHandleZipLangPack(), nullptr);
+  EXPECT_NE(ws->GetLocation(nullptr), nullptr);
+  EXPECT_NE(ws->GetMarkersHistory(), nullptr);
+  EXPECT_NE(ws->GetCatSearchTags(), nullptr);
+  EXPECT_NE(ws->GetTrackProc(nullptr), nullptr);
+  EXPECT_NE(ws->GetFontLibrary(), nullptr);
+  EXPECT_NE(ws->GetPackageManager(), nullptr);
+  EXPECT_NE(ws->GetVoiceManager(), nullptr);
+  EXPECT_NE(ws->GetSrvProtHistory(), nullptr);
+  EXPECT_EQ(GetSrvProtProcessManager(), ws->GetSrvProtProcessManager());
+  VXProcessManager* main = nullptr;
+  VXProcessManager* srv = ws->GetProcessManager(&main);
+  EXPECT_NE(main, nullptr);
+  EXPECT_NE(srv, main);
+  EXPECT_EQ(srv, ws->GetSrvProtProcessManager());
+  EXPECT_FALSE(fs::exists(log() / "VxTrace.txt"));
+  ws.reset();
+  EXPECT_EQ(GetSrvProtProcessManager(), nullptr);
+}
+
+TEST_F(WorkSpace, LanguagePackNamedByTheLargerSideFirst) {
+  put("Resources.rsr", write());
+  put("system.vxf", read());
+  put("LangPack.rsr", read(), "LangPack800x480.rsr");
+  for (auto [w, h] : {std::pair{480u, 800u}, {800u, 480u}}) {
+    ASSERT_EQ(init(w, h), 1) << w << "x" << h;
+    VxBmpContainer* pict = ws->GetPictBmpContainer();
+    int changed = 0;
+    pict->InitBySize(ws->GetLangPackReader(), VX_PALETTE_DAY, tagSIZE{int(w), int(h)}, &changed);
+    unsigned handle = 0;
+    EXPECT_NE(pict->GetBmpByName(u"arrow.bmp", &handle), nullptr);
+  }
+  fs::remove(read() / "LangPack800x480.rsr");
+  put("LangPack.rsr", read());  // the plain name is the last choice
+  EXPECT_EQ(init(), 1);
+}
+
+TEST_F(WorkSpace, ResourcesFromTheReadFolderOnTheSecondTry) {
+  put("Resources.rsr", read());
+  put("LangPack.rsr", write());
+  put("system.vxf", write());  // the read folder has none: the write folder's copy
+  EXPECT_EQ(init(), 1);
+}
+
+// Each file missing or damaged in turn: the start fails at its step with its
+// one trace line (the resource archive has none), and the user's history
+// file is left as it was, even after saving the state.
+TEST_F(WorkSpace, EachMissingOrDamagedFileFailsItsStep) {
+  const struct {
+    const char* file;
+    const char* trace;
+  } cases[] = {{"Resources.rsr", ""}, {"LangPack800x480.rsr", "Lang pack is not initialized"},
+               {"system.vxf", "System.vxf fonts are not initialized"}};
+  const std::string history = "1|history|65001\nHome|Main St|48.1|11.5\n";
+  for (bool damaged : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + (damaged ? " damaged" : " missing"));
+      fs::remove_all(dir.path());
+      SetUp();
+      putAll();
+      std::ofstream(write() / "history.dat", std::ios::binary) << history;
+      const fs::path victim = (std::string(c.file) == "system.vxf" ? read() : write()) / c.file;
+      if (damaged) fs::resize_file(victim, fs::file_size(victim) / 3);
+      else fs::remove(victim);
+      EXPECT_EQ(init(), 0);
+      const std::string t = trace();
+      if (*c.trace) {
+        EXPECT_NE(t.find(c.trace), std::string::npos) << t;
+        EXPECT_EQ(t.find("\r\n"), t.size() - 2) << "exactly one line";
+      } else {
+        EXPECT_TRUE(t.empty()) << t;
+      }
+      ws->SaveState();
+      ws.reset();
+      EXPECT_EQ(readAll(write() / "history.dat"), history);
+    }
+  }
+}
+
+TEST_F(WorkSpace, HistoryLoadedAtStart) {
+  putAll();
+  std::ofstream(write() / "history.dat", std::ios::binary) << "1|history|65001\nHome|Main St|48.1|11.5\n";
+  ASSERT_EQ(init(), 1);
+  ASSERT_EQ(ws->GetMarkersHistory()->GetSizeMarkers(), 1);
+  EXPECT_EQ(ws->GetMarkersHistory()->GetMarkerByNdx(0)->name, VXString(u"Home"));
+}
+
+uint32_t g_now = 1000;
+uint32_t FakeTick() { return g_now; }
+
+struct Counter : IAbstractProcess {
+  explicit Counter(std::vector<std::string>* log) : log(log) {}
+  void StartProcess() override {
+    log->push_back("process");
+    ProcessEnded();
+  }
+  std::vector<std::string>* log;
+};
+
+struct Listener : VxTimerNotifier {
+  Listener(std::vector<std::string>* log, const char* name) : log(log), name(name) {}
+  void OnClientTimer(unsigned tick) override {
+    log->push_back(name);
+    last = tick;
+  }
+  std::vector<std::string>* log;
+  const char* name;
+  unsigned last = 0;
+};
+
+TEST_F(WorkSpace, TimerTicksTheProcessManagerThenTheListenersInOrder) {
+  putAll();
+  ASSERT_EQ(init(), 1);
+  vx_set_tick_source(FakeTick);
+  std::vector<std::string> log;
+  Counter process(&log);
+  Listener a(&log, "a"), b(&log, "b");
+  VXProcessManager* main = nullptr;
+  ws->GetProcessManager(&main);
+  main->AddProcess(1, 100, &process, 0, 1.0);
+  ws->AddTimerListener(&a);
+  ws->AddTimerListener(&b);
+  g_now = 5000;
+  ws->OnTimer();  // schedules the process
+  log.clear();
+  g_now = 5200;   // a period later: the process runs before the listeners
+  ws->OnTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"process", "a", "b"}));
+  EXPECT_EQ(a.last, ws->GetLastTimerTick());
+  EXPECT_EQ(a.last, 5200u);
+  ws->RemoveTimerListener(&a);
+  log.clear();
+  ws->OnTimer();
+  EXPECT_EQ(log, (std::vector<std::string>{"b"}));
+  main->RemoveProtocol(&process);
+  vx_set_tick_source(nullptr);
+}
+
+}  // namespace
