@@ -16,6 +16,7 @@
 #include "platform/view_services.h"
 #include "shell/command_stream.h"
 #include "shell/paint_handover.h"
+#include "shell/startup/startup_parts.h"
 
 namespace {
 struct Fakes : IVxWorkSpaceServices, IVxTrackStore, CVxCommand {
@@ -28,6 +29,21 @@ struct Fakes : IVxWorkSpaceServices, IVxTrackStore, CVxCommand {
   }
   void SetPhoneLineState(int state) override { phoneStates.push_back(state); }
 } g_fakes;
+// Start-up's own frames would race the frames the paint scenario sets.
+struct QuietParts : VxStartupParts {
+  struct View : VxNaviView {
+    using VxNaviView::VxNaviView;
+    void Render(int, int, unsigned) override {}
+  };
+  struct Splash : cSplashScreen {
+    using cSplashScreen::cSplashScreen;
+    void Paint() override {}
+  };
+  VxNaviView* MakeNaviView(VxWorkSpace* ws) override { return new View(ws); }
+  cSplashScreen* MakeSplash(void* parent, FONT_LIBRARY* fonts) override {
+    return new Splash(parent, fonts);
+  }
+} g_quietParts;
 std::vector<uint32_t> g_frame;
 std::string g_blocks;  // what the block receivers saw, engine thread
 
@@ -74,6 +90,8 @@ PROBE(void, install)(JNIEnv*, jclass) {
   VxSetWorkSpaceServices(&g_fakes);
   VxSetCommandProcessor(&g_fakes);
 }
+
+PROBE(void, quietStart)(JNIEnv*, jclass) { VxSetStartupParts(&g_quietParts); }
 
 PROBE(void, setFrame)(JNIEnv*, jclass, jint count, jint value) {
   g_frame.assign(static_cast<size_t>(count), static_cast<uint32_t>(value));

@@ -43,7 +43,22 @@ public class HostDriver {
     }
   }
 
+  // The sample data start-up needs (resource pack, language pack, fonts,
+  // from our writers), copied into the data folder when the build gives it.
+  static void sampleData(Path folder) {
+    String data = System.getProperty("trevalo.data");
+    if (data == null || !Files.isDirectory(folder)) return;
+    for (String name : List.of("Resources.rsr", "LangPack.rsr", "system.vxf")) {
+      try {
+        Files.copy(Path.of(data, name), folder.resolve(name));
+      } catch (IOException e) {
+        throw new UncheckedIOException(e);
+      }
+    }
+  }
+
   static void deviceData(int width, int height, Path folder) {
+    if (!Files.exists(folder.resolve("system.vxf"))) sampleData(folder);
     check(Trevalo.OnSetDeviceData2(width, height, 5.0, -1, -1, -1, "id", folder.toString(), "1.0",
         width, height) == 1, "device data");
   }
@@ -54,6 +69,7 @@ public class HostDriver {
 
   static void paint() throws Exception {
     deviceData(480, 800);
+    Probe.quietStart();
     check(Trevalo.OnNativeInitializeOnly() == 1, "init");
     check(Trevalo.OnNativeInitializeOnly() == 1, "second init");
     int[] pixels = new int[480 * 800];
