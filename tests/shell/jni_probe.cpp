@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,6 +45,21 @@ struct QuietParts : VxStartupParts {
     return new Splash(parent, fonts);
   }
 } g_quietParts;
+
+// Each splash frame waits (up to a second) for the host's copy, so the host
+// sees the frames in the order start-up draws them.
+struct PacedParts : VxStartupParts {
+  struct Splash : cSplashScreen {
+    using cSplashScreen::cSplashScreen;
+    void Paint() override {
+      cSplashScreen::Paint();
+      for (int i = 0; i < 200 && VxPaintPending(); ++i) usleep(5000);
+    }
+  };
+  cSplashScreen* MakeSplash(void* parent, FONT_LIBRARY* fonts) override {
+    return new Splash(parent, fonts);
+  }
+} g_pacedParts;
 std::vector<uint32_t> g_frame;
 std::string g_blocks;  // what the block receivers saw, engine thread
 
@@ -92,6 +108,7 @@ PROBE(void, install)(JNIEnv*, jclass) {
 }
 
 PROBE(void, quietStart)(JNIEnv*, jclass) { VxSetStartupParts(&g_quietParts); }
+PROBE(void, pacedStart)(JNIEnv*, jclass) { VxSetStartupParts(&g_pacedParts); }
 
 PROBE(void, setFrame)(JNIEnv*, jclass, jint count, jint value) {
   g_frame.assign(static_cast<size_t>(count), static_cast<uint32_t>(value));
