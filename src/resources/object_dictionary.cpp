@@ -75,6 +75,7 @@ int VxDictionary::LoadFromXml(const vxchar* text) {
   });
   // Marks are derived by recursive walks: a tree they cannot walk is refused.
   if (!loaded || !treeIsSound()) {
+    if (loaded) trace("dictionary tree is deeper than the walks allow or not a tree");
     m_xml.reset();
     return 0;
   }
@@ -91,17 +92,19 @@ int VxDictionary::finishLoad() {
 
 int VxDictionary::RestoreFromFile(const vxchar* path) {
   m_restored = false;
-  if (!m_xml.restoreAsOneBlock(path) || !treeIsSound() || !InitMarks()) {
-    m_xml.reset();
-    return 0;
-  }
-  m_restored = true;
-  return finishLoad();
+  return finishRestore(m_xml.restoreAsOneBlock(path));
 }
 
 int VxDictionary::RestoreFromImage(const unsigned char* data, size_t size) {
   m_restored = false;
-  if (!m_xml.restoreImage(data, size, true) || !treeIsSound() || !InitMarks()) {
+  return finishRestore(m_xml.restoreImage(data, size, true));
+}
+
+// A copy restores only with a category tree the marks can be derived on.
+int VxDictionary::finishRestore(int restored) {
+  if (!restored) return 0;
+  if (!treeIsSound() || !InitMarks()) {
+    trace("dictionary copy holds no sound category tree");
     m_xml.reset();
     return 0;
   }

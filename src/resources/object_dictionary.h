@@ -148,6 +148,7 @@ class VxDictionary : public VxOwnNewDelete {
   int objectsElement() const;
   int firstTagged(int ind, const vxchar* tag, bool usedOnly) const;
   int finishLoad();
+  int finishRestore(int restored);
   bool treeIsSound() const;
   void initMarksAt(int first, int inherited, int depth);
   int adjustAt(int cat, int mark, int mixed, bool usedOnly, int depth);

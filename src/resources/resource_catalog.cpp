@@ -259,7 +259,9 @@ const vxchar* VxResources::fileNameOf(const vxchar* element, const vxchar* name,
 int VxResources::extract(const vxchar* fileName, cMemStruct* text, uint32_t* stamp) {
   char name[256];
   if (!fileName || Wide2Char(1251, 0, fileName, -1, name, sizeof name) < 0) return 0;
-  return m_archive.Extract(0, name, 0, 0, text, true, stamp);
+  if (m_archive.Extract(0, name, 0, 0, text, true, stamp)) return 1;
+  trace("resource entry '%s' cannot be read", name);
+  return 0;
 }
 
 VxDictionary* VxResources::loadDictionary(const vxchar* fileName) {

@@ -105,13 +105,14 @@ class ClassicCellWriter:
         step = self.max_edge - 1
         return [path[i:i + self.max_edge] for i in range(0, len(path) - 1, step)]
 
-    def encode(self, objects, metric, heights=None, extents=None):
+    def encode(self, objects, metric, heights=None, extents=None, invalid=()):
         """Bytes of the cell and the reader's expected view of each object.
 
         heights: {edge number (1-based): [heights]} written as the height
         extension; extents: {edge number: [i1, i2, i3, i4]} extent indexes
         written instead of the true ones (to tell a stored frame from one
-        computed from the points)."""
+        computed from the points); invalid: object numbers written with
+        index 0, which marks an object that is not there."""
         heights = heights or {}
         extents = extents or {}
         pools = Pools()
@@ -203,7 +204,7 @@ class ClassicCellWriter:
         count24(len(objs) + 1)
         for i, (kind, index) in enumerate(objs):
             body.extend(struct.pack("<IB", i + 1, kind))
-            body.extend(u24(index))
+            body.extend(u24(0 if i + 1 in invalid else index))
         if heights:
             entries = b"".join(u24(e) + struct.pack("<H", len(h)) + struct.pack("<%dh" % len(h), *h)
                                for e, h in sorted(heights.items()))

@@ -44,6 +44,7 @@ class Container:
         self.props = [NONE] * PROPERTY_WORDS
         self.layers = []  # (name, poi, [(lower, upper, priority, group name, [cells])])
         self.resources = []  # (name property, name, stored bytes, cell flags): cells outside the layers
+        self.children = []  # names of the child maps of a region map
 
     def set_text(self, number, text):
         self.props[number] = self.pools.narrow_text(text)
@@ -55,6 +56,15 @@ class Container:
         """A resource is a cell record outside the layers: the text property
         name_prop names it and the property after it holds its record index."""
         self.resources.append((name_prop, name, data, flags))
+
+    def set_children(self, names):
+        """Makes the map a region map listing these child maps."""
+        self.children = list(names)
+        self.props[83] = 1
+
+    def _child_list(self):
+        at = [self.pools.narrow_text(n) for n in self.children]
+        return struct.pack("<%dI" % len(at), *at)
 
     def write(self, path):
         layer_recs, scale_recs, cell_recs, names, blobs = [], [], [], [], []
@@ -81,14 +91,15 @@ class Container:
             names.append((rname, len(cell_recs)))
             cell_recs.append([self.props[name_prop], (0, 0, 0, 0), 0, len(blobs), flags])
             blobs.append(data)
+        children = self._child_list()
         name_index = [i for _, i in sorted(names, key=lambda n: n[0].lower())]
 
         bodies = [b"".join(layer_recs), b"".join(scale_recs), None,
                   struct.pack("<%dI" % len(name_index), *name_index), bytes(self.pools.narrow),
                   struct.pack("<%dH" % len(self.pools.wide), *self.pools.wide),
-                  struct.pack("<%dI" % len(self.props), *[p & 0xFFFFFFFF for p in self.props]), b""]
+                  struct.pack("<%dI" % len(self.props), *[p & 0xFFFFFFFF for p in self.props]), children]
         counts = [len(layer_recs), len(scale_recs), len(cell_recs), len(name_index),
-                  len(self.pools.narrow), len(self.pools.wide), len(self.props), 0]
+                  len(self.pools.narrow), len(self.pools.wide), len(self.props), len(self.children)]
         cells_at = 108 + sum(len(b) for i, b in enumerate(bodies) if i != 2)
         blob_at = cells_at + 60 * len(cell_recs)
         offsets, packed_cells = [], []

@@ -14,7 +14,7 @@ namespace {
 
 // The library's messages go to the debug output, which writes nowhere on
 // this platform, and to the trace, so that a refused file leaves its line.
-void debugOutput(const char* text) { trace("%s", text); }
+void debugOutput(const char* text) { trace("%.*s", int(std::strcspn(text, "\n")), text); }
 
 bool refuse(int font, const char* why) {
   trace("font library font %d: %s", font, why);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ TEST(FontLibrary, ReadsTheHandBuiltLibraryFieldByField) {
   EXPECT_EQ(f.outline[1], 160);              // x of the square's second point
   EXPECT_EQ(f.outline[20], 168 | 0x4000);    // y of its first, starting a contour
   DeleteFontLibrary(lib);
+}
+
+TEST(FontLibrary, TheWriterLaysOutTheHandBuiltBytesExactly) {
+  std::ifstream in(VX_SQUARE_VXF, std::ios::binary);
+  const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, vxtest::SquareLibrary({u"Square", u"Arial"}));
 }
 
 TEST(FontLibrary, LoadsTheDejaVuLibraryWithTheEngineFontNames) {

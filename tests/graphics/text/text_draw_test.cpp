@@ -17,6 +17,7 @@
 #include "graphics/text/view_port.h"
 #include "graphics/viewport.h"
 #include "graphics/frame_picture.h"
+#include "support/alloc_sweep.h"
 #include "support/png_file.h"
 #include "graphics/text/font_fixture.h"
 
@@ -187,6 +188,26 @@ TEST_F(TextDraw, ExtFontWrappersSetTheHeightFromTheSize) {
   EXPECT_DOUBLE_EQ(widths[1], 128.0);
   EXPECT_EQ(size.cx, 140);
   EXPECT_EQ(size.cy, 16);
+}
+
+TEST_F(TextDraw, AllocationFailuresWhileDrawingEndTheDrawingCleanly) {
+  UseSquare();
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"a<u>a</u>\n";
+  VIEWPORT* fresh = nullptr;
+  int drawn = -1;
+  vxtest::AllocSweep(
+      [&] {
+        DeleteViewport(fresh);
+        fresh = CreateViewport(lib, 40, 24);
+        SetFont(fresh, u"Square", 0, 0, 0, 0, 16.0, 100.0, 0.0, 0.0, 0);
+      },
+      [&] { drawn = AATextOutRect(fresh, tagRECT{0, 0, 40, 24}, text.c_str(), -1, 0, 0, 0, 0, 0, 0, 1); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << "at n=" << run.n;
+        if (!run.injected) EXPECT_EQ(drawn, 1);
+      });
+  DeleteViewport(fresh);
 }
 
 TEST(TextDrawHelpers, PointByRectAndStyleByParams) {

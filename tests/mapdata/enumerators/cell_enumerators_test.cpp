@@ -135,6 +135,18 @@ TEST_F(CellEnumerators, ResourcesReadAsCellsGiveTheObjectsOfTheCellsTheyCopy) {
   VxEnumDataCell::Destroy(nullptr);
 }
 
+TEST_F(CellEnumerators, InvalidObjectsArePassedOver) {
+  VxEnumDataCell e;
+  ASSERT_EQ(e.Load(&catalog.map, 48), 1);  // "invalid3.cel": objects 1 to 5, 3 not there
+  ASSERT_EQ(e.GetObjectsNumber(), 6u);
+  std::vector<uint32_t> got;
+  CCellObject o;
+  for (uint32_t i = 0; e.GetNextAllObjects(&i, &o);) got.push_back(o.m_object);
+  EXPECT_EQ(got, (std::vector<uint32_t>{1, 2, 4, 5}));
+  EXPECT_EQ(e.GetObjectByIndex(3, &o), 0);
+  EXPECT_EQ(e.GetObjectByIndex(4, &o), 1);
+}
+
 TEST_F(CellEnumerators, PropertiesThatNameNoCellAreRefused) {
   catalog.open = true;
   VxCellContentEnum e;

@@ -89,7 +89,7 @@ TEST_F(MapResources, ResourcesAreFoundByNameAndByCellProperty) {
   EXPECT_EQ(map.GetInBlobByNameProperty(kSide, &name, nullptr, nullptr, nullptr), 0);
   EXPECT_STREQ(name, "pictures.bld");
   EXPECT_EQ(map.GetInBlobByIndProperty(kSide + 1, &name, nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(map.GetInBlobByNameProperty(48, &name, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(map.GetInBlobByNameProperty(52, &name, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(name, nullptr);
   EXPECT_EQ(map.GetInBlobByIndProperty(50, &name, nullptr, nullptr, nullptr), 0);
 }
@@ -236,7 +236,7 @@ TEST_F(MapResources, CopyNamesStayInsideTheWriteFolder) {
   EXPECT_EQ(map.RemoveResFile(inner.c_str(), kEscape), 1);
   EXPECT_FALSE(fs::exists(dir.path() / "inner/.._streets.sdx"));
   EXPECT_EQ(ReadBytes(dir.str() + "/streets.sdx"), "outside");
-  EXPECT_EQ(map.RemoveResFile(inner.c_str(), 48), 0);
+  EXPECT_EQ(map.RemoveResFile(inner.c_str(), 52), 0);
 }
 
 TEST_F(MapResources, ADirectResourceIsUsedWhenItsCopyIsOlder) {
@@ -255,7 +255,7 @@ TEST_F(MapResources, AResourceTheMapDoesNotHoldIsOpenedFromTheWriteFolder) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(streamBytes(s), "side file");
   delete s;
-  EXPECT_EQ(stream(48, 1, 1), nullptr);  // not named at all
+  EXPECT_EQ(stream(52, 1, 1), nullptr);  // not named at all
 }
 
 // Every allocation of a refresh may fail: the result is no stream or the

@@ -1,0 +1,200 @@
+// VxMapCatalog: the atlas of installed maps, one VX_MAP_RECORD each, built
+// from the map files of the read and write folders and kept between runs in
+// "VXMaps.atlas"; maps are opened on first need and closed after a run of
+// unforced unload requests. Owns the cell cache and the POI cache. Map data.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/containers/record_array.h"
+#include "foundation/containers/string_index.h"
+#include "foundation/geometry/frame.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/runtime/listener_slots.h"
+#include "foundation/xml/xml_document.h"
+#include "mapdata/catalog/catalog_notifier.h"
+#include "mapdata/catalog/map_record.h"
+#include "mapdata/map_file/cells_collection.h"
+
+class VxWorkSpace;
+class VxDocument;
+class VxCacheCell;
+class VxCachePoi;
+class VxRoadGraphCache;
+class VxDataCell;
+class VxMapCatalog;
+
+// A coverage point in geo int units.
+typedef tagPOINT NORM_GEO_POINT;
+
+// A cell's place in its map file, as the cell cache loads it.
+struct VX_CELL_CATALOG_INFO {
+  uint32_t offset;
+  uint32_t length;
+  const char* name;
+  cFrame frame;
+  uint32_t flags;
+  uint32_t areaHeight;
+  uint32_t priority;
+};
+
+// A read-only view of one record; every accessor gives 0 (or null) for an
+// empty view.
+class VxMapCtlgInfo {
+ public:
+  VxMapCtlgInfo(VxMapCatalog* catalog = nullptr, const VX_MAP_RECORD* record = nullptr)
+      : m_catalog(catalog), m_record(record) {}
+  uint32_t UniqueId() const;
+  int Version() const;
+  int SubVersion() const;
+  uint32_t RouterEdgesNumber() const;
+  uint32_t RouterObjectsNumber() const;
+  uint32_t RouterManeuversNumber() const;
+  double MainScale() const;
+  int GeoFrame(GEO_POINT* min, GEO_POINT* max) const;
+  uint32_t GetFlags() const;
+  // The overview scale, and the overview point in degrees.
+  uint32_t GetOverViewPosition(GEO_POINT* out) const;
+  const vxchar* MapName() const;
+  const vxchar* MapIssueDate() const;
+  const vxchar* MapCopyRight() const;
+  const vxchar* MapCountryName() const;
+  const vxchar* MapPath() const;
+  // The point count with a null out; 0 when maxPoints < 8 x the count.
+  uint32_t Coverage(uint32_t maxPoints, NORM_GEO_POINT* out) const;
+
+ private:
+  VxMapCatalog* m_catalog;
+  const VX_MAP_RECORD* m_record;
+};
+
+class VxMapCatalog : public VxOwnNewDelete {
+ public:
+  static constexpr int32_t kOpenCountdown = 100;
+
+  explicit VxMapCatalog(VxWorkSpace* ws);
+  ~VxMapCatalog();
+  VxMapCatalog(const VxMapCatalog&) = delete;
+  VxMapCatalog& operator=(const VxMapCatalog&) = delete;
+  void Initialize(VxDocument* doc) { m_document = doc; }
+  VxDocument* GetDocument() const { return m_document; }
+
+  // Atlas file.
+  int StoreAtlas();
+  uint32_t OpenAtlas();
+
+  // Building.
+  int IncludeMap(const vxchar* path, int force);
+  int AddFromFolder(const vxchar* folder, const vxchar* pattern, int switchOn);
+  int AddMap(const vxchar* path);
+  int AddMapTool(const vxchar* path);
+  int CompleteAtlas(int loadCoverage);
+  void CrtCollectLinks();
+  bool LoadCoverageFile(uint32_t map);
+
+  // Checking the atlas against the folders.
+  void StartTest();
+  int TestByFolder(const vxchar* folder, const vxchar* pattern);
+  int TestByFolders(const vxchar* readFolder, const vxchar* writeFolder, const vxchar* pattern);
+  int GetTestResult();
+
+  // Opening and closing.
+  int UpLoadMap(uint32_t map);
+  void UnLoadMap(uint32_t map, int force);
+  void UnLoadAllMaps();
+  int RemoveMap(uint32_t map);
+  void SwitchOn(uint32_t map, int on);
+  void UploadFix(uint32_t map, int fix);
+  void UnFix(uint32_t map);
+  int IsFixed(uint32_t map);
+  int IsUpLoaded(uint32_t map);
+  int IsLoaded(uint32_t map);
+  int IsSwitchedOn(uint32_t map);
+  void ResetAtlas();
+  void CloseAtlas();
+  int Reopen(uint32_t map);
+
+  // Records and their texts.
+  uint32_t GetMapsNumber() const { return m_records.getCount(); }
+  VX_MAP_RECORD* GetRecord(uint32_t map) const;
+  VxMapCtlgInfo GetMapCtlgInfo(uint32_t map) { return VxMapCtlgInfo(this, GetRecord(map)); }
+  int GetMapInd(const vxchar* path);
+  const vxchar* GetMapPath(uint32_t map) const;
+  const vxchar* GetPathString(uint32_t offset) const;
+  // A text of the wide-string pool; null for VX_NO_STRING or an offset outside it.
+  const vxchar* GetPoolString(uint32_t offset) const;
+  const cMemStruct& GetCoveragePool() const { return m_coverage; }
+  const cFrame& GetAtlasFrame() const { return m_atlasFrame; }
+  uint32_t GetAtlasFlags() const { return m_atlasFlags; }
+
+  // What the cell cache asks of an open map.
+  VxCellsCollection* GetCollection(uint32_t map) const;
+  int GetProperty(uint32_t map, VX_MAP_PROPERTY p, VX_VARIANT* out);
+  int GetEncrKey(uint32_t map);
+  int GetCellGeoFrame(uint32_t map, uint32_t cell, cFrame* frame);
+  int SetCellCacheIndex(uint32_t map, uint32_t cell, uint32_t slot);
+  int GetCellCacheIndex(uint32_t map, uint32_t cell, uint32_t* slot);
+  int GetCellRefs(uint32_t map, uint32_t cell);
+  int GetCellCatalogInfo(uint32_t map, uint32_t cell, VX_CELL_CATALOG_INFO* info);
+  // Through the cell cache; the cell's use count is raised.
+  VxDataCell* GetDataCell(cFrame64* frame, uint32_t map, uint32_t cell);
+  void ReleaseDataCell(VxDataCell* cell);
+  VxCacheCell* GetCellCache() const { return m_cellCache; }
+  VxCachePoi* GetPoiCache() const { return m_poiCache; }
+  VxRoadGraphCache* GetRoadGraphCache() const { return m_roadGraphs; }
+  void ResetCache(uint32_t map);
+
+  // Listeners.
+  int AddNotifier(VxMapCatalogNotifier* n) { return m_listeners.AddListener(n); }
+  int RemoveNotifier(VxDelegate* n) { return m_listeners.RemoveListener(n); }
+  int RemoveNotifier(uint32_t index) { return m_listeners.RemoveListener(index); }
+  void CatalogChanged();
+  void NotifyResetMemory();
+
+  int m_lastError = 0;
+
+ private:
+  template <class Call>
+  void notify(Call call) {
+    unsigned cursor = 0;
+    while (VxDelegate* d = m_listeners.GetNextListener(&cursor)) call(static_cast<VxMapCatalogNotifier*>(d));
+  }
+  VX_MAP_RECORD* newRecord(int* index);
+  uint32_t addString(const char* text, uint32_t codePage);
+  uint32_t addString(const vxchar* text);
+  uint32_t addPath(const vxchar* path, uint32_t record);
+  void rebuildPathIndex();
+  void closeMapObjects(VX_MAP_RECORD* r);
+  // Records, pools, path index and atlas header emptied; nothing notified.
+  void emptyAtlas();
+  void markCorrupted(VX_MAP_RECORD* r);
+  void assignKey(VX_MAP_RECORD* r);
+  bool completeRecord(uint32_t map, int loadCoverage);
+  void linkChildren(uint32_t map);
+  void setCountry(uint32_t map);
+  int placeRecord(const VX_MAP_RECORD& r);
+  int lookupChild(const char* name);
+  void widenAtlasFrame(const cFrame& f);
+  uint32_t headerFlags();
+  bool testFile(const vxchar* path, double modified, bool compare);
+  bool readAtlasFile(cMemStruct* bytes);
+
+  VxWorkSpace* m_workSpace;
+  VxDocument* m_document = nullptr;
+  cMemStruct m_records;
+  cIndStr m_paths;
+  cMemStruct m_coverage;
+  cMemStruct m_strings;
+  cFrame m_atlasFrame;
+  uint32_t m_atlasFlags = 0;
+  VxCacheCell* m_cellCache = nullptr;
+  VxCachePoi* m_poiCache = nullptr;
+  VxRoadGraphCache* m_roadGraphs = nullptr;
+  cListenerContainer m_listeners;
+  uint32_t m_availableMemory;
+};
+
+// The empty frame a union starts from.
+cFrame VxEmptyGeoFrame();
+// The trace line of a map file that does not load.
+void VxTraceCorruptedMap(const vxchar* path);

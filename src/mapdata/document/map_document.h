@@ -1,0 +1,48 @@
+// VxDocument: owns the map catalog and the two maps folders, decides at
+// start-up whether the stored atlas still matches the map files and rebuilds
+// it when not, saves it on request and answers map-key requests. Map data.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/memory_manager.h"
+#include "foundation/text/wide_string.h"
+
+class VxWorkSpace;
+class VxMapCatalog;
+
+// Gives the 32-bit key of an enciphered map, or -1 when none is known.
+class VxMapEncrKeysHolder {
+ public:
+  virtual ~VxMapEncrKeysHolder() = default;
+  virtual int GetEncrKey(uint32_t uniqueId, const vxchar* issueDate) = 0;
+};
+
+class VxDocument : public VxMapEncrKeysHolder, public VxOwnNewDelete {
+ public:
+  VxDocument() = default;
+  ~VxDocument() override;
+  VxDocument(const VxDocument&) = delete;
+  VxDocument& operator=(const VxDocument&) = delete;
+
+  // The number of maps in the atlas, -1 without a work space; *rebuilt tells
+  // whether the atlas had to be made anew.
+  int Initialize(VxWorkSpace* ws, const vxchar* readFolder, const vxchar* writeFolder, int* rebuilt);
+  // No key store is kept yet: every request is answered with -1.
+  int GetEncrKey(uint32_t uniqueId, const vxchar* issueDate) override;
+  int SaveState();
+  int TestMapAtlas();
+  int CreateMapAtlas();
+
+  VxMapCatalog* GetCatalog() const { return m_catalog; }
+  VxWorkSpace* GetWorkSpace() const { return m_workSpace; }
+  const vxchar* GetReadFolder() const { return m_readFolder.c_str(); }
+  const vxchar* GetWriteFolder() const { return m_writeFolder.c_str(); }
+  bool SameFolders() const;
+
+ private:
+  VxWorkSpace* m_workSpace = nullptr;
+  VxMapCatalog* m_catalog = nullptr;
+  VXString m_readFolder;
+  VXString m_writeFolder;
+};
