@@ -380,6 +380,35 @@ TEST(XmlSort, IndexFollowsTheRecordOrder) {
     ASSERT_LE(CmpSortXlmRecW(&doc, &order[i - 1], &order[i]), 0) << i;
 }
 
+// Texts that share long prefixes, differ only in letter case (Latin and
+// Cyrillic), end where another goes on, or repeat: the index still follows
+// the document's comparison, run after run of equal names.
+TEST(XmlSort, LongSharedPrefixesFollowTheRecordOrder) {
+  cXml doc;
+  int line = 0;
+  u16 text;
+  const std::u16string stems[] = {u"images/icons/long/shared/path/", u"IMAGES/icons/LONG/shared/", u"\u0416\u0436\u0410/",
+                                  u"\u0436\u0416\u0430/", u""};
+  std::mt19937 rng(11);
+  for (int i = 0; i < 1500; ++i) {
+    std::u16string v = stems[rng() % 5];
+    for (unsigned k = rng() % 6; k > 0; --k) v += static_cast<char16_t>(rng() % 2 ? u'a' + rng() % 3 : u'A' + rng() % 3);
+    text += u"<t k=\"" + v + u"\" m=\"" + v + u"x\"/>";
+  }
+  ASSERT_EQ(doc.addFromText((u"<r>" + text + u"</r>").c_str(), u"Src", &line), 1);
+  ASSERT_EQ(doc.sort(), 1);
+  vx_vector<unsigned char> image;
+  ASSERT_EQ(doc.storeImage(&image), 1);
+  const unsigned offset = u32At(image, 32 + 8 * 7), count = u32At(image, 36 + 8 * 7);
+  ASSERT_EQ(count, doc.getRecordsNumber());
+  std::vector<uint16_t> order(count);
+  std::memcpy(order.data(), image.data() + offset, 2 * count);
+  std::vector<uint16_t> sorted(order);
+  std::sort(sorted.begin(), sorted.end());
+  for (unsigned i = 0; i < count; ++i) ASSERT_EQ(sorted[i], i);
+  for (unsigned i = 1; i < count; ++i) ASSERT_LE(CmpSortXlmRecW(&doc, &order[i - 1], &order[i]), 0) << i;
+}
+
 // Walks everything a caller could reach; a bad link must not crash or loop.
 unsigned walk(const cXml& d) {
   unsigned seen = 0;
