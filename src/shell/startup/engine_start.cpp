@@ -64,8 +64,9 @@ void OnScreenSize(const tagSystemMsg& msg) {
   UpdateScreenSize(static_cast<int>(msg.p1), static_cast<int>(msg.p2));
 }
 
-// The OpenGL ES device closes itself through its own receiver once it exists.
+// The common record then draws in software until OpenGL ES is opened again.
 void OnCloseOpenGl(const tagSystemMsg&) {
+  if (g_pCommonDevRecord && g_pCommonDevRecord->GetOpenGL().IsInitialized()) g_pCommonDevRecord->GetOpenGL().Close();
   if (void* window = GetNativeWindow()) ReleaseNativeWindow(window);
   SetNativeWindow(nullptr);
 }
