@@ -8,7 +8,8 @@ synthetic (a park with a lake, a road, a tower, a fuel station), the same
 with edges of at most 5 points (line records), with 0x153 cells under a map
 key, and with a road of 50,001 points (the compressed point store); and the
 single cells of make_edge_cells.py in OUTDIR/cells. Block twins of the same
-extracts ("*_block", and karlsruhe_router in the router strip layout) and the
+extracts ("*_block", karlsruhe_router in the router strip layout, village_packed
+with block-compressed cells) and the
 single blocks of make_block_cells.py in OUTDIR/blocks.
 """
 import os
@@ -54,6 +55,8 @@ def main():
     vxmap("synthetic_lines_block", small, "--id", "115", "--max-edge-points", "5", *block)
     vxmap("synthetic_keyed_block", small, "--id", "116", "--key", "0x7A123456", *block)
     vxmap("karlsruhe_router", os.path.join(OSM, "karlsruhe.osm.bz2"), "--id", "117", "--router", *block)
+    vxmap("village_packed", os.path.join(OSM, "planet_10.068_48.135.osm.bz2"), "--id", "118", "--grid", "3",
+          "--pack-cells", *block)
     run(os.path.join(HERE, "make_block_cells.py"), os.path.join(out, "blocks"))
     with open(os.path.join(out, "maps.txt"), "w") as f:
         f.write("west_oakland karlsruhe village synthetic synthetic_lines synthetic_keyed synthetic_big\n")

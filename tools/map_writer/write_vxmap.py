@@ -29,6 +29,7 @@ from block_cell import BlockCellWriter  # noqa: E402
 from classic_cell import CellObject, ClassicCellWriter, frame_of  # noqa: E402
 from osm_source import read_objects  # noqa: E402
 from map_resources import add_test_resources  # noqa: E402
+import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
 
 DETAIL_MAX_SCALE = 50000
@@ -62,6 +63,7 @@ def main():
     ap.add_argument("--units-per-mm", type=float, default=1.0)
     ap.add_argument("--cell-format", choices=("classic", "block"), default="classic")
     ap.add_argument("--router", action="store_true", help="block cells in the router strip layout")
+    ap.add_argument("--pack-cells", action="store_true", help="block cells stored block-compressed (flag bit 0)")
     ap.add_argument("--coverage", action="store_true", help="a coverage resource: the outline of the map frame")
     ap.add_argument("--damage-coverage", action="store_true", help="the coverage resource holds no cell")
     ap.add_argument("--children", default="", help="comma-separated child map names: a region map ('-': none)")
@@ -111,16 +113,22 @@ def main():
         col = min(args.grid - 1, int(((x1 + x2) / 2 - lon1) / max(lon2 - lon1, 1e-9) * args.grid))
         row = min(args.grid - 1, int(((y1 + y2) / 2 - lat1) / max(lat2 - lat1, 1e-9) * args.grid))
         grid.setdefault((row, col), []).append(o)
-    detail = [make_cell("D_%02d_%02d.cel" % rc, grid[rc], 0, DETAIL_MAX_SCALE) for rc in sorted(grid)]
+    def stored(cell):
+        """A layer cell as the container holds it: block cells may be block-compressed."""
+        if not (block and args.pack_cells):
+            return cell
+        return cell[0], cell[1], xvpz.container(cell[2], block_size=4096), 1
+
+    detail = [stored(make_cell("D_%02d_%02d.cel" % rc, grid[rc], 0, DETAIL_MAX_SCALE)) for rc in sorted(grid)]
     overview_objs = [o for o in shapes if o.cls in OVERVIEW_CLASSES] + [o for o in points if o.cls == mc.PLACE]
     groups = [(0, DETAIL_MAX_SCALE, 1, "D_", detail)]
     if overview_objs:
-        groups.append((DETAIL_MAX_SCALE, 0xFFFFFFFF, 0, "O_", [make_cell("O_00.cel", overview_objs, DETAIL_MAX_SCALE, 0xFFFFFFFF)]))
+        groups.append((DETAIL_MAX_SCALE, 0xFFFFFFFF, 0, "O_", [stored(make_cell("O_00.cel", overview_objs, DETAIL_MAX_SCALE, 0xFFFFFFFF))]))
 
     box = Container()
     box.add_layer("map", False, groups)
     if points:
-        box.add_layer("poi", True, [(0, 0xFFFFFFFF, 2, "P_", [make_cell("P_00.cel", points, 0, 0xFFFFFFFF)])])
+        box.add_layer("poi", True, [(0, 0xFFFFFFFF, 2, "P_", [stored(make_cell("P_00.cel", points))])])
 
     title = args.title or os.path.splitext(os.path.basename(args.input))[0].split(".")[0]
     props = box.props

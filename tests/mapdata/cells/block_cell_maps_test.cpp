@@ -80,6 +80,14 @@ void checkBlockGeometry(CDataCellBcm& cell, const ExpectedObject& o) {
   EXPECT_EQ(cell.GetNextEdge(o.index, 0, &state, &edge, &flags, &f, &count, &pts), 0);
 }
 
+TEST(WrittenBlockMaps, PackedCellsAreStoredBlockCompressed) {
+  OpenMap m;
+  ASSERT_TRUE(m.open("village_packed"));
+  VX_CELL_RECORD* rec = nullptr;
+  ASSERT_EQ(m.map.GetCollectCellRecord(uint32_t(m.map.FindCell("D_00_00.blk")), &rec), 1);
+  EXPECT_EQ(rec->flags & 1, 1u);
+}
+
 TEST(WrittenBlockMaps, FormatOneMapsMakeBlockCells) {
   OpenMap m;
   ASSERT_TRUE(m.open("karlsruhe_block"));
@@ -129,7 +137,7 @@ TEST_P(WrittenBlockMaps, EveryObjectComesBack) {
 INSTANTIATE_TEST_SUITE_P(Maps, WrittenBlockMaps,
                          ::testing::Values("west_oakland_block", "karlsruhe_block", "village_block",
                                            "synthetic_block", "synthetic_lines_block", "synthetic_keyed_block",
-                                           "karlsruhe_router"));
+                                           "karlsruhe_router", "village_packed"));
 
 // The classic and the block answers of one object, compared.
 void compareAttributes(VxDataCell& classic, uint32_t c, VxDataCell& block, uint32_t b) {
@@ -320,6 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
     Maps, ClassicAndBlockTwins,
     ::testing::Values(std::pair{"west_oakland", "west_oakland_block"}, std::pair{"karlsruhe", "karlsruhe_block"},
                       std::pair{"karlsruhe", "karlsruhe_router"}, std::pair{"village", "village_block"},
+                      std::pair{"village", "village_packed"},
                       std::pair{"synthetic", "synthetic_block"}, std::pair{"synthetic_lines", "synthetic_lines_block"},
                       std::pair{"synthetic_keyed", "synthetic_keyed_block"}));
 
