@@ -1,6 +1,7 @@
 // Start-up and shutdown as far as the shell owns them.
 #include "shell/engine_start.h"
 
+#include "device/record/dev_record.h"
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
 #include "mapview/location_registry.h"
@@ -20,8 +21,9 @@ void OnScreenSize(const tagSystemMsg& msg) {
   UpdateScreenSize(static_cast<int>(msg.p1), static_cast<int>(msg.p2));
 }
 
-// The OpenGL ES device closes itself through its own receiver once it exists.
+// The common record then draws in software until OpenGL ES is opened again.
 void OnCloseOpenGl(const tagSystemMsg&) {
+  if (g_pCommonDevRecord && g_pCommonDevRecord->GetOpenGL().IsInitialized()) g_pCommonDevRecord->GetOpenGL().Close();
   if (void* window = GetNativeWindow()) ReleaseNativeWindow(window);
   SetNativeWindow(nullptr);
 }

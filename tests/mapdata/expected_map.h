@@ -20,6 +20,7 @@ struct ExpectedAttr {
 };
 struct ExpectedObject {
   uint32_t index, kind, cls;
+  uint32_t source = 0;  // block cells: the object's index in the classic twin
   std::vector<ExpectedAttr> attrs;
   bool point = false;
   tagPOINT at{0, 0};
@@ -63,6 +64,8 @@ inline ExpectedMap readExpectations(const std::string& path) {
       s >> o.index >> o.kind >> o.cls >> nattrs >> npaths;
       o.point = npaths < 0;
       m.cells.back().objects.push_back(o);
+    } else if (what == "from") {
+      s >> m.cells.back().objects.back().source;
     } else if (what == "attr") {
       ExpectedAttr a;
       s >> a.code >> a.type >> a.value;

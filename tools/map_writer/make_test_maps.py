@@ -7,7 +7,10 @@ west_oakland, karlsruhe and village from the bundled OpenStreetMap extracts;
 synthetic (a park with a lake, a road, a tower, a fuel station), the same
 with edges of at most 5 points (line records), with 0x153 cells under a map
 key, and with a road of 50,001 points (the compressed point store); and the
-single cells of make_edge_cells.py in OUTDIR/cells.
+single cells of make_edge_cells.py in OUTDIR/cells. Block twins of the same
+extracts ("*_block", karlsruhe_router in the router strip layout, village_packed
+with block-compressed cells) and the
+single blocks of make_block_cells.py in OUTDIR/blocks.
 """
 import os
 import subprocess
@@ -44,6 +47,17 @@ def main():
     run(synth, big, "--road-points", "50001")
     vxmap("synthetic_big", big, "--id", "107", "--grid", "1", "--max-edge-points", "65534")
     run(os.path.join(HERE, "make_edge_cells.py"), os.path.join(out, "cells"))
+    block = ("--cell-format", "block")
+    vxmap("west_oakland_block", os.path.join(OSM, "west_oakland.osm.bz2"), "--id", "111", *block)
+    vxmap("karlsruhe_block", os.path.join(OSM, "karlsruhe.osm.bz2"), "--id", "112", *block)
+    vxmap("village_block", os.path.join(OSM, "planet_10.068_48.135.osm.bz2"), "--id", "113", "--grid", "3", *block)
+    vxmap("synthetic_block", small, "--id", "114", *block)
+    vxmap("synthetic_lines_block", small, "--id", "115", "--max-edge-points", "5", *block)
+    vxmap("synthetic_keyed_block", small, "--id", "116", "--key", "0x7A123456", *block)
+    vxmap("karlsruhe_router", os.path.join(OSM, "karlsruhe.osm.bz2"), "--id", "117", "--router", *block)
+    vxmap("village_packed", os.path.join(OSM, "planet_10.068_48.135.osm.bz2"), "--id", "118", "--grid", "3",
+          "--pack-cells", *block)
+    run(os.path.join(HERE, "make_block_cells.py"), os.path.join(out, "blocks"))
     with open(os.path.join(out, "maps.txt"), "w") as f:
         f.write("west_oakland karlsruhe village synthetic synthetic_lines synthetic_keyed synthetic_big\n")
 

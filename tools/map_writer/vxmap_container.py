@@ -78,9 +78,11 @@ class Container:
                 gindex = self.pools.narrow_text(gname) if gname else NONE
                 scale_recs.append(struct.pack("<4I4i2H", lower, upper, priority, gindex,
                                               *gframe, first_cell, len(cells)))
-                for cname, cframe, data in cells:
+                for cell in cells:
+                    cname, cframe, data = cell[:3]
                     names.append((cname, len(cell_recs)))
-                    cell_recs.append([self.pools.narrow_text(cname), cframe, priority, len(blobs), 0])
+                    flags = cell[3] if len(cell) > 3 else 0  # bit 0: block-compressed
+                    cell_recs.append([self.pools.narrow_text(cname), cframe, priority, len(blobs), flags])
                     blobs.append(data)
             layer_recs.append(struct.pack("<2I4i2H2I", self.pools.narrow_text(lname),
                                           self.pools.wide_text(lname), *union(lframes),

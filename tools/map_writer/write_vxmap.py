@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Writes a ".vxmap" map with classic cells from an OpenStreetMap extract.
+"""Writes a ".vxmap" map with classic or block cells from an OpenStreetMap extract.
 
     write_vxmap.py INPUT.osm[.bz2] OUTPUT.vxmap [--expect OUT.json] [--id N]
                    [--title T] [--grid N] [--shift-lon DEG] [--shift-lat DEG]
                    [--cell-version 0x151|0x153 --key K] [--max-edge-points N]
+                   [--cell-format classic|block [--router]]
 
 One map layer with a detail scale group (scales up to 50,000, a grid of
 cells) and an overview group (above 50,000, one cell of the major roads,
 railways, water, boundaries and places), plus a POI layer of one cell. With
 --expect, a JSON file tells what a reader of the map must find: the property
 words, and per cell its shift, mode and objects with their classes,
-attributes and points as the cell's rounding gives them back.
+attributes and points as the cell's rounding gives them back. Block cells
+(map property 1 = 1, names "*.blk") are enciphered with --key; their objects
+are in strip order, and the expectation names each one's classic index.
 Map data from OpenStreetMap: (c) OpenStreetMap contributors, ODbL 1.0.
 """
 import argparse
@@ -22,9 +25,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import map_codes as mc  # noqa: E402
 from cell_units import CellProjection, geo_units  # noqa: E402
+from block_cell import BlockCellWriter  # noqa: E402
 from classic_cell import CellObject, ClassicCellWriter, frame_of  # noqa: E402
 from osm_source import read_objects  # noqa: E402
 from map_resources import add_test_resources  # noqa: E402
+import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
 
 DETAIL_MAX_SCALE = 50000
@@ -56,6 +61,9 @@ def main():
     ap.add_argument("--key", type=lambda v: int(v, 0), default=0)
     ap.add_argument("--max-edge-points", type=int, default=200)
     ap.add_argument("--units-per-mm", type=float, default=1.0)
+    ap.add_argument("--cell-format", choices=("classic", "block"), default="classic")
+    ap.add_argument("--router", action="store_true", help="block cells in the router strip layout")
+    ap.add_argument("--pack-cells", action="store_true", help="block cells stored block-compressed (flag bit 0)")
     ap.add_argument("--coverage", action="store_true", help="a coverage resource: the outline of the map frame")
     ap.add_argument("--damage-coverage", action="store_true", help="the coverage resource holds no cell")
     ap.add_argument("--children", default="", help="comma-separated child map names: a region map ('-': none)")
@@ -74,16 +82,23 @@ def main():
     lon2 = max(o.bounds()[2] for o in objects)
     lat2 = max(o.bounds()[3] for o in objects)
     proj = CellProjection(lon1, lat2, (lat1 + lat2) / 2, 1.0, args.units_per_mm * 1000)
+    block = args.cell_format == "block"
     writer = ClassicCellWriter(args.cell_version, args.key, args.max_edge_points)
+    block_writer = BlockCellWriter(args.max_edge_points, args.router)
     expect_cells = []
 
-    def make_cell(name, chosen):
+    def make_cell(name, chosen, lower=0, upper=0xFFFFFFFF):
+        if block:
+            name = name.replace(".cel", ".blk")
         cell_objs = [CellObject(o.cls, o.kind, [[proj.to_units(lon, lat) for lon, lat in p] for p in o.paths],
                                 o.attrs, o.osm_id) for o in chosen]
         frame = frame_of([p for co in cell_objs for path in co.paths for p in path])
         metric = {"origin_lon": proj.origin_lon, "origin_lat": proj.origin_lat, "std_lat": proj.std_lat,
                   "scale": proj.scale, "units_per_mm": args.units_per_mm, "frame": frame}
-        data, expected = writer.encode(cell_objs, metric)
+        if block:
+            data, expected = block_writer.encode(cell_objs, metric, name, args.key, (lower, upper))
+        else:
+            data, expected = writer.encode(cell_objs, metric)
         b = [o.bounds() for o in chosen]
         geo = (geo_units(min(x[0] for x in b)), geo_units(min(x[1] for x in b)),
                geo_units(max(x[2] for x in b)), geo_units(max(x[3] for x in b)))
@@ -100,20 +115,26 @@ def main():
         col = min(args.grid - 1, int(((x1 + x2) / 2 - lon1) / max(lon2 - lon1, 1e-9) * args.grid))
         row = min(args.grid - 1, int(((y1 + y2) / 2 - lat1) / max(lat2 - lat1, 1e-9) * args.grid))
         grid.setdefault((row, col), []).append(o)
-    detail = [make_cell("D_%02d_%02d.cel" % rc, grid[rc]) for rc in sorted(grid)]
+    def stored(cell):
+        """A layer cell as the container holds it: block cells may be block-compressed."""
+        if not (block and args.pack_cells):
+            return cell
+        return cell[0], cell[1], xvpz.container(cell[2], block_size=4096), 1
+
+    detail = [stored(make_cell("D_%02d_%02d.cel" % rc, grid[rc], 0, DETAIL_MAX_SCALE)) for rc in sorted(grid)]
     overview_objs = [o for o in shapes if o.cls in OVERVIEW_CLASSES] + [o for o in points if o.cls == mc.PLACE]
     groups = [(0, DETAIL_MAX_SCALE, 1, "D_", detail)]
     if overview_objs:
-        groups.append((DETAIL_MAX_SCALE, 0xFFFFFFFF, 0, "O_", [make_cell("O_00.cel", overview_objs)]))
+        groups.append((DETAIL_MAX_SCALE, 0xFFFFFFFF, 0, "O_", [stored(make_cell("O_00.cel", overview_objs, DETAIL_MAX_SCALE, 0xFFFFFFFF))]))
 
     box = Container()
     box.add_layer("map", False, groups)
     if points:
-        box.add_layer("poi", True, [(0, 0xFFFFFFFF, 2, "P_", [make_cell("P_00.cel", points)])])
+        box.add_layer("poi", True, [(0, 0xFFFFFFFF, 2, "P_", [stored(make_cell("P_00.cel", points))])])
 
     title = args.title or os.path.splitext(os.path.basename(args.input))[0].split(".")[0]
     props = box.props
-    props[1] = 0
+    props[1] = 1 if block else 0
     props[2] = args.id
     box.set_text(3, title)
     box.set_text(4, title)
@@ -176,7 +197,8 @@ def attr_text(typ, value):
 def write_expect_text(f, props, cells):
     """props N w...; per cell: cell NAME SHIFT SIXTEEN COUNT; per object: obj INDEX KIND CLASS NATTRS
     NPATHS (-1 for a point), attr CODE TYPE VALUE (texts as UTF-16 hex), point X Y or
-    path NEDGES with edge NPOINTS x y ... lines."""
+    path NEDGES with edge NPOINTS x y ... lines. Block cells: SIXTEEN is the 16-bit node
+    form, KIND the block kind, and "from N" follows each obj line (its classic index)."""
     f.write("props %d %s\n" % (len(props), " ".join(str(p & 0xFFFFFFFF) for p in props)))
     for c in cells:
         f.write("cell %s %d %d %d\n" % (c["name"], c["shift"], 1 if c["sixteen_bit"] else 0, len(c["objects"])))
@@ -184,6 +206,8 @@ def write_expect_text(f, props, cells):
             paths = o.get("paths")
             f.write("obj %d %d %d %d %d\n" % (o["index"], o["kind"], o["class"], len(o["attrs"]),
                                             -1 if paths is None else len(paths)))
+            if "source" in o:
+                f.write("from %d\n" % o["source"])
             for code, typ, value in o["attrs"]:
                 f.write("attr %d %d %s\n" % (code, typ, attr_text(typ, value)))
             if paths is None:

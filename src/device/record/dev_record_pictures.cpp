@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "device/record/dev_record.h"
+#include "device/record/texture_size.h"
 #include "device/record/work_space_link.h"
 #include "foundation/text/wide_string.h"
 #include "graphics/bitmap.h"
@@ -15,12 +16,6 @@
 #include "graphics/viewport.h"
 
 namespace {
-int PowerOfTwo(int n) {
-  int p = 1;
-  while (p < n) p <<= 1;
-  return p;
-}
-
 bool IsTextureDepth(unsigned bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
 // Pixel (x, y) as texture bytes R, G, B, A.
@@ -149,7 +144,7 @@ void VxDevRecord::DrawBitmapOpenGL(const vxchar* name, BMP* bmp, unsigned char a
   if (!internal_isBmp(bmp) || bmp->width <= 0 || bmp->height <= 0) return;
   VXString textureName;
   textureName.Format(u"%s-%dx%d", name ? name : u"", bmp->width, bmp->height);
-  const int textureW = PowerOfTwo(bmp->width), textureH = PowerOfTwo(bmp->height);
+  const int textureW = VxTextureSide(bmp->width), textureH = VxTextureSide(bmp->height);
   const int index = UploadBitmap(textureName.c_str(), bmp, reload, textureW, textureH);
   if (index == -1) return;
   const float w = size ? size[0] : float(bmp->width), h = size ? size[1] : float(bmp->height);

@@ -2,17 +2,10 @@
 #include "device/record/screen_texture.h"
 
 #include "device/record/dev_record.h"
+#include "device/record/texture_size.h"
 #include "graphics/pixel_format.h"
 #include "graphics/system_buffer.h"
 #include "graphics/viewport.h"
-
-namespace {
-int PowerOfTwo(int n) {
-  int p = 1;
-  while (p < n) p <<= 1;
-  return p;
-}
-}  // namespace
 
 bool VxScreenTextureReady() { return g_pCommonDevRecord && g_pCommonDevRecord->GetOpenGL().IsInitialized(); }
 
@@ -23,7 +16,7 @@ void VxPresentScreenTexture(VIEWPORT* vp) {
   int index = gl.GetTexture(u"SCREEN_TEXTURE");
   if (index == -1) index = gl.CreateTexture(u"SCREEN_TEXTURE", 1);
   if (index == -1) return;
-  const int w = vp->width, h = vp->height, textureW = PowerOfTwo(w), textureH = PowerOfTwo(h);
+  const int w = vp->width, h = vp->height, textureW = VxTextureSide(w), textureH = VxTextureSide(h);
   auto* image = static_cast<uint32_t*>(jMemCalloc(size_t(textureW) * size_t(textureH), 4));
   if (!image) return;
   for (int y = 0; y < h; ++y) {

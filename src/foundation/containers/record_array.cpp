@@ -179,7 +179,7 @@ unsigned char* cMemStruct::add(unsigned n, unsigned* first, const void* src) {
   return p;
 }
 
-unsigned char* cMemStruct::addOne(unsigned* i, const void* src) {
+unsigned char* cMemStruct::addOneGrowing(unsigned* i, const void* src) {
   uint64_t own = ownOffset(src);
   unsigned char* p = addOneFast();
   if (!p) return nullptr;
@@ -273,53 +273,6 @@ void cMemStruct::fillBy(unsigned char b) {
   if (m_count) std::memset(m_data, b, bytes(m_count));
 }
 
-void cMemStruct::QSort(SortCmp cmp, vxulong first, vxulong n) {
-  if (first >= m_count) return;
-  if (n > m_count - first) n = m_count - first;
-  if (n) std::qsort(recordAt(first), n, m_elemSize, cmp);
-}
-
-// Binary search with the probe order callers depend on: two records are
-// compared directly, longer ranges halve on the middle record.
-template <class Compare>
-unsigned cMemStruct::search(Compare cmp, bool* found) const {
-  bool hit = false;
-  unsigned at = 0;
-  if (m_data && m_count) {
-    int64_t lo = 0, hi = static_cast<int64_t>(m_count) - 1;
-    for (;;) {
-      if (hi == lo) {
-        int r = cmp(recordAt(lo));
-        hit = r == 0;
-        at = static_cast<unsigned>(r == 1 ? lo + 1 : lo);
-        break;
-      }
-      if (hi == lo + 1) {
-        int r = cmp(recordAt(lo));
-        if (r != 1) {
-          hit = r == 0;
-          at = static_cast<unsigned>(lo);
-          break;
-        }
-        r = cmp(recordAt(hi));
-        hit = r == 0;
-        at = static_cast<unsigned>(r == 1 ? hi + 1 : hi);
-        break;
-      }
-      int64_t mid = (lo + hi) / 2;
-      int r = cmp(recordAt(mid));
-      if (r == 0) {
-        hit = true;
-        at = static_cast<unsigned>(mid);
-        break;
-      }
-      (r == 1 ? lo : hi) = mid;
-    }
-  }
-  if (found) *found = hit;
-  return at;
-}
-
 // First record for which `stop` holds, over records from..count-1 where the
 // records are sorted so that `stop` is false up to some point and true after.
 template <class Stop>
@@ -363,17 +316,11 @@ unsigned cMemStruct::equalSearch(Compare cmp, unsigned* n) const {
   return first;
 }
 
-unsigned cMemStruct::BSearch(Cmp cmp, const void* key, bool* found) const {
-  return search([&](const void* r) { return cmp(key, r); }, found);
-}
 unsigned cMemStruct::BSearchFirst(Cmp cmp, const void* key, bool* found) const {
   return searchFirst([&](const void* r) { return cmp(key, r); }, found);
 }
 unsigned cMemStruct::BEqualSearch(Cmp cmp, const void* key, unsigned* n) const {
   return equalSearch([&](const void* r) { return cmp(key, r); }, n);
-}
-unsigned cMemStruct::BSearchEx(CmpEx cmp, void* context, const void* key, bool* found) const {
-  return search([&](const void* r) { return cmp(context, key, r); }, found);
 }
 unsigned cMemStruct::BSearchFirstEx(CmpEx cmp, void* context, const void* key, bool* found) const {
   return searchFirst([&](const void* r) { return cmp(context, key, r); }, found);

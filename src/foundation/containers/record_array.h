@@ -4,7 +4,10 @@
 // 16-bit arrays double as text builders. Foundation layer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "foundation/checksums/section_crc.h"
 #include "foundation/vx_types.h"
@@ -59,7 +62,15 @@ class cMemStruct {
 
   unsigned char* add(unsigned n, unsigned* first, const void* src);
   unsigned char* addEx(unsigned n) { return add(n, nullptr, nullptr); }
-  unsigned char* addOne(unsigned* i, const void* src);
+  // Inline while there is room (the usual case); growing is out of line.
+  unsigned char* addOne(unsigned* i, const void* src) {
+    if (m_count >= m_capacity || !m_data) return addOneGrowing(i, src);
+    unsigned char* p = recordAt(m_count);
+    if (src) std::memmove(p, src, m_elemSize);
+    if (i) *i = m_count;
+    ++m_count;
+    return p;
+  }
   unsigned char* addOneFast();
   unsigned char* addOneTestLast(const void* src);
   unsigned char* expand(unsigned n, unsigned* count);
@@ -71,7 +82,24 @@ class cMemStruct {
   void truncate(unsigned n);
   void cut(unsigned n);
   void fillBy(unsigned char b);
-  void QSort(SortCmp cmp, vxulong first, vxulong n);
+  // A stable sort (the order C qsort gives equal records here), over records
+  // moved as whole values of their size where the size is a common one.
+  void QSort(SortCmp cmp, vxulong first, vxulong n) {
+    if (first >= m_count) return;
+    if (n > m_count - first) n = m_count - first;
+    if (n < 2) return;
+    unsigned char* at = recordAt(first);
+    switch (m_elemSize) {
+      case 2: return sortRecords<2>(cmp, at, n);
+      case 4: return sortRecords<4>(cmp, at, n);
+      case 8: return sortRecords<8>(cmp, at, n);
+      case 12: return sortRecords<12>(cmp, at, n);
+      case 16: return sortRecords<16>(cmp, at, n);
+      case 24: return sortRecords<24>(cmp, at, n);
+      case 32: return sortRecords<32>(cmp, at, n);
+      default: std::qsort(at, n, m_elemSize, cmp);
+    }
+  }
 
   // Text and block builders (element size 1, or 2 for the W forms).
   unsigned char* addAsString(unsigned len, unsigned* first, const void* s, int pad);
@@ -87,15 +115,30 @@ class cMemStruct {
   int addMemAsSect(cMemStruct* other, VX_FILE_SECTION* s, unsigned recordSize, cSimpleCrypt* c);
   vxulong addCrc(cCrc32* crc) const;
 
-  // Searches of a sorted array; cmp returns exactly -1, 0 or 1.
-  unsigned BSearch(Cmp cmp, const void* key, bool* found) const;
+  // Searches of a sorted array; cmp returns exactly -1, 0 or 1. Inline, so a
+  // comparison known at the call can be inlined into the loop.
+  unsigned BSearch(Cmp cmp, const void* key, bool* found) const {
+    return search([&](const void* r) { return cmp(key, r); }, found);
+  }
   unsigned BSearchFirst(Cmp cmp, const void* key, bool* found) const;
   unsigned BEqualSearch(Cmp cmp, const void* key, unsigned* n) const;
-  unsigned BSearchEx(CmpEx cmp, void* context, const void* key, bool* found) const;
+  unsigned BSearchEx(CmpEx cmp, void* context, const void* key, bool* found) const {
+    return search([&](const void* r) { return cmp(context, key, r); }, found);
+  }
   unsigned BSearchFirstEx(CmpEx cmp, void* context, const void* key, bool* found) const;
   unsigned BEqualSearchEx(CmpEx cmp, void* context, const void* key, unsigned* n) const;
 
  private:
+  template <unsigned N>
+  struct Record {
+    unsigned char b[N];
+  };
+  template <unsigned N>
+  static void sortRecords(SortCmp cmp, unsigned char* at, vxulong n) {
+    Record<N>* r = reinterpret_cast<Record<N>*>(at);
+    std::stable_sort(r, r + n, [cmp](const Record<N>& a, const Record<N>& b) { return cmp(&a, &b) < 0; });
+  }
+  unsigned char* addOneGrowing(unsigned* i, const void* src);
   unsigned char* recordAt(uint64_t i) const { return m_data + i * m_elemSize; }
   uint64_t bytes(uint64_t records) const { return records * m_elemSize; }
   bool growTo(uint64_t capacity, bool zeroFill);
@@ -121,3 +164,44 @@ class cMemStruct {
   vxulong m_capacity;
   unsigned char* m_data;
 };
+
+// Binary search with the probe order callers depend on: two records are
+// compared directly, longer ranges halve on the middle record.
+template <class Compare>
+inline unsigned cMemStruct::search(Compare cmp, bool* found) const {
+  bool hit = false;
+  unsigned at = 0;
+  if (m_data && m_count) {
+    int64_t lo = 0, hi = static_cast<int64_t>(m_count) - 1;
+    for (;;) {
+      if (hi == lo) {
+        int r = cmp(recordAt(lo));
+        hit = r == 0;
+        at = static_cast<unsigned>(r == 1 ? lo + 1 : lo);
+        break;
+      }
+      if (hi == lo + 1) {
+        int r = cmp(recordAt(lo));
+        if (r != 1) {
+          hit = r == 0;
+          at = static_cast<unsigned>(lo);
+          break;
+        }
+        r = cmp(recordAt(hi));
+        hit = r == 0;
+        at = static_cast<unsigned>(r == 1 ? hi + 1 : hi);
+        break;
+      }
+      int64_t mid = (lo + hi) / 2;
+      int r = cmp(recordAt(mid));
+      if (r == 0) {
+        hit = true;
+        at = static_cast<unsigned>(mid);
+        break;
+      }
+      (r == 1 ? lo : hi) = mid;
+    }
+  }
+  if (found) *found = hit;
+  return at;
+}

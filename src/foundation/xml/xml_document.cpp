@@ -379,6 +379,10 @@ struct cXmlRecOrder {
       if (text && fold) text = folded.data() + (r->value & cXml::kPosMask);
       keys[i] = {src[r->source], tag[r->tag], item[r->item], doc->convertedAt(r), text ? text : u""};
     }
+    // Names and numbers first; texts of equal names compare equal here and
+    // are then ordered run by run with a multikey sort of the folded texts,
+    // which looks at each unit of a long shared prefix once per run rather
+    // than once per comparison.
     std::sort(idx, idx + n, [&](uint16_t a, uint16_t b) {
       const Key& x = keys[a];
       const Key& y = keys[b];
@@ -387,8 +391,70 @@ struct cXmlRecOrder {
       if (x.item != y.item) return x.item < y.item;
       if (x.number && y.number) return compareNumbers(readNumber(x.number), readNumber(y.number)) < 0;
       if (x.number || y.number) return x.number != nullptr;
-      return textBefore(x.text, y.text, fold);
+      return !fold && textBefore(x.text, y.text, false);
     });
+    if (!fold) return;
+    vx_vector<Text> run;
+    for (unsigned i = 0; i < n;) {
+      const Key& k = keys[idx[i]];
+      unsigned j = i + 1;
+      if (!k.number)
+        while (j < n && !keys[idx[j]].number && keys[idx[j]].src == k.src && keys[idx[j]].tag == k.tag &&
+               keys[idx[j]].item == k.item)
+          ++j;
+      if (j - i > 1) {
+        run.clear();
+        for (unsigned m = i; m < j; ++m) run.push_back({keys[idx[m]].text, idx[m]});
+        multikey(run.data(), run.size(), 0);
+        for (unsigned m = i; m < j; ++m) idx[m] = run[m - i].idx;
+      }
+      i = j;
+    }
+  }
+
+  struct Text {
+    const vxchar* t;
+    uint16_t idx;
+  };
+
+  // Three-way radix quicksort on the unit at `depth` (all texts of the range
+  // share their first `depth` units); a 0 unit ends a text.
+  static void multikey(Text* a, size_t n, size_t depth) {
+    while (n > 1) {
+      if (n < 12) {
+        for (size_t i = 1; i < n; ++i)
+          for (size_t k = i; k > 0 && textBefore(a[k].t + depth, a[k - 1].t + depth, true); --k) std::swap(a[k], a[k - 1]);
+        return;
+      }
+      const vxchar p0 = a[0].t[depth], p1 = a[n / 2].t[depth], p2 = a[n - 1].t[depth];
+      const vxchar pivot = std::max(std::min(p0, p1), std::min(std::max(p0, p1), p2));
+      // [0, lt) below the pivot, [lt, i) equal, (gt, n) above.
+      size_t lt = 0, i = 0, gt = n;
+      while (i < gt) {
+        const vxchar c = a[i].t[depth];
+        if (c < pivot)
+          std::swap(a[lt++], a[i++]);
+        else if (c > pivot)
+          std::swap(a[i], a[--gt]);
+        else
+          ++i;
+      }
+      // The two smaller parts recursively, the largest in this loop, so the
+      // recursion stays logarithmic in n whatever the texts. Equal texts that
+      // have all ended (pivot 0) need no more work.
+      struct Part {
+        Text* a;
+        size_t n, depth;
+      } parts[3] = {{a, lt, depth}, {a + lt, pivot ? gt - lt : 0, depth + 1}, {a + gt, n - gt, depth}};
+      Part* largest = &parts[0];
+      for (Part& q : parts)
+        if (q.n > largest->n) largest = &q;
+      for (Part& q : parts)
+        if (&q != largest) multikey(q.a, q.n, q.depth);
+      a = largest->a;
+      n = largest->n;
+      depth = largest->depth;
+    }
   }
 };
 

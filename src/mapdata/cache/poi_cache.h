@@ -26,6 +26,7 @@ class VxCachePoi : public VxOwnNewDelete {
   uint8_t* GetFirstRecsPortion(uint32_t* map, VX_MAP_PROPERTY* property, uint32_t* size);
   uint8_t* GetNextRecsPortion(uint8_t* data, uint32_t* map, VX_MAP_PROPERTY* property, uint32_t* size);
 
+  VxMapCatalog* GetCatalog() const { return m_catalog; }
   uint32_t GetCacheSize() const { return m_limit; }
   uint32_t GetBufferSize() const { return m_buffer.getCount(); }
   uint32_t GetWritePosition() const { return m_write; }

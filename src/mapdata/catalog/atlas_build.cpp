@@ -13,11 +13,10 @@
 #include "mapdata/cache/cell_cache.h"
 #include "mapdata/cache/poi_cache.h"
 #include "mapdata/catalog/catalog_notifier.h"
-#include "mapdata/resources/loaded_cells.h"
-#include "mapdata/cells/data_cell.h"
+#include "mapdata/enumerators/cell_enumerators.h"
+#include "mapdata/enumerators/cell_object.h"
 #include "mapdata/document/map_document.h"
 #include "platform/file_attr.h"
-#include "projection/map_projection.h"
 
 namespace {
 
@@ -304,38 +303,23 @@ void VxMapCatalog::CrtCollectLinks() {
 
 bool VxMapCatalog::LoadCoverageFile(uint32_t map) {
   VX_MAP_RECORD* r = GetRecord(map);
-  VxCellsCollection* c = r ? r->collection : nullptr;
-  const char* name = c ? textOf(c, 40) : nullptr;
-  VX_CELL_RECORD* rec = nullptr;
-  const int at = name ? c->FindCell(name) : -1;
-  if (at < 0 || !c->GetCollectCellRecord(uint32_t(at), &rec)) return false;
-  VxDataCell* cell = VxNewDataCell(c);
-  if (!cell) return false;
-  struct Owner {
-    VxDataCell* cell;
-    ~Owner() { delete cell; }
-  } owner{cell};
-  if (!cell->Load(rec->flags & 1, name, rec->offset, rec->length, c->GetDataReader(), uint32_t(GetEncrKey(map))))
-    return false;
-  VX_CELL_METRIC_INFO* info = nullptr;
-  cell->GetCellMetricInfo(&info);
-  VxProjection proj(false);
-  proj.SetMapProjection(info->originLon, info->originLat, info->stdLat, info->scale, info->unitsPerMetre);
-  proj.ApplyParams();
+  VxEnumDataCell cell;
+  if (!r || !r->collection || !cell.Load(r->collection, 40)) return false;
   cMemStruct contour(sizeof(tagPOINT), 1024);
-  for (uint32_t obj = 1; obj < info->objects; ++obj) {
+  CCellObject obj;
+  for (uint32_t i = 0; cell.GetNextAllObjects(&i, &obj);) {
+    VX_OBJECT_LOCATION kind = VX_LOCATION_NONE;
     uint32_t paths = 0;
-    if (!cell->IsObjectValid(obj)) continue;
-    const VX_OBJECT_LOCATION kind = cell->GetObjMetricInfo(obj, &paths, nullptr, nullptr, nullptr);
+    if (!obj.GetMetricInfo(&kind, &paths, nullptr, nullptr)) continue;
     if (kind != VX_LOCATION_LINE && kind != VX_LOCATION_AREA) continue;
     for (uint32_t path = 0; path < paths; ++path) {
       uint32_t state = 0, edge = 0, flags = 0, count = 0;
       tagPOINT* pts = nullptr;
-      if (!cell->StartEdgesEnumeration(obj, path, nullptr, &state)) continue;
-      while (cell->GetNextEdge(obj, path, &state, &edge, &flags, nullptr, &count, &pts)) {
+      if (!obj.StartEdgesEnumInPath(path, nullptr, &state)) continue;
+      while (obj.GetNextEdge(&state, &edge, &flags, nullptr, &count, &pts, nullptr)) {
         for (uint32_t k = 0; k < count; ++k) {
           tagPOINT geo;
-          proj.UnitsToGeo(&pts[flags & VX_EDGE_REVERSED ? count - 1 - k : k], &geo);
+          cell.UnitsToGeo(&pts[flags & VX_EDGE_REVERSED ? count - 1 - k : k], &geo);
           if (!contour.addOne(nullptr, &geo)) return false;
         }
       }
@@ -385,9 +369,7 @@ bool VxMapCatalog::testFile(const vxchar* path, double modified, bool compare) {
   VxCellsCollection trial;
   int form = 0;
   if (trial.LoadMap(path, &form, nullptr)) return false;
-  char narrow[512];
-  wide2str(1251, path, -1, narrow, sizeof narrow);
-  trace("Map '%s' corrupted, not loaded.", narrow);
+  VxTraceCorruptedMap(path);
   return true;
 }
 

@@ -104,8 +104,8 @@ uint32_t VxMapCatalog::OpenAtlas() {
     return int(m_records.getCount());
   });
   if (result == 0) {
-    // Nothing half-read stays behind.
-    CloseAtlas();
+    // Nothing half-read stays behind; no atlas was opened, so none closes.
+    emptyAtlas();
     return 0;
   }
   if (result == -1) return 0xFFFFFFFF;

@@ -119,11 +119,15 @@ void VxMapCatalog::NotifyResetMemory() {
   notify([](VxMapCatalogNotifier* n) { n->ResetMemory(); });
 }
 
+void VxTraceCorruptedMap(const vxchar* path) {
+  char narrow[512];
+  wide2str(1251, path ? path : u"", -1, narrow, sizeof narrow);
+  trace("Map '%s' corrupted, not loaded.", narrow);
+}
+
 void VxMapCatalog::markCorrupted(VX_MAP_RECORD* r) {
   r->flags |= VX_MAP_CORRUPTED;
-  char path[512];
-  wide2str(1251, GetPathString(r->path) ? GetPathString(r->path) : u"", -1, path, sizeof path);
-  trace("Map '%s' corrupted, not loaded.", path);
+  VxTraceCorruptedMap(GetPathString(r->path));
 }
 
 // The search indexes and the model stream join the record with the catalog's
@@ -272,13 +276,17 @@ void VxMapCatalog::ResetAtlas() {
 void VxMapCatalog::CloseAtlas() {
   ResetAtlas();
   const bool had = m_records.getCount() != 0;
+  emptyAtlas();
+  if (had) notify([](VxMapCatalogNotifier* n) { n->CatalogClosed(); });
+}
+
+void VxMapCatalog::emptyAtlas() {
   m_records.erase();
   m_coverage.erase();
   m_paths.resetAll();
   m_strings.erase();
   m_atlasFrame = VxEmptyGeoFrame();
   m_atlasFlags = 0;
-  if (had) notify([](VxMapCatalogNotifier* n) { n->CatalogClosed(); });
 }
 
 void VxMapCatalog::ResetCache(uint32_t map) {

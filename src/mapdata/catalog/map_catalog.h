@@ -213,6 +213,8 @@ class VxMapCatalog : public VxOwnNewDelete {
   uint32_t addPath(const vxchar* path, uint32_t record);
   void rebuildPathIndex();
   void closeMapObjects(VX_MAP_RECORD* r);
+  // Records, pools, path index and atlas header emptied; nothing notified.
+  void emptyAtlas();
   void markCorrupted(VX_MAP_RECORD* r);
   void assignKey(VX_MAP_RECORD* r);
   bool completeRecord(uint32_t map, int loadCoverage);
@@ -247,3 +249,5 @@ class VxMapCatalog : public VxOwnNewDelete {
 
 // The empty frame a union starts from.
 cFrame VxEmptyGeoFrame();
+// The trace line of a map file that does not load.
+void VxTraceCorruptedMap(const vxchar* path);

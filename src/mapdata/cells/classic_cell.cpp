@@ -236,7 +236,9 @@ bool CDataCell::scanEdges(CellBytes in, uint32_t n, uint64_t* points, uint64_t* 
 
 bool CDataCell::parseEdges(CellBytes& in, uint32_t mask) {
   const uint32_t n = (in.u24() ^ mask) & 0xFFFFFF;
-  if (!in.ok() || !m_edges.addEx(1)) return false;  // entry 0, the placeholder
+  // Entry 0, the placeholder, is zeroed: queries of object or edge 0 read it.
+  if (!in.ok() || !m_edges.set(1, nullptr)) return false;
+  std::memset(m_edges.getAll(nullptr), 0, sizeof(Edge));
   if (n >= 2) {
     uint64_t points = 0, packedBytes = 0;
     if (!scanEdges(in, n - 1, &points, &packedBytes)) return false;

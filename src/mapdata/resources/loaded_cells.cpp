@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "mapdata/cells/block_cell.h"
 #include "mapdata/cells/classic_cell.h"
 #include "mapdata/cells/data_cell.h"
 #include "foundation/text/string_proc.h"
@@ -15,10 +16,9 @@ const uint32_t kBlockFormat = 1;
 VxDataCell* VxNewDataCell(VxCellsCollection* collection) {
   VX_VARIANT format{0, {0}};
   collection->GetProperty(VX_PROP_FORMAT, &format);
-  // The block cell kind joins here once it is built; until then a map of
-  // block cells has no loadable cells.
-  if (format.type == 1 && uint32_t(format.v.l) == kBlockFormat) return nullptr;
+  const bool block = format.type == 1 && uint32_t(format.v.l) == kBlockFormat;
   try {
+    if (block) return new CDataCellBcm();
     return new CDataCell();
   } catch (const std::bad_alloc&) {
     return nullptr;

@@ -317,3 +317,37 @@ TEST(Erase, KeepsCapacityAndFreshensGrownStorage) {
 }
 
 }  // namespace
+
+// Records of every size sort by their key (the first byte) and keep equal
+// keys in their first order, checked against std::stable_sort; sub-ranges
+// leave the records around them alone.
+TEST(Sort, EveryRecordSizeSortsStablyByKey) {
+  for (unsigned size : {1u, 2u, 3u, 4u, 6u, 8u, 12u, 16u, 24u, 32u, 40u}) {
+    const unsigned n = 2000;
+    std::vector<unsigned char> bytes(n * size);
+    uint32_t x = 77;
+    for (unsigned i = 0; i < n; ++i)
+      for (unsigned k = 0; k < size; ++k) {
+        x = x * 1103515245u + 12345u;
+        // Few keys, so runs of equal keys are long; the other bytes tell
+        // equal records apart.
+        bytes[i * size + k] = static_cast<unsigned char>(k == 0 ? (x >> 16) % 7 : (x >> 16));
+      }
+    for (unsigned first : {0u, 100u}) {
+      const unsigned count = first ? 1500 : n;
+      cMemStruct m(size, 256);
+      m.add(n, nullptr, bytes.data());
+      m.QSort([](const void* a, const void* b) {
+        const unsigned char x = *static_cast<const unsigned char*>(a), y = *static_cast<const unsigned char*>(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+      }, first, first ? count : 0xFFFFFFFFu);
+      std::vector<std::vector<unsigned char>> expected;
+      for (unsigned i = 0; i < n; ++i) expected.emplace_back(bytes.begin() + i * size, bytes.begin() + (i + 1) * size);
+      std::stable_sort(expected.begin() + first, expected.begin() + first + count,
+                       [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) { return a[0] < b[0]; });
+      for (unsigned i = 0; i < n; ++i)
+        ASSERT_EQ(std::memcmp(m.getByIndex(i, nullptr), expected[i].data(), size), 0)
+            << "size " << size << " first " << first << " record " << i;
+    }
+  }
+}

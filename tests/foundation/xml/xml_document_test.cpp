@@ -347,6 +347,23 @@ TEST(XmlImage, HeaderLayout) {
   EXPECT_EQ(at, image.size());
 }
 
+// Sorts doc and checks the sort index read back from its image (section 8,
+// u16 record indexes): a permutation ordered by the document's comparison.
+void expectSortIndexInOrder(cXml& doc) {
+  ASSERT_EQ(doc.sort(), 1);
+  vx_vector<unsigned char> image;
+  ASSERT_EQ(doc.storeImage(&image), 1);
+  const unsigned offset = u32At(image, 32 + 8 * 7), count = u32At(image, 36 + 8 * 7);
+  ASSERT_EQ(count, doc.getRecordsNumber());
+  std::vector<uint16_t> order(count);
+  std::memcpy(order.data(), image.data() + offset, 2 * count);
+  std::vector<uint16_t> sorted(order);
+  std::sort(sorted.begin(), sorted.end());
+  for (unsigned i = 0; i < count; ++i) ASSERT_EQ(sorted[i], i);  // a permutation
+  for (unsigned i = 1; i < count; ++i)
+    ASSERT_LE(CmpSortXlmRecW(&doc, &order[i - 1], &order[i]), 0) << i;
+}
+
 // The sort index read back from the image (section 8, u16 record indexes)
 // is ordered by the document's own comparison, also with names that differ
 // only in letter case, several sources, numbers and texts mixed.
@@ -366,18 +383,26 @@ TEST(XmlSort, IndexFollowsTheRecordOrder) {
   ASSERT_EQ(doc.addFromText((u"<r>" + text + u"</r>").c_str(), u"other", &line), 1);
   const vxchar* numeric[] = {u"id"};
   ASSERT_EQ(doc.convertDec(1, numeric), 1);
-  ASSERT_EQ(doc.sort(), 1);
-  vx_vector<unsigned char> image;
-  ASSERT_EQ(doc.storeImage(&image), 1);
-  const unsigned offset = u32At(image, 32 + 8 * 7), count = u32At(image, 36 + 8 * 7);
-  ASSERT_EQ(count, doc.getRecordsNumber());
-  std::vector<uint16_t> order(count);
-  std::memcpy(order.data(), image.data() + offset, 2 * count);
-  std::vector<uint16_t> sorted(order);
-  std::sort(sorted.begin(), sorted.end());
-  for (unsigned i = 0; i < count; ++i) ASSERT_EQ(sorted[i], i);  // a permutation
-  for (unsigned i = 1; i < count; ++i)
-    ASSERT_LE(CmpSortXlmRecW(&doc, &order[i - 1], &order[i]), 0) << i;
+  expectSortIndexInOrder(doc);
+}
+
+// Texts that share long prefixes, differ only in letter case (Latin and
+// Cyrillic), end where another goes on, or repeat: the index still follows
+// the document's comparison, run after run of equal names.
+TEST(XmlSort, LongSharedPrefixesFollowTheRecordOrder) {
+  cXml doc;
+  int line = 0;
+  u16 text;
+  const std::u16string stems[] = {u"images/icons/long/shared/path/", u"IMAGES/icons/LONG/shared/", u"\u0416\u0436\u0410/",
+                                  u"\u0436\u0416\u0430/", u""};
+  std::mt19937 rng(11);
+  for (int i = 0; i < 1500; ++i) {
+    std::u16string v = stems[rng() % 5];
+    for (unsigned k = rng() % 6; k > 0; --k) v += static_cast<char16_t>(rng() % 2 ? u'a' + rng() % 3 : u'A' + rng() % 3);
+    text += u"<t k=\"" + v + u"\" m=\"" + v + u"x\"/>";
+  }
+  ASSERT_EQ(doc.addFromText((u"<r>" + text + u"</r>").c_str(), u"Src", &line), 1);
+  expectSortIndexInOrder(doc);
 }
 
 // Walks everything a caller could reach; a bad link must not crash or loop.

@@ -139,6 +139,31 @@ TEST_F(MapCatalogTest, AVersion2OrDamagedAtlasIsRebuilt) {
   }
 }
 
+TEST_F(MapCatalogTest, ListenersHearTheAtlasOpenAndCloseButNotAFailedRead) {
+  Map("m.vxmap", "--id 7");
+  VxDocument doc;
+  ASSERT_EQ(Start(&doc), 1);
+  struct Listener : VxMapCatalogNotifier {
+    int opened = 0, closed = 0;
+    void CatalogOpened() override { ++opened; }
+    void CatalogClosed() override { ++closed; }
+  } listener;
+  VxMapCatalog* cat = doc.GetCatalog();
+  cat->AddNotifier(&listener);
+  EXPECT_EQ(cat->OpenAtlas(), 1u);
+  EXPECT_EQ(listener.closed, 1);
+  EXPECT_EQ(listener.opened, 1);
+  std::vector<unsigned char> b = ReadBytes(write() / "VXMaps.atlas");
+  b[4] = 2;
+  WriteBytes(write() / "VXMaps.atlas", b);
+  EXPECT_EQ(cat->OpenAtlas(), 0u);
+  EXPECT_EQ(listener.closed, 2);
+  EXPECT_EQ(listener.opened, 1);
+  EXPECT_EQ(cat->OpenAtlas(), 0u);
+  EXPECT_EQ(listener.closed, 2) << "an empty catalog has nothing to close";
+  cat->RemoveNotifier(&listener);
+}
+
 TEST_F(MapCatalogTest, TheHundredthUnforcedUnloadClosesTheMap) {
   Map("m.vxmap", "--id 7");
   VxDocument doc;

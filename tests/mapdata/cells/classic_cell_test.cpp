@@ -63,6 +63,20 @@ TEST(ClassicCellLimits, EdgesAbove12PointsKeepTheirStoredFrame) {
   EXPECT_EQ(thirteen.GetEdgeByIndex(2, &f, &count, &pts, &flags), 0);
 }
 
+TEST(ClassicCellLimits, ObjectAndEdgeZeroArePlaceholders) {
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, cellBytes("classes")));
+  uint32_t paths = 0, count = 0, flags = 0;
+  tagPOINT p;
+  cFrame* f = nullptr;
+  cFrame ef;
+  tagPOINT* pts = nullptr;
+  int has3d = 0;
+  EXPECT_EQ(cell.IsObjectValid(0), 0);
+  EXPECT_EQ(cell.GetObjMetricInfo(0, &paths, &p, &f, &has3d), VX_LOCATION_NONE);
+  EXPECT_EQ(cell.GetEdgeByIndex(0, &ef, &count, &pts, &flags), 0);
+}
+
 TEST(ClassicCellLimits, ReservedClassCodesMakeObjectsInvalid) {
   CDataCell cell;
   ASSERT_TRUE(load(cell, cellBytes("classes")));

@@ -1,0 +1,168 @@
+// cMemStruct against the standard library doing the same work on 8-byte
+// records {key, payload}: binary search of unique keys (std::lower_bound),
+// sorting (std::sort), appending one record at a time (push_back), and a
+// string index built by sorted inserts (std::set of the same strings).
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/containers/record_array.h"
+#include "foundation/containers/string_index.h"
+#include "support/peer_ratio.h"
+
+namespace {
+
+struct Rec {
+  int32_t key;
+  uint32_t payload;
+};
+
+int CmpKey(const void* key, const void* record) {
+  const int32_t a = *static_cast<const int32_t*>(key);
+  const int32_t b = static_cast<const Rec*>(record)->key;
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+int CmpRec(const void* a, const void* b) {
+  const int32_t x = static_cast<const Rec*>(a)->key, y = static_cast<const Rec*>(b)->key;
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+std::vector<Rec> shuffled(size_t n) {
+  std::vector<Rec> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = {static_cast<int32_t>(i * 2 + 1), static_cast<uint32_t>(i)};
+  std::shuffle(v.begin(), v.end(), std::mt19937(5));
+  return v;
+}
+
+std::vector<int32_t> probes(size_t n) {
+  std::vector<int32_t> p(4096);
+  std::mt19937 rng(9);
+  for (int32_t& k : p) k = static_cast<int32_t>(rng() % (2 * n + 2));
+  return p;
+}
+
+void BM_BSearch_Ours(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<Rec> v = shuffled(n);
+  std::sort(v.begin(), v.end(), [](const Rec& a, const Rec& b) { return a.key < b.key; });
+  cMemStruct m(sizeof(Rec), 256);
+  m.add(static_cast<unsigned>(n), nullptr, v.data());
+  const std::vector<int32_t> keys = probes(n);
+  size_t i = 0;
+  for (auto _ : state) {
+    bool found;
+    benchmark::DoNotOptimize(m.BSearch(CmpKey, &keys[i++ & 4095], &found));
+  }
+}
+void BM_BSearch_Std(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<Rec> v = shuffled(n);
+  std::sort(v.begin(), v.end(), [](const Rec& a, const Rec& b) { return a.key < b.key; });
+  const std::vector<int32_t> keys = probes(n);
+  size_t i = 0;
+  for (auto _ : state) {
+    const int32_t k = keys[i++ & 4095];
+    benchmark::DoNotOptimize(
+        std::lower_bound(v.begin(), v.end(), k, [](const Rec& r, int32_t key) { return r.key < key; }));
+  }
+}
+
+void BM_QSort_Ours(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<Rec> v = shuffled(n);
+  cMemStruct m(sizeof(Rec), 256);
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.erase();
+    m.add(static_cast<unsigned>(n), nullptr, v.data());
+    state.ResumeTiming();
+    m.QSort(CmpRec, 0, 0xFFFFFFFFu);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+void BM_QSort_Std(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<Rec> v = shuffled(n);
+  std::vector<Rec> w;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w = v;
+    state.ResumeTiming();
+    std::sort(w.begin(), w.end(), [](const Rec& a, const Rec& b) { return a.key < b.key; });
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_AddOne_Ours(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  for (auto _ : state) {
+    cMemStruct m(sizeof(Rec), 256);
+    for (size_t i = 0; i < n; ++i) {
+      Rec r{static_cast<int32_t>(i), 0};
+      m.addOne(nullptr, &r);
+    }
+    benchmark::DoNotOptimize(m.getAll(nullptr));
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+void BM_AddOne_Std(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  for (auto _ : state) {
+    std::vector<Rec> v;
+    for (size_t i = 0; i < n; ++i) v.push_back(Rec{static_cast<int32_t>(i), 0});
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+std::vector<std::u16string> words(size_t n) {
+  std::vector<std::u16string> w;
+  std::mt19937 rng(3);
+  for (size_t i = 0; i < n; ++i) {
+    std::u16string s;
+    const size_t len = 4 + rng() % 12;
+    for (size_t k = 0; k < len; ++k) s += static_cast<char16_t>(u'a' + rng() % 26);
+    w.push_back(s);
+  }
+  return w;
+}
+
+void BM_IndStrBuild_Ours(benchmark::State& state) {
+  const std::vector<std::u16string> w = words(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    cIndStr index(256, 4096);
+    for (size_t i = 0; i < w.size(); ++i) index.addSortedStrW(w[i].c_str(), static_cast<unsigned>(i));
+    benchmark::DoNotOptimize(index.GetPositsNumber());
+  }
+  state.SetItemsProcessed(state.iterations() * w.size());
+}
+void BM_IndStrBuild_Std(benchmark::State& state) {
+  const std::vector<std::u16string> w = words(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::set<std::u16string> index;
+    for (const std::u16string& s : w) index.insert(s);
+    benchmark::DoNotOptimize(index.size());
+  }
+  state.SetItemsProcessed(state.iterations() * w.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_BSearch_Ours)->Arg(1 << 10)->Arg(1 << 17);
+BENCHMARK(BM_BSearch_Std)->Arg(1 << 10)->Arg(1 << 17);
+BENCHMARK(BM_QSort_Ours)->Arg(1 << 10)->Arg(1 << 17);
+BENCHMARK(BM_QSort_Std)->Arg(1 << 10)->Arg(1 << 17);
+BENCHMARK(BM_AddOne_Ours)->Arg(1 << 10)->Arg(1 << 17);
+BENCHMARK(BM_AddOne_Std)->Arg(1 << 10)->Arg(1 << 17);
+BENCHMARK(BM_IndStrBuild_Ours)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 16);
+BENCHMARK(BM_IndStrBuild_Std)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 16);
+
+VX_PEER_RATIO(BM_BSearch_Ours, BM_BSearch_Std);
+VX_PEER_RATIO(BM_QSort_Ours, BM_QSort_Std);
+VX_PEER_RATIO(BM_AddOne_Ours, BM_AddOne_Std);
+VX_PEER_RATIO(BM_IndStrBuild_Ours, BM_IndStrBuild_Std);
+
+VX_BENCHMARK_MAIN_WITH_RATIOS()

@@ -1,0 +1,154 @@
+// CDataCellBcm: the block data cell ("SMCB", version 3), one block of
+// sections used in place, and its queries: object summaries, edges, attributes,
+// heights, triangles and the strip-indexed frame-and-scale enumeration.
+// VX_BCM_FILE_HEADER is the block's 268-byte header. Map data.
+#pragma once
+
+#include "mapdata/cells/classic_cell.h"
+#include "mapdata/cells/data_cell.h"
+
+class cSimpleCrypt;
+
+// The block header as read field by field (offsets in the comments).
+struct VX_BCM_FILE_HEADER {
+  unsigned char signature[4];  // 0: "SMCB"
+  uint32_t version;            // 4: 3
+  uint16_t callerA, callerB;   // 8, 10: the writer's caller values
+  uint32_t tag;                // 12: 42
+  uint32_t zero;               // 16
+  uint32_t headerSize;         // 20: 268
+  VX_CELL_METRIC_INFO metric;  // 24
+  VX_FILE_SECTION objects, strips, parts, edges, nodes, coords, attrs, heights, chars, textWork, texts,
+      scaleList;               // 144 .. 232
+  uint32_t zero240;            // 240
+  VX_FILE_SECTION routerOrder, routerStrips;  // 244, 252
+};
+
+class CDataCellBcm : public VxDataCell {
+ public:
+  static const uint32_t kHeaderSize = 268;
+
+  CDataCellBcm();
+  ~CDataCellBcm() override;
+
+  int Load(int packed, const char* name, uint32_t offset, uint32_t length, VxDataReader* reader,
+           uint32_t key) override;
+  // Takes a block's bytes (copied); the core of Load.
+  int LoadBlock(const unsigned char* data, uint32_t size, const char* name, uint32_t key);
+  int LoadMetricInfo(int packed, const char* name, uint32_t offset, uint32_t length, VxDataReader* reader,
+                     uint32_t key, VX_CELL_METRIC_INFO* out) override;
+  void GetCellMetricInfo(VX_CELL_METRIC_INFO** out) override { *out = &m_head.metric; }
+  int GetCellHead(VX_BCM_FILE_HEADER** out) override;
+  uint32_t GetUsedMemory() override { return m_usedMemory; }
+  void Reset() override;
+
+  VX_OBJECT_LOCATION GetObjMetricInfo(uint32_t obj, uint32_t* paths, tagPOINT* point, cFrame** frame,
+                                      int* has3d) override;
+  int IsObjectValid(uint32_t obj) override;
+  int StartEdgesEnumeration(uint32_t obj, uint32_t path, cFrame* frame, uint32_t* state) override;
+  int GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags, cFrame* frame,
+                  uint32_t* count, tagPOINT** points) override;
+  int GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tagPOINT** points, uint32_t* flags) override;
+  int GetAttributes(uint32_t obj, uint16_t* code, uint16_t* count, cMemStruct* attrs) override;
+  const int16_t* GetZCoords(uint32_t edge) override;
+  uint32_t GetTrianglesNumber(uint32_t obj) override;
+  int GetTrianglesIndexes(uint32_t obj, uint16_t* out) override;
+  int InitObjEdgesSizes() override { return 0; }
+  int GetObjEdgeSize(uint32_t, uint32_t*) override { return 0; }
+  int CrtAttrIndexes(uint16_t) override { return 0; }
+  void RemoveIndexes() override {}
+  uint32_t GetNextObjectAttrInds(uint32_t*) override { return 0xFFFFFFFF; }
+  void SetEnumFrame(const cFrame* frame) override;
+  void SetEnumScale(uint32_t scale) override;
+  uint32_t GetNextObject() override;
+
+  // Writes the block back from the loaded sections (a tool operation).
+  int GetAsOneBlock(cMemStruct* out, uint16_t a, uint16_t b, cSimpleCrypt* cipher);
+  // The conversion entry point: loads the classic cell in conversion mode; the
+  // block construction it would hand over to is not part of this system, so
+  // the call always ends in 0.
+  int LoadFromDcm(int packed, const char* name, uint32_t offset, uint32_t length, VxDataReader* reader,
+                  uint32_t key, bool routerLayout);
+  int CreateBcmStructs() { return 0; }
+
+  // How many leading bytes of a cell name make the strip cipher's constant
+  // key: up to the last '.', or all of it.
+  static uint32_t ConstKeyLength(const char* name);
+
+ private:
+  // A section inside the block: its first byte and record count.
+  struct Section {
+    const unsigned char* p = nullptr;
+    uint32_t count = 0;
+    uint32_t size = 1;  // record size
+    uint64_t bytes() const { return uint64_t(count) * size; }
+    const unsigned char* at(uint64_t i) const { return i < count ? p + i * size : nullptr; }
+  };
+  struct Strips {
+    const unsigned char* p = nullptr;
+    uint32_t count = 0, recSize = 0;
+    uint32_t first(uint32_t k) const;
+    uint32_t counts(uint32_t k, uint32_t j) const;
+  };
+  struct ObjectRec {
+    uint32_t byte0, parts, index, attr;
+  };
+
+  bool readHeader(const unsigned char* block, uint32_t size);
+  bool mapBlock(const unsigned char* data, uint32_t size, const char* name, uint32_t key);
+  bool mapSection(const VX_FILE_SECTION& s, uint32_t recSize, Section* out);
+  void computeUsedMemory();
+
+  bool objectRec(uint32_t obj, ObjectRec* out) const;
+  bool node(uint32_t index, int32_t* x, int32_t* y) const;
+  tagPOINT cellPoint(int32_t x, int32_t y) const;
+  cFrame storedFrame(const unsigned char* p, bool sixteen) const;
+  bool partEntry(const ObjectRec& o, uint32_t i, uint32_t* entry) const;
+  uint32_t entriesStart(const ObjectRec& o) const;
+  bool objectFrame(uint32_t obj, const ObjectRec& o, cFrame* out);
+  const unsigned char* attrRecord(uint32_t obj, uint32_t* size) const;
+  bool edgePoints(uint32_t a, uint32_t b, uint32_t* n) const;
+  bool decodeText(uint32_t offset, VX_ATTRIBUTE* out);
+  bool appendCounted(const unsigned char* units, uint32_t n, VX_ATTRIBUTE* out);
+  const unsigned char* triangleBlock(uint32_t obj, uint32_t* avail) const;
+
+  bool inScale(uint32_t obj) const;
+  bool inFrame(uint32_t obj, bool* beyond);
+  uint32_t stripOf(int32_t y, uint32_t strips) const;
+  bool openRun(uint32_t k);
+  uint32_t nextNonEmpty(uint32_t k) const;
+  uint32_t objectAt(int64_t pos) const;
+  uint32_t nextFromList();
+  uint32_t nextFromRuns();
+
+  VX_BCM_FILE_HEADER m_head;
+  bool m_loaded = false;
+  bool m_router = false;
+  uint32_t m_usedMemory = 0;
+  uint32_t m_objectCount = 0, m_edgeCount = 0;
+  cMemStruct m_block;  // the block bytes, owned
+  Section m_objects, m_parts, m_edges, m_nodes, m_coords, m_attrs, m_heights, m_chars, m_texts, m_scaleList,
+      m_order;
+  Strips m_strips;
+
+  cMemStruct m_pointBuf;  // tagPOINT, sized for the longest edge
+  uint32_t m_pointCap = 0;
+  cMemStruct m_textBuf;   // (longest text + 16) units; empty when the cell has no texts
+  uint32_t m_textUsed = 0;
+  cFrame m_objFrame;
+  uint32_t m_objFrameOf = 0xFFFFFFFF;
+  tagPOINT m_scratchPoint{0, 0};
+
+  // Enumeration state.
+  cFrame m_enumFrame;
+  uint32_t m_enumScale = 0xFFFFFFFF;
+  uint32_t m_scalePos = 0xFFFFFFFF;
+  uint32_t m_firstStrip = 0, m_lastStrip = 0, m_curStrip = 0xFFFFFFFF;
+  int64_t m_pos = 0, m_end = 0;
+  uint32_t m_curObj = 0xFFFFFFFF;
+  bool m_nothing = true;   // the cell shows nothing (or no frame was set)
+  bool m_walkAll = false;  // standard layout without a usable strip index
+  bool m_runsDone = true;  // no strip run left to walk
+
+  CDataCell m_classic;  // used only by the conversion entry point
+};

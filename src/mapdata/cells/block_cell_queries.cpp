@@ -1,0 +1,570 @@
+// Queries of a loaded block cell, read in place from its sections: object
+// summaries and frames, edges and their points, attributes with the shared
+// text buffer, heights, triangles, and the enumeration that walks only the
+// strips a frame reaches (or the scale list). Every record is checked against
+// its section; something that does not exist answers 0 (null, 0xFFFFFFFF).
+#include <algorithm>
+#include <cstring>
+
+#include "mapdata/cells/block_cell.h"
+#include "mapdata/cells/cell_bytes.h"
+#include "mapdata/cells/point_code.h"
+
+namespace {
+
+enum : uint32_t { KIND_POINT = 1, KIND_LINE = 2, KIND_AREA = 4, NONE = 0xFFFFFFFF };
+enum : uint32_t { EDGE_POINTS = 1u << 20, EDGE_FRAME = 1u << 21, EDGE_FRAME16 = 1u << 22, EDGE_HEIGHTS = 1u << 23 };
+enum : uint32_t { OBJ_FRAME = 0x20, OBJ_FRAME16 = 0x40, OBJ_3D = 0x80 };
+const uint32_t kBlockHeightsFlag = 0x80;
+
+const cFrame kEmptyFrame(0x7FFFFFFF, 0x7FFFFFFF, vxlong(0x80000000u), vxlong(0x80000000u));
+
+uint32_t get(const unsigned char* p, unsigned n) { return CellBytes::get(p, n); }
+
+void widen(cFrame* f, const tagPOINT& p) {
+  f->x1 = std::min(f->x1, p.x);
+  f->y1 = std::min(f->y1, p.y);
+  f->x2 = std::max(f->x2, p.x);
+  f->y2 = std::max(f->y2, p.y);
+}
+
+void unite(cFrame* f, const cFrame& g) {
+  f->x1 = std::min(f->x1, g.x1);
+  f->y1 = std::min(f->y1, g.y1);
+  f->x2 = std::max(f->x2, g.x2);
+  f->y2 = std::max(f->y2, g.y2);
+}
+
+bool isShape(uint32_t kind) { return kind == KIND_LINE || kind == KIND_AREA; }
+
+uint32_t edgeOf(uint32_t entry) { return (entry >> 5) + ((entry & 0x10) ? (1u << 19) : 0); }
+
+// Bytes of an attribute value by its type; 0 for a type the format lacks.
+uint32_t valueSize(uint32_t type, const unsigned char* v, uint64_t left) {
+  switch (type) {
+    case 1: case 2: case 10: return 4;
+    case 3: return 8;
+    case 4: return 3;
+    case 6: return left >= 2 ? 2 + 2 * get(v, 2) : 2;
+    case 11: case 12: return 2;
+    case 13: case 14: return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+uint32_t CDataCellBcm::Strips::first(uint32_t k) const { return get(p + uint64_t(k) * recSize, 4); }
+
+uint32_t CDataCellBcm::Strips::counts(uint32_t k, uint32_t j) const {
+  return 4 + 4 * uint64_t(j) < recSize ? get(p + uint64_t(k) * recSize + 4 + 4 * uint64_t(j), 4) : 0;
+}
+
+bool CDataCellBcm::objectRec(uint32_t obj, ObjectRec* out) const {
+  if (obj >= m_objectCount) return false;
+  const unsigned char* p = m_objects.at(obj);
+  *out = ObjectRec{p[0], get(p + 1, 2), get(p + 3, 3), get(p + 6, 3)};
+  return true;
+}
+
+int CDataCellBcm::IsObjectValid(uint32_t obj) {
+  ObjectRec o;
+  return objectRec(obj, &o) && (o.byte0 & 0xF) != 0;
+}
+
+bool CDataCellBcm::node(uint32_t index, int32_t* x, int32_t* y) const {
+  const unsigned char* p = m_nodes.at(index);
+  if (!p) return false;
+  const unsigned n = m_nodes.size / 2;
+  *x = int32_t(get(p, n));
+  *y = int32_t(get(p + n, n));
+  return true;
+}
+
+// Unsigned arithmetic: hostile stored values may wrap, never overflow.
+tagPOINT CDataCellBcm::cellPoint(int32_t x, int32_t y) const {
+  const VX_CELL_METRIC_INFO& m = m_head.metric;
+  const uint32_t s = m.shift & 31;
+  return tagPOINT{int32_t((uint32_t(x) + uint32_t(m.originX)) << s), int32_t((uint32_t(y) + uint32_t(m.originY)) << s)};
+}
+
+cFrame CDataCellBcm::storedFrame(const unsigned char* p, bool sixteen) const {
+  const unsigned n = sixteen ? 2 : 3;
+  const tagPOINT a = cellPoint(int32_t(get(p, n)), int32_t(get(p + n, n)));
+  const tagPOINT b = cellPoint(int32_t(get(p + 2 * n, n)), int32_t(get(p + 3 * n, n)));
+  return cFrame(a.x, a.y, b.x, b.y);
+}
+
+uint32_t CDataCellBcm::entriesStart(const ObjectRec& o) const {
+  if (!(o.byte0 & OBJ_FRAME)) return o.index;
+  return o.index + ((o.byte0 & OBJ_FRAME16) ? 3 : 4);
+}
+
+bool CDataCellBcm::partEntry(const ObjectRec& o, uint32_t i, uint32_t* entry) const {
+  const unsigned char* p = m_parts.at(uint64_t(entriesStart(o)) + i);
+  if (!p) return false;
+  *entry = get(p, 3);
+  return true;
+}
+
+bool CDataCellBcm::objectFrame(uint32_t obj, const ObjectRec& o, cFrame* out) {
+  if (m_objFrameOf == obj) {
+    *out = m_objFrame;
+    return true;
+  }
+  if (!isShape(o.byte0 & 0xF)) return false;
+  cFrame f = kEmptyFrame;
+  if (o.byte0 & OBJ_FRAME) {
+    const bool sixteen = o.byte0 & OBJ_FRAME16;
+    if (uint64_t(o.index) + (sixteen ? 3 : 4) > m_parts.count) return false;
+    f = storedFrame(m_parts.p + uint64_t(o.index) * 3, sixteen);
+  } else {
+    for (uint32_t i = 0; i < o.parts; ++i) {
+      uint32_t entry = 0;
+      cFrame ef;
+      if (!partEntry(o, i, &entry) || !GetEdgeByIndex(edgeOf(entry), &ef, nullptr, nullptr, nullptr)) return false;
+      unite(&f, ef);
+    }
+  }
+  m_objFrame = *out = f;
+  m_objFrameOf = obj;
+  return true;
+}
+
+VX_OBJECT_LOCATION CDataCellBcm::GetObjMetricInfo(uint32_t obj, uint32_t* paths, tagPOINT* point, cFrame** frame,
+                                                  int* has3d) {
+  if (has3d) *has3d = 0;
+  ObjectRec o;
+  if (!objectRec(obj, &o)) return VX_LOCATION_NONE;
+  const uint32_t kind = o.byte0 & 0xF;
+  if (kind == KIND_POINT) {
+    int32_t x, y;
+    if (!node(o.index, &x, &y)) return VX_LOCATION_NONE;
+    *(point ? point : &m_scratchPoint) = cellPoint(x, y);
+  } else {
+    cFrame f;
+    if (!objectFrame(obj, o, &f)) return VX_LOCATION_NONE;
+    if (point) *point = tagPOINT{(f.x1 >> 1) + (f.x2 >> 1), (f.y1 >> 1) + (f.y2 >> 1)};
+  }
+  if (paths) *paths = 1;
+  if (frame) *frame = &m_objFrame;
+  if (has3d) *has3d = (o.byte0 & OBJ_3D) ? 1 : 0;
+  return kind == KIND_POINT ? VX_LOCATION_POINT : kind == KIND_LINE ? VX_LOCATION_LINE : VX_LOCATION_AREA;
+}
+
+int CDataCellBcm::StartEdgesEnumeration(uint32_t obj, uint32_t, cFrame* frame, uint32_t* state) {
+  if (state) *state = 0;
+  ObjectRec o;
+  cFrame f;
+  if (!objectRec(obj, &o) || !objectFrame(obj, o, &f)) return 0;
+  if (frame) *frame = f;
+  return 1;
+}
+
+int CDataCellBcm::GetNextEdge(uint32_t obj, uint32_t, uint32_t* state, uint32_t* edge, uint32_t* flags,
+                              cFrame* frame, uint32_t* count, tagPOINT** points) {
+  ObjectRec o;
+  uint32_t entry = 0;
+  if (!state || !objectRec(obj, &o) || !isShape(o.byte0 & 0xF) || *state >= o.parts ||
+      !partEntry(o, *state, &entry))
+    return 0;
+  if (flags) *flags = entry & 0xF;
+  if (edge) *edge = edgeOf(entry);
+  ++*state;
+  // Without a frame only the edge and its flags are asked for.
+  if (!frame) return 1;
+  return GetEdgeByIndex(edgeOf(entry), frame, count, points, flags);
+}
+
+// The number of points of an edge record {a, b}.
+bool CDataCellBcm::edgePoints(uint32_t a, uint32_t b, uint32_t* n) const {
+  if (!(a & EDGE_POINTS)) {
+    *n = 2;
+    return true;
+  }
+  const uint64_t skip = (a & EDGE_FRAME) ? ((a & EDGE_FRAME16) ? 8 : 12) : 0;
+  if (uint64_t(b) + skip + 4 > m_coords.count) return false;
+  const unsigned char* p = m_coords.p + b + skip + 3;
+  uint32_t field = p[0];
+  if (field & 1) {
+    if (uint64_t(b) + skip + 5 > m_coords.count) return false;
+    field = get(p, 2);
+  }
+  *n = (field >> 1) + 2;
+  return true;
+}
+
+int CDataCellBcm::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tagPOINT** points,
+                                 uint32_t* flags) {
+  if (!edge || edge >= m_edgeCount) return 0;
+  const unsigned char* rec = m_edges.at(edge);
+  const uint32_t a = get(rec, 3), b = get(rec + 3, 3);
+  uint32_t start = a & 0xFFFFF;
+  if (a & EDGE_HEIGHTS) {
+    if ((uint64_t(start) + 2) * 2 > m_heights.bytes()) return 0;
+    start = get(m_heights.p + uint64_t(start) * 2, 3);
+  }
+  if (flags && (a & EDGE_HEIGHTS)) *flags |= kBlockHeightsFlag;
+  const bool inner = a & EDGE_POINTS, hasFrame = inner && (a & EDGE_FRAME);
+  const unsigned char* p = inner && b <= m_coords.count ? m_coords.p + b : nullptr;
+  const unsigned char* end = m_coords.p + m_coords.count;
+  if (inner && !p) return 0;
+  if (hasFrame) {
+    const bool sixteen = a & EDGE_FRAME16;
+    const uint32_t size = sixteen ? 8 : 12;
+    if (uint32_t(end - p) < size) return 0;
+    if (frame) *frame = storedFrame(p, sixteen);
+    p += size;
+    if (!count) return 1;
+  }
+  int32_t x, y, ex, ey;
+  uint32_t n = 2, endNode = b;
+  if (inner) {
+    if (end - p < 4) return 0;
+    endNode = get(p, 3);
+    p += 3;
+    if (p[0] & 1) {
+      if (end - p < 2) return 0;
+      n = (get(p, 2) >> 1) + 2;
+      p += 2;
+    } else {
+      n = (p[0] >> 1) + 2;
+      p += 1;
+    }
+  }
+  // An edge longer than the cell's own maximum is refused: the point buffer
+  // is sized for that maximum.
+  if (n > m_pointCap || !node(start, &x, &y) || !node(endNode, &ex, &ey)) return 0;
+  tagPOINT* out = reinterpret_cast<tagPOINT*>(m_pointBuf.getAll(nullptr));
+  out[0] = cellPoint(x, y);
+  for (uint32_t i = 1; i + 1 < n; ++i) {
+    unsigned used = VxPointCode::DecodeOne(p, end, &x);
+    if (!used) return 0;
+    p += used;
+    used = VxPointCode::DecodeOne(p, end, &y);
+    if (!used) return 0;
+    p += used;
+    out[i] = cellPoint(x, y);
+  }
+  out[n - 1] = cellPoint(ex, ey);
+  if (frame && !hasFrame) {
+    *frame = kEmptyFrame;
+    for (uint32_t i = 0; i < n; ++i) widen(frame, out[i]);
+  }
+  if (count) *count = n;
+  if (points) *points = out;
+  return 1;
+}
+
+const int16_t* CDataCellBcm::GetZCoords(uint32_t edge) {
+  if (!edge || edge >= m_edgeCount) return nullptr;
+  const unsigned char* rec = m_edges.at(edge);
+  const uint32_t a = get(rec, 3), b = get(rec + 3, 3);
+  uint32_t n = 0;
+  if (!(a & EDGE_HEIGHTS) || !edgePoints(a, b, &n)) return nullptr;
+  const uint64_t at = uint64_t(a & 0xFFFFF) * 2;
+  if (at + 4 + 2 * uint64_t(n) > m_heights.bytes()) return nullptr;
+  return reinterpret_cast<const int16_t*>(m_heights.p + at + 4);
+}
+
+const unsigned char* CDataCellBcm::attrRecord(uint32_t obj, uint32_t* size) const {
+  ObjectRec o;
+  if (!objectRec(obj, &o) || uint64_t(o.attr) + 3 > m_attrs.count) return nullptr;
+  *size = m_attrs.count - o.attr;
+  return m_attrs.p + o.attr;
+}
+
+// A type-4 text: character codes through the character table, ended by 0xFF,
+// appended to the shared buffer; what does not fit is dropped.
+bool CDataCellBcm::decodeText(uint32_t offset, VX_ATTRIBUTE* out) {
+  out->value.type = VX_ATTR_TEXT;
+  if (offset >= m_texts.count) return false;
+  const uint32_t cap = m_textBuf.getCount();
+  if (!cap) return true;
+  vxchar* buf = reinterpret_cast<vxchar*>(m_textBuf.getAll(nullptr));
+  if (m_textUsed >= cap) {
+    out->value.v.s = buf + cap - 1;
+    return true;
+  }
+  vxchar* w = buf + m_textUsed;
+  const uint32_t room = cap - m_textUsed;
+  uint32_t n = 0;
+  for (const unsigned char* p = m_texts.p + offset, *end = m_texts.p + m_texts.count;
+       p < end && *p != 0xFF && n + 1 < room; ++p) {
+    if (*p >= m_chars.count) return false;
+    w[n++] = vxchar(get(m_chars.at(*p), 2));
+  }
+  w[n] = 0;
+  m_textUsed += n + 1;
+  out->value.v.s = w;
+  return true;
+}
+
+bool CDataCellBcm::appendCounted(const unsigned char* units, uint32_t n, VX_ATTRIBUTE* out) {
+  out->value.type = VX_ATTR_COUNTED;
+  const uint32_t cap = m_textBuf.getCount();
+  if (!cap) return true;
+  if (uint64_t(m_textUsed) + n + 1 > cap) return false;
+  vxchar* w = reinterpret_cast<vxchar*>(m_textBuf.getAll(nullptr)) + m_textUsed;
+  w[0] = vxchar(n);
+  for (uint32_t i = 0; i < n; ++i) w[1 + i] = vxchar(get(units + 2 * i, 2));
+  m_textUsed += n + 1;
+  out->value.v.s = w;
+  return true;
+}
+
+int CDataCellBcm::GetAttributes(uint32_t obj, uint16_t* code, uint16_t* count, cMemStruct* attrs) {
+  if (count) *count = 0;
+  uint32_t left = 0;
+  const unsigned char* p = attrRecord(obj, &left);
+  if (!p) return 0;
+  const uint32_t n = p[2];
+  if (code) *code = uint16_t(get(p, 2));
+  if (count) *count = uint16_t(n);
+  if (!attrs) return 1;
+  attrs->erase();
+  m_textUsed = 0;
+  CellBytes in(p + 3, left - 3);
+  for (uint32_t i = 0; i < n; ++i) {
+    VX_ATTRIBUTE a;
+    std::memset(&a, 0, sizeof a);
+    a.code = uint16_t(in.u16());
+    const uint32_t type = in.u8();
+    const unsigned char* v = in.here();
+    const uint32_t size = valueSize(type, v, in.left());
+    if (!in.ok() || !size || !in.skip(size)) return 0;
+    a.value.type = VX_ATTR_INT;
+    switch (type) {
+      case 1: case 10: case 2:
+        a.value.type = type == 2 ? VX_ATTR_RAW4 : VX_ATTR_INT;
+        a.value.v.l = vxlong(get(v, 4));
+        break;
+      case 3:
+        a.value.type = VX_ATTR_REAL;
+        std::memcpy(&a.value.v.d, v, 8);
+        break;
+      case 4:
+        if (!decodeText(get(v, 3), &a)) return 0;
+        break;
+      case 6:
+        if (!appendCounted(v + 2, get(v, 2), &a)) return 0;
+        break;
+      case 11: a.value.v.l = vxlong(get(v, 2)); break;
+      case 12: a.value.v.l = int16_t(get(v, 2)); break;
+      default: a.value.v.l = vxlong(v[0]); break;
+    }
+    if (!attrs->addOne(nullptr, &a)) return 0;
+  }
+  return 1;
+}
+
+const unsigned char* CDataCellBcm::triangleBlock(uint32_t obj, uint32_t* avail) const {
+  ObjectRec o;
+  if (!(m_head.metric.flags & 2) || !objectRec(obj, &o) || !(o.byte0 & KIND_AREA)) return nullptr;
+  const uint64_t unit = uint64_t(entriesStart(o)) + o.parts;
+  if (unit >= m_parts.count) return nullptr;
+  const unsigned char* p = m_parts.p + unit * 3;
+  if (p[0] != 0xFF) return nullptr;
+  *avail = uint32_t(m_parts.bytes() - unit * 3);
+  return p;
+}
+
+uint32_t CDataCellBcm::GetTrianglesNumber(uint32_t obj) {
+  uint32_t avail = 0;
+  const unsigned char* p = triangleBlock(obj, &avail);
+  return p ? get(p + 1, 2) : 0;
+}
+
+int CDataCellBcm::GetTrianglesIndexes(uint32_t obj, uint16_t* out) {
+  uint32_t avail = 0;
+  const unsigned char* p = triangleBlock(obj, &avail);
+  if (!p || !out) return 0;
+  const uint32_t total = 3 * get(p + 1, 2);
+  if (!total) return 1;
+  CellBytes in(p + 3, avail - 3);
+  uint32_t prev = in.u16();
+  out[0] = uint16_t(prev);
+  for (uint32_t i = 1; i < total && in.ok(); ++i) {
+    const uint32_t b = in.u8();
+    if (b & 1) {
+      prev += uint32_t(int8_t(uint8_t(b)) >> 1);
+    } else {
+      in.skip(1);
+      prev = get(in.here() - 2, 2) >> 1;
+    }
+    out[i] = uint16_t(prev);
+  }
+  return in.ok() ? 1 : 0;
+}
+
+// The scale limits 132 and 133, looked for in the first attribute and,
+// after a limit that passed, the second.
+bool CDataCellBcm::inScale(uint32_t obj) const {
+  if (m_enumScale == NONE) return true;
+  uint32_t left = 0;
+  const unsigned char* p = attrRecord(obj, &left);
+  if (!p) return true;
+  CellBytes in(p + 3, left - 3);
+  const uint32_t n = std::min<uint32_t>(p[2], 2);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t code = in.u16(), type = in.u8();
+    const unsigned char* v = in.here();
+    const uint32_t size = valueSize(type, v, in.left());
+    if (!in.ok() || (code != VX_ATTR_SCALE_MIN && code != VX_ATTR_SCALE_MAX)) return true;
+    if (size && in.left() < size) return true;
+    bool known = true;
+    uint32_t limit = 0;
+    if (type == 1) limit = get(v, 4);
+    else if (type == 12) limit = uint32_t(int32_t(int16_t(get(v, 2))));
+    else if (type == 14) limit = v[0];
+    else known = false;
+    if (code == VX_ATTR_SCALE_MIN && m_enumScale <= limit) return false;
+    if (code == VX_ATTR_SCALE_MAX && known && m_enumScale > limit) return false;
+    if (!size || !in.skip(size)) return true;
+  }
+  return true;
+}
+
+bool CDataCellBcm::inFrame(uint32_t obj, bool* beyond) {
+  *beyond = false;
+  ObjectRec o;
+  if (!objectRec(obj, &o)) return false;
+  const cFrame& F = m_enumFrame;
+  const uint32_t kind = o.byte0 & 0xF;
+  if (kind == KIND_POINT) {
+    int32_t x, y;
+    if (!node(o.index, &x, &y)) return false;
+    const tagPOINT p = cellPoint(x, y);
+    return F.x1 < p.x && p.x < F.x2 && F.y1 < p.y && p.y < F.y2;
+  }
+  cFrame O;
+  if (!isShape(kind) || !objectFrame(obj, o, &O)) return false;
+  if (O.x1 <= F.x2 && O.y1 <= F.y2 && F.x1 <= O.x2 && F.y1 <= O.y2) return true;
+  *beyond = F.x2 < O.x1;
+  return false;
+}
+
+uint32_t CDataCellBcm::stripOf(int32_t y, uint32_t strips) const {
+  const cFrame& c = m_head.metric.frame;
+  if (c.y2 <= c.y1) return 0;
+  const double v = double(strips) * (double(y) - double(c.y1)) / (double(c.y2) - double(c.y1));
+  if (!(v >= 0)) return 0;
+  return v >= strips ? strips - 1 : uint32_t(v);
+}
+
+void CDataCellBcm::SetEnumScale(uint32_t scale) {
+  m_enumScale = scale;
+  m_scalePos = NONE;
+}
+
+uint32_t CDataCellBcm::nextNonEmpty(uint32_t k) const {
+  while (k < m_strips.count && m_strips.first(k) == NONE) ++k;
+  return k;
+}
+
+// Opens the run of strip k: its objects from first_k to the next non-empty
+// strip's first, past those that end below the frame.
+bool CDataCellBcm::openRun(uint32_t k) {
+  const int64_t count = m_router ? m_order.count : m_objectCount;
+  const uint32_t next = nextNonEmpty(k + 1);
+  int64_t pos = int64_t(m_strips.first(k)) - 1;
+  const int64_t end = next < m_strips.count ? int64_t(m_strips.first(next)) : count;
+  if (k < m_firstStrip) pos += m_strips.counts(k, m_firstStrip - 1);
+  m_curStrip = k;
+  if (pos < -1 || pos >= count || end > count) return false;
+  m_pos = pos;
+  m_end = end;
+  return true;
+}
+
+void CDataCellBcm::SetEnumFrame(const cFrame* frame) {
+  const VX_CELL_METRIC_INFO& m = m_head.metric;
+  m_runsDone = true;
+  m_walkAll = false;
+  m_nothing = !m_loaded;
+  if (!m_loaded) return;
+  if (m_enumScale != NONE && (m_enumScale > m.maxShownScale || m_enumScale < m.minShownScale)) {
+    m_curStrip = 0xFFFFFFFE;
+    m_pos = m_curObj = 0x7FFFFFFE;
+    m_end = m_lastStrip = 0;
+    m_nothing = true;
+    return;
+  }
+  if (frame) m_enumFrame = *frame;
+  m_pos = -1;
+  m_curObj = m_curStrip = NONE;
+  m_lastStrip = 0;
+  m_end = m_objectCount;
+  const uint32_t S = m_strips.count;
+  if (!S || (!m_router && S != m.strips) || (m_router && !m_order.count)) {
+    // Without its strip index the standard layout walks every object; the
+    // router layout has no object order without it.
+    m_walkAll = !m_router;
+    m_runsDone = m_router;
+    m_nothing = m_router;
+    return;
+  }
+  m_lastStrip = stripOf(m_enumFrame.y2, S);
+  m_firstStrip = stripOf(m_enumFrame.y1, S);
+  for (uint32_t k = nextNonEmpty(0); k < S && k <= m_lastStrip; k = nextNonEmpty(k + 1)) {
+    if (openRun(k)) {
+      m_runsDone = false;
+      return;
+    }
+  }
+}
+
+uint32_t CDataCellBcm::objectAt(int64_t pos) const {
+  if (!m_router) return pos < m_objectCount ? uint32_t(pos) : NONE;
+  const unsigned char* p = m_order.at(uint64_t(pos));
+  const uint32_t obj = p ? get(p, 3) : NONE;
+  return obj < m_objectCount ? obj : NONE;
+}
+
+uint32_t CDataCellBcm::nextFromList() {
+  for (;;) {
+    m_scalePos = m_scalePos == NONE ? 0 : m_scalePos + 1;
+    if (m_scalePos >= m_scaleList.count) {
+      m_scalePos = m_scaleList.count;
+      return NONE;
+    }
+    const uint32_t obj = get(m_scaleList.at(m_scalePos), 3);
+    bool beyond = false;
+    if (obj < m_objectCount && inScale(obj) && inFrame(obj, &beyond)) return m_curObj = obj;
+  }
+}
+
+uint32_t CDataCellBcm::nextFromRuns() {
+  if (m_runsDone) return NONE;
+  for (;;) {
+    while (++m_pos < m_end) {
+      const uint32_t obj = objectAt(m_pos);
+      if (obj == NONE) continue;
+      bool beyond = false;
+      if (!m_router) {
+        if (inScale(obj) && inFrame(obj, &beyond)) return m_curObj = obj;
+        continue;
+      }
+      if (inFrame(obj, &beyond)) {
+        if (inScale(obj)) return m_curObj = obj;
+        continue;
+      }
+      // The objects lying wholly in this strip are sorted by x1: once one
+      // starts right of the frame, so do the rest of them.
+      const int64_t last = int64_t(m_strips.first(m_curStrip)) + m_strips.counts(m_curStrip, m_curStrip) - 1;
+      if (beyond && last > m_pos) m_pos = last;
+    }
+    if (m_walkAll) break;
+    const uint32_t k = nextNonEmpty(m_curStrip + 1);
+    if (k >= m_strips.count || k > m_lastStrip || !openRun(k)) break;
+  }
+  m_runsDone = true;
+  return NONE;
+}
+
+uint32_t CDataCellBcm::GetNextObject() {
+  if (m_nothing) return NONE;
+  const uint32_t threshold = m_head.metric.scaleListThreshold;
+  if (threshold != NONE && m_enumScale != NONE && m_enumScale > threshold) return nextFromList();
+  return nextFromRuns();
+}

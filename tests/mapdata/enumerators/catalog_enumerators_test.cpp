@@ -1,0 +1,71 @@
+// The cell content enumerators through the real map catalog: a resource of a
+// catalogued map read as a cell, and an enumerator activated again after its
+// map was closed.
+#include <gtest/gtest.h>
+
+#include "mapdata/catalog/map_catalog.h"
+#include "mapdata/enumerators/cell_enumerators.h"
+#include "mapdata/expected_map.h"
+#include "mapdata/road_graph/road_graph_cache.h"
+
+namespace {
+
+uint32_t objectsWalked(VxCellEnumCore& e) {
+  CCellObject o;
+  uint32_t n = 0;
+  for (uint32_t i = 0; e.GetNextAllObjects(&i, &o);) ++n;
+  return n;
+}
+
+size_t writtenObjects(const char* cell) {
+  const ExpectedMap want = readExpectations(mapPath("west_oakland.txt"));
+  for (const ExpectedCell& c : want.cells)
+    if (c.name == cell) return c.objects.size();
+  return 0;
+}
+
+TEST(CatalogEnumerators, ResourcesOfACataloguedMapAreReadAsCells) {
+  VxMapCatalog catalog(nullptr);
+  const int map = catalog.AddMap(wide(mapPath("west_oakland.vxmap")).c_str());
+  ASSERT_GE(map, 0);
+  VxCellContentEnum router;
+  ASSERT_EQ(router.InitByResourceName(&catalog, uint32_t(map), 42), 1);
+  EXPECT_EQ(objectsWalked(router), writtenObjects("D_00_00.cel"));
+  VxEnumDataCell* coverage = VxEnumDataCell::Create(&catalog, uint32_t(map), 40);
+  ASSERT_NE(coverage, nullptr);
+  EXPECT_EQ(objectsWalked(*coverage), writtenObjects("O_00.cel"));
+  VxEnumDataCell::Destroy(coverage);
+
+  // Closing the map empties its loaded cells; Activate opens it again.
+  catalog.UnLoadMap(uint32_t(map), 1);
+  EXPECT_EQ(catalog.IsUpLoaded(uint32_t(map)), 0);
+  ASSERT_EQ(router.Activate(nullptr), 1);
+  EXPECT_EQ(catalog.IsUpLoaded(uint32_t(map)), 1);
+  EXPECT_EQ(objectsWalked(router), writtenObjects("D_00_00.cel"));
+  EXPECT_EQ(VxEnumDataCell::Create(&catalog, uint32_t(map) + 1, 40), nullptr);
+}
+
+// The catalog's record flags decide the yard graph: West Oakland has no
+// sub-router (property 85), so only its main graph is built.
+TEST(CatalogEnumerators, AMapWithoutASubRouterGetsNoYardGraph) {
+  struct Graph : jRouterGraph {};
+  static int built;
+  built = 0;
+  static const VxRoadGraphServices services = {
+      [](VxRoadGraphCache&, uint32_t, uint32_t, jRouteParamUser*) -> jRouterGraph* {
+        ++built;
+        return new Graph();
+      },
+      nullptr};
+  VxSetRoadGraphServices(&services);
+  VxMapCatalog catalog(nullptr);
+  const int map = catalog.AddMap(wide(mapPath("west_oakland.vxmap")).c_str());
+  ASSERT_GE(map, 0);
+  EXPECT_EQ(catalog.GetRoadGraphCache()->GetRoadGraph(1, uint32_t(map), 1), nullptr);
+  EXPECT_EQ(built, 0);
+  EXPECT_NE(catalog.GetRoadGraphCache()->GetRoadGraph(0, uint32_t(map), 1), nullptr);
+  EXPECT_EQ(built, 1);
+  VxSetRoadGraphServices(nullptr);
+}
+
+}  // namespace
