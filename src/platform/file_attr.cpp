@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "foundation/text/code_page.h"
@@ -51,15 +52,15 @@ int VxFileAttrContAndroid::GetCount(const vxchar* folder, const vxchar* mask) {
   if (path.size() >= 256) return 0;
   if (path.empty() || (path.back() != '/' && path.back() != '\\')) path += '/';
   const std::string pattern = mask != nullptr ? VxPathToSystem(mask) : std::string("*");
-  DIR* dir = opendir(path.c_str());
+  // Closed however the listing ends: adding an entry may throw std::bad_alloc.
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
   if (dir == nullptr) return 0;
-  while (dirent* entry = readdir(dir)) {
+  while (dirent* entry = readdir(dir.get())) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     if (takesAll(pattern) || matches(entry->d_name, pattern)) {
       m_list.push_back(makeEntry(path, entry->d_name, entry->d_type));
     }
   }
-  closedir(dir);
   return static_cast<int>(m_list.size());
 }
 

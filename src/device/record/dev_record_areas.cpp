@@ -23,12 +23,31 @@ void VxDevRecord::AddParts(const tagPOINT* points, int count, int parts, const u
   }
 }
 
+// The OpenGL device's triangulator fills only rings that run counter-clockwise
+// on the screen; a map polygon may come either way round.
+void VxDevRecord::DrawColorRing(const tagPOINT* points, int count, uint32_t colour) {
+  if (!points || count < 3) return;
+  int64_t twiceArea = 0;
+  for (int i = 0; i < count; ++i) {
+    const tagPOINT& p = points[i];
+    const tagPOINT& q = points[(i + 1) % count];
+    twiceArea += int64_t{p.x} * q.y - int64_t{q.x} * p.y;
+  }
+  if (twiceArea <= 0) {
+    m_openGL.DrawColorPolygon(points, count, colour);
+    return;
+  }
+  vx_vector<tagPOINT> reversed(points, points + count);
+  std::reverse(reversed.begin(), reversed.end());
+  m_openGL.DrawColorPolygon(reversed.data(), count, colour);
+}
+
 void VxDevRecord::DrawSimpleArea(const VX_SIMPLE_POLYGON_DRAW_PARAMS* a) {
   if (!a) return;
   if (IsOpenGL()) {
     uint32_t colour = a->colour;
     if (a->transparency) colour = (colour & 0xFFFFFFu) | uint32_t(255 - 255 / a->transparency) << 24;
-    m_openGL.DrawColorPolygon(a->points, a->count, colour);
+    DrawColorRing(a->points, a->count, colour);
     return;
   }
   if (!m_viewport) return;

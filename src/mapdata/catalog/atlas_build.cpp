@@ -138,16 +138,18 @@ int VxMapCatalog::IncludeMap(const vxchar* path, int force) {
 
 int VxMapCatalog::AddFromFolder(const vxchar* folder, const vxchar* pattern, int switchOn) {
   int included = 0;
-  forEachFile(folder, pattern, [&](const VxFileAttr& file) {
-    const int at = IncludeMap(joinPath(folder, file.name).c_str(), 1);
-    if (at >= 0) {
-      VX_MAP_RECORD* r = GetRecord(uint32_t(at));
-      widenAtlasFrame(r->frame);
-      r->modified = file.modified;
-      SwitchOn(uint32_t(at), switchOn);
-      ++included;
-    }
-    return 1;
+  VxFailOnNoMemory("list a maps folder", [&] {
+    return forEachFile(folder, pattern, [&](const VxFileAttr& file) {
+      const int at = IncludeMap(joinPath(folder, file.name).c_str(), 1);
+      if (at >= 0) {
+        VX_MAP_RECORD* r = GetRecord(uint32_t(at));
+        widenAtlasFrame(r->frame);
+        r->modified = file.modified;
+        SwitchOn(uint32_t(at), switchOn);
+        ++included;
+      }
+      return 1;
+    });
   });
   notify([](VxMapCatalogNotifier* n) { n->CatalogCreated(); });
   return included;

@@ -2,6 +2,7 @@
 // folders, rebuild it when either fails.
 #include "mapdata/document/map_document.h"
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/string_proc.h"
 #include "mapdata/catalog/map_catalog.h"
 
@@ -17,9 +18,13 @@ int VxDocument::Initialize(VxWorkSpace* ws, const vxchar* readFolder, const vxch
   if (rebuilt) *rebuilt = 0;
   if (!ws) return -1;
   m_workSpace = ws;
-  m_readFolder = readFolder ? readFolder : u"";
-  m_writeFolder = writeFolder ? writeFolder : u"";
-  m_catalog = new VxMapCatalog(ws);
+  const int made = VxFailOnNoMemory("start the map catalog", [&] {
+    m_readFolder = readFolder ? readFolder : u"";
+    m_writeFolder = writeFolder ? writeFolder : u"";
+    m_catalog = new VxMapCatalog(ws);
+    return 1;
+  });
+  if (!made) return 0;
   m_catalog->Initialize(this);
   int n = int(m_catalog->OpenAtlas());
   if (n == 0 || n == -1 || !TestMapAtlas()) {

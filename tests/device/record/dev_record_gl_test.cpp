@@ -204,6 +204,21 @@ TEST_F(OpenGLRecord, ATransparentAreaIsBlended) {
   EXPECT_EQ(vxtest::FramePixel(g_window, 50, 16)[0], 0);
 }
 
+TEST_F(OpenGLRecord, AnAreaIsFilledWhicheverWayItsRingRuns) {
+  const tagPOINT counter[] = {{4, 4}, {4, 28}, {40, 28}, {40, 4}};
+  const tagPOINT clockwise[] = {{4, 4}, {40, 4}, {40, 28}, {4, 28}};
+  for (const tagPOINT* ring : {counter, clockwise}) {
+    VX_SIMPLE_POLYGON_DRAW_PARAMS area;
+    area.colour = 0x000000FF;
+    area.count = 4;
+    area.points = ring;
+    StartFrame(0);
+    record->DrawSimpleArea(&area);
+    EXPECT_EQ(Presented(20, 16)[0], 255) << (ring == counter ? "counter-clockwise" : "clockwise");
+    EXPECT_EQ(vxtest::FramePixel(g_window, 50, 16)[0], 0);
+  }
+}
+
 TEST_F(OpenGLRecord, TheScreenshotIsTopDownBlueGreenRed) {
   StartFrame(0x00FF0000);  // blue
   tagRECT top{0, 0, kWidth, 8};

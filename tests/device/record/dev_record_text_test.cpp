@@ -81,7 +81,7 @@ TEST_F(DeviceText, PlacementCodesSetTheAlignmentAnchorAndBounds) {
       {1, 0, 0, 4, 14, 0, 4 + H, above(100, 54 + H)},
       {1, 0, 0, -4, 14, 0, -4 - 12, above(100, 50 - 16)},
       {4, 0, 0, 0, 6, 0, -12, above(100, 38)},
-      // The Part's example: a positive x offset and an object 20 wide move
+      // A positive x offset and an object 20 wide move
       // the anchor 10 pixels right; the label lies to the left of it.
       {2, 0, 3, 0, 10, 3 + 10, 0, left(113, 50)},
       {2, 0, -3, 0, 10, -3 - 10, 0, left(87, 50)},

@@ -239,6 +239,44 @@ TEST_F(MapCatalogTest, RegionMapChildrenGetItsIndexWhereverTheySort) {
   EXPECT_TRUE(cat->GetAtlasFlags() & 2);
 }
 
+TEST_F(MapCatalogTest, SwitchingACountryMapOffCompletesTheAtlasAgain) {
+  Map("c1.vxmap", "--id 1");
+  Map("region.vxmap", "--id 5 --children c1 --country Testland");
+  VxDocument doc;
+  ASSERT_EQ(Start(&doc), 2);
+  VxMapCatalog* cat = doc.GetCatalog();
+  struct Listener : VxMapCatalogNotifier {
+    int changed = 0;
+    void CatalogChanged() override { ++changed; }
+  } listener;
+  cat->AddNotifier(&listener);
+  ASSERT_EQ(cat->GetRecord(1)->parent, VX_MAP_REGION_TOP);
+  cat->SwitchOn(1, 0);
+  EXPECT_EQ(listener.changed, 1);
+  EXPECT_FALSE(cat->IsSwitchedOn(1));
+  EXPECT_FALSE(cat->IsUpLoaded(1));
+  // A region map that does not open links nothing.
+  EXPECT_EQ(cat->GetRecord(0)->parent, VX_MAP_NO_PARENT);
+  EXPECT_EQ(cat->UpLoadMap(1), 0);
+  cat->RemoveNotifier(&listener);
+}
+
+TEST_F(MapCatalogTest, AddMapOpensItAndAToolMapIsNotEnciphered) {
+  const std::string a = Map("a.vxmap", "--id 1"), b = Map("b.vxmap", "--id 2");
+  VxMapCatalog cat(nullptr);
+  EXPECT_EQ(cat.GetTestResult(), 1) << "no records";
+  EXPECT_EQ(cat.AddMap(Wide(a).c_str()), 0);
+  EXPECT_TRUE(cat.IsSwitchedOn(0));
+  EXPECT_TRUE(cat.IsUpLoaded(0));
+  EXPECT_EQ(cat.AddMap(Wide(a).c_str()), 0) << "a known path gives its record";
+  EXPECT_EQ(cat.AddMapTool(Wide(b).c_str()), 1);
+  EXPECT_TRUE(cat.IsUpLoaded(1));
+  EXPECT_EQ(cat.GetEncrKey(1), 0);
+  EXPECT_FALSE(cat.GetRecord(1)->flags & VX_MAP_ENCIPHERED);
+  EXPECT_EQ(cat.GetEncrKey(7), -1);
+  EXPECT_EQ(cat.GetTestResult(), 0);
+}
+
 TEST_F(MapCatalogTest, AMapFileChangedUnderTheAtlasRebuildsItWhenOpened) {
   const std::string path = Map("m.vxmap", "--id 7 --data-version 1");
   VxDocument doc;
@@ -315,6 +353,24 @@ TEST_F(MapCatalogTest, AllocationFailuresInStoreAndOpenEndInFailureResults) {
                          EXPECT_EQ(cat->GetMapsNumber(), 0u);
                        }
                      });
+}
+
+TEST_F(MapCatalogTest, AllocationFailuresInARebuildNeverCrashOrLeak) {
+  for (int i = 0; i < 2; ++i) Map("m" + std::to_string(i) + ".vxmap", "--id " + std::to_string(40 + i));
+  VxDocument doc;
+  ASSERT_EQ(Start(&doc), 2);
+  int n = -1;
+  const vxtest::SweepResult r = vxtest::AllocSweep([] {}, [&] { n = doc.CreateMapAtlas(); },
+                                                   [&](const vxtest::SweepRun& run) {
+                                                     EXPECT_FALSE(run.threw_bad_alloc) << "at n=" << run.n;
+                                                     if (!run.injected) {
+                                                       EXPECT_EQ(n, 2);
+                                                     }
+                                                   });
+  EXPECT_GT(r.failing_runs, 0u);
+  VxDocument again;
+  int rebuilt = 0;
+  EXPECT_EQ(Start(&again, &rebuilt), 2);
 }
 
 }  // namespace
