@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,17 +15,16 @@
 #include <vector>
 
 #include "device/record/dev_record.h"
+#include "graphics/viewport.h"
 #include "foundation/storage/settings_file.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
+#include "platform/message_handlers.h"
 #include "platform/system_message.h"
 #include "shell/command_stream.h"
 #include "shell/host_signals.h"
-#include "platform/message_handlers.h"
 #include "shell/screen_buffer.h"
-#include "graphics/viewport.h"
-#include <cstdlib>
 #include "shell/startup/memory_indicator.h"
 #include "shell/startup/startup_parts.h"
 #include "support/temp_dir.h"
