@@ -1,5 +1,6 @@
-// The memory bar: one-megabyte segments along the bottom edge, the covered
-// part green, the rest red; and the two lines of memory figures, and nothing while memory is plentiful.
+// The memory overlays: the bar of one-megabyte segments along the bottom
+// edge (covered part green, the rest red, nothing while memory is
+// plentiful) and the two lines of memory figures.
 #include "shell/startup/memory_indicator.h"
 
 #include <gtest/gtest.h>
