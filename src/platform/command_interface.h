@@ -43,6 +43,8 @@ class CVxCommand {
   virtual bool IsAtlasChanged() { return m_atlasChanged; }
   virtual void InitMapCatalogNotifier() {}
   virtual void LoadVXHotKeys() {}
+  // The number of hot keys defined; the hardware keys are taken only then.
+  virtual int GetHotKeyCount() { return 0; }
   virtual void OpenHWKeysInput() {}
   virtual void CloseHWKeysInput() {}
   virtual void InitRoutePresses() {}

@@ -19,7 +19,7 @@
 #include "platform/system_message.h"
 #include "platform/view_services.h"
 #include "shell/command_stream.h"
-#include "shell/engine_start.h"
+#include "shell/startup/engine_start.h"
 #include "shell/host_signals.h"
 #include "shell/host_text.h"
 #include "shell/native_window.h"
@@ -136,12 +136,16 @@ VX_JNI(jint, IsNativeWindowAlive)(JNIEnv*, jobject) { return GetNativeWindow() ?
 
 VX_JNI(jint, OnNativeInitialize)(JNIEnv*, jobject) {
   if (g_initialised.exchange(true)) return 0;
-  return LibInitialize(GetScreenWidth(), GetScreenHeight(), VxGetDisplayMetrics());
+  const VxDisplayMetrics& m = VxGetDisplayMetrics();
+  return LibInitialize(GetScreenWidth(), GetScreenHeight(), m.diagonal, m.factors[0], m.factors[1],
+                       m.factors[2]);
 }
 
 VX_JNI(jint, OnNativeInitializeOnly)(JNIEnv*, jobject) {
   if (g_initialised.exchange(true)) return 1;
-  return LibInitializeOnly(GetScreenWidth(), GetScreenHeight(), VxGetDisplayMetrics());
+  const VxDisplayMetrics& m = VxGetDisplayMetrics();
+  return LibInitializeOnly(GetScreenWidth(), GetScreenHeight(), m.diagonal, m.factors[0],
+                           m.factors[1], m.factors[2]);
 }
 
 VX_JNI(jint, OnNativeMainLoop)(JNIEnv*, jobject) {

@@ -85,6 +85,11 @@ void DrawViewPortBuffer(VIEWPORT* viewport, int openGL) {
   if (openGL == 0) VxHandOverFrame(buffer);
 }
 
+bool VxPaintPending() {
+  std::lock_guard<std::mutex> lock(mutex_video);
+  return g_pending;
+}
+
 void VxClearPaintPending() {
   std::lock_guard<std::mutex> lock(mutex_video);
   g_pending = false;

@@ -30,3 +30,5 @@ typedef void (*VxPixelCopy)(void* context, const uint32_t* pixels, int count);
 int VxPaintHandOver(bool havePixels, int width, int height, VxPixelCopy copy, void* context);
 // Clears the pending flag (a screen-size message is on its way).
 void VxClearPaintPending();
+// True while a handed-over frame waits for the host's copy.
+bool VxPaintPending();

@@ -1,9 +1,25 @@
 // The screen buffer: the system buffer that finished frames are converted
-// into for the host, sized to the library screen, and the graphics library's
-// registration with the paint hand-over. Shell layer.
+// into for the host, sized to the library screen, the memory indicator's
+// threshold, and the graphics library's registration with the paint
+// hand-over. Shell layer.
 #pragma once
 
+#include <cstdint>
+
 struct VIEWPORT;
+
+// Listens to the work space's finished viewports: draws the memory overlays
+// while the threshold is non-zero and converts the viewport for the host.
+class VxScreenBuffer {
+ public:
+  virtual ~VxScreenBuffer();
+  virtual void ViewPortChanged(void* viewport);
+
+  void* m_systemBuffer = nullptr;  // screen width x height host pixels
+  uint32_t m_memIndicatorMB = 0;   // 0: no overlay
+};
+
+extern VxScreenBuffer g_screenBuffer;
 
 // Frees the system buffer and creates one of the given size; false when it
 // cannot be had (frames are then refused).

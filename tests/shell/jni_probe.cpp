@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/view_services.h"
 #include "shell/command_stream.h"
 #include "shell/paint_handover.h"
+#include "shell/startup/startup_parts.h"
 
 namespace {
 struct Fakes : IVxWorkSpaceServices, IVxTrackStore, CVxCommand {
@@ -28,6 +30,36 @@ struct Fakes : IVxWorkSpaceServices, IVxTrackStore, CVxCommand {
   }
   void SetPhoneLineState(int state) override { phoneStates.push_back(state); }
 } g_fakes;
+// Start-up's own frames would race the frames the paint scenario sets.
+struct QuietParts : VxStartupParts {
+  struct View : VxNaviView {
+    using VxNaviView::VxNaviView;
+    void Render(int, int, unsigned) override {}
+  };
+  struct Splash : cSplashScreen {
+    using cSplashScreen::cSplashScreen;
+    void Paint() override {}
+  };
+  VxNaviView* MakeNaviView(VxWorkSpace* ws) override { return new View(ws); }
+  cSplashScreen* MakeSplash(void* parent, FONT_LIBRARY* fonts) override {
+    return new Splash(parent, fonts);
+  }
+} g_quietParts;
+
+// Each splash frame waits (up to a second) for the host's copy, so the host
+// sees the frames in the order start-up draws them.
+struct PacedParts : VxStartupParts {
+  struct Splash : cSplashScreen {
+    using cSplashScreen::cSplashScreen;
+    void Paint() override {
+      cSplashScreen::Paint();
+      for (int i = 0; i < 200 && VxPaintPending(); ++i) usleep(5000);
+    }
+  };
+  cSplashScreen* MakeSplash(void* parent, FONT_LIBRARY* fonts) override {
+    return new Splash(parent, fonts);
+  }
+} g_pacedParts;
 std::vector<uint32_t> g_frame;
 std::string g_blocks;  // what the block receivers saw, engine thread
 
@@ -74,6 +106,9 @@ PROBE(void, install)(JNIEnv*, jclass) {
   VxSetWorkSpaceServices(&g_fakes);
   VxSetCommandProcessor(&g_fakes);
 }
+
+PROBE(void, quietStart)(JNIEnv*, jclass) { VxSetStartupParts(&g_quietParts); }
+PROBE(void, pacedStart)(JNIEnv*, jclass) { VxSetStartupParts(&g_pacedParts); }
 
 PROBE(void, setFrame)(JNIEnv*, jclass, jint count, jint value) {
   g_frame.assign(static_cast<size_t>(count), static_cast<uint32_t>(value));

@@ -69,6 +69,8 @@ def main():
     ap.add_argument("--children", default="", help="comma-separated child map names: a region map ('-': none)")
     ap.add_argument("--country", default=None)
     ap.add_argument("--general", action="store_true")
+    ap.add_argument("--map-scale", type=int, default=10000, help="property 5")
+    ap.add_argument("--max-scale", type=int, default=1000000, help="property 6: the catalog sorts maps by it")
     ap.add_argument("--resources", help="add the test resources of map_resources.py; their bytes go here")
     args = ap.parse_args()
 
@@ -136,8 +138,8 @@ def main():
     props[2] = args.id
     box.set_text(3, title)
     box.set_text(4, title)
-    props[5] = 10000
-    props[6] = 1000000
+    props[5] = args.map_scale
+    props[6] = args.max_scale
     props[7] = DETAIL_MAX_SCALE
     props[8], props[9], props[10], props[11] = geo_units(lat1), geo_units(lon1), geo_units(lat2), geo_units(lon2)
     props[12], props[13] = geo_units((lat1 + lat2) / 2), geo_units((lon1 + lon2) / 2)

@@ -23,6 +23,8 @@ class VxCachePoi;
 class VxRoadGraphCache;
 class VxDataCell;
 class VxMapCatalog;
+struct cGeoPoint;
+struct VX_CELLS_SET_ENTRY;
 
 // A coverage point in geo int units.
 typedef tagPOINT NORM_GEO_POINT;
@@ -144,6 +146,46 @@ class VxMapCatalog : public VxOwnNewDelete {
   VxRoadGraphCache* GetRoadGraphCache() const { return m_roadGraphs; }
   void ResetCache(uint32_t map);
 
+  // Walking by kind (catalog_queries.cpp): each gives a map index, -1 at the end.
+  int GetFirstGeneralMap();
+  int GetNextGeneralMap(int prev);
+  int GetFirstCountryMap();
+  int GetNextCountryMap(int prev);
+  int GetFirstNotCountryMap();
+  int GetNextNotCountryMap(int prev);
+  int GetFirstMapInCountry(int country);
+  int GetNextMapInCountry(int country, int prev);
+  int IsGeneralMap(uint32_t map);
+  static int IsGeneralMap(const VX_MAP_RECORD* r);
+  int IsCountryMap(uint32_t map);
+  static int IsCountryMap(const VX_MAP_RECORD* r);
+  int IsMapWithoutJams(uint32_t map);
+  void SetJamsAllowed(uint32_t map, int allowed);
+  int IsJamsAllowed(uint32_t map);
+  uint32_t GetUniqueId(uint32_t map);
+  uint32_t GetMapScale(uint32_t map);
+  uint32_t GetMaxScale();
+  int GetCoverageData(uint32_t map, uint32_t* points, uint32_t* size, unsigned char** data);
+  int GetAtlasNormFrame(cFrame* out);
+
+  // Coverage (catalog_coverage.cpp).
+  int PickUpProperCoverageForOnePoint(const GEO_POINT* p);
+  int PickUpProperCoverageForTwoPoints(const GEO_POINT* p1, const GEO_POINT* p2);
+  int PickUpProperCoverageForPointsArray(uint32_t n, const cGeoPoint* pts);
+  int PickUpBestCoverageForPointsArray(const cGeoPoint* required, uint32_t n, const cGeoPoint* pts, uint32_t*);
+  int IsPointInSwitchOnMaps(const GEO_POINT* p);
+  int IsPntInside(uint32_t map, double lat, double lon);
+  int SetFirstPntIntersectCoverage(uint32_t map, const GEO_POINT* p);
+  uint32_t IntersectCoverage(const GEO_POINT* p, GEO_POINT** out);
+  void ResetIntersections();
+
+  // Draw subsets and cell sets (draw_subset.cpp).
+  uint32_t MakeFullDrawSubset(cFrame64* frame, uint32_t scale, uint32_t* maps);
+  void PrepareShortDrawSubset(const GEO_POINT& p);
+  uint32_t GetAllMapsInFrame(cFrame64* frame, uint32_t max, uint32_t* maps);
+  int CreateCellsSet(cFrame64* frame, uint32_t scale, cMemStruct* set, int* out);
+  void ResetCellsSet(cMemStruct* set);
+
   // Listeners.
   int AddNotifier(VxMapCatalogNotifier* n) { return m_listeners.AddListener(n); }
   int RemoveNotifier(VxDelegate* n) { return m_listeners.RemoveListener(n); }
@@ -159,6 +201,12 @@ class VxMapCatalog : public VxOwnNewDelete {
     unsigned cursor = 0;
     while (VxDelegate* d = m_listeners.GetNextListener(&cursor)) call(static_cast<VxMapCatalogNotifier*>(d));
   }
+  bool qualifies(const VX_MAP_RECORD* r) const;
+  bool inCoverage(const VX_MAP_RECORD* r, const tagPOINT& p) const;
+  bool inFrameAndCoverage(const VX_MAP_RECORD* r, const GEO_POINT& p) const;
+  bool coverageCrosses(const VX_MAP_RECORD* r, const cFrame& f) const;
+  int walkKind(int prev, bool (*match)(const VX_MAP_RECORD*, int), int arg);
+  bool addCells(uint32_t map, const cFrame64& frame, uint32_t scale, cMemStruct* set, VX_CELLS_SET_ENTRY* routing);
   VX_MAP_RECORD* newRecord(int* index);
   uint32_t addString(const char* text, uint32_t codePage);
   uint32_t addString(const vxchar* text);
@@ -191,6 +239,11 @@ class VxMapCatalog : public VxOwnNewDelete {
   VxCachePoi* m_poiCache = nullptr;
   VxRoadGraphCache* m_roadGraphs = nullptr;
   cListenerContainer m_listeners;
+  // Coverage intersection: the current map's contour, the crossings found
+  // (degrees) and the current first point.
+  cMemStruct m_contour{sizeof(tagPOINT), 256};
+  cMemStruct m_crossings{sizeof(GEO_POINT), 16};
+  tagPOINT m_firstPoint = {0, 0};
   uint32_t m_availableMemory;
 };
 

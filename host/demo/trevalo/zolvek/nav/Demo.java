@@ -1,21 +1,27 @@
 // The desktop demo: plays the activity around the engine. It hands over the
-// device data, runs the engine's main loop on its own thread, replays a
-// recorded drive as GPS fixes at the host's pace, fetches frames and
-// commands on their own threads, then asks for a save and a shutdown and
-// reports what came back.
+// device data, runs start-up and then the engine's main loop on its own
+// thread, replays a recorded drive as GPS fixes, touches the screen and
+// sends a directive as another application would, saves every frame it
+// receives as PNG and prints the command stream, then asks for a save and a
+// shutdown and reports what came back.
 package trevalo.zolvek.nav;
 
+import java.awt.image.BufferedImage;
 import java.io.BufferedReader;
+import java.io.File;
 import java.io.FileReader;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.atomic.AtomicInteger;
+import javax.imageio.ImageIO;
 
 public class Demo {
-  static final int SAVESETTINGS = 144, SHUTDOWN = 1426;
+  static final int SAVESETTINGS = 144, SHUTDOWN = 1426, MOUSE_DOWN = 288, MOUSE_UP = 289;
   static final int WIDTH = 800, HEIGHT = 480;
+  // The splash screen's and the view's backgrounds as host pixels.
+  static final int SPLASH = 0x102030, VIEW = 0x204060;
 
   static List<double[]> readTrack(String path) throws Exception {
     List<double[]> fixes = new ArrayList<>();
@@ -24,15 +30,43 @@ public class Demo {
       while ((line = in.readLine()) != null) {
         String[] f = line.split(",");
         fixes.add(new double[] {Double.parseDouble(f[0]), Double.parseDouble(f[1]),
-            Double.parseDouble(f[2]), Double.parseDouble(f[3]), Double.parseDouble(f[4])});
+            Double.parseDouble(f[2]), Double.parseDouble(f[3])});
       }
     }
     return fixes;
   }
 
+  static String kind(int pixel) {
+    return pixel == SPLASH ? "splash" : pixel == VIEW ? "view" : String.format("0x%06x", pixel);
+  }
+
+  static void save(int[] pixels, File file) throws Exception {
+    BufferedImage image = new BufferedImage(WIDTH, HEIGHT, BufferedImage.TYPE_INT_RGB);
+    image.setRGB(0, 0, WIDTH, HEIGHT, pixels, 0, WIDTH);
+    ImageIO.write(image, "png", file);
+  }
+
+  // The fixes at the host's pace: speed in m/s (the track holds km/h), the
+  // fix time in milliseconds, and the course marked valid (flag 0x10).
+  static Thread gps(List<double[]> track) {
+    return new Thread(() -> {
+      for (int k = 0; k < track.size(); ++k) {
+        double[] fix = track.get(k);
+        Trevalo.OnNativeGPS(fix[0], fix[1], fix[2], fix[3] / 3.6, 1000 * (k + 1), 2, 0, 0, 150, 0x10);
+        try {
+          Thread.sleep(10);
+        } catch (InterruptedException e) {
+          return;
+        }
+      }
+    });
+  }
+
   public static void main(String[] args) throws Exception {
     String dataFolder = args[0];
     List<double[]> track = readTrack(args[1]);
+    File frameFolder = new File(dataFolder, "frames");
+    frameFolder.mkdirs();
     System.out.println("device data: " + Trevalo.OnSetDeviceData2(WIDTH, HEIGHT, 5.0, -1, -1, -1,
         "uniq:0123456789ABCDEF", dataFolder, "demo", WIDTH, HEIGHT));
     Trevalo.OnSetSystemLanguage("en");
@@ -42,17 +76,22 @@ public class Demo {
       int[] pixels = new int[WIDTH * HEIGHT];
       for (;;) {
         Trevalo.WaitNativePaint();
-        if (Trevalo.OnNativePaint(pixels, WIDTH, HEIGHT) == 0) return;
-        frames.incrementAndGet();
+        if (Trevalo.OnNativePaint(pixels, WIDTH, HEIGHT) == 0) continue;
+        int n = frames.incrementAndGet();
+        File file = new File(frameFolder, String.format("frame-%03d.png", n));
+        try {
+          save(pixels, file);
+        } catch (Exception e) {
+          System.out.println("frame " + n + " not saved: " + e);
+        }
+        System.out.println("frame " + n + " (" + kind(pixels[0] & 0xFFFFFF) + "): " + file);
       }
     });
-    List<String> commands = new ArrayList<>();
     Thread listener = new Thread(() -> {
       for (;;) {
         Trevalo.WaitCommand();
         String command = Trevalo.OnGetCommand();
-        if (command == null) return;
-        synchronized (commands) { commands.add(command); }
+        if (command != null) System.out.println("command: " + command);
       }
     });
     painter.setDaemon(true);
@@ -60,36 +99,46 @@ public class Demo {
     painter.start();
     listener.start();
 
-    System.out.println("initialise: " + Trevalo.OnNativeInitializeOnly());
-    Thread engine = new Thread(Trevalo::OnNativeMainLoop, "engine");
-    engine.start();
-    for (double[] fix : track) {
-      Trevalo.OnNativeGPS(fix[0], fix[1], fix[2], fix[3], (int) fix[4], 2, 0, 0, 150, 0);
-      Thread.sleep(10);
+    int started = Trevalo.OnNativeInitializeOnly();
+    System.out.println("start-up: " + started);
+    if (started != 1) {
+      Trevalo.OnNativeMainLoop();  // ends at once and shuts down
+    } else {
+      Thread engine = new Thread(Trevalo::OnNativeMainLoop, "engine");
+      engine.start();
+      Thread fixes = gps(track);
+      fixes.start();
+      int[][] touches = {{200, 240}, {600, 240}, {400, 100}, {400, 380}, {100, 100}};
+      for (int[] t : touches) {
+        Thread.sleep(500);
+        Trevalo.OnNativeSystemMessage(MOUSE_DOWN, t[0], t[1], 0, 0, 0, 0, 0, 0);
+        Trevalo.OnNativeSystemMessage(MOUSE_UP, t[0], t[1], 0, 0, 0, 0, 0, 0);
+        System.out.println("touch at " + t[0] + "," + t[1]);
+      }
+      Trevalo.OnExtCommand("vxcmd view 55.7512 37.6184 0 2000 1 show");
+      fixes.join();
+      Thread.sleep(300);
+      Trevalo.OnNativeSystemMessage(SAVESETTINGS, 0, 0, 0, 0, 0, 0, 0, 0);
+      Trevalo.OnNativeSystemMessage(SHUTDOWN, 0, 0, 0, 0, 0, 0, 0, 0);
+      engine.join(10000);
+      System.out.println("fixes replayed: " + track.size());
+      System.out.println("engine loop ended: " + !engine.isAlive());
     }
-    Trevalo.OnNativeSystemMessage(SAVESETTINGS, 0, 0, 0, 0, 0, 0, 0, 0);
-    Trevalo.OnNativeSystemMessage(SHUTDOWN, 0, 0, 0, 0, 0, 0, 0, 0);
-    engine.join(10000);
-    Trevalo.ReleaseNativePaint();
-    Trevalo.ReleaseCommand();
-
-    System.out.println("fixes replayed: " + track.size());
-    System.out.println("engine loop ended: " + !engine.isAlive());
-    System.out.println("frames fetched: " + frames.get());
-    synchronized (commands) {
-      System.out.println("commands from the engine: " + commands.size());
-      for (String c : commands) System.out.println("  " + c);
-    }
+    Thread.sleep(200);
+    System.out.println("frames received: " + frames.get() + " (PNG files in " + frameFolder + ")");
     System.out.println("files the engine keeps in its data folder:");
     try (var paths = Files.walk(Path.of(dataFolder))) {
-      paths.sorted().skip(1).forEach(p -> System.out.println("  " + Path.of(dataFolder).relativize(p)
-          + (Files.isDirectory(p) ? "/" : "")));
+      paths.sorted().skip(1).filter(p -> !p.startsWith(frameFolder.toPath()))
+          .forEach(p -> System.out.println("  " + Path.of(dataFolder).relativize(p)
+              + (Files.isDirectory(p) ? "/" : "")));
     }
-    Path log = Path.of(dataFolder, "log", "errors.txt");
-    if (Files.exists(log)) {
+    for (String name : List.of("errors.txt", "VxTrace.txt")) {
+      Path log = Path.of(dataFolder, "log", name);
+      if (!Files.exists(log)) continue;
       System.out.println("engine log (" + log + "):");
-      for (String line : Files.readAllLines(log)) System.out.println("  " + line);
+      for (String line : Files.readAllLines(log, java.nio.charset.StandardCharsets.ISO_8859_1))
+        System.out.println("  " + line);
     }
-    System.exit(engine.isAlive() ? 1 : 0);
+    System.exit(started == 1 && frames.get() > 0 ? 0 : 1);
   }
 }

@@ -43,7 +43,22 @@ public class HostDriver {
     }
   }
 
+  // The sample data start-up needs (resource pack, language pack, fonts,
+  // from our writers), copied into the data folder when the build gives it.
+  static void sampleData(Path folder) {
+    String data = System.getProperty("trevalo.data");
+    if (data == null || !Files.isDirectory(folder)) return;
+    for (String name : List.of("Resources.rsr", "LangPack.rsr", "system.vxf")) {
+      try {
+        Files.copy(Path.of(data, name), folder.resolve(name));
+      } catch (IOException e) {
+        throw new UncheckedIOException(e);
+      }
+    }
+  }
+
   static void deviceData(int width, int height, Path folder) {
+    if (!Files.exists(folder.resolve("system.vxf"))) sampleData(folder);
     check(Trevalo.OnSetDeviceData2(width, height, 5.0, -1, -1, -1, "id", folder.toString(), "1.0",
         width, height) == 1, "device data");
   }
@@ -54,6 +69,7 @@ public class HostDriver {
 
   static void paint() throws Exception {
     deviceData(480, 800);
+    Probe.quietStart();
     check(Trevalo.OnNativeInitializeOnly() == 1, "init");
     check(Trevalo.OnNativeInitializeOnly() == 1, "second init");
     int[] pixels = new int[480 * 800];
@@ -321,6 +337,69 @@ public class HostDriver {
     check(Probe.blocks().equals(want), "blocks seen:\n" + Probe.blocks());
   }
 
+  // The splash and view backgrounds as host pixels (0x00RRGGBB).
+  static final int SPLASH = 0x102030, VIEW = 0x204060;
+
+  static boolean waitFor(java.util.function.BooleanSupplier done) throws InterruptedException {
+    for (int i = 0; i < 400 && !done.getAsBoolean(); ++i) Thread.sleep(5);
+    return done.getAsBoolean();
+  }
+
+  // The frames the host receives during start-up: splash frames first, then
+  // the view's; "InitFinished" arrives once.
+  static void startupFrames() throws Exception {
+    deviceData(480, 800);
+    Probe.pacedStart();
+    List<Integer> frames = java.util.Collections.synchronizedList(new ArrayList<>());
+    List<String> commands = java.util.Collections.synchronizedList(new ArrayList<>());
+    Thread painter = new Thread(() -> {
+      int[] pixels = new int[480 * 800];
+      for (;;) {
+        Trevalo.WaitNativePaint();
+        if (Trevalo.OnNativePaint(pixels, 480, 800) != 0) frames.add(pixels[0] & 0xFFFFFF);
+      }
+    });
+    Thread listener = new Thread(() -> {
+      for (;;) {
+        Trevalo.WaitCommand();
+        String command = Trevalo.OnGetCommand();
+        if (command != null) commands.add(command);
+      }
+    });
+    painter.setDaemon(true);
+    listener.setDaemon(true);
+    painter.start();
+    listener.start();
+    check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    check(waitFor(() -> !frames.isEmpty() && frames.get(frames.size() - 1) == VIEW), "view frame: " + frames);
+    check(waitFor(() -> commands.contains("InitFinished")), "InitFinished: " + commands);
+    Thread.sleep(50);
+    synchronized (frames) {
+      check(frames.get(0) == SPLASH, "first frame a splash frame: " + frames);
+      int firstView = frames.indexOf(VIEW);
+      for (int i = 0; i < frames.size(); ++i) {
+        check(frames.get(i) == (i < firstView ? SPLASH : VIEW), "splash frames, then the view's: " + frames);
+      }
+    }
+    check(commands.stream().filter("InitFinished"::equals).count() == 1, "InitFinished once: " + commands);
+  }
+
+  // The work space finds no data, so start-up fails; the shutdown that
+  // follows leaves the user's files exactly as they were.
+  static void failedStartupFiles() throws Exception {
+    Path folder = freshFolder();
+    writeSettings(folder, "subset_login=me\r\nsubset_volume=7\r\n");
+    Files.write(folder.resolve("routes.dat"), new byte[] {1, 2, 3, 0, (byte) 0xFF});
+    byte[] settings = Files.readAllBytes(folder.resolve("settings.ini"));
+    byte[] routes = Files.readAllBytes(folder.resolve("routes.dat"));
+    check(Trevalo.OnSetDeviceData2(480, 800, 5.0, -1, -1, -1, "id", folder.toString(), "1.0", 480, 800) == 1,
+        "device data");
+    check(Trevalo.OnNativeInitialize() == 0, "start-up fails without data");
+    check(java.util.Arrays.equals(Files.readAllBytes(folder.resolve("settings.ini")), settings), "settings.ini kept");
+    check(java.util.Arrays.equals(Files.readAllBytes(folder.resolve("routes.dat")), routes), "routes.dat kept");
+    check(logMentions(folder, "Cannot initialize work space"), "the work space line");
+  }
+
   public static void main(String[] args) throws Exception {
     switch (args[0]) {
       case "paint": paint(); break;
@@ -332,6 +411,8 @@ public class HostDriver {
       case "native_window": nativeWindow(); break;
       case "blocks": hostBlocks(); break;
       case "gps_replay": gpsReplay(); break;
+      case "startup_frames": startupFrames(); break;
+      case "failed_startup_files": failedStartupFiles(); break;
       default: throw new IllegalArgumentException(args[0]);
     }
     System.out.println(args[0] + " passed");

@@ -4,6 +4,10 @@ package trevalo.zolvek.nav;
 class Probe {
   static { System.load(System.getProperty("trevalo.probe")); }
   static native void install();
+  // Start-up without frames of its own (the splash and the view draw nothing).
+  static native void quietStart();
+  // Start-up whose splash frames each wait for the host's copy.
+  static native void pacedStart();
   static native void setFrame(int count, int value);
   static native void addCommand(String text);
   static native int fixesInOrder(int thread, int last);

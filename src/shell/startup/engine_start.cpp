@@ -1,0 +1,402 @@
+// Start-up, shutdown and the screen reset. Every step names the object it
+// needs, so shutdown can follow any failure and run twice.
+#include "shell/startup/engine_start.h"
+
+#include <new>
+
+#include "device/record/dev_record.h"
+#include "device/record/screen_texture.h"
+#include "device/record/work_space_link.h"
+#include "foundation/checksums/secret_store.h"
+#include "foundation/storage/settings_file.h"
+#include "mapview/location_registry.h"
+#include "mapview/workspace/work_space.h"
+#include "platform/command_interface.h"
+#include "platform/device_data.h"
+#include "platform/folders.h"
+#include "platform/message_handlers.h"
+#include "platform/platform_services.h"
+#include "platform/system_message.h"
+#include "platform/touch_filter.h"
+#include "shell/command_stream.h"
+#include "shell/host_signals.h"
+#include "shell/native_window.h"
+#include "shell/paint_handover.h"
+#include "shell/screen_buffer.h"
+#include "shell/startup/memory_indicator.h"
+#include "shell/startup/startup_parts.h"
+#include "shell/startup/text_directives.h"
+
+VxWorkSpace* g_pWorkSpace = nullptr;
+VxDocument* g_pVxDoc = nullptr;
+VxNaviView* g_pNaviView = nullptr;
+cSplashScreen* splash = nullptr;
+VXLibSysMessageFilter* g_pVXLibSysMessFilter = nullptr;
+
+namespace {
+
+VxDisplayMetrics g_metrics;
+double g_diagonal = 3.5;
+// The controller loaded its settings: only then may shutdown save them.
+bool g_settingsLoaded = false;
+
+// The work space's listener slot for the screen buffer.
+class ScreenBufferListener : public VxViewPortListener {
+ public:
+  void OnViewPortAltered(void* viewport) override { g_screenBuffer.ViewPortChanged(viewport); }
+} g_screenListener;
+
+// The device records read the work space's containers and fonts through it.
+class DevWorkSpaceLink : public IVxDevWorkSpace {
+ public:
+  VxBmpContainer* GetPoiBmpContainer(VxWorkSpace* ws) override { return ws ? ws->GetPoiBmpContainer() : nullptr; }
+  VxBmpContainer* GetPictBmpContainer(VxWorkSpace* ws) override { return ws ? ws->GetPictBmpContainer() : nullptr; }
+  FONT_LIBRARY* GetFontLibrary(VxWorkSpace* ws) override { return ws ? ws->GetFontLibrary() : nullptr; }
+} g_devLink;
+
+template <class T>
+void DeleteAndClear(T*& object) {
+  delete object;
+  object = nullptr;
+}
+
+void OnScreenSize(const tagSystemMsg& msg) {
+  UpdateScreenSize(static_cast<int>(msg.p1), static_cast<int>(msg.p2));
+}
+
+// The common record then draws in software until OpenGL ES is opened again.
+void OnCloseOpenGl(const tagSystemMsg&) {
+  if (g_pCommonDevRecord && g_pCommonDevRecord->GetOpenGL().IsInitialized()) g_pCommonDevRecord->GetOpenGL().Close();
+  if (void* window = GetNativeWindow()) ReleaseNativeWindow(window);
+  SetNativeWindow(nullptr);
+}
+
+void OnObtainedData(const tagSystemMsg& msg) {
+  HandleObtainedData(static_cast<int>(msg.p2), reinterpret_cast<void*>(msg.p1));
+}
+
+void OnObtainedString(const tagSystemMsg& msg) {
+  HandleObtainedDataString(reinterpret_cast<const vxchar*>(msg.p1));
+}
+
+void ToNaviView(int size, void* data) {
+  if (g_pNaviView) g_pNaviView->HandleObtainedData(size, data);
+}
+
+void ResetHook(int width, int) { LibResetByScreenSize(width); }
+
+// "settings.ini", or "default.ini" when that cannot be read.
+TSettingsRegistry OpenSettings() {
+  TSettingsRegistry settings(u"settings.ini");
+  if (settings.Open(u"")) return settings;
+  return TSettingsRegistry(u"default.ini");
+}
+
+void RegisterReceivers() {
+  VxRegisterFrameSink();
+  VxRegisterScreenTexture();
+  VxSetDevNativeWindow(GetNativeWindow, [] { SetNativeWindow(nullptr); });
+  VxSetDevWorkSpace(&g_devLink);
+  LIB_SetSystemMessageReceiver(SCREEN_SIZE, OnScreenSize);
+  LIB_SetSystemMessageReceiver(CLOSE_OPENGL, OnCloseOpenGl);
+  LIB_SetSystemMessageReceiver(OBTAIN_DATA, OnObtainedData);
+  LIB_SetSystemMessageReceiver(OBTAIN_STRING, OnObtainedString);
+  VxSetObtainedDataSink(ToNaviView);
+  VxSetScreenResetHook(ResetHook);
+  VxSetShutdownHook(LibShutdown);
+  VxRegisterSharedLocation();
+}
+
+// Failure path 1: the line, the exit message, shutdown.
+int FailAndShutDown(const char* text) {
+  if (g_pWorkSpace) g_pWorkSpace->TraceTimeS("%s", text);
+  LibExitProgramMessage();
+  LibShutdown();
+  return 0;
+}
+
+void ReadFirstSettings(CVxCommand& controller) {
+  TSettingsRegistry settings = OpenSettings();
+  controller.SetLogin(settings.ReadString(u"subset_login", u"").c_str());
+  VXString password = VxUnprotectSecret(settings.ReadString(u"subset_password", u"").c_str());
+  controller.SetPassword(password.c_str());
+  password.assign(password.size(), u'\0');
+  const int threshold = settings.ReadInt(u"MemoryIndicatorInMB", 0);
+  VX_SetMemIndicatorMB(static_cast<unsigned>(threshold));
+  settings.WriteInt(u"MemoryIndicatorInMB", threshold);
+}
+
+struct Folders {
+  vxchar resources[VX_PATH_UNITS], documents[VX_PATH_UNITS], maps[VX_PATH_UNITS];
+  vxchar writeMaps[VX_PATH_UNITS], logs[VX_PATH_UNITS];
+};
+
+void BuildFolders(Folders& f) {
+  AddResourceFolder(f.resources, u"/");
+  AddDocumentsFolder(f.documents, u"/");
+  GetDefaultMapsDir(f.maps);
+  AddWriteMapsFolder(f.writeMaps, u"/");
+  AddLogFolder(f.logs, u"/");
+}
+
+// Steps up to the splash screen: work space, records, system buffer,
+// dialogs, touch filter. 0 when start-up has ended.
+int MakeDevices(int width, int height, const Folders& f, CVxCommand& controller) {
+  VxStartupParts& parts = VxGetStartupParts();
+  const unsigned w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
+  g_pWorkSpace = new VxWorkSpace();
+  g_pWorkSpace->m_appHandle = static_cast<uint32_t>(GetAppProc());
+  if (!parts.InitWorkSpace(g_pWorkSpace, f.resources, f.documents, f.logs, w, h, g_diagonal))
+    return FailAndShutDown("Cannot initialize work space");
+  VxSetWorkSpaceServices(g_pWorkSpace);
+  g_pWorkSpace->AddListener(&g_screenListener);
+  g_pMapDevRecord = new VxDevRecord();
+  g_pCommonDevRecord = new VxDevRecord();
+  if (!parts.InitDevRecord(g_pMapDevRecord, g_pWorkSpace, w, h, g_diagonal, 0))
+    return FailAndShutDown("Cannot initialize back device recoder");
+  if (!parts.InitDevRecord(g_pCommonDevRecord, g_pWorkSpace, w, h, g_diagonal, 1))
+    return FailAndShutDown("Cannot initialize buff device recoder");
+  VxResetSystemBuffer(width, height);
+  controller.SetLanguage(OpenSettings().ReadInt(u"language_id", 0x7275));
+  VxDialogGlobals& dialogs = VxGetDialogGlobals();
+  dialogs.m_flib = g_pWorkSpace->GetFontLibrary();
+  dialogs.back_vp = g_pMapDevRecord->GetViewport();
+  dialogs.buff_vp = g_pCommonDevRecord->GetViewport();
+  if (!g_pVXLibSysMessFilter) g_pVXLibSysMessFilter = new VXLibSysMessageFilter();
+  LIB_AddSysMessageHandler(g_pVXLibSysMessFilter);
+  return 1;
+}
+
+void ApplyFactors(double f1, double f2, double f3) {
+  if (f1 > 0) g_pNaviView->m_resFactor = f1;
+  if (f2 > 0) g_pNaviView->m_resFactorWork = f2;
+  if (f3 > 0) g_pNaviView->m_sizeCoefficient = f3;
+}
+
+// The document and the view on both records. 0 when start-up has ended.
+int MakeView(const Folders& f, const double factors[3], CVxCommand& controller) {
+  VxStartupParts& parts = VxGetStartupParts();
+  g_pVxDoc = parts.MakeDocument();
+  vxchar documents[VX_PATH_UNITS];
+  AddDocumentsFolder(documents, u"/");
+  const VXString maps = OpenSettings().ReadString(u"subset_mapsdir", f.maps);
+  int changed = 0;
+  if (g_pVxDoc->Initialize(g_pWorkSpace, maps.c_str(), f.writeMaps, &changed) == -1)
+    return FailAndShutDown("Cannot initialize maps document");
+  controller.SetAtlasChanged(changed != 0);
+  g_pNaviView = parts.MakeNaviView(g_pWorkSpace);
+  g_pNaviView->SetDocument(g_pVxDoc);
+  ApplyFactors(factors[0], factors[1], factors[2]);
+  g_pNaviView->SetCommonOutputDevice(g_pCommonDevRecord);
+  if (!g_pNaviView->SetMapOutputDevice(g_pMapDevRecord)) {
+    g_pWorkSpace->TraceTimeS("%s", "Incorrect map output device");
+    return 0;
+  }
+  unsigned w = 0, h = 0;
+  g_pCommonDevRecord->GetSize(&w, &h);
+  const tagRECT rect{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
+  g_pNaviView->SetViewRect(&rect, 1);
+  g_pNaviView->GetRouteSet().SetFolder(documents);
+  g_pNaviView->Initialize();
+  g_pVxDoc->m_catalog.InitEnvironment();
+  controller.InitMapCatalogNotifier();
+  VxSetNaviViewInput(g_pNaviView);
+  return 1;
+}
+
+void SendAudioCommands(CVxCommand& controller) {
+  AddCommandToStream("Orientation-User");
+  char audio[32];
+  std::snprintf(audio, sizeof audio, "AudioStream%d", controller.GetAudioStream() + 1);
+  AddCommandToStream(audio);
+}
+
+// From the hot keys to the controller's own start. 0 when start-up has ended.
+int LoadSubsystems(CVxCommand& controller) {
+  VxStartupParts& parts = VxGetStartupParts();
+  initMessageBox(u"Loading settings...");
+  controller.LoadVXHotKeys();
+  if (controller.GetHotKeyCount() > 0) controller.OpenHWKeysInput();
+  initMessageBox(u"Loading graphics...");
+  if (!parts.InitFSearch()) {
+    LibShutdown();
+    return 0;
+  }
+  initMessageBox(u"Initialising dialogs...");
+  vxchar voices[VX_PATH_UNITS];
+  AddVoiceFolder(voices, u"/");
+  g_pWorkSpace->InitPackageManager(voices);
+  g_pWorkSpace->InitVoiceManager(voices);
+  controller.InitRoutePresses();
+  controller.LoadSettings();
+  g_settingsLoaded = true;
+  parts.InitStartupDialog();
+  g_pNaviView->InitPanelController(nullptr);
+  controller.UpdateNavPanelType();
+  initMessageBox(u"Initialising processes...");
+  controller.SetNeedDrawMap(false);
+  SendAudioCommands(controller);
+  g_pWorkSpace->InitPaging(parts.PagingIdentity(), 10);
+  initMessageBox(u"Initialising protocols...");
+  controller.Initialize();
+  initMessageBox(u"Loading atlas...");
+  initMessageBox(u"Loading menu...");
+  return 1;
+}
+
+void FinishStart(CVxCommand& controller) {
+  DeleteAndClear(splash);
+  controller.SetFirstRun(false);
+  g_pNaviView->GetRouteSet().Load();
+  if (controller.GetAutoStartGPS()) {
+    controller.SetGPS(true);
+    g_pNaviView->CarFollow(1);
+  }
+  controller.SetProgramLoaded(true);
+  const int started = g_pNaviView->StartExchange();
+  if (controller.GetStartMenu()) {
+    controller.SetNeedDrawMap(true);
+    if (!started) controller.CommandMenu(nullptr, u"mainscreens");
+  }
+  if (!GetExitMainLoop()) {
+    g_pNaviView->RouteSetterAltered();
+    g_pNaviView->Render(3, 1, 0xFFFFFFFFu);
+    controller.UpLoadMapsIfMapFolderIsEmpty();
+    controller.CheckRouteCardUpdate();
+  }
+  AddCommandToStream("InitFinished");
+  controller.SetNeedDrawMap(true);
+}
+
+int StartUp(int width, int height, const double factors[3]) {
+  RegisterReceivers();
+  CVxCommand& controller = *GetCommandProcessor();
+  ReadFirstSettings(controller);
+  Folders folders;
+  BuildFolders(folders);
+  if (!MakeDevices(width, height, folders, controller)) return 0;
+  splash = VxGetStartupParts().MakeSplash(nullptr, g_pWorkSpace->GetFontLibrary());
+  splash->SetDlgSize(width, height, false);
+  splash->SetFullScreen(true);
+  splash->OnInitDialog();
+  initMessageBox(u"Loading context...");
+  controller.Set3D(true);
+  controller.SetShowDPOI(0xFFFF);
+  controller.SetPagingActive(true);
+  if (!MakeView(folders, factors, controller)) return 0;
+  if (!LoadSubsystems(controller)) return 0;
+  FinishStart(controller);
+  return 1;
+}
+
+void DeleteViewAndDocuments() {
+  VxSetNaviViewInput(nullptr);
+  DeleteAndClear(g_pNaviView);
+  DeleteAndClear(g_pVxDoc);
+  if (g_pWorkSpace) VxSetWorkSpaceServices(nullptr);
+  DeleteAndClear(g_pWorkSpace);
+}
+
+}  // namespace
+
+VxDisplayMetrics& VxGetDisplayMetrics() { return g_metrics; }
+
+int initMessageBox(const vxchar* text) {
+  if (!splash) return 0;
+  splash->AddPercent(11);
+  splash->SetText(text);
+  splash->Show();
+  splash->Paint();
+  return 1;
+}
+
+// Running out of memory anywhere in start-up ends it as a failure would.
+int LibInitializeOnly(int width, int height, double diagonal, double factor1, double factor2,
+                      double factor3) {
+  g_diagonal = diagonal;
+  const double factors[3] = {factor1, factor2, factor3};
+  try {
+    return StartUp(width, height, factors);
+  } catch (const std::bad_alloc&) {
+    return FailAndShutDown("Cannot initialize work space");
+  }
+}
+
+int LibInitialize(int width, int height, double diagonal, double factor1, double factor2,
+                  double factor3) {
+  const int started = LibInitializeOnly(width, height, diagonal, factor1, factor2, factor3);
+  if (started == 1 && !GetExitMainLoop()) WaitSystemMessages(nullptr, LibMainHandler, false);
+  LibShutdown();
+  return started;
+}
+
+void LibShutdown() {
+  CVxCommand& controller = *GetCommandProcessor();
+  if (g_pNaviView) g_pNaviView->GetRouteSet().Save();
+  if (g_settingsLoaded) controller.SaveSettings(true);
+  g_settingsLoaded = false;
+  const bool started = g_pWorkSpace != nullptr;
+  DeleteViewAndDocuments();
+  if (started && controller.GetHotKeyCount() > 0) controller.CloseHWKeysInput();
+  VxStartupParts& parts = VxGetStartupParts();
+  parts.FinitStartupDialog();
+  parts.FinitFSearch();
+  parts.LangPackZipClose();
+  DeleteAndClear(splash);
+  if (g_pVXLibSysMessFilter) LIB_RemoveSysMessageHandler(g_pVXLibSysMessFilter);
+  DeleteAndClear(g_pVXLibSysMessFilter);
+  VxFreeSystemBuffer();
+  VxGetDialogGlobals() = VxDialogGlobals();
+  DeleteAndClear(g_pMapDevRecord);
+  DeleteAndClear(g_pCommonDevRecord);
+  VxUnregisterSharedLocation();
+  VXCloseAllThreads();
+  VXFinitSignals();
+  if (void* window = GetNativeWindow()) ReleaseNativeWindow(window);
+  SetNativeWindow(nullptr);
+}
+
+namespace {
+// Both records on the new size and the view on them; false after tracing
+// the first failure.
+bool ReinitDevices(unsigned w, unsigned h) {
+  VxStartupParts& parts = VxGetStartupParts();
+  if (!parts.InitDevRecord(g_pMapDevRecord, g_pWorkSpace, w, h, g_diagonal, 0)) {
+    g_pWorkSpace->TraceTimeS("%s", "Cannot initialize back device recoder");
+    return false;
+  }
+  if (!parts.InitDevRecord(g_pCommonDevRecord, g_pWorkSpace, w, h, g_diagonal, 1)) {
+    g_pWorkSpace->TraceTimeS("%s", "Cannot initialize buff device recoder");
+    return false;
+  }
+  if (!g_pNaviView) return true;
+  g_pNaviView->SetCommonOutputDevice(g_pCommonDevRecord);
+  if (!g_pNaviView->SetMapOutputDevice(g_pMapDevRecord)) {
+    g_pWorkSpace->TraceTimeS("%s", "Incorrect map output device");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+// The layout caches of the GUI toolkit are rebuilt by the toolkit itself
+// once it exists; until then there is nothing of them to reset.
+void LibResetByScreenSize(int) {
+  if (!g_pWorkSpace || !g_pMapDevRecord || !g_pCommonDevRecord) return;
+  CVxCommand& controller = *GetCommandProcessor();
+  const bool needDraw = controller.GetNeedDrawMap();
+  controller.SetNeedDrawMap(false);
+  const int width = LibGetScreenWidth(), height = LibGetScreenHeight();
+  if (!ReinitDevices(static_cast<unsigned>(width), static_cast<unsigned>(height))) {
+    controller.SetNeedDrawMap(needDraw);
+    return;
+  }
+  SetDeviceData(width, height, nullptr, nullptr, nullptr);
+  VxResetSystemBuffer(width, height);
+  VxDialogGlobals& dialogs = VxGetDialogGlobals();
+  dialogs.back_vp = g_pMapDevRecord->GetViewport();
+  dialogs.buff_vp = g_pCommonDevRecord->GetViewport();
+  if (g_pNaviView) g_pNaviView->ReInitPanel();
+  controller.SetNeedDrawMap(needDraw);
+  if (g_pNaviView) g_pNaviView->Render(3, 0, 0xFFFFFFFFu);
+}

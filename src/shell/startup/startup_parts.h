@@ -1,0 +1,149 @@
+// The neighbours start-up makes that have no subsystem of their own yet, in
+// the least form start-up needs: the document with its map catalog, the
+// navigation view, its route-point set, the splash screen and the dialogs'
+// globals; and VxStartupParts, the factory through which the real subsystems
+// (and tests) supply their objects. Shell layer; engine thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/geometry/geo_types.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/text/wide_string.h"
+#include "platform/view_services.h"
+
+struct FONT_LIBRARY;
+struct VIEWPORT;
+class VxWorkSpace;
+class VxDevRecord;
+
+class VxMapCatalog {
+ public:
+  virtual ~VxMapCatalog() = default;
+  virtual void InitEnvironment() {}
+};
+
+class VxDocument : public VxOwnNewDelete {
+ public:
+  virtual ~VxDocument() = default;
+  // -1 on failure; *atlasChanged non-zero when the atlas had to be rebuilt.
+  virtual int Initialize(VxWorkSpace*, const vxchar* /*maps*/, const vxchar* /*writeMaps*/,
+                         int* atlasChanged) {
+    *atlasChanged = 0;
+    return 0;
+  }
+  VxMapCatalog m_catalog;
+};
+
+// The route points kept in "routes.dat" of its folder. Until routing owns
+// the points, the file's bytes are kept as they were read, and only a set
+// that was loaded is ever saved: a run that never got as far as loading
+// cannot write over the user's file.
+class jRouteSet {
+ public:
+  virtual ~jRouteSet() = default;
+  virtual void SetFolder(const vxchar* folder);
+  virtual int Load();
+  virtual int Save();
+  bool IsLoaded() const { return m_loaded; }
+
+ private:
+  VXString Path() const;
+  VXString m_folder;
+  std::vector<unsigned char> m_bytes;
+  bool m_loaded = false;
+};
+
+// The navigation view as start-up, shutdown and the screen reset drive it.
+// The least form fills its frame with the background colour and hands it
+// over through the work space's viewport listeners.
+class VxNaviView : public VxOwnNewDelete, public IVxNaviViewInput {
+ public:
+  explicit VxNaviView(VxWorkSpace* workSpace) : m_workSpace(workSpace) {}
+  ~VxNaviView() override = default;
+  virtual void SetDocument(VxDocument* document) { m_document = document; }
+  // Positive values replace the view's own size factors, in this order.
+  double m_resFactor = 1.0, m_resFactorWork = 1.0, m_sizeCoefficient = 1.0;
+  virtual void SetCommonOutputDevice(VxDevRecord* record) { m_common = record; }
+  // 0 without a common record or when the two records differ in size.
+  virtual int SetMapOutputDevice(VxDevRecord* record);
+  virtual void SetViewRect(const tagRECT* rect, int) { m_rect = *rect; }
+  virtual jRouteSet& GetRouteSet() { return m_routes; }
+  virtual void Initialize() {}
+  virtual void InitPanelController(const vxchar*) {}
+  virtual void ReInitPanel() {}
+  virtual void RouteSetterAltered() {}
+  void Render(int detail, int flag, unsigned mask) override;
+  virtual void CarFollow(int) {}
+  // The exchange with other applications: 1 when it started.
+  virtual int StartExchange() { return 0; }
+  virtual void HandleObtainedData(int, void*) {}
+  void LButtonUp(int, int) override { Render(3, 1, 0xFFFFFFFF); }
+
+ protected:
+  VxWorkSpace* m_workSpace;
+  VxDocument* m_document = nullptr;
+  VxDevRecord* m_common = nullptr;
+  VxDevRecord* m_map = nullptr;
+  tagRECT m_rect{};
+  jRouteSet m_routes;
+};
+
+// The splash screen: the progress bar and the text of the current step,
+// drawn full screen into the dialogs' viewport and handed over at each Paint.
+class cSplashScreen : public VxOwnNewDelete {
+ public:
+  cSplashScreen(void* parent, FONT_LIBRARY* fonts) : m_parent(parent), m_fonts(fonts) {}
+  virtual ~cSplashScreen() = default;
+  virtual void SetDlgSize(int width, int height, bool) { m_width = width, m_height = height; }
+  virtual void SetFullScreen(bool) {}
+  virtual void OnInitDialog() { m_percent = 0; }
+  virtual void AddPercent(int percent) { m_percent += percent; }
+  virtual void SetText(const vxchar* text) { m_text = text; }
+  virtual void Show() {}
+  virtual void Paint();
+  int GetPercent() const { return m_percent; }
+
+ protected:
+  void* m_parent;
+  FONT_LIBRARY* m_fonts;
+  int m_width = 0, m_height = 0, m_percent = 0;
+  VXString m_text;
+};
+
+// What the dialogs share, set at start-up and after a screen reset.
+struct VxDialogGlobals {
+  FONT_LIBRARY* m_flib = nullptr;
+  VIEWPORT* back_vp = nullptr;
+  VIEWPORT* buff_vp = nullptr;
+};
+VxDialogGlobals& VxGetDialogGlobals();
+
+// The factory of start-up's neighbours; each subsystem that grows a real one
+// overrides its part. The Init* steps stand for the calls of their subsystem.
+class VxStartupParts {
+ public:
+  virtual ~VxStartupParts() = default;
+  virtual VxDocument* MakeDocument() { return new VxDocument(); }
+  virtual VxNaviView* MakeNaviView(VxWorkSpace* ws) { return new VxNaviView(ws); }
+  virtual cSplashScreen* MakeSplash(void* parent, FONT_LIBRARY* fonts) {
+    return new cSplashScreen(parent, fonts);
+  }
+  virtual int InitWorkSpace(VxWorkSpace* ws, const vxchar* resources, const vxchar* documents,
+                            const vxchar* logs, unsigned width, unsigned height, double diagonal);
+  virtual int InitDevRecord(VxDevRecord* record, VxWorkSpace* ws, unsigned width, unsigned height,
+                            double diagonal, int openGL);
+  // 0 when the language packs cannot be loaded.
+  virtual int InitFSearch() { return 1; }
+  virtual void FinitFSearch() {}
+  virtual void InitStartupDialog() {}
+  virtual void FinitStartupDialog() {}
+  virtual void LangPackZipClose() {}
+  // The identity handed to the paging client.
+  virtual const char* PagingIdentity();
+};
+
+// Null returns to the least parts. The caller keeps ownership.
+void VxSetStartupParts(VxStartupParts* parts);
+VxStartupParts& VxGetStartupParts();

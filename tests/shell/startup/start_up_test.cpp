@@ -1,0 +1,295 @@
+// Start-up over a data folder from our writers: the steps in order with the
+// splash texts, the commands to the host, each failure with its one trace
+// line, the "default.ini" fallback, and a shutdown that never writes over
+// the user's files unless start-up loaded them. Start-up runs once per
+// process, so every test here runs in its own.
+#include "shell/startup/engine_start.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "device/record/dev_record.h"
+#include "platform/command_interface.h"
+#include "platform/device_data.h"
+#include "platform/folders.h"
+#include "platform/system_message.h"
+#include "shell/command_stream.h"
+#include "shell/host_signals.h"
+#include "shell/startup/memory_indicator.h"
+#include "shell/startup/startup_parts.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> g_journal;
+
+std::string Narrow(const vxchar* text) {
+  std::string out;
+  for (; text && *text; ++text) out += static_cast<char>(*text);
+  return out;
+}
+
+struct Controller : CVxCommand {
+  void Note(const std::string& s) { g_journal.push_back(s); }
+  void SetLogin(const vxchar* t) override { Note("SetLogin " + Narrow(t)); }
+  void SetPassword(const vxchar* t) override { Note("SetPassword " + Narrow(t)); }
+  void SetLanguage(int l) override { Note("SetLanguage " + std::to_string(l)); }
+  void Set3D(bool) override { Note("Set3D"); }
+  void SetShowDPOI(int v) override { Note("SetShowDPOI " + std::to_string(v)); }
+  void SetPagingActive(bool) override { Note("SetPagingActive"); }
+  void SetAtlasChanged(bool c) override { Note(std::string("SetAtlasChanged ") + (c ? "1" : "0")); }
+  void InitMapCatalogNotifier() override { Note("InitMapCatalogNotifier"); }
+  void LoadVXHotKeys() override { Note("LoadVXHotKeys"); }
+  void InitRoutePresses() override { Note("InitRoutePresses"); }
+  void LoadSettings() override { Note("LoadSettings"); }
+  void UpdateNavPanelType() override { Note("UpdateNavPanelType"); }
+  void SetNeedDrawMap(bool n) override {
+    Note(std::string("SetNeedDrawMap ") + (n ? "1" : "0"));
+    CVxCommand::SetNeedDrawMap(n);
+  }
+  void Initialize() override { Note("Initialize"); }
+  void SetFirstRun(bool) override { Note("SetFirstRun"); }
+  void SetProgramLoaded(bool l) override { Note("SetProgramLoaded"); CVxCommand::SetProgramLoaded(l); }
+  void UpLoadMapsIfMapFolderIsEmpty() override { Note("UpLoadMaps"); }
+  void CheckRouteCardUpdate() override { Note("CheckRouteCardUpdate"); }
+  void SaveSettings(bool) override { Note("SaveSettings"); }
+} g_controller;
+
+struct Splash : cSplashScreen {
+  using cSplashScreen::cSplashScreen;
+  void SetText(const vxchar* t) override {
+    cSplashScreen::SetText(t);
+    g_journal.push_back("splash " + Narrow(t) + " " + std::to_string(GetPercent()));
+  }
+};
+
+struct View : VxNaviView {
+  using VxNaviView::VxNaviView;
+  int mapOutput = 1;
+  int SetMapOutputDevice(VxDevRecord* r) override {
+    g_journal.push_back("SetMapOutputDevice");
+    return mapOutput ? VxNaviView::SetMapOutputDevice(r) : 0;
+  }
+  void Initialize() override { g_journal.push_back("view Initialize"); }
+  void InitPanelController(const vxchar*) override { g_journal.push_back("InitPanelController"); }
+  void RouteSetterAltered() override { g_journal.push_back("RouteSetterAltered"); }
+  void Render(int d, int f, unsigned m) override {
+    g_journal.push_back("Render " + std::to_string(d) + " " + std::to_string(f));
+    VxNaviView::Render(d, f, m);
+  }
+};
+
+struct Document : VxDocument {
+  int result = 0;
+  int Initialize(VxWorkSpace*, const vxchar* maps, const vxchar*, int* changed) override {
+    g_journal.push_back("document " + fs::path(Narrow(maps)).filename().string());
+    *changed = 1;
+    return result;
+  }
+};
+
+// Fakes of the subsystems start-up drives; the work space and the device
+// records are the real ones unless a test fails them.
+struct Parts : VxStartupParts {
+  int failRecord = -1;  // the openGL flag of the record that fails
+  int documentResult = 0, mapOutput = 1, fsearch = 1;
+  VxDocument* MakeDocument() override {
+    auto* d = new Document();
+    d->result = documentResult;
+    return d;
+  }
+  VxNaviView* MakeNaviView(VxWorkSpace* ws) override {
+    auto* v = new View(ws);
+    v->mapOutput = mapOutput;
+    return v;
+  }
+  cSplashScreen* MakeSplash(void* p, FONT_LIBRARY* f) override { return new Splash(p, f); }
+  int InitDevRecord(VxDevRecord* r, VxWorkSpace* ws, unsigned w, unsigned h, double d, int gl) override {
+    if (gl == failRecord) return 0;
+    return VxStartupParts::InitDevRecord(r, ws, w, h, d, gl);
+  }
+  int InitFSearch() override {
+    g_journal.push_back("InitFSearch");
+    return fsearch;
+  }
+} g_parts;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteSettings(const fs::path& p, const std::u16string& text) {
+  std::ofstream out(p, std::ios::binary);
+  for (char16_t c : text) out.put(char(c & 0xFF)).put(char(c >> 8));
+}
+
+std::vector<std::string> Commands() {
+  std::vector<std::string> out;
+  char command[260];
+  while (VxTakeCommand(command)) out.push_back(command);
+  return out;
+}
+
+class StartUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_journal.clear();
+    VxSetCommandProcessor(&g_controller);
+    VxSetStartupParts(&g_parts);
+    VXInitSignals();
+    SetDeviceData(480, 800, "id", dir.str().c_str(), "1.0");
+    VxInitFolders();
+  }
+  void TearDown() override {
+    LibShutdown();
+    VxSetStartupParts(nullptr);
+    VxSetCommandProcessor(nullptr);
+  }
+  void SampleData() {
+    for (const char* name : {"Resources.rsr", "LangPack.rsr", "system.vxf"})
+      fs::copy_file(fs::path(VX_WORKSPACE_DATA) / name, dir.path() / name);
+  }
+  int Start() { return LibInitializeOnly(480, 800, 4.0, -1, -1, -1); }
+  // Lines start-up wrote to the work space's trace file.
+  std::vector<std::string> StartLines() const {
+    static const char* kLines[] = {"Cannot initialize work space", "Cannot initialize back device recoder",
+                                   "Cannot initialize buff device recoder", "Cannot initialize maps document",
+                                   "Incorrect map output device"};
+    std::vector<std::string> found;
+    const std::string text = ReadAll(dir.path() / "log" / "VxTrace.txt");
+    for (const char* line : kLines)
+      for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) found.push_back(line);
+    return found;
+  }
+  bool Journaled(const std::string& entry) const {
+    for (const std::string& e : g_journal)
+      if (e == entry) return true;
+    return false;
+  }
+  vxtest::TempDir dir;
+};
+
+TEST_F(StartUp, StepsRunInOrderWithTheSplashTexts) {
+  SampleData();
+  ASSERT_EQ(Start(), 1);
+  const std::vector<std::string> want = {
+      "SetLogin ", "SetPassword ", "SetLanguage 29301",
+      "splash Loading context... 11", "Set3D", "SetShowDPOI 65535", "SetPagingActive",
+      "document VXMaps", "SetAtlasChanged 1", "SetMapOutputDevice", "view Initialize",
+      "InitMapCatalogNotifier", "splash Loading settings... 22", "LoadVXHotKeys",
+      "splash Loading graphics... 33", "InitFSearch", "splash Initialising dialogs... 44",
+      "InitRoutePresses", "LoadSettings", "InitPanelController", "UpdateNavPanelType",
+      "splash Initialising processes... 55", "SetNeedDrawMap 0", "splash Initialising protocols... 66",
+      "Initialize", "splash Loading atlas... 77", "splash Loading menu... 88", "SetFirstRun",
+      "SetProgramLoaded", "RouteSetterAltered", "Render 3 1", "UpLoadMaps", "CheckRouteCardUpdate",
+      "SetNeedDrawMap 1"};
+  EXPECT_EQ(g_journal, want);
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"Orientation-User", "AudioStream3", "InitFinished"}));
+  EXPECT_TRUE(StartLines().empty());
+  EXPECT_EQ(splash, nullptr);
+  EXPECT_NE(g_pNaviView, nullptr);
+}
+
+// The work space finds no data in an empty folder and fails for real.
+TEST_F(StartUp, AWorkSpaceWithoutDataIsTheWorkSpaceLine) {
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(StartLines(), std::vector<std::string>{"Cannot initialize work space"});
+  EXPECT_TRUE(GetExitMainLoop());
+  EXPECT_EQ(g_pWorkSpace, nullptr);
+}
+
+TEST_F(StartUp, TheMapRecordFailingIsTheBackLine) {
+  SampleData();
+  g_parts.failRecord = 0;
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(StartLines(), std::vector<std::string>{"Cannot initialize back device recoder"});
+  EXPECT_EQ(g_pMapDevRecord, nullptr);
+}
+
+TEST_F(StartUp, TheCommonRecordFailingIsTheBuffLine) {
+  SampleData();
+  g_parts.failRecord = 1;
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(StartLines(), std::vector<std::string>{"Cannot initialize buff device recoder"});
+}
+
+TEST_F(StartUp, TheDocumentFailingIsTheDocumentLine) {
+  SampleData();
+  g_parts.documentResult = -1;
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(StartLines(), std::vector<std::string>{"Cannot initialize maps document"});
+  EXPECT_EQ(g_pVxDoc, nullptr);
+}
+
+// The caller shuts down after this one: the objects are still there.
+TEST_F(StartUp, ARefusedMapOutputIsItsLineAndLeavesTheObjects) {
+  SampleData();
+  g_parts.mapOutput = 0;
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(StartLines(), std::vector<std::string>{"Incorrect map output device"});
+  EXPECT_NE(g_pNaviView, nullptr);
+  EXPECT_FALSE(GetExitMainLoop());
+}
+
+TEST_F(StartUp, TheSearchModuleFailingWritesNoLine) {
+  SampleData();
+  g_parts.fsearch = 0;
+  EXPECT_EQ(Start(), 0);
+  EXPECT_TRUE(StartLines().empty());
+  EXPECT_EQ(g_pNaviView, nullptr);
+  EXPECT_FALSE(Journaled("SaveSettings"));
+}
+
+TEST_F(StartUp, DefaultIniStandsInForAMissingSettingsFile) {
+  SampleData();
+  const std::string folder = dir.str();
+  WriteSettings(dir.path() / "default.ini",
+                u"subset_login=driver\r\nlanguage_id=25701\r\nMemoryIndicatorInMB=3\r\n"
+                u"subset_mapsdir=" + std::u16string(folder.begin(), folder.end()) + u"/mine\r\n");
+  ASSERT_EQ(Start(), 1);
+  EXPECT_TRUE(Journaled("SetLogin driver"));
+  EXPECT_TRUE(Journaled("SetLanguage 25701"));
+  EXPECT_TRUE(Journaled("document mine"));
+  EXPECT_EQ(VX_GetMemIndicatorMB(), 3u);
+}
+
+// Start-up failed before anything was loaded: shutdown saves neither the
+// settings nor the route points, so the user's files stay as they were.
+TEST_F(StartUp, AFailedStartLeavesTheUsersFilesAlone) {
+  SampleData();
+  WriteSettings(dir.path() / "settings.ini", u"subset_login=me\r\nsubset_volume=7\r\n");
+  std::ofstream(dir.path() / "routes.dat", std::ios::binary) << "route bytes\x01\x02";
+  const std::string settings = ReadAll(dir.path() / "settings.ini");
+  const std::string routes = ReadAll(dir.path() / "routes.dat");
+  g_parts.fsearch = 0;
+  EXPECT_EQ(Start(), 0);
+  LibShutdown();
+  EXPECT_FALSE(Journaled("SaveSettings"));
+  EXPECT_EQ(ReadAll(dir.path() / "settings.ini"), settings);
+  EXPECT_EQ(ReadAll(dir.path() / "routes.dat"), routes);
+}
+
+// After a full start the loaded route points go back to their file and the
+// controller saves its settings once.
+TEST_F(StartUp, ShutdownAfterAStartSavesWhatWasLoaded) {
+  SampleData();
+  std::ofstream(dir.path() / "routes.dat", std::ios::binary) << "route bytes";
+  ASSERT_EQ(Start(), 1);
+  fs::remove(dir.path() / "routes.dat");
+  LibShutdown();
+  LibShutdown();
+  EXPECT_EQ(ReadAll(dir.path() / "routes.dat"), "route bytes");
+  int saves = 0;
+  for (const std::string& e : g_journal) saves += e == "SaveSettings";
+  EXPECT_EQ(saves, 1);
+}
+
+}  // namespace
