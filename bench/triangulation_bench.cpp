@@ -1,16 +1,17 @@
 // Polygon triangulation speed: our front end against CGAL's constrained
-// Delaunay triangulation on the same polygons with holes (100, 1,000 and
-// 10,000 vertices, map-sized coordinates).
-#include <benchmark/benchmark.h>
-
+// Delaunay triangulation on the same polygons with holes (100 to 100,000
+// vertices, map-sized coordinates). CGAL marks the interior in its own face
+// records, as its documentation does, with no side table per face.
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "foundation/triangulation/polygon_triangulation.h"
+#include "support/peer_ratio.h"
 
 namespace {
 
@@ -70,24 +71,28 @@ void BM_Ours(benchmark::State& state) {
 }
 
 typedef CGAL::Exact_predicates_inexact_constructions_kernel K;
-typedef CGAL::Constrained_Delaunay_triangulation_2<K, CGAL::Default, CGAL::Exact_predicates_tag> Cdt;
+typedef CGAL::Triangulation_vertex_base_2<K> Vb;
+typedef CGAL::Triangulation_face_base_with_info_2<int, K, CGAL::Constrained_triangulation_face_base_2<K>> Fb;
+typedef CGAL::Triangulation_data_structure_2<Vb, Fb> Tds;
+typedef CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag> Cdt;
 
 // Faces inside the polygon: those reached from the infinite face across an
-// odd number of constraints.
+// odd number of constraints. The depth lives in each face's info (-1: not
+// reached yet).
 size_t interior_faces(Cdt& cdt) {
-  std::map<Cdt::Face_handle, int> depth;
+  for (Cdt::Face_handle f : cdt.all_face_handles()) f->info() = -1;
   std::vector<Cdt::Face_handle> todo = {cdt.infinite_face()}, next;
   size_t inside = 0;
   for (int level = 0; !todo.empty(); ++level, todo.swap(next), next.clear()) {
     while (!todo.empty()) {
       Cdt::Face_handle f = todo.back();
       todo.pop_back();
-      if (depth.count(f)) continue;
-      depth[f] = level;
+      if (f->info() != -1) continue;
+      f->info() = level;
       if (level % 2 && !cdt.is_infinite(f)) ++inside;
       for (int i = 0; i < 3; ++i) {
         Cdt::Face_handle g = f->neighbor(i);
-        if (depth.count(g)) continue;
+        if (g->info() != -1) continue;
         (cdt.is_constrained(Cdt::Edge(f, i)) ? next : todo).push_back(g);
       }
     }
@@ -114,5 +119,9 @@ void BM_Cgal(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Ours)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Cgal)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ours)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cgal)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+VX_PEER_RATIO(BM_Ours, BM_Cgal);
+
+VX_BENCHMARK_MAIN_WITH_RATIOS()

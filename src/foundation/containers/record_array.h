@@ -172,34 +172,37 @@ inline unsigned cMemStruct::search(Compare cmp, bool* found) const {
   bool hit = false;
   unsigned at = 0;
   if (m_data && m_count) {
+    const unsigned char* const data = m_data;
+    const size_t size = m_elemSize;
     int64_t lo = 0, hi = static_cast<int64_t>(m_count) - 1;
-    for (;;) {
-      if (hi == lo) {
-        int r = cmp(recordAt(lo));
-        hit = r == 0;
-        at = static_cast<unsigned>(r == 1 ? lo + 1 : lo);
-        break;
-      }
-      if (hi == lo + 1) {
-        int r = cmp(recordAt(lo));
-        if (r != 1) {
-          hit = r == 0;
-          at = static_cast<unsigned>(lo);
-          break;
-        }
-        r = cmp(recordAt(hi));
-        hit = r == 0;
-        at = static_cast<unsigned>(r == 1 ? hi + 1 : hi);
-        break;
-      }
-      int64_t mid = (lo + hi) / 2;
-      int r = cmp(recordAt(mid));
+    // Halving while three or more records are left (lo and hi never go
+    // negative, so the signed middle is a shift), then the one or two left.
+    bool done = false;
+    while (hi - lo >= 2) {
+      const int64_t mid = (lo + hi) >> 1;
+      const int r = cmp(data + static_cast<size_t>(mid) * size);
       if (r == 0) {
-        hit = true;
+        hit = done = true;
         at = static_cast<unsigned>(mid);
         break;
       }
-      (r == 1 ? lo : hi) = mid;
+      lo = r == 1 ? mid : lo;
+      hi = r == 1 ? hi : mid;
+    }
+    if (!done && hi == lo) {
+      const int r = cmp(data + static_cast<size_t>(lo) * size);
+      hit = r == 0;
+      at = static_cast<unsigned>(r == 1 ? lo + 1 : lo);
+    } else if (!done) {
+      int r = cmp(data + static_cast<size_t>(lo) * size);
+      if (r != 1) {
+        hit = r == 0;
+        at = static_cast<unsigned>(lo);
+      } else {
+        r = cmp(data + static_cast<size_t>(hi) * size);
+        hit = r == 0;
+        at = static_cast<unsigned>(r == 1 ? hi + 1 : hi);
+      }
     }
   }
   if (found) *found = hit;

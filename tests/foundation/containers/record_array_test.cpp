@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include <cstring>
@@ -264,6 +265,57 @@ TEST(Search, InsertionPointsAndRuns) {
   int k = 5;
   EXPECT_EQ(0u, empty.BSearch(cmpInt, &k, &found));
   EXPECT_FALSE(found);
+}
+
+// The probe order decides which of several equal records is found: the
+// rule written out step by step (one record left, two records, else the
+// middle of lo..hi), against BSearch on sorted arrays of every length up to
+// 70 with long runs of equal keys, every key probed.
+TEST(Search, EqualRecordFoundFollowsTheProbeOrder) {
+  auto rule = [](const std::vector<int>& v, int key, bool* found) -> unsigned {
+    *found = false;
+    if (v.empty()) return 0;
+    auto cmp = [&](int64_t i) { return key < v[i] ? -1 : key > v[i] ? 1 : 0; };
+    int64_t lo = 0, hi = static_cast<int64_t>(v.size()) - 1;
+    for (;;) {
+      if (hi == lo) {
+        const int r = cmp(lo);
+        *found = r == 0;
+        return static_cast<unsigned>(r == 1 ? lo + 1 : lo);
+      }
+      if (hi == lo + 1) {
+        int r = cmp(lo);
+        if (r != 1) {
+          *found = r == 0;
+          return static_cast<unsigned>(lo);
+        }
+        r = cmp(hi);
+        *found = r == 0;
+        return static_cast<unsigned>(r == 1 ? hi + 1 : hi);
+      }
+      const int64_t mid = (lo + hi) / 2;
+      const int r = cmp(mid);
+      if (r == 0) {
+        *found = true;
+        return static_cast<unsigned>(mid);
+      }
+      (r == 1 ? lo : hi) = mid;
+    }
+  };
+  std::mt19937 rng(21);
+  for (unsigned n = 0; n <= 70; ++n) {
+    std::vector<int> v(n);
+    for (int& x : v) x = static_cast<int>(rng() % 5) * 2;
+    std::sort(v.begin(), v.end());
+    cMemStruct m(4, 8);
+    ints(m, v);
+    for (int key = -1; key <= 9; ++key) {
+      bool expectedFound = false, found = !expectedFound;
+      const unsigned expected = rule(v, key, &expectedFound);
+      EXPECT_EQ(m.BSearch(cmpInt, &key, &found), expected) << "n " << n << " key " << key;
+      EXPECT_EQ(found, expectedFound) << "n " << n << " key " << key;
+    }
+  }
 }
 
 TEST(Search, FirstOfEqualRun) {
