@@ -1,13 +1,20 @@
 // Parsing a 5 MB resource-style document with cXml, expat and libxml2, and
-// loading its image back in one block. Throughput counts the document's
-// characters (one byte each in the UTF-8 form the peers read).
+// loading its image back in one block; and real OpenStreetMap XML (the test
+// extracts, each alone and all three joined under one root) with cXml, expat
+// and pugixml. Throughput counts the document's characters (one byte each in
+// the UTF-8 form the peers read). Each parser reads its natural form: cXml
+// UTF-16, the peers UTF-8.
 #include <benchmark/benchmark.h>
+#include <bzlib.h>
 #include <expat.h>
 #include <libxml/parser.h>
+
+#include <pugixml.hpp>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/xml/xml_document.h"
 #include "support/peer_ratio.h"
@@ -88,6 +95,131 @@ void BM_libxml2_parse(benchmark::State& state) {
   setBytes(state);
 }
 
+// The extracts decompressed; index 3 is all three joined under one <osm>.
+const std::vector<std::string>& osmDocuments() {
+  static const std::vector<std::string> docs = [] {
+    const char* names[] = {"planet_10.068_48.135.osm.bz2", "west_oakland.osm.bz2", "karlsruhe.osm.bz2"};
+    std::vector<std::string> out;
+    std::string joined = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n";
+    for (const char* name : names) {
+      const std::string path = std::string(VX_OSM_DATA) + "/" + name;
+      std::string text;
+      if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        int err = 0;
+        BZFILE* bz = BZ2_bzReadOpen(&err, f, 0, 0, nullptr, 0);
+        char buf[65536];
+        while (err == BZ_OK) {
+          const int n = BZ2_bzRead(&err, bz, buf, sizeof buf);
+          if (n > 0) text.append(buf, static_cast<size_t>(n));
+        }
+        BZ2_bzReadClose(&err, bz);
+        std::fclose(f);
+      }
+      out.push_back(text);
+      // The body between the root's start tag and its end tag.
+      const size_t open = text.find("<osm");
+      const size_t body = open == std::string::npos ? std::string::npos : text.find('>', open);
+      const size_t close = text.rfind("</osm>");
+      if (body != std::string::npos && close != std::string::npos && close > body)
+        joined += text.substr(body + 1, close - body - 1);
+    }
+    out.push_back(joined + "</osm>\n");
+    return out;
+  }();
+  return docs;
+}
+
+// UTF-8 to UTF-16 (the extracts are valid UTF-8).
+std::u16string widen(const std::string& s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += static_cast<size_t>(len);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+  }
+  return out;
+}
+
+void setOsmBytes(benchmark::State& state, const std::string& doc) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
+}
+
+void BM_cXml_osm(benchmark::State& state) {
+  const std::string& doc = osmDocuments()[static_cast<size_t>(state.range(0))];
+  const std::u16string wide = widen(doc);
+  for (auto _ : state) {
+    cXml x;
+    int line = 0;
+    if (!x.addFromText(wide.c_str(), u"osm", &line)) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(x.getRecordsNumber());
+  }
+  setOsmBytes(state, doc);
+}
+
+void BM_expat_osm(benchmark::State& state) {
+  const std::string& doc = osmDocuments()[static_cast<size_t>(state.range(0))];
+  for (auto _ : state) {
+    XML_Parser p = XML_ParserCreate(nullptr);
+    long elements = 0;
+    XML_SetUserData(p, &elements);
+    XML_SetStartElementHandler(p, onStart);
+    if (XML_Parse(p, doc.data(), static_cast<int>(doc.size()), 1) != XML_STATUS_OK) state.SkipWithError("expat failed");
+    XML_ParserFree(p);
+    benchmark::DoNotOptimize(elements);
+  }
+  setOsmBytes(state, doc);
+}
+
+void BM_pugixml_osm(benchmark::State& state) {
+  const std::string& doc = osmDocuments()[static_cast<size_t>(state.range(0))];
+  for (auto _ : state) {
+    pugi::xml_document x;
+    if (!x.load_buffer(doc.data(), doc.size())) state.SkipWithError("pugixml failed");
+    benchmark::DoNotOptimize(x.first_child());
+  }
+  setOsmBytes(state, doc);
+}
+
+// The peers on the very UTF-16 text cXml reads.
+void BM_expat_osm_utf16(benchmark::State& state) {
+  const std::string& doc = osmDocuments()[static_cast<size_t>(state.range(0))];
+  const std::u16string wide = widen(doc);
+  for (auto _ : state) {
+    XML_Parser p = XML_ParserCreate("UTF-16LE");
+    long elements = 0;
+    XML_SetUserData(p, &elements);
+    XML_SetStartElementHandler(p, onStart);
+    if (XML_Parse(p, reinterpret_cast<const char*>(wide.data()), static_cast<int>(2 * wide.size()), 1) !=
+        XML_STATUS_OK)
+      state.SkipWithError("expat failed");
+    XML_ParserFree(p);
+    benchmark::DoNotOptimize(elements);
+  }
+  setOsmBytes(state, doc);
+}
+
+void BM_pugixml_osm_utf16(benchmark::State& state) {
+  const std::string& doc = osmDocuments()[static_cast<size_t>(state.range(0))];
+  const std::u16string wide = widen(doc);
+  for (auto _ : state) {
+    pugi::xml_document x;
+    if (!x.load_buffer(wide.data(), 2 * wide.size(), pugi::parse_default, pugi::encoding_utf16_le))
+      state.SkipWithError("pugixml failed");
+    benchmark::DoNotOptimize(x.first_child());
+  }
+  setOsmBytes(state, doc);
+}
+
 std::u16string imagePath() {
   static const std::string path = [] {
     std::string p = (std::filesystem::temp_directory_path() / "vx_xml_bench.bin").string();
@@ -119,7 +251,18 @@ BENCHMARK(BM_libxml2_parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cXml_restoreAsOneBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cXml_sort)->Unit(benchmark::kMillisecond);
 
+// 0-2: the extracts alone (40 KB, 107 KB, 120 KB); 3: all three joined.
+BENCHMARK(BM_cXml_osm)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_expat_osm)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_pugixml_osm)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_expat_osm_utf16)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_pugixml_osm_utf16)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
 VX_PEER_RATIO(BM_cXml_parse, BM_expat_parse);
+VX_PEER_RATIO(BM_cXml_osm, BM_expat_osm);
+VX_PEER_RATIO(BM_cXml_osm, BM_pugixml_osm);
+VX_PEER_RATIO(BM_cXml_osm, BM_expat_osm_utf16);
+VX_PEER_RATIO(BM_cXml_osm, BM_pugixml_osm_utf16);
 VX_PEER_RATIO(BM_cXml_parse, BM_libxml2_parse);
 VX_PEER_RATIO(BM_cXml_sort, BM_cXml_parse);
 VX_BENCHMARK_MAIN_WITH_RATIOS()

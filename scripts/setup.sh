@@ -7,7 +7,7 @@ PACKAGES=(
   g++ clang cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev liblzf-dev libutfcpp-dev python3
-  libproj-dev libcgal-dev libexpat1-dev libxml2-dev libpugixml-dev libmimalloc-dev
+  libproj-dev libcgal-dev libexpat1-dev libxml2-dev libpugixml-dev libmimalloc-dev libbz2-dev
   libpng-dev libcairo2-dev
   default-jdk-headless
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri

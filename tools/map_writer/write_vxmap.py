@@ -28,7 +28,7 @@ from cell_units import CellProjection, geo_units  # noqa: E402
 from block_cell import BlockCellWriter  # noqa: E402
 from classic_cell import CellObject, ClassicCellWriter, frame_of  # noqa: E402
 from osm_source import read_objects  # noqa: E402
-from map_resources import add_test_resources  # noqa: E402
+from map_resources import add_test_resources, resource_bytes  # noqa: E402
 import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
 
@@ -69,6 +69,9 @@ def main():
     ap.add_argument("--children", default="", help="comma-separated child map names: a region map ('-': none)")
     ap.add_argument("--country", default=None)
     ap.add_argument("--general", action="store_true")
+    ap.add_argument("--search-index", action="append", default=[],
+                    help="PROP or PROP:bad: a search-index resource 'PROP.sch' whose header tag is SCH1 (BAD! "
+                         "when bad)")
     ap.add_argument("--map-scale", type=int, default=10000, help="property 5")
     ap.add_argument("--max-scale", type=int, default=1000000, help="property 6: the catalog sorts maps by it")
     ap.add_argument("--resources", help="add the test resources of map_resources.py; their bytes go here")
@@ -183,6 +186,9 @@ def add_catalog_props(box, args, make_cell, bounds):
         box.set_text(36, args.country)
     if args.general:
         box.props[84] = 1
+    for spec in args.search_index:
+        prop, _, bad = spec.partition(":")
+        box.add_resource(int(prop), "%s.sch" % prop, resource_bytes(b"BAD!" if bad else b"SCH1", (1, 0, 0), 100))
 
 
 def attr_text(typ, value):

@@ -63,6 +63,8 @@ int VxMapCatalog::StoreAtlas() {
       trace("VXMaps.atlas not stored");
       return 0;
     }
+    // A stored atlas gives every failed index another try.
+    for (uint32_t i = 0; i < m_records.getCount(); ++i) GetRecord(i)->flags &= ~uint32_t(VX_MAP_LOAD_FAILURES);
     return 1;
   });
 }

@@ -10,6 +10,8 @@
 #include "mapdata/cache/cell_cache.h"
 #include "mapdata/cache/poi_cache.h"
 #include "mapdata/catalog/catalog_notifier.h"
+#include "datafiles/stream.h"
+#include "mapdata/catalog/search_index.h"
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/document/map_document.h"
 #include "mapdata/enumerators/catalog_link.h"
@@ -47,6 +49,7 @@ VxMapCatalog::VxMapCatalog(VxWorkSpace* ws)
 
 VxMapCatalog::~VxMapCatalog() {
   CloseAtlas();
+  ResetEnvironment();
   delete m_cellCache;
   delete m_poiCache;
   delete m_roadGraphs;
@@ -130,9 +133,13 @@ void VxMapCatalog::markCorrupted(VX_MAP_RECORD* r) {
   VxTraceCorruptedMap(GetPathString(r->path));
 }
 
-// The search indexes and the model stream join the record with the catalog's
-// search access; until then they are never made, so only the map file closes.
 void VxMapCatalog::closeMapObjects(VX_MAP_RECORD* r) {
+  for (VxSearch** s : {&r->poiSearch, &r->signSearch, &r->camSearch, &r->streetSearch}) {
+    delete *s;
+    *s = nullptr;
+  }
+  delete r->models;
+  r->models = nullptr;
   delete r->collection;
   r->collection = nullptr;
 }

@@ -25,6 +25,9 @@ class VxDataCell;
 class VxMapCatalog;
 struct cGeoPoint;
 struct VX_CELLS_SET_ENTRY;
+class VxResources;
+class VxSearch;
+class VxStream;
 
 // A coverage point in geo int units.
 typedef tagPOINT NORM_GEO_POINT;
@@ -186,6 +189,32 @@ class VxMapCatalog : public VxOwnNewDelete {
   int CreateCellsSet(cFrame64* frame, uint32_t scale, cMemStruct* set, int* out);
   void ResetCellsSet(cMemStruct* set);
 
+  // Resource streams, search indexes and side files (catalog_poi.cpp).
+  const vxchar* GetWriteFolder(uint32_t map);
+  VxStream* GetVxStream(uint32_t map, VX_MAP_PROPERTY p, int copyWhenSequential, int compareHeaders, int forWrite,
+                        int inMemory);
+  VxStream* GetModelsStream(uint32_t map);
+  int RemoveResFile(uint32_t map, VX_MAP_PROPERTY p);
+  VxSearch* GetSearchPtr(VX_MAP_PROPERTY p, uint32_t map);
+  int InitSearchByRes(uint32_t map, VX_MAP_PROPERTY p, VxSearch* search, int forSearch);
+  int InitSearchToolByRes(uint32_t map, VX_MAP_PROPERTY p, VxSearch* search);
+  int InitFindStreetSearch(uint32_t map, VxSearch* search);
+  VxSearch* GetFindStreetSearch(uint32_t map, uint32_t* flags);
+  void ResetVisiblePoi(uint32_t map, VX_MAP_PROPERTY p);
+  void SetVisiblePoi(uint32_t map, VX_MAP_PROPERTY p, uint32_t n);
+  static const vxchar* GetTopicNameByMapProp(VX_MAP_PROPERTY p);
+  const vxchar* GetPoiTopicName(VX_MAP_PROPERTY p, uint32_t map);
+  int SetPoiObjPackScales(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t min, uint32_t max);
+  int GetPoiObjPackScales(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t* min, uint32_t* max);
+  int GetTileGeoFrame(VX_MAP_PROPERTY p, uint32_t map, uint32_t tile, cFrame* f);
+  uint32_t GetUsedPoi(VX_MAP_PROPERTY p, uint32_t map, uint16_t** codes);
+  int FormPathByMapProp(int text, VX_MAP_PROPERTY p, vxchar* out);
+  int InitSearchByText(VX_MAP_PROPERTY p, VxSearch* search);
+  // The side-file indexes, made when missing; they need the resource catalog.
+  void InitEnvironment();
+  void ResetEnvironment();
+  void SetResources(VxResources* r) { m_resources = r; }
+
   // Listeners.
   int AddNotifier(VxMapCatalogNotifier* n) { return m_listeners.AddListener(n); }
   int RemoveNotifier(VxDelegate* n) { return m_listeners.RemoveListener(n); }
@@ -207,6 +236,7 @@ class VxMapCatalog : public VxOwnNewDelete {
   bool coverageCrosses(const VX_MAP_RECORD* r, const cFrame& f) const;
   int walkKind(int prev, bool (*match)(const VX_MAP_RECORD*, int), int arg);
   bool addCells(uint32_t map, const cFrame64& frame, uint32_t scale, cMemStruct* set, VX_CELLS_SET_ENTRY* routing);
+  VxSearch** searchSlot(VX_MAP_RECORD* r, VX_MAP_PROPERTY p, uint32_t* failed);
   VX_MAP_RECORD* newRecord(int* index);
   uint32_t addString(const char* text, uint32_t codePage);
   uint32_t addString(const vxchar* text);
@@ -244,6 +274,10 @@ class VxMapCatalog : public VxOwnNewDelete {
   cMemStruct m_contour{sizeof(tagPOINT), 256};
   cMemStruct m_crossings{sizeof(GEO_POINT), 16};
   tagPOINT m_firstPoint = {0, 0};
+  // The user's POI, traffic signs and speed cameras (properties 74-76).
+  VxSearch* m_sideSearch[3] = {nullptr, nullptr, nullptr};
+  VxResources* m_resources = nullptr;
+  VXString m_folder;
   uint32_t m_availableMemory;
 };
 

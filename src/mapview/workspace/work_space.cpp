@@ -16,6 +16,7 @@
 #include "mapview/markers_store.h"
 #include "mapview/track_recorder.h"
 #include "mapview/workspace/cat_search_tags.h"
+#include "mapview/workspace/device_link.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "platform/memory_info.h"
 #include "resources/object_dictionary.h"
@@ -58,6 +59,7 @@ VxWorkSpace::VxWorkSpace() {
   m_track = new CTrackProc();
   m_resourceManager = new VXResourceManager();
   m_backups = new VXBackupManager();
+  VxRegisterWorkSpaceDevLink();
   unsigned total = 0, used = 0;
   if (GetAvailableMemory(&total, &used)) {
     m_memoryAtStart[0] = total ? total : 0xFFFFFFFF;
@@ -68,6 +70,7 @@ VxWorkSpace::VxWorkSpace() {
 // Destruction in the stated order. The font library is released too (no
 // other owner frees it, so it leaked at every shutdown).
 VxWorkSpace::~VxWorkSpace() {
+  VxUnregisterWorkSpaceDevLink();
   delete m_resources;
   delete m_poiBmps;
   delete m_pictBmps;

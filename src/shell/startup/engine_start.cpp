@@ -85,11 +85,19 @@ void ToNaviView(int size, void* data) {
 
 void ResetHook(int width, int) { LibResetByScreenSize(width); }
 
-// "settings.ini", or "default.ini" when that cannot be read.
+// "settings.ini", or the values of "default.ini" when that cannot be read.
+// The shared settings are pointed back at "settings.ini" after the defaults
+// are read (a failed read keeps them), so the next save writes the user's
+// file and never the defaults file; and the defaults are read only once, so
+// what start-up wrote meanwhile is kept.
+bool g_defaultsRead = false;
+
 TSettingsRegistry OpenSettings() {
   TSettingsRegistry settings(u"settings.ini");
-  if (settings.Open(u"")) return settings;
-  return TSettingsRegistry(u"default.ini");
+  if (settings.Open(u"") || g_defaultsRead) return settings;
+  g_defaultsRead = true;
+  TSettingsRegistry defaults(u"default.ini");
+  return TSettingsRegistry(u"settings.ini");
 }
 
 void RegisterReceivers() {

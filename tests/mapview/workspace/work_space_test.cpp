@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "device/record/work_space_link.h"
 #include "foundation/time/tick_clock.h"
 #include "graphics/text/font_library.h"
 #include "mapview/bmp_container.h"
@@ -83,8 +84,17 @@ TEST_F(WorkSpace, EveryServiceIsUpAfterAStart) {
   EXPECT_NE(srv, main);
   EXPECT_EQ(srv, ws->GetSrvProtProcessManager());
   EXPECT_FALSE(fs::exists(log() / "VxTrace.txt"));
+  // The drawing device records reach the containers and fonts through the link.
+  IVxDevWorkSpace& link = VxGetDevWorkSpace();
+  EXPECT_EQ(link.GetPoiBmpContainer(ws.get()), ws->GetPoiBmpContainer());
+  EXPECT_EQ(link.GetFontLibrary(ws.get()), ws->GetFontLibrary());
+  unsigned handle = 0;
+  EXPECT_EQ(link.GetBmpByName(ws->GetPictBmpContainer(), u"no such picture", &handle), nullptr);
+  EXPECT_EQ(handle, 0xFFFFFFFFu);
+  VxWorkSpace* raw = ws.get();
   ws.reset();
   EXPECT_EQ(GetSrvProtProcessManager(), nullptr);
+  EXPECT_EQ(VxGetDevWorkSpace().GetPoiBmpContainer(raw), nullptr);  // withdrawn
 }
 
 TEST_F(WorkSpace, LanguagePackNamedByTheLargerSideFirst) {

@@ -1,9 +1,11 @@
-// The memory bar: one-megabyte segments along the bottom edge, the covered
-// part green, the rest red, and nothing while memory is plentiful.
+// The memory overlays: the bar of one-megabyte segments along the bottom
+// edge (covered part green, the rest red, nothing while memory is
+// plentiful) and the two lines of memory figures.
 #include "shell/startup/memory_indicator.h"
 
 #include <gtest/gtest.h>
 
+#include "graphics/text/font_library.h"
 #include "graphics/viewport.h"
 #include "shell/screen_buffer.h"
 
@@ -95,6 +97,41 @@ TEST_F(MemoryBar, TheScreenBufferDrawsItWhileTheThresholdIsSet) {
   EXPECT_EQ(At(10, 790), kGreen);
   EXPECT_EQ(At(300, 790), kRed);
   VX_SetMemIndicatorMB(0);
+}
+
+}  // namespace
+
+
+namespace {
+
+bool RowsTouched(VIEWPORT* vp, int top, int bottom) {
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < GetViewportWidth(vp); ++x)
+      if (vp->pixels[y * vp->rowStride + x] != 0) return true;
+  return false;
+}
+
+// The two figure lines are drawn from (20, 60) and (20, 100) in black with a
+// white halo; nothing else of the frame changes.
+TEST(MemoryState, TheFigureLinesAreDrawnAtTheirPlaces) {
+#ifndef VX_SYSTEM_VXF
+  GTEST_SKIP() << "this build has no sample font library";
+#define VX_SYSTEM_VXF ""
+#endif
+  FONT_LIBRARY* fonts = LoadFontLibrary(u"" VX_SYSTEM_VXF);
+  ASSERT_NE(fonts, nullptr);
+  VIEWPORT* vp = CreateViewport(fonts, 480, 800);
+  FillViewport(vp, 0);
+  VxSetMemoryFigures(Figures);
+  g_figuresOk = 1;
+  g_available = 123456789;
+  LIBDrawMemoryState(vp);
+  EXPECT_TRUE(RowsTouched(vp, 40, 130));
+  EXPECT_FALSE(RowsTouched(vp, 0, 30));
+  EXPECT_FALSE(RowsTouched(vp, 150, 800));
+  VxSetMemoryFigures(nullptr);
+  DeleteViewport(vp);
+  DeleteFontLibrary(fonts);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,17 +15,22 @@
 #include <vector>
 
 #include "device/record/dev_record.h"
+#include "graphics/viewport.h"
+#include "foundation/storage/settings_file.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
+#include "platform/message_handlers.h"
 #include "platform/system_message.h"
 #include "shell/command_stream.h"
 #include "shell/host_signals.h"
+#include "shell/screen_buffer.h"
 #include "shell/startup/memory_indicator.h"
 #include "shell/startup/startup_parts.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -80,6 +86,9 @@ struct View : VxNaviView {
   void Initialize() override { g_journal.push_back("view Initialize"); }
   void InitPanelController(const vxchar*) override { g_journal.push_back("InitPanelController"); }
   void RouteSetterAltered() override { g_journal.push_back("RouteSetterAltered"); }
+  std::vector<int> obtained;  // sizes of the streams handed over
+  void HandleObtainedData(int size, void*) override { obtained.push_back(size); }
+  void ReInitPanel() override { g_journal.push_back("ReInitPanel"); }
   void Render(int d, int f, unsigned m) override {
     g_journal.push_back("Render " + std::to_string(d) + " " + std::to_string(f));
     VxNaviView::Render(d, f, m);
@@ -141,6 +150,10 @@ std::vector<std::string> Commands() {
 class StartUp : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifndef VX_WORKSPACE_DATA
+    GTEST_SKIP() << "this build has no sample data";
+#define VX_WORKSPACE_DATA ""
+#endif
     g_journal.clear();
     VxSetCommandProcessor(&g_controller);
     VxSetStartupParts(&g_parts);
@@ -290,6 +303,69 @@ TEST_F(StartUp, ShutdownAfterAStartSavesWhatWasLoaded) {
   int saves = 0;
   for (const std::string& e : g_journal) saves += e == "SaveSettings";
   EXPECT_EQ(saves, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Without "MemoryIndicatorInMB" the key is written with 0, and the next save
+// goes to "settings.ini" with the defaults' values, never to "default.ini".
+TEST_F(StartUp, TheNextSaveWritesTheUsersFileWithTheThresholdKey) {
+  SampleData();
+  WriteSettings(dir.path() / "default.ini", u"subset_login=driver\r\n");
+  const std::string defaults = ReadAll(dir.path() / "default.ini");
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(VX_GetMemIndicatorMB(), 0u);
+  TSettingsRegistry settings(u"settings.ini");
+  ASSERT_EQ(settings.Flush(), 1);
+  const std::string saved = ReadAll(dir.path() / "settings.ini");
+  const std::string key = "M\0e\0m\0o\0r\0y\0I\0n\0d\0i\0c\0a\0t\0o\0r\0I\0n\0M\0B\0=\0000\0"s;
+  const std::string login = "s\0u\0b\0s\0e\0t\0_\0l\0o\0g\0i\0n\0=\0d\0r\0i\0v\0e\0r\0"s;
+  EXPECT_NE(saved.find(key), std::string::npos);
+  EXPECT_NE(saved.find(login), std::string::npos);
+  EXPECT_EQ(ReadAll(dir.path() / "default.ini"), defaults);
+}
+
+}  // namespace
+
+namespace {
+
+// A directive text posted as another application's reaches the view as one
+// stream of the view record and the end record.
+TEST_F(StartUp, DirectiveTextsReachTheView) {
+  SampleData();
+  ASSERT_EQ(Start(), 1);
+  const std::u16string text = u"vxcmd view 55.75 37.61 0 100 1";
+  auto* copy = static_cast<char16_t*>(std::malloc((text.size() + 1) * sizeof(char16_t)));
+  std::char_traits<char16_t>::copy(copy, text.c_str(), text.size() + 1);
+  AddSystemMessage(OBTAIN_STRING, reinterpret_cast<intptr_t>(copy), intptr_t(text.size()));
+  LibProcess();
+  EXPECT_EQ(static_cast<View*>(g_pNaviView)->obtained, std::vector<int>{56});
+}
+
+// The screen reset re-makes both records and the system buffer at the new
+// size and draws with flag 0; a record that fails leaves the old ones and
+// the need-draw-map flag as it was.
+TEST_F(StartUp, TheScreenResetRemakesTheScreenObjects) {
+  SampleData();
+  ASSERT_EQ(Start(), 1);
+  LibSetScreenSize(800, 480);
+  g_journal.clear();
+  LibResetByScreenSize(0);
+  EXPECT_EQ(GetViewportWidth(g_pCommonDevRecord->GetViewport()), 800);
+  EXPECT_EQ(GetViewportHeight(g_pMapDevRecord->GetViewport()), 480);
+  EXPECT_EQ(VxGetDialogGlobals().buff_vp, g_pCommonDevRecord->GetViewport());
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"SetNeedDrawMap 0", "SetMapOutputDevice", "ReInitPanel",
+                                                 "SetNeedDrawMap 1", "Render 3 0"}));
+  g_parts.failRecord = 1;
+  g_journal.clear();
+  void* buffer = VxGetSystemBuffer();
+  LibSetScreenSize(480, 800);
+  LibResetByScreenSize(0);
+  EXPECT_EQ(StartLines(), std::vector<std::string>{"Cannot initialize buff device recoder"});
+  EXPECT_EQ(VxGetSystemBuffer(), buffer);
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"SetNeedDrawMap 0", "SetNeedDrawMap 1"}));
 }
 
 }  // namespace

@@ -1,0 +1,232 @@
+// What the POI layer, the POI enumeration and search reach through the
+// catalog: a map's resource streams, its search indexes made on first use
+// (a failed one marked in the record until the atlas is stored), the POI
+// packs of an index, and the side files of the user's POI, traffic signs
+// and speed cameras in the document's write folder.
+#include <new>
+
+#include "datafiles/file_streams.h"
+#include "foundation/storage/wide_file.h"
+#include "mapdata/catalog/map_catalog.h"
+#include "mapdata/catalog/search_index.h"
+#include "mapdata/document/map_document.h"
+
+namespace {
+const VX_MAP_PROPERTY kPoi = 66, kSigns = 70, kCams = 72, kStreets = 56, kModels = 92;
+const VX_MAP_PROPERTY kUserPoi = 74, kUserSigns = 75, kUserCams = 76;
+const unsigned kPathMax = 256;
+
+bool IsSideFile(VX_MAP_PROPERTY p) { return p >= kUserPoi && p <= kUserCams; }
+
+VXString Joined(const vxchar* folder, const vxchar* name) {
+  VXString p(folder ? folder : u"");
+  if (!p.empty() && p.back() != u'/') p += u'/';
+  return p + name;
+}
+
+// A file opened for reading, or null.
+VxStreamBinFile* OpenRead(const VXString& path) {
+  VxStreamBinFile* f = nullptr;
+  try {
+    f = new VxStreamBinFile();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (f->SetSourceName(path.c_str(), false) && f->Open()) return f;
+  delete f;
+  return nullptr;
+}
+}  // namespace
+
+const vxchar* VxMapCatalog::GetWriteFolder(uint32_t map) {
+  if (m_document && m_document->GetWriteFolder()[0]) {
+    m_folder = m_document->GetWriteFolder();
+  } else {
+    const vxchar* path = GetMapPath(map);
+    m_folder = path ? path : u"";
+    const size_t slash = m_folder.find_last_of(u'/');
+    m_folder.resize(slash == VXString::npos ? 0 : slash);
+  }
+  if (m_folder.size() >= kPathMax) m_folder.clear();
+  return m_folder.c_str();
+}
+
+VxStream* VxMapCatalog::GetVxStream(uint32_t map, VX_MAP_PROPERTY p, int copyWhenSequential, int compareHeaders,
+                                    int forWrite, int inMemory) {
+  VxCellsCollection* c = GetCollection(map);
+  VxStream* s = c ? c->GetVxStream(GetWriteFolder(map), p, copyWhenSequential, compareHeaders, forWrite, inMemory)
+                  : nullptr;
+  if (!s) return nullptr;
+  s->Rewind();
+  s->m_ownerTag = int32_t(GetRecord(map)->uniqueId);
+  return s;
+}
+
+VxStream* VxMapCatalog::GetModelsStream(uint32_t map) {
+  VX_MAP_RECORD* r = GetRecord(map);
+  if (r && !r->models) r->models = GetVxStream(map, kModels, 1, 0, 0, 1);
+  return r ? r->models : nullptr;
+}
+
+int VxMapCatalog::RemoveResFile(uint32_t map, VX_MAP_PROPERTY p) {
+  VxCellsCollection* c = GetCollection(map);
+  return c ? c->RemoveResFile(GetWriteFolder(map), p) : 0;
+}
+
+VxSearch** VxMapCatalog::searchSlot(VX_MAP_RECORD* r, VX_MAP_PROPERTY p, uint32_t* failed) {
+  switch (p) {
+    case kPoi: *failed = VX_MAP_POI_FAILED; return &r->poiSearch;
+    case kSigns: *failed = VX_MAP_SIGNS_FAILED; return &r->signSearch;
+    case kCams: *failed = VX_MAP_CAMS_FAILED; return &r->camSearch;
+    default: return nullptr;
+  }
+}
+
+// A map index that will not load is deleted with the damaged copy of its
+// resource, and not tried again until the flag is cleared.
+VxSearch* VxMapCatalog::GetSearchPtr(VX_MAP_PROPERTY p, uint32_t map) {
+  if (IsSideFile(p)) return m_sideSearch[p - kUserPoi];
+  VX_MAP_RECORD* r = GetRecord(map);
+  uint32_t failed = 0;
+  VxSearch** slot = r ? searchSlot(r, p, &failed) : nullptr;
+  // The user's speed-camera file replaces the maps' own cameras.
+  if (!slot || (p == kCams && m_sideSearch[kUserCams - kUserPoi])) return nullptr;
+  if (*slot || (r->flags & failed)) return *slot;
+  VxSearch* s = VxNewSearch();
+  if (!s) return nullptr;
+  if (InitSearchByRes(map, p, s, 0)) return *slot = s;
+  delete s;
+  if (r->collection) {
+    RemoveResFile(map, p);
+    r->flags |= failed;
+  }
+  return nullptr;
+}
+
+int VxMapCatalog::InitSearchByRes(uint32_t map, VX_MAP_PROPERTY p, VxSearch* search, int forSearch) {
+  VxStream* s = search ? GetVxStream(map, p, 1, 1, 0, 0) : nullptr;
+  if (!s) return 0;
+  return forSearch ? search->LoadToSearch(m_resources, s, GetRecord(map)->codePage, p, map, 0)
+                   : search->LoadToDraw(s, p, map);
+}
+
+int VxMapCatalog::InitSearchToolByRes(uint32_t map, VX_MAP_PROPERTY p, VxSearch* search) {
+  VxStream* s = search ? GetVxStream(map, p, 1, 0, 1, 0) : nullptr;
+  return s ? search->LoadToSearch(m_resources, s, GetRecord(map)->codePage, p, map, 1) : 0;
+}
+
+int VxMapCatalog::InitFindStreetSearch(uint32_t map, VxSearch* search) {
+  VxStream* s = search ? GetVxStream(map, kStreets, 1, 0, 0, 0) : nullptr;
+  return s ? search->LoadToFindStreet(s, map) : 0;
+}
+
+VxSearch* VxMapCatalog::GetFindStreetSearch(uint32_t map, uint32_t* flags) {
+  VX_MAP_RECORD* r = GetRecord(map);
+  if (!r || (r->flags & VX_MAP_STREETS_FAILED)) return nullptr;
+  if (flags) *flags = r->flags;
+  if (r->streetSearch) return r->streetSearch;
+  VxSearch* s = VxNewSearch();
+  if (!s) return nullptr;
+  if (InitFindStreetSearch(map, s)) return r->streetSearch = s;
+  delete s;
+  r->flags |= VX_MAP_STREETS_FAILED;
+  return nullptr;
+}
+
+void VxMapCatalog::ResetVisiblePoi(uint32_t map, VX_MAP_PROPERTY p) {
+  if (VxSearch* s = GetSearchPtr(p, map)) s->m_visibleLimit = 0x7FFFFFFF;
+}
+
+void VxMapCatalog::SetVisiblePoi(uint32_t map, VX_MAP_PROPERTY p, uint32_t n) {
+  if (VxSearch* s = GetSearchPtr(p, map)) s->m_visibleLimit = n & 0x7FFFFFFF;
+}
+
+const vxchar* VxMapCatalog::GetTopicNameByMapProp(VX_MAP_PROPERTY p) {
+  switch (p) {
+    case kPoi: case kUserPoi: return u"GeneralPOI";
+    case kSigns: case kUserSigns: return u"TrafficSign";
+    case kCams: case kUserCams: return u"Radars";
+    default: return nullptr;
+  }
+}
+
+const vxchar* VxMapCatalog::GetPoiTopicName(VX_MAP_PROPERTY p, uint32_t map) {
+  VxSearch* s = GetSearchPtr(p, map);
+  return s ? s->GetTopicName() : nullptr;
+}
+
+int VxMapCatalog::SetPoiObjPackScales(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t min, uint32_t max) {
+  VxSearch* s = GetSearchPtr(p, map);
+  return s ? s->SetScalesSpaceRecord(pack, min, max) : 0;
+}
+
+int VxMapCatalog::GetPoiObjPackScales(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t* min, uint32_t* max) {
+  VxSearch* s = GetSearchPtr(p, map);
+  return s ? s->GetScalesSpaceRecord(pack, min, max) : 0;
+}
+
+int VxMapCatalog::GetTileGeoFrame(VX_MAP_PROPERTY p, uint32_t map, uint32_t tile, cFrame* f) {
+  VxSearch* s = GetSearchPtr(p, map);
+  return s ? s->GetTileGeoFrame(tile, f) : 0;
+}
+
+uint32_t VxMapCatalog::GetUsedPoi(VX_MAP_PROPERTY p, uint32_t map, uint16_t** codes) {
+  if (codes) *codes = nullptr;
+  VxSearch* s = GetSearchPtr(p, map);
+  return s ? s->GetUsedObjects(codes) : 0;
+}
+
+// ---- side files ----
+
+int VxMapCatalog::FormPathByMapProp(int text, VX_MAP_PROPERTY p, vxchar* out) {
+  static const vxchar* const kBinary[] = {u"Poi.bin", u"TraffSign.bin", u"SpeedCam.bin"};
+  static const vxchar* const kText[] = {u"Poi.bkm", u"TraffSign.bkm", u"SpeedCam.bkm"};
+  if (!IsSideFile(p) || !m_document || !out) return 0;
+  const VXString path = Joined(m_document->GetWriteFolder(), (text ? kText : kBinary)[p - kUserPoi]);
+  if (path.size() >= kPathMax) return 0;
+  path.copy(out, path.size());
+  out[path.size()] = 0;
+  return 1;
+}
+
+// Without a text file of the user's POI, the older bookmarks become one.
+int VxMapCatalog::InitSearchByText(VX_MAP_PROPERTY p, VxSearch* search) {
+  vxchar path[kPathMax];
+  if (!search || !FormPathByMapProp(1, p, path)) return 0;
+  if (VxStreamBinFile* f = OpenRead(path)) {
+    const int ok = search->LoadFromText(f, p, m_resources);
+    delete f;
+    return ok;
+  }
+  if (p != kUserPoi || !search->Create(kUserPoi, 1, 1)) return 0;
+  VxStreamBinFile* old = OpenRead(Joined(m_document->GetWriteFolder(), u"bookmarks.dat"));
+  if (old && search->LoadBookmarks(old, m_resources) == 1) {
+    VxStreamBinFile out;
+    if (out.SetSourceName(path, false) && out.Create(true)) {
+      search->StoreToTextFile(&out, m_resources);
+      out.Close();
+    }
+  }
+  delete old;
+  return 1;
+}
+
+void VxMapCatalog::InitEnvironment() {
+  if (!m_document || !m_resources) return;
+  for (VX_MAP_PROPERTY p : {kUserPoi, kUserSigns, kUserCams}) {
+    VxSearch*& s = m_sideSearch[p - kUserPoi];
+    if (s) continue;
+    s = VxNewSearch();
+    if (s && !InitSearchByText(p, s)) {
+      delete s;
+      s = nullptr;
+    }
+  }
+}
+
+void VxMapCatalog::ResetEnvironment() {
+  for (VxSearch*& s : m_sideSearch) {
+    delete s;
+    s = nullptr;
+  }
+}

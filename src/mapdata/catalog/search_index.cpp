@@ -1,0 +1,46 @@
+// The base index that fails every opening, and the factory seam.
+#include "mapdata/catalog/search_index.h"
+
+#include <new>
+
+#include "datafiles/stream.h"
+
+namespace {
+VxSearchFactory g_make = nullptr;
+}  // namespace
+
+// The base owns nothing, so a stream handed over is deleted at once.
+int VxSearch::LoadToDraw(VxStream* s, VX_MAP_PROPERTY, uint32_t) {
+  delete s;
+  return 0;
+}
+int VxSearch::LoadToSearch(VxResources*, VxStream* s, uint32_t, VX_MAP_PROPERTY, uint32_t, int) {
+  delete s;
+  return 0;
+}
+int VxSearch::LoadToFindStreet(VxStream* s, uint32_t) {
+  delete s;
+  return 0;
+}
+int VxSearch::LoadFromText(VxStream*, VX_MAP_PROPERTY, VxResources*) { return 0; }
+int VxSearch::LoadBookmarks(VxStream*, VxResources*) { return 0; }
+int VxSearch::StoreToTextFile(VxStream*, VxResources*) { return 0; }
+int VxSearch::Create(VX_MAP_PROPERTY, int, int) { return 0; }
+const vxchar* VxSearch::GetTopicName() { return nullptr; }
+uint32_t VxSearch::GetUsedObjects(uint16_t** codes) {
+  if (codes) *codes = nullptr;
+  return 0;
+}
+int VxSearch::GetTileGeoFrame(uint32_t, cFrame*) { return 0; }
+int VxSearch::SetScalesSpaceRecord(uint32_t, uint32_t, uint32_t) { return 0; }
+int VxSearch::GetScalesSpaceRecord(uint32_t, uint32_t*, uint32_t*) { return 0; }
+
+void VxSetSearchFactory(VxSearchFactory make) { g_make = make; }
+
+VxSearch* VxNewSearch() {
+  try {
+    return g_make ? g_make() : new VxSearch();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}

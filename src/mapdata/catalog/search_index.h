@@ -1,0 +1,46 @@
+// VxSearch as the map catalog holds it: one search index of a map or of a
+// side file, opened on a stream it takes over. The search layer sits above
+// map data, so its indexes come through a registered factory; without one
+// the catalog gets this base, whose every opening fails. Map data.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/geometry/frame.h"
+#include "foundation/memory/memory_manager.h"
+#include "mapdata/map_file/cells_collection.h"
+
+class VxStream;
+class VxResources;
+
+class VxSearch : public VxOwnNewDelete {
+ public:
+  VxSearch() = default;
+  virtual ~VxSearch() = default;
+  VxSearch(const VxSearch&) = delete;
+  VxSearch& operator=(const VxSearch&) = delete;
+
+  // Each opening takes the stream over, also when it fails.
+  virtual int LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map);
+  virtual int LoadToSearch(VxResources* r, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY p, uint32_t map, int tool);
+  virtual int LoadToFindStreet(VxStream* s, uint32_t map);
+  // The text form of a side file and the older bookmarks read the stream
+  // and leave it to the caller.
+  virtual int LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r);
+  virtual int LoadBookmarks(VxStream* s, VxResources* r);
+  virtual int StoreToTextFile(VxStream* s, VxResources* r);
+  virtual int Create(VX_MAP_PROPERTY p, int a, int b);
+  virtual const vxchar* GetTopicName();
+  virtual uint32_t GetUsedObjects(uint16_t** codes);
+  virtual int GetTileGeoFrame(uint32_t tile, cFrame* f);
+  virtual int SetScalesSpaceRecord(uint32_t pack, uint32_t min, uint32_t max);
+  virtual int GetScalesSpaceRecord(uint32_t pack, uint32_t* min, uint32_t* max);
+
+  uint32_t m_visibleLimit = 0x7FFFFFFF;  // 31 bits: objects shown at most
+};
+
+typedef VxSearch* (*VxSearchFactory)();
+// The search layer's maker of indexes; null restores the base.
+void VxSetSearchFactory(VxSearchFactory make);
+// A new index, null when out of memory.
+VxSearch* VxNewSearch();

@@ -1,0 +1,189 @@
+// Search indexes and side files through the catalog, with an index of the
+// test's own behind the factory seam (the real indexes live in the search
+// layer): made on first use and kept, a damaged or missing resource tried
+// once and marked until the atlas is stored, the user's speed cameras
+// replacing the maps' own, the side files with the older bookmarks.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "catalog_fixture.h"
+#include "datafiles/stream.h"
+#include "mapdata/catalog/search_index.h"
+
+namespace {
+
+using vxtest::Wide;
+using vxtest::WriteMap;
+
+int g_loads = 0;
+
+// Opens what starts with "SCH1"; writes that tag as its text form.
+class TagSearch : public VxSearch {
+ public:
+  ~TagSearch() override { delete m_stream; }
+  int LoadToDraw(VxStream* s, VX_MAP_PROPERTY, uint32_t) override { return take(s); }
+  int LoadToFindStreet(VxStream* s, uint32_t) override { return take(s); }
+  int LoadFromText(VxStream* s, VX_MAP_PROPERTY, VxResources*) override { return tagged(s, "SCH1"); }
+  int LoadBookmarks(VxStream* s, VxResources*) override { return tagged(s, "BKM1"); }
+  int StoreToTextFile(VxStream* s, VxResources*) override { return s->Write("SCH1 bookmarks", 14); }
+  int Create(VX_MAP_PROPERTY, int, int) override { return 1; }
+  const vxchar* GetTopicName() override { return u"own topic"; }
+
+ private:
+  int take(VxStream* s) {
+    ++g_loads;
+    m_stream = s;
+    return tagged(s, "SCH1");
+  }
+  static int tagged(VxStream* s, const char* tag) {
+    char head[4] = {0, 0, 0, 0};
+    return s->Read(head, 4) == 4 && std::string(head, 4) == tag ? 1 : 0;
+  }
+  VxStream* m_stream = nullptr;
+};
+
+VxSearch* MakeTagSearch() { return new TagSearch(); }
+
+VxResources* AnyResources() {
+  static int r;
+  return reinterpret_cast<VxResources*>(&r);
+}
+
+class CatalogPoiTest : public ::testing::Test {
+ protected:
+  vxtest::TempDir dir;
+  VxDocument doc;
+  VxMapCatalog* cat = nullptr;
+  std::filesystem::path read() const { return dir.path() / "read"; }
+  std::filesystem::path write() const { return dir.path() / "write"; }
+  void SetUp() override {
+    std::filesystem::create_directories(read());
+    std::filesystem::create_directories(write());
+    VxSetSearchFactory(MakeTagSearch);
+    g_loads = 0;
+  }
+  void TearDown() override { VxSetSearchFactory(nullptr); }
+  void Start() {
+    int rebuilt = 0;
+    doc.Initialize(vxtest::AnyWorkSpace(), Wide(read().string()).c_str(), Wide(write().string()).c_str(), &rebuilt);
+    cat = doc.GetCatalog();
+    cat->SetResources(AnyResources());
+  }
+  void Text(const char* name, const std::string& content) { std::ofstream(write() / name) << content; }
+};
+
+TEST_F(CatalogPoiTest, AnIndexIsMadeOnceAFailedOneIsMarkedUntilTheAtlasIsStored) {
+  WriteMap(read(), "a.vxmap", "--id 1 --coverage --search-index 66 --search-index 70:bad --search-index 56");
+  Start();
+  ASSERT_EQ(cat->UpLoadMap(0), 1);
+  VxSearch* poi = cat->GetSearchPtr(66, 0);
+  ASSERT_NE(poi, nullptr);
+  EXPECT_EQ(cat->GetSearchPtr(66, 0), poi);
+  EXPECT_EQ(g_loads, 1);
+  EXPECT_EQ(VXString(cat->GetPoiTopicName(66, 0)), u"own topic");
+  // Damaged (70) and missing (72): tried once each, then marked.
+  EXPECT_EQ(cat->GetSearchPtr(70, 0), nullptr);
+  EXPECT_EQ(cat->GetSearchPtr(72, 0), nullptr);
+  const uint32_t marks = VX_MAP_SIGNS_FAILED | VX_MAP_CAMS_FAILED;
+  EXPECT_EQ(cat->GetRecord(0)->flags & VX_MAP_LOAD_FAILURES, marks);
+  EXPECT_EQ(g_loads, 2);
+  EXPECT_EQ(cat->GetSearchPtr(70, 0), nullptr);
+  EXPECT_EQ(cat->GetSearchPtr(72, 0), nullptr);
+  EXPECT_EQ(g_loads, 2);
+  // Storing the atlas clears the marks: the next call tries again.
+  ASSERT_EQ(cat->StoreAtlas(), 1);
+  EXPECT_EQ(cat->GetRecord(0)->flags & VX_MAP_LOAD_FAILURES, 0u);
+  EXPECT_EQ(cat->GetSearchPtr(70, 0), nullptr);
+  EXPECT_EQ(g_loads, 3);
+  // The street index has its own mark.
+  uint32_t flags = 0;
+  VxSearch* streets = cat->GetFindStreetSearch(0, &flags);
+  ASSERT_NE(streets, nullptr);
+  EXPECT_EQ(cat->GetFindStreetSearch(0, &flags), streets);
+  // Visible-object limits keep 31 bits.
+  cat->SetVisiblePoi(0, 66, 0xFFFFFFFF);
+  EXPECT_EQ(poi->m_visibleLimit, 0x7FFFFFFFu);
+  cat->SetVisiblePoi(0, 66, 12);
+  EXPECT_EQ(poi->m_visibleLimit, 12u);
+  cat->ResetVisiblePoi(0, 66);
+  EXPECT_EQ(poi->m_visibleLimit, 0x7FFFFFFFu);
+  // Closing the map deletes its indexes; a closed map gives none and is not marked.
+  cat->UnLoadMap(0, 1);
+  EXPECT_EQ(cat->GetRecord(0)->poiSearch, nullptr);
+  EXPECT_EQ(cat->GetSearchPtr(66, 0), nullptr);
+  EXPECT_EQ(cat->GetRecord(0)->flags & VX_MAP_LOAD_FAILURES, marks & VX_MAP_SIGNS_FAILED);
+  EXPECT_EQ(cat->GetSearchPtr(66, 5), nullptr);
+  EXPECT_EQ(cat->GetSearchPtr(80, 0), nullptr);
+}
+
+TEST_F(CatalogPoiTest, WithoutTheSearchLayerEveryIndexIsAbsent) {
+  VxSetSearchFactory(nullptr);
+  WriteMap(read(), "a.vxmap", "--id 1 --coverage --search-index 66");
+  Start();
+  ASSERT_EQ(cat->UpLoadMap(0), 1);
+  EXPECT_EQ(cat->GetSearchPtr(66, 0), nullptr);
+  Text("TraffSign.bkm", "SCH1");
+  cat->InitEnvironment();
+  EXPECT_EQ(cat->GetSearchPtr(75, 0), nullptr);
+}
+
+TEST_F(CatalogPoiTest, SideFilesMissingDamagedAndFromTheOlderBookmarks) {
+  WriteMap(read(), "a.vxmap", "--id 1 --coverage --search-index 72");
+  Start();
+  ASSERT_EQ(cat->UpLoadMap(0), 1);
+  Text("TraffSign.bkm", "BAD! signs");
+  Text("bookmarks.dat", "BKM1 old");
+  cat->InitEnvironment();
+  // No Poi.bkm: an empty index, written out from the bookmarks.
+  EXPECT_NE(cat->GetSearchPtr(74, 0), nullptr);
+  std::stringstream poi;
+  poi << std::ifstream(write() / "Poi.bkm").rdbuf();
+  EXPECT_EQ(poi.str(), "SCH1 bookmarks");
+  // Damaged and missing side files leave their indexes absent.
+  EXPECT_EQ(cat->GetSearchPtr(75, 0), nullptr);
+  EXPECT_EQ(cat->GetSearchPtr(76, 0), nullptr);
+  EXPECT_NE(cat->GetSearchPtr(72, 0), nullptr);
+  // The user's speed cameras replace the map's own.
+  Text("SpeedCam.bkm", "SCH1 cams");
+  Text("TraffSign.bkm", "SCH1 signs");
+  cat->InitEnvironment();
+  EXPECT_NE(cat->GetSearchPtr(75, 0), nullptr);
+  EXPECT_NE(cat->GetSearchPtr(76, 0), nullptr);
+  EXPECT_EQ(cat->GetSearchPtr(72, 0), nullptr);
+  cat->ResetEnvironment();
+  EXPECT_EQ(cat->GetSearchPtr(74, 0), nullptr);
+}
+
+TEST_F(CatalogPoiTest, SideFilePathsAndTopicNames) {
+  Start();
+  const struct {
+    int text;
+    VX_MAP_PROPERTY p;
+    const char* name;
+  } paths[] = {{0, 74, "Poi.bin"},       {1, 74, "Poi.bkm"},       {0, 75, "TraffSign.bin"},
+               {1, 75, "TraffSign.bkm"}, {0, 76, "SpeedCam.bin"}, {1, 76, "SpeedCam.bkm"},
+               {0, 66, nullptr},         {1, 73, nullptr}};
+  for (const auto& c : paths) {
+    vxchar out[256] = {0};
+    ASSERT_EQ(cat->FormPathByMapProp(c.text, c.p, out), c.name ? 1 : 0) << c.p;
+    if (c.name) EXPECT_EQ(VXString(out), Wide((write() / c.name).string())) << c.name;
+  }
+  const struct {
+    VX_MAP_PROPERTY p;
+    const vxchar* topic;
+  } topics[] = {{66, u"GeneralPOI"}, {74, u"GeneralPOI"}, {70, u"TrafficSign"}, {75, u"TrafficSign"},
+                {72, u"Radars"},     {76, u"Radars"},     {56, nullptr},        {71, nullptr}};
+  for (const auto& t : topics) {
+    const vxchar* got = VxMapCatalog::GetTopicNameByMapProp(t.p);
+    if (t.topic) {
+      ASSERT_NE(got, nullptr) << t.p;
+      EXPECT_EQ(VXString(got), t.topic);
+    } else {
+      EXPECT_EQ(got, nullptr) << t.p;
+    }
+  }
+}
+
+}  // namespace
