@@ -265,17 +265,20 @@ int VxDictionary::GetIndFirstCat(bool usedOnly) const {
   return GetIndFirstCat(m_xml.getChildTagInd(objectsElement()), usedOnly);
 }
 int VxDictionary::GetIndFirstCat(int ind, bool usedOnly) const { return firstTagged(ind, u"category", usedOnly); }
-int VxDictionary::GetIndNextCat(int ind, bool usedOnly) const {
-  return firstTagged(m_xml.getNextTagInd(elementOf(ind)), u"category", usedOnly);
+// The next element of that tag after ind's element. The result always lies
+// after ind: in a damaged image the element an index belongs to (found from
+// the last-record marks) can lie before an earlier step of the walk, and a
+// walk that went back could go round for ever.
+int VxDictionary::nextTagged(int ind, const vxchar* tag, bool usedOnly) const {
+  const int next = firstTagged(m_xml.getNextTagInd(elementOf(ind)), tag, usedOnly);
+  return next > ind ? next : -1;
 }
+
+int VxDictionary::GetIndNextCat(int ind, bool usedOnly) const { return nextTagged(ind, u"category", usedOnly); }
 int VxDictionary::GetIndFirstObj(int ind, bool usedOnly) const { return firstTagged(ind, u"obj", usedOnly); }
-int VxDictionary::GetIndNextObj(int ind, bool usedOnly) const {
-  return firstTagged(m_xml.getNextTagInd(elementOf(ind)), u"obj", usedOnly);
-}
+int VxDictionary::GetIndNextObj(int ind, bool usedOnly) const { return nextTagged(ind, u"obj", usedOnly); }
 int VxDictionary::GetIndFirstAttrObj(int ind) const { return firstTagged(GetIndChild(ind), u"attr", false); }
-int VxDictionary::GetIndNextAttrObj(int ind) const {
-  return firstTagged(m_xml.getNextTagInd(elementOf(ind)), u"attr", false);
-}
+int VxDictionary::GetIndNextAttrObj(int ind) const { return nextTagged(ind, u"attr", false); }
 
 int VxDictionary::CrtListItemSet(const vxchar* attr) {
   if (!attr) return -1;

@@ -146,6 +146,7 @@ class VxDictionary : public VxOwnNewDelete {
   bool named(int ind, const vxchar* tag) const;
   bool usable(int ind, bool usedOnly) const;
   int objectsElement() const;
+  int nextTagged(int ind, const vxchar* tag, bool usedOnly) const;
   int firstTagged(int ind, const vxchar* tag, bool usedOnly) const;
   int finishLoad();
   int finishRestore(int restored);

@@ -281,6 +281,26 @@ void cached_release(int index, void* block) {
   push(c, index, block);
 }
 
+// The common case in as few steps as the entry points can take it: a small
+// block off the calling thread's stack, or back onto it. False/null when the
+// slower path must decide (seam armed, stack empty or full, cache not open).
+inline void* cache_pop(uint64_t size) {
+  if (size - 1 >= kLargestPooled - 1 || g_counting.load(std::memory_order_relaxed)) return nullptr;
+  ThreadCache& c = t_cache;
+  const int index = static_cast<int>((size + (size & 1)) / 32);
+  return c.count[index] ? c.blocks[index][--c.count[index]] : nullptr;
+}
+
+inline bool cache_push(void* block) {
+  if (g_counting.load(std::memory_order_relaxed)) return false;
+  const int index = mapped_pool(block);
+  if (index < 0) return false;
+  ThreadCache& c = t_cache;
+  if (c.count[index] >= kCacheLimit || c.state != kCacheOpen) return false;
+  push(c, index, block);
+  return true;
+}
+
 void* locked_allocate(uint64_t size, bool zero) {
   drain_own_cache();
   ManagerLock lock;
@@ -375,6 +395,7 @@ void vx_say_no_mem(uint32_t size, const char* file, int line) { say_no_mem(size,
 int askMemory(uint32_t) { return 0; }
 
 void* chkMalloc(uint16_t, uint32_t size, const char* file, int line) {
+  if (void* block = cache_pop(size)) return block;
   return allocate_reported(uint64_t{size} + (size & 1), false, file, line);
 }
 
@@ -410,15 +431,18 @@ void* chkReallocEx(uint16_t tag, void* block, uint32_t size, const char* name, c
 }
 
 void chkFree(uint16_t, void* block, const char*, int) {
-  if (block) release(block);
+  if (block && !cache_push(block)) release(block);
 }
 
 void* vx_malloc(size_t size) {
+  if (void* block = cache_pop(size)) return block;
   if (!fits32(size, kHere, kWrapperLine)) return nullptr;
   return chkMalloc(0, static_cast<uint32_t>(size), kHere, kWrapperLine);
 }
 
-void vx_free(void* block) { chkFree(0, block, kHere, kWrapperLine); }
+void vx_free(void* block) {
+  if (block && !cache_push(block)) release(block);
+}
 
 extern "C" {
 void* jMemMalloc(size_t size) { return vx_malloc(size); }

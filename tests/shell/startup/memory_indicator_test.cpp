@@ -114,6 +114,10 @@ bool RowsTouched(VIEWPORT* vp, int top, int bottom) {
 // The two figure lines are drawn from (20, 60) and (20, 100) in black with a
 // white halo; nothing else of the frame changes.
 TEST(MemoryState, TheFigureLinesAreDrawnAtTheirPlaces) {
+#ifndef VX_SYSTEM_VXF
+  GTEST_SKIP() << "this build has no sample font library";
+#define VX_SYSTEM_VXF ""
+#endif
   FONT_LIBRARY* fonts = LoadFontLibrary(u"" VX_SYSTEM_VXF);
   ASSERT_NE(fonts, nullptr);
   VIEWPORT* vp = CreateViewport(fonts, 480, 800);

@@ -150,6 +150,10 @@ std::vector<std::string> Commands() {
 class StartUp : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifndef VX_WORKSPACE_DATA
+    GTEST_SKIP() << "this build has no sample data";
+#define VX_WORKSPACE_DATA ""
+#endif
     g_journal.clear();
     VxSetCommandProcessor(&g_controller);
     VxSetStartupParts(&g_parts);
