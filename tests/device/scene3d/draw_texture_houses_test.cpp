@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "device/record/work_space_link.h"
 #include "device/scene3d/draw_shadows.h"
 #include "device/scene3d/draw_sky.h"
 #include "device/scene3d/draw_texture.h"
 #include "device/scene3d/draw_track.h"
 #include "device/scene3d/software_record.h"
+#include "foundation/text/wide_string.h"
+#include "graphics/bitmap.h"
 #include "graphics/pixel_format.h"
 #include "projection/map_projection.h"
 #include "support/png_file.h"
@@ -69,6 +72,82 @@ struct TiltedScene {
                              [](const cHouseTexture& r) { return r.kind == cHouseTexture::kWall; }));
   }
 };
+
+// A work space whose picture container holds the wall textures named in
+// `names` (handles 1, 2, ...), each an 8 x 8 16-bit bitmap.
+class WallTextures : public IVxDevWorkSpace {
+ public:
+  explicit WallTextures(std::vector<std::u16string> names) : m_names(std::move(names)) {
+    m_bmp = CreateBmp();
+    m_bmp->width = 8, m_bmp->height = 8, m_bmp->bitCount = 16;
+    m_bmp->bytesPerLine = BytesPerLine(8, 16);
+    m_bmp->pixels = static_cast<uint8_t*>(jMemCalloc(size_t(m_bmp->bytesPerLine) * 8, 1));
+    VxSetDevWorkSpace(this);
+  }
+  ~WallTextures() override {
+    VxSetDevWorkSpace(nullptr);
+    DeleteBmp(m_bmp);
+  }
+  VxBmpContainer* GetPictBmpContainer(VxWorkSpace*) override { return reinterpret_cast<VxBmpContainer*>(32); }
+  BMP* GetBmpByHandle(VxBmpContainer*, unsigned handle) override {
+    return handle >= 1 && handle <= m_names.size() ? m_bmp : nullptr;
+  }
+  BMP* GetBmpByName(VxBmpContainer*, const vxchar* name, unsigned* handle) override {
+    *handle = unsigned(-1);
+    for (size_t i = 0; i < m_names.size(); ++i)
+      if (VXString(name) == VXString(m_names[i].c_str())) *handle = unsigned(i + 1);
+    return *handle == unsigned(-1) ? nullptr : m_bmp;
+  }
+
+ private:
+  std::vector<std::u16string> m_names;
+  BMP* m_bmp;
+};
+
+TEST(DrawTextureHouses, OneTextureByDayTwoAtNightMissingOnesDropped) {
+  WallTextures ws({u"WALL_01_DAY.bmp", u"WALL_01_NIGHT.bmp", u"WALL_01_1_NIGHT.bmp"});
+  auto rec = PlainRecord(kW, kH, 0);
+  struct Case {
+    VX_PALETTE_TYPE palette;
+    size_t textures;
+  } cases[] = {{VX_PALETTE_DAY, 1}, {VX_PALETTE_NIGHT, 2}, {VX_PALETTE_NONE, 0}};
+  TiltedScene scene;
+  for (const Case& c : cases) {
+    scene.settings.paletteType = c.palette;
+    scene.houses.Reset();
+    scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+    EXPECT_EQ(scene.houses.Textures().size(), c.textures) << c.palette;
+  }
+  // Loaded once until the next Reset.
+  scene.settings.paletteType = VX_PALETTE_DAY;
+  scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+  EXPECT_EQ(scene.houses.Textures().size(), 0u);
+  WallTextures dayOnly({u"WALL_01_NIGHT.bmp"});
+  scene.settings.paletteType = VX_PALETTE_NIGHT;
+  scene.houses.Reset();
+  scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+  EXPECT_EQ(scene.houses.Textures().size(), 1u);
+}
+
+TEST(DrawTextureHouses, FiveMetreAndFarHousesStaySolid) {
+  WallTextures ws({u"WALL_01_DAY.bmp"});
+  const int cx = kW / 2, cy = kH * 2 / 3;
+  auto rec = PlainRecord(kW, kH, 0);
+  struct Case {
+    int metres, planeY;
+    bool textured;
+  } cases[] = {{5, -60, false}, {6, -60, true}, {15, -60, true}, {15, -400, false}};
+  for (const Case& c : cases) {
+    TiltedScene scene;
+    scene.settings.textureFlag = 1;
+    scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+    ASSERT_EQ(scene.houses.Textures().size(), 1u);
+    ASSERT_TRUE(scene.Add(TiltedScene::Square(cx - 20, cy + c.planeY, 40), 0x808080, c.metres, 1));
+    bool textured = false;
+    for (const cHouseTexture& r : scene.houses.Records()) textured |= r.textureIndex == 0;
+    EXPECT_EQ(textured, c.textured) << c.metres << " " << c.planeY;
+  }
+}
 
 TEST(DrawTextureHouses, WallsSeenFromBehindAreNotAdded) {
   const int cx = kW / 2, cy = kH * 2 / 3;
