@@ -136,6 +136,36 @@ VxSearch* VxMapCatalog::GetFindStreetSearch(uint32_t map, uint32_t* flags) {
   return nullptr;
 }
 
+// The second name is shown only on maps that allow long street names.
+int VxMapCatalog::streetName(uint32_t map, uint32_t i, bool external, const vxchar** name, const vxchar** second) {
+  const vxchar* first = nullptr;
+  const vxchar* other = nullptr;
+  int marker = 0;
+  uint32_t flags = 0;
+  if (VxSearch* s = GetFindStreetSearch(map, &flags))
+    first = external ? s->GetStreetNameByExternalIndex(i, &other, &marker)
+                     : s->GetStreetNameBySearchIndex(i, &other, &marker);
+  if (!(flags & VX_MAP_LONG_STREET_NAME) || marker != 0) other = nullptr;
+  if (name) *name = first;
+  if (second) *second = first ? other : nullptr;
+  return first ? 1 : 0;
+}
+
+int VxMapCatalog::GetStreetNameBySearchIndex(uint32_t map, uint32_t i, const vxchar** name, const vxchar** second) {
+  return streetName(map, i, false, name, second);
+}
+
+int VxMapCatalog::GetStreetNameByExternalIndex(uint32_t map, uint32_t i, const vxchar** name,
+                                               const vxchar** second) {
+  return streetName(map, i, true, name, second);
+}
+
+int VxMapCatalog::GetSearchIndexByExternalIndex(uint32_t map, uint32_t i) {
+  uint32_t flags = 0;
+  VxSearch* s = GetFindStreetSearch(map, &flags);
+  return s ? s->GetSearchIndexByExternalIndex(i) : -1;
+}
+
 void VxMapCatalog::ResetVisiblePoi(uint32_t map, VX_MAP_PROPERTY p) {
   if (VxSearch* s = GetSearchPtr(p, map)) s->m_visibleLimit = 0x7FFFFFFF;
 }

@@ -31,6 +31,12 @@ class TagSearch : public VxSearch {
   int StoreToTextFile(VxStream* s, VxResources*) override { return s->Write("SCH1 bookmarks", 14); }
   int Create(VX_MAP_PROPERTY, int, int) override { return 1; }
   const vxchar* GetTopicName() override { return u"own topic"; }
+  // Street i is named "Nord"; its second name "Sued" carries marker i % 2.
+  const vxchar* GetStreetNameBySearchIndex(uint32_t i, const vxchar** second, int* marker) override {
+    *second = u"Sued";
+    *marker = int(i % 2);
+    return u"Nord";
+  }
   // One entry per call: the property, the map and the frame's left edge.
   int AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* f, cMemStruct* set) override {
     const uint32_t e[3] = {p, map, uint32_t(f->x1)};
@@ -108,6 +114,21 @@ TEST_F(CatalogPoiTest, AnIndexIsMadeOnceAFailedOneIsMarkedUntilTheAtlasIsStored)
   VxSearch* streets = cat->GetFindStreetSearch(0, &flags);
   ASSERT_NE(streets, nullptr);
   EXPECT_EQ(cat->GetFindStreetSearch(0, &flags), streets);
+  // The second name only with marker 0, and only on maps allowing it.
+  const vxchar* name = nullptr;
+  const vxchar* second = u"stale";
+  EXPECT_EQ(cat->GetStreetNameBySearchIndex(0, 0, &name, &second), 1);
+  EXPECT_EQ(VXString(name), u"Nord");
+  EXPECT_EQ(second, nullptr);
+  cat->GetRecord(0)->flags |= VX_MAP_LONG_STREET_NAME;
+  EXPECT_EQ(cat->GetStreetNameBySearchIndex(0, 0, &name, &second), 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(VXString(second), u"Sued");
+  EXPECT_EQ(cat->GetStreetNameBySearchIndex(0, 1, &name, &second), 1);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(cat->GetStreetNameByExternalIndex(0, 0, &name, &second), 0);
+  EXPECT_EQ(name, nullptr);
+  EXPECT_EQ(cat->GetSearchIndexByExternalIndex(0, 3), -1);
   // Visible-object limits keep 31 bits.
   cat->SetVisiblePoi(0, 66, 0xFFFFFFFF);
   EXPECT_EQ(poi->m_visibleLimit, 0x7FFFFFFFu);
