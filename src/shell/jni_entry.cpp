@@ -310,10 +310,10 @@ VX_JNI(jstring, OnGetCommand)(JNIEnv* env, jobject) {
   return env->NewStringUTF(VxToModifiedUtf8(command).c_str());
 }
 
-// Installing packages is the system's business on this platform.
 VX_JNI(void, OnInstallPackage)(JNIEnv* env, jobject, jstring path) {
   char text[260];
   Narrow(env, path, text);
+  InstallPackage(text);
 }
 
 VX_JNI(void, LOGI)(JNIEnv* env, jobject, jstring text) {

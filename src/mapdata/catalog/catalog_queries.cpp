@@ -78,3 +78,25 @@ int VxMapCatalog::GetAtlasNormFrame(cFrame* out) {
   if (out) *out = f;
   return 1;
 }
+
+const vxchar* VxMapCatalog::GetMapName(uint32_t map) const {
+  const VX_MAP_RECORD* r = GetRecord(map);
+  return r ? GetPoolString(r->name) : nullptr;
+}
+const vxchar* VxMapCatalog::GetMapIssueDate(uint32_t map) const {
+  const VX_MAP_RECORD* r = GetRecord(map);
+  return r ? GetPoolString(r->issueDate) : nullptr;
+}
+const vxchar* VxMapCatalog::GetMapCopyRight(uint32_t map) const {
+  const VX_MAP_RECORD* r = GetRecord(map);
+  return r ? GetPoolString(r->copyright) : nullptr;
+}
+
+int VxMapCatalog::GetOverviewPosition(uint32_t map, GEO_POINT* p, uint32_t* scale) {
+  const VX_MAP_RECORD* r = GetRecord(map);
+  if (!r) return 0;
+  const double unit = 360.0 / 4294967296.0;
+  if (p) *p = {r->overviewLat * unit, r->overviewLon * unit};
+  if (scale) *scale = r->overviewScale;
+  return 1;
+}

@@ -171,6 +171,29 @@ class VxMapCatalog : public VxOwnNewDelete {
   int GetCoverageData(uint32_t map, uint32_t* points, uint32_t* size, unsigned char** data);
   int GetAtlasNormFrame(cFrame* out);
 
+  const vxchar* GetMapName(uint32_t map) const;
+  const vxchar* GetMapIssueDate(uint32_t map) const;
+  const vxchar* GetMapCopyRight(uint32_t map) const;
+  int GetOverviewPosition(uint32_t map, GEO_POINT* p, uint32_t* scale);
+
+  // Values of an open map (catalog_open_values.cpp): 0, -1 or null otherwise.
+  VxCellsCollection* GetCellCollection(uint32_t map);
+  int GetMapGeoFrame(uint32_t map, double* right, double* top, double* left, double* bottom);
+  int GetMapGeoFrame(uint32_t map, cFrame* out);
+  uint32_t GetChildsNumber(uint32_t map);
+  const char* GetChildName(uint32_t map, uint32_t i);
+  int IsPoiLayer(uint32_t map, uint32_t layer);
+  int GetIndProperty(uint32_t map, VX_MAP_PROPERTY p, uint32_t i, VX_VARIANT* out);
+  const vxchar* GetPropUStr(uint32_t map, VX_MAP_PROPERTY p);
+  int GetToolOverviewPosition(uint32_t map, GEO_POINT* p, uint32_t* scale);
+  int IsInfRouter(uint32_t map, uint32_t cell);
+  int GetDataCellLength(uint32_t map, const char* name);
+  int ReadDataCellPortion(uint32_t map, const char* name, void* buf, uint32_t n);
+  int ExtractDataCell(uint32_t map, const char* name, const vxchar* path);
+  uint32_t GetInfRoutersNumber(uint32_t* memory);
+  void SetPoisCacheSize(uint32_t n);
+  void ResetPoiCache();
+
   // Coverage (catalog_coverage.cpp).
   int PickUpProperCoverageForOnePoint(const GEO_POINT* p);
   int PickUpProperCoverageForTwoPoints(const GEO_POINT* p1, const GEO_POINT* p2);
@@ -278,6 +301,7 @@ class VxMapCatalog : public VxOwnNewDelete {
   VxSearch* m_sideSearch[3] = {nullptr, nullptr, nullptr};
   VxResources* m_resources = nullptr;
   VXString m_folder;
+  VXString m_propText;
   uint32_t m_availableMemory;
 };
 

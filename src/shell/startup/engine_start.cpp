@@ -309,6 +309,8 @@ void DeleteViewAndDocuments() {
 
 VxDisplayMetrics& VxGetDisplayMetrics() { return g_metrics; }
 
+void InstallPackage(const char*) {}
+
 int initMessageBox(const vxchar* text) {
   if (!splash) return 0;
   splash->AddPercent(11);

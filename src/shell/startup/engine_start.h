@@ -48,3 +48,5 @@ int initMessageBox(const vxchar* text);
 // exchange callback) and the system language.
 intptr_t GetAppProc();
 const char* GetSystemLanguage();
+// Installing packages is the system's business on this platform.
+void InstallPackage(const char* path);

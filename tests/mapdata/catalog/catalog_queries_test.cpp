@@ -180,6 +180,35 @@ TEST_F(CatalogQueriesTest, WalkingByKind) {
   EXPECT_EQ(cat->GetAtlasNormFrame(&atlas), 1);
 }
 
+TEST_F(CatalogQueriesTest, OpenMapValuesComeFromTheMapFileOnlyWhileItIsOpen) {
+  WriteMap(read(), "region.vxmap", "--id 2 --coverage --title Grenzland --children b,c --country Testland");
+  Start();
+  ASSERT_EQ(cat->GetMapsNumber(), 1u);
+  EXPECT_EQ(VXString(cat->GetMapName(0)), u"Grenzland");
+  EXPECT_EQ(cat->GetCellCollection(0), nullptr);
+  EXPECT_EQ(cat->GetPropUStr(0, VX_PROP_TITLE), nullptr);
+  ASSERT_EQ(cat->UpLoadMap(0), 1);
+  ASSERT_NE(cat->GetCellCollection(0), nullptr);
+  ASSERT_NE(cat->GetPropUStr(0, VX_PROP_TITLE), nullptr);
+  EXPECT_EQ(VXString(cat->GetPropUStr(0, VX_PROP_TITLE)), u"Grenzland");
+  EXPECT_EQ(cat->GetChildsNumber(0), 2u);
+  EXPECT_STREQ(cat->GetChildName(0, 1), "c");
+  cFrame f;
+  ASSERT_EQ(cat->GetMapGeoFrame(0, &f), 1);
+  const cFrame r = cat->GetRecord(0)->frame;
+  EXPECT_NEAR(f.x1, r.x1, 2);
+  EXPECT_NEAR(f.y2, r.y2, 2);
+  EXPECT_EQ(cat->ExtractDataCell(0, "no such cell", Wide((dir.path() / "x.cel").string()).c_str()), 0);
+  EXPECT_EQ(cat->m_lastError, 2);
+  EXPECT_EQ(cat->ExtractDataCell(0, "D_00_00.cel", Wide((dir.path() / "x.cel").string()).c_str()), 1);
+  EXPECT_EQ(cat->m_lastError, 0);
+  EXPECT_EQ(int(std::filesystem::file_size(dir.path() / "x.cel")), cat->GetDataCellLength(0, "D_00_00.cel"));
+  // Switched off, the collection is no longer handed out.
+  cat->SwitchOn(0, 0);
+  EXPECT_EQ(cat->GetCellCollection(0), nullptr);
+  EXPECT_EQ(cat->GetChildsNumber(0), 0u);
+}
+
 TEST_F(CatalogQueriesTest, ASingleMapDrawsAtEveryScaleUpToTheLimit) {
   WriteMap(read(), "small.vxmap", "--id 1 --max-scale 200000 --coverage");
   Start();
@@ -223,6 +252,30 @@ TEST_F(CatalogQueriesTest, TheDrawSubsetFollowsEachMapsMaximumScaleWhenGeneralMa
   EXPECT_FALSE(cat->GetRecord(0)->flags & VX_MAP_COVERS_FRAME);
   EXPECT_EQ(maps[1], 1u);
   EXPECT_TRUE(cat->GetRecord(1)->flags & VX_MAP_COVERS_FRAME);
+}
+
+TEST_F(CatalogQueriesTest, ManyMapsGiveSixDetailedThreeCountryOrGeneralAndOneGeneral) {
+  // Sorted by maximum scale: seven detailed maps, four country maps, a general map.
+  for (int i = 0; i < 7; ++i)
+    WriteMap(read(), "d" + std::to_string(i) + ".vxmap",
+             "--coverage --id " + std::to_string(10 + i) + " --max-scale " + std::to_string(100000 + i));
+  for (int i = 0; i < 4; ++i)
+    WriteMap(read(), "c" + std::to_string(i) + ".vxmap",
+             "--coverage --children - --id " + std::to_string(20 + i) + " --max-scale " + std::to_string(200000 + i));
+  WriteMap(read(), "g.vxmap", "--coverage --general --id 30 --max-scale 300000");
+  Start();
+  ASSERT_EQ(cat->GetMapsNumber(), 12u);
+  ASSERT_EQ(cat->IsCountryMap(7u), 1);
+  ASSERT_EQ(cat->IsGeneralMap(11u), 1);
+  // A frame across the common east border: every outline crosses it.
+  const cFrame s = cat->GetRecord(0)->frame;
+  cFrame64 f = Around(Lon(s.x2), Lat(s.y1 / 2 + s.y2 / 2), 0.0005);
+  uint32_t maps[10];
+  ASSERT_EQ(cat->MakeFullDrawSubset(&f, 1000, maps), 10u);
+  EXPECT_EQ(std::vector<uint32_t>(maps, maps + 10), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 7, 8, 9, 11}));
+  EXPECT_FALSE(cat->GetRecord(6)->flags & VX_MAP_IN_DRAW_SUBSET);
+  EXPECT_FALSE(cat->GetRecord(10)->flags & VX_MAP_IN_DRAW_SUBSET);
+  EXPECT_FALSE(cat->IsUpLoaded(6));
 }
 
 // The names of the cells of a set, with their group bounds and last-map flag.
