@@ -7,23 +7,12 @@
 #include <cstdio>
 
 #include "foundation/geometry/geo_types.h"
+#include "foundation/geometry/track_points.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
 #include "platform/view_services.h"
 
 struct tagRECT;
-
-struct CTP_TrackPoint {
-  double latitude;   // degrees
-  double longitude;  // degrees
-  int32_t altitude;  // metres; -1000: no altitude
-};
-
-struct CTP_TrackSeg {
-  vx_vector<CTP_TrackPoint> points;
-  VXString startName;
-  VXString endName;
-};
 
 // Reads a track text into segments: plt (six header lines, then points whose
 // third field 1 marks a GPS loss or a break) or the log form. Lines that do

@@ -46,14 +46,6 @@ class ScreenBufferListener : public VxViewPortListener {
   void OnViewPortAltered(void* viewport) override { g_screenBuffer.ViewPortChanged(viewport); }
 } g_screenListener;
 
-// The device records read the work space's containers and fonts through it.
-class DevWorkSpaceLink : public IVxDevWorkSpace {
- public:
-  VxBmpContainer* GetPoiBmpContainer(VxWorkSpace* ws) override { return ws ? ws->GetPoiBmpContainer() : nullptr; }
-  VxBmpContainer* GetPictBmpContainer(VxWorkSpace* ws) override { return ws ? ws->GetPictBmpContainer() : nullptr; }
-  FONT_LIBRARY* GetFontLibrary(VxWorkSpace* ws) override { return ws ? ws->GetFontLibrary() : nullptr; }
-} g_devLink;
-
 template <class T>
 void DeleteAndClear(T*& object) {
   delete object;
@@ -104,7 +96,6 @@ void RegisterReceivers() {
   VxRegisterFrameSink();
   VxRegisterScreenTexture();
   VxSetDevNativeWindow(GetNativeWindow, [] { SetNativeWindow(nullptr); });
-  VxSetDevWorkSpace(&g_devLink);
   LIB_SetSystemMessageReceiver(SCREEN_SIZE, OnScreenSize);
   LIB_SetSystemMessageReceiver(CLOSE_OPENGL, OnCloseOpenGl);
   LIB_SetSystemMessageReceiver(OBTAIN_DATA, OnObtainedData);
