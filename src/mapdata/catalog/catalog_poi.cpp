@@ -7,9 +7,12 @@
 
 #include "datafiles/file_streams.h"
 #include "foundation/storage/wide_file.h"
+#include "mapdata/catalog/cells_set.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/catalog/search_index.h"
 #include "mapdata/document/map_document.h"
+#include "resources/object_dictionary.h"
+#include "resources/resource_catalog.h"
 
 namespace {
 const VX_MAP_PROPERTY kPoi = 66, kSigns = 70, kCams = 72, kStreets = 56, kModels = 92;
@@ -174,6 +177,41 @@ uint32_t VxMapCatalog::GetUsedPoi(VX_MAP_PROPERTY p, uint32_t map, uint16_t** co
   if (codes) *codes = nullptr;
   VxSearch* s = GetSearchPtr(p, map);
   return s ? s->GetUsedObjects(codes) : 0;
+}
+
+// The POI of a kind are gathered only while its dictionary shows some of them.
+bool VxMapCatalog::dictionaryShows(const vxchar* topic) {
+  VxDictionary* d = nullptr;
+  return m_resources && m_resources->GetDictionary(topic, &d) && d && (d->GetFlagsUnion() & 0xB0);
+}
+
+int VxMapCatalog::CreatePoisSet(cFrame64* frame, cMemStruct* set, cFrame64* signsFrame, cFrame64* camsFrame) {
+  if (!set) return 0;
+  set->reset();
+  if (!frame) return 1;
+  cFrame64* signs = signsFrame ? signsFrame : frame;
+  cFrame64* cams = camsFrame ? camsFrame : frame;
+  const struct {
+    VX_MAP_PROPERTY map, side;
+    cFrame64* frame;
+  } kinds[] = {{kPoi, kUserPoi, frame}, {kSigns, kUserSigns, signs}, {kCams, kUserCams, cams}};
+  bool shown[3];
+  for (int k = 0; k < 3; ++k) shown[k] = dictionaryShows(GetTopicNameByMapProp(kinds[k].map));
+  for (uint32_t i = 0; i < m_records.getCount(); ++i) {
+    const VX_MAP_RECORD* r = GetRecord(i);
+    if ((r->flags & VX_MAP_RELEASED) || !VxFrameOverlaps(*frame, r->frame)) continue;
+    for (int k = 0; k < 3; ++k) {
+      VxSearch* s = shown[k] ? GetSearchPtr(kinds[k].map, i) : nullptr;
+      if (s) s->AddSpaceIndsList(kinds[k].map, i, kinds[k].frame, set);
+    }
+  }
+  for (const auto& k : kinds)
+    if (VxSearch* s = m_sideSearch[k.side - kUserPoi]) s->AddSpaceIndsList(k.side, 0xFFFFFFFF, k.frame, set);
+  return 1;
+}
+
+void VxMapCatalog::ResetPoisSet(cMemStruct* set) {
+  if (set) set->reset();
 }
 
 // ---- side files ----

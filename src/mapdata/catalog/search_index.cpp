@@ -35,6 +35,8 @@ int VxSearch::GetTileGeoFrame(uint32_t, cFrame*) { return 0; }
 int VxSearch::SetScalesSpaceRecord(uint32_t, uint32_t, uint32_t) { return 0; }
 int VxSearch::GetScalesSpaceRecord(uint32_t, uint32_t*, uint32_t*) { return 0; }
 
+int VxSearch::AddSpaceIndsList(VX_MAP_PROPERTY, uint32_t, cFrame64*, cMemStruct*) { return 0; }
+
 void VxSetSearchFactory(VxSearchFactory make) { g_make = make; }
 
 VxSearch* VxNewSearch() {
