@@ -8,6 +8,7 @@
 
 #include "foundation/diagnostics/trace.h"
 #include "foundation/storage/wide_file.h"
+#include "foundation/geometry/geo_point.h"
 #include "mapview/track_recorder.h"
 
 namespace {
@@ -129,7 +130,8 @@ void AddPltPoint(SegmentBuilder& b, const PltLine& l, VXString& lastTime) {
     b.Seg().endName = VXString(u"End - ") + lastTime;
   }
   if (b.Seg().startName.empty()) b.Seg().startName = VXString(u"Start - ") + lastTime;
-  const int altitude = l.feet == -777.0 ? -1000 : static_cast<int>(l.feet / kFeetPerMetre);
+  // A file's altitude is any text: out of range (or not a number) it saturates.
+  const int altitude = l.feet == -777.0 ? -1000 : vx_trunc_int32(l.feet / kFeetPerMetre);
   b.Add(l.latitude, l.longitude, altitude);
 }
 

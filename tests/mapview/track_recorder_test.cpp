@@ -149,6 +149,8 @@ TEST_F(Tracks, ShortOrDamagedFilesLoadWhatTheyHold) {
       {"an over-long line is dropped whole", std::string(kHeader) + std::string(600, '5') + ",1,0,0,1\n", 0, 0},
       {"numbers out of range or missing",
        std::string(kHeader) + "95.0,37.5,0,10,1,d,t\n55.5,,0,10,1\nnan,37,0,0,1\n55.5,37.5,0,10,45658.5\n", 1, 1},
+      // An altitude far beyond any int is still a point (the height saturates).
+      {"a huge altitude", std::string(kHeader) + "55.5,37.5,0," + std::string(130, '4') + ",45658.5\n", 1, 1},
   };
   for (const Case& c : cases) {
     const std::string path = (dir.path() / "x.plt").string();

@@ -7,9 +7,12 @@
 
 #include "datafiles/file_streams.h"
 #include "foundation/storage/wide_file.h"
+#include "mapdata/catalog/cells_set.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/catalog/search_index.h"
 #include "mapdata/document/map_document.h"
+#include "resources/object_dictionary.h"
+#include "resources/resource_catalog.h"
 
 namespace {
 const VX_MAP_PROPERTY kPoi = 66, kSigns = 70, kCams = 72, kStreets = 56, kModels = 92;
@@ -133,6 +136,36 @@ VxSearch* VxMapCatalog::GetFindStreetSearch(uint32_t map, uint32_t* flags) {
   return nullptr;
 }
 
+// The second name is shown only on maps that allow long street names.
+int VxMapCatalog::streetName(uint32_t map, uint32_t i, bool external, const vxchar** name, const vxchar** second) {
+  const vxchar* first = nullptr;
+  const vxchar* other = nullptr;
+  int marker = 0;
+  uint32_t flags = 0;
+  if (VxSearch* s = GetFindStreetSearch(map, &flags))
+    first = external ? s->GetStreetNameByExternalIndex(i, &other, &marker)
+                     : s->GetStreetNameBySearchIndex(i, &other, &marker);
+  if (!(flags & VX_MAP_LONG_STREET_NAME) || marker != 0) other = nullptr;
+  if (name) *name = first;
+  if (second) *second = first ? other : nullptr;
+  return first ? 1 : 0;
+}
+
+int VxMapCatalog::GetStreetNameBySearchIndex(uint32_t map, uint32_t i, const vxchar** name, const vxchar** second) {
+  return streetName(map, i, false, name, second);
+}
+
+int VxMapCatalog::GetStreetNameByExternalIndex(uint32_t map, uint32_t i, const vxchar** name,
+                                               const vxchar** second) {
+  return streetName(map, i, true, name, second);
+}
+
+int VxMapCatalog::GetSearchIndexByExternalIndex(uint32_t map, uint32_t i) {
+  uint32_t flags = 0;
+  VxSearch* s = GetFindStreetSearch(map, &flags);
+  return s ? s->GetSearchIndexByExternalIndex(i) : -1;
+}
+
 void VxMapCatalog::ResetVisiblePoi(uint32_t map, VX_MAP_PROPERTY p) {
   if (VxSearch* s = GetSearchPtr(p, map)) s->m_visibleLimit = 0x7FFFFFFF;
 }
@@ -174,6 +207,41 @@ uint32_t VxMapCatalog::GetUsedPoi(VX_MAP_PROPERTY p, uint32_t map, uint16_t** co
   if (codes) *codes = nullptr;
   VxSearch* s = GetSearchPtr(p, map);
   return s ? s->GetUsedObjects(codes) : 0;
+}
+
+// The POI of a kind are gathered only while its dictionary shows some of them.
+bool VxMapCatalog::dictionaryShows(const vxchar* topic) {
+  VxDictionary* d = nullptr;
+  return m_resources && m_resources->GetDictionary(topic, &d) && d && (d->GetFlagsUnion() & 0xB0);
+}
+
+int VxMapCatalog::CreatePoisSet(cFrame64* frame, cMemStruct* set, cFrame64* signsFrame, cFrame64* camsFrame) {
+  if (!set) return 0;
+  set->reset();
+  if (!frame) return 1;
+  cFrame64* signs = signsFrame ? signsFrame : frame;
+  cFrame64* cams = camsFrame ? camsFrame : frame;
+  const struct {
+    VX_MAP_PROPERTY map, side;
+    cFrame64* frame;
+  } kinds[] = {{kPoi, kUserPoi, frame}, {kSigns, kUserSigns, signs}, {kCams, kUserCams, cams}};
+  bool shown[3];
+  for (int k = 0; k < 3; ++k) shown[k] = dictionaryShows(GetTopicNameByMapProp(kinds[k].map));
+  for (uint32_t i = 0; i < m_records.getCount(); ++i) {
+    const VX_MAP_RECORD* r = GetRecord(i);
+    if ((r->flags & VX_MAP_RELEASED) || !VxFrameOverlaps(*frame, r->frame)) continue;
+    for (int k = 0; k < 3; ++k) {
+      VxSearch* s = shown[k] ? GetSearchPtr(kinds[k].map, i) : nullptr;
+      if (s) s->AddSpaceIndsList(kinds[k].map, i, kinds[k].frame, set);
+    }
+  }
+  for (const auto& k : kinds)
+    if (VxSearch* s = m_sideSearch[k.side - kUserPoi]) s->AddSpaceIndsList(k.side, 0xFFFFFFFF, k.frame, set);
+  return 1;
+}
+
+void VxMapCatalog::ResetPoisSet(cMemStruct* set) {
+  if (set) set->reset();
 }
 
 // ---- side files ----

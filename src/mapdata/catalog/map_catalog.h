@@ -223,6 +223,9 @@ class VxMapCatalog : public VxOwnNewDelete {
   int InitSearchToolByRes(uint32_t map, VX_MAP_PROPERTY p, VxSearch* search);
   int InitFindStreetSearch(uint32_t map, VxSearch* search);
   VxSearch* GetFindStreetSearch(uint32_t map, uint32_t* flags);
+  int GetStreetNameBySearchIndex(uint32_t map, uint32_t i, const vxchar** name, const vxchar** second);
+  int GetStreetNameByExternalIndex(uint32_t map, uint32_t i, const vxchar** name, const vxchar** second);
+  int GetSearchIndexByExternalIndex(uint32_t map, uint32_t i);
   void ResetVisiblePoi(uint32_t map, VX_MAP_PROPERTY p);
   void SetVisiblePoi(uint32_t map, VX_MAP_PROPERTY p, uint32_t n);
   static const vxchar* GetTopicNameByMapProp(VX_MAP_PROPERTY p);
@@ -231,6 +234,8 @@ class VxMapCatalog : public VxOwnNewDelete {
   int GetPoiObjPackScales(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t* min, uint32_t* max);
   int GetTileGeoFrame(VX_MAP_PROPERTY p, uint32_t map, uint32_t tile, cFrame* f);
   uint32_t GetUsedPoi(VX_MAP_PROPERTY p, uint32_t map, uint16_t** codes);
+  int CreatePoisSet(cFrame64* frame, cMemStruct* set, cFrame64* signsFrame, cFrame64* camsFrame);
+  void ResetPoisSet(cMemStruct* set);
   int FormPathByMapProp(int text, VX_MAP_PROPERTY p, vxchar* out);
   int InitSearchByText(VX_MAP_PROPERTY p, VxSearch* search);
   // The side-file indexes, made when missing; they need the resource catalog.
@@ -259,6 +264,8 @@ class VxMapCatalog : public VxOwnNewDelete {
   bool coverageCrosses(const VX_MAP_RECORD* r, const cFrame& f) const;
   int walkKind(int prev, bool (*match)(const VX_MAP_RECORD*, int), int arg);
   bool addCells(uint32_t map, const cFrame64& frame, uint32_t scale, cMemStruct* set, VX_CELLS_SET_ENTRY* routing);
+  bool dictionaryShows(const vxchar* topic);
+  int streetName(uint32_t map, uint32_t i, bool external, const vxchar** name, const vxchar** second);
   VxSearch** searchSlot(VX_MAP_RECORD* r, VX_MAP_PROPERTY p, uint32_t* failed);
   VX_MAP_RECORD* newRecord(int* index);
   uint32_t addString(const char* text, uint32_t codePage);

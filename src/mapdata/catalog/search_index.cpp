@@ -35,6 +35,11 @@ int VxSearch::GetTileGeoFrame(uint32_t, cFrame*) { return 0; }
 int VxSearch::SetScalesSpaceRecord(uint32_t, uint32_t, uint32_t) { return 0; }
 int VxSearch::GetScalesSpaceRecord(uint32_t, uint32_t*, uint32_t*) { return 0; }
 
+const vxchar* VxSearch::GetStreetNameBySearchIndex(uint32_t, const vxchar**, int*) { return nullptr; }
+const vxchar* VxSearch::GetStreetNameByExternalIndex(uint32_t, const vxchar**, int*) { return nullptr; }
+int VxSearch::GetSearchIndexByExternalIndex(uint32_t) { return -1; }
+int VxSearch::AddSpaceIndsList(VX_MAP_PROPERTY, uint32_t, cFrame64*, cMemStruct*) { return 0; }
+
 void VxSetSearchFactory(VxSearchFactory make) { g_make = make; }
 
 VxSearch* VxNewSearch() {

@@ -35,6 +35,13 @@ class VxSearch : public VxOwnNewDelete {
   virtual int GetTileGeoFrame(uint32_t tile, cFrame* f);
   virtual int SetScalesSpaceRecord(uint32_t pack, uint32_t min, uint32_t max);
   virtual int GetScalesSpaceRecord(uint32_t pack, uint32_t* min, uint32_t* max);
+  // A street's name, its second name and the marker that tells whether the
+  // second one may be shown (0: yes).
+  virtual const vxchar* GetStreetNameBySearchIndex(uint32_t i, const vxchar** second, int* marker);
+  virtual const vxchar* GetStreetNameByExternalIndex(uint32_t i, const vxchar** second, int* marker);
+  virtual int GetSearchIndexByExternalIndex(uint32_t i);
+  // Adds the index's space tiles that meet the frame to a POI set.
+  virtual int AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame, cMemStruct* set);
 
   uint32_t m_visibleLimit = 0x7FFFFFFF;  // 31 bits: objects shown at most
 };

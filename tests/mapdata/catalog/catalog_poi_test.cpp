@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "catalog_fixture.h"
 #include "datafiles/stream.h"
@@ -30,6 +31,17 @@ class TagSearch : public VxSearch {
   int StoreToTextFile(VxStream* s, VxResources*) override { return s->Write("SCH1 bookmarks", 14); }
   int Create(VX_MAP_PROPERTY, int, int) override { return 1; }
   const vxchar* GetTopicName() override { return u"own topic"; }
+  // Street i is named "Nord"; its second name "Sued" carries marker i % 2.
+  const vxchar* GetStreetNameBySearchIndex(uint32_t i, const vxchar** second, int* marker) override {
+    *second = u"Sued";
+    *marker = int(i % 2);
+    return u"Nord";
+  }
+  // One entry per call: the property, the map and the frame's left edge.
+  int AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* f, cMemStruct* set) override {
+    const uint32_t e[3] = {p, map, uint32_t(f->x1)};
+    return set->addOne(nullptr, e) != nullptr;
+  }
 
  private:
   int take(VxStream* s) {
@@ -102,6 +114,21 @@ TEST_F(CatalogPoiTest, AnIndexIsMadeOnceAFailedOneIsMarkedUntilTheAtlasIsStored)
   VxSearch* streets = cat->GetFindStreetSearch(0, &flags);
   ASSERT_NE(streets, nullptr);
   EXPECT_EQ(cat->GetFindStreetSearch(0, &flags), streets);
+  // The second name only with marker 0, and only on maps allowing it.
+  const vxchar* name = nullptr;
+  const vxchar* second = u"stale";
+  EXPECT_EQ(cat->GetStreetNameBySearchIndex(0, 0, &name, &second), 1);
+  EXPECT_EQ(VXString(name), u"Nord");
+  EXPECT_EQ(second, nullptr);
+  cat->GetRecord(0)->flags |= VX_MAP_LONG_STREET_NAME;
+  EXPECT_EQ(cat->GetStreetNameBySearchIndex(0, 0, &name, &second), 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(VXString(second), u"Sued");
+  EXPECT_EQ(cat->GetStreetNameBySearchIndex(0, 1, &name, &second), 1);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(cat->GetStreetNameByExternalIndex(0, 0, &name, &second), 0);
+  EXPECT_EQ(name, nullptr);
+  EXPECT_EQ(cat->GetSearchIndexByExternalIndex(0, 3), -1);
   // Visible-object limits keep 31 bits.
   cat->SetVisiblePoi(0, 66, 0xFFFFFFFF);
   EXPECT_EQ(poi->m_visibleLimit, 0x7FFFFFFFu);
@@ -154,6 +181,31 @@ TEST_F(CatalogPoiTest, SideFilesMissingDamagedAndFromTheOlderBookmarks) {
   EXPECT_EQ(cat->GetSearchPtr(72, 0), nullptr);
   cat->ResetEnvironment();
   EXPECT_EQ(cat->GetSearchPtr(74, 0), nullptr);
+}
+
+TEST_F(CatalogPoiTest, APoiSetWithoutSignAndCameraFramesUsesTheMainFrameForAllKinds) {
+  Start();
+  Text("Poi.bkm", "SCH1");
+  Text("TraffSign.bkm", "SCH1");
+  Text("SpeedCam.bkm", "SCH1");
+  cat->InitEnvironment();
+  // No resource catalog, so no dictionary shows the maps' own POI.
+  cat->SetResources(nullptr);
+  cFrame64 frame(cFrame(100, 0, 200, 50)), signs(cFrame(300, 0, 400, 50));
+  cMemStruct set(12, 16);
+  ASSERT_EQ(cat->CreatePoisSet(&frame, &set, nullptr, nullptr), 1);
+  auto entries = [&] {
+    std::vector<std::vector<uint32_t>> out;
+    const uint32_t* e = reinterpret_cast<const uint32_t*>(set.getAll(nullptr));
+    for (uint32_t i = 0; i < set.getCount(); ++i) out.push_back({e[3 * i], e[3 * i + 1], e[3 * i + 2]});
+    return out;
+  };
+  using V = std::vector<std::vector<uint32_t>>;
+  EXPECT_EQ(entries(), (V{{74, 0xFFFFFFFF, 100}, {75, 0xFFFFFFFF, 100}, {76, 0xFFFFFFFF, 100}}));
+  ASSERT_EQ(cat->CreatePoisSet(&frame, &set, &signs, nullptr), 1);
+  EXPECT_EQ(entries(), (V{{74, 0xFFFFFFFF, 100}, {75, 0xFFFFFFFF, 300}, {76, 0xFFFFFFFF, 100}}));
+  cat->ResetPoisSet(&set);
+  EXPECT_EQ(set.getCount(), 0u);
 }
 
 TEST_F(CatalogPoiTest, SideFilePathsAndTopicNames) {
