@@ -6,6 +6,7 @@
 #include <new>
 
 #include "datafiles/file_streams.h"
+#include "mapdata/cache/poi_cache.h"
 #include "foundation/storage/wide_file.h"
 #include "mapdata/catalog/cells_set.h"
 #include "mapdata/catalog/map_catalog.h"
@@ -201,6 +202,33 @@ int VxMapCatalog::GetPoiObjPackScales(VX_MAP_PROPERTY p, uint32_t map, uint32_t 
 int VxMapCatalog::GetTileGeoFrame(VX_MAP_PROPERTY p, uint32_t map, uint32_t tile, cFrame* f) {
   VxSearch* s = GetSearchPtr(p, map);
   return s ? s->GetTileGeoFrame(tile, f) : 0;
+}
+
+int VxMapCatalog::GetInfoSpaceRecord(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t* firstOrdinal,
+                                     uint32_t* records, uint32_t* size, uint32_t* firstCode) {
+  VxSearch* s = GetSearchPtr(p, map);
+  uint32_t codes = 0;
+  return s ? s->GetInfoSpaceRecord(pack, firstOrdinal, records, size, firstCode, &codes) : 0;
+}
+
+// A portion overwritten since the index last loaded the pack fails the
+// cache's header check and is loaded anew.
+int VxMapCatalog::InitPoiSpaceRecords(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t* count,
+                                      uint8_t** records) {
+  VxSearch* s = GetSearchPtr(p, map);
+  if (!s || !count || !records) return 0;
+  uint32_t at = 0xFFFFFFFF, size = 0;
+  if (s->GetPosInCache(pack, &at, &size) && size && at != 0xFFFFFFFF &&
+      m_poiCache->GetAddrInCache(map, p, pack, size, at, records)) {
+    *count = size;
+    return 1;
+  }
+  uint32_t ordinal = 0, n = 0, code = 0, codes = 0;
+  if (!s->GetInfoSpaceRecord(pack, &ordinal, &n, &size, &code, &codes) ||
+      !m_poiCache->PrepareBuffer(map, p, pack, size, &at, records) || !s->LoadInCache(pack, at, size, *records))
+    return 0;
+  *count = size;
+  return 1;
 }
 
 uint32_t VxMapCatalog::GetUsedPoi(VX_MAP_PROPERTY p, uint32_t map, uint16_t** codes) {

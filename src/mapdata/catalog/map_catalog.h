@@ -233,6 +233,10 @@ class VxMapCatalog : public VxOwnNewDelete {
   int SetPoiObjPackScales(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t min, uint32_t max);
   int GetPoiObjPackScales(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t* min, uint32_t* max);
   int GetTileGeoFrame(VX_MAP_PROPERTY p, uint32_t map, uint32_t tile, cFrame* f);
+  int GetInfoSpaceRecord(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t* firstOrdinal, uint32_t* records,
+                         uint32_t* size, uint32_t* firstCode);
+  // The pack's records in the POI cache, loaded there when not yet cached.
+  int InitPoiSpaceRecords(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t* count, uint8_t** records);
   uint32_t GetUsedPoi(VX_MAP_PROPERTY p, uint32_t map, uint16_t** codes);
   int CreatePoisSet(cFrame64* frame, cMemStruct* set, cFrame64* signsFrame, cFrame64* camsFrame);
   void ResetPoisSet(cMemStruct* set);

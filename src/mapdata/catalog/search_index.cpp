@@ -35,6 +35,9 @@ int VxSearch::GetTileGeoFrame(uint32_t, cFrame*) { return 0; }
 int VxSearch::SetScalesSpaceRecord(uint32_t, uint32_t, uint32_t) { return 0; }
 int VxSearch::GetScalesSpaceRecord(uint32_t, uint32_t*, uint32_t*) { return 0; }
 
+int VxSearch::GetPosInCache(uint32_t, uint32_t*, uint32_t*) { return 0; }
+int VxSearch::GetInfoSpaceRecord(uint32_t, uint32_t*, uint32_t*, uint32_t*, uint32_t*, uint32_t*) { return 0; }
+int VxSearch::LoadInCache(uint32_t, uint32_t, uint32_t, uint8_t*) { return 0; }
 const vxchar* VxSearch::GetStreetNameBySearchIndex(uint32_t, const vxchar**, int*) { return nullptr; }
 const vxchar* VxSearch::GetStreetNameByExternalIndex(uint32_t, const vxchar**, int*) { return nullptr; }
 int VxSearch::GetSearchIndexByExternalIndex(uint32_t) { return -1; }

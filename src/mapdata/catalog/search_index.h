@@ -35,6 +35,11 @@ class VxSearch : public VxOwnNewDelete {
   virtual int GetTileGeoFrame(uint32_t tile, cFrame* f);
   virtual int SetScalesSpaceRecord(uint32_t pack, uint32_t min, uint32_t max);
   virtual int GetScalesSpaceRecord(uint32_t pack, uint32_t* min, uint32_t* max);
+  // The POI tile (pack) records as the POI cache holds them.
+  virtual int GetPosInCache(uint32_t pack, uint32_t* position, uint32_t* size);
+  virtual int GetInfoSpaceRecord(uint32_t pack, uint32_t* firstOrdinal, uint32_t* records, uint32_t* size,
+                                 uint32_t* firstCode, uint32_t* codes);
+  virtual int LoadInCache(uint32_t pack, uint32_t position, uint32_t size, uint8_t* buffer);
   // A street's name, its second name and the marker that tells whether the
   // second one may be shown (0: yes).
   virtual const vxchar* GetStreetNameBySearchIndex(uint32_t i, const vxchar** second, int* marker);

@@ -37,6 +37,27 @@ class TagSearch : public VxSearch {
     *marker = int(i % 2);
     return u"Nord";
   }
+  // Every pack is 16 bytes of its own number; the cache position is kept as
+  // the real index keeps it in the tile record.
+  int GetPosInCache(uint32_t, uint32_t* at, uint32_t* size) override {
+    *at = m_at;
+    *size = m_size;
+    return 1;
+  }
+  int GetInfoSpaceRecord(uint32_t, uint32_t*, uint32_t* n, uint32_t* size, uint32_t*, uint32_t*) override {
+    *n = 2;
+    *size = 16;
+    return 1;
+  }
+  int LoadInCache(uint32_t pack, uint32_t at, uint32_t size, uint8_t* buffer) override {
+    ++m_packLoads;
+    for (uint32_t i = 0; i < size; ++i) buffer[i] = uint8_t(pack);
+    m_at = at;
+    m_size = size;
+    return 1;
+  }
+  int m_packLoads = 0;
+  uint32_t m_at = 0xFFFFFFFF, m_size = 0;
   // One entry per call: the property, the map and the frame's left edge.
   int AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* f, cMemStruct* set) override {
     const uint32_t e[3] = {p, map, uint32_t(f->x1)};
@@ -129,6 +150,18 @@ TEST_F(CatalogPoiTest, AnIndexIsMadeOnceAFailedOneIsMarkedUntilTheAtlasIsStored)
   EXPECT_EQ(cat->GetStreetNameByExternalIndex(0, 0, &name, &second), 0);
   EXPECT_EQ(name, nullptr);
   EXPECT_EQ(cat->GetSearchIndexByExternalIndex(0, 3), -1);
+  // A pack is loaded into the POI cache once, then found there.
+  uint32_t count = 0;
+  uint8_t* recs = nullptr;
+  ASSERT_EQ(cat->InitPoiSpaceRecords(66, 0, 7, &count, &recs), 1);
+  EXPECT_EQ(count, 16u);
+  EXPECT_EQ(recs[0], 7);
+  EXPECT_EQ(recs[15], 7);
+  uint8_t* again = nullptr;
+  ASSERT_EQ(cat->InitPoiSpaceRecords(66, 0, 7, &count, &again), 1);
+  EXPECT_EQ(again, recs);
+  EXPECT_EQ(static_cast<TagSearch*>(poi)->m_packLoads, 1);
+  EXPECT_EQ(cat->InitPoiSpaceRecords(70, 0, 7, &count, &again), 0);
   // Visible-object limits keep 31 bits.
   cat->SetVisiblePoi(0, 66, 0xFFFFFFFF);
   EXPECT_EQ(poi->m_visibleLimit, 0x7FFFFFFFu);
