@@ -273,6 +273,30 @@ TEST(DrawTextureHouses, DrawOnceBlendsOnlyTheNearerTranslucentWall) {
   EXPECT_LE(px >> 10 & 31, 31 * 24 / 32) << std::hex << px;
 }
 
+TEST(DrawTextureHouses, LevelTwoFiftyFiveOutlinesWithoutFilling) {
+  const int cx = kW / 2, cy = kH * 2 / 3;
+  TiltedScene scene;
+  auto rec = PlainRecord(kW, kH, 0);
+  scene.houses.SetWallDrawParams(0x00FF00, 255, true);
+  EXPECT_EQ(scene.houses.DrawOnce(), 0);
+  scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+  ASSERT_TRUE(scene.Add(TiltedScene::Square(cx - 20, cy - 40, 40), 0xFF0000, 40, 1));
+  scene.Draw(rec.get());
+  tagPOINT ground{0, 0};
+  const tagPOINT mid{cx, cy};
+  scene.projection.GetLean()->PlaneToScreen(&mid, 0, &ground, static_cast<double*>(nullptr));
+  EXPECT_EQ(Pixel(*rec, ground.x, ground.y - 10), 0);  // inside the wall: not filled
+  int outline = 0, other = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      uint16_t px = Pixel(*rec, x, y);
+      outline += px == VxColorToDevice(0x00FF00);
+      other += px != 0 && px != VxColorToDevice(0x00FF00);
+    }
+  EXPECT_GT(outline, 40);
+  EXPECT_EQ(other, 0);
+}
+
 TEST(DrawTextureHouses, TiltedSceneIsSavedForReview) {
   const int cx = kW / 2, cy = kH * 2 / 3;
   WallTextures ws({u"WALL_01_DAY.bmp"}, {VxColorToDevice(0xC0D0E0)});
