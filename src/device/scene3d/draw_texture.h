@@ -62,14 +62,24 @@ class VxDrawTexture : public VxDraw, public VxOwnNewDelete {
   void TextureScaleParams(VxProjection* projection, double texelsPerMetre);
   bool IsClippedEdge(const tagPOINT& p, const tagPOINT& q) const;
   void AddWalls(VxProjection* projection, const VX_3D_SIMPLE_POLYGON_DRAW_PARAMS* params, const tagPOINT* ring,
-                unsigned n, size_t tops, bool outer, bool solid);
+                unsigned n, size_t tops, bool outer, int height, bool solid);
+  void DrawWall(VxDevRecord* dev, const cHouseTexture& wall, VX_TEXTURE_ARR* arr);
   uint32_t KeyColour(uint32_t otherwise) const;
   void DrawSolid(VxDevRecord* dev, const tagPOINT* points, int count, const uint32_t* sizes, int parts,
                  uint32_t colour, bool outline);
   void DrawSolidWall(VxDevRecord* dev, const cHouseTexture& wall);
   void DrawSolidRoof(VxDevRecord* dev, const c3DObject& object);
+  void SetTextureFrame(VxProjection* projection, const tagPOINT& p, const tagPOINT& q, int len4, int height,
+                       const DBL_POINT3& top, const DBL_POINT3& topQ, const DBL_POINT3& bottom, cHouseTexture* wall);
+  int DrawTextureWall(VxDevRecord* dev, const cHouseTexture& wall, VX_TEXTURE_ARR* arr);
+  int DrawTexture(VxDevRecord* dev, const tagPOINT* quad, const cHouseTexture& wall, const VX_TEXTURE_ARR& arr);
+  int DrawConvexTexture(VxDevRecord* dev, const tagPOINT* quad, unsigned top, unsigned bottom,
+                        const cHouseTexture& wall, const VX_TEXTURE_ARR& arr);
+  const uint16_t* SetActiveTexture(const VX_TEXTURE_ARR& arr, int index, const uint16_t** last) const;
+  void ColoriseTextures(uint16_t from, uint16_t to);
 
   double m_focal = 0;
+  tagPOINT m_centre{0, 0};
   vx_vector<VX_TEXTURE_DRAW_PARAMS> m_textures;
   uint8_t m_texturesDirty = 1;
   uint32_t m_options = 1;  // bit 0: window band
@@ -83,6 +93,7 @@ class VxDrawTexture : public VxDraw, public VxOwnNewDelete {
   int32_t m_objectCount = 0;
   vx_vector<cHouseTexture> m_houses;
   vx_vector<tagPOINT> m_vertices;
+  vx_vector<DBL_POINT3> m_cameraPoints;  // of the vertices, for the texture planes
   vx_vector<c3DObject>* m_objects = nullptr;
   VxBitBuffer m_mask;
   int m_drawOnce = 1;

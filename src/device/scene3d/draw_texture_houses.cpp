@@ -21,6 +21,12 @@ uint32_t Shade(uint32_t colour, int delta) {
   return out;
 }
 
+void Cross(const double* a, const double* b, double* out) {
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
 }  // namespace
 
 VxDrawTexture::VxDrawTexture() { Clear(); }
@@ -28,6 +34,7 @@ VxDrawTexture::VxDrawTexture() { Clear(); }
 void VxDrawTexture::Clear() {
   m_houses.clear();
   m_vertices.clear();
+  m_cameraPoints.clear();
   m_clipRow = 0;
   m_objectCount = 0;
 }
@@ -103,13 +110,15 @@ bool VxDrawTexture::AddHouse(VX_VIEW_OBJ_SET* set, const VX_3D_SIMPLE_POLYGON_DR
       DBL_POINT3 cam{0, 0, 0};
       ok = lean->PlaneToScreen(&ring[i], height, &screen, &cam) != 0;
       m_vertices.push_back(screen);
+      m_cameraPoints.push_back(cam);
       depthSum += cam.z;
     }
     tops.push_back(ok ? int32_t(first) : -1);
     if (!ok) {
-      m_vertices.resize(first);
+      size_t keep = c > 0 ? first : vertices;
+      m_vertices.resize(keep);
+      m_cameraPoints.resize(keep);
       if (c > 0) continue;
-      m_vertices.resize(vertices);
       return false;
     }
     cHouseTexture roof;
@@ -132,7 +141,7 @@ bool VxDrawTexture::AddHouse(VX_VIEW_OBJ_SET* set, const VX_3D_SIMPLE_POLYGON_DR
   ring = params->points;
   for (int c = 0; c < params->partCount; ring += params->partSizes[c++])
     if (tops[size_t(c)] >= 0 && params->partSizes[c] > 1)
-      AddWalls(projection, params, ring, params->partSizes[c], size_t(tops[size_t(c)]), c == 0,
+      AddWalls(projection, params, ring, params->partSizes[c], size_t(tops[size_t(c)]), c == 0, height,
                object.untextured || texW == 0);
   object.wallCount = int32_t(m_houses.size()) - object.firstWall;
   object.recordCount = int32_t(m_houses.size() - records);
@@ -143,7 +152,7 @@ bool VxDrawTexture::AddHouse(VX_VIEW_OBJ_SET* set, const VX_3D_SIMPLE_POLYGON_DR
 }
 
 void VxDrawTexture::AddWalls(VxProjection* projection, const VX_3D_SIMPLE_POLYGON_DRAW_PARAMS* params,
-                             const tagPOINT* ring, unsigned n, size_t tops, bool outer, bool solid) {
+                             const tagPOINT* ring, unsigned n, size_t tops, bool outer, int height, bool solid) {
   const VxProjection::VxLean* lean = projection->GetLean();
   double sign = IsContourReversed(ring, n) ? -1.0 : 1.0;
   for (unsigned i = 1; i < n; ++i) {
@@ -162,19 +171,63 @@ void VxDrawTexture::AddWalls(VxProjection* projection, const VX_3D_SIMPLE_POLYGO
     wall.firstVertex = int32_t(m_vertices.size());
     wall.vertexCount = 4;
     const tagPOINT tq = m_vertices[tops + i], tp = m_vertices[tops + i - 1];
+    const DBL_POINT3 ctq = m_cameraPoints[tops + i], ctp = m_cameraPoints[tops + i - 1];
     for (const tagPOINT& v : {bp, bq, tq, tp}) m_vertices.push_back(v);
+    for (const DBL_POINT3& v : {cp, cq, ctq, ctp}) m_cameraPoints.push_back(v);
+    double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
+    int len4 = int(std::sqrt(16 * (dx * dx + dy * dy)));
     wall.depthKey = int32_t(cp.z + cq.z) >> 1;
     wall.light = light;
     if (clipped || solid) {
       wall.colour = Shade(params->colour, int(-50 * light));
     } else {
-      // Textured walls keep the tint; the frame draws them solid until the
-      // texture fill is in place.
       wall.textureIndex = 0;
       wall.colour = params->tintColour;
+      SetTextureFrame(projection, p, q, len4, height, ctp, ctq, cp, &wall);
     }
     m_houses.push_back(wall);
   }
+}
+
+void VxDrawTexture::SetTextureFrame(VxProjection* projection, const tagPOINT& p, const tagPOINT& q, int len4,
+                                    int height, const DBL_POINT3& top, const DBL_POINT3& topQ,
+                                    const DBL_POINT3& bottom, cHouseTexture* wall) {
+  const VxProjection::VxLean* lean = projection->GetLean();
+  double len = len4 * 0.25, h = height ? height : 1;
+  const double U[3] = {(topQ.x - top.x) / len, (topQ.y - top.y) / len, (topQ.z - top.z) / len};
+  const double V[3] = {(bottom.x - top.x) / h, (bottom.y - top.y) / h, (bottom.z - top.z) / h};
+  Cross(U, V, wall->N);
+  if (m_options & 1) {
+    tagPOINT band[4];
+    DBL_POINT3 cams[4];
+    const tagPOINT* ends[4] = {&p, &q, &q, &p};
+    const int heights[4] = {m_bandLow, m_bandLow, m_bandHigh, m_bandHigh};
+    bool ok = true;
+    for (int k = 0; k < 4 && ok; ++k) ok = lean->PlaneToScreen(ends[k], heights[k], &band[k], &cams[k]) != 0;
+    if (ok) {
+      wall->bandFirst = int32_t(m_vertices.size());
+      wall->bandCount = 4;
+      m_vertices.insert(m_vertices.end(), band, band + 4);
+      m_cameraPoints.insert(m_cameraPoints.end(), cams, cams + 4);
+    }
+  }
+  int texW = m_textures[0].width, texH = m_textures[0].height ? m_textures[0].height : 1;
+  double t = len4 * m_textureScale / (texW * 4.0);
+  wall->uTileLimit = int32_t(t) + 1;
+  wall->vTileLimit = int32_t(height * m_textureScale / texH) + 1;
+  DBL_POINT3 origin = top;
+  if (p.y >= m_clipRow && t > 0) {
+    // The wall begins on the frame's cut: whole tiles end at q, so the
+    // windows stay put while the cut moves.
+    wall->uTileLow = -1;
+    wall->uTileOffset = -int32_t(t);
+    double k = 1 - (int32_t(t) + 1) / t;
+    tagPOINT from{int32_t(p.x + (q.x - p.x) * k), int32_t(p.y + (q.y - p.y) * k)}, unused{0, 0};
+    lean->PlaneToScreen(&from, (m_options & 1) ? m_bandHigh : height, &unused, &origin);
+  }
+  const double O[3] = {origin.x * m_textureScale, origin.y * m_textureScale, origin.z * m_textureScale};
+  Cross(O, U, wall->A);
+  Cross(V, O, wall->B);
 }
 
 uint32_t VxDrawTexture::KeyColour(uint32_t otherwise) const {
@@ -248,22 +301,34 @@ void VxDrawTexture::DrawSolidRoof(VxDevRecord* dev, const c3DObject& object) {
             object.untextured != 0);
 }
 
+void VxDrawTexture::DrawWall(VxDevRecord* dev, const cHouseTexture& wall, VX_TEXTURE_ARR* arr) {
+  if (m_textures.empty() || !DrawTextureWall(dev, wall, arr)) DrawSolidWall(dev, wall);
+}
+
 void VxDrawTexture::Draw(VxDevRecord* dev, VX_VIEW_SETTINGS*, VxProjection* projection, cMaskMap*) {
   if (!dev || !m_objects) return;
-  if (projection) m_focal = projection->GetLean()->m_L;
+  m_focal = 0;
+  if (projection && projection->GetLean()->m_tilted) {
+    m_focal = projection->GetLean()->m_L;
+    m_centre = projection->GetScreenGeo();
+  }
   for (VX_TEXTURE_DRAW_PARAMS& t : m_textures) dev->FillTextureParam(&t);
   for (const c3DObject& object : *m_objects) {
     if (size_t(object.firstRecord) >= m_houses.size()) continue;
+    VX_TEXTURE_ARR arr;
+    arr.textures = m_textures.data();
+    arr.count = int32_t(m_textures.size());
+    arr.houseId = object.houseId;
     bool roof = object.roofCount != 0 && size_t(object.firstRoof) < m_houses.size();
     int64_t lastWall = std::min<int64_t>(int64_t(object.firstWall) + object.wallCount, int64_t(m_houses.size()));
     auto begin = m_houses.begin() + object.firstWall, end = m_houses.begin() + std::max<int64_t>(lastWall, object.firstWall);
     if (m_drawOnce) {
       std::sort(begin, end, [](const cHouseTexture& a, const cHouseTexture& b) { return a.depthKey < b.depthKey; });
       if (roof) DrawSolidRoof(dev, object);
-      for (auto w = begin; w != end; ++w) DrawSolidWall(dev, *w);
+      for (auto w = begin; w != end; ++w) DrawWall(dev, *w, &arr);
     } else {
       std::sort(begin, end, [](const cHouseTexture& a, const cHouseTexture& b) { return a.depthKey > b.depthKey; });
-      for (auto w = begin; w != end; ++w) DrawSolidWall(dev, *w);
+      for (auto w = begin; w != end; ++w) DrawWall(dev, *w, &arr);
       if (roof) DrawSolidRoof(dev, object);
     }
   }

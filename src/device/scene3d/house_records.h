@@ -52,3 +52,13 @@ struct cHouseTexture {
   int32_t uTileOffset = 0, uTileLow = 0, vTileLow = 0, uTileLimit = 0, vTileLimit = 0;
   int32_t kind = kRoof;
 };
+
+struct VX_TEXTURE_DRAW_PARAMS;
+
+// The textures of the house being drawn and the tile range of its wall.
+struct VX_TEXTURE_ARR {
+  VX_TEXTURE_DRAW_PARAMS* textures = nullptr;
+  int32_t count = 0;
+  uint32_t houseId = 0;
+  int32_t uTileOffset = 0, uTileLow = 0, vTileLow = 0, uTileLimit = 0, vTileLimit = 0;
+};

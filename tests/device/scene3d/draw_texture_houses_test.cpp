@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
+#include "device/record/work_space_link.h"
 #include "device/scene3d/draw_shadows.h"
 #include "device/scene3d/draw_sky.h"
 #include "device/scene3d/draw_texture.h"
 #include "device/scene3d/draw_track.h"
 #include "device/scene3d/software_record.h"
+#include "foundation/text/wide_string.h"
+#include "graphics/bitmap.h"
 #include "graphics/pixel_format.h"
 #include "projection/map_projection.h"
 #include "support/png_file.h"
@@ -70,6 +74,150 @@ struct TiltedScene {
   }
 };
 
+// A work space whose picture container holds the wall textures named in
+// `names` (handles 1, 2, ...), each an 8 x 8 16-bit bitmap in one device
+// colour of `colours`.
+class WallTextures : public IVxDevWorkSpace {
+ public:
+  explicit WallTextures(std::vector<std::u16string> names, std::vector<uint16_t> colours = {})
+      : m_names(std::move(names)) {
+    for (size_t i = 0; i < m_names.size(); ++i) {
+      BMP* bmp = CreateBmp();
+      bmp->width = 8, bmp->height = 8, bmp->bitCount = 16;
+      bmp->bytesPerLine = BytesPerLine(8, 16);
+      bmp->pixels = static_cast<uint8_t*>(jMemCalloc(size_t(bmp->bytesPerLine) * 8, 1));
+      uint16_t c = i < colours.size() ? colours[i] : 0;
+      for (int k = 0; k < 64; ++k) reinterpret_cast<uint16_t*>(bmp->pixels)[k] = c;
+      m_bmps.push_back(bmp);
+    }
+    VxSetDevWorkSpace(this);
+  }
+  ~WallTextures() override {
+    VxSetDevWorkSpace(nullptr);
+    for (BMP* b : m_bmps) DeleteBmp(b);
+  }
+  // A window of `glass` in every texture, away from the key pixel.
+  void Windows(uint16_t glass) {
+    for (BMP* b : m_bmps)
+      for (int y = 1; y < 5; ++y)
+        for (int x = 2; x < 6; ++x) reinterpret_cast<uint16_t*>(b->pixels)[y * 8 + x] = glass;
+  }
+  VxBmpContainer* GetPictBmpContainer(VxWorkSpace*) override { return reinterpret_cast<VxBmpContainer*>(32); }
+  BMP* GetBmpByHandle(VxBmpContainer*, unsigned handle) override {
+    return handle >= 1 && handle <= m_bmps.size() ? m_bmps[handle - 1] : nullptr;
+  }
+  BMP* GetBmpByName(VxBmpContainer*, const vxchar* name, unsigned* handle) override {
+    *handle = unsigned(-1);
+    for (size_t i = 0; i < m_names.size(); ++i)
+      if (VXString(name) == VXString(m_names[i].c_str())) *handle = unsigned(i + 1);
+    return *handle == unsigned(-1) ? nullptr : m_bmps[*handle - 1];
+  }
+
+ private:
+  std::vector<std::u16string> m_names;
+  std::vector<BMP*> m_bmps;
+};
+
+TEST(DrawTextureHouses, OneTextureByDayTwoAtNightMissingOnesDropped) {
+  WallTextures ws({u"WALL_01_DAY.bmp", u"WALL_01_NIGHT.bmp", u"WALL_01_1_NIGHT.bmp"});
+  auto rec = PlainRecord(kW, kH, 0);
+  struct Case {
+    VX_PALETTE_TYPE palette;
+    size_t textures;
+  } cases[] = {{VX_PALETTE_DAY, 1}, {VX_PALETTE_NIGHT, 2}, {VX_PALETTE_NONE, 0}};
+  TiltedScene scene;
+  for (const Case& c : cases) {
+    scene.settings.paletteType = c.palette;
+    scene.houses.Reset();
+    scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+    EXPECT_EQ(scene.houses.Textures().size(), c.textures) << c.palette;
+  }
+  // Loaded once until the next Reset.
+  scene.settings.paletteType = VX_PALETTE_DAY;
+  scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+  EXPECT_EQ(scene.houses.Textures().size(), 0u);
+  WallTextures dayOnly({u"WALL_01_NIGHT.bmp"});
+  scene.settings.paletteType = VX_PALETTE_NIGHT;
+  scene.houses.Reset();
+  scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+  EXPECT_EQ(scene.houses.Textures().size(), 1u);
+}
+
+TEST(DrawTextureHouses, FiveMetreAndFarHousesStaySolid) {
+  WallTextures ws({u"WALL_01_DAY.bmp"});
+  const int cx = kW / 2, cy = kH * 2 / 3;
+  auto rec = PlainRecord(kW, kH, 0);
+  struct Case {
+    int metres, planeY;
+    bool textured;
+  } cases[] = {{5, -60, false}, {6, -60, true}, {15, -60, true}, {15, -400, false}};
+  for (const Case& c : cases) {
+    TiltedScene scene;
+    scene.settings.textureFlag = 1;
+    scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+    ASSERT_EQ(scene.houses.Textures().size(), 1u);
+    ASSERT_TRUE(scene.Add(TiltedScene::Square(cx - 20, cy + c.planeY, 40), 0x808080, c.metres, 1));
+    bool textured = false;
+    for (const cHouseTexture& r : scene.houses.Records()) textured |= r.textureIndex == 0;
+    EXPECT_EQ(textured, c.textured) << c.metres << " " << c.planeY;
+  }
+}
+
+// The pixel colours on the near wall of a tall textured house drawn opaque.
+std::set<uint16_t> WallColours(VX_PALETTE_TYPE palette, uint32_t tint, std::vector<uint16_t>* all = nullptr) {
+  const int cx = kW / 2, cy = kH * 2 / 3;
+  TiltedScene scene;
+  scene.settings.textureFlag = 1;
+  scene.settings.paletteType = palette;
+  auto rec = PlainRecord(kW, kH, 0);
+  scene.houses.SetWallDrawParams(0, 2, false);
+  scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+  const auto ring = TiltedScene::Square(cx - 60, cy - 40, 120);
+  const uint32_t sizes[] = {uint32_t(ring.size())};
+  VX_3D_SIMPLE_POLYGON_DRAW_PARAMS house;
+  house.colour = 0x808080;
+  house.partCount = 1;
+  house.points = ring.data();
+  house.partSizes = sizes;
+  house.tintColour = tint;
+  EXPECT_TRUE(scene.houses.AddHouse(&scene.set, &house, 40, 10.0, 7));
+  scene.Draw(rec.get());
+  tagPOINT a{0, 0}, b{0, 0};
+  const tagPOINT pa{cx - 50, cy + 80}, pb{cx + 50, cy + 80};
+  scene.projection.GetLean()->PlaneToScreen(&pa, 0, &a, static_cast<double*>(nullptr));
+  scene.projection.GetLean()->PlaneToScreen(&pb, 0, &b, static_cast<double*>(nullptr));
+  std::set<uint16_t> colours;
+  for (int y = a.y - 30; y < a.y - 5; ++y)
+    for (int x = a.x; x <= b.x; ++x) {
+      colours.insert(Pixel(*rec, x, y));
+      if (all) all->push_back(Pixel(*rec, x, y));
+    }
+  return colours;
+}
+
+constexpr uint16_t kDay = 0x1234, kDark = 0x0421, kLit = 0x7FE0;
+
+TEST(DrawTextureHouses, WallsShowTheirTextureByDay) {
+  WallTextures ws({u"WALL_01_DAY.bmp"}, {kDay});
+  EXPECT_EQ(WallColours(VX_PALETTE_DAY, 0xFFFFFFFFu), (std::set<uint16_t>{kDay}));
+}
+
+TEST(DrawTextureHouses, NightWallsMixDarkAndLitTilesTheSameEveryFrame) {
+  WallTextures ws({u"WALL_01_NIGHT.bmp", u"WALL_01_1_NIGHT.bmp"}, {kDark, kLit});
+  std::vector<uint16_t> first, second;
+  EXPECT_EQ(WallColours(VX_PALETTE_NIGHT, 0xFFFFFFFFu, &first), (std::set<uint16_t>{kDark, kLit}));
+  WallColours(VX_PALETTE_NIGHT, 0xFFFFFFFFu, &second);
+  EXPECT_EQ(first, second);
+}
+
+TEST(DrawTextureHouses, TintReplacesTheKeyColourAndLeavesTexturesAsTheyWere) {
+  WallTextures ws({u"WALL_01_DAY.bmp"}, {kDay});
+  const uint32_t tint = 0x00FF00;
+  EXPECT_EQ(WallColours(VX_PALETTE_DAY, tint), (std::set<uint16_t>{VxColorToDevice(tint)}));
+  // The texture is back to its own colour for the next untinted wall.
+  EXPECT_EQ(WallColours(VX_PALETTE_DAY, 0xFFFFFFFFu), (std::set<uint16_t>{kDay}));
+}
+
 TEST(DrawTextureHouses, WallsSeenFromBehindAreNotAdded) {
   const int cx = kW / 2, cy = kH * 2 / 3;
   for (int reversed = 0; reversed < 2; ++reversed) {
@@ -127,7 +275,10 @@ TEST(DrawTextureHouses, DrawOnceBlendsOnlyTheNearerTranslucentWall) {
 
 TEST(DrawTextureHouses, TiltedSceneIsSavedForReview) {
   const int cx = kW / 2, cy = kH * 2 / 3;
+  WallTextures ws({u"WALL_01_DAY.bmp"}, {VxColorToDevice(0xC0D0E0)});
+  ws.Windows(VxColorToDevice(0x604020));
   TiltedScene scene;
+  scene.settings.textureFlag = 1;
   auto rec = PlainRecord(kW, kH, 0xB0C8B0);
   VxDrawSky sky(nullptr, nullptr);
   sky.SetColors(1);
@@ -145,7 +296,7 @@ TEST(DrawTextureHouses, TiltedSceneIsSavedForReview) {
   scene.houses.SetWallDrawParams(0, 2, false);
   scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
   const uint32_t colours[] = {0x6080C0, 0x90A0B0, 0x4070A0, 0xA08070, 0x7090D0};
-  const int at[][3] = {{-110, -80, 12}, {-50, -100, 30}, {20, -70, 20}, {70, -120, 45}, {-20, -20, 8}};
+  const int at[][3] = {{-110, -80, 12}, {-50, -100, 30}, {20, -70, 20}, {70, -120, 45}, {-20, -20, 5}};
   for (unsigned i = 0; i < 5; ++i)
     scene.Add(TiltedScene::Square(cx + at[i][0], cy + at[i][1], 36), colours[i], at[i][2], i + 1);
   scene.Draw(rec.get());
