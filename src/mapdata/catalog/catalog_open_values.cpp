@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "foundation/text/text_convert.h"
+#include "mapdata/cache/cell_cache.h"
 #include "mapdata/cache/poi_cache.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/resources/loaded_cells.h"
+#include "mapdata/road_graph/road_graph_cache.h"
 
 namespace {
 const double kUnitsPerDegree = 4294967296.0 / 360.0;
@@ -114,3 +116,18 @@ uint32_t VxMapCatalog::GetInfRoutersNumber(uint32_t* memory) {
 
 void VxMapCatalog::SetPoisCacheSize(uint32_t n) { m_poiCache->SetCacheSize(n); }
 void VxMapCatalog::ResetPoiCache() { m_poiCache->Reset(); }
+void VxMapCatalog::SetCellsCacheSize(uint32_t n) { m_cellCache->SetMemoryLimit(n); }
+void VxMapCatalog::SetRouteGraphCacheTraits(VxRouteGraphCacheTraits* traits) {
+  m_roadGraphs->SetRouteGraphCacheTraits(traits);
+}
+jRouterGraph* VxMapCatalog::GetRoadGraph(uint32_t map, uint32_t kind, int create) {
+  return GetRecord(map) ? m_roadGraphs->GetRoadGraph(kind, map, create) : nullptr;
+}
+
+// Cells released for routing leave every cached cell stale.
+int VxMapCatalog::SwapRouteSearch(uint32_t map, int release) {
+  VxCellsCollection* c = GetCollection(map);
+  const int released = c ? c->SwapRouteSearch(release) : 0;
+  if (released) ResetCache(0xFFFFFFFF);
+  return released;
+}

@@ -21,6 +21,8 @@ class VxDocument;
 class VxCacheCell;
 class VxCachePoi;
 class VxRoadGraphCache;
+class VxRouteGraphCacheTraits;
+class jRouterGraph;
 class VxDataCell;
 class VxMapCatalog;
 struct cGeoPoint;
@@ -193,6 +195,10 @@ class VxMapCatalog : public VxOwnNewDelete {
   uint32_t GetInfRoutersNumber(uint32_t* memory);
   void SetPoisCacheSize(uint32_t n);
   void ResetPoiCache();
+  void SetCellsCacheSize(uint32_t n);
+  void SetRouteGraphCacheTraits(VxRouteGraphCacheTraits* traits);
+  jRouterGraph* GetRoadGraph(uint32_t map, uint32_t kind, int create);
+  int SwapRouteSearch(uint32_t map, int release);
 
   // Coverage (catalog_coverage.cpp).
   int PickUpProperCoverageForOnePoint(const GEO_POINT* p);

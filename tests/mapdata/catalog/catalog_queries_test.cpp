@@ -14,6 +14,7 @@
 
 #include "catalog_fixture.h"
 #include "foundation/geometry/geo_point.h"
+#include "mapdata/cache/cell_cache.h"
 #include "mapdata/catalog/catalog_coverage.h"
 #include "mapdata/catalog/cells_set.h"
 
@@ -203,6 +204,11 @@ TEST_F(CatalogQueriesTest, OpenMapValuesComeFromTheMapFileOnlyWhileItIsOpen) {
   EXPECT_EQ(cat->ExtractDataCell(0, "D_00_00.cel", Wide((dir.path() / "x.cel").string()).c_str()), 1);
   EXPECT_EQ(cat->m_lastError, 0);
   EXPECT_EQ(int(std::filesystem::file_size(dir.path() / "x.cel")), cat->GetDataCellLength(0, "D_00_00.cel"));
+  cat->SetCellsCacheSize(123456);
+  EXPECT_EQ(cat->GetCellCache()->GetMemoryLimit(), 123456u);
+  // Nothing to swap out on a map without a resident router.
+  EXPECT_EQ(cat->SwapRouteSearch(0, 1), 0);
+  EXPECT_EQ(cat->GetRoadGraph(9, 0, 1), nullptr);
   // Switched off, the collection is no longer handed out.
   cat->SwitchOn(0, 0);
   EXPECT_EQ(cat->GetCellCollection(0), nullptr);
