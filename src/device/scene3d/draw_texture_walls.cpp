@@ -32,6 +32,25 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 }
 int64_t Mod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
 
+// A texel coordinate num / den as its floor and remainder (0 <= rem < den).
+struct Ratio {
+  int64_t whole, rem;
+  // num grows by dn and den by dd (den + dd stays positive).
+  void Step(int64_t dn, int64_t dd, int64_t den) {
+    int64_t next = den + dd;
+    rem += dn - dd * whole;
+    if (rem >= 16 * next || rem < -16 * next) {
+      // Far from the last texel (a near-grazing row): one division.
+      int64_t num = whole * next + rem;
+      whole = FloorDiv(num, next);
+      rem = num - whole * next;
+      return;
+    }
+    while (rem >= next) rem -= next, ++whole;
+    while (rem < 0) rem += next, --whole;
+  }
+};
+
 }  // namespace
 
 const uint16_t* VxDrawTexture::SetActiveTexture(const VX_TEXTURE_ARR& arr, int index, const uint16_t** last) const {
@@ -127,18 +146,25 @@ int VxDrawTexture::DrawConvexTexture(VxDevRecord* dev, const tagPOINT* quad, uns
     if (ww == 0 || (ww < 0 && ww + 128 * (x2 - x1) >= 0)) return;
     uint16_t* row = GetViewportLine(vp, int(y));
     uint8_t* mask = m_drawOnce ? m_mask.m_bytes.data() + size_t(y) * m_mask.m_rowBytes : nullptr;
-    for (int64_t x = x1; x <= x2 && x <= box.right; ++x, uu += stepU, vv += stepV, ww += 128) {
+    // Kept as u = floor(uu / ww) with its remainder, and likewise v, both
+    // carried pixel by pixel without a division; the signs are turned so
+    // that the denominator stays positive over the span.
+    int64_t du = stepU, dv = stepV, dw = 128;
+    if (ww < 0) uu = -uu, vv = -vv, ww = -ww, du = -du, dv = -dv, dw = -dw;
+    Ratio u{FloorDiv(uu, ww), 0}, v{FloorDiv(vv, ww), 0};
+    u.rem = uu - u.whole * ww;
+    v.rem = vv - v.whole * ww;
+    for (int64_t x = x1; x <= x2 && x <= box.right; ++x, u.Step(du, dw, ww), v.Step(dv, dw, ww), ww += dw) {
       if (x < box.left) continue;
       if (mask) {
         uint8_t bit = uint8_t(1u << (x & 7));
         if (mask[x >> 3] & bit) continue;
         mask[x >> 3] |= bit;
       }
-      int64_t u = FloorDiv(uu, ww), v = FloorDiv(vv, ww);
-      int64_t col = Mod(u, texW), line = Mod(v, texH);
+      int64_t col = Mod(u.whole, texW), line = Mod(v.whole, texH);
       if (night) {
-        int64_t uTile = std::clamp<int64_t>(FloorDiv(u, texW) + arr.uTileOffset, arr.uTileLow, arr.uTileLimit);
-        int64_t vTile = std::clamp<int64_t>(FloorDiv(v, texH), arr.vTileLow, arr.vTileLimit);
+        int64_t uTile = std::clamp<int64_t>(FloorDiv(u.whole, texW) + arr.uTileOffset, arr.uTileLow, arr.uTileLimit);
+        int64_t vTile = std::clamp<int64_t>(FloorDiv(v.whole, texH), arr.vTileLow, arr.vTileLimit);
         int lit = g_litWindows.lit[Mod(uTile + 1, 100) * 20 + Mod(int64_t(arr.houseId) + 1 + vTile, 20)];
         if (lit != active) {
           const uint16_t* other = SetActiveTexture(arr, lit, &last);
