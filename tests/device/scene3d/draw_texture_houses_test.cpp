@@ -68,6 +68,12 @@ struct TiltedScene {
     });
     houses.Draw(dev, &settings, &projection, nullptr);
   }
+  // The screen point of a plane point on the ground.
+  tagPOINT Ground(tagPOINT plane) const {
+    tagPOINT screen{0, 0};
+    projection.GetLean()->PlaneToScreen(&plane, 0, &screen, static_cast<double*>(nullptr));
+    return screen;
+  }
   int Walls() const {
     return int(std::count_if(houses.Records().begin(), houses.Records().end(),
                              [](const cHouseTexture& r) { return r.kind == cHouseTexture::kWall; }));
@@ -182,10 +188,7 @@ std::set<uint16_t> WallColours(VX_PALETTE_TYPE palette, uint32_t tint, std::vect
   house.tintColour = tint;
   EXPECT_TRUE(scene.houses.AddHouse(&scene.set, &house, 40, 10.0, 7));
   scene.Draw(rec.get());
-  tagPOINT a{0, 0}, b{0, 0};
-  const tagPOINT pa{cx - 50, cy + 80}, pb{cx + 50, cy + 80};
-  scene.projection.GetLean()->PlaneToScreen(&pa, 0, &a, static_cast<double*>(nullptr));
-  scene.projection.GetLean()->PlaneToScreen(&pb, 0, &b, static_cast<double*>(nullptr));
+  const tagPOINT a = scene.Ground({cx - 50, cy + 80}), b = scene.Ground({cx + 50, cy + 80});
   std::set<uint16_t> colours;
   for (int y = a.y - 30; y < a.y - 5; ++y)
     for (int x = a.x; x <= b.x; ++x) {
@@ -245,9 +248,7 @@ TEST(DrawTextureHouses, NearerHouseCoversTheFartherInTheOpaqueRegime) {
   ASSERT_TRUE(scene.Add(farRing, 0xFF0000, 40, 1));
   scene.Draw(rec.get());
   // The near house's front wall, in the middle of its bottom edge.
-  tagPOINT ground{0, 0};
-  const tagPOINT mid{cx, cy};
-  scene.projection.GetLean()->PlaneToScreen(&mid, 0, &ground, static_cast<double*>(nullptr));
+  const tagPOINT ground = scene.Ground({cx, cy});
   uint16_t px = Pixel(*rec, ground.x, ground.y - 3);
   EXPECT_GT(px >> 10 & 31, 0) << std::hex << px;  // red channel of 0x0000FF
   EXPECT_EQ(px & 31, 0) << std::hex << px;
@@ -263,14 +264,34 @@ TEST(DrawTextureHouses, DrawOnceBlendsOnlyTheNearerTranslucentWall) {
   ASSERT_TRUE(scene.Add(TiltedScene::Square(cx - 20, cy - 90, 40), 0xFF0000, 40, 1));
   ASSERT_TRUE(scene.Add(TiltedScene::Square(cx - 20, cy - 40, 40), 0x0000FF, 40, 2));
   scene.Draw(rec.get());
-  tagPOINT ground{0, 0};
-  const tagPOINT mid{cx, cy};
-  scene.projection.GetLean()->PlaneToScreen(&mid, 0, &ground, static_cast<double*>(nullptr));
+  const tagPOINT ground = scene.Ground({cx, cy});
   // Black under one blend of the near wall's shaded red at 196.
   uint16_t px = Pixel(*rec, ground.x, ground.y - 3);
   EXPECT_EQ(px & 31, 0) << std::hex << px;
   EXPECT_GT(px >> 10 & 31, 0) << std::hex << px;
   EXPECT_LE(px >> 10 & 31, 31 * 24 / 32) << std::hex << px;
+}
+
+TEST(DrawTextureHouses, LevelTwoFiftyFiveOutlinesWithoutFilling) {
+  const int cx = kW / 2, cy = kH * 2 / 3;
+  TiltedScene scene;
+  auto rec = PlainRecord(kW, kH, 0);
+  scene.houses.SetWallDrawParams(0x00FF00, 255, true);
+  EXPECT_EQ(scene.houses.DrawOnce(), 0);
+  scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+  ASSERT_TRUE(scene.Add(TiltedScene::Square(cx - 20, cy - 40, 40), 0xFF0000, 40, 1));
+  scene.Draw(rec.get());
+  const tagPOINT ground = scene.Ground({cx, cy});
+  EXPECT_EQ(Pixel(*rec, ground.x, ground.y - 10), 0);  // inside the wall: not filled
+  int outline = 0, other = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      uint16_t px = Pixel(*rec, x, y);
+      outline += px == VxColorToDevice(0x00FF00);
+      other += px != 0 && px != VxColorToDevice(0x00FF00);
+    }
+  EXPECT_GT(outline, 40);
+  EXPECT_EQ(other, 0);
 }
 
 TEST(DrawTextureHouses, TiltedSceneIsSavedForReview) {
@@ -289,7 +310,7 @@ TEST(DrawTextureHouses, TiltedSceneIsSavedForReview) {
   shadows.StartDraw(rec.get());
   tagPOINT road[4];
   const tagPOINT plane[4] = {{cx - 120, cy + 20}, {cx + 120, cy + 20}, {cx + 120, cy + 35}, {cx - 120, cy + 35}};
-  for (int i = 0; i < 4; ++i) scene.projection.GetLean()->PlaneToScreen(&plane[i], 0, &road[i], static_cast<double*>(nullptr));
+  for (int i = 0; i < 4; ++i) road[i] = scene.Ground(plane[i]);
   shadows.DrawShadow(road, 4);
   shadows.Draw(rec.get(), &scene.settings, &scene.projection, nullptr);
 
