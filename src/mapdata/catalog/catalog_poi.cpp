@@ -8,6 +8,7 @@
 #include "datafiles/file_streams.h"
 #include "mapdata/cache/poi_cache.h"
 #include "foundation/storage/wide_file.h"
+#include "platform/file_time.h"
 #include "mapdata/catalog/cells_set.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/catalog/search_index.h"
@@ -304,6 +305,28 @@ int VxMapCatalog::InitSearchByText(VX_MAP_PROPERTY p, VxSearch* search) {
     }
   }
   delete old;
+  return 1;
+}
+
+int VxMapCatalog::InitSearchByTextEx(VX_MAP_PROPERTY p, VxSearch* search) {
+  vxchar text[kPathMax], binary[kPathMax];
+  if (!search || !FormPathByMapProp(1, p, text) || !FormPathByMapProp(0, p, binary)) return 0;
+  VxStreamBinFile* t = OpenRead(text);
+  if (!t) return InitSearchByText(p, search);
+  const double modified = GetFileDoubleTime(text);
+  if (VxStreamBinFile* b = OpenRead(binary)) {
+    // The index takes the stream over.
+    if (search->LoadToDraw(b, p, 0xFFFFFFFF) && search->m_modified == modified) {
+      delete t;
+      return 1;
+    }
+  }
+  const int ok = search->LoadFromText(t, p, m_resources);
+  delete t;
+  if (!ok) return 0;
+  search->m_modified = modified;
+  VxStreamBinFile out;
+  if (out.SetSourceName(binary, false) && out.Create(true) && search->StoreToBinaryFile(&out)) out.Close();
   return 1;
 }
 

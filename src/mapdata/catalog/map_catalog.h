@@ -248,6 +248,8 @@ class VxMapCatalog : public VxOwnNewDelete {
   void ResetPoisSet(cMemStruct* set);
   int FormPathByMapProp(int text, VX_MAP_PROPERTY p, vxchar* out);
   int InitSearchByText(VX_MAP_PROPERTY p, VxSearch* search);
+  // The same through a binary cache stamped with the text file's time.
+  int InitSearchByTextEx(VX_MAP_PROPERTY p, VxSearch* search);
   // The side-file indexes, made when missing; they need the resource catalog.
   void InitEnvironment();
   void ResetEnvironment();

@@ -25,6 +25,7 @@ int VxSearch::LoadToFindStreet(VxStream* s, uint32_t) {
 int VxSearch::LoadFromText(VxStream*, VX_MAP_PROPERTY, VxResources*) { return 0; }
 int VxSearch::LoadBookmarks(VxStream*, VxResources*) { return 0; }
 int VxSearch::StoreToTextFile(VxStream*, VxResources*) { return 0; }
+int VxSearch::StoreToBinaryFile(VxStream*) { return 0; }
 int VxSearch::Create(VX_MAP_PROPERTY, int, int) { return 0; }
 const vxchar* VxSearch::GetTopicName() { return nullptr; }
 uint32_t VxSearch::GetUsedObjects(uint16_t** codes) {

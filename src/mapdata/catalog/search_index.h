@@ -29,6 +29,7 @@ class VxSearch : public VxOwnNewDelete {
   virtual int LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r);
   virtual int LoadBookmarks(VxStream* s, VxResources* r);
   virtual int StoreToTextFile(VxStream* s, VxResources* r);
+  virtual int StoreToBinaryFile(VxStream* s);
   virtual int Create(VX_MAP_PROPERTY p, int a, int b);
   virtual const vxchar* GetTopicName();
   virtual uint32_t GetUsedObjects(uint16_t** codes);
@@ -49,6 +50,7 @@ class VxSearch : public VxOwnNewDelete {
   virtual int AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame, cMemStruct* set);
 
   uint32_t m_visibleLimit = 0x7FFFFFFF;  // 31 bits: objects shown at most
+  double m_modified = 0;                 // of the text a binary cache was built from
 };
 
 typedef VxSearch* (*VxSearchFactory)();

@@ -19,6 +19,7 @@ using vxtest::Wide;
 using vxtest::WriteMap;
 
 int g_loads = 0;
+int g_textLoads = 0;
 
 // Opens what starts with "SCH1"; writes that tag as its text form.
 class TagSearch : public VxSearch {
@@ -26,7 +27,12 @@ class TagSearch : public VxSearch {
   ~TagSearch() override { delete m_stream; }
   int LoadToDraw(VxStream* s, VX_MAP_PROPERTY, uint32_t) override { return take(s); }
   int LoadToFindStreet(VxStream* s, uint32_t) override { return take(s); }
-  int LoadFromText(VxStream* s, VX_MAP_PROPERTY, VxResources*) override { return tagged(s, "SCH1"); }
+  int LoadFromText(VxStream* s, VX_MAP_PROPERTY, VxResources*) override {
+    ++g_textLoads;
+    return tagged(s, "SCH1");
+  }
+  // The binary form: the tag, then the time stamp.
+  int StoreToBinaryFile(VxStream* s) override { return s->Write("SCH1", 4) && s->Write(&m_modified, 8); }
   int LoadBookmarks(VxStream* s, VxResources*) override { return tagged(s, "BKM1"); }
   int StoreToTextFile(VxStream* s, VxResources*) override { return s->Write("SCH1 bookmarks", 14); }
   int Create(VX_MAP_PROPERTY, int, int) override { return 1; }
@@ -67,8 +73,11 @@ class TagSearch : public VxSearch {
  private:
   int take(VxStream* s) {
     ++g_loads;
+    delete m_stream;
     m_stream = s;
-    return tagged(s, "SCH1");
+    if (!tagged(s, "SCH1")) return 0;
+    if (s->Read(&m_modified, 8) != 8) m_modified = 0;
+    return 1;
   }
   static int tagged(VxStream* s, const char* tag) {
     char head[4] = {0, 0, 0, 0};
@@ -96,6 +105,7 @@ class CatalogPoiTest : public ::testing::Test {
     std::filesystem::create_directories(write());
     VxSetSearchFactory(MakeTagSearch);
     g_loads = 0;
+    g_textLoads = 0;
   }
   void TearDown() override { VxSetSearchFactory(nullptr); }
   void Start() {
@@ -239,6 +249,28 @@ TEST_F(CatalogPoiTest, APoiSetWithoutSignAndCameraFramesUsesTheMainFrameForAllKi
   EXPECT_EQ(entries(), (V{{74, 0xFFFFFFFF, 100}, {75, 0xFFFFFFFF, 300}, {76, 0xFFFFFFFF, 100}}));
   cat->ResetPoisSet(&set);
   EXPECT_EQ(set.getCount(), 0u);
+}
+
+TEST_F(CatalogPoiTest, TheBinaryCacheOfASideFileIsUsedWhileItsTimeMatchesTheText) {
+  Start();
+  Text("SpeedCam.bkm", "SCH1 cams");
+  auto load = [&] {
+    TagSearch s;
+    return cat->InitSearchByTextEx(76, &s);
+  };
+  ASSERT_EQ(load(), 1);
+  EXPECT_EQ(g_textLoads, 1);
+  ASSERT_TRUE(std::filesystem::exists(write() / "SpeedCam.bin"));
+  ASSERT_EQ(load(), 1);
+  EXPECT_EQ(g_textLoads, 1);
+  vxtest::Touch((write() / "SpeedCam.bkm").string(), 120);
+  ASSERT_EQ(load(), 1);
+  EXPECT_EQ(g_textLoads, 2);
+  ASSERT_EQ(load(), 1);
+  EXPECT_EQ(g_textLoads, 2);
+  // No text file: as without the cache, so a missing camera file gives nothing.
+  std::filesystem::remove(write() / "SpeedCam.bkm");
+  EXPECT_EQ(load(), 0);
 }
 
 TEST_F(CatalogPoiTest, SideFilePathsAndTopicNames) {
