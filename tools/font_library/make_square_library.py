@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the tests' hand-specified square font library with vxf.py.
+"""Writes the tests' square font library, laid out by hand below, with vxf.py.
 
     make_square_library.py OUTPUT NAME...
 

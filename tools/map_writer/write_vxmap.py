@@ -186,8 +186,8 @@ def add_catalog_props(box, args, make_cell, bounds):
         box.set_text(36, args.country)
     if args.general:
         box.props[84] = 1
-    for spec in args.search_index:
-        prop, _, bad = spec.partition(":")
+    for option in args.search_index:
+        prop, _, bad = option.partition(":")
         box.add_resource(int(prop), "%s.sch" % prop, resource_bytes(b"BAD!" if bad else b"SCH1", (1, 0, 0), 100))
 
 
