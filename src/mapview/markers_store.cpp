@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include <unistd.h>
+
 #include "foundation/diagnostics/trace.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/wide_file.h"
@@ -39,6 +41,13 @@ std::string field(const VXString& s, bool isText) {
     while (n > 0 && (static_cast<unsigned char>(buf[n]) & 0xC0) == 0x80) --n;
   }
   return std::string(buf, size_t(n));
+}
+
+// Whether the file is there, without allocating (a failed open may have run
+// out of memory).
+bool exists(const VXString& path) {
+  char name[4 * 256 + 4];
+  return Wide2Char(VX_CP_UTF8, 0, path.c_str(), -1, name, sizeof name) >= 0 && access(name, F_OK) == 0;
 }
 
 VXString wideOf(unsigned codePage, const char* s, size_t n) {
@@ -128,7 +137,7 @@ bool VXMarkersStore::Load() {
     const VXString path = FilePath(), temp = path + u".tmp";
     VxDurableRecover(temp.c_str(), path.c_str());
     FILE* f = vxwfopen(path.c_str(), u"rb");
-    if (!f) return true;
+    if (!f) return !exists(path);  // no file yet: an empty store; one that did not open: a failed load
     std::string text;
     char chunk[4096];
     for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);

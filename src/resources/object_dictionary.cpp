@@ -148,42 +148,49 @@ int VxDictionary::numberOf(int ind, const vxchar* name) const {
   return v.v.l;
 }
 
-int VxDictionary::GetIndByObjCode(unsigned short code) const {
+namespace {
+
+VX_VARIANT codeKey(unsigned short code) {
   VX_VARIANT v;
   v.type = VX_TYPE_INT;
   v.v.l = code;
+  return v;
+}
+
+VX_VARIANT acronKey(const vxchar* acron) {
+  VX_VARIANT v;
+  v.type = VX_TYPE_TEXT;
+  v.v.s = acron;
+  return v;
+}
+
+}  // namespace
+
+// Objects are found by their first attribute (findIndFirst); categories and
+// attribute definitions by the matching attribute itself.
+int VxDictionary::GetIndByObjCode(unsigned short code) const {
+  const VX_VARIANT v = codeKey(code);
   return m_xml.findIndFirst(kDoc, u"obj", u"code", &v);
 }
 
 int VxDictionary::GetIndByObjAcron(const vxchar* acron) const {
-  if (!acron) return -1;
-  VX_VARIANT v;
-  v.type = VX_TYPE_TEXT;
-  v.v.s = acron;
-  return m_xml.findIndFirst(kDoc, u"obj", u"acron", &v);
+  const VX_VARIANT v = acronKey(acron);
+  return acron ? m_xml.findIndFirst(kDoc, u"obj", u"acron", &v) : -1;
 }
 
 int VxDictionary::GetIndByCatAcron(const vxchar* acron) const {
-  if (!acron) return -1;
-  VX_VARIANT v;
-  v.type = VX_TYPE_TEXT;
-  v.v.s = acron;
-  return m_xml.findInd(kDoc, u"category", u"acron", &v);
+  const VX_VARIANT v = acronKey(acron);
+  return acron ? m_xml.findInd(kDoc, u"category", u"acron", &v) : -1;
 }
 
 int VxDictionary::GetIndByAttrCode(unsigned short code) const {
-  VX_VARIANT v;
-  v.type = VX_TYPE_INT;
-  v.v.l = code;
+  const VX_VARIANT v = codeKey(code);
   return m_xml.findInd(kDoc, u"attrDef", u"code", &v);
 }
 
 int VxDictionary::GetIndByAttrAcron(const vxchar* acron) const {
-  if (!acron) return -1;
-  VX_VARIANT v;
-  v.type = VX_TYPE_TEXT;
-  v.v.s = acron;
-  return m_xml.findInd(kDoc, u"attrDef", u"acron", &v);
+  const VX_VARIANT v = acronKey(acron);
+  return acron ? m_xml.findInd(kDoc, u"attrDef", u"acron", &v) : -1;
 }
 
 unsigned short VxDictionary::GetCodeByInd(int ind) const {

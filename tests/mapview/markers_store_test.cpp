@@ -3,16 +3,14 @@
 #include "mapview/markers_store.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "foundation/storage/durable_file.h"
+#include "support/alloc_sweep.h"
+#include "support/save_kill.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -123,30 +121,15 @@ TEST_F(MarkersStore, ValuesTheLineFormatCannotCarryPlantNothing) {
   EXPECT_EQ(back.GetMarkerByNdx(0)->point.lat, 7);
 }
 
-VxDurableStep g_kill_at = VxDurableStep::Open;
-bool KillAtChosenStep(VxDurableStep step, const vxchar*) {
-  if (step == g_kill_at) raise(SIGKILL);
-  return false;
-}
-
 TEST_F(MarkersStore, KilledSaveLeavesTheOldFileOrTheNew) {
   add(u"old", u"", 1);
   ASSERT_TRUE(history.Save());
   const std::string old = readFile();
-  for (VxDurableStep step : {VxDurableStep::Open, VxDurableStep::Write, VxDurableStep::Sync,
-                             VxDurableStep::Rename, VxDurableStep::FolderSync}) {
-    g_kill_at = step;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+  for (VxDurableStep step : vxtest::kSaveSteps) {
+    vxtest::RunKilledAt(step, [&] {
       add(u"new", u"", 2);
-      vx_set_durable_fault_hook(KillAtChosenStep);
       history.Save();
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    });
     VXMarkersStore back(u"history");
     back.SetFolder(std::u16string(folder.begin(), folder.end()).c_str());
     ASSERT_TRUE(back.Load());
@@ -157,6 +140,37 @@ TEST_F(MarkersStore, KilledSaveLeavesTheOldFileOrTheNew) {
       EXPECT_EQ(readFile(), old);
     }
   }
+}
+
+// Every allocation of a save and of a load failing in turn: each call fails
+// or succeeds honestly, the file on disk is the old one or the new one, and
+// a load that succeeds holds every marker.
+TEST_F(MarkersStore, SaveAndLoadUnderAllocationFailure) {
+  add(u"old", u"", 1);
+  ASSERT_TRUE(history.Save());
+  const std::string old = readFile();
+  add(u"\u041d\u043e\u0432\u044b\u0439", u"text", 2);
+  std::string saved;
+  bool ok = false;
+  vxtest::AllocSweep([&] { writeFile(old); }, [&] { ok = history.Save(); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc);
+                       const std::string now = readFile();
+                       EXPECT_EQ(now, ok ? now : old) << run.n;
+                       if (ok) saved = now;
+                       if (!run.injected) EXPECT_TRUE(ok);
+                     });
+  ASSERT_FALSE(saved.empty());
+  writeFile(saved);
+  VXMarkersStore back(u"history");
+  back.SetFolder(std::u16string(folder.begin(), folder.end()).c_str());
+  vxtest::AllocSweep([&] {}, [&] { ok = back.Load(); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc);
+                       if (ok) EXPECT_EQ(back.GetSizeMarkers(), 2) << run.n;
+                       else EXPECT_EQ(back.GetSizeMarkers(), 0) << run.n;
+                       if (!run.injected) EXPECT_TRUE(ok);
+                     });
 }
 
 }  // namespace

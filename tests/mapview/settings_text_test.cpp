@@ -7,8 +7,11 @@
 #include <cfloat>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
+#include "support/alloc_sweep.h"
+#include "support/save_kill.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -64,6 +67,60 @@ TEST(SettingsText, SaveWritesEveryEntryAndReadsBack) {
   VxSettings empty;
   EXPECT_EQ(empty.Save(wide(path).c_str()), 0);  // nothing to write
   EXPECT_EQ(empty.Initialize(wide(dir.str() + "/missing.txt").c_str()), 0);
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(SettingsText, LoadAndSaveUnderAllocationFailure) {
+  vxtest::TempDir dir;
+  const std::string path = dir.str() + "/pack.txt";
+  {
+    VxSettings s;
+    ASSERT_EQ(init(&s, u"Name = My pack\r\nVersion=3\r\n"), 1);
+    ASSERT_EQ(s.Save(wide(path).c_str()), 1);
+  }
+  const std::string old = fileBytes(path);
+  int loaded = 0, saved = 0;
+  std::unique_ptr<VxSettings> s;
+  vxtest::AllocSweep([&] { s.reset(new VxSettings()); },
+                     [&] {
+                       loaded = s->Initialize(wide(path).c_str());
+                       if (loaded) s->SetIntValue(u"Version", 4);
+                       saved = loaded ? s->Save(nullptr) : 0;
+                     },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc);
+                       if (loaded) EXPECT_EQ(std::u16string(s->GetStringValue(u"Name")), u"My pack") << run.n;
+                       const std::string now = fileBytes(path);
+                       if (!saved) EXPECT_EQ(now, old) << run.n;
+                       if (!run.injected) EXPECT_TRUE(loaded && saved);
+                       if (now != old) {  // a save that landed: back to the old file for the next run
+                         std::ofstream(path, std::ios::binary) << old;
+                       }
+                       s.reset();
+                     });
+}
+
+TEST(SettingsText, KilledSaveLeavesTheOldFileOrTheNew) {
+  vxtest::TempDir dir;
+  const std::string path = dir.str() + "/pack.txt";
+  VxSettings s;
+  ASSERT_EQ(init(&s, u"a=old\n"), 1);
+  ASSERT_EQ(s.Save(wide(path).c_str()), 1);
+  const std::string old = fileBytes(path);
+  for (VxDurableStep step : vxtest::kSaveSteps) {
+    vxtest::RunKilledAt(step, [&] {
+      s.SetStringValue(u"a", u"new");
+      s.Save(nullptr);
+    });
+    VxSettings back;
+    ASSERT_EQ(back.Initialize(wide(path).c_str()), 1);
+    EXPECT_EQ(std::u16string(back.GetStringValue(u"a")), step == VxDurableStep::FolderSync ? u"new" : u"old");
+    if (step == VxDurableStep::FolderSync) std::ofstream(path, std::ios::binary) << old;
+  }
 }
 
 }  // namespace

@@ -81,6 +81,9 @@ class VxCellsCollection : public VxOwnNewDelete {
   int Fill(const vxchar* path, cFrame* frame);
   int LoadVXMap(const vxchar* path, cFrame* frame);
   int FillInternal(const vxchar* path, cFrame* frame);
+  // The text catalogue already in memory (zero-terminated); mapPath names
+  // the map it belongs to.
+  int FillFromCatalogueText(const char* text, const vxchar* mapPath, cFrame* frame);
   // Frees layers, groups, cells and pools and the reader; the property
   // words, the name index and the lists stay.
   void Reset();
@@ -166,6 +169,7 @@ class VxCellsCollection : public VxOwnNewDelete {
  private:
   void setWord(unsigned i, uint32_t value);
   int loadContainer(const vxchar* path, cFrame* frame);
+  int parseCatalogue(const char* text, const vxchar* mapPath, cFrame* frame);
   bool readSection(const unsigned char* header, unsigned at, unsigned recordSize, cMemStruct* out);
   bool checkLinks() const;
   uint32_t word(unsigned i) const;

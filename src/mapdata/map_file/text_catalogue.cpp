@@ -354,24 +354,40 @@ uint32_t VxCellsCollection::addNameW(const vxchar* s) {
 // A fill starts from absent property words and empty lists: a collection
 // filled before must not lend its properties (or pool positions that no
 // longer exist) to the next map.
+// The marker text opens the wide pool, then the catalogue is parsed.
+int VxCellsCollection::parseCatalogue(const char* text, const vxchar* mapPath, cFrame* frame) {
+  vxchar marker[32];
+  Char2Wide(kMarker, marker, 32);
+  if (addNameW(marker) == 0xFFFFFFFF) return 0;
+  m_path = mapPath;
+  VxTextCatalogue parser(this);
+  return parser.Fill(text, mapPath, frame);
+}
+
 int VxCellsCollection::FillInternal(const vxchar* path, cFrame* frame) {
   Reset();
   ClearProperties();
   if (!path || m_props.getCount() != VX_PROP_WORDS) return 0;
   try {
-    vxchar marker[32];
-    Char2Wide(kMarker, marker, 32);
-    if (addNameW(marker) == 0xFFFFFFFF) return 0;
     m_reader = new VxDataReaderZip();
     if (!m_reader->Open(path)) return 0;
     if (frame) *frame = cFrame(0x7FFFFFFF, 0x7FFFFFFF, vxlong(0x80000000u), vxlong(0x80000000u));
     cMemStruct text(1, 4096);
     if (!m_reader->Extract(0, "Catalog", 0, 0, &text, true, nullptr)) return 0;
-    m_path = path;
     const unsigned char zero = 0;
     if (!text.addOne(nullptr, &zero)) return 0;
-    VxTextCatalogue parser(this);
-    return parser.Fill(reinterpret_cast<const char*>(text.getAll(nullptr)), path, frame);
+    return parseCatalogue(reinterpret_cast<const char*>(text.getAll(nullptr)), path, frame);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int VxCellsCollection::FillFromCatalogueText(const char* text, const vxchar* mapPath, cFrame* frame) {
+  Reset();
+  ClearProperties();
+  if (!text || !mapPath || m_props.getCount() != VX_PROP_WORDS) return 0;
+  try {
+    return parseCatalogue(text, mapPath, frame);
   } catch (const std::bad_alloc&) {
     return 0;
   }
