@@ -13,15 +13,8 @@ namespace {
 
 using vxtest::Wide;
 
-class ResourceCopies : public ::testing::Test {
+class ResourceCopies : public vxtest::FolderPairTest {
  protected:
-  vxtest::TempDir dir;
-  std::filesystem::path read() const { return dir.path() / "read"; }
-  std::filesystem::path write() const { return dir.path() / "write"; }
-  void SetUp() override {
-    std::filesystem::create_directories(read());
-    std::filesystem::create_directories(write());
-  }
   // West Oakland, whose town names (property 64, "towns.tnm") are stored
   // block-compressed, so a stream that must seek is a copy in a file.
   std::string Map() {
