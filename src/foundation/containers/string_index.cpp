@@ -54,13 +54,13 @@ inline unsigned code(vxchar c) { return c; }
 inline unsigned code(char c) { return static_cast<unsigned char>(c); }
 
 // The string comparison of the index (cStrProc::StringCompareW/S with the
-// exact flag): units equal as they stand need no folding.
+// exact flag): units equal as they stand need no folding. Loops take the
+// table once and pass it in.
 template <class C>
-int compareTexts(const C* a, const C* b, bool exact) {
+int compareTexts(const C* a, const C* b, bool exact, const FoldTable& fold) {
   static const C kEmpty[1] = {0};
   if (!a) a = kEmpty;
   if (!b) b = kEmpty;
-  const FoldTable& fold = foldTable();
   for (size_t i = 0;; ++i) {
     unsigned x = code(a[i]), y = code(b[i]);
     if (x == y) {
@@ -74,6 +74,10 @@ int compareTexts(const C* a, const C* b, bool exact) {
     }
     return x < y ? -1 : 1;
   }
+}
+template <class C>
+int compareTexts(const C* a, const C* b, bool exact) {
+  return compareTexts(a, b, exact, foldTable());
 }
 
 // Texts that compare equal hash alike: the hash runs over folded units.
@@ -287,10 +291,11 @@ template <class C>
 cIndStr::Entry* cIndStr::lookup(const C* text, uint32_t hash, unsigned* at) const {
   Entry* t = entriesOf(m_table);
   const PoolView<C> pool = viewOf<C>(*this);
+  const FoldTable& fold = foldTable();
   unsigned lo = 0, hi = m_sorted;
   while (lo < hi) {
     const unsigned mid = lo + (hi - lo) / 2;
-    const int r = compareTexts(text, pool.at(t[mid].pos), m_orderExact);
+    const int r = compareTexts(text, pool.at(t[mid].pos), m_orderExact, fold);
     if (!r) {
       *at = mid;
       return t + mid;
@@ -304,7 +309,7 @@ cIndStr::Entry* cIndStr::lookup(const C* text, uint32_t hash, unsigned* at) cons
     const Slot& s = m_slots[i];
     if (!s.index) return nullptr;
     Entry* e = t + s.index - 1;
-    if (s.hash == hash && compareTexts(text, pool.at(e->pos), m_orderExact) == 0) return e;
+    if (s.hash == hash && compareTexts(text, pool.at(e->pos), m_orderExact, fold) == 0) return e;
   }
 }
 
@@ -361,9 +366,10 @@ void cIndStr::learnOrder() {
   const Entry* t = entriesOf(m_table);
   const unsigned n = m_table.getCount();
   const PoolView<C> pool = viewOf<C>(*this);
+  const FoldTable& fold = foldTable();
   bool ascending = true;
   for (unsigned i = 1; i < n && ascending; ++i)
-    ascending = compareTexts(pool.at(t[i - 1].pos), pool.at(t[i].pos), exact) < 0;
+    ascending = compareTexts(pool.at(t[i - 1].pos), pool.at(t[i].pos), exact, fold) < 0;
   m_order = ascending ? kOrdered : kUnordered;
   m_orderWide = isWide<C>();
   m_orderExact = exact;
@@ -386,8 +392,9 @@ void cIndStr::mergeAs() const {
   std::memcpy(tail, t + ordered, pending * sizeof(Entry));
   const PoolView<C> pool = viewOf<C>(*this);
   const bool exact = m_orderExact;
-  auto less = [&pool, exact](const Entry& a, const Entry& b) {
-    return compareTexts(pool.at(a.pos), pool.at(b.pos), exact) < 0;
+  const FoldTable& fold = foldTable();
+  auto less = [&pool, &fold, exact](const Entry& a, const Entry& b) {
+    return compareTexts(pool.at(a.pos), pool.at(b.pos), exact, fold) < 0;
   };
   std::sort(tail, tail + pending, less);
   unsigned i = ordered, j = pending, k = total;

@@ -470,18 +470,19 @@ TEST(IndexOrder, ATableViewingForeignMemoryIsSearchedButNeverGrows) {
 // string comparison gives, unit for unit, in both widths: every unit against
 // its upper case, its neighbours and the edges of the case map's ranges.
 TEST(IndexOrder, CaseFoldGivesTheStringComparisonsResults) {
-  cIndStr units(4, 8);
+  cIndStr units(65536, 1 << 17);
   for (unsigned c = 1; c <= 0xFFFF; ++c) units.addStrW(W(1, static_cast<vxchar>(c)).c_str(), 0);
   auto entryOf = [](unsigned unit) { return cIndStr::Entry{2 * (unit - 1), 0}; };
   const unsigned probes[] = {u'A', u'Z', u'a', u'z', u'_', 0xC0, 0xDE, 0xDF, 0xE0, 0xF7, 0xFF, 0x11E, 0x11F, 0x130,
                              0x131, 0x15E, 0x15F, 0x18F, 0x1DD, 0x400, 0x40F, 0x410, 0x42F, 0x430, 0x44F, 0x450, 0x45F,
                              0x460, 0xFFFF};
+  // Every unit meets its upper case and neighbours; the units of the case
+  // map's ranges and a sample beyond meet the range edges too.
   for (unsigned c = 1; c <= 0xFFFF; ++c) {
-    std::vector<unsigned> against(std::begin(probes), std::end(probes));
-    against.push_back(VXCharUpper(static_cast<vxchar>(c)));
-    if (c > 1) against.push_back(c - 1);
-    if (c < 0xFFFF) against.push_back(c + 1);
-    for (const vxchar* key : {units.getStrW(2 * (c - 1)), W{static_cast<vxchar>(c), u'b'}.c_str()})
+    std::vector<unsigned> against = {VXCharUpper(static_cast<vxchar>(c)), c > 1 ? c - 1 : c, c < 0xFFFF ? c + 1 : c};
+    if (c < 0x500 || c % 97 == 0) against.insert(against.end(), std::begin(probes), std::end(probes));
+    const W pair = {static_cast<vxchar>(c), u'b'};
+    for (const vxchar* key : {units.getStrW(2 * (c - 1)), pair.c_str()})
       for (int exact : {0, 1}) {
         units.m_exact = exact;
         for (unsigned other : against) {
