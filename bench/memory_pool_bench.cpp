@@ -128,23 +128,34 @@ void BM_Threads(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-// One-producer one-consumer ring between neighbouring threads.
+// One-producer one-consumer ring between neighbouring threads. Each side
+// keeps the other's index as last seen and reloads it only when the ring looks
+// full or empty, so the ring's own traffic between the cores stays small next
+// to the heaps' and does not decide the comparison.
 struct Ring {
   static const size_t kSize = 4096;
-  std::atomic<size_t> head{0};
+  alignas(64) std::atomic<size_t> head{0};
+  size_t seen_tail = 0;  // the producer's
   alignas(64) std::atomic<size_t> tail{0};
+  size_t seen_head = 0;  // the consumer's
   alignas(64) void* slots[kSize];
 
   bool push(void* p) {
     const size_t h = head.load(std::memory_order_relaxed);
-    if (h - tail.load(std::memory_order_acquire) == kSize) return false;
+    if (h - seen_tail == kSize) {
+      seen_tail = tail.load(std::memory_order_acquire);
+      if (h - seen_tail == kSize) return false;
+    }
     slots[h % kSize] = p;
     head.store(h + 1, std::memory_order_release);
     return true;
   }
   void* pop() {
     const size_t t = tail.load(std::memory_order_relaxed);
-    if (t == head.load(std::memory_order_acquire)) return nullptr;
+    if (t == seen_head) {
+      seen_head = head.load(std::memory_order_acquire);
+      if (t == seen_head) return nullptr;
+    }
     void* p = slots[t % kSize];
     tail.store(t + 1, std::memory_order_release);
     return p;
