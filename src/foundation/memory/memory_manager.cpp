@@ -148,13 +148,12 @@ void release_locked(void* block) {
 // transfer store, and a stack that runs dry takes a batch from there; only
 // when the store is full or empty does the thread go to the pool itself
 // under the manager's lock. So blocks freed on one thread reach a thread that
-// allocates them without passing through a pool, whose free lists live inside
-// the blocks and would cost a cache miss per block under the lock. A thread
-// that ends gives its stacks back to the pools.
+// allocates them without queueing for that lock. A thread that ends gives its
+// stacks back to the pools.
 //
 // Stacks and batches are arrays beside the blocks, not lists through them: a
-// cached block keeps its bytes, as a block in a pool keeps all but its first
-// two. The blocks stay in use as far as their pools can tell, so the chunk
+// cached block keeps its bytes, as a block in a pool does. The blocks stay in
+// use as far as their pools can tell, so the chunk
 // policy is the pools' own. The test seams that read pool figures first give
 // everything cached back.
 //
