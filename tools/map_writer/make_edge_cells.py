@@ -65,6 +65,20 @@ def main():
         [CellObject(201, "area", [outer, inner], [(1, 6, 7)], 0)], metric([line(outer)]))
     with open(os.path.join(out, "face_line_ring.cel"), "wb") as f:
         f.write(data)
+    for name, n in (("attrs255", 255), ("bad_attrs256", 256)):
+        write(out, name, [CellObject(101, "line", [[(0, 0), (10, 10)]], [(1000 + i, 6, i) for i in range(n)], 0)])
+    for name, n in (("edge65534", 65534), ("bad_edge65535", 65535)):
+        pts = zigzag_points(n)
+        data, _ = ClassicCellWriter(max_edge_points=65535).encode([line(pts)], metric([line(pts)]))
+        with open(os.path.join(out, name + ".cel"), "wb") as f:
+            f.write(data)
+    for name, refs in (("line4095", 4095), ("bad_line4096", 4096)):
+        pts = zigzag_points(refs + 1)
+        data, _ = ClassicCellWriter(max_edge_points=2).encode([line(pts)], metric([line(pts)]))
+        with open(os.path.join(out, name + ".cel"), "wb") as f:
+            f.write(data)
+    write(out, "bad_heights_count", [line([(0, 0), (10, 10)])], heights={1: [1, 2, 3]})
+    write(out, "bad_heights_edge", [line([(0, 0), (10, 10)])], heights={2: [1, 2]})
     for n in (49999, 50000):
         data, _ = ClassicCellWriter(max_edge_points=65534).encode([line(zigzag_points(n))],
                                                                    metric([line(zigzag_points(n))]))

@@ -18,15 +18,8 @@ struct Scans : VxMapCatalogNotifier {
   void CatalogCreated() override { ++created; }
 };
 
-class MapDocumentTest : public ::testing::Test {
+class MapDocumentTest : public vxtest::FolderPairTest {
  protected:
-  vxtest::TempDir dir;
-  std::filesystem::path read() const { return dir.path() / "read"; }
-  std::filesystem::path write() const { return dir.path() / "write"; }
-  void SetUp() override {
-    std::filesystem::create_directories(read());
-    std::filesystem::create_directories(write());
-  }
   std::string Map(const std::filesystem::path& folder, const std::string& name, int id) {
     return vxtest::WriteMap(folder, name, "--id " + std::to_string(id) + " --coverage --title map");
   }
