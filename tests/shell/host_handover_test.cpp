@@ -296,6 +296,7 @@ TEST(HostBlocks, TheHandlerFreesTheEnginesCopy) {
 extern "C" void Java_trevalo_zolvek_nav_Trevalo_OnExtCommand(JNIEnv*, jobject, jstring);
 extern "C" void Java_trevalo_zolvek_nav_Trevalo_OnNativeGPS(JNIEnv*, jobject, jdouble, jdouble, jdouble,
                                                              jdouble, jint, jint, jint, jint, jint, jint);
+extern "C" void Java_trevalo_zolvek_nav_Trevalo_OnSetSystemLanguage(JNIEnv*, jobject, jstring);
 extern "C" jint Java_trevalo_zolvek_nav_Trevalo_OnSetDeviceData(JNIEnv*, jobject, jint, jint, jdouble,
                                                                 jstring, jstring, jstring, jint, jint);
 extern "C" jint Java_trevalo_zolvek_nav_Trevalo_OnSetDeviceData2(JNIEnv*, jobject, jint, jint, jdouble,
@@ -451,6 +452,18 @@ TEST(GpsFix, PostedStoredAndAReceiverThatFailedToOpenIsReported) {
   EXPECT_EQ(f.flags, 0x11u);
 
   EXPECT_EQ(controller.unableToOpen, std::vector<bool>{true});  // only for state -10
+}
+
+TEST(SystemLanguage, NarrowedAndKeptToTwoHundredFiftyFiveCharacters) {
+  StringEnv jni;
+  std::u16string russian(u"ru"), long_(300, u'\x0178');  // low byte 0x78: 'x'
+  Java_trevalo_zolvek_nav_Trevalo_OnSetSystemLanguage(&jni.env, nullptr, Java(russian));
+  EXPECT_STREQ(GetSystemLanguage(), "ru");
+  Java_trevalo_zolvek_nav_Trevalo_OnSetSystemLanguage(&jni.env, nullptr, Java(long_));
+  EXPECT_EQ(std::string(GetSystemLanguage()), std::string(255, 'x'));
+  std::u16string empty;
+  Java_trevalo_zolvek_nav_Trevalo_OnSetSystemLanguage(&jni.env, nullptr, Java(empty));
+  EXPECT_STREQ(GetSystemLanguage(), "");
 }
 
 TEST(DeviceData, OlderFormSetsTheThreeFactorsToMinusOne) {
