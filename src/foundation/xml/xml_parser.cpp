@@ -83,6 +83,15 @@ void reserve(cMemStruct& m, unsigned n) {
   if (m.addEx(more)) m.truncate(count);
 }
 
+// Most values are a few units long, shorter than a library call costs.
+inline void copyUnits(const vxchar* from, unsigned n, vxchar* out) {
+  if (n > 24) {
+    std::memcpy(out, from, n * sizeof(vxchar));
+    return;
+  }
+  for (unsigned k = 0; k < n; ++k) out[k] = from[k];
+}
+
 bool startsWith(const vxchar* p, const char16_t* s) {
   for (; *s; ++p, ++s)
     if (*p != *s) return false;
@@ -117,6 +126,12 @@ unsigned decode(const vxchar* from, const vxchar* to, vxchar* out) {
   return n;
 }
 
+bool sameUnits(const vxchar* a, const vxchar* b, unsigned n) {
+  for (unsigned k = 0; k < n; ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
 // Names met earlier in this parse, by their exact spelling in the text (which
 // outlives the parse), with the pool position the index gave them. A miss or
 // a collision just asks the index again.
@@ -124,7 +139,7 @@ class NameCache {
  public:
   bool find(const vxchar* s, unsigned len, uint16_t* pos) const {
     const Slot& slot = m_slots[slotOf(s, len)];
-    if (!slot.text || slot.length != len || std::memcmp(slot.text, s, len * sizeof(vxchar)) != 0) return false;
+    if (!slot.text || slot.length != len || !sameUnits(slot.text, s, len)) return false;
     *pos = slot.pos;
     return true;
   }
@@ -138,11 +153,13 @@ class NameCache {
     uint16_t length;
     uint16_t pos;
   };
-  static const unsigned kSlots = 64;
+  static const unsigned kSlots = 256;
+  // The length, both ends and the middle: independent products, so the
+  // slot is known a few cycles after the name ends.
   static unsigned slotOf(const vxchar* s, unsigned len) {
-    unsigned h = len;
-    if (len) h = ((h * 33 + s[0]) * 33 + s[len / 2]) * 33 + s[len - 1];
-    return (h ^ (h >> 6)) & (kSlots - 1);
+    uint32_t h = len * 0x9E5u;
+    if (len) h += s[0] * 0x3Bu + s[len / 2] * 0x1F3u + s[len - 1] * 0x2C9u + s[len > 1 ? 1 : 0] * 0x65u;
+    return (h ^ (h >> 8)) & (kSlots - 1);
   }
   Slot m_slots[kSlots] = {};
 };
@@ -152,6 +169,7 @@ class NameCache {
 class cXmlParser {
  public:
   cXmlParser(cXml* doc, const vxchar* text, int* line) : m_doc(doc), m_p(text), m_line(line) {}
+  ~cXmlParser() { countValues(); }
   int run(const vxchar* source);
 
  private:
@@ -168,6 +186,8 @@ class cXmlParser {
   Markup skipMarkup();
   bool intern(cIndStr& index, NameCache& cache, const vxchar* from, const vxchar* to, uint16_t* pos);
   bool poolValue(const vxchar* from, const vxchar* to, vxulong* pos);
+  bool makeValueRoom(unsigned n);
+  void countValues();
   VX_XML_REC* records() const;
   bool addRec(uint16_t tag, uint16_t item, vxulong value, bool firstOfElement);
   bool onTagNameBlank();
@@ -199,6 +219,11 @@ class cXmlParser {
   // The value or text run since m_start holds an '&' or a '\' (or markup).
   bool m_decode = false;
   const vxchar* m_start = nullptr;
+  // Room taken ahead in the value pool: values are written there and the
+  // pool's count catches up when more room is taken and when the parse ends.
+  vxchar* m_valueFree = nullptr;
+  unsigned m_valueAt = 0;
+  unsigned m_valueRoom = 0;
   NameCache m_tagCache;
   NameCache m_itemCache;
   // The open elements' names as written: a closing tag must repeat its own
@@ -357,20 +382,40 @@ bool cXmlParser::intern(cIndStr& index, NameCache& cache, const vxchar* from, co
 bool cXmlParser::poolValue(const vxchar* from, const vxchar* to, vxulong* pos) {
   const unsigned n = static_cast<unsigned>(to - from);
   if (n > kMaxValue) return false;
-  cMemStruct& pool = m_doc->m_values;
-  reserve(pool, n + 1);
-  unsigned at = 0;
-  vxchar* out = reinterpret_cast<vxchar*>(pool.expand(n + 1, &at));
-  if (!out || at > cXml::kPosMask) return false;
+  if (m_valueRoom <= n && !makeValueRoom(n + 1)) return false;
+  if (m_valueAt > cXml::kPosMask) return false;
+  vxchar* out = m_valueFree;
   unsigned len = n;
   if (m_decode)
     len = decode(from, to, out);
-  else if (n)
-    std::memcpy(out, from, n * sizeof(vxchar));
+  else
+    copyUnits(from, n, out);
   out[len] = 0;
-  pool.addEx(len + 1);
-  *pos = at;
+  *pos = m_valueAt;
+  m_valueFree += len + 1;
+  m_valueAt += len + 1;
+  m_valueRoom -= len + 1;
   return true;
+}
+
+bool cXmlParser::makeValueRoom(unsigned n) {
+  countValues();
+  cMemStruct& pool = m_doc->m_values;
+  reserve(pool, n);
+  unsigned count = 0;
+  vxchar* free = reinterpret_cast<vxchar*>(pool.expand(n, &count));
+  if (!free) return false;
+  m_valueFree = free;
+  m_valueAt = count;
+  m_valueRoom = pool.getCapacity() - count;
+  return true;
+}
+
+void cXmlParser::countValues() {
+  cMemStruct& pool = m_doc->m_values;
+  if (m_valueFree && m_valueAt > pool.getCount()) pool.addEx(m_valueAt - pool.getCount());
+  m_valueFree = nullptr;
+  m_valueRoom = 0;
 }
 
 // The records' storage; valid until the next record is added.
