@@ -1,5 +1,6 @@
 // Asynchronous sockets against loopback servers started by the tests.
 #include "platform/async_socket.h"
+#include "platform/socket_factory.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -325,6 +326,24 @@ TEST(SocketLifetime, ReportOfADeletedSocketIsDropped) {
   EXPECT_TRUE(first.events.empty());
   EXPECT_TRUE(second.events.empty());
   delete again;
+}
+
+TEST(SocketFactory, StandardFactoryMakesPlatformSocketsAndDeletesThroughThePointer) {
+  Server server(Echo64K);
+  Recorder rec;
+  IAbstractSocketFactoryStandard factory;
+  IAbstractSocket* s = factory.AsfCreateSocket(rec);
+  ASSERT_NE(nullptr, dynamic_cast<VXUniversalSocket*>(s));
+  ASSERT_EQ(1, s->Connect(u"127.0.0.1", server.Port()));
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('c'); }));
+  factory.AsfAbortSocket(s);
+  EXPECT_NE(nullptr, s);  // aborting leaves the socket to its owner
+  s->Close();
+  PumpUntil([&] { return rec.Has('x'); }, 2);
+  factory.AsfDeleteSocket(s);
+  EXPECT_EQ(nullptr, s);
+  factory.AsfDeleteSocket(s);  // an empty pointer is fine
+  factory.AsfOnSocketFailed();
 }
 
 TEST_F(SocketTest, EveryCallbackRunsOnTheEngineThread) {

@@ -46,6 +46,37 @@ class DataFolder : public ::testing::Test {
   vxtest::TempDir m_dir;
 };
 
+TEST_F(DataFolder, LayoutUnderTheDataFolderAndWhichGettersMakeTheirFolder) {
+  const struct {
+    const char* name;
+    vxchar* (*get)(vxchar*);
+    const char* tail;
+    bool made;
+  } cases[] = {
+      {"documents", GetDocumentsDir, "", false},
+      {"resources", GetResourceDir, "", false},
+      {"voice", GetVoiceDir, "/voice", false},
+      {"write voice", GetWriteVoiceDir, "/voice", true},
+      {"default maps", GetDefaultMapsDir, "/VXMaps", false},
+      {"write maps", GetWriteMapsDir, "/VXMaps", false},
+      {"jams", GetJamsDir, "/jams", true},
+      {"screenshots", GetScreenshotDir, "/screenshots", true},
+      {"tracks", GetTracksDir, "/tracks", true},
+      {"log", GetLogDir, "/log", true},
+  };
+  // The not-made ones first, so that a made folder of the same path cannot
+  // hide a getter that made its own.
+  for (bool made : {false, true}) {
+    for (const auto& c : cases) {
+      if (c.made != made) continue;
+      vxchar buffer[VX_PATH_UNITS];
+      EXPECT_EQ(c.get(buffer), buffer) << c.name;
+      EXPECT_EQ(VXString(buffer), W(data(c.tail))) << c.name;
+      EXPECT_EQ(fs::is_directory(data(c.tail)), c.made || !*c.tail) << c.name;
+    }
+  }
+}
+
 TEST_F(DataFolder, PathBuildersJoinNamesToTheirFolders) {
   vxchar* shared = AddJamsFolder(nullptr, u"x.jam");
   EXPECT_EQ(VXString(shared), W(data("/jams/x.jam")));

@@ -244,10 +244,30 @@ struct Targets : IVxNaviViewInput, CVxCommand, IVxWorkSpaceServices, IVxTrackSto
   std::vector<std::string> calls;
   int hotKey = -1;
   void KeyDown(int action, unsigned key) override { Log("view.KeyDown", action, key); }
-  void Render(int d, int, unsigned) override { Log("view.Render", d, 0); }
+  void KeyUp(int action, unsigned key) override { Log("view.KeyUp", action, key); }
+  void LButtonDown(int x, int y) override { Log("view.LButtonDown", x, unsigned(y)); }
+  void LButtonUp(int x, int y) override { Log("view.LButtonUp", x, unsigned(y)); }
+  void MouseMove(int x, int y) override { Log("view.MouseMove", x, unsigned(y)); }
+  void GestureStart() override { calls.push_back("view.GestureStart"); }
+  void GestureStop() override { calls.push_back("view.GestureStop"); }
+  void GestureChange(int x, int y, double a, double b) override {
+    Log("view.GestureChange", x, unsigned(y));
+    calls.back() += " " + std::to_string(a) + " " + std::to_string(b);
+  }
+  void SetProcState(int state) override { Log("view.SetProcState", state, 0); }
+  void Render(int d, int f, unsigned m) override {
+    Log("view.Render", d, unsigned(f));
+    calls.back() += " " + std::to_string(int(m));
+  }
+  void SetPlaySounds(bool play) override { Log("SetPlaySounds", play, 0); }
+  void SetShowPopupWindow(int mode) override { Log("SetShowPopupWindow", mode, 0); }
+  void SetPhoneLineState(int level) override { Log("SetPhoneLineState", level, 0); }
+  void SetPowerState(int level, bool charging) override { Log("SetPowerState", level, charging); }
+  // The work space's and the controller's timers both land here.
+  void OnTimer() override { calls.push_back("OnTimer"); }
   int ExecuteHotKey(unsigned key) override { return static_cast<int>(key) == hotKey; }
   void SetScreenMessage(const vxchar*) override { calls.push_back("SetScreenMessage"); }
-  void SaveSettings(bool) override { calls.push_back("SaveSettings"); }
+  void SaveSettings(bool all) override { Log("SaveSettings", all, 0); }
   IVxTrackStore* GetTrackProc() override { return this; }
   bool AddCoords(double lat, double lon, float state, int alt, int flag) override {
     Log("AddCoords", static_cast<int>(lat * 10 + lon), static_cast<unsigned>(state + alt + flag));
@@ -255,6 +275,15 @@ struct Targets : IVxNaviViewInput, CVxCommand, IVxWorkSpaceServices, IVxTrackSto
   }
   void Paint() override { calls.push_back("dlg.Paint"); }
   void KeyDown(int key, int, int) override { Log("dlg.KeyDown", key, 0); }
+  void KeyPress(int key) override { Log("dlg.KeyPress", key, 0); }
+  void LButtonDown(int flags, int x, int y) override { DialogLog("dlg.LButtonDown", flags, x, y); }
+  void LButtonUp(int flags, int x, int y) override { DialogLog("dlg.LButtonUp", flags, x, y); }
+  void MouseMove(int flags, int x, int y) override { DialogLog("dlg.MouseMove", flags, x, y); }
+  void ProcessTimers(uint32_t tick) override { Log("dlg.ProcessTimers", int(tick), 0); }
+  void DialogLog(const char* what, int flags, int x, int y) {
+    Log(what, flags, unsigned(x));
+    calls.back() += " " + std::to_string(y);
+  }
   void Close(int r) override { Log("dlg.Close", r, 0); }
   void Log(const char* what, int a, unsigned b) {
     calls.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b));
@@ -302,6 +331,41 @@ TEST_F(HandlerTest, KeyDownGoesToHotKeysThenTheViewAndMinusEndsTheProgram) {
   EXPECT_EQ(t.calls, (std::vector<std::string>{"view.KeyDown 3 19", "SetScreenMessage"}));
 }
 
+// p5 and p6 of every message here are 45.5 and 3.0.
+TEST_F(HandlerTest, EachCodeReachesItsReceiverWithItsParameters) {
+  const struct {
+    unsigned code;
+    intptr_t p1, p2;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {SAVESETTINGS, 0, 0, {"SaveSettings 1 0"}},
+      {KEY_UP, 19, 0, {"view.KeyUp 3 19"}},
+      {MOUSE_DOWN, 10, 20, {"view.LButtonDown 10 20"}},
+      {MOUSE_UP, 11, 21, {"view.LButtonUp 11 21"}},
+      {MOUSE_MOVE, 12, 22, {"view.MouseMove 12 22"}},
+      {GEST_INIT, 1, 0, {"view.GestureStop", "view.Render 3 1 -1"}},
+      {GEST_INIT, 0, 0, {"view.GestureStart"}},
+      {GEST_INIT, 2, 0, {"view.GestureStart"}},
+      {GEST_CHANGE, 5, 6, {"view.GestureChange 5 6 45.500000 3.000000", "view.Render 1 1 -1"}},
+      {JAVA_TIMER, 0, 0, {"OnTimer", "OnTimer"}},
+      {MUTE, 0, 0, {"SetPlaySounds 1 0"}},
+      {MUTE, 1, 0, {"SetPlaySounds 0 0"}},
+      {SHOWPOPUP, 7, 0, {"SetShowPopupWindow 2 0"}},
+      {SHOWPOPUP, 0, 0, {"SetShowPopupWindow 0 0"}},
+      {REDRAW, 0, 0, {"view.Render 3 1 -1"}},
+      {PHONELINESTATE, 3, 0, {"SetPhoneLineState 3 0"}},
+      {BATTERYSTATE, 50, 1, {"SetPowerState 50 1"}},
+      {BATTERYSTATE, 40, 0, {"SetPowerState 40 0"}},
+      {SET_SLEEP_STATE, 7, 0, {"view.SetProcState 1 0"}},
+      {SET_SLEEP_STATE, 0, 0, {"view.SetProcState 0 0"}},
+  };
+  for (const auto& c : cases) {
+    t.calls.clear();
+    EXPECT_FALSE(Main(c.code, c.p1, c.p2)) << c.code;
+    EXPECT_EQ(t.calls, c.calls) << c.code << " " << c.p1;
+  }
+}
+
 TEST_F(HandlerTest, ShutdownEndsTheLoopAndGpsReachesTheTrack) {
   EXPECT_FALSE(Main(ONGPS, 2, 100, 3));
   EXPECT_TRUE(Main(SHUTDOWN));
@@ -315,7 +379,7 @@ TEST_F(HandlerTest, PollingReportsTheExitOnceThenLeavesTheQueueAlone) {
   EXPECT_EQ(LibProcess(), 1);
   AddSystemMessage(KEY_DOWN, 19);
   EXPECT_EQ(LibProcess(), 0);
-  EXPECT_EQ(t.calls, (std::vector<std::string>{"view.Render 3 0"}));  // the key stays queued
+  EXPECT_EQ(t.calls, (std::vector<std::string>{"view.Render 3 1 -1"}));  // the key stays queued
 }
 
 TEST_F(HandlerTest, TheTimedLoopTicksTheTimerWithEmptyParameters) {
@@ -339,6 +403,36 @@ TEST_F(HandlerTest, ObtainedBlocksAreFreedAndANullOneIsLeftAlone) {
   Main(OBTAIN_DATA, 0, 4);
   LIB_SetSystemMessageReceiver(OBTAIN_DATA, nullptr);
   EXPECT_EQ(got.size(), 1u);
+}
+
+// In a modal loop input goes to the dialog, the controller's messages to
+// the controller, and the view's gestures and keys up nowhere.
+TEST_F(HandlerTest, ModalCodesReachTheDialogOrTheController) {
+  g_tick = 4321;
+  const struct {
+    unsigned code;
+    intptr_t p1, p2;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {KEY_PRESS, 65, 0, {"dlg.KeyPress 65 0"}},
+      {MOUSE_DOWN, 10, 20, {"dlg.LButtonDown 1 10 20"}},
+      {MOUSE_UP, 11, 21, {"dlg.LButtonUp 1 11 21"}},
+      {MOUSE_MOVE, 12, 22, {"dlg.MouseMove 1 12 22"}},
+      {REDRAW, 0, 0, {"dlg.Paint"}},
+      {JAVA_TIMER, 0, 0, {"dlg.ProcessTimers 4321 0"}},
+      {SAVESETTINGS, 0, 0, {"SaveSettings 1 0"}},
+      {MUTE, 1, 0, {"SetPlaySounds 0 0"}},
+      {BATTERYSTATE, 50, 1, {"SetPowerState 50 1"}},
+      {KEY_UP, 19, 0, {}},
+      {GEST_INIT, 0, 0, {}},
+      {SET_SLEEP_STATE, 1, 0, {}},
+  };
+  for (const auto& c : cases) {
+    t.calls.clear();
+    LibModalHandler(&t, tagSystemMsg{c.code, 0, c.p1, c.p2, 0, 0, 45.5, 3.0, 0, 0});
+    EXPECT_EQ(t.calls, c.calls) << c.code << " " << c.p1;
+  }
+  EXPECT_FALSE(GetModalEndFlag());
 }
 
 TEST_F(HandlerTest, ModalKeysGoToTheDialog) {

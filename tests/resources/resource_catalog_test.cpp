@@ -44,6 +44,8 @@ TEST_F(Catalogue, UnsignedParametersTakeTheDefaultOrTheClampedValue) {
       {u"upperX", 5, 0, 20, 1, 0},      // "0X10" reads as decimal 0
       {u"hexLong", 0, 0, 100, 1, 31},   // "0x1F"
       {u"three", 0, 30, 20, 1, 20},     // min above max gives max
+      {u"huge", 0, 0, 0xFFFFFFFF, 1, 0xFFFFFFFF},  // "5000000000" stops at the largest u32
+      {u"real", 0, 0, 100, 1, 12},      // "12.5" truncated toward zero
   };
   for (const UnsignedCase& c : cases) {
     unsigned out = 777;

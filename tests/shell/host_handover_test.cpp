@@ -1,4 +1,6 @@
-// The paint hand-over, the command stream and the host text conversions.
+// The paint hand-over, the command stream, the host text conversions and
+// the entry points that post for host threads (blocks, texts of other
+// applications, GPS fixes) or set the device data.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,11 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/command_interface.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
+#include "platform/view_services.h"
 #include "shell/command_stream.h"
 #include "shell/host_text.h"
 #include "shell/paint_handover.h"
+#include "shell/startup/engine_start.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -282,6 +288,168 @@ TEST(HostBlocks, TheHandlerFreesTheEnginesCopy) {
   WaitSystemMessage(nullptr, LibMainHandler, false);
   LIB_SetSystemMessageReceiver(OBTAIN_DATA, nullptr);
   EXPECT_EQ(received, "exchange");
+}
+
+}  // namespace
+
+extern "C" void Java_trevalo_zolvek_nav_Trevalo_OnExtCommand(JNIEnv*, jobject, jstring);
+extern "C" void Java_trevalo_zolvek_nav_Trevalo_OnNativeGPS(JNIEnv*, jobject, jdouble, jdouble, jdouble,
+                                                             jdouble, jint, jint, jint, jint, jint, jint);
+extern "C" jint Java_trevalo_zolvek_nav_Trevalo_OnSetDeviceData(JNIEnv*, jobject, jint, jint, jdouble,
+                                                                jstring, jstring, jstring, jint, jint);
+extern "C" jint Java_trevalo_zolvek_nav_Trevalo_OnSetDeviceData2(JNIEnv*, jobject, jint, jint, jdouble,
+                                                                 jdouble, jdouble, jdouble, jstring, jstring,
+                                                                 jstring, jint, jint);
+
+namespace {
+
+// Just enough of a JNI environment for strings: a jstring is a
+// std::u16string behind the pointer.
+std::u16string& Text(jstring s) { return *reinterpret_cast<std::u16string*>(s); }
+jstring Java(std::u16string& s) { return reinterpret_cast<jstring>(&s); }
+
+struct StringEnv {
+  JNINativeInterface_ table{};
+  JNIEnv env{};
+  StringEnv() {
+    table.GetStringLength = [](JNIEnv*, jstring s) { return static_cast<jsize>(Text(s).size()); };
+    table.GetStringRegion = [](JNIEnv*, jstring s, jsize start, jsize n, jchar* out) {
+      for (jsize i = 0; i < n; ++i) out[i] = Text(s)[static_cast<size_t>(start + i)];
+    };
+    table.GetStringChars = [](JNIEnv*, jstring s, jboolean*) {
+      return reinterpret_cast<const jchar*>(Text(s).c_str());
+    };
+    table.ReleaseStringChars = [](JNIEnv*, jstring, const jchar*) {};
+    env.functions = &table;
+  }
+};
+
+TEST(ExtCommand, EmptyTextsPostNothing) {
+  StringEnv jni;
+  DrainAll();
+  std::u16string empty, leadingZero(u"\0vxcmd show", 11);
+  Java_trevalo_zolvek_nav_Trevalo_OnExtCommand(&jni.env, nullptr, Java(empty));
+  Java_trevalo_zolvek_nav_Trevalo_OnExtCommand(&jni.env, nullptr, Java(leadingZero));
+  Java_trevalo_zolvek_nav_Trevalo_OnExtCommand(&jni.env, nullptr, nullptr);
+  EXPECT_TRUE(DrainAll().empty());
+}
+
+TEST(ExtCommand, TextIsPostedAsATerminatedCopyOfAllUnits) {
+  StringEnv jni;
+  DrainAll();
+  std::u16string text(u"vxcmd show \u0416");
+  Java_trevalo_zolvek_nav_Trevalo_OnExtCommand(&jni.env, nullptr, Java(text));
+  std::vector<tagSystemMsg> seen = DrainAll();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].code, static_cast<unsigned>(OBTAIN_STRING));
+  EXPECT_EQ(seen[0].p2, 12);
+  const auto* copy = reinterpret_cast<const char16_t*>(seen[0].p1);
+  EXPECT_NE(static_cast<const void*>(copy), static_cast<const void*>(text.c_str()));
+  EXPECT_EQ(std::u16string(copy), text);
+  std::free(reinterpret_cast<void*>(seen[0].p1));
+}
+
+struct Fix {
+  double latitude, longitude, speed, course;
+  int altitude, state;
+  uint32_t time;
+  unsigned flags;
+};
+
+struct RecordingStore : IVxLocationStore {
+  std::vector<Fix> fixes;
+  void SetMeasuredLocation(double latitude, double longitude, double speed, double course,
+                           int altitude, int state, uint32_t time, int, double, double,
+                           unsigned flags) override {
+    fixes.push_back({latitude, longitude, speed, course, altitude, state, time, flags});
+  }
+};
+
+struct StoreWorkSpace : IVxWorkSpaceServices {
+  RecordingStore store;
+  IVxLocationStore* GetLocation() override { return &store; }
+};
+
+struct ReceiverController : CVxCommand {
+  std::vector<bool> unableToOpen;
+  void SetSayUnable2COMopen(bool failed) override { unableToOpen.push_back(failed); }
+};
+
+void Gps(double latitude, int state) {
+  Java_trevalo_zolvek_nav_Trevalo_OnNativeGPS(nullptr, nullptr, latitude, 37.6, 90.0, 12.5, 4000, state,
+                                              77, 88, 150, 0x11);
+}
+
+TEST(GpsFix, IgnoredWhileThereIsNoWorkSpace) {
+  ReceiverController controller;
+  VxSetCommandProcessor(&controller);
+  VxSetWorkSpaceServices(nullptr);
+  DrainAll();
+  Gps(55.75, -10);
+  EXPECT_TRUE(DrainAll().empty());
+  EXPECT_TRUE(controller.unableToOpen.empty());
+  VxSetCommandProcessor(nullptr);
+}
+
+TEST(GpsFix, PostedStoredAndAReceiverThatFailedToOpenIsReported) {
+  ReceiverController controller;
+  StoreWorkSpace workSpace;
+  VxSetCommandProcessor(&controller);
+  VxSetWorkSpaceServices(&workSpace);
+  DrainAll();
+  // A queued fix is replaced by the next one, so each is taken on its own.
+  Gps(55.75, 2);
+  std::vector<tagSystemMsg> seen = DrainAll();
+  Gps(55.5, -10);
+  for (const tagSystemMsg& m : DrainAll()) seen.push_back(m);
+  VxSetWorkSpaceServices(nullptr);
+  VxSetCommandProcessor(nullptr);
+
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].code, static_cast<unsigned>(ONGPS));
+  EXPECT_EQ(seen[0].p1, 2);
+  EXPECT_EQ(seen[0].p2, 150);
+  EXPECT_EQ(seen[0].p3, 0x11);
+  EXPECT_EQ(seen[0].p4, 0);
+  EXPECT_EQ(seen[0].p5, 55.75);
+  EXPECT_EQ(seen[0].p6, 37.6);
+  EXPECT_EQ(seen[0].p7, 12.5);
+  EXPECT_EQ(seen[0].p8, 90.0);
+  EXPECT_EQ(seen[1].p1, -10);
+
+  ASSERT_EQ(workSpace.store.fixes.size(), 2u);
+  const Fix& f = workSpace.store.fixes[0];
+  EXPECT_EQ(f.latitude, 55.75);
+  EXPECT_EQ(f.longitude, 37.6);
+  EXPECT_EQ(f.speed, 12.5);
+  EXPECT_EQ(f.course, 90.0);
+  EXPECT_EQ(f.altitude, 150);
+  EXPECT_EQ(f.state, 2);
+  EXPECT_EQ(f.time, 4000u);
+  EXPECT_EQ(f.flags, 0x11u);
+
+  EXPECT_EQ(controller.unableToOpen, std::vector<bool>{true});  // only for state -10
+}
+
+TEST(DeviceData, OlderFormSetsTheThreeFactorsToMinusOne) {
+  StringEnv jni;
+  vxtest::TempDir folder;
+  std::u16string identity(u"uniq:0123456789ABCDEF"), version(u"1.0");
+  std::u16string data(folder.path().u16string());
+  ASSERT_EQ(Java_trevalo_zolvek_nav_Trevalo_OnSetDeviceData2(&jni.env, nullptr, 480, 800, 4.0, 1.0, 2.0,
+                                                             3.0, Java(identity), Java(data),
+                                                             Java(version), 480, 800),
+            1);
+  EXPECT_EQ(VxGetDisplayMetrics().factors[1], 2.0);
+  ASSERT_EQ(Java_trevalo_zolvek_nav_Trevalo_OnSetDeviceData(&jni.env, nullptr, 480, 800, 5.0,
+                                                            Java(identity), Java(data), Java(version),
+                                                            480, 800),
+            1);
+  const VxDisplayMetrics& m = VxGetDisplayMetrics();
+  EXPECT_EQ(m.diagonal, 5.0);
+  EXPECT_EQ(m.factors[0], -1.0);
+  EXPECT_EQ(m.factors[1], -1.0);
+  EXPECT_EQ(m.factors[2], -1.0);
 }
 
 }  // namespace

@@ -34,6 +34,18 @@ def line(points, cls=101):
     return CellObject(cls, "line", [points], [(1, 6, 7)], 0)
 
 
+def zigzag_points(n):
+    """Steps of every delta-code length: 10 across, up to 19,999 up or down."""
+    return [(10 * i, (i * 7919) % 40000) for i in range(n)]
+
+
+SCALE_LIMIT_ATTRS = [
+    [(133, 6, 25000)], [(132, 6, 25000)], [(132, 6, 50000)], [(133, 6, 50000)], [], [(1, 6, 7)],
+    [(132, 6, 10000), (133, 6, 40000)], [(132, 6, 10000), (133, 6, 60000)], [(132, 6, 10000), (1, 6, 0)],
+    [(1, 6, 7), (133, 6, 10)],
+]
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -45,6 +57,33 @@ def main():
     write(out, "classes", [line([(0, 0), (10, 10)], cls) for cls in (1658, 1659, 1664, 1665)])
     write(out, "heights_a", [line([(0, 0), (10, 10)])], heights={1: [-3, 17]})
     write(out, "heights_b", [line([(0, 0), (10, 10)])], heights={1: [10, 10]})
+    write(out, "scale_limits", [CellObject(101, "line", [[(0, 10 * i), (10, 10 * i)]], attrs, 0)
+                                for i, attrs in enumerate(SCALE_LIMIT_ATTRS)])
+    outer = [(0, 0), (400, 0), (400, 400), (0, 400), (0, 0)]
+    inner = [(100 + 10 * i, 100 + 5 * (i % 2)) for i in range(13)]
+    data, _ = ClassicCellWriter(max_edge_points=5).encode(
+        [CellObject(201, "area", [outer, inner], [(1, 6, 7)], 0)], metric([line(outer)]))
+    with open(os.path.join(out, "face_line_ring.cel"), "wb") as f:
+        f.write(data)
+    for name, n in (("attrs255", 255), ("bad_attrs256", 256)):
+        write(out, name, [CellObject(101, "line", [[(0, 0), (10, 10)]], [(1000 + i, 6, i) for i in range(n)], 0)])
+    for name, n in (("edge65534", 65534), ("bad_edge65535", 65535)):
+        pts = zigzag_points(n)
+        data, _ = ClassicCellWriter(max_edge_points=65535).encode([line(pts)], metric([line(pts)]))
+        with open(os.path.join(out, name + ".cel"), "wb") as f:
+            f.write(data)
+    for name, refs in (("line4095", 4095), ("bad_line4096", 4096)):
+        pts = zigzag_points(refs + 1)
+        data, _ = ClassicCellWriter(max_edge_points=2).encode([line(pts)], metric([line(pts)]))
+        with open(os.path.join(out, name + ".cel"), "wb") as f:
+            f.write(data)
+    write(out, "bad_heights_count", [line([(0, 0), (10, 10)])], heights={1: [1, 2, 3]})
+    write(out, "bad_heights_edge", [line([(0, 0), (10, 10)])], heights={2: [1, 2]})
+    for n in (49999, 50000):
+        data, _ = ClassicCellWriter(max_edge_points=65534).encode([line(zigzag_points(n))],
+                                                                   metric([line(zigzag_points(n))]))
+        with open(os.path.join(out, "points%d.cel" % n), "wb") as f:
+            f.write(data)
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ class VxScanTables {
       int count = run[0];
       if (count <= 0 || count % 2) continue;
       if (count == 2 && run[1] > run[2]) std::swap(run[1], run[2]);
-      if (count > 2) quickSortInt(run + 1, 0, count - 1);
+      if (count > 2) sortInt(run + 1, 0, count - 1);
       for (int i = 1; i < count; i += 2) span(y, run[i], run[i + 1]);
     }
   }

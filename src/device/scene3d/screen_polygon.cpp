@@ -140,7 +140,7 @@ void internal_GetScanLinesBelowTop(const tagPOINT* points, unsigned n, const int
   ScanEdges(points, n, rows, crossings, top, bottom, 1);
 }
 
-void quickSortInt(int* values, int first, int last) {
+void sortInt(int* values, int first, int last) {
   while (first < last) {
     int pivot = values[first + (last - first) / 2];
     int i = first, j = last;
@@ -149,7 +149,7 @@ void quickSortInt(int* values, int first, int last) {
       while (values[j] > pivot) --j;
       if (i <= j) std::swap(values[i++], values[j--]);
     }
-    quickSortInt(values, first, j);
+    sortInt(values, first, j);
     first = i;
   }
 }

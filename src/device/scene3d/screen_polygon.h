@@ -35,7 +35,7 @@ void GetScanLines(const tagPOINT* points, unsigned n, const int* rows, int* cros
 void internal_GetScanLinesBelowTop(const tagPOINT* points, unsigned n, const int* rows, int* crossings,
                                    int top, int bottom);
 
-void quickSortInt(int* values, int first, int last);
+void sortInt(int* values, int first, int last);
 
 // Blends pixels x1 .. x2 of a row whose mask bit is clear and sets the bit.
 void DrawScanLine(uint16_t* pixels, uint8_t* mask, int x1, int x2, uint16_t colour, unsigned alpha);

@@ -34,6 +34,13 @@ struct cPoint {
   double getDist2(const cPoint* p, double k) const;
 };
 
+// A point of two doubles (map units); the record form streams and geometry
+// helpers exchange, apart from the plain DBL_POINT of the screen side.
+struct cDblPoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
 // A point in degrees with distance helpers.
 struct cGeoPoint : GEO_POINT {
   cGeoPoint() : GEO_POINT{0.0, 0.0} {}

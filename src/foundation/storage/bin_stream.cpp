@@ -351,8 +351,8 @@ int ToBinStream(CBinStream& s, const jFL& v) { return WritePair(s, v.lat, v.lon)
 int FromBinStream(CBinStream& s, jFL& v) { return ReadPair(s, v.lat, v.lon); }
 int ToBinStream(CBinStream& s, const cPoint& v) { return WritePair(s, v.x, v.y); }
 int FromBinStream(CBinStream& s, cPoint& v) { return ReadPair(s, v.x, v.y); }
-int ToBinStream(CBinStream& s, const DBL_POINT& v) { return WritePair(s, v.x, v.y); }
-int FromBinStream(CBinStream& s, DBL_POINT& v) { return ReadPair(s, v.x, v.y); }
+int ToBinStream(CBinStream& s, const cDblPoint& v) { return WritePair(s, v.x, v.y); }
+int FromBinStream(CBinStream& s, cDblPoint& v) { return ReadPair(s, v.x, v.y); }
 int ToBinStream(CBinStream& s, const cGeoPoint& v) { return WritePair(s, v.lat, v.lon); }
 int FromBinStream(CBinStream& s, cGeoPoint& v) { return ReadPair(s, v.lat, v.lon); }
 

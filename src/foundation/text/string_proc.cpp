@@ -389,12 +389,22 @@ const vxchar* cStrProc::FindStrU(const vxchar* t, const vxchar* p, int s) { retu
 int cStrProc::StrStartTestS(const char* t, const char* p, unsigned* c) { return strStartTest(t, p, c); }
 int cStrProc::StrStartTestU(const vxchar* t, const vxchar* p, unsigned* c) { return strStartTest(t, p, c); }
 
-int cStrProc::StrStartTestSensU(const vxchar* text, const vxchar* prefix, int sensitive) {
+namespace {
+template <class C>
+int strStartTestSens(const C* text, const C* prefix, int sensitive) {
   if (!prefix || !*prefix) return 0;
   text = emptyIfNull(text);
   for (unsigned i = 0; prefix[i]; ++i)
     if (!text[i] || folded(text[i], sensitive) != folded(prefix[i], sensitive)) return 0;
   return 1;
+}
+}  // namespace
+
+int cStrProc::StrStartTestSensS(const char* text, const char* prefix, int sensitive) {
+  return strStartTestSens(text, prefix, sensitive);
+}
+int cStrProc::StrStartTestSensU(const vxchar* text, const vxchar* prefix, int sensitive) {
+  return strStartTestSens(text, prefix, sensitive);
 }
 
 int cStrProc::StrStartTestSkipU(const vxchar* text, const vxchar* prefix, const vxchar* skipSet) {

@@ -48,6 +48,8 @@ class cStrProc {
   // Prefix tests.
   static int StrStartTestS(const char* text, const char* prefix, unsigned* count);
   static int StrStartTestU(const vxchar* text, const vxchar* prefix, unsigned* count);
+  // The 8-bit form answers exactly like the 16-bit one.
+  static int StrStartTestSensS(const char* text, const char* prefix, int sensitive);
   static int StrStartTestSensU(const vxchar* text, const vxchar* prefix, int sensitive);
   static int StrStartTestSkipU(const vxchar* text, const vxchar* prefix, const vxchar* skip);
 

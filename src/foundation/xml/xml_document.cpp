@@ -78,7 +78,15 @@ cXml::cXml()
       m_convValues(1, 400),
       m_block(1, 1) {}
 
-cXml::~cXml() { reset(); }
+namespace {
+// The document the two-argument comparisons work on.
+const cXml* g_current = nullptr;
+}  // namespace
+
+cXml::~cXml() {
+  if (g_current == this) g_current = nullptr;
+  reset();
+}
 
 void cXml::reset() {
   for (unsigned k = 0; k < kSections; ++k) section(k)->reset();
@@ -467,7 +475,13 @@ int CmpSortXlmRecW(const cXml* doc, const void* a, const void* b) {
   return c ? c : cXmlRecOrder::values(doc, x, y);
 }
 
+int CmpSortXlmRecW(const void* a, const void* b) { return g_current ? CmpSortXlmRecW(g_current, a, b) : 0; }
+int CmpSearchXlmRecW(const void* key, const void* entry) {
+  return g_current ? CmpSearchXlmRecExW(const_cast<cXml*>(g_current), key, entry) : 0;
+}
+
 int cXml::sort() {
+  g_current = this;
   m_sorted = 0;
   unsigned n = m_recs.getCount();
   uint16_t* idx = nullptr;
@@ -555,6 +569,7 @@ int cXml::findInd(const vxchar* source, const vxchar* tag, const vxchar* item, c
   if (withValue && !packValue(key, &n, value)) return -1;
   if (!withValue) key[n++] = 0;
   bool found = false;
+  g_current = this;
   unsigned at = m_sortIndex.BSearchFirstEx(CmpSearchXlmRecExW, const_cast<cXml*>(this), key, &found);
   if (!found) return -1;
   return *reinterpret_cast<const uint16_t*>(m_sortIndex.getByIndex(at, nullptr));

@@ -142,3 +142,7 @@ class cXml {
 int CmpSortXlmRecW(const cXml* doc, const void* a, const void* b);
 // A packed key (see findInd) against one sort-index entry of doc.
 int CmpSearchXlmRecExW(void* doc, const void* key, const void* entry);
+// The same two comparisons for the document last sorted or searched (sort
+// and findInd set it; engine thread only); a destroyed document is let go.
+int CmpSortXlmRecW(const void* a, const void* b);
+int CmpSearchXlmRecW(const void* key, const void* entry);

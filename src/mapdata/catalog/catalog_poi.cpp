@@ -43,14 +43,17 @@ VxStreamBinFile* OpenRead(const VXString& path) {
 }
 }  // namespace
 
+// The folder ends with its separator: resource copies take the place of the
+// file name part (a folder given without one would lose its last name).
 const vxchar* VxMapCatalog::GetWriteFolder(uint32_t map) {
   if (m_document && m_document->GetWriteFolder()[0]) {
     m_folder = m_document->GetWriteFolder();
+    if (m_folder.back() != u'/') m_folder += u'/';
   } else {
     const vxchar* path = GetMapPath(map);
     m_folder = path ? path : u"";
     const size_t slash = m_folder.find_last_of(u'/');
-    m_folder.resize(slash == VXString::npos ? 0 : slash);
+    m_folder.resize(slash == VXString::npos ? 0 : slash + 1);
   }
   if (m_folder.size() >= kPathMax) m_folder.clear();
   return m_folder.c_str();

@@ -226,15 +226,17 @@ bool VxTextCatalogue::cellLine(const char* p) {
                  flags = unsignedValue(&p);
   if (left == 0) return true;
   const uint32_t upper = upperRaw ? upperRaw : 0xFFFFFFFF;
+  // The routing cell keeps its marked name (cell sets pass over names that
+  // begin with '@'); the router's name is the same text past its marks.
   const bool router = n && start[0] == '@';
-  const char* name = start;
+  unsigned marks = 0;
   if (router) {
-    ++name, --n;
-    if (n && *name == '*') ++name, --n;
-    if (n && *name == '&') ++name, --n;
+    ++marks;
+    if (marks < n && start[marks] == '*') ++marks;
+    if (marks < n && start[marks] == '&') ++marks;
   }
   VX_CELL_RECORD rec{};
-  rec.name = m.addName8(name, n);
+  rec.name = m.addName8(start, n);
   if (rec.name == 0xFFFFFFFF) return false;
   rec.frame = cFrame(left, bottom, right, top);
   rec.cacheSlot = 0xFFFFFFFF;
@@ -245,8 +247,8 @@ bool VxTextCatalogue::cellLine(const char* p) {
   const uint32_t index = m.m_cells.getCount();
   if (index > 0xFFFF || !m.m_cells.addOne(nullptr, &rec)) return false;
   if (router) {
-    if (prop(42) == 0xFFFFFFFF) prop(42) = rec.name;
-    else if (!m.Name8(prop(42)) || std::strcmp(m.Name8(prop(42)), m.Name8(rec.name)) != 0) return false;
+    if (prop(42) == 0xFFFFFFFF) prop(42) = rec.name + marks;
+    else if (!m.Name8(prop(42)) || std::strcmp(m.Name8(prop(42)), m.Name8(rec.name + marks)) != 0) return false;
     prop(43) = index;
     prop(23) = priority;
   }

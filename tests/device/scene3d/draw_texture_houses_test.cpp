@@ -52,14 +52,15 @@ struct TiltedScene {
   static std::vector<tagPOINT> Square(int x, int y, int s) {
     return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}, {x, y}};
   }
-  bool Add(const std::vector<tagPOINT>& ring, uint32_t colour, int metres, unsigned id) {
+  bool Add(const std::vector<tagPOINT>& ring, uint32_t colour, int metres, unsigned id,
+           double texelsPerMetre = 10.0) {
     const uint32_t sizes[] = {uint32_t(ring.size())};
     VX_3D_SIMPLE_POLYGON_DRAW_PARAMS house;
     house.colour = colour;
     house.partCount = 1;
     house.points = ring.data();
     house.partSizes = sizes;
-    return houses.AddHouse(&set, &house, metres, 10.0, id);
+    return houses.AddHouse(&set, &house, metres, texelsPerMetre, id);
   }
   void Draw(VxDevRecord* dev) {
     bool nearFirst = houses.DrawOnce() != 0;
@@ -107,6 +108,12 @@ class WallTextures : public IVxDevWorkSpace {
     for (BMP* b : m_bmps)
       for (int y = 1; y < 5; ++y)
         for (int x = 2; x < 6; ++x) reinterpret_cast<uint16_t*>(b->pixels)[y * 8 + x] = glass;
+  }
+  // Columns 0 to 3 of every texture in `left`, 4 to 7 in `right`.
+  void Halves(uint16_t left, uint16_t right) {
+    for (BMP* b : m_bmps)
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) reinterpret_cast<uint16_t*>(b->pixels)[y * 8 + x] = x < 4 ? left : right;
   }
   VxBmpContainer* GetPictBmpContainer(VxWorkSpace*) override { return reinterpret_cast<VxBmpContainer*>(32); }
   BMP* GetBmpByHandle(VxBmpContainer*, unsigned handle) override {
@@ -198,7 +205,7 @@ std::set<uint16_t> WallColours(VX_PALETTE_TYPE palette, uint32_t tint, std::vect
   return colours;
 }
 
-constexpr uint16_t kDay = 0x1234, kDark = 0x0421, kLit = 0x7FE0;
+constexpr uint16_t kDay = 0x1234, kDark = 0x0421, kLit = 0x7FE0, kLeftHalf = 0x001F, kRightHalf = 0x7C00;
 
 TEST(DrawTextureHouses, WallsShowTheirTextureByDay) {
   WallTextures ws({u"WALL_01_DAY.bmp"}, {kDay});
@@ -219,6 +226,48 @@ TEST(DrawTextureHouses, TintReplacesTheKeyColourAndLeavesTexturesAsTheyWere) {
   EXPECT_EQ(WallColours(VX_PALETTE_DAY, tint), (std::set<uint16_t>{VxColorToDevice(tint)}));
   // The texture is back to its own colour for the next untinted wall.
   EXPECT_EQ(WallColours(VX_PALETTE_DAY, 0xFFFFFFFFu), (std::set<uint16_t>{kDay}));
+}
+
+// The screen columns of one row where the wall's texture turns from one
+// half to the other, for a house whose near side is the frame's cut at
+// plane row `cut`.
+std::vector<int> TileEdgesOfACutWall(int cut, int row) {
+  const int cx = kW / 2, cy = kH * 2 / 3;
+  TiltedScene scene;
+  scene.settings.textureFlag = 1;
+  scene.settings.clipRow = cut;
+  auto rec = PlainRecord(kW, kH, 0);
+  scene.houses.SetWallDrawParams(0, 2, false);
+  scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+  const std::vector<tagPOINT> ring = {{cx + 60, cy - 100}, {cx + 100, cy - 100}, {cx + 100, cut},
+                                      {cx + 60, cut},      {cx + 60, cy - 100}};
+  EXPECT_TRUE(scene.Add(ring, 0x808080, 40, 1, 0.5));  // tiles of 16 m
+  scene.Draw(rec.get());
+  std::vector<int> edges;
+  for (int x = 1; x < kW; ++x) {
+    const uint16_t a = Pixel(*rec, x - 1, row), b = Pixel(*rec, x, row);
+    if (a != b && (a == kLeftHalf || a == kRightHalf) && (b == kLeftHalf || b == kRightHalf)) edges.push_back(x);
+  }
+  return edges;
+}
+
+TEST(DrawTextureHouses, AWallBeginningOnTheCutKeepsItsTilesAnchoredAtItsFarEnd) {
+  WallTextures ws({u"WALL_01_DAY.bmp"});
+  ws.Halves(kLeftHalf, kRightHalf);
+  const int cy = kH * 2 / 3;
+  // The left wall runs from the cut (near) to the far corner; the view
+  // moves so that the cut falls a quarter and a half tile nearer.
+  const tagPOINT farEnd = TiltedScene().Ground({kW / 2 + 60, cy - 100});
+  const int row = farEnd.y - 2;
+  const std::vector<int> first = TileEdgesOfACutWall(cy + 20, row);
+  ASSERT_GE(first.size(), 3u);
+  // The far end is nearer the middle of the screen: the first edges are
+  // those of the far tiles; the last one may be the partial tile at the cut.
+  for (int cut : {cy + 29, cy + 46}) {
+    const std::vector<int> moved = TileEdgesOfACutWall(cut, row);
+    ASSERT_GE(moved.size(), first.size() - 1) << cut;
+    for (size_t i = 0; i + 1 < first.size(); ++i) EXPECT_NEAR(moved[i], first[i], 1) << cut << " edge " << i;
+  }
 }
 
 TEST(DrawTextureHouses, WallsSeenFromBehindAreNotAdded) {
@@ -343,3 +392,4 @@ TEST(DrawTextureHouses, TiltedSceneIsSavedForReview) {
 }
 
 }  // namespace
+

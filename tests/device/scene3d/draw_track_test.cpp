@@ -1,10 +1,12 @@
 // The track layer in the flat view on a software record: steps within the
 // line width accumulate, and a piece after a gap starts at its own clipped
-// start.
+// start; through OpenGL ES (real Mesa) the line is twice as wide.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "device/mesa_window.h"
+#include "device/record/work_space_link.h"
 #include "device/scene3d/draw_track.h"
 #include "device/scene3d/software_record.h"
 #include "graphics/pixel_format.h"
@@ -89,6 +91,53 @@ TEST(DrawTrack, APieceAfterAGapStartsAtItsOwnClippedStart) {
   auto blank = PlainRecord(100, 60, kBackground);
   track.Draw(blank.get(), &scene.settings, &scene.projection, nullptr);
   EXPECT_EQ(Changed(*blank), 0);
+}
+
+// Rows of column x where isLine holds.
+template <class IsLine>
+int Thickness(int x, int height, IsLine isLine) {
+  int rows = 0;
+  for (int y = 0; y < height; ++y) rows += isLine(x, y);
+  return rows;
+}
+
+TEST(DrawTrack, ThroughOpenGLTheLineIsTwiceAsWide) {
+  Scene scene;
+  CTP_TrackSeg seg = scene.Segment({{10, 30}, {90, 30}});
+  VxDrawTrack track;
+  track.SetSegment(&seg);
+
+  VxDevRecord software;
+  ASSERT_EQ(software.Initialize(nullptr, 100, 60, 10.0, 0), 1);  // 10 px/mm: width 4
+  software.FillSurface(kBackground);
+  track.Draw(&software, &scene.settings, &scene.projection, nullptr);
+  const int thin = Thickness(50, 60, [&](int x, int y) { return Drawn(software, x, y); });
+
+  const EglFunctions saved = VxEglFunctions();
+  VxSetEglFunctions(vxtest::HostEgl());
+  static ANativeWindow* window;
+  window = VxHostWindow_Create(100, 60);
+  VxSetDevNativeWindow([] { return static_cast<void*>(window); }, [] {});
+  {
+    VxDevRecord gl;
+    ASSERT_EQ(gl.Initialize(nullptr, 100, 60, 10.0, 1), 1);
+    ASSERT_TRUE(gl.GetOpenGL().IsInitialized());
+    gl.GetOpenGL().SetEnabled(1);
+    gl.GetOpenGL().Clear(kBackground);
+    gl.GetOpenGL().Set2DCamera();
+    track.Draw(&gl, &scene.settings, &scene.projection, nullptr);
+    gl.GetOpenGL().Swap();
+    const uint8_t* clear = vxtest::FramePixel(window, 50, 0);
+    const int wide = Thickness(50, 60, [&](int x, int y) {
+      const uint8_t* p = vxtest::FramePixel(window, x, y);
+      return p[0] != clear[0] || p[1] != clear[1] || p[2] != clear[2];
+    });
+    EXPECT_EQ(thin, 4);
+    EXPECT_EQ(wide, 2 * thin);
+  }
+  VxSetDevNativeWindow(nullptr, nullptr);
+  ANativeWindow_release(window);
+  VxSetEglFunctions(saved);
 }
 
 }  // namespace

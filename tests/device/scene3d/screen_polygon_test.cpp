@@ -153,11 +153,11 @@ TEST(ScreenPolygon, QuickSortIntSortsRanges) {
   for (auto values : cases) {
     auto expected = values;
     std::sort(expected.begin(), expected.end());
-    quickSortInt(values.data(), 0, int(values.size()) - 1);
+    sortInt(values.data(), 0, int(values.size()) - 1);
     EXPECT_EQ(values, expected);
   }
   std::vector<int> part{9, 3, 2, 1, 0};
-  quickSortInt(part.data(), 1, 3);
+  sortInt(part.data(), 1, 3);
   EXPECT_EQ(part, (std::vector<int>{9, 1, 2, 3, 0}));
 }
 

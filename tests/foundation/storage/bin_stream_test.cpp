@@ -200,6 +200,8 @@ TEST(Serialisers, ScalarAndRecordBytes) {
       {"jXY", Written([](CBinStream& s) { ToBinStream(s, jXY{1, -1}); }), {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
       {"cFrame", Written([](CBinStream& s) { ToBinStream(s, cFrame(1, 2, 3, 4)); }),
        {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0}},
+      {"cDblPoint", Written([](CBinStream& s) { ToBinStream(s, cDblPoint{1.0, -2.0}); }),
+       {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0xC0}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.bytes, c.expected) << c.name;
 }

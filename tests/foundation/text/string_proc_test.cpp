@@ -82,6 +82,12 @@ TEST(PrefixTests, CaseAndSkipVariants) {
   EXPECT_EQ(1, cStrProc::StrStartTestSensU(u"Hello", u"HEL", 0));
   EXPECT_EQ(0, cStrProc::StrStartTestSensU(u"Hello", u"HEL", 1));
   EXPECT_EQ(0, cStrProc::StrStartTestSensU(u"Hello", u"", 0));
+  EXPECT_EQ(1, cStrProc::StrStartTestSensS("Hello", "HEL", 0));
+  EXPECT_EQ(0, cStrProc::StrStartTestSensS("Hello", "HEL", 1));
+  EXPECT_EQ(1, cStrProc::StrStartTestSensS("Hello", "Hel", 1));
+  EXPECT_EQ(0, cStrProc::StrStartTestSensS("He", "Hel", 0));
+  EXPECT_EQ(0, cStrProc::StrStartTestSensS("Hello", nullptr, 0));
+  EXPECT_EQ(1, cStrProc::StrStartTestSensS("\xE0\xE1x", "\xC0\xC1", 0));  // code page 1251 capitals
   EXPECT_EQ(1, cStrProc::StrStartTestSkipU(u"s-t r", u"STR", u"- "));
   EXPECT_EQ(0, cStrProc::StrStartTestSkipU(u"s-t", u"STR", u"-"));
 }

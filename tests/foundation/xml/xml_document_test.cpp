@@ -362,6 +362,11 @@ void expectSortIndexInOrder(cXml& doc) {
   for (unsigned i = 0; i < count; ++i) ASSERT_EQ(sorted[i], i);  // a permutation
   for (unsigned i = 1; i < count; ++i)
     ASSERT_LE(CmpSortXlmRecW(&doc, &order[i - 1], &order[i]), 0) << i;
+  // The two-argument form compares through the document last sorted.
+  for (unsigned i = 1; i < count; ++i) {
+    ASSERT_EQ(CmpSortXlmRecW(&order[i - 1], &order[i]), CmpSortXlmRecW(&doc, &order[i - 1], &order[i])) << i;
+    ASSERT_EQ(CmpSortXlmRecW(&order[i], &order[i - 1]), -CmpSortXlmRecW(&order[i - 1], &order[i])) << i;
+  }
 }
 
 // The sort index read back from the image (section 8, u16 record indexes)
@@ -645,3 +650,18 @@ TEST(XmlFile, TextFilesNeedTheByteOrderMark) {
 }
 
 }  // namespace
+
+// The two-argument comparisons follow the document last sorted and let a
+// destroyed one go instead of reading it.
+TEST(XmlSort, TwoArgumentComparisonsFollowTheLastSortedDocument) {
+  const uint16_t first = 0, second = 1;
+  {
+    Parsed p(u"<r><a/></r>");
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(p.doc.sort(), 1);
+    // Record 0 is the element r, record 1 its child a: r sorts after a.
+    EXPECT_EQ(CmpSortXlmRecW(&first, &second), 1);
+    EXPECT_EQ(CmpSortXlmRecW(&second, &first), -1);
+  }
+  EXPECT_EQ(CmpSortXlmRecW(&first, &second), 0);
+}

@@ -36,6 +36,19 @@ inline VxWorkSpace* AnyWorkSpace() {
   return reinterpret_cast<VxWorkSpace*>(&ws);
 }
 
+// A test over a read and a write folder, both made empty under a fresh
+// temporary folder.
+class FolderPairTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::filesystem::path read() const { return dir.path() / "read"; }
+  std::filesystem::path write() const { return dir.path() / "write"; }
+  void SetUp() override {
+    std::filesystem::create_directories(read());
+    std::filesystem::create_directories(write());
+  }
+};
+
 // Sets a file's modification time some seconds away from its own.
 inline void Touch(const std::string& path, int seconds) {
   auto t = std::filesystem::last_write_time(path);

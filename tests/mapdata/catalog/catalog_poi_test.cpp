@@ -93,16 +93,12 @@ VxResources* AnyResources() {
   return reinterpret_cast<VxResources*>(&r);
 }
 
-class CatalogPoiTest : public ::testing::Test {
+class CatalogPoiTest : public vxtest::FolderPairTest {
  protected:
-  vxtest::TempDir dir;
   VxDocument doc;
   VxMapCatalog* cat = nullptr;
-  std::filesystem::path read() const { return dir.path() / "read"; }
-  std::filesystem::path write() const { return dir.path() / "write"; }
   void SetUp() override {
-    std::filesystem::create_directories(read());
-    std::filesystem::create_directories(write());
+    FolderPairTest::SetUp();
     VxSetSearchFactory(MakeTagSearch);
     g_loads = 0;
     g_textLoads = 0;

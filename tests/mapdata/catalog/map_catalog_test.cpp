@@ -32,15 +32,8 @@ uint32_t At32(const std::vector<unsigned char>& b, size_t i) {
   return uint32_t(b[i]) | uint32_t(b[i + 1]) << 8 | uint32_t(b[i + 2]) << 16 | uint32_t(b[i + 3]) << 24;
 }
 
-class MapCatalogTest : public ::testing::Test {
+class MapCatalogTest : public vxtest::FolderPairTest {
  protected:
-  vxtest::TempDir dir;
-  std::filesystem::path read() const { return dir.path() / "read"; }
-  std::filesystem::path write() const { return dir.path() / "write"; }
-  void SetUp() override {
-    std::filesystem::create_directories(read());
-    std::filesystem::create_directories(write());
-  }
   std::string Map(const std::string& name, const std::string& options) {
     return WriteMap(read(), name, options + " --coverage --title map");
   }

@@ -140,6 +140,38 @@ TEST(ClassicCellLoad, RefusedHeadersAndVersions) {
 
 // Every prefix of a cell and every single-bit change either loads or fails
 // cleanly; the sanitizers watch for reads outside the bytes.
+// At each limit of the loader: the cell at the limit loads, one step past it
+// is refused.
+TEST(ClassicCellLoad, EachLimitLoadsAndOneStepPastItFails) {
+  const struct {
+    const char* cell;
+    bool loads;
+  } cases[] = {{"attrs255", true},          {"bad_attrs256", false},     {"edge65534", true},
+               {"bad_edge65535", false},    {"line4095", true},          {"bad_line4096", false},
+               {"bad_heights_count", false}, {"bad_heights_edge", false}, {"heights_b", true}};
+  for (const auto& c : cases) {
+    CDataCell cell;
+    const std::vector<unsigned char> b = cellBytes(c.cell);
+    ASSERT_FALSE(b.empty()) << c.cell;
+    EXPECT_EQ(load(cell, b), c.loads) << c.cell;
+  }
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, cellBytes("attrs255")));
+  uint16_t code = 0, count = 0;
+  cMemStruct attrs(sizeof(VX_ATTRIBUTE), 16);
+  ASSERT_EQ(cell.GetAttributes(1, &code, &count, &attrs), 1);
+  EXPECT_EQ(count, 255);
+  ASSERT_EQ(attrs.getCount(), 255u);
+  EXPECT_EQ(reinterpret_cast<const VX_ATTRIBUTE*>(attrs.getByIndex(254, nullptr))->value.v.l, 254);
+  ASSERT_TRUE(load(cell, cellBytes("line4095")));
+  uint32_t state = 0, edges = 0, edge = 0, flags = 0, n = 0;
+  tagPOINT* pts = nullptr;
+  cFrame f;
+  ASSERT_EQ(cell.StartEdgesEnumeration(1, 0, &f, &state), 1);
+  while (cell.GetNextEdge(1, 0, &state, &edge, &flags, &f, &n, &pts)) ++edges;
+  EXPECT_EQ(edges, 4095u);
+}
+
 TEST(ClassicCellLoad, TruncatedAndDamagedCellsFailCleanly) {
   for (const char* name : {"classes", "edge13", "heights_a"}) {
     const std::vector<unsigned char> good = cellBytes(name);

@@ -105,7 +105,46 @@ TEST_F(TextCatalogue, RoutingCells) {
   EXPECT_EQ(prop(43), 1u);  // the later cell
   EXPECT_EQ(prop(23), 8u);
   EXPECT_EQ(map.IsInfRouter(1), 1);
+  EXPECT_STREQ(map.GetCellName(0), "@R1") << "the cell keeps its marks";
+  EXPECT_STREQ(map.GetCellName(1), "@*&R1");
   EXPECT_EQ(fill(head + "@R1 49.5 8.0 49.0 8.5 0 0 7 0\r\n@R2 49.5 8.0 49.0 8.5 0 0 8 0\r\n"), 0);
+}
+
+TEST_F(TextCatalogue, CellLinesSwitchesAndChildMaps) {
+  const std::string cat =
+      "#title: t\r\n#$child_a.vxmap\r\n#$child_b.vxmap\r\n#regionMap: 0\r\n1 50 8 48 180 49 9 0\r\n"
+      "#areaheight: 12\r\n#addresses on\r\n"
+      "A 50 8 48 9 0 0 1 4\r\n"
+      "Z 50 0 48 9 0 0 1 0\r\n"  // a left value of 0: no cell
+      "#something else\r\n#roadlines on\r\n#addresses off\r\n"
+      "B 50 9\t48 10 0 0 1 0\r\n";
+  ASSERT_EQ(fill(cat), 1);
+  EXPECT_EQ(prop(11), 0x7FFFFFFFu) << "180 degrees overflow the units";
+  EXPECT_EQ(prop(83), 1u) << "a child list makes a region map";
+  ASSERT_EQ(map.GetChildsNumber(), 2u);
+  EXPECT_STREQ(map.GetChildName(1), "child_b.vxmap");
+  EXPECT_EQ(prop(84), 0u);
+  EXPECT_EQ(prop(1), 0u);
+  EXPECT_EQ(prop(28), 0u);
+  ASSERT_EQ(map.GetCellsNumber(), 2u);
+  VX_CELL_RECORD* rec = nullptr;
+  ASSERT_EQ(map.GetCollectCellRecord(0, &rec), 1);
+  EXPECT_EQ(rec->flags, 0x24u);
+  EXPECT_EQ(rec->areaHeight, 12u);
+  EXPECT_EQ(rec->cacheSlot, 0xFFFFFFFFu);
+  ASSERT_EQ(map.GetCollectCellRecord(1, &rec), 1);
+  EXPECT_STREQ(map.GetCellName(1), "B");
+  EXPECT_EQ(rec->flags, 0x10u);
+  EXPECT_EQ(rec->frame.x1, int32_t(9.0 / 90 * 1073741824.0)) << "a TAB ends a degree value too";
+}
+
+TEST_F(TextCatalogue, TheCatalogOpensOnlyContainers) {
+  const std::string path = dcm("#title:t\r\n1 49.5 8.0 49.0 8.5 49.2 8.2 0\r\n");
+  int form = -1;
+  EXPECT_EQ(map.LoadMap(wide(path).c_str(), &form, &frame), 0);
+  EXPECT_EQ(form, 0);
+  EXPECT_EQ(map.Fill(wide(path).c_str(), &frame), 1) << "the same file read for its properties";
+  EXPECT_EQ(text(3), "t");
 }
 
 TEST_F(TextCatalogue, BrokenCataloguesFail) {

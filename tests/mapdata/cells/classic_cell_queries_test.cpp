@@ -1,0 +1,146 @@
+// Classic cell queries on single cells of our writer's edge-cell tool: the
+// scale filter of the enumeration, the edges of a ring held as a line record,
+// and the two point stores on either side of their boundary.
+#include "mapdata/cells/classic_cell.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> cellBytes(const char* name) {
+  std::ifstream in(std::string(VX_TEST_MAPS) + "/cells/" + name + ".cel", std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool load(CDataCell& cell, const char* name) {
+  const std::vector<unsigned char> b = cellBytes(name);
+  return !b.empty() && cell.LoadBytes(b.data(), uint32_t(b.size()), 0) == 1;
+}
+
+// Objects 1 to 10 of "scale_limits" carry, as their first attributes:
+// 1 {133: 25000}, 2 {132: 25000}, 3 {132: 50000}, 4 {133: 50000}, 5 none,
+// 6 {1}, 7 {132: 10000, 133: 40000}, 8 {132: 10000, 133: 60000},
+// 9 {132: 10000, 1}, 10 {1, 133: 10}.
+std::set<uint32_t> enumerated(CDataCell& cell, const uint32_t* scale) {
+  if (scale) cell.SetEnumScale(*scale);
+  const cFrame anywhere(-1, -1, 0, 0);  // the classic walk ignores the frame
+  cell.SetEnumFrame(&anywhere);
+  std::set<uint32_t> out;
+  for (uint32_t obj; (obj = cell.GetNextObject()) != 0xFFFFFFFF;)
+    if (obj != 0) out.insert(obj);
+  return out;
+}
+
+TEST(ClassicCellEnumeration, ScaleLimitsOfTheFirstTwoAttributes) {
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, "scale_limits"));
+  // 132 hides an object at scales up to its value, 133 above its value; a
+  // first attribute of another code ends the test.
+  const uint32_t s50000 = 50000;
+  EXPECT_EQ(enumerated(cell, &s50000), (std::set<uint32_t>{2, 4, 5, 6, 8, 9, 10}));
+  const uint32_t s5000 = 5000;
+  EXPECT_EQ(enumerated(cell, &s5000), (std::set<uint32_t>{1, 4, 5, 6, 10}));
+  const uint32_t s25001 = 25001;
+  EXPECT_EQ(enumerated(cell, &s25001), (std::set<uint32_t>{2, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST(ClassicCellEnumeration, AnUnsetScaleIsComparedLikeAnyOther) {
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, "scale_limits"));
+  // Unset, the scale is 0xFFFFFFFF: every upper limit below it hides its
+  // object.
+  EXPECT_EQ(enumerated(cell, nullptr), (std::set<uint32_t>{2, 3, 5, 6, 9, 10}));
+}
+
+struct Edge {
+  uint32_t flags, count;
+};
+
+std::vector<Edge> pathEdges(CDataCell& cell, uint32_t obj, uint32_t path) {
+  std::vector<Edge> out;
+  uint32_t state = 0;
+  cFrame f;
+  if (!cell.StartEdgesEnumeration(obj, path, &f, &state)) return out;
+  uint32_t edge = 0, flags = 0, count = 0;
+  tagPOINT* pts = nullptr;
+  while (cell.GetNextEdge(obj, path, &state, &edge, &flags, &f, &count, &pts)) out.push_back({flags, count});
+  return out;
+}
+
+TEST(ClassicCellEdges, AnInnerRingHeldAsALineOfThreeEdges) {
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, "face_line_ring"));
+  uint32_t paths = 0;
+  tagPOINT centre;
+  cFrame* frame = nullptr;
+  int has3d = 0;
+  ASSERT_EQ(cell.GetObjMetricInfo(1, &paths, &centre, &frame, &has3d), VX_LOCATION_AREA);
+  ASSERT_EQ(paths, 2u);
+  const std::vector<Edge> outer = pathEdges(cell, 1, 0);
+  ASSERT_EQ(outer.size(), 1u);
+  EXPECT_EQ(outer[0].flags, uint32_t(VX_EDGE_FIRST));
+  EXPECT_EQ(outer[0].count, 5u);
+  // The 13-point ring split into edges of at most 5 points: 5, 5, 5.
+  const std::vector<Edge> inner = pathEdges(cell, 1, 1);
+  ASSERT_EQ(inner.size(), 3u);
+  EXPECT_EQ(inner[0].flags, uint32_t(VX_EDGE_FIRST | VX_EDGE_INNER));
+  EXPECT_EQ(inner[1].flags, 0u);
+  EXPECT_EQ(inner[2].flags, 0u);
+  for (const Edge& e : inner) EXPECT_EQ(e.count, 5u);
+  uint32_t state = 0;
+  cFrame f;
+  EXPECT_EQ(cell.StartEdgesEnumeration(1, 2, &f, &state), 0) << "no third path";
+}
+
+TEST(ClassicCellEdges, ASingleEdgeObjectHasOneEdgeOnly) {
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, "scale_limits"));
+  uint32_t edge = 0, flags = 0, count = 0;
+  tagPOINT* pts = nullptr;
+  cFrame f;
+  uint32_t state = 1;
+  EXPECT_EQ(cell.GetNextEdge(1, 0, &state, &edge, &flags, &f, &count, &pts), 0);
+  state = 0;
+  EXPECT_EQ(cell.GetNextEdge(1, 1, &state, &edge, &flags, &f, &count, &pts), 0) << "path 1 of a line";
+  ASSERT_EQ(cell.GetNextEdge(1, 0, &state, &edge, &flags, &f, &count, &pts), 1);
+  EXPECT_EQ(state, 1u);
+  EXPECT_EQ(cell.GetNextEdge(1, 0, &state, &edge, &flags, &f, &count, &pts), 0);
+}
+
+// The writer's zigzag: x = 10 i, y = 7919 i mod 40000 (cell units).
+tagPOINT zigzag(uint32_t i) { return {vxlong(10 * i), vxlong((uint64_t(i) * 7919) % 40000)}; }
+
+TEST(ClassicCellStores, RawUpTo49999PointsDeltaCodedFrom50000) {
+  CDataCell raw, coded;
+  ASSERT_TRUE(load(raw, "points49999"));
+  ASSERT_TRUE(load(coded, "points50000"));
+  for (CDataCell* cell : {&raw, &coded}) {
+    VX_CELL_METRIC_INFO* info = nullptr;
+    cell->GetCellMetricInfo(&info);
+    ASSERT_FALSE(cell->IsSixteenBit());
+    ASSERT_EQ(info->shift, 1u);
+    cFrame f;
+    uint32_t count = 0, flags = 0;
+    tagPOINT* pts = nullptr;
+    ASSERT_EQ(cell->GetEdgeByIndex(1, &f, &count, &pts, &flags), 1);
+    EXPECT_EQ(info->maxEdgePoints, count);
+    for (uint32_t i = 0; i < count; ++i) {
+      const tagPOINT want = zigzag(i);
+      ASSERT_EQ(pts[i].x, want.x & ~1) << i;  // steps of 2^1 units
+      ASSERT_EQ(pts[i].y, want.y & ~1) << i;
+    }
+    EXPECT_EQ(f.x1, 0);
+    EXPECT_EQ(f.x2, vxlong(10 * (count - 1)));
+  }
+  // One more point, yet far less memory: the coded store holds one to four
+  // bytes per coordinate where the raw one holds four.
+  EXPECT_LT(coded.GetUsedMemory() * 3 / 2, raw.GetUsedMemory());
+}
+
+}  // namespace

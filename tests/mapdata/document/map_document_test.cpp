@@ -1,0 +1,89 @@
+// The map document at start-up: the atlas is rebuilt only when the folders
+// changed (a new map in either folder, a map file with another time), and a
+// folder given as both the read and the write folder is scanned once.
+#include "mapdata/document/map_document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../catalog/catalog_fixture.h"
+
+namespace {
+
+using vxtest::Wide;
+
+struct Scans : VxMapCatalogNotifier {
+  int created = 0;
+  void CatalogCreated() override { ++created; }
+};
+
+class MapDocumentTest : public vxtest::FolderPairTest {
+ protected:
+  std::string Map(const std::filesystem::path& folder, const std::string& name, int id) {
+    return vxtest::WriteMap(folder, name, "--id " + std::to_string(id) + " --coverage --title map");
+  }
+  int Start(VxDocument* doc, const std::filesystem::path& r, const std::filesystem::path& w, int* rebuilt) {
+    *rebuilt = -1;
+    return doc->Initialize(vxtest::AnyWorkSpace(), Wide(r.string()).c_str(), Wide(w.string()).c_str(), rebuilt);
+  }
+  // How many folders one rebuild of the atlas scans.
+  int FoldersScanned(VxDocument* doc) {
+    Scans scans;
+    doc->GetCatalog()->AddNotifier(&scans);
+    doc->CreateMapAtlas();
+    doc->GetCatalog()->RemoveNotifier(&scans);
+    return scans.created;
+  }
+};
+
+TEST_F(MapDocumentTest, OneFolderGivenTwiceIsScannedOnce) {
+  Map(read(), "a.vxmap", 301);
+  VxDocument doc;
+  int rebuilt = 0;
+  ASSERT_EQ(Start(&doc, read(), read(), &rebuilt), 1);
+  EXPECT_EQ(rebuilt, 1) << "no atlas yet";
+  EXPECT_EQ(FoldersScanned(&doc), 1);
+  EXPECT_EQ(doc.TestMapAtlas(), 1);
+  ASSERT_EQ(doc.SaveState(), 1);
+  ASSERT_EQ(Start(&doc, read(), read(), &rebuilt), 1);
+  EXPECT_EQ(rebuilt, 0) << "the stored atlas matches its one folder";
+  // Two folders are two scans.
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
+  EXPECT_EQ(FoldersScanned(&doc), 2);
+}
+
+TEST_F(MapDocumentTest, ANewMapInEitherFolderOrAnotherFileTimeRebuilds) {
+  const std::string first = Map(read(), "a.vxmap", 311);
+  VxDocument doc;
+  int rebuilt = 0;
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
+  EXPECT_EQ(rebuilt, 1);
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
+  EXPECT_EQ(rebuilt, 0);
+  Map(write(), "b.vxmap", 312);
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 2);
+  EXPECT_EQ(rebuilt, 1) << "a new map in the write folder";
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 2);
+  EXPECT_EQ(rebuilt, 0);
+  Map(read(), "c.vxmap", 313);
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 3);
+  EXPECT_EQ(rebuilt, 1) << "a new map in the read folder";
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 3);
+  EXPECT_EQ(rebuilt, 0);
+  // The same map written again under the same name, with another time.
+  Map(read(), "a.vxmap", 311);
+  vxtest::Touch(first, -3600);
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 3);
+  EXPECT_EQ(rebuilt, 1) << "a replaced map file";
+}
+
+TEST_F(MapDocumentTest, WithoutAWorkSpaceNothingStarts) {
+  VxDocument doc;
+  int rebuilt = 7;
+  EXPECT_EQ(doc.Initialize(nullptr, Wide(read().string()).c_str(), Wide(write().string()).c_str(), &rebuilt), -1);
+  EXPECT_EQ(rebuilt, 0);
+  EXPECT_EQ(doc.GetEncrKey(301, u"2024-01-01"), -1);
+}
+
+}  // namespace
