@@ -1,16 +1,18 @@
 // cMemStruct against the standard library doing the same work on 8-byte
 // records {key, payload}: binary search of unique keys (std::lower_bound),
 // sorting (std::sort), appending one record at a time (push_back), and a
-// string index built by sorted inserts (std::set of the same strings).
+// string index built by sorted inserts (a case-insensitive std::map of the
+// same strings).
 #include <algorithm>
 #include <cstdint>
 #include <random>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "foundation/containers/record_array.h"
 #include "foundation/containers/string_index.h"
+#include "foundation/text/text_case.h"
 #include "support/peer_ratio.h"
 
 namespace {
@@ -118,17 +120,42 @@ void BM_AddOne_Std(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// Random words of 4 to 15 letters in mixed case; about one in eight repeats
+// an earlier word in other letter case, so both sides meet the duplicate rule.
 std::vector<std::u16string> words(size_t n) {
   std::vector<std::u16string> w;
   std::mt19937 rng(3);
+  auto recase = [&rng](char16_t c) { return (rng() & 1) ? static_cast<char16_t>(c ^ 0x20) : c; };
   for (size_t i = 0; i < n; ++i) {
     std::u16string s;
-    const size_t len = 4 + rng() % 12;
-    for (size_t k = 0; k < len; ++k) s += static_cast<char16_t>(u'a' + rng() % 26);
+    if (i > 0 && rng() % 8 == 0) {
+      for (char16_t c : w[rng() % i]) s += recase(c);
+    } else {
+      const size_t len = 4 + rng() % 12;
+      for (size_t k = 0; k < len; ++k) s += recase(static_cast<char16_t>(u'a' + rng() % 26));
+    }
     w.push_back(s);
   }
   return w;
 }
+
+// The index's ordering: units compared after upper-casing with the
+// program's case map, a prefix first. Letters are ASCII here, so the peer
+// takes the short path on every unit and never calls the case map.
+struct FoldLess {
+  static unsigned fold(char16_t c) {
+    if (c < 128) return c >= u'a' && c <= u'z' ? c - 32u : c;
+    return VXCharUpper(c);
+  }
+  bool operator()(const std::u16string& a, const std::u16string& b) const {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned x = fold(a[i]), y = fold(b[i]);
+      if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+  }
+};
 
 void BM_IndStrBuild_Ours(benchmark::State& state) {
   const std::vector<std::u16string> w = words(static_cast<size_t>(state.range(0)));
@@ -139,11 +166,13 @@ void BM_IndStrBuild_Ours(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * w.size());
 }
+// Same work: a case-insensitive map whose repeated key keeps its first
+// spelling and takes the new cookie.
 void BM_IndStrBuild_Std(benchmark::State& state) {
   const std::vector<std::u16string> w = words(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
-    std::set<std::u16string> index;
-    for (const std::u16string& s : w) index.insert(s);
+    std::map<std::u16string, unsigned, FoldLess> index;
+    for (size_t i = 0; i < w.size(); ++i) index.insert_or_assign(w[i], static_cast<unsigned>(i));
     benchmark::DoNotOptimize(index.size());
   }
   state.SetItemsProcessed(state.iterations() * w.size());

@@ -4,6 +4,8 @@
 // Foundation layer.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/containers/record_array.h"
 #include "foundation/vx_types.h"
 
@@ -46,19 +48,66 @@ class cIndStr {
   unsigned GetPositsNumber() const { return m_table.getCount(); }
   void resetAll();
 
-  cMemStruct m_table;
+  // The entry table in table order, for code that stores, moves or loads it
+  // whole (the document image). Whatever the caller does to it, the index
+  // checks its order again before it next relies on it; the reference is in
+  // table order only until the next add.
+  cMemStruct& entryTable();
+  const cMemStruct& entryTable() const;
+
   cMemStruct m_poolW;
   cMemStruct m_poolS;
   // 0: strings compare ignoring letter case; otherwise unit by unit.
   int m_exact;
 
  private:
+  // What the index knows about the order of its table under one comparison
+  // (pool width and exact flag): unknown, strictly ascending, or not.
+  enum Order : uint8_t { kUnknown, kOrdered, kUnordered };
+  struct Slot {
+    uint32_t hash;
+    uint32_t index;  // table index + 1; 0 marks a free slot
+  };
+
   template <class C>
-  int addSorted(cMemStruct& pool, const C* s, unsigned len, unsigned cookie);
+  int addPlain(const C* s, unsigned cookie);
+  template <class C>
+  int addSorted(const C* s, unsigned len, unsigned cookie);
+  template <class C>
+  int addInOrder(const C* text, unsigned pos, unsigned cookie, cMemStruct& pool);
+  int replaceCookie(Entry* e, unsigned cookie, cMemStruct& pool, unsigned candidate);
+  int insertAt(unsigned at, unsigned pos, unsigned cookie, cMemStruct& pool);
+  template <class C>
+  int find(const C* s, unsigned* pos, unsigned* tableIndex);
+  template <class C>
+  Entry* lookup(const C* text, uint32_t hash, unsigned* at) const;
   template <class C>
   int entryAt(unsigned tableIndex, const C** s, unsigned* cookie) const;
   template <class C>
-  int find(const C* s, unsigned* pos, unsigned* tableIndex);
+  bool knowsOrder(bool exact) const;
+  template <class C>
+  void learnOrder();
+  template <class C>
+  void mergeAs() const;
+  void settle() const;
+  bool pendingRoom();
+  void placeSlot(uint32_t hash, unsigned index) const;
+  void dropPending() const;
+  unsigned pendingCount() const;
+
+  // Entries [0, m_sorted) are in order; while the order is known, the ones
+  // after them were added since and are merged in before anything reads the
+  // table by index. Until then m_slots finds them by their folded text.
+  mutable cMemStruct m_table;
+  mutable unsigned m_sorted;
+  mutable Order m_order;
+  mutable bool m_orderWide;
+  mutable bool m_orderExact;
+  // One block: the hash slots (a power of two, at least twice m_room), then
+  // room for m_room entries that the merge sorts in.
+  mutable Slot* m_slots;
+  mutable unsigned m_slotMask;
+  mutable unsigned m_room;
 };
 
 // Comparisons of the index; the plain ones reach the index through the

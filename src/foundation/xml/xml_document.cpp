@@ -99,8 +99,8 @@ void cXml::reset() {
 }
 
 cMemStruct* cXml::section(unsigned k) {
-  cMemStruct* all[kSections] = {&m_recs,          &m_sources, &m_tags.m_table, &m_tags.m_poolW, &m_items.m_table,
-                                &m_items.m_poolW, &m_values,  &m_sortIndex,    &m_convValues};
+  cMemStruct* all[kSections] = {&m_recs,          &m_sources, &m_tags.entryTable(), &m_tags.m_poolW,
+                                &m_items.entryTable(), &m_items.m_poolW, &m_values, &m_sortIndex, &m_convValues};
   return k < kSections ? all[k] : nullptr;
 }
 

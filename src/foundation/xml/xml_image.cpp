@@ -221,8 +221,9 @@ static bool poolIsTerminated(const cMemStruct& pool) {
 }
 
 static bool tableFitsPool(const cIndStr& index) {
-  for (unsigned t = 0; t < index.m_table.getCount(); ++t)
-    if (reinterpret_cast<const cIndStr::Entry*>(index.m_table.getByIndex(t, nullptr))->pos >= index.m_poolW.getCount())
+  const cMemStruct& table = index.entryTable();
+  for (unsigned t = 0; t < table.getCount(); ++t)
+    if (reinterpret_cast<const cIndStr::Entry*>(table.getByIndex(t, nullptr))->pos >= index.m_poolW.getCount())
       return false;
   return true;
 }
