@@ -94,9 +94,12 @@ uint32_t hashText(const C* s, bool exact) {
 template <class C>
 uint64_t keyOf(const C* s, bool exact, const FoldTable& fold) {
   uint64_t key = 0;
-  unsigned i = 0;
-  for (; i < 4 && s && s[i]; ++i) key = key << 16 | (exact ? code(s[i]) : fold.up(s[i]));
-  return key << (16 * (4 - i));
+  bool ended = !s;
+  for (unsigned i = 0; i < 4; ++i) {
+    ended = ended || !s[i];
+    key = key << 16 | (ended ? 0 : exact ? code(s[i]) : fold.up(s[i]));
+  }
+  return key;
 }
 
 // Strings of a pool by position; a position past the pool reads as null,
