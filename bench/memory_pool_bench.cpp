@@ -2,10 +2,15 @@
 // the same work: batches freed in LIFO, FIFO and random order, a steady state
 // of random frees with 1k to 1M live blocks, 1 to 8 threads, and blocks
 // allocated on one thread and freed on another.
-#include <mimalloc.h>
+//
+// mimalloc is opened with dlopen and kept local: linked in, it would replace
+// malloc for the whole process, so "glibc" (and our pools' own system heap)
+// would silently be mimalloc too.
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -15,20 +20,21 @@
 
 namespace {
 
-// Block sizes spread over 8..190 bytes, the same sequence for every heap.
-const std::vector<size_t>& sizes() {
-  static const std::vector<size_t> out = [] {
-    std::vector<size_t> s;
+// Block sizes spread over 8..190 bytes, the same sequence for every heap. A
+// plain table: a guarded static inside the loop would cost every heap alike
+// and flatten the ratios.
+struct SizeTable {
+  size_t at[4096];
+  SizeTable() {
     uint32_t x = 12345;
-    for (size_t i = 0; i < 4096; ++i) {
+    for (size_t& s : at) {
       x = x * 1103515245u + 12345u;
-      s.push_back(8 + (x >> 16) % 183);
+      s = 8 + (x >> 16) % 183;
     }
-    return s;
-  }();
-  return out;
-}
-size_t size_at(size_t i) { return sizes()[i & 4095]; }
+  }
+};
+const SizeTable g_sizes;
+inline size_t size_at(size_t i) { return g_sizes.at[i & 4095]; }
 
 struct Pools {
   static void* get(size_t n) { return vx_malloc(n); }
@@ -38,9 +44,27 @@ struct Glibc {
   static void* get(size_t n) { return std::malloc(n); }
   static void put(void* p) { std::free(p); }
 };
+// mimalloc's entry points, from a copy of the library loaded beside glibc.
+struct MimallocLibrary {
+  void* (*malloc)(size_t) = nullptr;
+  void (*free)(void*) = nullptr;
+  MimallocLibrary() {
+    void* lib = dlopen(VX_MIMALLOC_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (lib) {
+      malloc = reinterpret_cast<void* (*)(size_t)>(dlsym(lib, "mi_malloc"));
+      free = reinterpret_cast<void (*)(void*)>(dlsym(lib, "mi_free"));
+    }
+    if (!malloc || !free) {
+      std::fprintf(stderr, "cannot load mimalloc from %s\n", VX_MIMALLOC_LIBRARY);
+      std::abort();
+    }
+  }
+};
+const MimallocLibrary g_mimalloc;
+
 struct Mimalloc {
-  static void* get(size_t n) { return mi_malloc(n); }
-  static void put(void* p) { mi_free(p); }
+  static void* get(size_t n) { return g_mimalloc.malloc(n); }
+  static void put(void* p) { g_mimalloc.free(p); }
 };
 
 // Touches a block the way a caller would, so no heap wins by never writing.
@@ -104,23 +128,34 @@ void BM_Threads(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-// One-producer one-consumer ring between neighbouring threads.
+// One-producer one-consumer ring between neighbouring threads. Each side
+// keeps the other's index as last seen and reloads it only when the ring looks
+// full or empty, so the ring's own traffic between the cores stays small next
+// to the heaps' and does not decide the comparison.
 struct Ring {
   static const size_t kSize = 4096;
-  std::atomic<size_t> head{0};
+  alignas(64) std::atomic<size_t> head{0};
+  size_t seen_tail = 0;  // the producer's
   alignas(64) std::atomic<size_t> tail{0};
+  size_t seen_head = 0;  // the consumer's
   alignas(64) void* slots[kSize];
 
   bool push(void* p) {
     const size_t h = head.load(std::memory_order_relaxed);
-    if (h - tail.load(std::memory_order_acquire) == kSize) return false;
+    if (h - seen_tail == kSize) {
+      seen_tail = tail.load(std::memory_order_acquire);
+      if (h - seen_tail == kSize) return false;
+    }
     slots[h % kSize] = p;
     head.store(h + 1, std::memory_order_release);
     return true;
   }
   void* pop() {
     const size_t t = tail.load(std::memory_order_relaxed);
-    if (t == head.load(std::memory_order_acquire)) return nullptr;
+    if (t == seen_head) {
+      seen_head = head.load(std::memory_order_acquire);
+      if (t == seen_head) return nullptr;
+    }
     void* p = slots[t % kSize];
     tail.store(t + 1, std::memory_order_release);
     return p;

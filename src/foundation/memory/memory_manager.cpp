@@ -144,58 +144,140 @@ void release_locked(void* block) {
 //
 // Each thread keeps a short stack of free blocks per pool, so that most
 // allocations and releases touch no shared state and take no lock. A stack
-// that runs dry takes a batch from its pool; one that overflows gives half
-// back; a thread that ends gives all back. The stacks are arrays beside the
-// blocks, not lists through them: a cached block keeps its bytes, as a block
-// in a pool keeps all but its first two. The blocks stay in use as far as
-// their pools can tell, so the chunk policy is the pools' own. The cache is
-// plain thread-local data (no constructor, no destructor: usable from the
-// first static constructor to the last destructor); a separate object's
-// destructor returns the blocks at thread end and marks the cache closed,
-// after which the thread goes the locked way.
+// that overflows hands its oldest blocks on as one batch to the pool's
+// transfer store, and a stack that runs dry takes a batch from there; only
+// when the store is full or empty does the thread go to the pool itself
+// under the manager's lock. So blocks freed on one thread reach a thread that
+// allocates them without queueing for that lock. A thread that ends gives its
+// stacks back to the pools.
+//
+// Stacks and batches are arrays beside the blocks, not lists through them: a
+// cached block keeps its bytes, as a block in a pool does. The blocks stay in
+// use as far as their pools can tell, so the chunk
+// policy is the pools' own. The test seams that read pool figures first give
+// everything cached back.
+//
+// The thread's stacks live on the system heap, reached through one pointer of
+// initial-exec thread-local storage: in the shared library the default model
+// would call __tls_get_addr on every allocation, and a few bytes of static
+// TLS still leave room for the library to be opened at run time (a whole
+// cache there would not). A separate thread-local object's destructor gives
+// the blocks back at thread end; after that the thread goes the locked way.
 
 const uint32_t kCacheLimit = 256;
-const uint32_t kRefill = 32;
-
-enum CacheState : uint8_t { kCacheUnopened = 0, kCacheOpen = 1, kCacheClosed = 2 };
+const uint32_t kBatch = 64;
+const uint32_t kStoreBatches = 16;
 
 struct ThreadCache {
   uint32_t count[kPoolCount];
-  CacheState state;
   void* blocks[kPoolCount][kCacheLimit];
 };
-thread_local ThreadCache t_cache;
 
-inline void* pop(ThreadCache& c, int index) {
-  return c.count[index] ? c.blocks[index][--c.count[index]] : nullptr;
-}
+enum CacheState : uint8_t { kCacheUnopened = 0, kCacheOpen = 1, kCacheClosed = 2 };
+
+// Null until the thread's first small allocation or release, and again once
+// the thread has ended.
+thread_local ThreadCache* t_cache __attribute__((tls_model("initial-exec"))) = nullptr;
+thread_local CacheState t_state __attribute__((tls_model("initial-exec"))) = kCacheUnopened;
+
+// One pool's batches in transit between threads. Its lock is held only to
+// copy one batch of pointers in or out; nothing else is taken under it except
+// by the manager's locked paths, which take the manager's lock first.
+struct alignas(64) TransferStore {
+  pthread_mutex_t lock = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
+  std::atomic<uint32_t> batches{0};
+  void* blocks[kStoreBatches][kBatch] = {};
+};
+TransferStore g_stores[kPoolCount];
+
+class StoreLock {
+ public:
+  explicit StoreLock(TransferStore& s) : s_(s) { pthread_mutex_lock(&s_.lock); }
+  ~StoreLock() { pthread_mutex_unlock(&s_.lock); }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+ private:
+  TransferStore& s_;
+};
 
 inline void push(ThreadCache& c, int index, void* block) { c.blocks[index][c.count[index]++] = block; }
 
-// Under the lock: gives the `n` oldest blocks of the stack back to the pool;
-// the recent ones, likelier still in the processor's cache, stay.
+// Moves the `kBatch` oldest blocks of a full stack into the store; false when
+// the store has no room. The recent blocks, likelier still in the processor's
+// cache, stay.
+bool give_batch(ThreadCache& c, int index) {
+  TransferStore& s = g_stores[index];
+  void** stack = c.blocks[index];
+  {
+    StoreLock lock(s);
+    const uint32_t n = s.batches.load(std::memory_order_relaxed);
+    if (n == kStoreBatches) return false;
+    std::memcpy(s.blocks[n], stack, sizeof s.blocks[n]);
+    s.batches.store(n + 1, std::memory_order_relaxed);
+  }
+  c.count[index] -= kBatch;
+  std::memmove(stack, stack + kBatch, c.count[index] * sizeof(void*));
+  return true;
+}
+
+// Fills an empty stack with a batch from the store; false when it has none.
+bool take_batch(ThreadCache& c, int index) {
+  TransferStore& s = g_stores[index];
+  StoreLock lock(s);
+  const uint32_t n = s.batches.load(std::memory_order_relaxed);
+  if (n == 0) return false;
+  std::memcpy(c.blocks[index], s.blocks[n - 1], sizeof s.blocks[n - 1]);
+  s.batches.store(n - 1, std::memory_order_relaxed);
+  c.count[index] = kBatch;
+  return true;
+}
+
+// Under the manager's lock.
+void release_all_locked(FixedAllocator* owner, void* const* blocks, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i)
+    owner->DeallocateInChunk(vx_pool_map::Lookup(blocks[i]) >> vx_pool_map::kIndexShift, blocks[i]);
+}
+
+// Under the manager's lock: gives the `n` oldest blocks of the stack back to
+// the pool.
 void drain_locked(ThreadCache& c, int index, uint32_t n) {
-  FixedAllocator* owner = g_pools[index];
   void** stack = c.blocks[index];
   n = std::min(n, c.count[index]);
-  for (uint32_t i = 0; i < n; ++i)
-    owner->DeallocateInChunk(vx_pool_map::Lookup(stack[i]) >> vx_pool_map::kIndexShift, stack[i]);
+  release_all_locked(g_pools[index], stack, n);
   c.count[index] -= n;
   std::memmove(stack, stack + n, c.count[index] * sizeof(void*));
 }
 
-// Under the lock.
+// Under the manager's lock.
 void drain_all_locked(ThreadCache& c) {
   for (int i = 0; i < kPoolCount; ++i)
     if (c.count[i]) drain_locked(c, i, c.count[i]);
 }
 
+// Under the manager's lock: every batch in transit goes back to its pool.
+void flush_stores_locked() {
+  for (int i = 0; i < kPoolCount; ++i) {
+    TransferStore& s = g_stores[i];
+    if (s.batches.load(std::memory_order_relaxed) == 0) continue;
+    StoreLock lock(s);
+    const uint32_t n = s.batches.load(std::memory_order_relaxed);
+    for (uint32_t b = 0; b < n; ++b) release_all_locked(g_pools[i], s.blocks[b], kBatch);
+    s.batches.store(0, std::memory_order_relaxed);
+  }
+}
+
 struct CacheCloser {
   ~CacheCloser() {
-    ThreadCache& c = t_cache;
-    ManagerLock lock;
-    drain_all_locked(c);
-    c.state = kCacheClosed;
+    ThreadCache* c = t_cache;
+    t_cache = nullptr;
+    t_state = kCacheClosed;
+    if (!c) return;
+    {
+      ManagerLock lock;
+      drain_all_locked(*c);
+    }
+    std::free(c);
   }
   // The first touch registers the destructor for this thread.
   void Open() { opened = true; }
@@ -203,26 +285,31 @@ struct CacheCloser {
 };
 thread_local CacheCloser t_closer;
 
-// Opens the cache on the thread's first small allocation or release; false
-// when the thread is past its end and must go the locked way.
-bool cache_usable(ThreadCache& c) {
-  if (c.state == kCacheOpen) return true;
-  if (c.state == kCacheClosed) return false;
-  c.state = kCacheOpen;
+// The thread's cache, made on its first small allocation or release; null
+// when the thread is past its end (or no memory could be had for the cache)
+// and must go the locked way.
+ThreadCache* open_cache() {
+  if (ThreadCache* c = t_cache) return c;
+  if (t_state == kCacheClosed) return nullptr;
+  ThreadCache* c = static_cast<ThreadCache*>(std::malloc(sizeof(ThreadCache)));
+  if (!c) return nullptr;
+  std::memset(c->count, 0, sizeof c->count);
   t_closer.Open();
-  return true;
+  t_state = kCacheOpen;
+  t_cache = c;
+  return c;
 }
 
 // Gives the calling thread's cached blocks back, so that the pools' own
 // figures hold for a test that looks at them.
 void drain_own_cache() {
-  ThreadCache& c = t_cache;
-  if (c.state != kCacheOpen) return;
+  ThreadCache* c = t_cache;
+  if (!c) return;
   uint32_t held = 0;
-  for (uint32_t n : c.count) held |= n;
+  for (uint32_t n : c->count) held |= n;
   if (!held) return;
   ManagerLock lock;
-  drain_all_locked(c);
+  drain_all_locked(*c);
 }
 
 // Counts one allocation asked of the manager and says whether the seam fails
@@ -244,41 +331,43 @@ void* allocate_core(uint64_t size) {
   return from ? from->Allocate() : nullptr;
 }
 
-// A pool block for the thread: from its cache, else a batch from the pool.
+inline void* pop(ThreadCache& c, int index) { return c.blocks[index][--c.count[index]]; }
+
+// A pool block for the thread: from its cache, else a batch from the store,
+// else a batch from the pool.
 void* cached_allocate(int index) {
-  ThreadCache& c = t_cache;
-  if (void* block = pop(c, index)) return block;
-  if (!cache_usable(c)) {
+  ThreadCache* c = open_cache();
+  if (!c) {
     ManagerLock lock;
     FixedAllocator* from = pool(index);
     return from ? from->Allocate() : nullptr;
   }
-  void* batch[kRefill];
+  if (c->count[index] || take_batch(*c, index)) return pop(*c, index);
+  void* batch[kBatch];
   size_t got;
   {
     ManagerLock lock;
     FixedAllocator* from = pool(index);
-    got = from ? from->AllocateBatch(batch, kRefill) : 0;
+    got = from ? from->AllocateBatch(batch, kBatch) : 0;
   }
   if (got == 0) return nullptr;
   // Stacked so that the blocks leave in the order the pool gave them.
-  for (size_t i = got; i-- > 1;) push(c, index, batch[i]);
+  for (size_t i = got; i-- > 1;) push(*c, index, batch[i]);
   return batch[0];
 }
 
 void cached_release(int index, void* block) {
-  ThreadCache& c = t_cache;
-  if (c.count[index] < kCacheLimit && c.state == kCacheOpen) {
-    push(c, index, block);
-    return;
-  }
-  ManagerLock lock;
-  if (!cache_usable(c)) {
+  ThreadCache* c = open_cache();
+  if (!c) {
+    ManagerLock lock;
     release_locked(block);
     return;
   }
-  if (c.count[index] >= kCacheLimit) drain_locked(c, index, kCacheLimit / 2);
-  push(c, index, block);
+  if (c->count[index] >= kCacheLimit && !give_batch(*c, index)) {
+    ManagerLock lock;
+    drain_locked(*c, index, kCacheLimit / 2);
+  }
+  push(*c, index, block);
 }
 
 // The common case in as few steps as the entry points can take it: a small
@@ -286,18 +375,18 @@ void cached_release(int index, void* block) {
 // slower path must decide (seam armed, stack empty or full, cache not open).
 inline void* cache_pop(uint64_t size) {
   if (size - 1 >= kLargestPooled - 1 || g_counting.load(std::memory_order_relaxed)) return nullptr;
-  ThreadCache& c = t_cache;
+  ThreadCache* c = t_cache;
   const int index = static_cast<int>((size + (size & 1)) / 32);
-  return c.count[index] ? c.blocks[index][--c.count[index]] : nullptr;
+  return c && c->count[index] ? pop(*c, index) : nullptr;
 }
 
 inline bool cache_push(void* block) {
   if (g_counting.load(std::memory_order_relaxed)) return false;
   const int index = mapped_pool(block);
   if (index < 0) return false;
-  ThreadCache& c = t_cache;
-  if (c.count[index] >= kCacheLimit || c.state != kCacheOpen) return false;
-  push(c, index, block);
+  ThreadCache* c = t_cache;
+  if (!c || c->count[index] >= kCacheLimit) return false;
+  push(*c, index, block);
   return true;
 }
 
@@ -466,6 +555,7 @@ void vx_fail_allocation_after(uint64_t n) {
   g_counting.store(true, std::memory_order_relaxed);
   drain_own_cache();
   ManagerLock lock;
+  flush_stores_locked();
   g_fail_at = n;
   g_alloc_count = 0;
   g_fail_fired = false;
@@ -484,6 +574,7 @@ bool vx_allocation_failure_injected() {
 uint32_t vx_mem_pool_of(const void* block) {
   drain_own_cache();
   ManagerLock lock;
+  flush_stores_locked();
   uint32_t chunk = 0;
   FixedAllocator* owner = owning_pool(block, &chunk);
   return owner ? owner->ItemSize() : 0;
@@ -492,6 +583,7 @@ uint32_t vx_mem_pool_of(const void* block) {
 size_t vx_mem_pool_chunks(uint32_t block_size) {
   drain_own_cache();
   ManagerLock lock;
+  flush_stores_locked();
   for (FixedAllocator* candidate : g_pools)
     if (candidate && candidate->ItemSize() == block_size) return candidate->ChunkCount();
   return 0;

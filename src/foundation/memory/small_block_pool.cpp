@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "foundation/memory/memory_manager.h"
@@ -64,7 +63,9 @@ bool FixedAllocator::Chunk::Init(uint32_t evenSize, uint16_t blocks) {
   void* made = nullptr;
   if (posix_memalign(&made, kChunkAlign, byteSize) != 0) made = nullptr;
   memory = static_cast<unsigned char*>(made);
-  if (!memory) {
+  releasedIndexes = memory ? static_cast<uint16_t*>(std::malloc(blocks * sizeof(uint16_t))) : nullptr;
+  if (!releasedIndexes) {
+    std::free(memory);
     vx_say_no_mem(byteSize, __FILE__, __LINE__);
     return false;
   }
@@ -73,19 +74,21 @@ bool FixedAllocator::Chunk::Init(uint32_t evenSize, uint16_t blocks) {
 }
 
 void FixedAllocator::Chunk::Reset(uint32_t, uint16_t blocks) {
-  firstFree = kNoBlock;
+  released = 0;
   freeCount = blocks;
   untouched = 0;
 }
 
 void FixedAllocator::Chunk::Deallocate(void* block, uint64_t reciprocal) {
-  unsigned char* at = static_cast<unsigned char*>(block);
-  std::memcpy(at, &firstFree, sizeof firstFree);
-  firstFree = static_cast<uint16_t>((static_cast<uint64_t>(at - memory) * reciprocal) >> 32);
+  const uint64_t offset = static_cast<uint64_t>(static_cast<unsigned char*>(block) - memory);
+  releasedIndexes[released++] = static_cast<uint16_t>((offset * reciprocal) >> 32);
   ++freeCount;
 }
 
-void FixedAllocator::Chunk::Release() { std::free(memory); }
+void FixedAllocator::Chunk::Release() {
+  std::free(releasedIndexes);
+  std::free(memory);
+}
 
 FixedAllocator::FixedAllocator(uint32_t blockSize, uint16_t blocksPerChunk, uint8_t tag)
     : itemSize(blockSize),

@@ -1,5 +1,5 @@
 // Fixed-size block pools: a FixedAllocator hands out blocks of one size from
-// chunks of a few thousand blocks, the free list living inside the free blocks.
+// chunks of a few thousand blocks, each chunk's free blocks listed beside it.
 // Foundation layer; the memory manager's lock serialises every call.
 #pragma once
 
@@ -66,14 +66,17 @@ class FixedAllocator {
   size_t ChunkCount() const { return chunkCount; }
 
  private:
-  // Free blocks are those on the list from firstFree (linked by index through
-  // their first 16 bits, kNoBlock ending it) and those from `untouched` to the
-  // end, never handed out since the last reset. A reset is so O(1), and the
-  // blocks of a fresh or emptied chunk leave in address order.
+  // Free blocks are those whose indexes are on the chunk's release stack
+  // (newest last; handed out first) and those from `untouched` to the end,
+  // never handed out since the last reset. A reset is so O(1), and the blocks
+  // of a fresh or emptied chunk leave in address order. The stack lives
+  // beside the blocks, not in them: taking or giving back a block never
+  // touches its memory, so a batch of blocks freed all over the chunk is
+  // handed out again without a chain of cache misses, one per block.
   struct Chunk {
-    static const uint16_t kNoBlock = 0xFFFF;
     unsigned char* memory;
-    uint16_t firstFree;
+    uint16_t* releasedIndexes;
+    uint16_t released;
     uint16_t freeCount;
     uint32_t byteSize;
     uint16_t untouched;
@@ -83,10 +86,8 @@ class FixedAllocator {
     void* Allocate(uint32_t evenSize) {
       if (freeCount == 0) return nullptr;
       --freeCount;
-      if (firstFree == kNoBlock) return memory + static_cast<size_t>(untouched++) * evenSize;
-      unsigned char* block = memory + static_cast<size_t>(firstFree) * evenSize;
-      __builtin_memcpy(&firstFree, block, sizeof firstFree);
-      return block;
+      const uint16_t index = released ? releasedIndexes[--released] : untouched++;
+      return memory + static_cast<size_t>(index) * evenSize;
     }
     // reciprocal is 2^32 / evenSize rounded up, i.e. (2^32 + e) / evenSize
     // with 0 <= e < evenSize. For block k at offset k * evenSize the product

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <string>
@@ -596,4 +597,59 @@ TEST(Threads, BlocksFreedOnAnotherThreadGoHome) {
     for (int p = 0; p < kPairs; ++p) EXPECT_EQ(corrupt[p], 0) << "round " << round << " taker " << p;
     EXPECT_LE(vx_mem_pool_chunks(kPool), 1u) << "round " << round;
   }
+}
+
+namespace {
+struct Handed {
+  unsigned char* block;
+  uint32_t size;
+  uint32_t serial;
+};
+unsigned char stamp_byte(uint32_t serial, uint32_t i) { return static_cast<unsigned char>(serial * 131 + i); }
+}  // namespace
+
+// Producers allocate rounds of blocks of every pool and hand each round whole
+// to a consumer, which checks and frees it: far more blocks than a thread
+// keeps, so they pass between the threads in batches, through the pools when
+// the batches back up. A block handed out twice while live would carry the
+// later owner's serial; once all threads have ended, each pool keeps at most
+// one spare chunk.
+TEST(Threads, BlocksPassedInBulkAreNeverHandedOutTwice) {
+  const int kPairs = 2;
+  const int kRounds = 12;
+  const uint32_t kRound = 6000;
+  std::vector<std::vector<std::vector<Handed>>> rounds(kPairs, std::vector<std::vector<Handed>>(kRounds));
+  std::vector<std::atomic<int>> ready(kPairs);
+  std::vector<int> corrupt(kPairs, 0);
+  std::vector<std::thread> threads;
+  for (int p = 0; p < kPairs; ++p) {
+    threads.emplace_back([&, p] {
+      uint32_t serial = static_cast<uint32_t>(p) << 24;
+      for (int r = 0; r < kRounds; ++r) {
+        for (uint32_t i = 0; i < kRound; ++i, ++serial) {
+          const uint32_t size = 2 + (serial * 7919u) % 189;
+          auto* block = static_cast<unsigned char*>(vx_malloc(size));
+          for (uint32_t k = 0; k < size; ++k) block[k] = stamp_byte(serial, k);
+          rounds[p][r].push_back({block, size, serial});
+        }
+        ready[p].store(r + 1, std::memory_order_release);
+      }
+    });
+    threads.emplace_back([&, p] {
+      for (int r = 0; r < kRounds; ++r) {
+        while (ready[p].load(std::memory_order_acquire) <= r) std::this_thread::yield();
+        for (const Handed& h : rounds[p][r]) {
+          for (uint32_t k = 0; k < h.size; ++k)
+            if (h.block[k] != stamp_byte(h.serial, k)) {
+              ++corrupt[p];
+              break;
+            }
+          vx_free(h.block);
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int p = 0; p < kPairs; ++p) EXPECT_EQ(corrupt[p], 0) << "pair " << p;
+  for (uint32_t size : {32u, 64u, 96u, 128u, 160u, 192u}) EXPECT_LE(vx_mem_pool_chunks(size), 1u) << size;
 }
