@@ -1,8 +1,8 @@
 // cMemStruct against the standard library doing the same work on 8-byte
 // records {key, payload}: binary search of unique keys (std::lower_bound),
-// sorting (std::sort), appending one record at a time (push_back), and a
-// string index built by sorted inserts (a case-insensitive std::map of the
-// same strings).
+// sorting (std::sort, std::stable_sort), appending one record at a time
+// (push_back), and a string index built by sorted inserts (a
+// case-insensitive std::map of the same strings).
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -72,30 +72,83 @@ void BM_BSearch_Std(benchmark::State& state) {
   }
 }
 
-void BM_QSort_Ours(benchmark::State& state) {
+// Sorting inputs: several different shuffles, one per iteration in turn.
+// Sorting one input over and over lets the branch predictor learn its
+// comparison outcomes (about 10 k at 1 Ki records), which no real caller
+// gets; 64 Ki records in all is more than it can hold. Each iteration
+// copies its input in and sorts it (both sides copy the same bytes): that
+// is cheaper and steadier than pausing the timer, which reads the thread's
+// CPU clock through the kernel twice per iteration.
+std::vector<std::vector<Rec>> sortInputs(size_t n) {
+  const size_t rounds = std::max<size_t>(2, (size_t{1} << 16) / n);
+  std::vector<std::vector<Rec>> inputs;
+  std::mt19937 rng(5);
+  std::vector<Rec> v = shuffled(n);
+  for (size_t r = 0; r < rounds; ++r) {
+    std::shuffle(v.begin(), v.end(), rng);
+    inputs.push_back(v);
+  }
+  return inputs;
+}
+
+// Engine code passes a comparison defined in its own file; here the
+// pointer is hidden from the optimiser so neither side can inline it.
+cMemStruct::SortCmp opaqueCmpRec() {
+  cMemStruct::SortCmp cmp = CmpRec;
+  benchmark::DoNotOptimize(cmp);
+  return cmp;
+}
+
+template <class Sort>
+void sortOurs(benchmark::State& state, Sort sort) {
   const size_t n = static_cast<size_t>(state.range(0));
-  const std::vector<Rec> v = shuffled(n);
+  const std::vector<std::vector<Rec>> inputs = sortInputs(n);
   cMemStruct m(sizeof(Rec), 256);
+  size_t round = 0;
+  m.addEx(static_cast<unsigned>(n));
   for (auto _ : state) {
-    state.PauseTiming();
-    m.erase();
-    m.add(static_cast<unsigned>(n), nullptr, v.data());
-    state.ResumeTiming();
-    m.QSort(CmpRec, 0, 0xFFFFFFFFu);
+    m.changeByIndex(0, static_cast<unsigned>(n), inputs[round++ % inputs.size()].data());
+    sort(m);
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-void BM_QSort_Std(benchmark::State& state) {
+template <class Sort>
+void sortStd(benchmark::State& state, Sort sort) {
   const size_t n = static_cast<size_t>(state.range(0));
-  const std::vector<Rec> v = shuffled(n);
-  std::vector<Rec> w;
+  const std::vector<std::vector<Rec>> inputs = sortInputs(n);
+  std::vector<Rec> w(n);
+  size_t round = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    w = v;
-    state.ResumeTiming();
-    std::sort(w.begin(), w.end(), [](const Rec& a, const Rec& b) { return a.key < b.key; });
+    const std::vector<Rec>& in = inputs[round++ % inputs.size()];
+    std::copy(in.begin(), in.end(), w.begin());
+    sort(w);
   }
   state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_QSort_Ours(benchmark::State& state) {
+  sortOurs(state, [](cMemStruct& m) { m.QSort(CmpRec, 0, 0xFFFFFFFFu); });
+}
+void BM_QSort_Std(benchmark::State& state) {
+  sortStd(state, [](std::vector<Rec>& w) {
+    std::sort(w.begin(), w.end(), [](const Rec& a, const Rec& b) { return a.key < b.key; });
+  });
+}
+// The peer doing our work: a stable sort.
+void BM_QSort_StdStable(benchmark::State& state) {
+  sortStd(state, [](std::vector<Rec>& w) {
+    std::stable_sort(w.begin(), w.end(), [](const Rec& a, const Rec& b) { return a.key < b.key; });
+  });
+}
+void BM_QSortOpaque_Ours(benchmark::State& state) {
+  const cMemStruct::SortCmp cmp = opaqueCmpRec();
+  sortOurs(state, [cmp](cMemStruct& m) { m.QSort(cmp, 0, 0xFFFFFFFFu); });
+}
+void BM_QSortOpaque_Std(benchmark::State& state) {
+  const cMemStruct::SortCmp cmp = opaqueCmpRec();
+  sortStd(state, [cmp](std::vector<Rec>& w) {
+    std::sort(w.begin(), w.end(), [cmp](const Rec& a, const Rec& b) { return cmp(&a, &b) < 0; });
+  });
 }
 
 void BM_AddOne_Ours(benchmark::State& state) {
@@ -184,6 +237,9 @@ BENCHMARK(BM_BSearch_Ours)->Arg(1 << 10)->Arg(1 << 17);
 BENCHMARK(BM_BSearch_Std)->Arg(1 << 10)->Arg(1 << 17);
 BENCHMARK(BM_QSort_Ours)->Arg(1 << 10)->Arg(1 << 17);
 BENCHMARK(BM_QSort_Std)->Arg(1 << 10)->Arg(1 << 17);
+BENCHMARK(BM_QSort_StdStable)->Arg(1 << 10)->Arg(1 << 17);
+BENCHMARK(BM_QSortOpaque_Ours)->Arg(1 << 10)->Arg(1 << 17);
+BENCHMARK(BM_QSortOpaque_Std)->Arg(1 << 10)->Arg(1 << 17);
 BENCHMARK(BM_AddOne_Ours)->Arg(1 << 10)->Arg(1 << 17);
 BENCHMARK(BM_AddOne_Std)->Arg(1 << 10)->Arg(1 << 17);
 BENCHMARK(BM_IndStrBuild_Ours)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 16);
@@ -191,6 +247,8 @@ BENCHMARK(BM_IndStrBuild_Std)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 16);
 
 VX_PEER_RATIO(BM_BSearch_Ours, BM_BSearch_Std);
 VX_PEER_RATIO(BM_QSort_Ours, BM_QSort_Std);
+VX_PEER_RATIO(BM_QSort_Ours, BM_QSort_StdStable);
+VX_PEER_RATIO(BM_QSortOpaque_Ours, BM_QSortOpaque_Std);
 VX_PEER_RATIO(BM_AddOne_Ours, BM_AddOne_Std);
 VX_PEER_RATIO(BM_IndStrBuild_Ours, BM_IndStrBuild_Std);
 

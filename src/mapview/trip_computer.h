@@ -41,11 +41,7 @@ class VXRoadComputer : public IAbstractProcess {
   double consumption = 0.0;  // litres per 100 km
 };
 
-// The one trip computer of the process.
+// The one trip computer of the process. The controller's InitRoadComp and
+// CloseRoadComp (platform/command_interface.h) start it and keep its counters
+// in "roadcomp.dat" of the documents folder; this file registers them.
 VXRoadComputer* GetRoadComputer();
-
-// What the controller does with it (until the controller's own operations
-// exist): add it to the manager (type 1, every 100 ms) with the current tick
-// and the values of "roadcomp.dat" in the documents folder; save them there.
-void VxInitRoadComp(VXProcessManager* manager);
-int VxCloseRoadComp();

@@ -181,7 +181,7 @@ unsigned char* cMemStruct::add(unsigned n, unsigned* first, const void* src) {
 
 unsigned char* cMemStruct::addOneGrowing(unsigned* i, const void* src) {
   uint64_t own = ownOffset(src);
-  unsigned char* p = addOneFast();
+  unsigned char* p = addOneFastGrowing();
   if (!p) return nullptr;
   src = rebased(src, own);
   if (src) std::memmove(p, src, m_elemSize);
@@ -189,7 +189,7 @@ unsigned char* cMemStruct::addOneGrowing(unsigned* i, const void* src) {
   return p;
 }
 
-unsigned char* cMemStruct::addOneFast() {
+unsigned char* cMemStruct::addOneFastGrowing() {
   if (m_count >= m_capacity && !growTo(static_cast<uint64_t>(m_capacity) + maxOf(m_step, 1), false))
     return nullptr;
   return recordAt(m_count++);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "foundation/checksums/section_crc.h"
+#include "foundation/containers/record_sort.h"
 #include "foundation/vx_types.h"
 
 // Section descriptor, also a stored record: offset in bytes, record count.
@@ -66,12 +67,15 @@ class cMemStruct {
   unsigned char* addOne(unsigned* i, const void* src) {
     if (m_count >= m_capacity || !m_data) return addOneGrowing(i, src);
     unsigned char* p = recordAt(m_count);
-    if (src) std::memmove(p, src, m_elemSize);
+    if (src) copyRecord(p, src, m_elemSize);
     if (i) *i = m_count;
     ++m_count;
     return p;
   }
-  unsigned char* addOneFast();
+  unsigned char* addOneFast() {
+    if (m_count >= m_capacity || !m_data) return addOneFastGrowing();
+    return recordAt(m_count++);
+  }
   unsigned char* addOneTestLast(const void* src);
   unsigned char* expand(unsigned n, unsigned* count);
   unsigned char* insertByIndex(vxulong i, vxulong n, const void* src);
@@ -82,22 +86,22 @@ class cMemStruct {
   void truncate(unsigned n);
   void cut(unsigned n);
   void fillBy(unsigned char b);
-  // A stable sort (the order C qsort gives equal records here), over records
-  // moved as whole values of their size where the size is a common one.
+  // A stable sort (equal records keep their order, as C qsort's merge sort
+  // keeps them here). Records of a common size are moved as whole values.
   void QSort(SortCmp cmp, vxulong first, vxulong n) {
     if (first >= m_count) return;
     if (n > m_count - first) n = m_count - first;
     if (n < 2) return;
     unsigned char* at = recordAt(first);
     switch (m_elemSize) {
-      case 2: return sortRecords<2>(cmp, at, n);
-      case 4: return sortRecords<4>(cmp, at, n);
-      case 8: return sortRecords<8>(cmp, at, n);
-      case 12: return sortRecords<12>(cmp, at, n);
-      case 16: return sortRecords<16>(cmp, at, n);
-      case 24: return sortRecords<24>(cmp, at, n);
-      case 32: return sortRecords<32>(cmp, at, n);
-      default: std::qsort(at, n, m_elemSize, cmp);
+      case 2: return vx_record_sort::sortFixed<2>(at, n, cmp);
+      case 4: return vx_record_sort::sortFixed<4>(at, n, cmp);
+      case 8: return vx_record_sort::sortFixed<8>(at, n, cmp);
+      case 12: return vx_record_sort::sortFixed<12>(at, n, cmp);
+      case 16: return vx_record_sort::sortFixed<16>(at, n, cmp);
+      case 24: return vx_record_sort::sortFixed<24>(at, n, cmp);
+      case 32: return vx_record_sort::sortFixed<32>(at, n, cmp);
+      default: return vx_record_sort::sortAnySize(at, n, m_elemSize, cmp);
     }
   }
 
@@ -129,16 +133,46 @@ class cMemStruct {
   unsigned BEqualSearchEx(CmpEx cmp, void* context, const void* key, unsigned* n) const;
 
  private:
-  template <unsigned N>
-  struct Record {
-    unsigned char b[N];
-  };
-  template <unsigned N>
-  static void sortRecords(SortCmp cmp, unsigned char* at, vxulong n) {
-    Record<N>* r = reinterpret_cast<Record<N>*>(at);
-    std::stable_sort(r, r + n, [cmp](const Record<N>& a, const Record<N>& b) { return cmp(&a, &b) < 0; });
+  // One record of n bytes from s to d (they may overlap). Callers fill the
+  // record field by field just before, so it is read in 4-byte words: a
+  // wider read of narrower fresh stores waits for them to reach the cache,
+  // which costs more than the rest of the append (so does calling memmove).
+  // The words are written out one by one (first word first) because a loop
+  // would be turned back into a call to memcpy. GCC inlines this where a
+  // one-unit terminator is appended to a text array and warns about the
+  // word path it cannot prove dead there.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+  static void copyWord(unsigned char* d, const unsigned char* s) {
+    uint32_t w;
+    std::memcpy(&w, s, 4);
+    std::memcpy(d, &w, 4);
   }
+  static void copyRecord(unsigned char* d, const void* s, size_t n) {
+    const unsigned char* from = static_cast<const unsigned char*>(s);
+    if ((n & 3) != 0 || n > 32 || static_cast<size_t>(d - from) < n) {
+      std::memmove(d, from, n);
+      return;
+    }
+    switch (n >> 2) {
+      case 8: copyWord(d + n - 32, from + n - 32); [[fallthrough]];
+      case 7: copyWord(d + n - 28, from + n - 28); [[fallthrough]];
+      case 6: copyWord(d + n - 24, from + n - 24); [[fallthrough]];
+      case 5: copyWord(d + n - 20, from + n - 20); [[fallthrough]];
+      case 4: copyWord(d + n - 16, from + n - 16); [[fallthrough]];
+      case 3: copyWord(d + n - 12, from + n - 12); [[fallthrough]];
+      case 2: copyWord(d + n - 8, from + n - 8); [[fallthrough]];
+      default: copyWord(d + n - 4, from + n - 4);
+    }
+  }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   unsigned char* addOneGrowing(unsigned* i, const void* src);
+  unsigned char* addOneFastGrowing();
   unsigned char* recordAt(uint64_t i) const { return m_data + i * m_elemSize; }
   uint64_t bytes(uint64_t records) const { return records * m_elemSize; }
   bool growTo(uint64_t capacity, bool zeroFill);

@@ -1,5 +1,5 @@
-// Record arrays: growth steps, views, record changes, builders, sections,
-// binary searches and the own checksum register.
+// Record arrays: growth steps, appends, views, record changes, builders,
+// sections, binary searches, sorting and the own checksum register.
 #include "foundation/containers/record_array.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include <cstring>
 #include "foundation/checksums/simple_scrambler.h"
-#include <vector>
+#include "foundation/memory/alloc_fault.h"
 
 namespace {
 
@@ -403,3 +403,94 @@ TEST(Sort, EveryRecordSizeSortsStablyByKey) {
     }
   }
 }
+
+namespace {
+
+// Appends of every record size, from outside sources and from the array's
+// own records (before and across a growth), against a plain copy.
+TEST(Append, EveryRecordSizeCopiesItsSource) {
+  for (unsigned size = 1; size <= 40; ++size) {
+    cMemStruct m(size, 256);
+    std::vector<unsigned char> expected;
+    std::vector<unsigned char> record(size);
+    for (unsigned i = 0; i < 600; ++i) {
+      unsigned at = 0xFFFFFFFFu;
+      unsigned char* p;
+      if (i % 3 == 2) {
+        const unsigned from = i / 2;
+        expected.insert(expected.end(), expected.begin() + from * size, expected.begin() + (from + 1) * size);
+        p = m.addOne(&at, m.getByIndex(from, nullptr));
+      } else {
+        for (unsigned k = 0; k < size; ++k) record[k] = static_cast<unsigned char>(i * 7 + k * 13 + size);
+        expected.insert(expected.end(), record.begin(), record.end());
+        p = m.addOne(&at, record.data());
+      }
+      ASSERT_NE(nullptr, p);
+      ASSERT_EQ(i, at);
+      ASSERT_EQ(m.getByIndex(i, nullptr), p);
+    }
+    ASSERT_EQ(0, std::memcmp(m.getAll(nullptr), expected.data(), expected.size())) << "size " << size;
+  }
+}
+
+// A record written where the next one goes, then appended from there.
+TEST(Append, RecordWrittenAtTheFreeSlotStays) {
+  for (unsigned size : {3u, 8u, 12u, 40u}) {
+    cMemStruct m(size, 4);
+    m.addOneFast();
+    unsigned char* free = m.getFree();
+    for (unsigned k = 0; k < size; ++k) free[k] = static_cast<unsigned char>(k + 1);
+    ASSERT_EQ(free, m.addOne(nullptr, free));
+    for (unsigned k = 0; k < size; ++k) ASSERT_EQ(k + 1, m.getByIndex(1u, nullptr)[k]) << "size " << size;
+  }
+}
+
+// Appending one record at a time grows by exactly the step whenever the
+// array is full, for both forms.
+TEST(Append, CapacityGrowsByTheStep) {
+  struct Case {
+    unsigned size, step, grows_by;
+  } cases[] = {{8, 256, 256}, {4, 3, 3}, {1, 5, 8}, {2, 1, 1}, {40, 7, 7}};
+  for (const Case& c : cases)
+    for (bool fast : {false, true}) {
+      cMemStruct m(c.size, c.step);
+      for (unsigned i = 0; i < 3 * c.grows_by + 1; ++i) {
+        ASSERT_NE(nullptr, fast ? m.addOneFast() : m.addOne(nullptr, nullptr));
+        ASSERT_EQ((i / c.grows_by + 1) * c.grows_by, m.getCapacity())
+            << "size " << c.size << " step " << c.step << " count " << i + 1 << (fast ? " fast" : "");
+      }
+    }
+}
+
+// The n-th growth failing: that append returns null, the records held stay
+// (capacity too), and appending works again once memory is back.
+TEST(Append, FailedGrowthReturnsNullAndKeepsTheRecords) {
+  for (uint64_t failing = 1; failing <= 4; ++failing)
+    for (bool fast : {false, true}) {
+      cMemStruct m(8, 256);
+      const unsigned expected_stop = static_cast<unsigned>(256 * (failing - 1));
+      vx_fail_allocation_after(failing);
+      unsigned added = 0;
+      for (; added < 1024; ++added) {
+        const uint64_t record = added * 0x0101010101010101ull;
+        if (!(fast ? m.addOneFast() : m.addOne(nullptr, &record))) break;
+        if (fast) std::memcpy(m.getLastFast(), &record, 8);
+      }
+      const bool injected = vx_allocation_failure_injected();
+      vx_fail_allocation_after(0);
+      ASSERT_TRUE(injected);
+      ASSERT_EQ(expected_stop, added) << "failing " << failing;
+      ASSERT_EQ(expected_stop, m.getCount());
+      ASSERT_EQ(expected_stop, m.getCapacity());
+      for (unsigned i = 0; i < added; ++i) {
+        uint64_t r;
+        ASSERT_NE(nullptr, m.getByIndex(i, &r));
+        ASSERT_EQ(i * 0x0101010101010101ull, r);
+      }
+      const uint64_t again = 5;
+      ASSERT_NE(nullptr, m.addOne(nullptr, &again));
+      EXPECT_EQ(expected_stop + 256, m.getCapacity());
+    }
+}
+
+}  // namespace
