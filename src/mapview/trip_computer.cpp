@@ -123,8 +123,9 @@ void initRoadComp(VXProcessManager* manager) {
 int closeRoadComp() { return GetRoadComputer()->SaveToFile(RoadCompPath().c_str()); }
 
 const VxRoadCompHooks kRoadCompHooks = {initRoadComp, closeRoadComp};
-// Registered with the controller's interface wherever the computer is part
-// of the program.
-const bool kRoadCompRegistered = (VxSetRoadCompHooks(&kRoadCompHooks), true);
+// Registered wherever the computer is part of the program.
+const bool kRoadCompRegistered = (VxRegisterRoadComputer(), true);
 
 }  // namespace
+
+void VxRegisterRoadComputer() { VxSetRoadCompHooks(&kRoadCompHooks); }

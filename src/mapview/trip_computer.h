@@ -41,7 +41,11 @@ class VXRoadComputer : public IAbstractProcess {
   double consumption = 0.0;  // litres per 100 km
 };
 
-// The one trip computer of the process. The controller's InitRoadComp and
-// CloseRoadComp (platform/command_interface.h) start it and keep its counters
-// in "roadcomp.dat" of the documents folder; this file registers them.
+// The one trip computer of the process.
 VXRoadComputer* GetRoadComputer();
+
+// Registers the computer with the controller interface's InitRoadComp and
+// CloseRoadComp (platform/command_interface.h), which start it and keep its
+// counters in "roadcomp.dat" of the documents folder. The work space does it
+// at start; it is also done wherever the computer is linked.
+void VxRegisterRoadComputer();

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 
 #include "foundation/text/code_page.h"
 #include "foundation/checksums/secret_store.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/diagnostics/trace.h"
 #include "platform/command_interface.h"
@@ -113,18 +113,24 @@ VX_JNI(void, SetAppProc)(JNIEnv*, jobject, jint handle) { g_appProc = handle; }
 
 // The password goes to the file only in its protected form; when no key can
 // be had it is left out (the login is still stored) and 0 is returned.
+// Memory running out on the way is a failed write, not an exception in the
+// host's thread.
 VX_JNI(jint, OnSetExParams)(JNIEnv* env, jobject, jstring first, jstring login, jstring password) {
   char texts[3][260];
   Narrow(env, first, texts[0]);
   Narrow(env, login, texts[1]);
   Narrow(env, password, texts[2]);
-  TSettingsRegistry settings(u"settings.ini");
-  settings.Open(u"");
-  FillEmptySetting(settings, u"subset_login", texts[1], false);
-  const bool passwordKept = FillEmptySetting(settings, u"subset_password", texts[2], true);
+  const int result = VxFailOnNoMemory("store the host's login", [&] {
+    TSettingsRegistry settings(u"settings.ini");
+    settings.Open(u"");
+    FillEmptySetting(settings, u"subset_login", texts[1], false);
+    const bool passwordKept = FillEmptySetting(settings, u"subset_password", texts[2], true);
+    Wipe(texts, sizeof texts);
+    const int flushed = settings.Flush();
+    return passwordKept ? flushed : 0;
+  });
   Wipe(texts, sizeof texts);
-  const int flushed = settings.Flush();
-  return passwordKept ? flushed : 0;
+  return result;
 }
 
 VX_JNI(void, OnSetNativeWindow)(JNIEnv* env, jobject, jobject surface) {
@@ -206,7 +212,7 @@ VX_JNI(void, OnExtCommand)(JNIEnv* env, jobject, jstring text) {
     std::free(copy);
     return;
   }
-  AddSystemMessage(OBTAIN_STRING, reinterpret_cast<intptr_t>(copy), length);
+  if (!AddSystemMessage(OBTAIN_STRING, reinterpret_cast<intptr_t>(copy), length)) std::free(copy);
 }
 
 VX_JNI(void, OnHandleObtainedData)(JNIEnv*, jobject, jint size, jint address) {
@@ -263,12 +269,7 @@ void PostHostBytes(unsigned code, intptr_t p1, intptr_t p2, intptr_t p3, intptr_
     case DEVICE_TOKEN: p3 = block, p4 = bytes.length; break;
     default: p1 = block, p2 = bytes.length; break;  // OBTAIN_DATA, OBTAIN_STRING
   }
-  try {
-    AddSystemMessage(code, p1, p2, p3, p4, p5, p6, p7, p8);
-  } catch (const std::bad_alloc&) {
-    trace("host message %u dropped: the queue could not grow", code);
-    std::free(bytes.block);
-  }
+  if (!AddSystemMessage(code, p1, p2, p3, p4, p5, p6, p7, p8)) std::free(bytes.block);
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 #include "mapview/location_store.h"
 #include "mapview/markers_store.h"
 #include "mapview/track_recorder.h"
+#include "mapview/trip_computer.h"
 #include "mapview/workspace/cat_search_tags.h"
 #include "mapview/workspace/device_link.h"
 #include "mapview/workspace/neighbour_services.h"
+#include "platform/command_interface.h"
 #include "platform/memory_info.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
@@ -41,6 +43,7 @@ bool exists(const VXString& path) {
 // Construction in the stated order; the language pack and the font library
 // come with Initialize.
 VxWorkSpace::VxWorkSpace() {
+  VxRegisterRoadComputer();
   const VxNeighbourFactories& make = VxGetNeighbourFactories();
   m_resources = new VxResources();
   m_poiBmps = new VxBmpContainer();
@@ -220,7 +223,7 @@ void VxWorkSpace::InitHistory(const vxchar* folder) {
 
 void VxWorkSpace::InitVoiceManager(const vxchar* voiceFolder) {
   if (!voiceFolder) return;
-  m_voices->SetLanguage(0);
+  m_voices->SetLanguage(GetCommandProcessor()->GetLanguage());
   m_voices->SetCurVoicePackName(u"default");
   m_voices->SetFolder(voiceFolder);
   m_voices->MakeVoicePackList(m_packages);
