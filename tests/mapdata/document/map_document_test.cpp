@@ -106,6 +106,25 @@ TEST_F(MapDocumentTest, AnOlderCopyOfAReplacedMapIsNoChange) {
   }
 }
 
+// A region map's children are looked for in both folders, with and without
+// their extension.
+TEST_F(MapDocumentTest, ChildrenOfARegionMapInEitherFolder) {
+  vxtest::WriteMap(read(), "region.vxmap", "--id 331 --children c1,c2.vxmap --coverage --title map");
+  const std::string c1 = Map(write(), "c1.vxmap", 332), c2 = Map(read(), "c2.vxmap", 333);
+  VxDocument doc;
+  int rebuilt = 0;
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 3);
+  VxMapCatalog* cat = doc.GetCatalog();
+  const int region = cat->GetMapInd(Wide((read() / "region.vxmap").string()).c_str());
+  ASSERT_GE(region, 0);
+  EXPECT_EQ(cat->GetRecord(uint32_t(region))->parent, VX_MAP_REGION_TOP);
+  for (const std::string& child : {c1, c2}) {
+    const int at = cat->GetMapInd(Wide(child).c_str());
+    ASSERT_GE(at, 0) << child;
+    EXPECT_EQ(cat->GetRecord(uint32_t(at))->parent, region) << child;
+  }
+}
+
 TEST_F(MapDocumentTest, WithoutAWorkSpaceNothingStarts) {
   VxDocument doc;
   int rebuilt = 7;
