@@ -125,6 +125,17 @@ TEST_F(MapDocumentTest, ChildrenOfARegionMapInEitherFolder) {
   }
 }
 
+// Map file extensions are compared without regard to case.
+TEST_F(MapDocumentTest, AMapNamedInCapitalsIsCatalogued) {
+  const std::string path = Map(read(), "B.VXMAP", 341);
+  VxDocument doc;
+  int rebuilt = 0;
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
+  EXPECT_EQ(doc.GetCatalog()->GetMapInd(Wide(path).c_str()), 0);
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
+  EXPECT_EQ(rebuilt, 0);
+}
+
 TEST_F(MapDocumentTest, WithoutAWorkSpaceNothingStarts) {
   VxDocument doc;
   int rebuilt = 7;
