@@ -76,6 +76,11 @@ TEST_F(MapDocumentTest, ANewMapInEitherFolderOrAnotherFileTimeRebuilds) {
   vxtest::Touch(first, -3600);
   ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 3);
   EXPECT_EQ(rebuilt, 1) << "a replaced map file";
+  // A map file taken away leaves the atlas too.
+  std::filesystem::remove(write() / "b.vxmap");
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 2);
+  EXPECT_EQ(rebuilt, 1) << "a removed map file";
+  EXPECT_LT(doc.GetCatalog()->GetMapInd(Wide((write() / "b.vxmap").string()).c_str()), 0);
 }
 
 // A newer version of a map in one folder replaces the older one of the other;
