@@ -63,19 +63,6 @@ int TestError(voidpf, voidpf stream) {
   return a->failed || std::ferror(a->f);
 }
 
-// minizip over an open handle; the handle belongs to the archive from here
-// on (closed with it, or at once when the archive cannot be read).
-unzFile OpenArchive(FILE* f) {
-  ArchiveFile* a = static_cast<ArchiveFile*>(vx_malloc(sizeof(ArchiveFile)));
-  if (!a) {
-    std::fclose(f);
-    return nullptr;
-  }
-  *a = {f, false};
-  zlib_filefunc64_def funcs = {OpenFile, ReadFile, WriteFile, TellFile, SeekFile, CloseFile, TestError, nullptr};
-  return unzOpen2_64(a, &funcs);
-}
-
 uint64_t FileLength(FILE* f) {
   off_t pos = ftello(f);
   if (pos < 0 || fseeko(f, 0, SEEK_END) != 0) return 0;
@@ -87,6 +74,18 @@ uint64_t FileLength(FILE* f) {
 }  // namespace
 
 void vx_set_zip_read_fault_hook(VxZipReadFaultHook hook) { g_readFault = hook; }
+
+void* unzOpenFile(FILE* file) {
+  if (!file) return nullptr;
+  ArchiveFile* a = static_cast<ArchiveFile*>(vx_malloc(sizeof(ArchiveFile)));
+  if (!a) {
+    std::fclose(file);
+    return nullptr;
+  }
+  *a = {file, false};
+  zlib_filefunc64_def funcs = {OpenFile, ReadFile, WriteFile, TellFile, SeekFile, CloseFile, TestError, nullptr};
+  return unzOpen2_64(a, &funcs);
+}
 
 VxDataReaderZip::VxDataReaderZip() : m_handle(nullptr), m_archiveLength(0) {
   m_sequential = 1;
@@ -106,7 +105,7 @@ void* VxDataReaderZip::OpenPath(const vxchar* path) {
     return nullptr;
   }
   m_archiveLength = FileLength(f);
-  return OpenArchive(f);
+  return unzOpenFile(f);
 }
 
 int VxDataReaderZip::Open(const vxchar* path) {

@@ -4,8 +4,16 @@
 // Datafiles layer.
 #pragma once
 
+#include <cstdio>
+
 #include "datafiles/data_reader.h"
 #include "foundation/text/wide_string.h"
+
+// minizip over a file already open for reading, through the reader's own
+// file functions (so the read-fault seam applies): the handle (an unzFile)
+// owns the file from here on and closes it with the archive, or at once when
+// the file is not a readable archive. Null on failure.
+void* unzOpenFile(FILE* file);
 
 // Only the name addresses an entry. Entries are read front to back.
 class VxDataReaderZip : public VxDataReader {

@@ -110,11 +110,22 @@ int VXRoadComputer::SaveToFile(const vxchar* path) const {
   }
 }
 
-void VxInitRoadComp(VXProcessManager* manager) {
+namespace {
+
+// The controller's part (InitRoadComp, CloseRoadComp) on the one computer.
+void initRoadComp(VXProcessManager* manager) {
   VXRoadComputer* computer = GetRoadComputer();
   if (manager) manager->AddProcess(1, 100, computer, 0, 0.0);
   computer->lastTick = VXGetTickCount();
   computer->LoadFromFile(RoadCompPath().c_str());
 }
 
-int VxCloseRoadComp() { return GetRoadComputer()->SaveToFile(RoadCompPath().c_str()); }
+int closeRoadComp() { return GetRoadComputer()->SaveToFile(RoadCompPath().c_str()); }
+
+const VxRoadCompHooks kRoadCompHooks = {initRoadComp, closeRoadComp};
+// Registered wherever the computer is part of the program.
+const bool kRoadCompRegistered = (VxRegisterRoadComputer(), true);
+
+}  // namespace
+
+void VxRegisterRoadComputer() { VxSetRoadCompHooks(&kRoadCompHooks); }

@@ -44,8 +44,8 @@ class VXRoadComputer : public IAbstractProcess {
 // The one trip computer of the process.
 VXRoadComputer* GetRoadComputer();
 
-// What the controller does with it (until the controller's own operations
-// exist): add it to the manager (type 1, every 100 ms) with the current tick
-// and the values of "roadcomp.dat" in the documents folder; save them there.
-void VxInitRoadComp(VXProcessManager* manager);
-int VxCloseRoadComp();
+// Registers the computer with the controller interface's InitRoadComp and
+// CloseRoadComp (platform/command_interface.h), which start it and keep its
+// counters in "roadcomp.dat" of the documents folder. The work space does it
+// at start; it is also done wherever the computer is linked.
+void VxRegisterRoadComputer();

@@ -251,15 +251,11 @@ void VXUniversalSocket::RunOperation(VXSocketOperation& op) {
   Report(op.kind, op.sequence);
 }
 
-// A report that cannot be queued is lost rather than let an exception end
-// the operation thread (and with it the process).
+// A report the queue cannot take is lost (posting never throws, so the
+// operation thread ends normally).
 void VXUniversalSocket::Report(int operation, uint32_t sequence) {
-  try {
-    AddSystemMessage(SOCKET, operation,
-                     reinterpret_cast<intptr_t>(static_cast<IAbstractSocket*>(this)),
-                     static_cast<intptr_t>(m_serial), static_cast<intptr_t>(sequence));
-  } catch (const std::bad_alloc&) {
-  }
+  AddSystemMessage(SOCKET, operation, reinterpret_cast<intptr_t>(static_cast<IAbstractSocket*>(this)),
+                   static_cast<intptr_t>(m_serial), static_cast<intptr_t>(sequence));
 }
 
 void VXUniversalSocket::Deliver(int operation, uint32_t sequence) {

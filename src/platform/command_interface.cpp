@@ -5,11 +5,22 @@
 
 namespace {
 CVxCommand* g_command = nullptr;
+const VxRoadCompHooks* g_roadComp = nullptr;
 }
 
 CVxCommand::~CVxCommand() = default;
 
 vxchar* CVxCommand::GetMapsDir(vxchar* buffer) { return GetDefaultMapsDir(buffer); }
+
+void CVxCommand::InitRoadComp() {
+  if (g_roadComp && g_roadComp->init) g_roadComp->init(GetProcessManager());
+}
+
+void CVxCommand::CloseRoadComp() {
+  if (g_roadComp && g_roadComp->close) g_roadComp->close();
+}
+
+void VxSetRoadCompHooks(const VxRoadCompHooks* hooks) { g_roadComp = hooks; }
 
 CVxCommand* GetCommandProcessor() {
   static CAndroidCommand fallback;

@@ -5,6 +5,8 @@
 
 #include "foundation/vx_types.h"
 
+class VXProcessManager;
+
 class CVxCommand {
  public:
   virtual ~CVxCommand();
@@ -72,6 +74,16 @@ class CVxCommand {
   virtual void SetPlayTick(bool on) { m_playTick = on; }
   virtual bool GetPlayTick() { return m_playTick; }
 
+  // --- the controller's periodic jobs ---
+  // The program's manager of periodic jobs; the controller names it.
+  virtual VXProcessManager* GetProcessManager() { return nullptr; }
+  // The trip computer: started as a job of GetProcessManager() (every 100 ms,
+  // from the current tick, with the counters of "roadcomp.dat"), and saved
+  // there. The map view registers the computer they work on
+  // (VxSetRoadCompHooks); without it they do nothing.
+  virtual void InitRoadComp();
+  virtual void CloseRoadComp();
+
   // --- operations the map view's services call ---
   // The car position (degrees) and speed the view holds; false while the
   // view has no car location, as without a view.
@@ -87,6 +99,14 @@ class CVxCommand {
   bool m_needDrawMap = true;
   bool m_selectChart2Find = true;
 };
+
+// What InitRoadComp and CloseRoadComp do with the trip computer, which lives
+// in the map view; null clears them.
+struct VxRoadCompHooks {
+  void (*init)(VXProcessManager* manager);
+  int (*close)();
+};
+void VxSetRoadCompHooks(const VxRoadCompHooks* hooks);
 
 // The registered controller, or, when none is registered, the platform's
 // own CAndroidCommand (made on the first call, kept to process exit).

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 #include "foundation/time/local_clock.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/time/tick_clock.h"
+#include "foundation/diagnostics/trace.h"
 #include "foundation/diagnostics/trace_timer.h"
 #include "platform/platform_services.h"
 #include "platform/view_services.h"
@@ -165,7 +167,15 @@ int AddSystemMessage(unsigned code, intptr_t p1, intptr_t p2, intptr_t p3, intpt
       (Overwrite(queue.data(), queue.data() + queue.size(), msg) || OverwritePending(msg))) {
     return 1;
   }
-  queue.push_back(msg);
+  // Host threads (through JNI) and socket threads post here, where no
+  // exception may pass: a message the queue cannot take is lost, and the
+  // caller keeps whatever block it carries.
+  try {
+    queue.push_back(msg);
+  } catch (const std::bad_alloc&) {
+    trace("message %u dropped: the queue could not grow", code);
+    return 0;
+  }
   return 1;
 }
 

@@ -59,7 +59,8 @@ class ILibSysMessageNotifier {
   virtual bool LIB_ProcessMessage(const tagSystemMsg& msg) = 0;
 };
 
-// Any thread. The result carries no meaning.
+// Any thread. 0 when the queue could not grow and the message was dropped
+// (the caller still owns any block it carries); otherwise 1.
 int AddSystemMessage(unsigned code, intptr_t p1 = 0, intptr_t p2 = 0, intptr_t p3 = 0,
                      intptr_t p4 = 0, double p5 = 0, double p6 = 0, double p7 = 0,
                      double p8 = 0);

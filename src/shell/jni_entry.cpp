@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 
 #include "foundation/text/code_page.h"
 #include "foundation/checksums/secret_store.h"
@@ -206,7 +205,7 @@ VX_JNI(void, OnExtCommand)(JNIEnv* env, jobject, jstring text) {
     std::free(copy);
     return;
   }
-  AddSystemMessage(OBTAIN_STRING, reinterpret_cast<intptr_t>(copy), length);
+  if (!AddSystemMessage(OBTAIN_STRING, reinterpret_cast<intptr_t>(copy), length)) std::free(copy);
 }
 
 VX_JNI(void, OnHandleObtainedData)(JNIEnv*, jobject, jint size, jint address) {
@@ -263,12 +262,7 @@ void PostHostBytes(unsigned code, intptr_t p1, intptr_t p2, intptr_t p3, intptr_
     case DEVICE_TOKEN: p3 = block, p4 = bytes.length; break;
     default: p1 = block, p2 = bytes.length; break;  // OBTAIN_DATA, OBTAIN_STRING
   }
-  try {
-    AddSystemMessage(code, p1, p2, p3, p4, p5, p6, p7, p8);
-  } catch (const std::bad_alloc&) {
-    trace("host message %u dropped: the queue could not grow", code);
-    std::free(bytes.block);
-  }
+  if (!AddSystemMessage(code, p1, p2, p3, p4, p5, p6, p7, p8)) std::free(bytes.block);
 }
 
 }  // namespace

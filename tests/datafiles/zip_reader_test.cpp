@@ -14,7 +14,9 @@
 #include "datafiles/zip_reader.h"
 #include "fixtures.h"
 #include "foundation/storage/binary_file.h"
+#include "unzip.h"
 #include "support/file_bytes.h"
+#include "support/open_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -220,6 +222,33 @@ TEST(ZipReader, EntryNamesNeverLeaveTheExtractionFolder) {
   }
   ASSERT_EQ(accepted.size(), 1u);
   EXPECT_EQ(accepted[0], "/out/folder/good/name.txt");
+}
+
+// The archive over a file already open, as the splash opens its own: every
+// entry is found with its size; a file that is no archive is closed at once.
+TEST(ZipOnAnOpenFile, FindsEveryEntryAndOwnsTheFile) {
+  const size_t before = vxtest::OpenDescriptors();
+  FILE* f = std::fopen(vxtest::Fixture("archive.zip").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  void* zip = unzOpenFile(f);
+  ASSERT_NE(zip, nullptr);
+  for (const ManifestLine& e : vxtest::ArchiveManifest()) {
+    SCOPED_TRACE(e.name);
+    ASSERT_EQ(unzLocateFile(zip, e.name.c_str(), 0), UNZ_OK);
+    unz_file_info info;
+    ASSERT_EQ(unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+    EXPECT_EQ(info.uncompressed_size, Expected(e.expected).size());
+  }
+  EXPECT_EQ(unzClose(zip), UNZ_OK);
+  EXPECT_EQ(vxtest::OpenDescriptors(), before);
+  vxtest::TempDir dir;
+  const std::string notZip = (dir.path() / "plain.bin").string();
+  vxtest::WriteBytes(notZip, std::string(300, 'x'));
+  FILE* g = std::fopen(notZip.c_str(), "rb");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(unzOpenFile(g), nullptr);
+  EXPECT_EQ(vxtest::OpenDescriptors(), before);
+  EXPECT_EQ(unzOpenFile(nullptr), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // libFuzzer target for the block cell: the bytes are a block, loaded under a
 // fixed name and key (so the strip index deciphers to whatever it holds),
-// then every query is run over every object and edge the block claims and
-// frames of several sizes are enumerated. Build and run as the other targets:
+// then every query is run over every object and edge the block claims,
+// frames of several sizes are enumerated and the builder routines rebuild
+// the strip indexes, the scale list and the nodes from what it holds. Build and run as the other targets:
 //   cmake --build build-fuzz -j8 --target block_cell_fuzz
 //   build-fuzz/tests/fuzz/block_cell_fuzz -max_total_time=20
 #include <cstddef>
@@ -36,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           (void)a[i].value.v.s[0];
     }
     if (cell.GetTrianglesNumber(obj) <= 64) cell.GetTrianglesIndexes(obj, triangles);
+    int value = 0;
+    cell.GetIntAttrVal(obj, 7, &value);
+    cell.GetScaleBcmAttrVal(obj);
+    cell.IsCurrInScaleRange(obj);
   }
   const uint32_t edges = info->edges < 4096 ? info->edges + 1 : 4096;
   for (uint32_t e = 0; e < edges; ++e) {
@@ -60,7 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (uint32_t n = 0; n < 100000 && cell.GetNextObject() != 0xFFFFFFFF; ++n) {
       }
     }
-  cMemStruct out(1, 4096);
+  cMemStruct out(1, 4096), more(1, 4096);
   cell.GetAsOneBlock(&out, 0, 0, nullptr);
+  cell.CreateStripIndexesOld(&out, &more);
+  cell.CreateStripIndexesInfRouter(&out, &more);
+  uint32_t threshold = 0;
+  cell.CrtScaleIndexes(&out, &threshold);
+  cell.GetObjsNumbWithAttr(133);
+  out.erase();
+  for (const cFrame& fr : frames) {
+    unsigned char stored[12];
+    cell.CrtBcmFrame(fr, stored);
+    cell.GetIndNode(tagPOINT{fr.x1, fr.y2}, &out);
+  }
   return 0;
 }

@@ -42,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cell.GetObjEdgeSize(e, &size);
     if (z) (void)z[0];
   }
+  // The references as they stand, whatever the lines and faces say of them.
+  for (uint32_t r = 0; r < 4096; ++r) {
+    uint32_t edge = 0, flags = 0, count = 0;
+    tagPOINT* pts = nullptr;
+    if (cell.GetEdgeByRef(r, &edge, &flags, nullptr, &count, &pts))
+      for (uint32_t i = 0; i < count; ++i) (void)pts[i].y;
+  }
   cell.CrtAttrIndexes(1);
   uint32_t pos = 0;
   while (cell.GetNextObjectAttrInds(&pos) != 0xFFFFFFFF) {

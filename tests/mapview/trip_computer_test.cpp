@@ -233,6 +233,8 @@ struct Drive : CVxCommand {
   };
   std::vector<Fix> fixes;
   size_t current = 0;
+  VXProcessManager* manager = nullptr;
+  VXProcessManager* GetProcessManager() override { return manager; }
   bool GetLastCarData(double& lat, double& lon, double& speed) override {
     lat = fixes[current].lat;
     lon = fixes[current].lon;
@@ -268,7 +270,8 @@ TEST_F(RoadCompFile, TheSampleDriveAgainstAHaversineSum) {
   vxtest::WriteBytes(Path(), "2.0 0 8.0 0 0 0 0 0 0");
   VxSetCommandProcessor(&drive);
   VXProcessManager manager;
-  VxInitRoadComp(&manager);
+  drive.manager = &manager;
+  GetCommandProcessor()->InitRoadComp();
   VXRoadComputer& c = *GetRoadComputer();
   EXPECT_EQ(c.consumption, 8.0);
   // The host timer's 20 ms; the car stands at the last fix for its last second.
@@ -285,7 +288,8 @@ TEST_F(RoadCompFile, TheSampleDriveAgainstAHaversineSum) {
     EXPECT_NEAR(c.fuel[i], c.distance[i] * 8.0 / 100000.0, 1e-9) << i;
   }
   EXPECT_EQ(c.maxSpeed, 36.0);
-  ASSERT_EQ(VxCloseRoadComp(), 1);
+  vxtest::WriteBytes(Path(), "");
+  GetCommandProcessor()->CloseRoadComp();
   VXRoadComputer restarted;
   restarted.LoadFromFile(Wide(Path()).c_str());
   EXPECT_NEAR(restarted.distance[0], c.distance[0], 1e-5);

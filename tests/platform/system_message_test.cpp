@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/memory/alloc_fault.h"
 #include "foundation/time/tick_clock.h"
 #include "platform/command_interface.h"
 #include "platform/key_map.h"
@@ -87,6 +88,25 @@ TEST_F(QueueTest, ExactlyTheTwelveFrequentCodesReplaceAQueuedOne) {
       EXPECT_EQ(seen[1].p1, 2);
     }
   }
+}
+
+// Posting runs on host and socket threads, where an exception would end the
+// process: a message the queue cannot grow for is dropped with result 0.
+TEST_F(QueueTest, AMessageTheQueueCannotTakeIsDroppedWithoutThrowing) {
+  vx_fail_allocation_after(1);
+  int posted = 0, result = 1;
+  while (result == 1 && posted < 100000) {
+    result = AddSystemMessage(REDRAW, posted);
+    posted += result;
+  }
+  const bool injected = vx_allocation_failure_injected();
+  vx_fail_allocation_after(0);
+  ASSERT_TRUE(injected);
+  EXPECT_EQ(result, 0);
+  std::vector<tagSystemMsg> seen = DrainAll();
+  ASSERT_EQ(int(seen.size()), posted);  // the earlier ones are all still there
+  EXPECT_EQ(seen.back().p1, posted - 1);
+  EXPECT_EQ(AddSystemMessage(REDRAW), 1);  // and posting goes on once memory is back
 }
 
 TEST_F(QueueTest, AMoveReplacesOneAlreadyTakenIntoThePendingList) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/memory/alloc_fault.h"
 #include "platform/command_interface.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
@@ -347,6 +348,27 @@ TEST(ExtCommand, TextIsPostedAsATerminatedCopyOfAllUnits) {
   EXPECT_NE(static_cast<const void*>(copy), static_cast<const void*>(text.c_str()));
   EXPECT_EQ(std::u16string(copy), text);
   std::free(reinterpret_cast<void*>(seen[0].p1));
+}
+
+// The copy of a text the queue cannot take is freed (the sanitizer build's
+// leak check sees it otherwise), and no exception reaches the host.
+TEST(ExtCommand, ATextTheQueueCannotTakeIsDroppedWithItsCopy) {
+  StringEnv jni;
+  DrainAll();
+  std::u16string text(u"vxcmd show");
+  int queued = 0;
+  bool injected = false;
+  while (!injected && queued < 100000) {
+    vx_fail_allocation_after(1);
+    Java_trevalo_zolvek_nav_Trevalo_OnExtCommand(&jni.env, nullptr, Java(text));
+    injected = vx_allocation_failure_injected();
+    queued += !injected;
+  }
+  vx_fail_allocation_after(0);
+  ASSERT_TRUE(injected);
+  std::vector<tagSystemMsg> seen = DrainAll();
+  EXPECT_EQ(int(seen.size()), queued);
+  for (const tagSystemMsg& m : seen) std::free(reinterpret_cast<void*>(m.p1));
 }
 
 struct Fix {

@@ -163,6 +163,18 @@ void VxCacheCell::refreshRefs() {
   }
 }
 
+int VxCacheCell::CmpCellsByDist(uint32_t a, uint32_t b) const {
+  const VX_CACHE_CELL_RECORD *ra = GetRecord(a), *rb = GetRecord(b);
+  if (!ra || !rb) return ra ? -1 : rb ? 1 : 0;
+  if (ra->refs != rb->refs) return ra->refs < rb->refs ? -1 : 1;
+  const int32_t cx = halfSum(m_frame.x1, m_frame.x2), cy = halfSum(m_frame.y1, m_frame.y2);
+  auto distance = [&](const VX_CACHE_CELL_RECORD* r) {
+    return std::llabs(int64_t(r->cx) - cx) + std::llabs(int64_t(r->cy) - cy);
+  };
+  const int64_t da = distance(ra), db = distance(rb);
+  return da == db ? 0 : da > db ? -1 : 1;
+}
+
 void VxCacheCell::AdjustCacheSize(cFrame64* frame) {
   if (m_used < m_limit) return;
   if (fullResetDue()) {
@@ -171,20 +183,12 @@ void VxCacheCell::AdjustCacheSize(cFrame64* frame) {
   }
   m_frame = *frame;
   refreshRefs();
-  const int32_t cx = halfSum(m_frame.x1, m_frame.x2), cy = halfSum(m_frame.y1, m_frame.y2);
   const uint32_t n = m_records.getCount();
   cMemStruct order(4, n ? n : 1);
   uint32_t* pos = reinterpret_cast<uint32_t*>(order.addEx(n));
   if (pos) {
     for (uint32_t i = 0; i < n; ++i) pos[i] = i;
-    auto distance = [&](const VX_CACHE_CELL_RECORD* r) {
-      return std::llabs(int64_t(r->cx) - cx) + std::llabs(int64_t(r->cy) - cy);
-    };
-    std::stable_sort(pos, pos + n, [&](uint32_t a, uint32_t b) {
-      const VX_CACHE_CELL_RECORD *ra = GetRecord(a), *rb = GetRecord(b);
-      if (ra->refs != rb->refs) return ra->refs < rb->refs;
-      return distance(ra) > distance(rb);
-    });
+    std::stable_sort(pos, pos + n, [this](uint32_t a, uint32_t b) { return CmpCellsByDist(a, b) < 0; });
   }
   m_used = 0;
   m_freeSlots = true;

@@ -41,6 +41,10 @@ class VxCacheCell : public VxOwnNewDelete {
   int ReleaseDataCell(VX_CACHE_CELL_RECORD* r);
   void Reset(uint32_t map);
   void SetOldFormat();
+  // The trimming order of two records (by position): fewer references first,
+  // then the one farther from the current frame's centre (Manhattan
+  // distance); negative when a goes first, 0 when they tie.
+  int CmpCellsByDist(uint32_t a, uint32_t b) const;
 
   void SetMemoryLimit(uint32_t bytes) { m_limit = bytes; }
   void SetReleaseTarget(uint32_t bytes) { m_releaseTarget = bytes; }

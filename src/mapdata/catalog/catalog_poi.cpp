@@ -235,6 +235,64 @@ int VxMapCatalog::InitPoiSpaceRecords(VX_MAP_PROPERTY p, uint32_t map, uint32_t 
   return 1;
 }
 
+int VxMapCatalog::GetPoiRecord(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t obj, tagPOINT* pos,
+                               int* visible, uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs) {
+  uint32_t size = 0;
+  uint8_t* records = nullptr;
+  if (!InitPoiSpaceRecords(p, map, pack, &size, &records)) return 0;
+  return GetSearchPtr(p, map)->GetPoiRecord(pack, obj, size, records, pos, visible, code, count, attrs);
+}
+
+int VxMapCatalog::SetPoiCodesRecord(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t group, uint16_t* code,
+                                    uint32_t* first, uint32_t* count) {
+  uint32_t size = 0;
+  uint8_t* records = nullptr;
+  if (!InitPoiSpaceRecords(p, map, pack, &size, &records)) {
+    if (code) *code = 0xFFFF;
+    return 0;
+  }
+  return GetSearchPtr(p, map)->SetPoiCodesRecord(pack, group, size, records, code, first, count);
+}
+
+// The pack's records where the POI cache holds them, null when it does not.
+uint8_t* VxMapCatalog::cachedPack(VxSearch* s, VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t* size) {
+  uint32_t at = 0xFFFFFFFF;
+  uint8_t* records = nullptr;
+  *size = 0;
+  if (!s || !s->GetPosInCache(pack, &at, size) || !*size || at == 0xFFFFFFFF ||
+      !m_poiCache->GetAddrInCache(map, p, pack, *size, at, &records))
+    return nullptr;
+  return records;
+}
+
+int VxMapCatalog::SetStoredInfo(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t obj, uint16_t word1,
+                                uint16_t word2) {
+  VxSearch* s = GetSearchPtr(p, map);
+  uint32_t size = 0;
+  uint8_t* records = cachedPack(s, p, map, pack, &size);
+  return records ? s->SetStoredInfo(pack, size, records, obj, word1, word2) : 0;
+}
+
+int VxMapCatalog::GetStoredInfo(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t obj, uint16_t* word1,
+                                uint16_t* word2) {
+  VxSearch* s = GetSearchPtr(p, map);
+  uint32_t size = 0;
+  const uint8_t* records = cachedPack(s, p, map, pack, &size);
+  if (records) return s->GetStoredInfo(pack, size, records, obj, word1, word2);
+  if (word1) *word1 = 0xFFFF;
+  if (word2) *word2 = 0xFFFF;
+  return 0;
+}
+
+void VxMapCatalog::MaskAllStoredInfo(uint16_t and1, uint16_t or1, uint16_t and2, uint16_t or2) {
+  uint32_t map = 0, size = 0;
+  VX_MAP_PROPERTY p = 0;
+  for (uint8_t* data = m_poiCache->GetFirstRecsPortion(&map, &p, &size); data;
+       data = m_poiCache->GetNextRecsPortion(data, &map, &p, &size)) {
+    if (VxSearch* s = GetSearchPtr(p, map)) s->MaskAllStoredInfo(data, size, and1, or1, and2, or2);
+  }
+}
+
 uint32_t VxMapCatalog::GetUsedPoi(VX_MAP_PROPERTY p, uint32_t map, uint16_t** codes) {
   if (codes) *codes = nullptr;
   VxSearch* s = GetSearchPtr(p, map);

@@ -41,9 +41,13 @@ cFrame VxEmptyGeoFrame() { return cFrame(0x7FFFFFFF, 0x7FFFFFFF, int32_t(0x80000
 VxMapCatalog::VxMapCatalog(VxWorkSpace* ws)
     : m_workSpace(ws), m_records(sizeof(VX_MAP_RECORD), 100), m_paths(256, 512), m_coverage(1, 2048),
       m_strings(2, 256), m_atlasFrame(VxEmptyGeoFrame()), m_availableMemory(kNone) {
-  m_cellCache = new VxCacheCell(this);
-  m_poiCache = new VxCachePoi(this);
-  m_roadGraphs = new VxRoadGraphCache(this, m_availableMemory);
+  InitValues();
+}
+
+void VxMapCatalog::InitValues() {
+  if (!m_cellCache) m_cellCache = new VxCacheCell(this);
+  if (!m_poiCache) m_poiCache = new VxCachePoi(this);
+  if (!m_roadGraphs) m_roadGraphs = new VxRoadGraphCache(this, m_availableMemory);
   VxSetCatalogLink(&kLink);
 }
 
@@ -410,4 +414,11 @@ uint32_t VxMapCtlgInfo::Coverage(uint32_t maxPoints, NORM_GEO_POINT* out) const 
   const unsigned char* data = pool.getByIndex(m_record->coverageOffset, nullptr);
   if (tool.decompressCoords(data, m_record->coverageSize, nullptr) != n) return 0;
   return tool.decompressCoords(data, m_record->coverageSize, out);
+}
+
+int VxMapCtlgInfo::LoadCellMetricInfo(const char* name, VX_CELL_METRIC_INFO* info) const {
+  if (!m_record || !name) return 0;
+  const VX_MAP_RECORD* first = m_catalog->GetRecord(0);
+  if (!m_record->collection && !m_catalog->UpLoadMap(uint32_t(m_record - first))) return 0;
+  return m_record->collection ? m_record->collection->LoadDataCellMetricInfo(name, info) : 0;
 }

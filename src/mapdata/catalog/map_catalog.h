@@ -27,6 +27,8 @@ class VxDataCell;
 class VxMapCatalog;
 struct cGeoPoint;
 struct VX_CELLS_SET_ENTRY;
+struct VX_CELL_METRIC_INFO;
+struct VX_ATTRIBUTE;
 class VxResources;
 class VxSearch;
 class VxStream;
@@ -69,6 +71,9 @@ class VxMapCtlgInfo {
   const vxchar* MapPath() const;
   // The point count with a null out; 0 when maxPoints < 8 x the count.
   uint32_t Coverage(uint32_t maxPoints, NORM_GEO_POINT* out) const;
+  // The metric header of one of the map's cells, read alone; the map is
+  // opened when it is not yet.
+  int LoadCellMetricInfo(const char* name, VX_CELL_METRIC_INFO* info) const;
 
  private:
   VxMapCatalog* m_catalog;
@@ -83,6 +88,9 @@ class VxMapCatalog : public VxOwnNewDelete {
   ~VxMapCatalog();
   VxMapCatalog(const VxMapCatalog&) = delete;
   VxMapCatalog& operator=(const VxMapCatalog&) = delete;
+  // Makes the caches (cell, POI, road graphs) the catalog owns, once; the
+  // constructor calls it.
+  void InitValues();
   void Initialize(VxDocument* doc) { m_document = doc; }
   VxDocument* GetDocument() const { return m_document; }
 
@@ -243,6 +251,20 @@ class VxMapCatalog : public VxOwnNewDelete {
                          uint32_t* size, uint32_t* firstCode);
   // The pack's records in the POI cache, loaded there when not yet cached.
   int InitPoiSpaceRecords(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t* count, uint8_t** records);
+  // The index's queries on a pack's cached records; the pack is loaded into
+  // the POI cache when it is not there yet.
+  int GetPoiRecord(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t obj, tagPOINT* pos, int* visible,
+                   uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs);
+  int SetPoiCodesRecord(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t group, uint16_t* code,
+                        uint32_t* first, uint32_t* count);
+  // The stored pair of a POI lives in the cached records only: a pack not in
+  // the POI cache has none (0; the words read 0xFFFF).
+  int SetStoredInfo(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t obj, uint16_t word1, uint16_t word2);
+  int GetStoredInfo(VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t obj, uint16_t* word1,
+                    uint16_t* word2);
+  // Every portion of records in the POI cache has its index mask the stored
+  // pairs of all its POI.
+  void MaskAllStoredInfo(uint16_t and1, uint16_t or1, uint16_t and2, uint16_t or2);
   uint32_t GetUsedPoi(VX_MAP_PROPERTY p, uint32_t map, uint16_t** codes);
   int CreatePoisSet(cFrame64* frame, cMemStruct* set, cFrame64* signsFrame, cFrame64* camsFrame);
   void ResetPoisSet(cMemStruct* set);
@@ -279,6 +301,7 @@ class VxMapCatalog : public VxOwnNewDelete {
   bool dictionaryShows(const vxchar* topic);
   int streetName(uint32_t map, uint32_t i, bool external, const vxchar** name, const vxchar** second);
   VxSearch** searchSlot(VX_MAP_RECORD* r, VX_MAP_PROPERTY p, uint32_t* failed);
+  uint8_t* cachedPack(VxSearch* s, VX_MAP_PROPERTY p, uint32_t map, uint32_t pack, uint32_t* size);
   VX_MAP_RECORD* newRecord(int* index);
   uint32_t addString(const char* text, uint32_t codePage);
   uint32_t addString(const vxchar* text);

@@ -39,6 +39,21 @@ int VxSearch::GetScalesSpaceRecord(uint32_t, uint32_t*, uint32_t*) { return 0; }
 int VxSearch::GetPosInCache(uint32_t, uint32_t*, uint32_t*) { return 0; }
 int VxSearch::GetInfoSpaceRecord(uint32_t, uint32_t*, uint32_t*, uint32_t*, uint32_t*, uint32_t*) { return 0; }
 int VxSearch::LoadInCache(uint32_t, uint32_t, uint32_t, uint8_t*) { return 0; }
+int VxSearch::GetPoiRecord(uint32_t, uint32_t, uint32_t, const uint8_t*, tagPOINT*, int*, uint16_t*, uint16_t*,
+                           VX_ATTRIBUTE**) {
+  return 0;
+}
+int VxSearch::SetPoiCodesRecord(uint32_t, uint32_t, uint32_t, const uint8_t*, uint16_t* code, uint32_t*, uint32_t*) {
+  if (code) *code = 0xFFFF;
+  return 0;
+}
+int VxSearch::SetStoredInfo(uint32_t, uint32_t, uint8_t*, uint32_t, uint16_t, uint16_t) { return 0; }
+int VxSearch::GetStoredInfo(uint32_t, uint32_t, const uint8_t*, uint32_t, uint16_t* word1, uint16_t* word2) {
+  if (word1) *word1 = 0xFFFF;
+  if (word2) *word2 = 0xFFFF;
+  return 0;
+}
+int VxSearch::MaskAllStoredInfo(uint8_t*, uint32_t, uint16_t, uint16_t, uint16_t, uint16_t) { return 0; }
 const vxchar* VxSearch::GetStreetNameBySearchIndex(uint32_t, const vxchar**, int*) { return nullptr; }
 const vxchar* VxSearch::GetStreetNameByExternalIndex(uint32_t, const vxchar**, int*) { return nullptr; }
 int VxSearch::GetSearchIndexByExternalIndex(uint32_t) { return -1; }

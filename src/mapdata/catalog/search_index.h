@@ -12,6 +12,7 @@
 
 class VxStream;
 class VxResources;
+struct VX_ATTRIBUTE;
 
 class VxSearch : public VxOwnNewDelete {
  public:
@@ -41,6 +42,23 @@ class VxSearch : public VxOwnNewDelete {
   virtual int GetInfoSpaceRecord(uint32_t pack, uint32_t* firstOrdinal, uint32_t* records, uint32_t* size,
                                  uint32_t* firstCode, uint32_t* codes);
   virtual int LoadInCache(uint32_t pack, uint32_t position, uint32_t size, uint8_t* buffer);
+  // Queries on a pack's records as the POI cache holds them (size bytes at
+  // data): the POI at a position of the pack (point x = longitude units,
+  // y = latitude units); a code group's object code, first record and count;
+  // the two stored words of a POI; and the stored words of every record
+  // masked (word = (word & and) | or).
+  virtual int GetPoiRecord(uint32_t pack, uint32_t pos, uint32_t size, const uint8_t* data, tagPOINT* point,
+                           int* visible, uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs);
+  // code is 0xFFFF on failure.
+  virtual int SetPoiCodesRecord(uint32_t pack, uint32_t group, uint32_t size, const uint8_t* data, uint16_t* code,
+                                uint32_t* first, uint32_t* count);
+  virtual int SetStoredInfo(uint32_t pack, uint32_t size, uint8_t* data, uint32_t ordinal, uint16_t word1,
+                            uint16_t word2);
+  // Both words are 0xFFFF when the record cannot be reached.
+  virtual int GetStoredInfo(uint32_t pack, uint32_t size, const uint8_t* data, uint32_t ordinal, uint16_t* word1,
+                            uint16_t* word2);
+  virtual int MaskAllStoredInfo(uint8_t* data, uint32_t size, uint16_t and1, uint16_t or1, uint16_t and2,
+                                uint16_t or2);
   // A street's name, its second name and the marker that tells whether the
   // second one may be shown (0: yes).
   virtual const vxchar* GetStreetNameBySearchIndex(uint32_t i, const vxchar** second, int* marker);

@@ -90,7 +90,10 @@ VX_FILE_SECTION section(const unsigned char* p) { return VX_FILE_SECTION{u32(p),
 
 }  // namespace
 
-CDataCellBcm::CDataCellBcm() : m_block(1, 4096), m_pointBuf(sizeof(tagPOINT), 64), m_textBuf(2, 64) { Reset(); }
+CDataCellBcm::CDataCellBcm()
+    : m_block(1, 4096), m_pointBuf(sizeof(tagPOINT), 64), m_textBuf(2, 64), m_resorted(4, 1024) {
+  Reset();
+}
 
 CDataCellBcm::~CDataCellBcm() = default;
 
@@ -123,6 +126,8 @@ void CDataCellBcm::Reset() {
   m_pos = m_end = 0;
   m_nothing = m_runsDone = true;
   m_walkAll = false;
+  m_resorted.reset();
+  m_nodeWork.clear();
 }
 
 int CDataCellBcm::Load(int packed, const char* name, uint32_t offset, uint32_t length, VxDataReader* reader,

@@ -1,6 +1,7 @@
 // CDataCellBcm: the block data cell ("SMCB", version 3), one block of
 // sections used in place, and its queries: object summaries, edges, attributes,
-// heights, triangles and the strip-indexed frame-and-scale enumeration.
+// heights, triangles and the strip-indexed frame-and-scale enumeration; the
+// builder support routines that make what the enumeration relies on.
 // VX_BCM_FILE_HEADER is the block's 268-byte header. Map data.
 #pragma once
 
@@ -62,6 +63,67 @@ class CDataCellBcm : public VxDataCell {
   void SetEnumScale(uint32_t scale) override;
   uint32_t GetNextObject() override;
 
+  // The enumeration's two tests of an object. The scale test against the
+  // scale set (its limits 132 and 133); the frame test against the frame set
+  // (a point strictly inside, a line or area when its frame meets it);
+  // beyond (may be null) tells that a line or area starts right of the frame.
+  int IsCurrInScaleRange(uint32_t obj) const;
+  int IsCurrObjInSetFrame(uint32_t obj, bool* beyond = nullptr);
+
+  // The integer value of the object's first attribute of that code (1 when
+  // there is one and it is an integer).
+  int GetIntAttrVal(uint32_t obj, uint16_t code, int* value) const;
+  // How many objects carry an attribute of that code.
+  uint32_t GetObjsNumbWithAttr(uint16_t code) const;
+  // The value of the object's scale limit 133; 0xFFFFFFFF when it has none.
+  uint32_t GetScaleBcmAttrVal(uint32_t obj) const;
+
+  // --- Builder support: how a block builder makes what the enumeration and
+  // the readers rely on. Outputs are byte arrays (element size 1); the
+  // loaded sections stay as they are. ---
+  // The standard layout (40 strips) over the loaded objects: the object
+  // records sorted by bottom strip, top strip and frame x1 (ties keep their
+  // order) go to objects, entry 0 first; the strip records to strips. The
+  // table old index -> new index is kept for GetResortedIndexes.
+  int CreateStripIndexesOld(cMemStruct* objects, cMemStruct* strips);
+  // The router layout (256 strips): the object-order entries (u24 object
+  // indexes in the same sort) and the strip records; records are not moved.
+  int CreateStripIndexesInfRouter(cMemStruct* order, cMemStruct* strips);
+  // The router layout over any number of strips.
+  int CreateStripIndexesInfRouterEx(uint32_t stripCount, cMemStruct* order, cMemStruct* strips);
+  // The table of the last CreateStripIndexesOld (count entries); null before.
+  const uint32_t* GetResortedIndexes(uint32_t* count) const;
+  // The scale list of the loaded objects (u24 entries) and its threshold;
+  // empty (threshold 0xFFFFFFFF) for a cell without strips or shown only
+  // below 1:500,000. Returns the number of entries.
+  uint32_t CrtScaleIndexes(cMemStruct* list, uint32_t* threshold);
+  // The node index of a point (cell units), appended to nodes in the cell's
+  // node form when new; an empty nodes starts a node section (placeholder
+  // entry 0 first). 0xFFFFFFFF when the point does not fit the node form or
+  // the index would reach 2^20.
+  uint32_t GetIndNode(const tagPOINT& point, cMemStruct* nodes);
+  // An object frame (cell units) in its stored form: four u16 and a pad byte
+  // (3 units) when it fits, else four u24 (4 units). Returns the object's
+  // frame bits (0x60 or 0x20).
+  uint32_t CrtBcmFrame(const cFrame& frame, unsigned char out[12]) const;
+  // The part entries of a line, appended to parts as 3-byte units; 0 when an
+  // edge index reaches 2^20. reversed may be null.
+  static int CrtBcmChainsLine(const uint32_t* edges, const bool* reversed, uint32_t n, cMemStruct* parts);
+  // Chains of areas, triangulated or not, and the attribute records are made
+  // by no builder of this system.
+  int CrtBcmChainsArea() { return 0; }
+  int CrtBcmChainsTriang() { return 0; }
+  int CrtBcmChainsNoTriang() { return 0; }
+  int CrtBcmAttrs() { return 0; }
+  // The point count field of a coordinate entry: 2n in one byte when 2n < 256,
+  // else 2n + 1 in two bytes. Bytes written; 0 for n above 0x7FFF.
+  static uint32_t StorePointsNumber(uint32_t n, unsigned char out[2]);
+  // The count n of a stored field; the bytes it takes, 0 when fewer are left.
+  static uint32_t RestorePointsNumber(const unsigned char* p, uint64_t left, uint32_t* n);
+  // A triangle vertex index after prev: one byte 2d + 1 for a difference d
+  // within +-63, else the index as a u16 (index & 0x7FFF) << 1. Bytes written.
+  static uint32_t PutTriangInd(uint32_t prev, uint32_t index, unsigned char out[2]);
+
   // Writes the block back from the loaded sections (a tool operation).
   int GetAsOneBlock(cMemStruct* out, uint16_t a, uint16_t b, cSimpleCrypt* cipher);
   // The conversion entry point: loads the classic cell in conversion mode; the
@@ -112,8 +174,10 @@ class CDataCellBcm : public VxDataCell {
   bool appendCounted(const unsigned char* units, uint32_t n, VX_ATTRIBUTE* out);
   const unsigned char* triangleBlock(uint32_t obj, uint32_t* avail) const;
 
-  bool inScale(uint32_t obj) const;
-  bool inFrame(uint32_t obj, bool* beyond);
+  struct StripKey;
+  bool stripKeys(uint32_t strips, vx_vector<StripKey>* keys);
+  static bool writeStrips(const vx_vector<StripKey>& keys, uint32_t strips, uint32_t firstPos, cMemStruct* out);
+  uint32_t storedValue(int32_t v, int32_t origin) const;
   uint32_t stripOf(int32_t y, uint32_t strips) const;
   bool openRun(uint32_t k);
   uint32_t nextNonEmpty(uint32_t k) const;
@@ -151,4 +215,8 @@ class CDataCellBcm : public VxDataCell {
   bool m_runsDone = true;  // no strip run left to walk
 
   CDataCell m_classic;  // used only by the conversion entry point
+  // Builder state: the last resort table (u32 old -> new) and the node work
+  // list (stored point -> index) of the node section being made.
+  cMemStruct m_resorted;
+  vx_map<uint64_t, uint32_t> m_nodeWork;
 };

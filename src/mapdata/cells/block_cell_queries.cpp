@@ -52,6 +52,33 @@ uint32_t valueSize(uint32_t type, const unsigned char* v, uint64_t left) {
   }
 }
 
+// One attribute of a record: its code, its type and its value's bytes.
+struct AttrItem {
+  uint32_t code = 0, type = 0;
+  const unsigned char* v = nullptr;
+};
+
+// The next attribute; false at a type the format lacks or a value that runs
+// past the record.
+bool nextAttr(CellBytes& in, AttrItem* a) {
+  a->code = in.u16();
+  a->type = in.u8();
+  a->v = in.here();
+  const uint32_t size = valueSize(a->type, a->v, in.left());
+  return in.ok() && size && in.skip(size);
+}
+
+// The value of the integer types (kind 1).
+bool intValue(const AttrItem& a, vxlong* out) {
+  switch (a.type) {
+    case 1: case 10: *out = vxlong(get(a.v, 4)); return true;
+    case 11: *out = vxlong(get(a.v, 2)); return true;
+    case 12: *out = int16_t(get(a.v, 2)); return true;
+    case 13: case 14: *out = vxlong(a.v[0]); return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 uint32_t CDataCellBcm::Strips::first(uint32_t k) const { return get(p + uint64_t(k) * recSize, 4); }
@@ -183,14 +210,9 @@ bool CDataCellBcm::edgePoints(uint32_t a, uint32_t b, uint32_t* n) const {
     return true;
   }
   const uint64_t skip = (a & EDGE_FRAME) ? ((a & EDGE_FRAME16) ? 8 : 12) : 0;
-  if (uint64_t(b) + skip + 4 > m_coords.count) return false;
-  const unsigned char* p = m_coords.p + b + skip + 3;
-  uint32_t field = p[0];
-  if (field & 1) {
-    if (uint64_t(b) + skip + 5 > m_coords.count) return false;
-    field = get(p, 2);
-  }
-  *n = (field >> 1) + 2;
+  const uint64_t at = uint64_t(b) + skip + 3;
+  if (at >= m_coords.count || !RestorePointsNumber(m_coords.p + at, m_coords.count - at, n)) return false;
+  *n += 2;
   return true;
 }
 
@@ -223,14 +245,10 @@ int CDataCellBcm::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, 
     if (end - p < 4) return 0;
     endNode = get(p, 3);
     p += 3;
-    if (p[0] & 1) {
-      if (end - p < 2) return 0;
-      n = (get(p, 2) >> 1) + 2;
-      p += 2;
-    } else {
-      n = (p[0] >> 1) + 2;
-      p += 1;
-    }
+    const uint32_t used = RestorePointsNumber(p, uint64_t(end - p), &n);
+    if (!used) return 0;
+    p += used;
+    n += 2;
   }
   // An edge longer than the cell's own maximum is refused: the point buffer
   // is sized for that maximum.
@@ -328,34 +346,69 @@ int CDataCellBcm::GetAttributes(uint32_t obj, uint16_t* code, uint16_t* count, c
   for (uint32_t i = 0; i < n; ++i) {
     VX_ATTRIBUTE a;
     std::memset(&a, 0, sizeof a);
-    a.code = uint16_t(in.u16());
-    const uint32_t type = in.u8();
-    const unsigned char* v = in.here();
-    const uint32_t size = valueSize(type, v, in.left());
-    if (!in.ok() || !size || !in.skip(size)) return 0;
+    AttrItem item;
+    if (!nextAttr(in, &item)) return 0;
+    a.code = uint16_t(item.code);
     a.value.type = VX_ATTR_INT;
-    switch (type) {
-      case 1: case 10: case 2:
-        a.value.type = type == 2 ? VX_ATTR_RAW4 : VX_ATTR_INT;
-        a.value.v.l = vxlong(get(v, 4));
+    switch (item.type) {
+      case 2:
+        a.value.type = VX_ATTR_RAW4;
+        a.value.v.l = vxlong(get(item.v, 4));
         break;
       case 3:
         a.value.type = VX_ATTR_REAL;
-        std::memcpy(&a.value.v.d, v, 8);
+        std::memcpy(&a.value.v.d, item.v, 8);
         break;
       case 4:
-        if (!decodeText(get(v, 3), &a)) return 0;
+        if (!decodeText(get(item.v, 3), &a)) return 0;
         break;
       case 6:
-        if (!appendCounted(v + 2, get(v, 2), &a)) return 0;
+        if (!appendCounted(item.v + 2, get(item.v, 2), &a)) return 0;
         break;
-      case 11: a.value.v.l = vxlong(get(v, 2)); break;
-      case 12: a.value.v.l = int16_t(get(v, 2)); break;
-      default: a.value.v.l = vxlong(v[0]); break;
+      default: intValue(item, &a.value.v.l); break;
     }
     if (!attrs->addOne(nullptr, &a)) return 0;
   }
   return 1;
+}
+
+int CDataCellBcm::GetIntAttrVal(uint32_t obj, uint16_t code, int* value) const {
+  uint32_t left = 0;
+  const unsigned char* p = attrRecord(obj, &left);
+  if (!p) return 0;
+  CellBytes in(p + 3, left - 3);
+  AttrItem item;
+  for (uint32_t i = 0, n = p[2]; i < n && nextAttr(in, &item); ++i) {
+    if (item.code != code) continue;
+    vxlong v = 0;
+    if (!intValue(item, &v)) return 0;
+    if (value) *value = int(v);
+    return 1;
+  }
+  return 0;
+}
+
+uint32_t CDataCellBcm::GetObjsNumbWithAttr(uint16_t code) const {
+  uint32_t found = 0;
+  for (uint32_t obj = 1; obj < m_objectCount; ++obj) {
+    uint32_t left = 0;
+    const unsigned char* p = attrRecord(obj, &left);
+    if (!p) continue;
+    CellBytes in(p + 3, left - 3);
+    AttrItem item;
+    for (uint32_t i = 0, n = p[2]; i < n && nextAttr(in, &item); ++i) {
+      if (item.code == code) {
+        ++found;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+uint32_t CDataCellBcm::GetScaleBcmAttrVal(uint32_t obj) const {
+  int v = 0;
+  return GetIntAttrVal(obj, VX_ATTR_SCALE_MAX, &v) ? uint32_t(v) : NONE;
 }
 
 const unsigned char* CDataCellBcm::triangleBlock(uint32_t obj, uint32_t* avail) const {
@@ -399,49 +452,51 @@ int CDataCellBcm::GetTrianglesIndexes(uint32_t obj, uint16_t* out) {
 
 // The scale limits 132 and 133, looked for in the first attribute and,
 // after a limit that passed, the second.
-bool CDataCellBcm::inScale(uint32_t obj) const {
-  if (m_enumScale == NONE) return true;
+int CDataCellBcm::IsCurrInScaleRange(uint32_t obj) const {
+  if (m_enumScale == NONE) return 1;
   uint32_t left = 0;
   const unsigned char* p = attrRecord(obj, &left);
-  if (!p) return true;
+  if (!p) return 1;
   CellBytes in(p + 3, left - 3);
   const uint32_t n = std::min<uint32_t>(p[2], 2);
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t code = in.u16(), type = in.u8();
     const unsigned char* v = in.here();
     const uint32_t size = valueSize(type, v, in.left());
-    if (!in.ok() || (code != VX_ATTR_SCALE_MIN && code != VX_ATTR_SCALE_MAX)) return true;
-    if (size && in.left() < size) return true;
+    if (!in.ok() || (code != VX_ATTR_SCALE_MIN && code != VX_ATTR_SCALE_MAX)) return 1;
+    if (size && in.left() < size) return 1;
     bool known = true;
     uint32_t limit = 0;
     if (type == 1) limit = get(v, 4);
     else if (type == 12) limit = uint32_t(int32_t(int16_t(get(v, 2))));
     else if (type == 14) limit = v[0];
     else known = false;
-    if (code == VX_ATTR_SCALE_MIN && m_enumScale <= limit) return false;
-    if (code == VX_ATTR_SCALE_MAX && known && m_enumScale > limit) return false;
-    if (!size || !in.skip(size)) return true;
+    if (code == VX_ATTR_SCALE_MIN && m_enumScale <= limit) return 0;
+    if (code == VX_ATTR_SCALE_MAX && known && m_enumScale > limit) return 0;
+    if (!size || !in.skip(size)) return 1;
   }
-  return true;
+  return 1;
 }
 
-bool CDataCellBcm::inFrame(uint32_t obj, bool* beyond) {
+int CDataCellBcm::IsCurrObjInSetFrame(uint32_t obj, bool* beyond) {
+  bool unused = false;
+  if (!beyond) beyond = &unused;
   *beyond = false;
   ObjectRec o;
-  if (!objectRec(obj, &o)) return false;
+  if (!objectRec(obj, &o)) return 0;
   const cFrame& F = m_enumFrame;
   const uint32_t kind = o.byte0 & 0xF;
   if (kind == KIND_POINT) {
     int32_t x, y;
-    if (!node(o.index, &x, &y)) return false;
+    if (!node(o.index, &x, &y)) return 0;
     const tagPOINT p = cellPoint(x, y);
     return F.x1 < p.x && p.x < F.x2 && F.y1 < p.y && p.y < F.y2;
   }
   cFrame O;
-  if (!isShape(kind) || !objectFrame(obj, o, &O)) return false;
-  if (O.x1 <= F.x2 && O.y1 <= F.y2 && F.x1 <= O.x2 && F.y1 <= O.y2) return true;
+  if (!isShape(kind) || !objectFrame(obj, o, &O)) return 0;
+  if (O.x1 <= F.x2 && O.y1 <= F.y2 && F.x1 <= O.x2 && F.y1 <= O.y2) return 1;
   *beyond = F.x2 < O.x1;
-  return false;
+  return 0;
 }
 
 uint32_t CDataCellBcm::stripOf(int32_t y, uint32_t strips) const {
@@ -530,7 +585,7 @@ uint32_t CDataCellBcm::nextFromList() {
     }
     const uint32_t obj = get(m_scaleList.at(m_scalePos), 3);
     bool beyond = false;
-    if (obj < m_objectCount && inScale(obj) && inFrame(obj, &beyond)) return m_curObj = obj;
+    if (obj < m_objectCount && IsCurrInScaleRange(obj) && IsCurrObjInSetFrame(obj, &beyond)) return m_curObj = obj;
   }
 }
 
@@ -542,11 +597,11 @@ uint32_t CDataCellBcm::nextFromRuns() {
       if (obj == NONE) continue;
       bool beyond = false;
       if (!m_router) {
-        if (inScale(obj) && inFrame(obj, &beyond)) return m_curObj = obj;
+        if (IsCurrInScaleRange(obj) && IsCurrObjInSetFrame(obj, &beyond)) return m_curObj = obj;
         continue;
       }
-      if (inFrame(obj, &beyond)) {
-        if (inScale(obj)) return m_curObj = obj;
+      if (IsCurrObjInSetFrame(obj, &beyond)) {
+        if (IsCurrInScaleRange(obj)) return m_curObj = obj;
         continue;
       }
       // The objects lying wholly in this strip are sorted by x1: once one

@@ -61,7 +61,7 @@ CDataCell::CDataCell()
       m_objects(sizeof(Object), 512), m_points(8, 1024), m_points16(4, 1024), m_packed(1, 4096),
       m_frames(16, 256), m_frames16(8, 256), m_edges(sizeof(Edge), 512), m_refs(4, 512),
       m_lines(sizeof(Line), 256), m_faces(4, 256), m_heights(1, 1024), m_pointBuf(sizeof(tagPOINT), 256),
-      m_textBuf(2, 256), m_attrIndex(12, 256) {}
+      m_textBuf(2, 256), m_attrIndex(12, 256), m_readBuf(1, 4096) {}
 
 CDataCell::~CDataCell() = default;
 
@@ -73,7 +73,7 @@ int CDataCell::GetCellHead(VX_BCM_FILE_HEADER** out) {
 void CDataCell::Reset() {
   for (cMemStruct* t : {&m_reals, &m_wide, &m_narrow, &m_attrs, &m_attrOffsets, &m_objects, &m_points,
                         &m_points16, &m_packed, &m_frames, &m_frames16, &m_edges, &m_refs, &m_lines, &m_faces,
-                        &m_heights, &m_pointBuf, &m_textBuf, &m_attrIndex})
+                        &m_heights, &m_pointBuf, &m_textBuf, &m_attrIndex, &m_readBuf})
     t->reset();
   m_info = VX_CELL_METRIC_INFO();
   m_sixteen = m_packedPoints = false;
@@ -97,6 +97,24 @@ int CDataCell::Load(int, const char* name, uint32_t offset, uint32_t length, VxD
   const unsigned char* data = bytes.getAll(&n);
   if (!data || !n) return 0;
   return LoadBytes(data, n, key);
+}
+
+int CDataCell::ReadPortion(VxDataReader* reader, unsigned char** cursor, uint32_t limit) {
+  if (!reader || !cursor) return -1;
+  unsigned have = 0;
+  unsigned char* buf = m_readBuf.getAll(&have);
+  // A cursor outside the buffer has nothing left unread.
+  const unsigned tail = buf && *cursor >= buf && *cursor <= buf + have ? unsigned(buf + have - *cursor) : 0;
+  if (tail) std::memmove(buf, *cursor, tail);
+  m_readBuf.truncate(tail);
+  const uint32_t size = std::max<uint32_t>(limit == 0xFFFFFFFF ? 0x20000 : limit, tail);
+  uint32_t got = 0;
+  unsigned char* free = size > tail ? m_readBuf.addEx(size - tail) : nullptr;
+  if (size > tail && !free) return -1;
+  const int ok = size > tail ? reader->ReadCurrent(free, size - tail, &got, nullptr) : 1;
+  m_readBuf.truncate(tail + (ok ? got : 0));
+  *cursor = m_readBuf.getAll(nullptr);
+  return ok ? int(m_readBuf.getCount()) : -1;
 }
 
 int CDataCell::LoadMetricInfo(int packed, const char* name, uint32_t offset, uint32_t length,

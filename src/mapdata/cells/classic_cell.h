@@ -52,6 +52,17 @@ class CDataCell : public VxDataCell {
   uint32_t GetNextObject() override;
 
   int GetPoint(uint32_t node, tagPOINT* out) const;
+  // The edge of reference refIndex of the reference table (its value must be
+  // at least 256: edge 0 is never real), with the reversed flag of the
+  // reference OR-ed into flags.
+  int GetEdgeByRef(uint32_t refIndex, uint32_t* edge, uint32_t* flags, cFrame* frame, uint32_t* count,
+                   tagPOINT** points);
+  // Piecewise reading of the reader's current entry into the cell's read
+  // buffer: the unread bytes from *cursor on move to the buffer's start and
+  // the rest, up to limit bytes in all (0x20000 for 0xFFFFFFFF; never fewer
+  // than the unread bytes), is read anew; *cursor then points at the start.
+  // Returns the bytes the buffer holds, -1 when reading fails.
+  int ReadPortion(VxDataReader* reader, unsigned char** cursor, uint32_t limit);
   // Takes over the whole state of other and leaves it empty.
   void Move(CDataCell& other);
   uint32_t calcCrc() const;
@@ -99,8 +110,6 @@ class CDataCell : public VxDataCell {
   void storedPoint(int32_t x, int32_t y, tagPOINT* out) const;
   bool lineFrame(uint32_t line, cFrame* out);
   bool pathFrame(const Object& o, uint32_t path, cFrame* out);
-  int edgeByRef(uint32_t refIndex, cFrame* frame, uint32_t* count, tagPOINT** points, uint32_t* flags,
-                uint32_t* edge);
   int lineEdge(uint32_t line, uint32_t* state, uint32_t* edge, uint32_t* flags, cFrame* frame,
                uint32_t* count, tagPOINT** points);
   bool attrRecord(uint32_t word, uint16_t* code, uint16_t* count, const unsigned char** items) const;
@@ -134,6 +143,7 @@ class CDataCell : public VxDataCell {
   cMemStruct m_pointBuf;     // tagPOINT, reused by every edge request
   cMemStruct m_textBuf;      // widened 8-bit texts of the last GetAttributes
   cMemStruct m_attrIndex;    // {u32 object, 8-byte value}
+  cMemStruct m_readBuf;      // bytes of ReadPortion
   vxulong m_attrIndexKind = 0;
   cFrame m_enumFrame;
   uint32_t m_enumPos = 0xFFFFFFFF;

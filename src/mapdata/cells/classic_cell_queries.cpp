@@ -174,8 +174,8 @@ int CDataCell::StartEdgesEnumeration(uint32_t obj, uint32_t path, cFrame* frame,
   return 1;
 }
 
-int CDataCell::edgeByRef(uint32_t refIndex, cFrame* frame, uint32_t* count, tagPOINT** points, uint32_t* flags,
-                         uint32_t* edge) {
+int CDataCell::GetEdgeByRef(uint32_t refIndex, uint32_t* edge, uint32_t* flags, cFrame* frame, uint32_t* count,
+                            tagPOINT** points) {
   if (refIndex >= m_refs.getCount()) return 0;
   const uint32_t ref = CellBytes::get(m_refs.getByIndex(refIndex, nullptr), 4);
   if (ref < 256) return 0;
@@ -193,7 +193,7 @@ int CDataCell::lineEdge(uint32_t line, uint32_t* state, uint32_t* edge, uint32_t
   if (!line || line >= m_lines.getCount()) return 0;
   const uint32_t refs = reinterpret_cast<const Line*>(m_lines.getByIndex(line, nullptr))->refs;
   if (*state >= (refs & 0xFFF)) return 0;
-  if (!edgeByRef((refs >> 12) + *state, frame, count, points, flags, edge)) return 0;
+  if (!GetEdgeByRef((refs >> 12) + *state, edge, flags, frame, count, points)) return 0;
   if (*state == 0 && flags) *flags |= VX_EDGE_FIRST;
   ++*state;
   return 1;

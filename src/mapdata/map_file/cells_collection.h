@@ -155,6 +155,10 @@ class VxCellsCollection : public VxOwnNewDelete {
   int LoadDataCellMetricInfo(const char* name, VX_CELL_METRIC_INFO* info);
   VxStream* GetVxStream(const vxchar* writeFolder, VX_MAP_PROPERTY p, int copyWhenSequential, int compareHeaders,
                         int forWrite, int inMemory);
+  // The age of a resource copy against the map's: the u16 words at 6, 8 and
+  // 10 of the two 224-byte headers compared in that order; -1 older, 0 the
+  // same, 1 newer.
+  static int CompareRes(const unsigned char* copy, const unsigned char* map);
   VxStream* ProcStreamFile(VxStreamBinFile* file, VxStream* src, const char* name, int forWrite);
   int RemoveResFile(const vxchar* writeFolder, VX_MAP_PROPERTY p);
   // The set of loaded cells; null only when it could not be made.

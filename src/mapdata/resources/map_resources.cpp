@@ -61,18 +61,17 @@ int openFile(VxStreamBinFile* file, int forWrite) {
   return forWrite ? file->GetFile()->openChangeW() : file->Open();
 }
 
-// The header triple (u16 words at 6, 8 and 10) compared lexicographically.
-int compareRes(const unsigned char* copy, const unsigned char* map) {
+}  // namespace
+
+void vx_set_physical_memory_source(VxPhysicalMemorySource source) { g_physicalMemory = source; }
+
+int VxCellsCollection::CompareRes(const unsigned char* copy, const unsigned char* map) {
   for (unsigned at : {6u, 8u, 10u}) {
     const unsigned a = copy[at] | copy[at + 1] << 8, b = map[at] | map[at + 1] << 8;
     if (a != b) return a < b ? -1 : 1;
   }
   return 0;
 }
-
-}  // namespace
-
-void vx_set_physical_memory_source(VxPhysicalMemorySource source) { g_physicalMemory = source; }
 
 int VxCellsCollection::GetInBlob(const char* name, uint32_t* offset, uint32_t* length, uint32_t* flags) {
   if (!name || !m_reader) return 0;
@@ -219,7 +218,7 @@ VxStream* VxCellsCollection::GetVxStream(const vxchar* writeFolder, VX_MAP_PROPE
         return nullptr;
       }
       if (copy->Read(copyHead, kResourceHeader) == kResourceHeader) {
-        const int age = compareRes(copyHead, mapHead);
+        const int age = CompareRes(copyHead, mapHead);
         if (age > 0 || (age == 0 && copy->GetDataLength() == map->GetDataLength())) {
           delete map;
           return copy;

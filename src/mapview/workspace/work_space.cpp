@@ -15,6 +15,7 @@
 #include "mapview/location_store.h"
 #include "mapview/markers_store.h"
 #include "mapview/track_recorder.h"
+#include "mapview/trip_computer.h"
 #include "mapview/workspace/cat_search_tags.h"
 #include "mapview/workspace/device_link.h"
 #include "mapview/workspace/neighbour_services.h"
@@ -41,6 +42,7 @@ bool exists(const VXString& path) {
 // Construction in the stated order; the language pack and the font library
 // come with Initialize.
 VxWorkSpace::VxWorkSpace() {
+  VxRegisterRoadComputer();
   const VxNeighbourFactories& make = VxGetNeighbourFactories();
   m_resources = new VxResources();
   m_poiBmps = new VxBmpContainer();

@@ -91,6 +91,31 @@ TEST_F(CellCacheTest, ACachedCellComesBackWithoutTrimming) {
   cat->ReleaseDataCell(a);
 }
 
+TEST_F(CellCacheTest, TrimmingOrderIsFewerReferencesThenFarther) {
+  // A fresh cache's current frame is centred on (0, 0).
+  cFrame64 f = FrameOf(cells[0]);
+  for (int i = 0; i < 5; ++i) cat->ReleaseDataCell(cat->GetDataCell(&f, 0, cells[i]));
+  ASSERT_EQ(cache->GetRecordsNumber(), 5u);
+  const struct {
+    uint32_t refs;
+    int32_t cx, cy;
+  } records[] = {{1, 10, 10}, {0, 0, 0}, {0, -100, 50}, {0, 100, -50}, {0xFFFFFFFF, 0, 0}};
+  for (uint32_t i = 0; i < 5; ++i) {
+    VX_CACHE_CELL_RECORD* r = cache->GetRecord(i);
+    r->refs = records[i].refs;
+    r->cx = records[i].cx;
+    r->cy = records[i].cy;
+  }
+  const struct {
+    uint32_t a, b;
+    int order;  // sign
+  } cases[] = {{1, 0, -1}, {0, 1, 1}, {2, 1, -1}, {1, 2, 1}, {2, 3, 0}, {0, 4, -1}, {4, 1, 1}};
+  for (const auto& c : cases) {
+    const int r = cache->CmpCellsByDist(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.order) << c.a << " vs " << c.b;
+  }
+}
+
 TEST_F(CellCacheTest, OfTwoEquallyReferencedCellsTheFartherGoesFirst) {
   // cells[0] and the last detail cell lie at opposite corners of the grid.
   const uint32_t near = cells.front(), far = cells.back(), middle = cells[cells.size() / 2];

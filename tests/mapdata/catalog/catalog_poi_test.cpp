@@ -5,7 +5,9 @@
 // replacing the maps' own, the side files with the older bookmarks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -45,9 +47,10 @@ class TagSearch : public VxSearch {
   }
   // Every pack is 16 bytes of its own number; the cache position is kept as
   // the real index keeps it in the tile record.
-  int GetPosInCache(uint32_t, uint32_t* at, uint32_t* size) override {
-    *at = m_at;
-    *size = m_size;
+  int GetPosInCache(uint32_t pack, uint32_t* at, uint32_t* size) override {
+    const auto p = m_packs.find(pack);
+    *at = p == m_packs.end() ? 0xFFFFFFFF : p->second.first;
+    *size = p == m_packs.end() ? 0 : p->second.second;
     return 1;
   }
   int GetInfoSpaceRecord(uint32_t, uint32_t*, uint32_t* n, uint32_t* size, uint32_t*, uint32_t*) override {
@@ -58,12 +61,50 @@ class TagSearch : public VxSearch {
   int LoadInCache(uint32_t pack, uint32_t at, uint32_t size, uint8_t* buffer) override {
     ++m_packLoads;
     for (uint32_t i = 0; i < size; ++i) buffer[i] = uint8_t(pack);
-    m_at = at;
-    m_size = size;
+    m_packs[pack] = {at, size};
+    return 1;
+  }
+  // The POI at position i: x is the pack's first byte, y the position; code
+  // groups of two records; the stored words of POI i at bytes 4i.
+  int GetPoiRecord(uint32_t, uint32_t pos, uint32_t size, const uint8_t* data, tagPOINT* point, int* visible,
+                   uint16_t* code, uint16_t* count, VX_ATTRIBUTE**) override {
+    if (pos >= size / 4) return 0;
+    *point = tagPOINT{data[0], int32_t(pos)};
+    *visible = 0;
+    *code = 500;
+    *count = 1;
+    return 1;
+  }
+  int SetPoiCodesRecord(uint32_t, uint32_t group, uint32_t, const uint8_t* data, uint16_t* code, uint32_t* first,
+                        uint32_t* count) override {
+    *code = uint16_t(data[0] * 100 + group);
+    *first = 2 * group;
+    *count = 2;
+    return 1;
+  }
+  int SetStoredInfo(uint32_t, uint32_t size, uint8_t* data, uint32_t i, uint16_t a, uint16_t b) override {
+    if (i >= size / 4) return 0;
+    std::memcpy(data + 4 * i, &a, 2);
+    std::memcpy(data + 4 * i + 2, &b, 2);
+    return 1;
+  }
+  int GetStoredInfo(uint32_t, uint32_t size, const uint8_t* data, uint32_t i, uint16_t* a, uint16_t* b) override {
+    if (i >= size / 4) return 0;
+    std::memcpy(a, data + 4 * i, 2);
+    std::memcpy(b, data + 4 * i + 2, 2);
+    return 1;
+  }
+  int MaskAllStoredInfo(uint8_t* data, uint32_t size, uint16_t and1, uint16_t or1, uint16_t and2,
+                        uint16_t or2) override {
+    for (uint32_t i = 0; i < size / 4; ++i) {
+      uint16_t a, b;
+      GetStoredInfo(0, size, data, i, &a, &b);
+      SetStoredInfo(0, size, data, i, uint16_t((a & and1) | or1), uint16_t((b & and2) | or2));
+    }
     return 1;
   }
   int m_packLoads = 0;
-  uint32_t m_at = 0xFFFFFFFF, m_size = 0;
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> m_packs;  // pack -> cache position, size
   // One entry per call: the property, the map and the frame's left edge.
   int AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* f, cMemStruct* set) override {
     const uint32_t e[3] = {p, map, uint32_t(f->x1)};
@@ -297,6 +338,50 @@ TEST_F(CatalogPoiTest, SideFilePathsAndTopicNames) {
       EXPECT_EQ(got, nullptr) << t.p;
     }
   }
+}
+
+// POI records and their stored pairs in the cached packs of the user's POI.
+TEST_F(CatalogPoiTest, PoiRecordsAndStoredPairsLiveInTheCachedPacks) {
+  Start();
+  Text("Poi.bkm", "SCH1");
+  cat->InitEnvironment();
+  const uint32_t side = 0xFFFFFFFF;
+  uint16_t a = 0, b = 0;
+  // Not cached yet: no stored pair.
+  EXPECT_EQ(cat->GetStoredInfo(74, side, 3, 1, &a, &b), 0);
+  EXPECT_EQ(a, 0xFFFF);
+  EXPECT_EQ(b, 0xFFFF);
+  EXPECT_EQ(cat->SetStoredInfo(74, side, 3, 1, 1, 2), 0);
+  // The record query loads the pack.
+  tagPOINT pos{0, 0};
+  int visible = 1;
+  uint16_t code = 0, count = 0;
+  ASSERT_EQ(cat->GetPoiRecord(74, side, 3, 2, &pos, &visible, &code, &count, nullptr), 1);
+  EXPECT_EQ(pos.x, 3);
+  EXPECT_EQ(pos.y, 2);
+  EXPECT_EQ(code, 500);
+  EXPECT_EQ(cat->GetPoiRecord(74, side, 3, 4, &pos, &visible, &code, &count, nullptr), 0);
+  uint32_t first = 0, n = 0;
+  ASSERT_EQ(cat->SetPoiCodesRecord(74, side, 4, 1, &code, &first, &n), 1);
+  EXPECT_EQ(code, 401);
+  EXPECT_EQ(first, 2u);
+  EXPECT_EQ(n, 2u);
+  ASSERT_EQ(cat->SetStoredInfo(74, side, 3, 1, 0x1234, 0x5678), 1);
+  ASSERT_EQ(cat->GetStoredInfo(74, side, 3, 1, &a, &b), 1);
+  EXPECT_EQ(a, 0x1234);
+  EXPECT_EQ(b, 0x5678);
+  // The layer's reset of the cluttered bits reaches every cached pack.
+  cat->MaskAllStoredInfo(0x7FFF, 0x8000, 0xFFFF, 0);
+  ASSERT_EQ(cat->GetStoredInfo(74, side, 3, 1, &a, &b), 1);
+  EXPECT_EQ(a, 0x9234);
+  EXPECT_EQ(b, 0x5678);
+  ASSERT_EQ(cat->GetStoredInfo(74, side, 4, 0, &a, &b), 1);
+  EXPECT_EQ(a, 0x8404);
+  EXPECT_EQ(b, 0x0404);
+  // A property with no index answers nothing.
+  EXPECT_EQ(cat->GetPoiRecord(75, side, 3, 0, &pos, &visible, &code, &count, nullptr), 0);
+  EXPECT_EQ(cat->SetPoiCodesRecord(75, side, 3, 0, &code, &first, &n), 0);
+  EXPECT_EQ(code, 0xFFFF);
 }
 
 }  // namespace

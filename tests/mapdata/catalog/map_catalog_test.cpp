@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "catalog_fixture.h"
+#include "mapdata/cells/data_cell.h"
+#include "mapdata/expected_map.h"
 #include "foundation/storage/durable_file.h"
 #include "support/alloc_sweep.h"
 
@@ -364,6 +366,37 @@ TEST_F(MapCatalogTest, AllocationFailuresInARebuildNeverCrashOrLeak) {
   VxDocument again;
   int rebuilt = 0;
   EXPECT_EQ(Start(&again, &rebuilt), 2);
+}
+
+TEST_F(MapCatalogTest, TheMetricHeaderOfACellComesThroughTheRecordView) {
+  const std::string expect = (dir.path() / "m.txt").string();
+  Map("m.vxmap", "--id 31 --expect-text " + expect);
+  const ExpectedMap want = readExpectations(expect);
+  ASSERT_FALSE(want.cells.empty());
+  VxDocument doc;
+  ASSERT_EQ(Start(&doc), 1);
+  VxMapCatalog* cat = doc.GetCatalog();
+  ASSERT_EQ(cat->GetRecord(0)->collection, nullptr);
+  VX_CELL_METRIC_INFO info;
+  // The closed map is opened for it.
+  ASSERT_EQ(cat->GetMapCtlgInfo(0).LoadCellMetricInfo(want.cells[0].name.c_str(), &info), 1);
+  EXPECT_NE(cat->GetRecord(0)->collection, nullptr);
+  EXPECT_EQ(info.objects, want.cells[0].objects.size() + 1);
+  EXPECT_EQ(info.shift, want.cells[0].shift);
+  EXPECT_EQ(cat->GetMapCtlgInfo(0).LoadCellMetricInfo("absent.cel", &info), 0);
+  EXPECT_EQ(VxMapCtlgInfo().LoadCellMetricInfo(want.cells[0].name.c_str(), &info), 0);
+}
+
+TEST(MapCatalogCaches, TheCachesAreMadeOnceAtConstruction) {
+  VxMapCatalog cat(nullptr);
+  VxCacheCell* cells = cat.GetCellCache();
+  VxCachePoi* poi = cat.GetPoiCache();
+  ASSERT_NE(cells, nullptr);
+  ASSERT_NE(poi, nullptr);
+  ASSERT_NE(cat.GetRoadGraphCache(), nullptr);
+  cat.InitValues();
+  EXPECT_EQ(cat.GetCellCache(), cells);
+  EXPECT_EQ(cat.GetPoiCache(), poi);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mapdata/cells/attribute_check.h"
+#include "mapdata/cells/written_map.h"
 #include "mapdata/expected_map.h"
 #include "mapdata/cells/block_cell.h"
 #include "mapdata/cells/classic_cell.h"
@@ -18,26 +19,6 @@
 #include "mapdata/resources/loaded_cells.h"
 
 namespace {
-
-uint32_t keyOf(const std::string& map) { return map.find("keyed") != std::string::npos ? 0x7A123456 : 0; }
-
-struct OpenMap {
-  VxCellsCollection map;
-  std::string name;
-  bool open(const std::string& n) {
-    name = n;
-    int form = -1;
-    cFrame frame;
-    return map.LoadMap(wide(mapPath(n + ".vxmap")).c_str(), &form, &frame) == 1;
-  }
-  bool load(VxDataCell& cell, const std::string& cellName) {
-    const int at = map.FindCell(cellName.c_str());
-    VX_CELL_RECORD* rec = nullptr;
-    if (at < 0 || !map.GetCollectCellRecord(uint32_t(at), &rec)) return false;
-    return cell.Load(rec->flags & 1, cellName.c_str(), rec->offset, rec->length, map.GetDataReader(),
-                     keyOf(name)) == 1;
-  }
-};
 
 // A block object is one sequence of part entries: the classic paths one
 // after the other, flags 1 on the first edge of a line or ring, 2 on the others.

@@ -14,6 +14,8 @@
 #include "mapdata/map_file/cells_collection.h"
 #include "mapdata/expected_map.h"
 #include "mapdata/cells/attribute_check.h"
+#include "mapdata/cells/written_map.h"
+#include "datafiles/data_reader.h"
 
 namespace {
 
@@ -118,6 +120,83 @@ TEST(WrittenMaps, KeyedCellsNeedTheirKey) {
   EXPECT_EQ(cell.Load(0, name, rec->offset, rec->length, map.GetDataReader(), 0x7A123456), 1);
   // Only the low 24 bits of the key take part.
   EXPECT_EQ(cell.Load(0, name, rec->offset, rec->length, map.GetDataReader(), 0x01123456), 1);
+}
+
+// The writer appends the references of line records in object order (a
+// line object's edges, or a ring's when it has several): reference i of the
+// table is the i-th of those edges.
+TEST(WrittenMaps, LineReferencesNameTheirEdgesInOrder) {
+  OpenMap m;
+  ASSERT_TRUE(m.open("synthetic_lines"));
+  const ExpectedMap want = readExpectations(mapPath("synthetic_lines.txt"));
+  size_t checked = 0;
+  for (const ExpectedCell& c : want.cells) {
+    SCOPED_TRACE(c.name);
+    CDataCell cell;
+    ASSERT_TRUE(m.load(cell, c.name));
+    uint32_t ref = 0;
+    for (const ExpectedObject& o : c.objects) {
+      for (const auto& path : o.paths) {
+        if (path.size() < 2) continue;
+        for (const std::vector<tagPOINT>& want : path) {
+          uint32_t edge = 0, flags = 0x40, count = 0;
+          tagPOINT* pts = nullptr;
+          cFrame f;
+          ASSERT_EQ(cell.GetEdgeByRef(ref++, &edge, &flags, &f, &count, &pts), 1);
+          EXPECT_NE(edge, 0u);
+          EXPECT_EQ(flags, 0x40u);  // kept, and no reversed edge is written
+          ASSERT_EQ(count, want.size());
+          for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(pts[i].x, want[i].x);
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 3u);
+  CDataCell cell;
+  ASSERT_TRUE(m.load(cell, want.cells[0].name));
+  uint32_t edge = 0, flags = 0;
+  EXPECT_EQ(cell.GetEdgeByRef(0xFFFFFF, &edge, &flags, nullptr, nullptr, nullptr), 0);
+}
+
+TEST(WrittenMaps, PortionsReadAnEntryPiecewise) {
+  OpenMap m;
+  ASSERT_TRUE(m.open("synthetic_big"));
+  const std::string name = readExpectations(mapPath("synthetic_big.txt")).cells[0].name;
+  VX_CELL_RECORD* rec = nullptr;
+  ASSERT_EQ(m.map.GetCollectCellRecord(uint32_t(m.map.FindCell(name.c_str())), &rec), 1);
+  VxDataReader* reader = m.map.GetDataReader();
+  cMemStruct whole(1, 4096);
+  ASSERT_EQ(reader->Extract(0, name.c_str(), rec->offset, rec->length, &whole, false, nullptr), 1);
+  ASSERT_GT(whole.getCount(), 0x30000u);
+  const unsigned char* all = whole.getAll(nullptr);
+  ASSERT_EQ(reader->OpenCurrent(0, name.c_str(), rec->offset, rec->length), 1);
+  CDataCell cell;
+  unsigned char* cursor = nullptr;
+  // The default portion, then portions of 100 bytes keeping 70 unread ones.
+  ASSERT_EQ(cell.ReadPortion(reader, &cursor, 0xFFFFFFFF), 0x20000);
+  EXPECT_EQ(std::memcmp(cursor, all, 0x20000), 0);
+  cursor += 0x20000 - 70;
+  ASSERT_EQ(cell.ReadPortion(reader, &cursor, 100), 100);
+  EXPECT_EQ(std::memcmp(cursor, all + 0x20000 - 70, 100), 0);
+  // A limit below the unread bytes keeps them all.
+  cursor += 10;
+  ASSERT_EQ(cell.ReadPortion(reader, &cursor, 20), 90);
+  EXPECT_EQ(std::memcmp(cursor, all + 0x20000 - 60, 90), 0);
+  // To the entry's end.
+  size_t done = 0x20000 + 30;
+  cursor += 90;
+  int n;
+  while ((n = cell.ReadPortion(reader, &cursor, 0x10000)) > 0) {
+    ASSERT_LE(done + n, whole.getCount());
+    ASSERT_EQ(std::memcmp(cursor, all + done, n), 0);
+    done += n;
+    cursor += n;
+  }
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(done, whole.getCount());
+  reader->CloseCurrent();
+  EXPECT_EQ(cell.ReadPortion(nullptr, &cursor, 10), -1);
 }
 
 }  // namespace

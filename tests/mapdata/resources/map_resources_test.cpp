@@ -314,6 +314,28 @@ TEST_F(MapResources, TheZipFormFindsResourcesByName) {
   EXPECT_EQ(ReadBytes(towns), body);
 }
 
+TEST(MapResourceHeaders, CompareResOrdersByTheTripleAt6) {
+  auto head = [](unsigned a, unsigned b, unsigned c) {
+    std::string h(224, '\x55');
+    for (auto [at, v] : {std::pair{6u, a}, {8u, b}, {10u, c}}) {
+      h[at] = char(v & 0xFF);
+      h[at + 1] = char(v >> 8);
+    }
+    return h;
+  };
+  const struct {
+    std::string copy, map;
+    int result;
+  } cases[] = {{head(1, 2, 3), head(1, 2, 3), 0},     {head(1, 2, 3), head(1, 2, 4), -1},
+               {head(2, 0, 0), head(1, 9, 9), 1},     {head(1, 0x100, 0), head(1, 0xFF, 9), 1},
+               {head(0xFFFF, 0, 0), head(1, 0, 0), 1}, {head(3, 4, 5), head(3, 5, 0), -1}};
+  for (const auto& c : cases) {
+    const auto* copy = reinterpret_cast<const unsigned char*>(c.copy.data());
+    const auto* map = reinterpret_cast<const unsigned char*>(c.map.data());
+    EXPECT_EQ(VxCellsCollection::CompareRes(copy, map), c.result);
+  }
+}
+
 TEST(MapKey, TheKeyLivesInThePropertyWords) {
   VxCellsCollection map;
   ASSERT_EQ(map.LoadVXMap(wide(mapPath("synthetic_keyed.vxmap")).c_str(), nullptr), 1);
