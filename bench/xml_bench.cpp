@@ -1,9 +1,12 @@
-// Parsing a 5 MB resource-style document with cXml, expat and libxml2, and
-// loading its image back in one block; and real OpenStreetMap XML (the test
-// extracts, each alone and all three joined under one root) with cXml, expat
-// and pugixml. Throughput counts the document's characters (one byte each in
-// the UTF-8 form the peers read). Each parser reads its natural form: cXml
-// UTF-16, the peers UTF-8.
+// Parsing a 5 MB resource-style document with cXml, expat, libxml2 and
+// pugixml, and loading its image back in one block; and real OpenStreetMap
+// XML (the test extracts, each alone and all three joined under one root)
+// with cXml, expat and pugixml. Throughput counts the document's characters
+// (one byte each in the UTF-8 form). cXml reads UTF-16; each peer runs on
+// UTF-8, its best, and on the very UTF-16 text cXml reads. Every peer builds
+// what cXml builds: pugixml its DOM, expat (a callback parser) a tree of the
+// elements with copies of their names, attribute names and values and their
+// non-blank text, as a tree builder over it keeps them; libxml2 its DOM.
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
 #include <expat.h>
@@ -12,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,19 +74,98 @@ void BM_cXml_sort(benchmark::State& state) {
   setBytes(state);
 }
 
-void onStart(void* data, const XML_Char*, const XML_Char**) { ++*static_cast<long*>(data); }
+// What a tree builder over expat keeps: each element with its parent, its
+// name, its attributes' names and values, and its text pieces, copied out of
+// the parser's buffers (which expat reuses) into one pool. Runs of blanks
+// between elements are dropped, as cXml and pugixml drop them.
+struct ExpatTree {
+  struct Node {
+    uint32_t name, firstAttr, attrs, parent;
+  };
+  struct Text {
+    uint32_t node, at, length;
+  };
+  std::vector<Node> nodes;
+  std::vector<uint32_t> attrs;  // pool positions of name and value, in pairs
+  std::vector<Text> texts;
+  std::vector<uint32_t> open;
+  std::string pool;
+
+  uint32_t put(const char* s, size_t n) {
+    const uint32_t at = static_cast<uint32_t>(pool.size());
+    pool.append(s, n);
+    pool.push_back(0);
+    return at;
+  }
+  uint32_t put(const char* s) { return put(s, std::strlen(s)); }
+};
+
+void onTreeStart(void* data, const XML_Char* name, const XML_Char** atts) {
+  ExpatTree& t = *static_cast<ExpatTree*>(data);
+  ExpatTree::Node n = {t.put(name), static_cast<uint32_t>(t.attrs.size()), 0,
+                       t.open.empty() ? UINT32_MAX : t.open.back()};
+  for (; atts[0]; atts += 2, ++n.attrs) {
+    t.attrs.push_back(t.put(atts[0]));
+    t.attrs.push_back(t.put(atts[1]));
+  }
+  t.open.push_back(static_cast<uint32_t>(t.nodes.size()));
+  t.nodes.push_back(n);
+}
+
+void onTreeEnd(void* data, const XML_Char*) { static_cast<ExpatTree*>(data)->open.pop_back(); }
+
+void onTreeText(void* data, const XML_Char* s, int len) {
+  ExpatTree& t = *static_cast<ExpatTree*>(data);
+  int k = 0;
+  while (k < len && (s[k] == ' ' || s[k] == '\n' || s[k] == '\t' || s[k] == '\r')) ++k;
+  if (k == len || t.open.empty()) return;
+  t.texts.push_back({t.open.back(), t.put(s, static_cast<size_t>(len)), static_cast<uint32_t>(len)});
+}
+
+// One expat parse of bytes in the given encoding ("UTF-8" or "UTF-16LE").
+bool expatTree(const char* bytes, size_t size, const char* encoding) {
+  XML_Parser p = XML_ParserCreate(encoding);
+  ExpatTree tree;
+  XML_SetUserData(p, &tree);
+  XML_SetElementHandler(p, onTreeStart, onTreeEnd);
+  XML_SetCharacterDataHandler(p, onTreeText);
+  const bool ok = XML_Parse(p, bytes, static_cast<int>(size), 1) == XML_STATUS_OK;
+  XML_ParserFree(p);
+  benchmark::DoNotOptimize(tree.nodes.data());
+  return ok;
+}
+
+bool pugixmlTree(const void* bytes, size_t size, pugi::xml_encoding encoding) {
+  pugi::xml_document x;
+  const bool ok = x.load_buffer(bytes, size, pugi::parse_default, encoding);
+  benchmark::DoNotOptimize(x.first_child());
+  return ok;
+}
 
 void BM_expat_parse(benchmark::State& state) {
-  for (auto _ : state) {
-    XML_Parser p = XML_ParserCreate(nullptr);
-    long elements = 0;
-    XML_SetUserData(p, &elements);
-    XML_SetStartElementHandler(p, onStart);
-    if (XML_Parse(p, document().data(), static_cast<int>(document().size()), 1) != XML_STATUS_OK)
+  for (auto _ : state)
+    if (!expatTree(document().data(), document().size(), "UTF-8")) state.SkipWithError("expat failed");
+  setBytes(state);
+}
+
+void BM_expat_parse_utf16(benchmark::State& state) {
+  const std::u16string& wide = wideDocument();
+  for (auto _ : state)
+    if (!expatTree(reinterpret_cast<const char*>(wide.data()), 2 * wide.size(), "UTF-16LE"))
       state.SkipWithError("expat failed");
-    XML_ParserFree(p);
-    benchmark::DoNotOptimize(elements);
-  }
+  setBytes(state);
+}
+
+void BM_pugixml_parse(benchmark::State& state) {
+  for (auto _ : state)
+    if (!pugixmlTree(document().data(), document().size(), pugi::encoding_utf8)) state.SkipWithError("pugixml failed");
+  setBytes(state);
+}
+
+void BM_pugixml_parse_utf16(benchmark::State& state) {
+  const std::u16string& wide = wideDocument();
+  for (auto _ : state)
+    if (!pugixmlTree(wide.data(), 2 * wide.size(), pugi::encoding_utf16_le)) state.SkipWithError("pugixml failed");
   setBytes(state);
 }
 
@@ -168,25 +251,15 @@ void BM_cXml_osm(benchmark::State& state) {
 
 void BM_expat_osm(benchmark::State& state) {
   const std::string& doc = osmDocuments()[static_cast<size_t>(state.range(0))];
-  for (auto _ : state) {
-    XML_Parser p = XML_ParserCreate(nullptr);
-    long elements = 0;
-    XML_SetUserData(p, &elements);
-    XML_SetStartElementHandler(p, onStart);
-    if (XML_Parse(p, doc.data(), static_cast<int>(doc.size()), 1) != XML_STATUS_OK) state.SkipWithError("expat failed");
-    XML_ParserFree(p);
-    benchmark::DoNotOptimize(elements);
-  }
+  for (auto _ : state)
+    if (!expatTree(doc.data(), doc.size(), "UTF-8")) state.SkipWithError("expat failed");
   setOsmBytes(state, doc);
 }
 
 void BM_pugixml_osm(benchmark::State& state) {
   const std::string& doc = osmDocuments()[static_cast<size_t>(state.range(0))];
-  for (auto _ : state) {
-    pugi::xml_document x;
-    if (!x.load_buffer(doc.data(), doc.size())) state.SkipWithError("pugixml failed");
-    benchmark::DoNotOptimize(x.first_child());
-  }
+  for (auto _ : state)
+    if (!pugixmlTree(doc.data(), doc.size(), pugi::encoding_utf8)) state.SkipWithError("pugixml failed");
   setOsmBytes(state, doc);
 }
 
@@ -194,29 +267,17 @@ void BM_pugixml_osm(benchmark::State& state) {
 void BM_expat_osm_utf16(benchmark::State& state) {
   const std::string& doc = osmDocuments()[static_cast<size_t>(state.range(0))];
   const std::u16string wide = widen(doc);
-  for (auto _ : state) {
-    XML_Parser p = XML_ParserCreate("UTF-16LE");
-    long elements = 0;
-    XML_SetUserData(p, &elements);
-    XML_SetStartElementHandler(p, onStart);
-    if (XML_Parse(p, reinterpret_cast<const char*>(wide.data()), static_cast<int>(2 * wide.size()), 1) !=
-        XML_STATUS_OK)
+  for (auto _ : state)
+    if (!expatTree(reinterpret_cast<const char*>(wide.data()), 2 * wide.size(), "UTF-16LE"))
       state.SkipWithError("expat failed");
-    XML_ParserFree(p);
-    benchmark::DoNotOptimize(elements);
-  }
   setOsmBytes(state, doc);
 }
 
 void BM_pugixml_osm_utf16(benchmark::State& state) {
   const std::string& doc = osmDocuments()[static_cast<size_t>(state.range(0))];
   const std::u16string wide = widen(doc);
-  for (auto _ : state) {
-    pugi::xml_document x;
-    if (!x.load_buffer(wide.data(), 2 * wide.size(), pugi::parse_default, pugi::encoding_utf16_le))
-      state.SkipWithError("pugixml failed");
-    benchmark::DoNotOptimize(x.first_child());
-  }
+  for (auto _ : state)
+    if (!pugixmlTree(wide.data(), 2 * wide.size(), pugi::encoding_utf16_le)) state.SkipWithError("pugixml failed");
   setOsmBytes(state, doc);
 }
 
@@ -247,6 +308,9 @@ void BM_cXml_restoreAsOneBlock(benchmark::State& state) {
 
 BENCHMARK(BM_cXml_parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_expat_parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_expat_parse_utf16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pugixml_parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pugixml_parse_utf16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_libxml2_parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cXml_restoreAsOneBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cXml_sort)->Unit(benchmark::kMillisecond);
@@ -259,6 +323,9 @@ BENCHMARK(BM_expat_osm_utf16)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_pugixml_osm_utf16)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 VX_PEER_RATIO(BM_cXml_parse, BM_expat_parse);
+VX_PEER_RATIO(BM_cXml_parse, BM_expat_parse_utf16);
+VX_PEER_RATIO(BM_cXml_parse, BM_pugixml_parse);
+VX_PEER_RATIO(BM_cXml_parse, BM_pugixml_parse_utf16);
 VX_PEER_RATIO(BM_cXml_osm, BM_expat_osm);
 VX_PEER_RATIO(BM_cXml_osm, BM_pugixml_osm);
 VX_PEER_RATIO(BM_cXml_osm, BM_expat_osm_utf16);

@@ -25,6 +25,8 @@ class CVxCommand {
   virtual void SetPlaySounds(bool /*play*/) {}
   virtual void SetShowPopupWindow(int /*mode*/) {}
   virtual void SetLanguage(int /*language*/) {}
+  // The index of the user's language; the controller keeps it.
+  virtual unsigned GetLanguage() { return 0; }
   virtual void OnMenuExit() {}
   virtual void SetPhoneLineState(int /*level*/) {}
   virtual void SetPowerState(int /*level*/, bool /*charging*/) {}

@@ -206,7 +206,15 @@ int LIB_ProcessSysMessageHandler(const tagSystemMsg& msg) {
 int WaitSystemMessage(IAbstractVXDialog* dialog, VXSysMessageHandler handler, bool holdBack) {
   tagSystemMsg msg;
   while (TakeNext(holdBack, &msg)) {
-    bool handled = handler(dialog, msg);
+    // The drain runs inside the host's calls (the main loop, the process
+    // call, modal loops), where no exception may pass: a message whose
+    // handling ran out of memory is given up and the next one taken.
+    bool handled = false;
+    try {
+      handled = handler(dialog, msg);
+    } catch (const std::bad_alloc&) {
+      trace("message %u not handled: no memory", msg.code);
+    }
     int result = g_exit ? 1 : (handled ? 1 : 0);
     if (msg.code == SCREEN_SIZE) PurgePending(KeptAfterScreenSize);
     if (result) {

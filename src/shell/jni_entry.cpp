@@ -8,6 +8,7 @@
 
 #include "foundation/text/code_page.h"
 #include "foundation/checksums/secret_store.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/diagnostics/trace.h"
 #include "platform/command_interface.h"
@@ -112,18 +113,24 @@ VX_JNI(void, SetAppProc)(JNIEnv*, jobject, jint handle) { g_appProc = handle; }
 
 // The password goes to the file only in its protected form; when no key can
 // be had it is left out (the login is still stored) and 0 is returned.
+// Memory running out on the way is a failed write, not an exception in the
+// host's thread.
 VX_JNI(jint, OnSetExParams)(JNIEnv* env, jobject, jstring first, jstring login, jstring password) {
   char texts[3][260];
   Narrow(env, first, texts[0]);
   Narrow(env, login, texts[1]);
   Narrow(env, password, texts[2]);
-  TSettingsRegistry settings(u"settings.ini");
-  settings.Open(u"");
-  FillEmptySetting(settings, u"subset_login", texts[1], false);
-  const bool passwordKept = FillEmptySetting(settings, u"subset_password", texts[2], true);
+  const int result = VxFailOnNoMemory("store the host's login", [&] {
+    TSettingsRegistry settings(u"settings.ini");
+    settings.Open(u"");
+    FillEmptySetting(settings, u"subset_login", texts[1], false);
+    const bool passwordKept = FillEmptySetting(settings, u"subset_password", texts[2], true);
+    Wipe(texts, sizeof texts);
+    const int flushed = settings.Flush();
+    return passwordKept ? flushed : 0;
+  });
   Wipe(texts, sizeof texts);
-  const int flushed = settings.Flush();
-  return passwordKept ? flushed : 0;
+  return result;
 }
 
 VX_JNI(void, OnSetNativeWindow)(JNIEnv* env, jobject, jobject surface) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "foundation/memory/alloc_fault.h"
@@ -107,6 +108,20 @@ TEST_F(QueueTest, AMessageTheQueueCannotTakeIsDroppedWithoutThrowing) {
   ASSERT_EQ(int(seen.size()), posted);  // the earlier ones are all still there
   EXPECT_EQ(seen.back().p1, posted - 1);
   EXPECT_EQ(AddSystemMessage(REDRAW), 1);  // and posting goes on once memory is back
+}
+
+TEST_F(QueueTest, AMessageWhoseHandlingRanOutOfMemoryIsGivenUpAndTheDrainGoesOn) {
+  AddSystemMessage(REDRAW, 1);
+  AddSystemMessage(REDRAW, 2);
+  AddSystemMessage(REDRAW, 3);
+  g_seen.clear();
+  EXPECT_EQ(WaitSystemMessage(nullptr, [](IAbstractVXDialog*, tagSystemMsg msg) -> bool {
+    g_seen.push_back(msg);
+    if (msg.p1 == 2) throw std::bad_alloc();
+    return false;
+  }, false), 0);
+  ASSERT_EQ(g_seen.size(), 3u);
+  EXPECT_EQ(g_seen[2].p1, 3);
 }
 
 TEST_F(QueueTest, AMoveReplacesOneAlreadyTakenIntoThePendingList) {

@@ -19,6 +19,7 @@
 #include "shell/host_text.h"
 #include "shell/paint_handover.h"
 #include "shell/startup/engine_start.h"
+#include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -296,6 +297,8 @@ TEST(HostBlocks, TheHandlerFreesTheEnginesCopy) {
 extern "C" void Java_trevalo_zolvek_nav_Trevalo_OnExtCommand(JNIEnv*, jobject, jstring);
 extern "C" void Java_trevalo_zolvek_nav_Trevalo_OnNativeGPS(JNIEnv*, jobject, jdouble, jdouble, jdouble,
                                                              jdouble, jint, jint, jint, jint, jint, jint);
+extern "C" void Java_trevalo_zolvek_nav_Trevalo_OnSetSystemLanguage(JNIEnv*, jobject, jstring);
+extern "C" jint Java_trevalo_zolvek_nav_Trevalo_OnSetExParams(JNIEnv*, jobject, jstring, jstring, jstring);
 extern "C" jint Java_trevalo_zolvek_nav_Trevalo_OnSetDeviceData(JNIEnv*, jobject, jint, jint, jdouble,
                                                                 jstring, jstring, jstring, jint, jint);
 extern "C" jint Java_trevalo_zolvek_nav_Trevalo_OnSetDeviceData2(JNIEnv*, jobject, jint, jint, jdouble,
@@ -453,6 +456,18 @@ TEST(GpsFix, PostedStoredAndAReceiverThatFailedToOpenIsReported) {
   EXPECT_EQ(controller.unableToOpen, std::vector<bool>{true});  // only for state -10
 }
 
+TEST(SystemLanguage, NarrowedAndKeptToTwoHundredFiftyFiveCharacters) {
+  StringEnv jni;
+  std::u16string russian(u"ru"), long_(300, u'\x0178');  // low byte 0x78: 'x'
+  Java_trevalo_zolvek_nav_Trevalo_OnSetSystemLanguage(&jni.env, nullptr, Java(russian));
+  EXPECT_STREQ(GetSystemLanguage(), "ru");
+  Java_trevalo_zolvek_nav_Trevalo_OnSetSystemLanguage(&jni.env, nullptr, Java(long_));
+  EXPECT_EQ(std::string(GetSystemLanguage()), std::string(255, 'x'));
+  std::u16string empty;
+  Java_trevalo_zolvek_nav_Trevalo_OnSetSystemLanguage(&jni.env, nullptr, Java(empty));
+  EXPECT_STREQ(GetSystemLanguage(), "");
+}
+
 TEST(DeviceData, OlderFormSetsTheThreeFactorsToMinusOne) {
   StringEnv jni;
   vxtest::TempDir folder;
@@ -472,6 +487,31 @@ TEST(DeviceData, OlderFormSetsTheThreeFactorsToMinusOne) {
   EXPECT_EQ(m.factors[0], -1.0);
   EXPECT_EQ(m.factors[1], -1.0);
   EXPECT_EQ(m.factors[2], -1.0);
+}
+
+// Running out of memory while the host's login is stored is a failed write
+// (0), never an exception in the host's thread.
+TEST(ExParams, EveryFailedAllocationIsAFailedWrite) {
+  StringEnv jni;
+  vxtest::TempDir folder;
+  std::u16string identity(u"id"), version(u"1.0"), data(folder.path().u16string());
+  ASSERT_EQ(Java_trevalo_zolvek_nav_Trevalo_OnSetDeviceData2(&jni.env, nullptr, 480, 800, 4.0, -1, -1, -1,
+                                                             Java(identity), Java(data), Java(version), 480,
+                                                             800),
+            1);
+  std::u16string first, login(u"driver"), password(u"s3cret");
+  int result = -1;
+  const vxtest::SweepResult sweep = vxtest::AllocSweep(
+      [] {},
+      [&] {
+        result = Java_trevalo_zolvek_nav_Trevalo_OnSetExParams(&jni.env, nullptr, Java(first), Java(login),
+                                                              Java(password));
+      },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        if (!run.injected) EXPECT_EQ(result, 1);
+      });
+  EXPECT_GT(sweep.failing_runs, 0u);
 }
 
 }  // namespace

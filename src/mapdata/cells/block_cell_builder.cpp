@@ -121,8 +121,11 @@ uint32_t CDataCellBcm::GetIndNode(const tagPOINT& point, cMemStruct* nodes) {
     if (index >= kNodeLimit) return NONE;
     put(rec, x, half);
     put(rec + half, y, half);
-    if (!append(nodes, rec, 2 * half)) return NONE;
     m_nodeWork.emplace(key, index);
+    if (!append(nodes, rec, 2 * half)) {
+      m_nodeWork.erase(key);
+      return NONE;
+    }
     return index;
   } catch (const std::bad_alloc&) {
     return NONE;

@@ -19,6 +19,7 @@
 #include "mapview/workspace/cat_search_tags.h"
 #include "mapview/workspace/device_link.h"
 #include "mapview/workspace/neighbour_services.h"
+#include "platform/command_interface.h"
 #include "platform/memory_info.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
@@ -222,7 +223,7 @@ void VxWorkSpace::InitHistory(const vxchar* folder) {
 
 void VxWorkSpace::InitVoiceManager(const vxchar* voiceFolder) {
   if (!voiceFolder) return;
-  m_voices->SetLanguage(0);
+  m_voices->SetLanguage(GetCommandProcessor()->GetLanguage());
   m_voices->SetCurVoicePackName(u"default");
   m_voices->SetFolder(voiceFolder);
   m_voices->MakeVoicePackList(m_packages);

@@ -13,6 +13,7 @@
 
 #include "mapdata/cells/block_files.h"
 #include "mapdata/cells/written_map.h"
+#include "support/alloc_sweep.h"
 
 namespace {
 
@@ -176,6 +177,32 @@ TEST(BlockBuilderForms, NodesAreFoundByTheirPoint) {
   // An emptied section starts again from its placeholder.
   nodes.erase();
   EXPECT_EQ(cell.GetIndNode(tagPOINT{60, 40}, &nodes), 1u);
+}
+
+// Out of memory at any allocation, the builder routines fail with 0 (never
+// throwing or leaking); the run that gets its memory gives the full result.
+TEST(BlockBuilderForms, AllocationFailuresFailTheRoutinesCleanly) {
+  CDataCellBcm cell;
+  ASSERT_TRUE(load(cell, "scales.blk"));
+  const Sections s(cell);
+  cMemStruct a(1, 256), b(1, 256), list(1, 16), nodes(1, 16);
+  int old = 0, router = 0;
+  uint32_t listed = 0, node = 0, threshold = 0;
+  const vxtest::SweepResult r = vxtest::AllocSweep(
+      [&] { nodes.reset(); },
+      [&] {
+        old = cell.CreateStripIndexesOld(&a, &b);
+        router = cell.CreateStripIndexesInfRouter(&a, &b);
+        listed = cell.CrtScaleIndexes(&list, &threshold);
+        node = cell.GetIndNode(tagPOINT{4, 6}, &nodes);
+      },
+      [&](const vxtest::SweepRun& run) { EXPECT_FALSE(run.threw_bad_alloc) << "at n=" << run.n; });
+  EXPECT_GT(r.failing_runs, 0u);
+  EXPECT_EQ(old, 1);
+  EXPECT_EQ(router, 1);
+  EXPECT_EQ(listed, 3u);
+  EXPECT_EQ(node, 1u);
+  EXPECT_EQ(bytesOf(list), s.get(SCALES, 3));
 }
 
 // ---- Against the writer's blocks of real extracts ----

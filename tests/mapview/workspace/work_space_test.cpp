@@ -20,6 +20,7 @@
 #include "mapview/markers_store.h"
 #include "mapview/workspace/cat_search_tags.h"
 #include "mapview/workspace/neighbour_services.h"
+#include "platform/command_interface.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -213,6 +214,40 @@ TEST_F(WorkSpace, TimerTicksTheProcessManagerThenTheListenersInOrder) {
   EXPECT_EQ(log, (std::vector<std::string>{"b"}));
   main->RemoveProtocol(&process);
   vx_set_tick_source(nullptr);
+}
+
+// The voice manager gets the controller's language, the default pack name
+// and the folder.
+struct RecordingVoices : VXVoiceManager {
+  static uint32_t language;
+  static std::u16string pack, folder;
+  void SetLanguage(uint32_t l) override { language = l; }
+  void SetCurVoicePackName(const vxchar* p) override { pack = p; }
+  void SetFolder(const vxchar* f) override { folder = f; }
+};
+uint32_t RecordingVoices::language = 0;
+std::u16string RecordingVoices::pack, RecordingVoices::folder;
+
+struct GermanController : CVxCommand {
+  unsigned GetLanguage() override { return 3; }
+};
+
+TEST(WorkSpaceVoices, TheVoiceManagerTakesTheControllersLanguage) {
+  VxNeighbourFactories make = VxGetNeighbourFactories();
+  const VxNeighbourFactories saved = make;
+  make.voices = [] { return static_cast<VXVoiceManager*>(new RecordingVoices()); };
+  VxSetNeighbourFactories(make);
+  GermanController controller;
+  VxSetCommandProcessor(&controller);
+  {
+    VxWorkSpace ws;
+    ws.InitVoiceManager(u"/voices/");
+  }
+  VxSetCommandProcessor(nullptr);
+  VxSetNeighbourFactories(saved);
+  EXPECT_EQ(RecordingVoices::language, 3u);
+  EXPECT_EQ(RecordingVoices::pack, u"default");
+  EXPECT_EQ(RecordingVoices::folder, u"/voices/");
 }
 
 }  // namespace
