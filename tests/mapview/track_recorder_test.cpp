@@ -173,6 +173,12 @@ TEST_F(Tracks, TheCurrentTrackContinuesTheLastSegment) {
   EXPECT_EQ(track.GetCurSegment().points.size(), 2u);
   track.AddCoords(55.7, 37.7, 1.0f, -1000, 0);
   EXPECT_EQ(track.GetCurSegment().points.size(), 3u);
+  // The day's file was closed for the load and opened again: recording goes on.
+  ASSERT_TRUE(track.LogStop());
+  EXPECT_EQ(Day(), std::string(kHeader) +
+                       "55.500000,37.500000,0,-777,45658.5000000,2025-01-01,12-00-00\n"
+                       "55.600000,37.600000,0,-777,45658.5000000,2025-01-01,12-00-00\n"
+                       "55.700000,37.700000,0,-777,45658.5000000,2025-01-01,12-00-00\n");
   double north, west, south, east, lat, lon;
   ASSERT_TRUE(track.GetTrackGeoArea(north, west, south, east));
   EXPECT_NEAR(north, 55.6 * M_PI / 180, 1e-12);

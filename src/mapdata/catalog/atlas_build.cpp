@@ -317,8 +317,9 @@ bool VxMapCatalog::LoadCoverageFile(uint32_t map) {
     for (uint32_t path = 0; path < paths; ++path) {
       uint32_t state = 0, edge = 0, flags = 0, count = 0;
       tagPOINT* pts = nullptr;
+      cFrame edgeFrame;  // a block cell hands out an edge's points only with its frame
       if (!obj.StartEdgesEnumInPath(path, nullptr, &state)) continue;
-      while (obj.GetNextEdge(&state, &edge, &flags, nullptr, &count, &pts, nullptr)) {
+      while (obj.GetNextEdge(&state, &edge, &flags, &edgeFrame, &count, &pts, nullptr)) {
         for (uint32_t k = 0; k < count; ++k) {
           tagPOINT geo;
           cell.UnitsToGeo(&pts[flags & VX_EDGE_REVERSED ? count - 1 - k : k], &geo);

@@ -1,0 +1,81 @@
+// Maps of every cell kind in the catalog: the coverage outline is read from
+// the map's own coverage cell and the cells come through the cell cache,
+// whatever the format and whether the map is enciphered.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "catalog_fixture.h"
+#include "mapdata/catalog/cells_set.h"
+#include "mapdata/cells/data_cell.h"
+
+namespace {
+
+using vxtest::Wide;
+
+class CellKinds : public vxtest::FolderPairTest {};
+
+// Classic and block maps of one extract, plain and enciphered with their own
+// map key (0x153 classic cells, block cells with enciphered strip indexes).
+TEST_F(CellKinds, EveryKindIsCataloguedOpenedAndDrawn) {
+  const char* kinds[] = {"--cell-format classic", "--cell-format block",
+                         "--cell-format classic --cell-version 0x153 --key 0x5A1B2C3D --enciphered",
+                         "--cell-format block --key 0x5A1B2C3D --enciphered"};
+  for (size_t k = 0; k < sizeof kinds / sizeof *kinds; ++k) {
+    const char* options = kinds[k];
+    SCOPED_TRACE(options);
+    const std::string name = "map" + std::to_string(k) + ".vxmap";
+    const std::string path = vxtest::WriteMap(read(), name, std::string("--id 7 --coverage ") + options);
+    VxDocument doc;
+    int rebuilt = 0;
+    ASSERT_EQ(doc.Initialize(vxtest::AnyWorkSpace(), Wide(read().string()).c_str(), Wide(write().string()).c_str(),
+                             &rebuilt),
+              1);
+    VxMapCatalog* cat = doc.GetCatalog();
+    ASSERT_EQ(cat->GetMapInd(Wide(path).c_str()), 0);
+    EXPECT_FALSE(cat->GetRecord(0)->flags & VX_MAP_CORRUPTED);
+    EXPECT_EQ((cat->GetRecord(0)->flags & VX_MAP_ENCIPHERED) != 0, std::strstr(options, "--enciphered") != nullptr);
+    // The outline is the map frame: five points, back in geo units.
+    const cFrame frame = cat->GetRecord(0)->frame;
+    NORM_GEO_POINT pts[8];
+    ASSERT_EQ(cat->GetMapCtlgInfo(0).Coverage(sizeof pts, pts), 5u);
+    EXPECT_NEAR(pts[0].x, frame.x1, 0.001 * 11930464.7);
+    EXPECT_NEAR(pts[2].y, frame.y2, 0.001 * 11930464.7);
+    // Drawn: the draw subset, the cell set of a scale and its cells through
+    // the cell cache, each holding objects.
+    cFrame64 f(frame);
+    uint32_t maps[10];
+    ASSERT_EQ(cat->MakeFullDrawSubset(&f, 10000, maps), 1u);
+    EXPECT_TRUE(cat->IsUpLoaded(0));
+    cMemStruct set(sizeof(VX_CELLS_SET_ENTRY), 16);
+    int out = 0;
+    ASSERT_EQ(cat->CreateCellsSet(&f, 10000, &set, &out), 1);
+    ASSERT_GT(set.getCount(), 0u);
+    for (uint32_t i = 0; i < set.getCount(); ++i) {
+      const VX_CELLS_SET_ENTRY* e = reinterpret_cast<const VX_CELLS_SET_ENTRY*>(set.getByIndex(i, nullptr));
+      VxDataCell* cell = cat->GetDataCell(&f, e->map, e->cell);
+      ASSERT_NE(cell, nullptr);
+      VX_CELL_METRIC_INFO* info = nullptr;
+      cell->GetCellMetricInfo(&info);
+      EXPECT_GT(info->objects, 1u);
+      if (!info->strips) {
+        cat->ReleaseDataCell(cell);
+        continue;
+      }
+      // A block cell walks its strips: at no scale, the whole cell's frame
+      // gives every object once (the strip index deciphered with the key).
+      uint32_t valid = 0, walked = 0;
+      for (uint32_t o = 1; o < info->objects; ++o) valid += cell->IsObjectValid(o) ? 1 : 0;
+      const cFrame all(info->frame.x1 - 1, info->frame.y1 - 1, info->frame.x2 + 1, info->frame.y2 + 1);
+      cell->SetEnumScale(0xFFFFFFFF);
+      cell->SetEnumFrame(&all);
+      for (uint32_t o; (o = cell->GetNextObject()) != 0xFFFFFFFF;) walked += o != 0 ? 1 : 0;
+      EXPECT_EQ(walked, valid);
+      cat->ReleaseDataCell(cell);
+    }
+    cat->ResetCellsSet(&set);
+    std::filesystem::remove(path);
+  }
+}
+
+}  // namespace
