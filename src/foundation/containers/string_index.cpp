@@ -89,6 +89,19 @@ uint32_t hashText(const C* s, bool exact) {
   return h;
 }
 
+// The first four folded units, the first in the top bits; a text that ends
+// sooner leaves zeros, which sort below every unit as its end does.
+template <class C>
+uint64_t keyOf(const C* s, bool exact, const FoldTable& fold) {
+  uint64_t key = 0;
+  bool ended = !s;
+  for (unsigned i = 0; i < 4; ++i) {
+    ended = ended || !s[i];
+    key = key << 16 | (ended ? 0 : exact ? code(s[i]) : fold.up(s[i]));
+  }
+  return key;
+}
+
 // Strings of a pool by position; a position past the pool reads as null,
 // as getStrW/getStrS give it.
 template <class C>
@@ -182,13 +195,17 @@ cIndStr::cIndStr(unsigned tableStep, unsigned poolStep)
       m_orderExact(false),
       m_slots(nullptr),
       m_slotMask(0),
-      m_room(0) {
+      m_room(0),
+      m_keys(nullptr),
+      m_keyCount(0),
+      m_keyRoom(0) {
   g_current = this;
 }
 
 // The comparators must not reach an index that is gone.
 cIndStr::~cIndStr() {
   dropPending();
+  dropKeys();
   if (g_current == this) g_current = nullptr;
 }
 
@@ -292,10 +309,13 @@ cIndStr::Entry* cIndStr::lookup(const C* text, uint32_t hash, unsigned* at) cons
   Entry* t = entriesOf(m_table);
   const PoolView<C> pool = viewOf<C>(*this);
   const FoldTable& fold = foldTable();
+  const uint64_t* keys = m_keys && m_keyCount == m_sorted ? m_keys : nullptr;
+  const uint64_t key = keys ? keyOf(text, m_orderExact, fold) : 0;
   unsigned lo = 0, hi = m_sorted;
   while (lo < hi) {
     const unsigned mid = lo + (hi - lo) / 2;
-    const int r = compareTexts(text, pool.at(t[mid].pos), m_orderExact, fold);
+    const int r = keys && keys[mid] != key ? (key < keys[mid] ? -1 : 1)
+                                           : compareTexts(text, pool.at(t[mid].pos), m_orderExact, fold);
     if (!r) {
       *at = mid;
       return t + mid;
@@ -374,6 +394,36 @@ void cIndStr::learnOrder() {
   m_orderWide = isWide<C>();
   m_orderExact = exact;
   m_sorted = n;
+  m_keyCount = 0;
+  if (ascending) buildKeys<C>();
+}
+
+// Keys pay for themselves on tables long enough to defer inserts; without
+// room for them the search reads the texts.
+template <class C>
+void cIndStr::buildKeys() const {
+  const unsigned n = m_sorted;
+  m_keyCount = 0;
+  if (n < kDeferFrom) return;
+  if (n > m_keyRoom) {
+    const uint64_t room = std::max<uint64_t>(n, uint64_t{m_keyRoom} * 2);
+    if (room * sizeof(uint64_t) > UINT32_MAX) return;
+    void* p = chkRealloc(0, m_keys, static_cast<uint32_t>(room * sizeof(uint64_t)), __FILE__, __LINE__);
+    if (!p) return;
+    m_keys = static_cast<uint64_t*>(p);
+    m_keyRoom = static_cast<unsigned>(room);
+  }
+  const Entry* t = entriesOf(m_table);
+  const PoolView<C> pool = viewOf<C>(*this);
+  const FoldTable& fold = foldTable();
+  for (unsigned i = 0; i < n; ++i) m_keys[i] = keyOf(pool.at(t[i].pos), m_orderExact, fold);
+  m_keyCount = n;
+}
+
+void cIndStr::dropKeys() const {
+  if (m_keys) chkFree(0, m_keys, __FILE__, __LINE__);
+  m_keys = nullptr;
+  m_keyCount = m_keyRoom = 0;
 }
 
 void cIndStr::settle() const {
@@ -403,6 +453,7 @@ void cIndStr::mergeAs() const {
     else t[--k] = tail[--j];
   }
   m_sorted = total;
+  buildKeys<C>();
   if (m_room > kFirstRoom) dropPending();
   else std::memset(m_slots, 0, (m_slotMask + 1) * sizeof(Slot));
 }
@@ -478,6 +529,7 @@ void cIndStr::sortS() {
 
 void cIndStr::resetAll() {
   dropPending();
+  dropKeys();
   m_table.reset();
   m_poolW.reset();
   m_poolS.reset();

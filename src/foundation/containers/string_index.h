@@ -93,6 +93,9 @@ class cIndStr {
   bool pendingRoom();
   void placeSlot(uint32_t hash, unsigned index) const;
   void dropPending() const;
+  template <class C>
+  void buildKeys() const;
+  void dropKeys() const;
   unsigned pendingCount() const;
 
   // Entries [0, m_sorted) are in order; while the order is known, the ones
@@ -108,6 +111,15 @@ class cIndStr {
   mutable Slot* m_slots;
   mutable unsigned m_slotMask;
   mutable unsigned m_room;
+  // The folded first units of each ordered entry's text, packed so that
+  // comparing two keys orders as comparing the texts does wherever the keys
+  // differ: the search reads this array and reaches a text only on a tie.
+  // Valid while m_keyCount equals m_sorted: an insert in place or a plain
+  // add moves m_sorted on, and a table of unknown order is judged (and its
+  // keys made) again before any search relies on its order.
+  mutable uint64_t* m_keys;
+  mutable unsigned m_keyCount;
+  mutable unsigned m_keyRoom;
 };
 
 // Comparisons of the index; the plain ones reach the index through the

@@ -353,6 +353,34 @@ TEST(IndexOrder, WaitingEntriesMeetEveryOtherOperation) {
   }
 }
 
+// A string of the index's own pool added again (a prefix of it) while
+// entries wait and the pool grows under the text: the copy is whole and the
+// answers are the model's.
+TEST(IndexOrder, OwnStringsAddedWhileEntriesWait) {
+  cIndStr ix(2, 2);
+  Model model;
+  std::vector<int> positions;
+  for (unsigned i = 0; i < 120; ++i) {
+    const W s = u"own" + W(1, static_cast<vxchar>(u'a' + i % 26)) + W(i / 26 + 3, static_cast<vxchar>(u'k' + i % 7));
+    positions.push_back(ix.addSortedStrW(s.c_str(), i));
+    ASSERT_EQ(model.addSorted(s.c_str(), static_cast<unsigned>(s.size()), i), positions.back());
+  }
+  for (unsigned i = 0; i < positions.size(); ++i) {
+    const vxchar* own = ix.getStrW(static_cast<unsigned>(positions[i]));
+    const W copy(own);
+    const unsigned len = static_cast<unsigned>(copy.size()) - 1 - i % 2;
+    const int got = ix.addSortedStrW(own, len, 500 + i);
+    ASSERT_EQ(model.addSorted(copy.c_str(), len, 500 + i), got) << i;
+    ASSERT_EQ(copy.substr(0, len), W(ix.getStrW(static_cast<unsigned>(got)))) << i;
+  }
+  ASSERT_EQ(model.table.size(), ix.GetPositsNumber());
+  for (unsigned i = 0; i < model.table.size(); ++i) {
+    unsigned cookie = 0;
+    ASSERT_EQ(1, ix.getByPositW(i, nullptr, &cookie));
+    EXPECT_EQ(model.table[i].cookie, cookie) << i;
+  }
+}
+
 // Sorted adds only, long enough to merge many times: a std::map in the same
 // order says where each entry is, which cookie it holds and which position a
 // repeated string gets back (that of its first spelling).
