@@ -125,4 +125,35 @@ TEST_F(BmpContainer, PicturesWithOneMaskNumberShareTheMask) {
   EXPECT_GT(box.GetMemoryTotal(), 0u);
 }
 
+TEST_F(BmpContainer, AMissingMaskIsLookedForOnceAndAMissingPictureEveryTime) {
+  int changed;
+  box.InitByRes(&reader, VX_PALETTE_DAY, 12.0, 0, &changed);  // poi_24
+  unsigned h = 0;
+  int before = reader.extractions;
+  const VX_BMP_RECORD* cafe = box.GetBmpByName(u"cafe__9.bmp", &h);
+  ASSERT_NE(cafe, nullptr);
+  EXPECT_EQ(reader.extractions - before, 2) << "the picture, and mask 9 looked for";
+  EXPECT_EQ(cafe->bmp->alphaMask, nullptr) << "no mask";
+  before = reader.extractions;
+  ASSERT_NE(box.GetBmpByName(u"shop__9.bmp", &h), nullptr);
+  EXPECT_EQ(reader.extractions - before, 1) << "mask 9 is known to be empty";
+  // Nothing is remembered of a missing picture: both folders every time.
+  for (int i = 0; i < 2; ++i) {
+    before = reader.extractions;
+    EXPECT_EQ(box.GetBmpByName(u"nothing.bmp", &h), nullptr);
+    EXPECT_EQ(reader.extractions - before, 2);
+  }
+}
+
+TEST_F(BmpContainer, NightMasksAreDimmed) {
+  int changed;
+  box.InitByRes(&reader, VX_PALETTE_NIGHT, 12.0, 0, &changed);
+  unsigned h = 0;
+  const VX_BMP_RECORD* fuel = box.GetBmpByName(u"fuel__7.bmp", &h);
+  ASSERT_NE(fuel, nullptr);
+  ASSERT_NE(fuel->bmp->alphaMask, nullptr);
+  EXPECT_EQ(fuel->bmp->alphaMask[0], 0);
+  EXPECT_NEAR(fuel->bmp->alphaMask[23], 255 * 0.3, 1.0) << "the ramp's right end, at 0.3";
+}
+
 }  // namespace

@@ -118,6 +118,35 @@ TEST_F(Tracks, ADayBoundarySplitsTheTrackIntoTwoFiles) {
   EXPECT_EQ(Day("2025_01_02_gps.plt"), next + "55.600000,37.600000,0,-777,45659.0000000,2025-01-02,00-00-00\n");
 }
 
+// A monitored friend's recorder: the prefix starts the day's file name (and
+// the name in its header); loading a day by date looks for the plain name.
+TEST_F(Tracks, APrefixNamesTheDaysFile) {
+  track.SetPrefix(u"friend_");
+  EXPECT_TRUE(track.GetCurFileName() == u"friend_2025_01_01_gps.plt");
+  EXPECT_TRUE(track.GetCurFilePath() == Wide(dir.str() + "/friend_2025_01_01_gps.plt"));
+  ASSERT_TRUE(track.LogStart());
+  track.AddCoords(55.5, 37.5, 1.0f, -1000, 0);
+  ASSERT_TRUE(track.LogStop());
+  std::string header(kHeader);
+  header.replace(header.find("2025_01_01"), 0, "friend_");
+  EXPECT_EQ(Day("friend_2025_01_01_gps.plt"),
+            header + "55.500000,37.500000,0,-777,45658.5000000,2025-01-01,12-00-00\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "2025_01_01_gps.plt"));
+  EXPECT_FALSE(track.LoadTrack(2025, 1, 1)) << "the date names the file without the prefix";
+  ASSERT_TRUE(track.LoadTrack());
+  ASSERT_EQ(track.GetSegments().size(), 1u);
+  EXPECT_EQ(track.GetSegments()[0].points.size(), 1u);
+  // The points of a file in radians; other extensions give none.
+  const vx_vector<jFL> pts = track.ProcessTracFromFile(track.GetCurFilePath().c_str());
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_NEAR(pts[0].lat, 55.5 * M_PI / 180, 1e-12);
+  EXPECT_NEAR(pts[0].lon, 37.5 * M_PI / 180, 1e-12);
+  fs::copy_file(dir.path() / "friend_2025_01_01_gps.plt", dir.path() / "copy.txt");
+  EXPECT_TRUE(track.ProcessTracFromFile(Wide((dir.path() / "copy.txt").string()).c_str()).empty());
+  track.SetCurPath(nullptr);
+  EXPECT_TRUE(VXString(track.GetCurPath()).empty());
+}
+
 TEST_F(Tracks, ThePlainLogFormWithEvents) {
   // The log form is what a recorder with another extension writes; read it
   // back from a file made by hand.

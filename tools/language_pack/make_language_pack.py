@@ -7,7 +7,8 @@ containers, made with our BMP writer:
 - POI icons in the four icon folders "poi_24/", "poi_32/", "poi_48/" and
   "poi_64/", each square of the folder's size: "parkin.bmp" (no mask) and
   "fuel__7.bmp", "food__7.bmp", which carry mask number 7 at their seventh
-  character and share "mask7.bmp" (an 8-bit grey ramp) of their folder;
+  character and share "mask7.bmp" (an 8-bit grey ramp) of their folder,
+  and "cafe__9.bmp", "shop__9.bmp", whose mask "mask9.bmp" is missing;
 - pictures of two screen sets, "day/arrow.bmp" 10x10 and "day_2x/arrow.bmp"
   20x20;
 - "Textures/brick.bmp", found through the second folder of any set.
@@ -43,6 +44,8 @@ def main():
             z.writestr(folder + "fuel__7.bmp", picture(size, 1))
             z.writestr(folder + "food__7.bmp", picture(size, 2))
             z.writestr(folder + "mask7.bmp", grey_mask(size))
+            z.writestr(folder + "cafe__9.bmp", picture(size, 4))
+            z.writestr(folder + "shop__9.bmp", picture(size, 5))
         z.writestr("day/arrow.bmp", picture(10))
         z.writestr("day_2x/arrow.bmp", picture(20))
         z.writestr("Textures/brick.bmp", picture(8, 3))

@@ -57,6 +57,8 @@ int forEachFile(const vxchar* folder, const vxchar* pattern, Each each) {
   return n == 0 ? 2 : result;
 }
 
+int64_t versionWord(const VX_MAP_RECORD& r) { return int64_t(r.version) * 65536 + uint16_t(r.subVersion); }
+
 }  // namespace
 
 VX_MAP_RECORD* VxMapCatalog::newRecord(int* index) {
@@ -71,7 +73,7 @@ VX_MAP_RECORD* VxMapCatalog::newRecord(int* index) {
 // the same or a higher version exists, else the last removed slot or a new
 // one. A replaced record keeps its place until completion drops it.
 int VxMapCatalog::placeRecord(const VX_MAP_RECORD& r) {
-  const int64_t version = int64_t(r.version) * 65536 + uint16_t(r.subVersion);
+  const int64_t version = versionWord(r);
   int removed = -1;
   for (uint32_t i = 0; i < m_records.getCount(); ++i) {
     VX_MAP_RECORD* old = GetRecord(i);
@@ -80,7 +82,7 @@ int VxMapCatalog::placeRecord(const VX_MAP_RECORD& r) {
       continue;
     }
     if (old->uniqueId != r.uniqueId || r.uniqueId == kNone) continue;
-    if (int64_t(old->version) * 65536 + uint16_t(old->subVersion) >= version) return -1;
+    if (versionWord(*old) >= version) return -1;
     old->uniqueId = kNone;
   }
   if (removed >= 0) {
@@ -371,9 +373,27 @@ bool VxMapCatalog::testFile(const vxchar* path, double modified, bool compare) {
   }
   VxCellsCollection trial;
   int form = 0;
-  if (trial.LoadMap(path, &form, nullptr)) return false;
+  if (trial.LoadMap(path, &form, nullptr)) return isReplaced(&trial);
   VxTraceCorruptedMap(path);
   return true;
+}
+
+// A map file the atlas does not hold because a record of the same map with
+// the same or a later version replaced it (an older copy left in the other
+// folder under another name) is no change of the folders; without this the
+// atlas would be rebuilt at every start.
+bool VxMapCatalog::isReplaced(VxCellsCollection* map) {
+  VX_MAP_RECORD file;
+  file.uniqueId = wordOf(map, VX_PROP_UNIQUE_ID);
+  file.version = int16_t(wordOf(map, VX_PROP_VERSION));
+  file.subVersion = int16_t(wordOf(map, VX_PROP_SUBVERSION));
+  if (file.uniqueId == kNone) return false;
+  for (uint32_t i = 0; i < m_records.getCount(); ++i) {
+    const VX_MAP_RECORD* r = GetRecord(i);
+    if (!(r->flags & VX_MAP_REMOVED) && r->uniqueId == file.uniqueId && versionWord(*r) >= versionWord(file))
+      return true;
+  }
+  return false;
 }
 
 int VxMapCatalog::TestByFolder(const vxchar* folder, const vxchar* pattern) {

@@ -320,6 +320,7 @@ class VxMapCatalog : public VxOwnNewDelete {
   void widenAtlasFrame(const cFrame& f);
   uint32_t headerFlags();
   bool testFile(const vxchar* path, double modified, bool compare);
+  bool isReplaced(VxCellsCollection* map);
   bool readAtlasFile(cMemStruct* bytes);
 
   VxWorkSpace* m_workSpace;

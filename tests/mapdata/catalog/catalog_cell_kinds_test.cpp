@@ -16,11 +16,13 @@ using vxtest::Wide;
 class CellKinds : public vxtest::FolderPairTest {};
 
 // Classic and block maps of one extract, plain and enciphered with their own
-// map key (0x153 classic cells, block cells with enciphered strip indexes).
+// map key (0x153 classic cells, block cells with enciphered strip indexes),
+// block cells stored block-compressed, and in the router strip layout.
 TEST_F(CellKinds, EveryKindIsCataloguedOpenedAndDrawn) {
   const char* kinds[] = {"--cell-format classic", "--cell-format block",
                          "--cell-format classic --cell-version 0x153 --key 0x5A1B2C3D --enciphered",
-                         "--cell-format block --key 0x5A1B2C3D --enciphered"};
+                         "--cell-format block --key 0x5A1B2C3D --enciphered",
+                         "--cell-format block --pack-cells", "--cell-format block --router"};
   for (size_t k = 0; k < sizeof kinds / sizeof *kinds; ++k) {
     const char* options = kinds[k];
     SCOPED_TRACE(options);

@@ -78,6 +78,29 @@ TEST_F(MapDocumentTest, ANewMapInEitherFolderOrAnotherFileTimeRebuilds) {
   EXPECT_EQ(rebuilt, 1) << "a replaced map file";
 }
 
+// A newer version of a map in the write folder replaces the older one of the
+// read folder; the older file staying there is no change of the folders,
+// under its own name or under another.
+TEST_F(MapDocumentTest, AnOlderCopyOfAReplacedMapIsNoChange) {
+  for (const char* newer : {"a.vxmap", "a_v2.vxmap"}) {
+    SCOPED_TRACE(newer);
+    std::filesystem::remove_all(dir.path());
+    SetUp();
+    Map(read(), "a.vxmap", 321);
+    vxtest::WriteMap(write(), newer, "--id 321 --data-version 2 --coverage --title map");
+    VxDocument doc;
+    int rebuilt = 0;
+    ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(doc.GetCatalog()->GetMapInd(Wide((write() / newer).string()).c_str()), 0);
+    EXPECT_EQ(doc.GetCatalog()->GetRecord(0)->version, 2);
+    for (int again = 0; again < 2; ++again) {
+      ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
+      EXPECT_EQ(rebuilt, 0);
+    }
+  }
+}
+
 TEST_F(MapDocumentTest, WithoutAWorkSpaceNothingStarts) {
   VxDocument doc;
   int rebuilt = 7;

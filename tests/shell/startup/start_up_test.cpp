@@ -265,10 +265,12 @@ TEST_F(StartUp, DefaultIniStandsInForAMissingSettingsFile) {
   SampleData();
   const std::string folder = dir.str();
   WriteSettings(dir.path() / "default.ini",
-                u"subset_login=driver\r\nlanguage_id=25701\r\nMemoryIndicatorInMB=3\r\n"
+                u"subset_login=driver\r\nsubset_password=s3cret\r\nlanguage_id=25701\r\n"
+                u"MemoryIndicatorInMB=3\r\n"
                 u"subset_mapsdir=" + std::u16string(folder.begin(), folder.end()) + u"/mine\r\n");
   ASSERT_EQ(Start(), 1);
   EXPECT_TRUE(Journaled("SetLogin driver"));
+  EXPECT_TRUE(Journaled("SetPassword s3cret"));  // a plain value is taken as it stands
   EXPECT_TRUE(Journaled("SetLanguage 25701"));
   EXPECT_TRUE(Journaled("document mine"));
   EXPECT_EQ(VX_GetMemIndicatorMB(), 3u);
