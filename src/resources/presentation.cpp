@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/runtime/colour.h"
 #include "foundation/memory/memory_boundary.h"
 #include "resources/exact_name.h"
 
@@ -44,9 +45,6 @@ AttrId idOf(const vxchar* name) {
   return kUnknown;
 }
 
-// The file holds 0xRRGGBB, the records red in the low byte.
-vxulong swapRB(vxulong c) { return (c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); }
-
 bool isColour(AttrId id) { return id >= kColorBkg && id <= kColorForNight; }
 
 bool readInt(const VX_VARIANT& v, vxlong* out) {
@@ -69,7 +67,7 @@ void setInt(const VX_VARIANT& v, Int* field) {
 
 void setColour(const VX_VARIANT& v, vxulong* field) {
   vxlong l = 0;
-  if (readInt(v, &l)) *field = swapRB(static_cast<vxulong>(l));
+  if (readInt(v, &l)) *field = cColor::SwapRBComponents(static_cast<vxulong>(l));
 }
 
 // The four colour fields every coloured record has, in one order.
@@ -255,8 +253,8 @@ vxlong VxPresentation::intEntry(unsigned id) const { return m_defaults[id].value
 const vxchar* VxPresentation::textEntry(unsigned id) const { return m_defaults[id].value.v.s; }
 
 void VxPresentation::buildDefaultRecords() {
-  const vxulong bkg = swapRB(intEntry(kColorBkg)), fore = swapRB(intEntry(kColorFor));
-  const vxulong bkgNight = swapRB(intEntry(kColorBkgNight)), foreNight = swapRB(intEntry(kColorForNight));
+  const vxulong bkg = cColor::SwapRBComponents(intEntry(kColorBkg)), fore = cColor::SwapRBComponents(intEntry(kColorFor));
+  const vxulong bkgNight = cColor::SwapRBComponents(intEntry(kColorBkgNight)), foreNight = cColor::SwapRBComponents(intEntry(kColorForNight));
   Records& d = m_default;
   d = Records();
   d.marker = {1, static_cast<uint16_t>(intEntry(kCodeMrk)), intEntry(kSizeMrk), intEntry(kAngle),

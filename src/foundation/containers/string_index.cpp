@@ -347,7 +347,7 @@ bool cIndStr::pendingRoom() {
   const uint64_t room = std::max<uint64_t>(kFirstRoom, uint64_t{m_room} * 2);
   uint64_t slots = 1;
   while (slots < 2 * room) slots <<= 1;
-  const uint64_t size = slots * sizeof(Slot) + room * sizeof(Entry);
+  const uint64_t size = slots * sizeof(Slot) + room * sizeof(Keyed);
   if (size > UINT32_MAX) return false;
   Slot* block = static_cast<Slot*>(chkMalloc(0, static_cast<uint32_t>(size), __FILE__, __LINE__));
   if (!block) return false;
@@ -404,20 +404,24 @@ template <class C>
 void cIndStr::buildKeys() const {
   const unsigned n = m_sorted;
   m_keyCount = 0;
-  if (n < kDeferFrom) return;
-  if (n > m_keyRoom) {
-    const uint64_t room = std::max<uint64_t>(n, uint64_t{m_keyRoom} * 2);
-    if (room * sizeof(uint64_t) > UINT32_MAX) return;
-    void* p = chkRealloc(0, m_keys, static_cast<uint32_t>(room * sizeof(uint64_t)), __FILE__, __LINE__);
-    if (!p) return;
-    m_keys = static_cast<uint64_t*>(p);
-    m_keyRoom = static_cast<unsigned>(room);
-  }
+  if (n < kDeferFrom || !keyRoom(n)) return;
   const Entry* t = entriesOf(m_table);
   const PoolView<C> pool = viewOf<C>(*this);
   const FoldTable& fold = foldTable();
   for (unsigned i = 0; i < n; ++i) m_keys[i] = keyOf(pool.at(t[i].pos), m_orderExact, fold);
   m_keyCount = n;
+}
+
+// A failed growth keeps the keys held so far.
+bool cIndStr::keyRoom(unsigned n) const {
+  if (n <= m_keyRoom) return true;
+  const uint64_t room = std::max<uint64_t>(n, uint64_t{m_keyRoom} * 2);
+  if (room * sizeof(uint64_t) > UINT32_MAX) return false;
+  void* p = chkRealloc(0, m_keys, static_cast<uint32_t>(room * sizeof(uint64_t)), __FILE__, __LINE__);
+  if (!p) return false;
+  m_keys = static_cast<uint64_t*>(p);
+  m_keyRoom = static_cast<unsigned>(room);
+  return true;
 }
 
 void cIndStr::dropKeys() const {
@@ -432,28 +436,47 @@ void cIndStr::settle() const {
   else mergeAs<char>();
 }
 
-// The pending entries are sorted in the block's scratch room and merged into
-// the table from its end. No two entries are equal, so no tie arises.
+// The pending entries are sorted with their keys in the block's scratch
+// room and merged into the table from its end; the merged keys are written
+// as they go (the ordered part's own are read where they are valid). No two
+// entries are equal, so no tie arises.
 template <class C>
 void cIndStr::mergeAs() const {
   Entry* t = entriesOf(m_table);
   const unsigned total = m_table.getCount(), ordered = m_sorted, pending = total - ordered;
-  Entry* tail = reinterpret_cast<Entry*>(m_slots + m_slotMask + 1);
-  std::memcpy(tail, t + ordered, pending * sizeof(Entry));
   const PoolView<C> pool = viewOf<C>(*this);
   const bool exact = m_orderExact;
   const FoldTable& fold = foldTable();
-  auto less = [&pool, &fold, exact](const Entry& a, const Entry& b) {
-    return compareTexts(pool.at(a.pos), pool.at(b.pos), exact, fold) < 0;
+  const bool mainKeys = m_keys && m_keyCount == ordered;
+  const bool writeKeys = keyRoom(total);
+  Keyed* tail = reinterpret_cast<Keyed*>(m_slots + m_slotMask + 1);
+  for (unsigned p = 0; p < pending; ++p) {
+    const Entry& e = t[ordered + p];
+    tail[p] = Keyed{keyOf(pool.at(e.pos), exact, fold), e};
+  }
+  auto less = [&pool, &fold, exact](const Keyed& a, const Keyed& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return compareTexts(pool.at(a.entry.pos), pool.at(b.entry.pos), exact, fold) < 0;
   };
   std::sort(tail, tail + pending, less);
   unsigned i = ordered, j = pending, k = total;
   while (j) {
-    if (i && less(tail[j - 1], t[i - 1])) t[--k] = t[--i];
-    else t[--k] = tail[--j];
+    Keyed chosen = tail[j - 1];
+    bool fromOrdered = false;
+    if (i) {
+      const Keyed top = {mainKeys ? m_keys[i - 1] : keyOf(pool.at(t[i - 1].pos), exact, fold), t[i - 1]};
+      fromOrdered = less(chosen, top);
+      if (fromOrdered) chosen = top;
+    }
+    if (fromOrdered) --i;
+    else --j;
+    t[--k] = chosen.entry;
+    if (writeKeys) m_keys[k] = chosen.key;
   }
   m_sorted = total;
-  buildKeys<C>();
+  m_keyCount = 0;
+  if (writeKeys && mainKeys) m_keyCount = total;
+  else buildKeys<C>();
   if (m_room > kFirstRoom) dropPending();
   else std::memset(m_slots, 0, (m_slotMask + 1) * sizeof(Slot));
 }

@@ -68,6 +68,11 @@ class cIndStr {
     uint32_t hash;
     uint32_t index;  // table index + 1; 0 marks a free slot
   };
+  // A pending entry with its key, as the merge sorts it.
+  struct Keyed {
+    uint64_t key;
+    Entry entry;
+  };
 
   template <class C>
   int addPlain(const C* s, unsigned cookie);
@@ -95,6 +100,7 @@ class cIndStr {
   void dropPending() const;
   template <class C>
   void buildKeys() const;
+  bool keyRoom(unsigned n) const;
   void dropKeys() const;
   unsigned pendingCount() const;
 
@@ -107,7 +113,7 @@ class cIndStr {
   mutable bool m_orderWide;
   mutable bool m_orderExact;
   // One block: the hash slots (a power of two, at least twice m_room), then
-  // room for m_room entries that the merge sorts in.
+  // room for m_room keyed entries that the merge sorts in.
   mutable Slot* m_slots;
   mutable unsigned m_slotMask;
   mutable unsigned m_room;

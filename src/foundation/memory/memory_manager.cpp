@@ -413,7 +413,9 @@ void* try_allocate(uint64_t size, bool zero) {
   return fast_allocate(size, zero);
 }
 
-void* allocate_reported(uint64_t size, bool zero, const char* file, int line) {
+// Out of line, as is `release`: the cache hits at the entry points then need
+// no stack frame.
+__attribute__((noinline)) void* allocate_reported(uint64_t size, bool zero, const char* file, int line) {
   if (size == 0) return nullptr;
   void* block = try_allocate(size, zero);
   if (!block && askMemory(static_cast<uint32_t>(std::min(size, kMax32))) != 0) block = try_allocate(size, zero);
@@ -421,7 +423,8 @@ void* allocate_reported(uint64_t size, bool zero, const char* file, int line) {
   return block;
 }
 
-void release(void* block) {
+__attribute__((noinline)) void release(void* block) {
+  if (!block) return;
   if (g_counting.load(std::memory_order_relaxed)) {
     drain_own_cache();
     ManagerLock lock;
@@ -519,8 +522,9 @@ void* chkReallocEx(uint16_t tag, void* block, uint32_t size, const char* name, c
   return chkRealloc(tag, block, size, file, line);
 }
 
+// A null block finds no pool in the map, so it reaches `release`, which ignores it.
 void chkFree(uint16_t, void* block, const char*, int) {
-  if (block && !cache_push(block)) release(block);
+  if (!cache_push(block)) release(block);
 }
 
 void* vx_malloc(size_t size) {
@@ -530,7 +534,7 @@ void* vx_malloc(size_t size) {
 }
 
 void vx_free(void* block) {
-  if (block && !cache_push(block)) release(block);
+  if (!cache_push(block)) release(block);
 }
 
 extern "C" {

@@ -21,7 +21,8 @@ const unsigned kTopBits = 16;   // address bits 32..47
 const uint32_t kTagMask = 7;
 const unsigned kIndexShift = 3;
 
-extern std::atomic<std::atomic<uint32_t>*> g_top[size_t{1} << kTopBits];
+// Hidden: the library's own code reaches it without a load through the GOT.
+extern std::atomic<std::atomic<uint32_t>*> g_top[size_t{1} << kTopBits] __attribute__((visibility("hidden")));
 
 // 0 when no mapped chunk spans the address. A tag byte on top of a pointer
 // (as some systems set) is ignored; other address bits above 47 never belong

@@ -20,6 +20,9 @@ class cColor {
   // fraction dl when dl > 0, towards black otherwise; saturation x sf.
   unsigned getAdjustedRgbEx(double dh, double dl, double sf) const;
   static double getRgbComponent(double m1, double m2, double h);
+  // The first and third bytes exchanged: 0xRRGGBB as files write colours
+  // becomes 0xBBGGRR as the records keep them, and back.
+  static unsigned SwapRBComponents(unsigned c) { return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu); }
 
   unsigned rgb() const { return m_rgb; }
   double hue() const { return m_hue; }

@@ -75,3 +75,9 @@ TEST(Colour, ComponentPieces) {
 }
 
 }  // namespace
+
+TEST(Colour, RedAndBlueBytesExchange) {
+  EXPECT_EQ(0x00332211u, cColor::SwapRBComponents(0x00112233u));
+  EXPECT_EQ(0xFF0000FFu, cColor::SwapRBComponents(0xFFFF0000u));  // the top byte stays
+  EXPECT_EQ(0x00112233u, cColor::SwapRBComponents(cColor::SwapRBComponents(0x00112233u)));
+}
