@@ -325,21 +325,34 @@ struct cXmlRecOrder {
   // Names are interned, so each field holds few distinct positions: their
   // case-insensitive order is worked out once as ranks (names that compare
   // equal share a rank), and the sort compares integers instead of texts.
+  // The tables span the positions in use, with one slot more for "none"
+  // (0xFFFF), so a small document pays for a small table.
+  struct Ranks {
+    vx_vector<uint32_t> table;
+    unsigned none = 0;
+    uint32_t operator[](uint16_t pos) const { return table[pos == 0xFFFF ? none : pos]; }
+  };
+
   template <class Field, class NameOf>
-  static void rankField(unsigned n, Field field, NameOf name, vx_vector<uint32_t>* ranks) {
-    vx_vector<uint8_t> seen(65536, 0);
+  static void rankField(unsigned n, Field field, NameOf name, Ranks* ranks) {
+    unsigned limit = 0;
+    for (unsigned i = 0; i < n; ++i)
+      if (field(i) != 0xFFFF) limit = std::max(limit, field(i) + 1u);
+    vx_vector<uint8_t> seen(limit + 1, 0);
     vx_vector<uint16_t> used;
     for (unsigned i = 0; i < n; ++i) {
       const uint16_t pos = field(i);
-      if (!seen[pos]) used.push_back(pos);
-      seen[pos] = 1;
+      const unsigned slot = pos == 0xFFFF ? limit : pos;
+      if (!seen[slot]) used.push_back(pos);
+      seen[slot] = 1;
     }
     std::sort(used.begin(), used.end(), [&](uint16_t a, uint16_t b) { return cmpI(name(a), name(b)) < 0; });
-    ranks->assign(65536, 0);
+    ranks->none = limit;
+    ranks->table.assign(limit + 1, 0);
     uint32_t r = 0;
     for (size_t i = 0; i < used.size(); ++i) {
       if (i && cmpI(name(used[i - 1]), name(used[i])) != 0) ++r;
-      (*ranks)[used[i]] = r;
+      ranks->table[used[i] == 0xFFFF ? limit : used[i]] = r;
     }
   }
 
@@ -371,7 +384,7 @@ struct cXmlRecOrder {
   }
 
   static void sort(const cXml* doc, uint16_t* idx, unsigned n) {
-    vx_vector<uint32_t> src, tag, item;
+    Ranks src, tag, item;
     rankField(n, [&](unsigned i) { return doc->rec(i)->source; },
               [&](uint16_t p) { return reinterpret_cast<const vxchar*>(doc->m_sources.getByIndex(p, nullptr)); }, &src);
     rankField(n, [&](unsigned i) { return doc->rec(i)->tag; },

@@ -405,14 +405,15 @@ int VxMapCatalog::TestByFolder(const vxchar* folder, const vxchar* pattern) {
   });
 }
 
+// Each file is compared with its own record only. A file of the same name in
+// the other folder that the atlas does not hold (an older version the other
+// replaced) is tested as a file outside the atlas: comparing its time with the
+// other file's record would find a change at every start.
 int VxMapCatalog::TestByFolders(const vxchar* readFolder, const vxchar* writeFolder, const vxchar* pattern) {
   return VxFailOnNoMemory("test the atlas", [&] {
     for (const vxchar* folder : {writeFolder, readFolder}) {
-      const vxchar* other = folder == writeFolder ? readFolder : writeFolder;
       const int r = forEachFile(folder, pattern, [&](const VxFileAttr& file) {
-        const VXString here = joinPath(folder, file.name), there = joinPath(other, file.name);
-        const vxchar* path = GetMapInd(here.c_str()) < 0 && GetMapInd(there.c_str()) >= 0 ? there.c_str() : here.c_str();
-        return testFile(path, file.modified, false) ? 1 : 0;
+        return testFile(joinPath(folder, file.name).c_str(), file.modified, false) ? 1 : 0;
       });
       if (r <= 0) return 0;
     }

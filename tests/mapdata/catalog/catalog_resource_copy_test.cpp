@@ -24,7 +24,11 @@ class ResourceCopies : public vxtest::FolderPairTest {
   }
   bool Copy(VxMapCatalog* cat) {
     std::unique_ptr<VxStream> s(cat->GetVxStream(0, 64, 1, 0, 0, 0));
-    return s && s->HasDirectAccess();
+    if (!s) return false;
+    // Handed out rewound and tagged with its map's unique id.
+    EXPECT_EQ(s->m_ownerTag, int32_t(cat->GetUniqueId(0)));
+    EXPECT_EQ(s->GetPosition(), 0u);
+    return s->HasDirectAccess();
   }
 };
 

@@ -78,21 +78,26 @@ TEST_F(MapDocumentTest, ANewMapInEitherFolderOrAnotherFileTimeRebuilds) {
   EXPECT_EQ(rebuilt, 1) << "a replaced map file";
 }
 
-// A newer version of a map in the write folder replaces the older one of the
-// read folder; the older file staying there is no change of the folders,
-// under its own name or under another.
+// A newer version of a map in one folder replaces the older one of the other;
+// the older file staying there is no change of the folders, under the newer
+// one's name or under another.
 TEST_F(MapDocumentTest, AnOlderCopyOfAReplacedMapIsNoChange) {
-  for (const char* newer : {"a.vxmap", "a_v2.vxmap"}) {
-    SCOPED_TRACE(newer);
+  const struct {
+    bool newerInWrite;
+    const char* newer;
+  } cases[] = {{true, "a.vxmap"}, {true, "a_v2.vxmap"}, {false, "a.vxmap"}, {false, "a_v2.vxmap"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.newer) + (c.newerInWrite ? " in the write folder" : " in the read folder"));
     std::filesystem::remove_all(dir.path());
     SetUp();
-    Map(read(), "a.vxmap", 321);
-    vxtest::WriteMap(write(), newer, "--id 321 --data-version 2 --coverage --title map");
+    const std::filesystem::path newFolder = c.newerInWrite ? write() : read(), oldFolder = c.newerInWrite ? read() : write();
+    vxtest::Touch(Map(oldFolder, "a.vxmap", 321), -3600);  // an hour older
+    vxtest::WriteMap(newFolder, c.newer, "--id 321 --data-version 2 --coverage --title map");
     VxDocument doc;
     int rebuilt = 0;
     ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
     EXPECT_EQ(rebuilt, 1);
-    EXPECT_EQ(doc.GetCatalog()->GetMapInd(Wide((write() / newer).string()).c_str()), 0);
+    EXPECT_EQ(doc.GetCatalog()->GetMapInd(Wide((newFolder / c.newer).string()).c_str()), 0);
     EXPECT_EQ(doc.GetCatalog()->GetRecord(0)->version, 2);
     for (int again = 0; again < 2; ++again) {
       ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
