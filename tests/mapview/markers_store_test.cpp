@@ -88,6 +88,21 @@ TEST_F(MarkersStore, SaveAndLoadRoundTripIncludingCyrillicAndCjk) {
   EXPECT_EQ(readFile().substr(0, 16), "1|history|65001\n");
 }
 
+TEST_F(MarkersStore, LinesCarryEightDecimalsAndTheHeadersCodePage) {
+  add(u"Work", u"Dock 7", -33.5);
+  add(u"Home", u"Main St", 48.123456789);
+  ASSERT_TRUE(history.Save());
+  EXPECT_EQ(readFile(), "1|history|65001\nHome|Main St|48.12345679|2.00000000\nWork|Dock 7|-33.50000000|2.00000000\n");
+  // A file in code page 1251: "\xCC\xEE\xF1\xEA\xE2\xE0" is Moscow in Cyrillic.
+  writeFile("1|history|1251\n\xCC\xEE\xF1\xEA\xE2\xE0|\xF6\xE5\xED\xF2\xF0|55.75|37.62\n");
+  ASSERT_TRUE(history.Load());
+  ASSERT_EQ(history.GetSizeMarkers(), 1);
+  EXPECT_EQ(history.GetMarkerByNdx(0)->name, VXString(u"\u041c\u043e\u0441\u043a\u0432\u0430"));
+  EXPECT_EQ(history.GetMarkerByNdx(0)->text, VXString(u"\u0446\u0435\u043d\u0442\u0440"));
+  EXPECT_EQ(history.GetMarkerByNdx(0)->point.lat, 55.75);
+  EXPECT_EQ(history.GetMarkerByNdx(0)->point.lon, 37.62);
+}
+
 TEST_F(MarkersStore, LoadSkipsBadLinesAndKeepsTheGoodOnes) {
   writeFile("1|history|65001\n"
             "A|B|x|1.5|2.5\n"      // four separators: the name keeps the first two fields

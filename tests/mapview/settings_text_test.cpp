@@ -36,6 +36,21 @@ TEST(SettingsText, KeysValuesAndTypedLookups) {
   EXPECT_EQ(s.Initialize(nullptr, 0), 0);
 }
 
+// The text has no byte-order mark handling: a mark at the start of a file
+// is the first key's first character. A key with nothing after it is no entry.
+TEST(SettingsText, AByteOrderMarkStaysWithTheFirstKey) {
+  vxtest::TempDir dir;
+  const std::string path = dir.str() + "/desc.txt";
+  const char16_t units[] = u"\uFEFFTitle=Pack\r\nEmpty=\r\nSize = 12\r\n";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(units), sizeof units - 2);
+  VxSettings s;
+  ASSERT_EQ(s.Initialize(wide(path).c_str()), 1);
+  EXPECT_FALSE(s.IsExists(u"Title"));
+  EXPECT_EQ(std::u16string(s.GetStringValue(u"\uFEFFTitle")), u"Pack");
+  EXPECT_FALSE(s.IsExists(u"Empty"));
+  EXPECT_EQ(s.GetIntValue(u"Size"), 12);
+}
+
 TEST(SettingsText, ChangesKeepOneEntryPerKey) {
   VxSettings s;
   ASSERT_EQ(init(&s, u"a=short\n"), 1);

@@ -8,6 +8,7 @@
 #include "catalog_fixture.h"
 #include "mapdata/catalog/cells_set.h"
 #include "mapdata/cells/data_cell.h"
+#include "mapdata/enumerators/cell_enumerators.h"
 
 namespace {
 
@@ -78,6 +79,31 @@ TEST_F(CellKinds, EveryKindIsCataloguedOpenedAndDrawn) {
     cat->ResetCellsSet(&set);
     std::filesystem::remove(path);
   }
+}
+
+// Resources read as cells through the enumerators: in a map of block
+// cells they are block cells too, and give the objects of the cells they copy.
+TEST_F(CellKinds, ResourcesOfABlockMapAreReadAsBlockCells) {
+  const std::string path = vxtest::WriteMap(read(), "wb.vxmap",
+                                            "--id 3 --cell-format block --resources " + (dir.path() / "res").string(),
+                                            "west_oakland.osm.bz2");
+  VxMapCatalog catalog(nullptr);
+  ASSERT_EQ(catalog.AddMap(Wide(path).c_str()), 0);
+  VxCellsCollection* c = catalog.GetCollection(0);
+  ASSERT_NE(c, nullptr);
+  auto walked = [](VxCellEnumCore& e) {
+    CCellObject o;
+    uint32_t n = 0;
+    for (uint32_t i = 0; e.GetNextAllObjects(&i, &o);) ++n;
+    return n;
+  };
+  VxCellContentEnum router, detail;
+  ASSERT_EQ(router.InitByResourceName(&catalog, 0, 42), 1);  // a copy of the first detail cell
+  ASSERT_EQ(detail.InitByCellName(c, c->GetCellName(0)), 1);
+  EXPECT_GT(walked(router), 0u);
+  EXPECT_EQ(walked(router), walked(detail));
+  VX_BCM_FILE_HEADER* head = nullptr;
+  EXPECT_EQ(router.GetCell()->GetCellHead(&head), 1) << "a block cell";
 }
 
 }  // namespace
