@@ -18,16 +18,33 @@ struct Record {
   unsigned char b[N];
 };
 
+// Hides a value from the optimiser, so that it cannot split the code that
+// follows into one branch per value.
+inline uintptr_t opaque(uintptr_t v) {
+#if defined(__GNUC__)
+  __asm__("" : "+r"(v));
+#endif
+  return v;
+}
+
+// Picks r when `right` is 1 and l when it is 0, with a mask, not a branch:
+// on unsorted input a branch would be mispredicted half the time, and
+// compilers turn a plain select into one.
+template <class R>
+inline const R* pick(uintptr_t right, const R* l, const R* r) {
+  const uintptr_t mask = 0 - right;
+  return reinterpret_cast<const R*>((reinterpret_cast<uintptr_t>(r) & mask) |
+                                    (reinterpret_cast<uintptr_t>(l) & ~mask));
+}
+
 // Orders two neighbours; they swap only when the second is strictly before
-// the first, so equal records keep their order. Written as selects, not a
-// branch, because on unsorted input the branch would be mispredicted half
-// the time.
+// the first, so equal records keep their order.
 template <class R, class Before>
 inline void orderPair(R& x, R& y, Before before) {
-  const bool swap = before(y, x);
+  const uintptr_t swap = opaque(before(y, x));
   const R a = x, b = y;
-  x = swap ? b : a;
-  y = swap ? a : b;
+  x = *pick(swap, &a, &b);
+  y = *pick(swap, &b, &a);
 }
 
 // Sorts each group of four with neighbour exchanges only (odd-even
@@ -51,32 +68,30 @@ inline void sortQuads(R* a, size_t n, Before before) {
     for (size_t k = round & 1; k + 1 < rest; k += 2) orderPair(t[k], t[k + 1], before);
 }
 
-// Hides a value from the optimiser, so that it cannot split the code that
-// follows into one branch per value.
-inline uintptr_t opaque(uintptr_t v) {
-#if defined(__GNUC__)
-  __asm__("" : "+r"(v));
-#endif
-  return v;
-}
-
-// Moves the first of *l and *r (the left one on a tie) to out. The choice
-// is made with a mask, not a branch: on unsorted input a branch would be
-// mispredicted half the time, and compilers turn a plain select into one.
+// Moves the first of *l and *r (the left one on a tie) to out.
 template <class R, class Before>
-inline void takeOne(const R*& l, const R*& r, R*& out, Before before) {
+inline void takeFront(const R*& l, const R*& r, R*& out, Before before) {
   const uintptr_t right = opaque(before(*r, *l));
-  const uintptr_t mask = 0 - right;
-  const R* from = reinterpret_cast<const R*>((reinterpret_cast<uintptr_t>(r) & mask) |
-                                             (reinterpret_cast<uintptr_t>(l) & ~mask));
-  *out++ = *from;
+  *out++ = *pick(right, l, r);
   r += right;
   l += 1 - right;
 }
 
-// Merges the sorted runs [l, le) and [r, re) into out. A tie takes the left
-// record. Whichever run holds the greater last record outlasts the other,
-// so the loop only watches the end of the run that runs out first.
+// Moves the last of l[-1] and r[-1] (the right one on a tie) to the slot
+// before out.
+template <class R, class Before>
+inline void takeBack(const R*& l, const R*& r, R*& out, Before before) {
+  const uintptr_t left = opaque(before(r[-1], l[-1]));
+  *--out = pick(1 - left, l, r)[-1];
+  l -= left;
+  r -= 1 - left;
+}
+
+// Merges the sorted runs [l, le) and [r, re) into out; a tie takes the left
+// record. The smallest records are taken from the front and the greatest
+// from the back at the same time, so the two chains of dependent steps
+// overlap. The steps run unchecked in rounds short enough that neither end
+// can pass the other, whatever the comparison answers.
 template <class R, class Before>
 inline void mergeRuns(const R* l, const R* le, const R* r, const R* re, R* out, Before before) {
   if (l == le || r == re || !before(*r, le[-1])) {
@@ -84,15 +99,14 @@ inline void mergeRuns(const R* l, const R* le, const R* r, const R* re, R* out, 
     std::copy(r, re, out);
     return;
   }
-  if (!before(re[-1], le[-1])) {
-    while (l < le) {
-      takeOne(l, r, out, before);
+  R* back = out + (le - l) + (re - r);
+  // k steps at each end take at most k records from each end of each run.
+  for (ptrdiff_t k; (k = std::min(le - l, re - r) / 2) > 0;)
+    for (ptrdiff_t i = 0; i < k; ++i) {
+      takeFront(l, r, out, before);
+      takeBack(le, re, back, before);
     }
-  } else {
-    while (r < re) {
-      takeOne(l, r, out, before);
-    }
-  }
+  while (l < le && r < re) takeFront(l, r, out, before);
   out = std::copy(l, le, out);
   std::copy(r, re, out);
 }

@@ -76,6 +76,11 @@ TEST_F(MapDocumentTest, ANewMapInEitherFolderOrAnotherFileTimeRebuilds) {
   vxtest::Touch(first, -3600);
   ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 3);
   EXPECT_EQ(rebuilt, 1) << "a replaced map file";
+  // A map file taken away leaves the atlas too.
+  std::filesystem::remove(write() / "b.vxmap");
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 2);
+  EXPECT_EQ(rebuilt, 1) << "a removed map file";
+  EXPECT_LT(doc.GetCatalog()->GetMapInd(Wide((write() / "b.vxmap").string()).c_str()), 0);
 }
 
 // A newer version of a map in one folder replaces the older one of the other;
@@ -104,6 +109,36 @@ TEST_F(MapDocumentTest, AnOlderCopyOfAReplacedMapIsNoChange) {
       EXPECT_EQ(rebuilt, 0);
     }
   }
+}
+
+// A region map's children are looked for in both folders, with and without
+// their extension.
+TEST_F(MapDocumentTest, ChildrenOfARegionMapInEitherFolder) {
+  vxtest::WriteMap(read(), "region.vxmap", "--id 331 --children c1,c2.vxmap --coverage --title map");
+  const std::string c1 = Map(write(), "c1.vxmap", 332), c2 = Map(read(), "c2.vxmap", 333);
+  VxDocument doc;
+  int rebuilt = 0;
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 3);
+  VxMapCatalog* cat = doc.GetCatalog();
+  const int region = cat->GetMapInd(Wide((read() / "region.vxmap").string()).c_str());
+  ASSERT_GE(region, 0);
+  EXPECT_EQ(cat->GetRecord(uint32_t(region))->parent, VX_MAP_REGION_TOP);
+  for (const std::string& child : {c1, c2}) {
+    const int at = cat->GetMapInd(Wide(child).c_str());
+    ASSERT_GE(at, 0) << child;
+    EXPECT_EQ(cat->GetRecord(uint32_t(at))->parent, region) << child;
+  }
+}
+
+// Map file extensions are compared without regard to case.
+TEST_F(MapDocumentTest, AMapNamedInCapitalsIsCatalogued) {
+  const std::string path = Map(read(), "B.VXMAP", 341);
+  VxDocument doc;
+  int rebuilt = 0;
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
+  EXPECT_EQ(doc.GetCatalog()->GetMapInd(Wide(path).c_str()), 0);
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
+  EXPECT_EQ(rebuilt, 0);
 }
 
 TEST_F(MapDocumentTest, WithoutAWorkSpaceNothingStarts) {
