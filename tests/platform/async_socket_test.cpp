@@ -263,6 +263,10 @@ TEST_F(SocketTest, CloseDuringReceiveWakesTheOperationAndReleasesTheDescriptor) 
     accepted = true;
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
+  struct Release {
+    std::atomic<bool>& flag;
+    ~Release() { flag = true; }  // also when an assertion ends the test early
+  } releaseAtEnd{release};
   ConnectTo(server.Port());
   // The server's end lives in this process too: count once it is open.
   ASSERT_TRUE(PumpUntil([&] { return accepted.load(); }));
@@ -271,14 +275,17 @@ TEST_F(SocketTest, CloseDuringReceiveWakesTheOperationAndReleasesTheDescriptor) 
   ASSERT_EQ(1, s->Receive(b, 10));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(1, s->Close());
-  ASSERT_TRUE(PumpUntil([&] { return rec.Has('r') && rec.Has('x'); }, 5));
-  release = true;
+  ASSERT_TRUE(PumpUntil([&] { return rec.Has('r') && rec.Has('x'); }));
   for (auto& e : rec.events) {
     if (e.kind == 'r') {
       EXPECT_EQ(VXSOCK_READ, e.error);
     }
   }
-  EXPECT_EQ(open - 1, OpenDescriptors());
+  // Counted while the server still holds its end (released, it closes that
+  // one too); the ending operation lets its own descriptor go on its
+  // thread, which a loaded machine may run a little after the reports.
+  EXPECT_TRUE(PumpUntil([&] { return OpenDescriptors() == open - 1; }, 5))
+      << OpenDescriptors() << " open, " << open << " before";
 }
 
 // Counts the SOCKET messages posted while it is registered.
