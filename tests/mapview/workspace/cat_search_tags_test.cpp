@@ -51,7 +51,9 @@ TEST_F(CatTags, WholeTextOrWholeWordMatches) {
     int result;
     bool on;
   } cases[] = {{u"CA", 0, true}, {u"Cafe", 0, true}, {u"cafe bar", 5, true}, {u"cafeteria", 0, false},
-               {u"xyz", 0, false}};
+               {u"xyz", 0, false},
+               // The result lies after the whole run of separators.
+               {u"cafe - bar", 7, true}, {u"CAFE,\u00ab(bar", 7, true}, {u"cafe.", 5, true}, {u"cafe_bar", 0, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(tags.ApplyCatTags(c.typed), c.result) << std::string(c.typed, c.typed + 3);
     EXPECT_EQ(searched(u"FOOD"), c.on);
