@@ -41,9 +41,9 @@ void BM_PeerReplace(benchmark::State& state) {
 }
 
 void BM_VXStringReplace(benchmark::State& state) {
-  const std::u16string subject = Subject(state.range(0));
+  const VXString subject(Subject(state.range(0)).c_str());
   for (auto _ : state) {
-    VXString s(subject.c_str());
+    VXString s(subject);  // a copy of a string object, as the peer makes
     benchmark::DoNotOptimize(s.Replace(u"the", u"a"));
   }
 }

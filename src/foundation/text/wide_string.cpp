@@ -173,44 +173,49 @@ namespace {
 
 // One pass over `source`: the text before a match is final, and only a
 // freshly inserted replacement can start a new match together with the text
-// after it, so it is held back until no match starts inside it.
+// after it, so it is held back until no match starts inside it. Such a match
+// can only start where a tail of the replacement is a head of the pattern
+// (it cannot lie wholly inside: the pattern is not in it), so those offsets
+// are found once; with none, the replacement is final at once.
 int ReplaceInto(const vx_wstring& source, const vx_wstring& pattern, const vx_wstring& with,
                 bool resume_after, vx_wstring* out) {
   const size_t m = pattern.size(), npos = vx_wstring::npos;
-  vx_wstring held;
+  vx_vector<size_t> starts;
+  if (!resume_after)
+    for (size_t i = with.size() > m ? with.size() - m + 1 : 0; i < with.size(); ++i)
+      if (with.compare(i, npos, pattern, 0, with.size() - i) == 0) starts.push_back(i);
   out->reserve(source.size());
   size_t cur = 0;
   int count = 0;
+  bool held = false;
   for (;;) {
-    if (held.empty()) {
+    if (!held) {
       const size_t q = source.find(pattern, cur);
       if (q == npos) break;
       out->append(source, cur, q - cur);
       cur = q + m;
       ++count;
-      if (resume_after) *out += with; else held = with;
+      if (starts.empty()) *out += with; else held = true;
       continue;
     }
-    // A match starting inside the held text takes its remaining units from
-    // the source (it cannot lie wholly inside: the pattern is not in it).
-    size_t i = 0, take = 0;
-    for (; i < held.size(); ++i) {
-      const size_t in_held = held.size() - i;
+    size_t i = with.size(), take = 0;
+    for (size_t at : starts) {
+      const size_t in_held = with.size() - at;
       take = m - in_held;
-      if (take <= source.size() - cur && held.compare(i, in_held, pattern, 0, in_held) == 0 &&
-          source.compare(cur, take, pattern, in_held, take) == 0)
+      if (take <= source.size() - cur && source.compare(cur, take, pattern, in_held, take) == 0) {
+        i = at;
         break;
+      }
     }
-    out->append(held, 0, i);
-    if (i == held.size()) {
-      held.clear();
+    out->append(with, 0, i);
+    if (i == with.size()) {
+      held = false;
       continue;
     }
     cur += take;
     ++count;
-    held = with;
   }
-  *out += held;
+  if (held) *out += with;
   out->append(source, cur, npos);
   return count;
 }

@@ -206,6 +206,15 @@ TEST_F(MapCatalogTest, AFixedMapIsNeverClosedByUnloading) {
   cat->UnFix(0);
   cat->UnLoadMap(0, 1);
   EXPECT_FALSE(cat->IsUpLoaded(0));
+  // Fixing is a record flag: a closed map reports it, and only an open map
+  // is unfixed by UnFix.
+  cat->UploadFix(0, 1);
+  EXPECT_FALSE(cat->IsUpLoaded(0));
+  EXPECT_TRUE(cat->IsFixed(0));
+  cat->UnFix(0);
+  EXPECT_TRUE(cat->IsFixed(0));
+  cat->UploadFix(0, 0);
+  EXPECT_FALSE(cat->IsFixed(0));
 }
 
 TEST_F(MapCatalogTest, RegionMapChildrenGetItsIndexWhereverTheySort) {

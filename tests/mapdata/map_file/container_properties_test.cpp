@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "mapdata/map_file/cells_collection.h"
@@ -74,6 +75,38 @@ TEST(ContainerProperties, FewerThanTheFrameWordsFailTheLoad) {
   EXPECT_EQ(map.LoadVXMap(wide(shortContainer(dir, 12)).c_str(), nullptr), 1);
   EXPECT_EQ(map.LoadVXMap(wide(shortContainer(dir, 11)).c_str(), nullptr), 0);
   EXPECT_EQ(map.LoadVXMap(wide(shortContainer(dir, 0)).c_str(), nullptr), 0);
+}
+
+// The side-file tools: the ".cti" name beside the map, tag lines written and
+// scanned back, and the fixed-width catalogue text.
+TEST(ContainerTools, SideFileTagsAndCatalogueText) {
+  vxtest::TempDir dir;
+  VxCellsCollection map;
+  ASSERT_EQ(map.LoadVXMap(wide(shortContainer(dir, 20)).c_str(), nullptr), 1);
+  map.FormCatInfoFileName();
+  EXPECT_EQ(std::u16string(map.GetCatInfoFileName()), wide(dir.str() + "/short20.cti"));
+  ASSERT_EQ(map.StoreTag("cells", 12), 1);
+  ASSERT_EQ(map.StoreTag("layers", 3), 1);
+  std::ifstream in(dir.str() + "/short20.cti", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "cells = 12\r\nlayers = 3\r\n");
+  uint32_t v = 0xFFFFFFFF;
+  EXPECT_EQ(VxCellsCollection::ScanTag(text.c_str(), "layers", &v), 1);
+  EXPECT_EQ(v, 3u);
+  v = 0xFFFFFFFE;
+  EXPECT_EQ(VxCellsCollection::ScanTag(text.c_str(), "cells", &v), 1);
+  EXPECT_EQ(v, 12u);
+  v = 5;  // a value already read is kept
+  EXPECT_EQ(VxCellsCollection::ScanTag(text.c_str(), "cells", &v), 0);
+  EXPECT_EQ(v, 5u);
+  cMemStruct out(1, 64);
+  VxCellsCollection::OutCatStr(&out, "abcdefgh", 6, "ab", "c");  // room for 6 - 2 - 1 characters
+  VxCellsCollection::OutCatStr(&out, "xyz", 2, "long", "er");    // at least one
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.getAll(nullptr)), out.getCount()), "abc; abclonger; x");
+  int done = 0;
+  EXPECT_EQ(map.ConvertToVXMap(&done), 0);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(map.ConvertToBcm(), 0);
 }
 
 }  // namespace
