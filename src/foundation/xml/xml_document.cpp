@@ -368,6 +368,16 @@ struct cXmlRecOrder {
   // the order they came, so the whole index ends with equal records in
   // record order whichever way a range went. tmp has room for n entries.
   static void sortByKey(Entry* a, Entry* tmp, size_t n) {
+    // Bits that every key shares need no pass; when all keys are equal
+    // (a long prefix shared by a whole run of texts) nothing moves.
+    uint64_t any = 0, all = ~uint64_t(0);
+    for (size_t i = 0; i < n; ++i) any |= a[i].key, all &= a[i].key;
+    sortByKey(a, tmp, n, any ^ all);
+  }
+
+  // The same, given the bits in which the keys differ.
+  static void sortByKey(Entry* a, Entry* tmp, size_t n, uint64_t varies) {
+    if (!varies) return;
     if (n < 16) {
       for (size_t i = 1; i < n; ++i) {
         const Entry e = a[i];
@@ -377,12 +387,6 @@ struct cXmlRecOrder {
       }
       return;
     }
-    // Bits that every key shares need no pass; when all keys are equal
-    // (a long prefix shared by a whole run of texts) nothing moves.
-    uint64_t any = 0, all = ~uint64_t(0);
-    for (size_t i = 0; i < n; ++i) any |= a[i].key, all &= a[i].key;
-    const uint64_t varies = any ^ all;
-    if (!varies) return;
     if (n < 128) {
       // The record index breaks ties, which is the order they came in.
       std::sort(a, a + n, [](const Entry& x, const Entry& y) { return x.key != y.key ? x.key < y.key : x.idx < y.idx; });
@@ -420,11 +424,11 @@ struct cXmlRecOrder {
     }
   };
 
-  // Four folded units of a text from p on, the first in the highest bits.
-  // Units past the text's end are 0, so a text that ends sorts before one
-  // that goes on, and the lowest unit is 0 exactly when the text has ended
-  // within these four. Nothing past the terminator is read.
-  static uint64_t chunk(const FoldTable& fold, const vxchar* p) {
+  // Four folded units of a text from p on, the first in the highest bits;
+  // p moves past them. Units past the text's end are 0, so a text that ends
+  // sorts before one that goes on, and the lowest unit is 0 exactly when the
+  // text has ended within these four. Nothing past the terminator is read.
+  static uint64_t chunk(const FoldTable& fold, const vxchar*& p) {
     uint64_t k = 0;
     for (int u = 0; u < 4; ++u) {
       const vxchar c = *p;
@@ -432,6 +436,61 @@ struct cXmlRecOrder {
       p += c != 0;
     }
     return k;
+  }
+
+  // A record's text and sixteen of its folded units from `at` on, as four
+  // keys. Texts lie all over the value pool; one visit folds sixteen units
+  // from one or two cache lines, and the next four levels of the text sort
+  // read them here instead of the pool. `room` is how many units may be read
+  // from the text's start (to the end of the pool), terminator or not.
+  struct Window {
+    const vxchar* text;
+    uint32_t at, room;
+    uint64_t keys[4];
+  };
+
+  // Sixteen units of ASCII at once, eight bytes at a time: the units after
+  // the first 0 are cleared, lower-case letters lose 32, and the units are
+  // turned so that the first is the highest. False (nothing written) when
+  // any of the sixteen is outside ASCII; p must have sixteen readable units.
+  static bool foldAscii(const vxchar* p, uint64_t* keys) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const uint64_t high = 0x8000800080008000ull;
+    uint64_t w[4];
+    std::memcpy(w, p, sizeof w);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0xFF80FF80FF80FF80ull) return false;
+    bool ended = false;
+    for (int c = 0; c < 4; ++c) {
+      uint64_t x = ended ? 0 : w[c];
+      // Units are below 0x80, so adding to each never carries into the next.
+      const uint64_t zero = ~(x + 0x7FFF7FFF7FFF7FFFull) & high;
+      if (zero) {
+        x &= ((zero & (0 - zero)) >> 15) - 1;
+        ended = true;
+      }
+      const uint64_t lower = (x + 0x7F9F7F9F7F9F7F9Full) & ~(x + 0x7F857F857F857F85ull) & high;  // 'a' to 'z'
+      x -= lower >> 10;
+      x = x >> 32 | x << 32;
+      keys[c] = (x & 0xFFFF0000FFFF0000ull) >> 16 | (x & 0x0000FFFF0000FFFFull) << 16;
+    }
+    return true;
+#else
+    (void)p;
+    (void)keys;
+    return false;
+#endif
+  }
+
+  static uint64_t keyAt(const FoldTable& fold, Window* w, uint32_t depth) {
+    const uint32_t at = depth & ~15u;
+    if (w->at != at) {
+      // The text goes on at least to depth, so at (no further) is inside it.
+      const vxchar* p = w->text + at;
+      if (w->room - at < 16 || !foldAscii(p, w->keys))
+        for (uint64_t& k : w->keys) k = chunk(fold, p);
+      w->at = at;
+    }
+    return w->keys[(depth >> 2) & 3];
   }
 
   // A converted number as an unsigned key in its type's order: integers
@@ -453,24 +512,41 @@ struct cXmlRecOrder {
   // The texts of a run of equal names, four folded units at a time: a range
   // whose texts share their first `depth` units is sorted on the next four,
   // and each group that still ties and has not ended goes on four further.
-  // Only the units up to where texts part are ever folded. The work list
-  // (not recursion) holds the groups still to do, however long the texts.
-  static void sortTexts(Entry* a, Entry* tmp, uint32_t n, const vxchar* const* text, vx_vector<Range>* work) {
+  // Only the units up to a window past where texts part are ever folded,
+  // and a prefix the whole range shares costs one pass per four units. The
+  // work list (not recursion) holds the groups still to do, however long
+  // the texts.
+  static void sortTexts(Entry* a, Entry* tmp, uint32_t n, Window* win, vx_vector<Range>* work) {
     static const FoldTable fold;
     const uint32_t kAhead = 8;
     work->clear();
     work->push_back({0, n, 0});
     while (!work->empty()) {
-      const Range r = work->back();
+      Range r = work->back();
       work->pop_back();
       Entry* b = a + r.begin;
-      // The texts lie all over the value pool: ask for the ones a little
-      // ahead while folding this one.
-      for (uint32_t i = 0; i < r.n; ++i) {
-        if (i + kAhead < r.n) __builtin_prefetch(text[b[i + kAhead].idx] + r.depth);
-        b[i].key = chunk(fold, text[b[i].idx] + r.depth);
+      uint64_t varies = 0;
+      for (;;) {
+        // Windows and texts are visited in the range's order, which is not
+        // theirs once a level has moved records: ask for those a little
+        // ahead.
+        const bool refill = (r.depth & 15) == 0;
+        uint64_t any = 0, all = ~uint64_t(0);
+        for (uint32_t i = 0; i < r.n; ++i) {
+          if (i + 2 * kAhead < r.n) __builtin_prefetch(win + b[i + 2 * kAhead].idx);
+          if (refill && i + kAhead < r.n) __builtin_prefetch(win[b[i + kAhead].idx].text + r.depth);
+          const uint64_t key = keyAt(fold, win + b[i].idx, r.depth);
+          b[i].key = key;
+          any |= key, all &= key;
+        }
+        varies = any ^ all;
+        // A prefix the whole range shares moves nothing: on to the next
+        // four units at once, unless the texts have all ended (then equal).
+        if (varies || !(all & 0xFFFF)) break;
+        r.depth += 4;
       }
-      sortByKey(b, tmp, r.n);
+      if (!varies) continue;
+      sortByKey(b, tmp, r.n, varies);
       for (uint32_t i = 0; i < r.n;) {
         uint32_t j = i + 1;
         while (j < r.n && b[j].key == b[i].key) ++j;
@@ -495,7 +571,9 @@ struct cXmlRecOrder {
     rankField(n, [&](unsigned i) { return recs[i].item; }, [&](uint16_t p) { return doc->nameIn(doc->m_items, p); },
               &item);
     vx_vector<Entry> entries(n), tmp(n);
-    vx_vector<const vxchar*> texts(n);
+    vx_vector<Window> windows(n);
+    unsigned poolUnits = 0;
+    const vxchar* pool = reinterpret_cast<const vxchar*>(doc->m_values.getAll(&poolUnits));
     for (unsigned i = 0; i < n; ++i) {
       const VX_XML_REC* r = recs + i;
       const unsigned char* number = doc->convertedAt(r);
@@ -503,7 +581,9 @@ struct cXmlRecOrder {
       entries[i] = {uint64_t(src[r->source]) << 34 | uint64_t(tag[r->tag]) << 18 | uint64_t(item[r->item]) << 2 | kind,
                     i};
       const vxchar* t = number ? nullptr : doc->valueText(r);
-      texts[i] = t ? t : u"";
+      windows[i].text = t ? t : u"";
+      windows[i].at = 1;  // no window yet (windows start at multiples of 16)
+      windows[i].room = t ? static_cast<uint32_t>(poolUnits - (t - pool)) : 0;
     }
     sortByKey(entries.data(), tmp.data(), n);
     vx_vector<Range> work;
@@ -513,7 +593,7 @@ struct cXmlRecOrder {
       while (j < n && entries[j].key == key) ++j;
       Entry* run = entries.data() + i;
       if (j - i > 1 && (key & 3) == 2) {
-        sortTexts(run, tmp.data(), j - i, texts.data(), &work);
+        sortTexts(run, tmp.data(), j - i, windows.data(), &work);
       } else if (j - i > 1) {
         for (unsigned m = 0; m < j - i; ++m) run[m].key = numberKey(doc->convertedAt(recs + run[m].idx));
         sortByKey(run, tmp.data(), j - i);
