@@ -73,6 +73,23 @@ TEST_F(GpsLogs, AllowedLogsHoldEveryAcceptedFixAndEveryExtrapolation) {
             "dLatPrev=0.000045 dLonPrev=0.000000\r\n");
 }
 
+// Past five seconds without a fix the current location is handed out and
+// logged with no step (dLatPrev and dLonPrev 0).
+TEST_F(GpsLogs, AStaleFixIsLoggedWithoutAStep) {
+  Switch(Utf16("<trace><location AllowLog=\"1\"/></trace>"));
+  {
+    VxLocation l(nullptr);
+    Fix(l, 0, 55.0);
+    Fix(l, 1000, 55.0 + kStep);
+    At(l, 7000);
+  }
+  const std::string log = vxtest::ReadBytes(Log("log").string());
+  EXPECT_NE(log.find("N=2, iP=0, iC=1 lat=55.000090 lon=37.000000 "), std::string::npos) << log;
+  EXPECT_NE(log.find(" dTimeExtrapol=6000.000000 dTimeBase=1000.000000 dLatPrev=0.000000 dLonPrev=0.000000\r\n"),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(GpsLogs, NoSwitchOrAnUnreadableOneKeepsLoggingOff) {
   for (const std::string& bytes : {std::string(), std::string("<trace><location AllowLog=\"1\"/></trace>"),
                                    Utf16("<trace><location AllowLog=\"0\"/></trace>")}) {

@@ -356,126 +356,171 @@ struct cXmlRecOrder {
     }
   }
 
-  // The value pool upper-cased unit by unit: comparing folded units is the
-  // case-insensitive comparison. Empty when it cannot be allocated.
-  static vx_vector<vxchar> foldedPool(const cMemStruct& pool) {
-    vx_vector<vxchar> out;
-    try {
-      const unsigned n = pool.getCount();
-      const vxchar* units = reinterpret_cast<const vxchar*>(pool.getAll(nullptr));
-      out.resize(n);
-      for (unsigned i = 0; i < n; ++i) out[i] = VXCharUpper(units[i]);
-    } catch (const std::bad_alloc&) {
-      out.clear();
-    }
-    return out;
-  }
-
-  struct Key {
-    uint32_t src, tag, item;
-    const unsigned char* number;  // converted value, or null
-    const vxchar* text;           // folded text (or the text itself without a folded pool)
+  // One entry of the sort: an order-preserving integer key and the record it
+  // stands for.
+  struct Entry {
+    uint64_t key;
+    uint32_t idx;
   };
 
-  static bool textBefore(const vxchar* a, const vxchar* b, bool folded) {
-    if (!folded) return cmpI(a, b) < 0;
-    while (*a && *a == *b) ++a, ++b;
-    return *a < *b;
+  // Sorts a[0, n) by key. Every range handed in lists its records in
+  // increasing record order, and every way through here keeps equal keys in
+  // the order they came, so the whole index ends with equal records in
+  // record order whichever way a range went. tmp has room for n entries.
+  static void sortByKey(Entry* a, Entry* tmp, size_t n) {
+    if (n < 16) {
+      for (size_t i = 1; i < n; ++i) {
+        const Entry e = a[i];
+        size_t k = i;
+        for (; k > 0 && a[k - 1].key > e.key; --k) a[k] = a[k - 1];
+        a[k] = e;
+      }
+      return;
+    }
+    // Bits that every key shares need no pass; when all keys are equal
+    // (a long prefix shared by a whole run of texts) nothing moves.
+    uint64_t any = 0, all = ~uint64_t(0);
+    for (size_t i = 0; i < n; ++i) any |= a[i].key, all &= a[i].key;
+    const uint64_t varies = any ^ all;
+    if (!varies) return;
+    if (n < 128) {
+      // The record index breaks ties, which is the order they came in.
+      std::sort(a, a + n, [](const Entry& x, const Entry& y) { return x.key != y.key ? x.key < y.key : x.idx < y.idx; });
+      return;
+    }
+    // Stable radix sort a byte at a time from the lowest, skipping bytes
+    // that never vary: keys are ranks and folded letters, most of whose
+    // bytes are the same throughout.
+    Entry* from = a;
+    Entry* to = tmp;
+    for (unsigned shift = 0; shift < 64; shift += 8) {
+      if (!((varies >> shift) & 0xFF)) continue;
+      uint32_t start[256] = {};
+      for (size_t i = 0; i < n; ++i) ++start[(from[i].key >> shift) & 0xFF];
+      uint32_t sum = 0;
+      for (uint32_t& c : start) {
+        const uint32_t here = c;
+        c = sum;
+        sum += here;
+      }
+      for (size_t i = 0; i < n; ++i) to[start[(from[i].key >> shift) & 0xFF]++] = from[i];
+      std::swap(from, to);
+    }
+    if (from != a) std::copy(from, from + n, a);
   }
 
-  static void sort(const cXml* doc, uint16_t* idx, unsigned n) {
-    Ranks src, tag, item;
-    rankField(n, [&](unsigned i) { return doc->rec(i)->source; },
-              [&](uint16_t p) { return reinterpret_cast<const vxchar*>(doc->m_sources.getByIndex(p, nullptr)); }, &src);
-    rankField(n, [&](unsigned i) { return doc->rec(i)->tag; },
-              [&](uint16_t p) { return doc->nameIn(doc->m_tags, p); }, &tag);
-    rankField(n, [&](unsigned i) { return doc->rec(i)->item; },
-              [&](uint16_t p) { return doc->nameIn(doc->m_items, p); }, &item);
-    const vx_vector<vxchar> folded = foldedPool(doc->m_values);
-    const bool fold = !folded.empty();
-    vx_vector<Key> keys(n);
-    for (unsigned i = 0; i < n; ++i) {
-      const VX_XML_REC* r = doc->rec(i);
-      const vxchar* text = doc->valueText(r);
-      if (text && fold) text = folded.data() + (r->value & cXml::kPosMask);
-      keys[i] = {src[r->source], tag[r->tag], item[r->item], doc->convertedAt(r), text ? text : u""};
+  // The upper-case forms of the units below kFoldSpan (every unit the case
+  // map changes), taken from the case map itself once; comparing folded
+  // units is the case-insensitive comparison.
+  static const unsigned kFoldSpan = 1120;
+  struct FoldTable {
+    uint16_t upper[kFoldSpan];
+    FoldTable() {
+      for (unsigned c = 0; c < kFoldSpan; ++c) upper[c] = VXCharUpper(static_cast<vxchar>(c));
     }
-    // Names and numbers first; texts of equal names compare equal here and
-    // are then ordered run by run with a multikey sort of the folded texts,
-    // which looks at each unit of a long shared prefix once per run rather
-    // than once per comparison.
-    std::sort(idx, idx + n, [&](uint16_t a, uint16_t b) {
-      const Key& x = keys[a];
-      const Key& y = keys[b];
-      if (x.src != y.src) return x.src < y.src;
-      if (x.tag != y.tag) return x.tag < y.tag;
-      if (x.item != y.item) return x.item < y.item;
-      if (x.number && y.number) return compareNumbers(readNumber(x.number), readNumber(y.number)) < 0;
-      if (x.number || y.number) return x.number != nullptr;
-      return !fold && textBefore(x.text, y.text, false);
-    });
-    if (!fold) return;
-    vx_vector<Text> run;
+  };
+
+  // Four folded units of a text from p on, the first in the highest bits.
+  // Units past the text's end are 0, so a text that ends sorts before one
+  // that goes on, and the lowest unit is 0 exactly when the text has ended
+  // within these four. Nothing past the terminator is read.
+  static uint64_t chunk(const FoldTable& fold, const vxchar* p) {
+    uint64_t k = 0;
+    for (int u = 0; u < 4; ++u) {
+      const vxchar c = *p;
+      k = k << 16 | (c < kFoldSpan ? fold.upper[c] : c);
+      p += c != 0;
+    }
+    return k;
+  }
+
+  // A converted number as an unsigned key in its type's order: integers
+  // signed; reals with -0 equal to 0 and every NaN after every number.
+  static uint64_t numberKey(const unsigned char* p) {
+    const Number v = readNumber(p);
+    if (v.type == VX_TYPE_INT) return uint64_t(static_cast<uint32_t>(v.l) ^ 0x80000000u);
+    if (std::isnan(v.d)) return ~uint64_t(0);
+    const double d = v.d == 0 ? 0.0 : v.d;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &d, 8);
+    return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+  }
+
+  struct Range {
+    uint32_t begin, n, depth;
+  };
+
+  // The texts of a run of equal names, four folded units at a time: a range
+  // whose texts share their first `depth` units is sorted on the next four,
+  // and each group that still ties and has not ended goes on four further.
+  // Only the units up to where texts part are ever folded. The work list
+  // (not recursion) holds the groups still to do, however long the texts.
+  static void sortTexts(Entry* a, Entry* tmp, uint32_t n, const vxchar* const* text, vx_vector<Range>* work) {
+    static const FoldTable fold;
+    const uint32_t kAhead = 8;
+    work->clear();
+    work->push_back({0, n, 0});
+    while (!work->empty()) {
+      const Range r = work->back();
+      work->pop_back();
+      Entry* b = a + r.begin;
+      // The texts lie all over the value pool: ask for the ones a little
+      // ahead while folding this one.
+      for (uint32_t i = 0; i < r.n; ++i) {
+        if (i + kAhead < r.n) __builtin_prefetch(text[b[i + kAhead].idx] + r.depth);
+        b[i].key = chunk(fold, text[b[i].idx] + r.depth);
+      }
+      sortByKey(b, tmp, r.n);
+      for (uint32_t i = 0; i < r.n;) {
+        uint32_t j = i + 1;
+        while (j < r.n && b[j].key == b[i].key) ++j;
+        if (j - i > 1 && (b[i].key & 0xFFFF)) work->push_back({r.begin + i, j - i, r.depth + 4});
+        i = j;
+      }
+    }
+  }
+
+  // Names and the kind of value first, as one key per record: the three
+  // name ranks (each below 65,536, as a document holds fewer records) and
+  // two bits for integer, real or text; then each run of equal keys by its
+  // numbers or its texts.
+  static void sort(const cXml* doc, uint16_t* idx, unsigned n) {
+    if (n < 2) return;
+    const VX_XML_REC* recs = reinterpret_cast<const VX_XML_REC*>(doc->m_recs.getAll(nullptr));
+    Ranks src, tag, item;
+    rankField(n, [&](unsigned i) { return recs[i].source; },
+              [&](uint16_t p) { return reinterpret_cast<const vxchar*>(doc->m_sources.getByIndex(p, nullptr)); }, &src);
+    rankField(n, [&](unsigned i) { return recs[i].tag; }, [&](uint16_t p) { return doc->nameIn(doc->m_tags, p); },
+              &tag);
+    rankField(n, [&](unsigned i) { return recs[i].item; }, [&](uint16_t p) { return doc->nameIn(doc->m_items, p); },
+              &item);
+    vx_vector<Entry> entries(n), tmp(n);
+    vx_vector<const vxchar*> texts(n);
+    for (unsigned i = 0; i < n; ++i) {
+      const VX_XML_REC* r = recs + i;
+      const unsigned char* number = doc->convertedAt(r);
+      const uint64_t kind = number ? (number[0] == VX_TYPE_INT ? 0 : 1) : 2;
+      entries[i] = {uint64_t(src[r->source]) << 34 | uint64_t(tag[r->tag]) << 18 | uint64_t(item[r->item]) << 2 | kind,
+                    i};
+      const vxchar* t = number ? nullptr : doc->valueText(r);
+      texts[i] = t ? t : u"";
+    }
+    sortByKey(entries.data(), tmp.data(), n);
+    vx_vector<Range> work;
     for (unsigned i = 0; i < n;) {
-      const Key& k = keys[idx[i]];
+      const uint64_t key = entries[i].key;
       unsigned j = i + 1;
-      if (!k.number)
-        while (j < n && !keys[idx[j]].number && keys[idx[j]].src == k.src && keys[idx[j]].tag == k.tag &&
-               keys[idx[j]].item == k.item)
-          ++j;
-      if (j - i > 1) {
-        run.clear();
-        for (unsigned m = i; m < j; ++m) run.push_back({keys[idx[m]].text, idx[m]});
-        multikey(run.data(), run.size(), 0);
-        for (unsigned m = i; m < j; ++m) idx[m] = run[m - i].idx;
+      while (j < n && entries[j].key == key) ++j;
+      Entry* run = entries.data() + i;
+      if (j - i > 1 && (key & 3) == 2) {
+        sortTexts(run, tmp.data(), j - i, texts.data(), &work);
+      } else if (j - i > 1) {
+        for (unsigned m = 0; m < j - i; ++m) run[m].key = numberKey(doc->convertedAt(recs + run[m].idx));
+        sortByKey(run, tmp.data(), j - i);
       }
       i = j;
     }
-  }
-
-  struct Text {
-    const vxchar* t;
-    uint16_t idx;
-  };
-
-  // Three-way radix quicksort on the unit at `depth` (all texts of the range
-  // share their first `depth` units); a 0 unit ends a text.
-  static void multikey(Text* a, size_t n, size_t depth) {
-    while (n > 1) {
-      if (n < 12) {
-        for (size_t i = 1; i < n; ++i)
-          for (size_t k = i; k > 0 && textBefore(a[k].t + depth, a[k - 1].t + depth, true); --k) std::swap(a[k], a[k - 1]);
-        return;
-      }
-      const vxchar p0 = a[0].t[depth], p1 = a[n / 2].t[depth], p2 = a[n - 1].t[depth];
-      const vxchar pivot = std::max(std::min(p0, p1), std::min(std::max(p0, p1), p2));
-      // [0, lt) below the pivot, [lt, i) equal, (gt, n) above.
-      size_t lt = 0, i = 0, gt = n;
-      while (i < gt) {
-        const vxchar c = a[i].t[depth];
-        if (c < pivot)
-          std::swap(a[lt++], a[i++]);
-        else if (c > pivot)
-          std::swap(a[i], a[--gt]);
-        else
-          ++i;
-      }
-      // The two smaller parts recursively, the largest in this loop, so the
-      // recursion stays logarithmic in n whatever the texts. Equal texts that
-      // have all ended (pivot 0) need no more work.
-      struct Part {
-        Text* a;
-        size_t n, depth;
-      } parts[3] = {{a, lt, depth}, {a + lt, pivot ? gt - lt : 0, depth + 1}, {a + gt, n - gt, depth}};
-      Part* largest = &parts[0];
-      for (Part& q : parts)
-        if (q.n > largest->n) largest = &q;
-      for (Part& q : parts)
-        if (&q != largest) multikey(q.a, q.n, q.depth);
-      a = largest->a;
-      n = largest->n;
-      depth = largest->depth;
-    }
+    for (unsigned i = 0; i < n; ++i) idx[i] = static_cast<uint16_t>(entries[i].idx);
   }
 };
 

@@ -410,6 +410,142 @@ TEST(XmlSort, LongSharedPrefixesFollowTheRecordOrder) {
   expectSortIndexInOrder(doc);
 }
 
+// The index read back from the image, in entry order.
+std::vector<uint16_t> sortIndexOf(const cXml& doc) {
+  vx_vector<unsigned char> image;
+  EXPECT_EQ(doc.storeImage(&image), 1);
+  const unsigned offset = u32At(image, 32 + 8 * 7), count = u32At(image, 36 + 8 * 7);
+  std::vector<uint16_t> order(count);
+  if (!image.empty()) std::memcpy(order.data(), image.data() + offset, 2 * count);
+  return order;
+}
+
+// The reference order: records by the document's comparison, equal records
+// in record order.
+std::vector<uint16_t> referenceOrder(const cXml& doc) {
+  std::vector<uint16_t> order(doc.getRecordsNumber());
+  for (unsigned i = 0; i < order.size(); ++i) order[i] = static_cast<uint16_t>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint16_t a, uint16_t b) { return CmpSortXlmRecW(&doc, &a, &b) < 0; });
+  return order;
+}
+
+// Random documents built to meet every branch of the key: many records with
+// equal names, values sharing prefixes of every length around a multiple of
+// four units, values that are prefixes of one another or differ only in
+// letter case (ASCII, Latin-1, Turkish, Cyrillic), empty and missing values,
+// integers, reals (-0 and 0 among them) and texts under one attribute name,
+// names differing only in case, several sources. The index is exactly the
+// reference order, equal records in record order.
+TEST(XmlSort, RandomDocumentsFollowTheReferenceOrderExactly) {
+  const std::u16string stems[] = {u"", u"abc", u"abcd", u"ABCDe", u"abcdefg", u"AbCdEfGh", u"abcdefghi",
+                                  u"\u00e9t\u00c9", u"\u011f\u0131\u015f", u"\u0436\u0416\u0430\u0410\u0451\u0401",
+                                  u"images/icons/00/resource_", u"IMAGES/ICONS/00/RESOURCE_long"};
+  const char16_t tails[] = {u'a', u'A', u'b', u'B', u'z', u'_', u'\u00e0', u'\u00c0', u'\u0430', u'\u0410', u'1'};
+  const char* tags[] = {"road", "Road", "ROAD", "area", "b"};
+  const char* items[] = {"id", "ID", "name", "Name", "v", "w"};
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::mt19937 rng(seed);
+    auto value = [&] {
+      std::u16string v = stems[rng() % 12];
+      for (unsigned k = rng() % 7; k > 0; --k) v += tails[rng() % 11];
+      return v;
+    };
+    auto number = [&] {
+      const char* specials[] = {"0", "-0", "-0.0", "0.0", "2147483647", "-2147483648", "-1", "1.5", "-1.5", "1e300"};
+      return rng() % 3 ? std::to_string(static_cast<int>(rng() % 21) - 10) : std::string(specials[rng() % 10]);
+    };
+    cXml doc;
+    int line = 0;
+    const unsigned elements = seed < 4 ? 300 : 4000;  // above and below the radix sort's thresholds
+    for (int part = 0; part < 2; ++part) {
+      u16 text;
+      for (unsigned i = 0; i < elements; ++i) {
+        const unsigned shape = rng() % 4;
+        const u16 tag = wide(tags[rng() % 5]);
+        if (shape == 0) {
+          text += u"<" + tag + u"/>";
+        } else if (shape == 1) {
+          text += u"<" + tag + u">" + value() + u"</" + tag + u">";
+        } else {
+          text += u"<" + tag;
+          for (unsigned k = 1 + rng() % 3; k > 0; --k) {
+            const unsigned it = rng() % 6;
+            text += u" " + wide(items[it]) + u"=\"" + (it < 2 || it == 4 ? wide(number()) : value()) + u"\"";
+          }
+          text += u"/>";
+        }
+      }
+      const vxchar* source = part ? u"SRC" : (seed % 2 ? u"src" : u"other");
+      ASSERT_EQ(doc.addFromText((u"<r>" + text + u"</r>").c_str(), source, &line), 1) << seed;
+      // Integers for "id" in the first part, reals in the second: one name
+      // holds both types; "v" stays text.
+      const vxchar* numeric[] = {u"id", u"ID"};
+      ASSERT_EQ(part ? doc.convertDbl(2, numeric) : doc.convertDec(2, numeric), 1);
+    }
+    ASSERT_EQ(doc.sort(), 1);
+    ASSERT_EQ(sortIndexOf(doc), referenceOrder(doc)) << seed;
+  }
+}
+
+// Long runs of equal names whose texts part only far in: equal texts, texts
+// sharing 40 units, one text the prefix of the next.
+TEST(XmlSort, LongRunsOfSharedTextFollowTheReferenceOrderExactly) {
+  cXml doc;
+  int line = 0;
+  u16 text;
+  std::mt19937 rng(3);
+  const u16 shared = u"Description of resource, with enough words ";
+  for (int i = 0; i < 3000; ++i) {
+    u16 v = shared.substr(0, 36 + rng() % 8);
+    for (unsigned k = rng() % 5; k > 0; --k) v += rng() % 2 ? u'x' : u'X';
+    text += u"<t k=\"" + v + u"\" same=\"icon\">" + v + u"</t>";
+  }
+  ASSERT_EQ(doc.addFromText((u"<r>" + text + u"</r>").c_str(), u"Src", &line), 1);
+  ASSERT_EQ(doc.sort(), 1);
+  ASSERT_EQ(sortIndexOf(doc), referenceOrder(doc));
+}
+
+// A handful of records in the order the rules give, worked out by hand:
+// source, tag, attribute ignoring case; numbers before texts, integers
+// before reals; texts ignoring case, a text before its continuations; equal
+// records in record order.
+TEST(XmlSort, SmallDocumentInTheOrderOfTheRules) {
+  cXml doc;
+  int line = 0;
+  ASSERT_EQ(doc.addFromText(u"<r><a n=\"b\"/><a n=\"AB\"/><a k=\"2\"/><a n=\"ab\"/><a n=\"a\"/><A K=\"-3\"/>"
+                            u"<a n=\"\"/><a m=\"z\"/><b n=\"0\"/></r>",
+                            u"s", &line),
+            1);
+  // Records: 0 r, 1 a n=b, 2 a n=AB, 3 a k=2, 4 a n=ab, 5 a n=a, 6 A K=-3,
+  // 7 a n="", 8 a m=z, 9 b n=0; the k values become integers. Then record
+  // 10, a k=1.5 as a real, from a source equal to the first ignoring case.
+  const vxchar* numeric[] = {u"k"};
+  ASSERT_EQ(doc.convertDec(1, numeric), 1);
+  ASSERT_EQ(doc.addFromText(u"<a k=\"1.5\"/>", u"S", &line), 1);
+  ASSERT_EQ(doc.convertDbl(1, numeric), 1);
+  ASSERT_EQ(doc.sort(), 1);
+  const std::vector<uint16_t> expected = {6, 3, 10, 8, 7, 5, 2, 4, 1, 9, 0};
+  EXPECT_EQ(sortIndexOf(doc), expected);
+}
+
+// Each allocation of a sort fails in turn: sort reports 0 with the index not
+// usable or 1 with the full index, and nothing escapes.
+TEST(XmlSort, SortUnderAllocationFailureIsHonest) {
+  Parsed p(kMenu);
+  ASSERT_TRUE(p.ok);
+  const std::vector<uint16_t> expected = referenceOrder(p.doc);
+  int result = 0;
+  vxtest::AllocSweep([] {}, [&] { result = p.doc.sort(); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       EXPECT_EQ(p.doc.m_sorted, static_cast<vxulong>(result)) << run.n;
+                       if (result) EXPECT_EQ(sortIndexOf(p.doc), expected) << run.n;
+                       else EXPECT_EQ(p.doc.findInd(u"src", u"item", nullptr, nullptr), -1) << run.n;
+                     });
+  EXPECT_EQ(result, 1);
+}
+
 // Walks everything a caller could reach; a bad link must not crash or loop.
 unsigned walk(const cXml& d) {
   unsigned seen = 0;
