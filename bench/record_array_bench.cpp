@@ -47,30 +47,10 @@ std::vector<int32_t> probes(size_t n) {
   return p;
 }
 
-void BM_BSearch_Ours(benchmark::State& state) {
-  const size_t n = static_cast<size_t>(state.range(0));
+std::vector<Rec> sortedUnique(size_t n) {
   std::vector<Rec> v = shuffled(n);
   std::sort(v.begin(), v.end(), [](const Rec& a, const Rec& b) { return a.key < b.key; });
-  cMemStruct m(sizeof(Rec), 256);
-  m.add(static_cast<unsigned>(n), nullptr, v.data());
-  const std::vector<int32_t> keys = probes(n);
-  size_t i = 0;
-  for (auto _ : state) {
-    bool found;
-    benchmark::DoNotOptimize(m.BSearch(CmpKey, &keys[i++ & 4095], &found));
-  }
-}
-void BM_BSearch_Std(benchmark::State& state) {
-  const size_t n = static_cast<size_t>(state.range(0));
-  std::vector<Rec> v = shuffled(n);
-  std::sort(v.begin(), v.end(), [](const Rec& a, const Rec& b) { return a.key < b.key; });
-  const std::vector<int32_t> keys = probes(n);
-  size_t i = 0;
-  for (auto _ : state) {
-    const int32_t k = keys[i++ & 4095];
-    benchmark::DoNotOptimize(
-        std::lower_bound(v.begin(), v.end(), k, [](const Rec& r, int32_t key) { return r.key < key; }));
-  }
+  return v;
 }
 
 // Runs of 16 equal keys: the search must land on the first of its run.
@@ -85,28 +65,46 @@ std::vector<int32_t> runProbes(size_t n) {
   for (int32_t& k : p) k = static_cast<int32_t>((rng() % (n / 16)) * 2 + 1);
   return p;
 }
-void BM_BSearchFirst_Ours(benchmark::State& state) {
-  const size_t n = static_cast<size_t>(state.range(0));
-  const std::vector<Rec> v = runs(n);
+
+// One search of ours per iteration over the records and probe keys given;
+// the peer is std::lower_bound over the same records and keys.
+template <class Search>
+void SearchOurs(benchmark::State& state, const std::vector<Rec>& v, const std::vector<int32_t>& keys, Search search) {
   cMemStruct m(sizeof(Rec), 256);
-  m.add(static_cast<unsigned>(n), nullptr, v.data());
-  const std::vector<int32_t> keys = runProbes(n);
+  m.add(static_cast<unsigned>(v.size()), nullptr, v.data());
   size_t i = 0;
-  for (auto _ : state) {
-    bool found;
-    benchmark::DoNotOptimize(m.BSearchFirst(CmpKey, &keys[i++ & 4095], &found));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(search(m, &keys[i++ & 4095]));
 }
-void BM_BSearchFirst_Std(benchmark::State& state) {
-  const size_t n = static_cast<size_t>(state.range(0));
-  const std::vector<Rec> v = runs(n);
-  const std::vector<int32_t> keys = runProbes(n);
+void SearchStd(benchmark::State& state, const std::vector<Rec>& v, const std::vector<int32_t>& keys) {
   size_t i = 0;
   for (auto _ : state) {
     const int32_t k = keys[i++ & 4095];
     benchmark::DoNotOptimize(
         std::lower_bound(v.begin(), v.end(), k, [](const Rec& r, int32_t key) { return r.key < key; }));
   }
+}
+
+void BM_BSearch_Ours(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  SearchOurs(state, sortedUnique(n), probes(n), [](const cMemStruct& m, const int32_t* key) {
+    bool found;
+    return m.BSearch(CmpKey, key, &found);
+  });
+}
+void BM_BSearch_Std(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  SearchStd(state, sortedUnique(n), probes(n));
+}
+void BM_BSearchFirst_Ours(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  SearchOurs(state, runs(n), runProbes(n), [](const cMemStruct& m, const int32_t* key) {
+    bool found;
+    return m.BSearchFirst(CmpKey, key, &found);
+  });
+}
+void BM_BSearchFirst_Std(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  SearchStd(state, runs(n), runProbes(n));
 }
 
 // Sorting inputs: several different shuffles, one per iteration in turn.
