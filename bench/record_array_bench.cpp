@@ -1,5 +1,6 @@
 // cMemStruct against the standard library doing the same work on 8-byte
-// records {key, payload}: binary search of unique keys (std::lower_bound),
+// records {key, payload}: binary search of unique keys and of the first of
+// a run of equal keys (std::lower_bound),
 // sorting (std::sort, std::stable_sort), appending one record at a time
 // (push_back), and a string index built by sorted inserts (a
 // case-insensitive std::map of the same strings).
@@ -46,30 +47,64 @@ std::vector<int32_t> probes(size_t n) {
   return p;
 }
 
-void BM_BSearch_Ours(benchmark::State& state) {
-  const size_t n = static_cast<size_t>(state.range(0));
+std::vector<Rec> sortedUnique(size_t n) {
   std::vector<Rec> v = shuffled(n);
   std::sort(v.begin(), v.end(), [](const Rec& a, const Rec& b) { return a.key < b.key; });
-  cMemStruct m(sizeof(Rec), 256);
-  m.add(static_cast<unsigned>(n), nullptr, v.data());
-  const std::vector<int32_t> keys = probes(n);
-  size_t i = 0;
-  for (auto _ : state) {
-    bool found;
-    benchmark::DoNotOptimize(m.BSearch(CmpKey, &keys[i++ & 4095], &found));
-  }
+  return v;
 }
-void BM_BSearch_Std(benchmark::State& state) {
-  const size_t n = static_cast<size_t>(state.range(0));
-  std::vector<Rec> v = shuffled(n);
-  std::sort(v.begin(), v.end(), [](const Rec& a, const Rec& b) { return a.key < b.key; });
-  const std::vector<int32_t> keys = probes(n);
+
+// Runs of 16 equal keys: the search must land on the first of its run.
+std::vector<Rec> runs(size_t n) {
+  std::vector<Rec> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = {static_cast<int32_t>((i / 16) * 2 + 1), static_cast<uint32_t>(i)};
+  return v;
+}
+std::vector<int32_t> runProbes(size_t n) {
+  std::vector<int32_t> p(4096);
+  std::mt19937 rng(11);
+  for (int32_t& k : p) k = static_cast<int32_t>((rng() % (n / 16)) * 2 + 1);
+  return p;
+}
+
+// One search of ours per iteration over the records and probe keys given;
+// the peer is std::lower_bound over the same records and keys.
+template <class Search>
+void SearchOurs(benchmark::State& state, const std::vector<Rec>& v, const std::vector<int32_t>& keys, Search search) {
+  cMemStruct m(sizeof(Rec), 256);
+  m.add(static_cast<unsigned>(v.size()), nullptr, v.data());
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(search(m, &keys[i++ & 4095]));
+}
+void SearchStd(benchmark::State& state, const std::vector<Rec>& v, const std::vector<int32_t>& keys) {
   size_t i = 0;
   for (auto _ : state) {
     const int32_t k = keys[i++ & 4095];
     benchmark::DoNotOptimize(
         std::lower_bound(v.begin(), v.end(), k, [](const Rec& r, int32_t key) { return r.key < key; }));
   }
+}
+
+void BM_BSearch_Ours(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  SearchOurs(state, sortedUnique(n), probes(n), [](const cMemStruct& m, const int32_t* key) {
+    bool found;
+    return m.BSearch(CmpKey, key, &found);
+  });
+}
+void BM_BSearch_Std(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  SearchStd(state, sortedUnique(n), probes(n));
+}
+void BM_BSearchFirst_Ours(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  SearchOurs(state, runs(n), runProbes(n), [](const cMemStruct& m, const int32_t* key) {
+    bool found;
+    return m.BSearchFirst(CmpKey, key, &found);
+  });
+}
+void BM_BSearchFirst_Std(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  SearchStd(state, runs(n), runProbes(n));
 }
 
 // Sorting inputs: several different shuffles, one per iteration in turn.
@@ -235,6 +270,8 @@ void BM_IndStrBuild_Std(benchmark::State& state) {
 
 BENCHMARK(BM_BSearch_Ours)->Arg(1 << 10)->Arg(1 << 17);
 BENCHMARK(BM_BSearch_Std)->Arg(1 << 10)->Arg(1 << 17);
+BENCHMARK(BM_BSearchFirst_Ours)->Arg(1 << 10)->Arg(1 << 17);
+BENCHMARK(BM_BSearchFirst_Std)->Arg(1 << 10)->Arg(1 << 17);
 BENCHMARK(BM_QSort_Ours)->Arg(1 << 10)->Arg(1 << 17);
 BENCHMARK(BM_QSort_Std)->Arg(1 << 10)->Arg(1 << 17);
 BENCHMARK(BM_QSort_StdStable)->Arg(1 << 10)->Arg(1 << 17);
@@ -246,6 +283,7 @@ BENCHMARK(BM_IndStrBuild_Ours)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 16);
 BENCHMARK(BM_IndStrBuild_Std)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 16);
 
 VX_PEER_RATIO(BM_BSearch_Ours, BM_BSearch_Std);
+VX_PEER_RATIO(BM_BSearchFirst_Ours, BM_BSearchFirst_Std);
 VX_PEER_RATIO(BM_QSort_Ours, BM_QSort_Std);
 VX_PEER_RATIO(BM_QSort_Ours, BM_QSort_StdStable);
 VX_PEER_RATIO(BM_QSortOpaque_Ours, BM_QSortOpaque_Std);

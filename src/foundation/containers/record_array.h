@@ -124,13 +124,21 @@ class cMemStruct {
   unsigned BSearch(Cmp cmp, const void* key, bool* found) const {
     return search([&](const void* r) { return cmp(key, r); }, found);
   }
-  unsigned BSearchFirst(Cmp cmp, const void* key, bool* found) const;
-  unsigned BEqualSearch(Cmp cmp, const void* key, unsigned* n) const;
+  unsigned BSearchFirst(Cmp cmp, const void* key, bool* found) const {
+    return searchFirst([&](const void* r) { return cmp(key, r); }, found);
+  }
+  unsigned BEqualSearch(Cmp cmp, const void* key, unsigned* n) const {
+    return equalSearch([&](const void* r) { return cmp(key, r); }, n);
+  }
   unsigned BSearchEx(CmpEx cmp, void* context, const void* key, bool* found) const {
     return search([&](const void* r) { return cmp(context, key, r); }, found);
   }
-  unsigned BSearchFirstEx(CmpEx cmp, void* context, const void* key, bool* found) const;
-  unsigned BEqualSearchEx(CmpEx cmp, void* context, const void* key, unsigned* n) const;
+  unsigned BSearchFirstEx(CmpEx cmp, void* context, const void* key, bool* found) const {
+    return searchFirst([&](const void* r) { return cmp(context, key, r); }, found);
+  }
+  unsigned BEqualSearchEx(CmpEx cmp, void* context, const void* key, unsigned* n) const {
+    return equalSearch([&](const void* r) { return cmp(context, key, r); }, n);
+  }
 
  private:
   // One record of n bytes from s to d (they may overlap). Callers fill the
@@ -199,6 +207,53 @@ class cMemStruct {
   unsigned char* m_data;
 };
 
+// First record for which `stop` holds, over records from..count-1 where the
+// records are sorted so that `stop` is false up to some point and true after.
+// The range halves without a branch on the outcome, and both records the
+// next step may look at are fetched while this one is tested.
+template <class Stop>
+inline unsigned cMemStruct::partitionPoint(unsigned from, Stop stop) const {
+  unsigned base = from, len = m_count - from;
+  if (len == 0) return from;
+  while (len > 1) {
+    const unsigned half = len / 2;
+    __builtin_prefetch(recordAt(base + (len - half) / 2));
+    __builtin_prefetch(recordAt(base + half + (len - half) / 2));
+    base = stop(recordAt(base + half)) ? base : base + half;
+    len -= half;
+  }
+  return stop(recordAt(base)) ? base : base + 1;
+}
+
+// The first of a run of equal records is found directly (not by stepping
+// back from whichever member the probe order hits, which is linear in the
+// run); for a sorted array the result is the same.
+template <class Compare>
+inline unsigned cMemStruct::searchFirst(Compare cmp, bool* found) const {
+  bool hit = false;
+  unsigned at = 0;
+  if (m_data && m_count) {
+    at = partitionPoint(0, [&](const void* r) { return cmp(r) != 1; });
+    hit = at < m_count && cmp(recordAt(at)) == 0;
+  }
+  if (found) *found = hit;
+  return at;
+}
+
+template <class Compare>
+inline unsigned cMemStruct::equalSearch(Compare cmp, unsigned* n) const {
+  bool hit = false;
+  unsigned first = searchFirst(cmp, &hit);
+  unsigned end = first;
+  if (hit)
+    end = partitionPoint(first, [&](const void* r) {
+      const int c = cmp(r);
+      return c != 0 && c != 1;
+    });
+  if (n) *n = end - first;
+  return first;
+}
+
 // Binary search with the probe order callers depend on: two records are
 // compared directly, longer ranges halve on the middle record.
 template <class Compare>
@@ -214,6 +269,10 @@ inline unsigned cMemStruct::search(Compare cmp, bool* found) const {
     bool done = false;
     while (hi - lo >= 2) {
       const int64_t mid = (lo + hi) >> 1;
+      // Both records the next step may look at are fetched while this one
+      // is compared: on a large array each probe is a cache miss.
+      __builtin_prefetch(data + static_cast<size_t>((lo + mid) >> 1) * size);
+      __builtin_prefetch(data + static_cast<size_t>((mid + hi) >> 1) * size);
       const int r = cmp(data + static_cast<size_t>(mid) * size);
       if (r == 0) {
         hit = done = true;

@@ -357,6 +357,32 @@ TEST(Search, RunsOfEqualKeysInLogarithmicComparisons) {
   }
 }
 
+// Every short array (the halving's last steps) of keys 0..2 with repeats:
+// first of the run and its length as std::lower_bound / upper_bound give.
+TEST(Search, ShortArraysFindTheFirstOfEveryRun) {
+  for (unsigned size = 0; size <= 9; ++size) {
+    for (unsigned pattern = 0; pattern < 64; ++pattern) {
+      std::vector<int> values;
+      for (unsigned i = 0, v = 0; i < size; ++i) {
+        if ((pattern >> (i % 6)) & 1) ++v;
+        values.push_back(int(v));
+      }
+      cMemStruct m(4, 16);
+      for (int v : values) m.addOne(nullptr, &v);
+      for (int key = -1; key <= int(size) + 1; ++key) {
+        const auto lo = std::lower_bound(values.begin(), values.end(), key);
+        const auto hi = std::upper_bound(values.begin(), values.end(), key);
+        unsigned n = 99;
+        bool found = false;
+        ASSERT_EQ(unsigned(lo - values.begin()), m.BEqualSearch(cmpInt, &key, &n)) << size << " " << pattern;
+        ASSERT_EQ(unsigned(hi - lo), n) << size << " " << pattern << " " << key;
+        ASSERT_EQ(unsigned(lo - values.begin()), m.BSearchFirst(cmpInt, &key, &found));
+        ASSERT_EQ(lo != hi, found);
+      }
+    }
+  }
+}
+
 TEST(Erase, KeepsCapacityAndFreshensGrownStorage) {
   cMemStruct m(4, 2);
   for (int i = 0; i < 7; ++i) m.addOne(nullptr, &i);
