@@ -249,6 +249,19 @@ void BM_cXml_osm(benchmark::State& state) {
   setOsmBytes(state, doc);
 }
 
+// The sort index of a parsed extract, compared with its parse: real names
+// and values (many equal keys, numbers as text, short mixed-case values).
+void BM_cXml_sort_osm(benchmark::State& state) {
+  const std::string& doc = osmDocuments()[static_cast<size_t>(state.range(0))];
+  const std::u16string wide = widen(doc);
+  cXml x;
+  int line = 0;
+  if (!x.addFromText(wide.c_str(), u"osm", &line)) state.SkipWithError("parse failed");
+  for (auto _ : state)
+    if (!x.sort()) state.SkipWithError("sort failed");
+  setOsmBytes(state, doc);
+}
+
 void BM_expat_osm(benchmark::State& state) {
   const std::string& doc = osmDocuments()[static_cast<size_t>(state.range(0))];
   for (auto _ : state)
@@ -317,6 +330,7 @@ BENCHMARK(BM_cXml_sort)->Unit(benchmark::kMillisecond);
 
 // 0-2: the extracts alone (40 KB, 107 KB, 120 KB); 3: all three joined.
 BENCHMARK(BM_cXml_osm)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_cXml_sort_osm)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_expat_osm)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_pugixml_osm)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_expat_osm_utf16)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
@@ -332,4 +346,5 @@ VX_PEER_RATIO(BM_cXml_osm, BM_expat_osm_utf16);
 VX_PEER_RATIO(BM_cXml_osm, BM_pugixml_osm_utf16);
 VX_PEER_RATIO(BM_cXml_parse, BM_libxml2_parse);
 VX_PEER_RATIO(BM_cXml_sort, BM_cXml_parse);
+VX_PEER_RATIO(BM_cXml_sort_osm, BM_cXml_osm);
 VX_BENCHMARK_MAIN_WITH_RATIOS()

@@ -576,11 +576,15 @@ struct cXmlRecOrder {
     const vxchar* pool = reinterpret_cast<const vxchar*>(doc->m_values.getAll(&poolUnits));
     for (unsigned i = 0; i < n; ++i) {
       const VX_XML_REC* r = recs + i;
-      const unsigned char* number = doc->convertedAt(r);
+      const bool converted = r->value != cXml::kNoValue && (r->value & cXml::kConvBit);
+      const unsigned char* number = converted ? doc->convertedAt(r) : nullptr;
       const uint64_t kind = number ? (number[0] == VX_TYPE_INT ? 0 : 1) : 2;
       entries[i] = {uint64_t(src[r->source]) << 34 | uint64_t(tag[r->tag]) << 18 | uint64_t(item[r->item]) << 2 | kind,
                     i};
-      const vxchar* t = number ? nullptr : doc->valueText(r);
+      // The value text straight from the pool (what valueText reads).
+      const vxchar* t = converted || r->value == cXml::kNoValue || (r->value & cXml::kPosMask) >= poolUnits
+                            ? nullptr
+                            : pool + (r->value & cXml::kPosMask);
       windows[i].text = t ? t : u"";
       windows[i].at = 1;  // no window yet (windows start at multiples of 16)
       windows[i].room = t ? static_cast<uint32_t>(poolUnits - (t - pool)) : 0;
