@@ -333,28 +333,33 @@ struct cXmlRecOrder {
     uint32_t operator[](uint16_t pos) const { return table[pos == 0xFFFF ? none : pos]; }
   };
 
-  template <class Field, class NameOf>
-  static void rankField(unsigned n, Field field, NameOf name, Ranks* ranks) {
+  // The names a field uses, gathered for the three fields in two passes over
+  // the records: the highest position (none aside) and which positions occur.
+  struct Used {
     unsigned limit = 0;
-    for (unsigned i = 0; i < n; ++i)
-      if (field(i) != 0xFFFF) limit = std::max(limit, field(i) + 1u);
-    vx_vector<uint8_t> seen(limit + 1, 0);
-    vx_vector<uint16_t> used;
-    for (unsigned i = 0; i < n; ++i) {
-      const uint16_t pos = field(i);
+    vx_vector<uint8_t> seen;
+    vx_vector<uint16_t> list;
+    void mark(uint16_t pos) {
       const unsigned slot = pos == 0xFFFF ? limit : pos;
-      if (!seen[slot]) used.push_back(pos);
+      if (!seen[slot]) list.push_back(pos);
       seen[slot] = 1;
     }
-    std::sort(used.begin(), used.end(), [&](uint16_t a, uint16_t b) { return cmpI(name(a), name(b)) < 0; });
+  };
+
+  template <class NameOf>
+  static void rankField(Used* used, NameOf name, Ranks* ranks) {
+    vx_vector<uint16_t>& list = used->list;
+    std::sort(list.begin(), list.end(), [&](uint16_t a, uint16_t b) { return cmpI(name(a), name(b)) < 0; });
+    const unsigned limit = used->limit;
     ranks->none = limit;
     ranks->table.assign(limit + 1, 0);
     uint32_t r = 0;
-    for (size_t i = 0; i < used.size(); ++i) {
-      if (i && cmpI(name(used[i - 1]), name(used[i])) != 0) ++r;
-      ranks->table[used[i] == 0xFFFF ? limit : used[i]] = r;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (i && cmpI(name(list[i - 1]), name(list[i])) != 0) ++r;
+      ranks->table[list[i] == 0xFFFF ? limit : list[i]] = r;
     }
   }
+
 
   // One entry of the sort: an order-preserving integer key and the record it
   // stands for.
@@ -563,13 +568,18 @@ struct cXmlRecOrder {
   static void sort(const cXml* doc, uint16_t* idx, unsigned n) {
     if (n < 2) return;
     const VX_XML_REC* recs = reinterpret_cast<const VX_XML_REC*>(doc->m_recs.getAll(nullptr));
+    Used used[3];
+    auto grow = [](Used& u, uint16_t pos) {
+      if (pos != 0xFFFF) u.limit = std::max(u.limit, pos + 1u);
+    };
+    for (unsigned i = 0; i < n; ++i) grow(used[0], recs[i].source), grow(used[1], recs[i].tag), grow(used[2], recs[i].item);
+    for (Used& u : used) u.seen.assign(u.limit + 1, 0);
+    for (unsigned i = 0; i < n; ++i) used[0].mark(recs[i].source), used[1].mark(recs[i].tag), used[2].mark(recs[i].item);
     Ranks src, tag, item;
-    rankField(n, [&](unsigned i) { return recs[i].source; },
-              [&](uint16_t p) { return reinterpret_cast<const vxchar*>(doc->m_sources.getByIndex(p, nullptr)); }, &src);
-    rankField(n, [&](unsigned i) { return recs[i].tag; }, [&](uint16_t p) { return doc->nameIn(doc->m_tags, p); },
-              &tag);
-    rankField(n, [&](unsigned i) { return recs[i].item; }, [&](uint16_t p) { return doc->nameIn(doc->m_items, p); },
-              &item);
+    rankField(&used[0], [&](uint16_t p) { return reinterpret_cast<const vxchar*>(doc->m_sources.getByIndex(p, nullptr)); },
+              &src);
+    rankField(&used[1], [&](uint16_t p) { return doc->nameIn(doc->m_tags, p); }, &tag);
+    rankField(&used[2], [&](uint16_t p) { return doc->nameIn(doc->m_items, p); }, &item);
     vx_vector<Entry> entries(n), tmp(n);
     vx_vector<Window> windows(n);
     unsigned poolUnits = 0;
