@@ -173,7 +173,9 @@ TEST_F(MarkersStore, SaveAndLoadUnderAllocationFailure) {
                        const std::string now = readFile();
                        EXPECT_EQ(now, ok ? now : old) << run.n;
                        if (ok) saved = now;
-                       if (!run.injected) EXPECT_TRUE(ok);
+                       if (!run.injected) {
+                         EXPECT_TRUE(ok);
+                       }
                      });
   ASSERT_FALSE(saved.empty());
   writeFile(saved);
@@ -184,7 +186,9 @@ TEST_F(MarkersStore, SaveAndLoadUnderAllocationFailure) {
                        EXPECT_FALSE(run.threw_bad_alloc);
                        if (ok) EXPECT_EQ(back.GetSizeMarkers(), 2) << run.n;
                        else EXPECT_EQ(back.GetSizeMarkers(), 0) << run.n;
-                       if (!run.injected) EXPECT_TRUE(ok);
+                       if (!run.injected) {
+                         EXPECT_TRUE(ok);
+                       }
                      });
 }
 

@@ -108,10 +108,16 @@ TEST(SettingsText, LoadAndSaveUnderAllocationFailure) {
                      },
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc);
-                       if (loaded) EXPECT_EQ(std::u16string(s->GetStringValue(u"Name")), u"My pack") << run.n;
+                       if (loaded) {
+                         EXPECT_EQ(std::u16string(s->GetStringValue(u"Name")), u"My pack") << run.n;
+                       }
                        const std::string now = fileBytes(path);
-                       if (!saved) EXPECT_EQ(now, old) << run.n;
-                       if (!run.injected) EXPECT_TRUE(loaded && saved);
+                       if (!saved) {
+                         EXPECT_EQ(now, old) << run.n;
+                       }
+                       if (!run.injected) {
+                         EXPECT_TRUE(loaded && saved);
+                       }
                        if (now != old) {  // a save that landed: back to the old file for the next run
                          std::ofstream(path, std::ios::binary) << old;
                        }

@@ -233,8 +233,12 @@ TEST_F(DictionaryCopy, LoadsAndStoresSurviveEveryAllocationFailure) {
   EXPECT_GT(vxtest::AllocSweep([&] {
               VxDictionary d;
               const int loaded = d.LoadFromXml(text.c_str());
-              if (!vx_allocation_failure_injected()) EXPECT_EQ(loaded, 1);
-              if (!loaded) EXPECT_EQ(d.GetIndFirstCat(false), -1);
+              if (!vx_allocation_failure_injected()) {
+                EXPECT_EQ(loaded, 1);
+              }
+              if (!loaded) {
+                EXPECT_EQ(d.GetIndFirstCat(false), -1);
+              }
             }).failing_runs,
             0u);
   ASSERT_EQ(xml_.StoreToFile(), 1);
@@ -242,7 +246,9 @@ TEST_F(DictionaryCopy, LoadsAndStoresSurviveEveryAllocationFailure) {
   EXPECT_GT(vxtest::AllocSweep([&] {
               VxDictionary d;
               const int restored = d.RestoreFromFile(cache_.c_str());
-              if (!vx_allocation_failure_injected()) EXPECT_EQ(restored, 1);
+              if (!vx_allocation_failure_injected()) {
+                EXPECT_EQ(restored, 1);
+              }
             }).failing_runs,
             0u);
   xml_.SwitchAllOnDraw(false);

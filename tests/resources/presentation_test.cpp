@@ -141,7 +141,9 @@ TEST(RulesLoad, TheSamplePresentationLoadsUnderEveryAllocationFailure) {
   EXPECT_GT(vxtest::AllocSweep([&] {
               VxPresentation p;
               const int loaded = p.LoadFromXml(text.c_str());
-              if (!vx_allocation_failure_injected()) EXPECT_EQ(loaded, 1);
+              if (!vx_allocation_failure_injected()) {
+                EXPECT_EQ(loaded, 1);
+              }
             }).failing_runs,
             0u);
 }

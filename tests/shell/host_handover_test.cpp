@@ -509,7 +509,9 @@ TEST(ExParams, EveryFailedAllocationIsAFailedWrite) {
       },
       [&](const vxtest::SweepRun& run) {
         EXPECT_FALSE(run.threw_bad_alloc) << run.n;
-        if (!run.injected) EXPECT_EQ(result, 1);
+        if (!run.injected) {
+          EXPECT_EQ(result, 1);
+        }
       });
   EXPECT_GT(sweep.failing_runs, 0u);
 }

@@ -49,6 +49,12 @@ uint64_t StdAllocSweep(Prepare prepare, Act act, Check check, uint64_t max_runs 
 
 }  // namespace vxtest
 
+// The replacement pair takes its memory from malloc and gives it back with
+// free; GCC, seeing both inlined, takes that for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
   if (vxtest::g_std_fail_at && ++vxtest::g_std_count == vxtest::g_std_fail_at) {
     vxtest::g_std_fired = true;
@@ -62,3 +68,6 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

@@ -41,7 +41,9 @@ TEST(DrawShadows, SpanSetsOnlyItsOwnBits) {
   EXPECT_EQ(row1[0], 0xF8);  // columns 3 to 7
   EXPECT_EQ(row1[1], 0x1F);  // columns 8 to 12
   for (size_t i = 0; i < m.m_bytes.size(); ++i)
-    if (i != m.m_rowBytes && i != m.m_rowBytes + 1) EXPECT_EQ(m.m_bytes[i], 0) << i;
+    if (i != m.m_rowBytes && i != m.m_rowBytes + 1) {
+      EXPECT_EQ(m.m_bytes[i], 0) << i;
+    }
 }
 
 TEST(DrawShadows, OverlappingShadowsDarkenOnce) {

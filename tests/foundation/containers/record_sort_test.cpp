@@ -65,7 +65,9 @@ TEST(RecordSort, QSortOfEveryRecordSizeMatchesStableSort) {
       for (Order order : kOrders) {
         const Bytes input = makeRecords(size, n, order, size * 131 + n);
         cMemStruct m(size, 256);
-        if (n) ASSERT_NE(nullptr, m.add(n, nullptr, input.data()));
+        if (n) {
+          ASSERT_NE(nullptr, m.add(n, nullptr, input.data()));
+        }
         m.QSort(byKey, 0, 0xFFFFFFFFu);
         const Bytes expected = stableSorted(input, size);
         ASSERT_EQ(0, n ? std::memcmp(m.getAll(nullptr), expected.data(), expected.size()) : 0)

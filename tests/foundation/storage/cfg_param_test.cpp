@@ -399,8 +399,12 @@ TEST_F(ParamFile, SaveAndLoadUnderAllocationFailureAreHonest) {
   vxtest::AllocSweep([&] { write(old); }, [&] { result = stream.SaveIntoFile(p); },
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
-                       if (!result) EXPECT_EQ(read(), old) << run.n;
-                       if (result) EXPECT_NE(read(), old) << run.n;
+                       if (!result) {
+                         EXPECT_EQ(read(), old) << run.n;
+                       }
+                       if (result) {
+                         EXPECT_NE(read(), old) << run.n;
+                       }
                        EXPECT_FALSE(std::ifstream((dir.path() / "rtlog._ini").string()).good()) << run.n;
                      });
   EXPECT_EQ(result, 1);

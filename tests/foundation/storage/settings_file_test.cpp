@@ -271,7 +271,9 @@ TEST_F(SettingsFixture, EveryAcceptedKeyReadsBackUnchanged) {
     }
     CSettingsFile back(wpath.c_str());
     EXPECT_EQ(back.Entries().size(), accepted ? 1u : 0u);
-    if (accepted) EXPECT_EQ(back.Entries().begin()->first, VXString(key));
+    if (accepted) {
+      EXPECT_EQ(back.Entries().begin()->first, VXString(key));
+    }
   }
 }
 

@@ -293,8 +293,12 @@ TEST(SettingsStream, SaveAndLoadUnderAllocationFailureAreHonest) {
   vxtest::AllocSweep([&] { out.reset(new VxIo::CBinStreamUCharVec()); }, [&] { result = list.SaveToStream(*out); },
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
-                       if (result) EXPECT_EQ(Bytes(out->GetVector().begin(), out->GetVector().end()), reference);
-                       if (!result) EXPECT_FALSE(out->IsValid()) << run.n;
+                       if (result) {
+                         EXPECT_EQ(Bytes(out->GetVector().begin(), out->GetVector().end()), reference);
+                       }
+                       if (!result) {
+                         EXPECT_FALSE(out->IsValid()) << run.n;
+                       }
                        out.reset();
                      });
   EXPECT_EQ(result, 1);

@@ -639,7 +639,9 @@ TEST(XmlParse, ParseUnderAllocationFailureIsHonest) {
                        },
                        [&](const vxtest::SweepRun& run) {
                          EXPECT_FALSE(run.threw_bad_alloc) << run.n << (fromFile ? " file" : " text");
-                         if (result) EXPECT_EQ(doc->getRecordsNumber(), records) << run.n;
+                         if (result) {
+                           EXPECT_EQ(doc->getRecordsNumber(), records) << run.n;
+                         }
                          doc.reset();
                        });
     EXPECT_EQ(result, 1);

@@ -126,8 +126,12 @@ TEST(FontLibrary, EveryAllocationFailureGivesNullAndLeaksNothing) {
   auto result = vxtest::AllocSweep([] {}, [&] { lib = LoadFontLibrary(VX_SYSTEM_VXF_U); },
                                    [&](const vxtest::SweepRun& run) {
                                      EXPECT_FALSE(run.threw_bad_alloc);
-                                     if (run.injected) EXPECT_EQ(lib, nullptr) << "at n=" << run.n;
-                                     if (!run.injected) EXPECT_NE(lib, nullptr);
+                                     if (run.injected) {
+                                       EXPECT_EQ(lib, nullptr) << "at n=" << run.n;
+                                     }
+                                     if (!run.injected) {
+                                       EXPECT_NE(lib, nullptr);
+                                     }
                                      DeleteFontLibrary(lib);
                                      lib = nullptr;
                                    });

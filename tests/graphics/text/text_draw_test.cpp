@@ -205,7 +205,9 @@ TEST_F(TextDraw, AllocationFailuresWhileDrawingEndTheDrawingCleanly) {
       [&] { drawn = AATextOutRect(fresh, tagRECT{0, 0, 40, 24}, text.c_str(), -1, 0, 0, 0, 0, 0, 0, 1); },
       [&](const vxtest::SweepRun& run) {
         EXPECT_FALSE(run.threw_bad_alloc) << "at n=" << run.n;
-        if (!run.injected) EXPECT_EQ(drawn, 1);
+        if (!run.injected) {
+          EXPECT_EQ(drawn, 1);
+        }
       });
   DeleteViewport(fresh);
 }

@@ -322,7 +322,9 @@ TEST_F(CatalogPoiTest, SideFilePathsAndTopicNames) {
   for (const auto& c : paths) {
     vxchar out[256] = {0};
     ASSERT_EQ(cat->FormPathByMapProp(c.text, c.p, out), c.name ? 1 : 0) << c.p;
-    if (c.name) EXPECT_EQ(VXString(out), Wide((write() / c.name).string())) << c.name;
+    if (c.name) {
+      EXPECT_EQ(VXString(out), Wide((write() / c.name).string())) << c.name;
+    }
   }
   const struct {
     VX_MAP_PROPERTY p;

@@ -94,7 +94,9 @@ TEST_F(CatalogQueriesTest, CoveragePicksTheFirstMapHoldingThePointStrictlyInside
     EXPECT_EQ(cat->PickUpProperCoverageForOnePoint(&p), c.map) << c.where;
     EXPECT_EQ(coverage.PickUpForOnePoint(&p), c.map) << c.where;
     EXPECT_EQ(cat->IsPointInSwitchOnMaps(&p), c.map >= 0 ? 1 : 0) << c.where;
-    if (c.map >= 0) EXPECT_EQ(coverage.IsInside(uint32_t(c.map), &p), 1) << c.where;
+    if (c.map >= 0) {
+      EXPECT_EQ(coverage.IsInside(uint32_t(c.map), &p), 1) << c.where;
+    }
   }
   // Two points, one in each map only: no map holds both; with the second in
   // the overlap the detailed map does.
@@ -247,7 +249,9 @@ TEST_F(CatalogQueriesTest, TheDrawSubsetFollowsEachMapsMaximumScaleWhenGeneralMa
       EXPECT_EQ(bool(cat->GetRecord(m)->flags & VX_MAP_IN_DRAW_SUBSET), chosen) << c.scale << " map " << m;
       EXPECT_EQ(bool(cat->GetRecord(m)->flags & VX_MAP_COVERS_FRAME), chosen) << c.scale << " map " << m;
     }
-    if (n) EXPECT_EQ(maps[0], uint32_t(c.map));
+    if (n) {
+      EXPECT_EQ(maps[0], uint32_t(c.map));
+    }
   }
   // A frame across the detailed map's east border: its outline crosses the
   // frame, so it is drawn together with the map behind it.
@@ -452,7 +456,9 @@ TEST_F(MapFolderQueriesTest, PropertyTheCellSetOfARandomFrameIsTheBruteForceScan
     const auto* e = reinterpret_cast<const VX_CELLS_SET_ENTRY*>(set.getAll(nullptr));
     for (uint32_t i = 0; i < set.getCount(); ++i) {
       got.insert({e[i].map, e[i].cell});
-      if (i) EXPECT_GE(e[i - 1].map, e[i].map);
+      if (i) {
+        EXPECT_GE(e[i - 1].map, e[i].map);
+      }
     }
     EXPECT_EQ(got, BruteForce(cat, f, scale)) << "round " << round;
     nonEmpty += set.getCount() ? 1 : 0;

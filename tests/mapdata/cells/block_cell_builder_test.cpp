@@ -293,7 +293,9 @@ TEST_P(WrittenBlocks, FramesEntriesAndCountsAreTheWriters) {
   // The extracts' objects are mostly single edges; the synthetic maps hold
   // the stored frames.
   EXPECT_GT(lines, 0u);
-  if (std::string(GetParam()).find("synthetic") == 0) EXPECT_GT(frames, 0u);
+  if (std::string(GetParam()).find("synthetic") == 0) {
+    EXPECT_GT(frames, 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, WrittenBlocks,
@@ -370,7 +372,9 @@ TEST(BlockCellAttributeHelpers, IntegerValuesCountsAndScaleLimits) {
     SCOPED_TRACE(c.code);
     int v = 0;
     EXPECT_EQ(cell.GetIntAttrVal(line, c.code, &v), c.found);
-    if (c.found) EXPECT_EQ(v, c.value);
+    if (c.found) {
+      EXPECT_EQ(v, c.value);
+    }
   }
   int v = 0;
   EXPECT_EQ(cell.GetIntAttrVal(99, 3, &v), 0);
