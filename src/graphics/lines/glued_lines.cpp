@@ -199,24 +199,6 @@ void cWideLine::AddGlued_Continue(tagPOINT* quad, cDirectTool* dir) {
   gluedStarted = 1;
 }
 
-void cWideLine::DrawAll(VIEWPORT* vp) {
-  if (!IsValidViewport(vp)) return;
-  unsigned count = 0;
-  auto* p = reinterpret_cast<VX_WLINES_PACK*>(packs.getAll(&count));
-  auto* d = reinterpret_cast<VX_WLINES_DESCR*>(descriptions.getAll(nullptr));
-  for (unsigned i = 0; i < count; ++i) {
-    if (!p[i].kind || !p[i].descrCount) continue;
-    p[i].borderDev = internal_colorToDevice(vp, p[i].border);
-    p[i].fillDev = internal_colorToDevice(vp, p[i].fill);
-    DrawTwo(vp, p[i], d + p[i].firstDescr, 1);
-  }
-  for (unsigned i = 0; i < count; ++i) {
-    if (!p[i].descrCount) continue;
-    p[i].fillDev = internal_colorToDevice(vp, p[i].fill);
-    p[i].kind ? DrawTwo(vp, p[i], d + p[i].firstDescr, 2) : DrawOne(vp, p[i], d + p[i].firstDescr);
-  }
-}
-
 namespace {
 
 // One colour with anti-aliased edges: a gentle edge's pixel keeps the share
@@ -294,7 +276,9 @@ const DBL_SIZE kUnitSize{1.0, 1.0};
 
 }  // namespace
 
-void cWideLine::DrawAllAA(VIEWPORT* vp) {
+// Two passes over the packs: the borders of the two-colour lines (plain or
+// anti-aliased), then every fill over them.
+void cWideLine::drawPacks(VIEWPORT* vp, bool antiAliased) {
   if (!IsValidViewport(vp)) return;
   unsigned count = 0;
   auto* p = reinterpret_cast<VX_WLINES_PACK*>(packs.getAll(&count));
@@ -303,9 +287,13 @@ void cWideLine::DrawAllAA(VIEWPORT* vp) {
     if (!p[i].kind || !p[i].descrCount) continue;
     p[i].borderDev = internal_colorToDevice(vp, p[i].border);
     p[i].fillDev = internal_colorToDevice(vp, p[i].fill);
-    SetMainColor(vp, p[i].border);
-    CreateMixTable(vp, p[i].fill);
-    DrawTwoAA(vp, *this, p[i], d + p[i].firstDescr);
+    if (antiAliased) {
+      SetMainColor(vp, p[i].border);
+      CreateMixTable(vp, p[i].fill);
+      DrawTwoAA(vp, *this, p[i], d + p[i].firstDescr);
+    } else {
+      DrawTwo(vp, p[i], d + p[i].firstDescr, 1);
+    }
   }
   for (unsigned i = 0; i < count; ++i) {
     if (!p[i].descrCount) continue;

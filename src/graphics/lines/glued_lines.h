@@ -44,8 +44,8 @@ class cWideLine : public cColorMix {
   // The next segment of the glued line: its quadrangle (start edge first,
   // whole pixels) and the direction tool that measured it.
   void AddGlued_Continue(tagPOINT* quad, cDirectTool* dir);
-  void DrawAll(VIEWPORT* vp);
-  void DrawAllAA(VIEWPORT* vp);
+  void DrawAll(VIEWPORT* vp) { drawPacks(vp, false); }
+  void DrawAllAA(VIEWPORT* vp) { drawPacks(vp, true); }
 
   // Single segments, at once; points in 1/8 pixel, width in pixels, sizes
   // (1.0, 1.0) when null.
@@ -86,5 +86,6 @@ class cWideLine : public cColorMix {
   uint8_t gluedStarted = 0;
 
  private:
+  void drawPacks(VIEWPORT* vp, bool antiAliased);
   void AddPack(const tagPOINT* corners, int n, int kind, uint32_t border, uint32_t fill);
 };
