@@ -21,6 +21,7 @@
 #include "mapview/workspace/cat_search_tags.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "platform/command_interface.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -29,10 +30,7 @@ namespace {
 
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string readAll(const fs::path& p) { return vxtest::ReadBytes(p.string()); }
 
 class WorkSpace : public ::testing::Test {
  protected:

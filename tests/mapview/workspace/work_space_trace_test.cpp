@@ -10,6 +10,7 @@
 #include <string>
 
 #include "mapview/workspace/work_space.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
 
@@ -19,10 +20,7 @@ namespace {
 
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string readAll(const fs::path& p) { return vxtest::ReadBytes(p.string()); }
 
 TEST(WorkSpaceTrace, TimedAndPlainLines) {
   vxtest::TempDir dir;
