@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "device/record/dev_record.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 #include "foundation/storage/settings_file.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "platform/command_interface.h"
