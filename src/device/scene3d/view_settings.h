@@ -67,10 +67,16 @@ struct VX_HORIZON {
   double metres = 0.0;
   int32_t limit = 0;
 };
-struct VX_THINNED_HORIZON : VX_HORIZON {
+struct VX_THINNED_HORIZON {
+  double screenPart = 0.0;
+  double metres = 0.0;
+  int32_t limit = 0;
   double minYCoeff = 0.0;
 };
-struct VX_TEXT_HORIZON : VX_HORIZON {
+struct VX_TEXT_HORIZON {
+  double screenPart = 0.0;
+  double metres = 0.0;
+  int32_t limit = 0;
   int32_t farHorizonY = 0;  // screen row of the farthest plane point
 };
 
