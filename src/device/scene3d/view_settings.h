@@ -10,7 +10,7 @@
 #include "foundation/geometry/frame.h"
 #include "foundation/geometry/geo_types.h"
 #include "foundation/geometry/point_filter.h"
-#include "graphics/palette_type.h"
+#include "graphics/viewport/palette_type.h"
 
 class VxDevRecord;
 class VxProjection;
