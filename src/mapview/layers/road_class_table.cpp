@@ -6,7 +6,7 @@
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/text/wide_number.h"
 #include "foundation/text/wide_runtime.h"
-#include "graphics/pixel_format.h"
+#include "graphics/viewport/pixel_format.h"
 #include "mapview/layers/draw_map.h"
 #include "mapview/view/road_class_view_params.h"
 #include "resources/object_dictionary.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "foundation/text/wide_string.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 #include "resources/resource_catalog.h"
 #include "support/temp_dir.h"
 
