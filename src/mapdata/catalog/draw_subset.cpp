@@ -67,11 +67,13 @@ uint32_t VxMapCatalog::MakeFullDrawSubset(cFrame64* frame, uint32_t scale, uint3
   bool alone = false;
   for (; i < n && count < kMaxDrawMaps && !alone; ++i) {
     VX_MAP_RECORD* r = GetRecord(i);
+    // Cleared for every map the walk reaches, also one it passes over: a
+    // flag left from an earlier frame would put its cells in the cell set.
+    r->flags &= ~kSubsetFlags;
     // Past six detailed maps only country and general maps join, past nine
     // only general maps; the others are left for the next frame.
     if (ranked && count >= kMaxDetailedMaps && !IsGeneralMap(r) && (count >= kMaxDrawMaps - 1 || !IsCountryMap(r)))
       continue;
-    r->flags &= ~kSubsetFlags;
     const bool eligible =
         (r->flags & VX_MAP_SWITCHED_ON) && (ranked ? r->maxScale >= scale : scale <= kSingleMapScaleLimit);
     int64_t shift = 0;
