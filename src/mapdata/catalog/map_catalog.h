@@ -311,6 +311,7 @@ class VxMapCatalog : public VxOwnNewDelete {
   // Records, pools, path index and atlas header emptied; nothing notified.
   void emptyAtlas();
   void markCorrupted(VX_MAP_RECORD* r);
+  bool cellsHeld(uint32_t map) const;
   void assignKey(VX_MAP_RECORD* r);
   bool completeRecord(uint32_t map, int loadCoverage);
   void linkChildren(uint32_t map);
