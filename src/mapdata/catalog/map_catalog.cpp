@@ -191,9 +191,11 @@ int VxMapCatalog::UpLoadMap(uint32_t map) {
   };
   if (changed(VX_PROP_VERSION, uint16_t(r->version), true) || changed(VX_PROP_SUBVERSION, uint16_t(r->subVersion), true) ||
       changed(VX_PROP_UNIQUE_ID, r->uniqueId, false)) {
-    // The map file changed under the atlas: the whole atlas is made anew.
+    // The map file changed under the atlas: the whole atlas is made anew,
+    // at once or, while a walk holds record indices, when it ends.
     delete c;
-    if (m_document) m_document->CreateMapAtlas();
+    m_rebuildDue = true;
+    runDueRebuild();
     return 0;
   }
   if (form == 1) r->flags |= VX_MAP_CONTAINER;
@@ -202,6 +204,13 @@ int VxMapCatalog::UpLoadMap(uint32_t map) {
   assignKey(r);
   notify([map](VxMapCatalogNotifier* n) { n->MapUpLoaded(map); });
   return 1;
+}
+
+bool VxMapCatalog::runDueRebuild() {
+  if (!m_rebuildDue || m_walks) return false;
+  m_rebuildDue = false;
+  if (m_document) m_document->CreateMapAtlas();
+  return true;
 }
 
 void VxMapCatalog::UnLoadMap(uint32_t map, int force) {
