@@ -118,9 +118,34 @@ TEST_F(Pack, TheFirstStartBuildsTheCacheAndARefusedCopyIsReported) {
     vx_set_trace_folder(nullptr);
     const std::string traced = vxtest::ReadBytes(log + "errors.txt");
     const std::string building = "building the object dictionary cache '" + CachePath() + "'\r\n";
-    const std::string refused = "'" + CachePath() + "' is not restored\r\n";
+    const std::string refused = "dictionary copy '" + CachePath() + "' is not restored\r\n";
     EXPECT_EQ(traced.find(damaged ? building : refused), std::string::npos) << traced;
     EXPECT_NE(traced.find(damaged ? refused : building), std::string::npos) << traced;
+  }
+}
+
+// A copy with one byte changed is not used, and the next save replaces it
+// with a sound copy of the archive's dictionary.
+TEST_F(Pack, AFlippedByteInTheCopyIsRebuiltFromTheArchive) {
+  {
+    VxResources res;
+    ASSERT_EQ(Open(&res, "Resources.rsr"), 1);
+    VxDictionary* d = nullptr;
+    ASSERT_EQ(res.GetDictionary(u"Map", &d), 1);
+    res.SaveState();
+  }
+  std::string copy = vxtest::ReadBytes(CachePath());
+  ASSERT_GT(copy.size(), 200u);
+  copy[copy.size() / 2] = char(copy[copy.size() / 2] ^ 0x10);
+  vxtest::WriteBytes(CachePath(), copy);
+  for (const bool restored : {false, true}) {
+    VxResources res;
+    ASSERT_EQ(Open(&res, "Resources.rsr"), 1);
+    VxDictionary* d = nullptr;
+    ASSERT_EQ(res.GetDictionary(u"Map", &d), 1);
+    EXPECT_EQ(d->IsRestored(), restored);
+    EXPECT_GE(d->GetIndByObjCode(200), 0);
+    res.SaveState();
   }
 }
 
