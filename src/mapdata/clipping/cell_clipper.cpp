@@ -136,7 +136,7 @@ tagSIZE CCellClipper::BandGap(int32_t y) const {
 }
 
 int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, const short* heights) {
-  m_points.erase();
+  m_points.truncate(0);
   const auto at = [&](uint32_t i) {
     tagPOINT s;
     m_proj->UnitsToScreenAccPoint(points + i, &s);
@@ -244,7 +244,7 @@ uint32_t CCellClipper::SplitCut3D(short lowest, short highest, const _tag_POINT3
   m_lowest = lowest;
   m_highest = highest;
   m_heightStep = lowest < highest ? kHeightStep : 0;
-  m_points.erase();
+  m_points.truncate(0);
   if (!Add3DPoint(*a, false) || !Add3DPoint(*b, true)) {
     *out = nullptr;
     return 0;

@@ -31,7 +31,7 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   int InitByCell(VxProjection* proj, const cFrame* clip, const cFrame* band, uint32_t edges, long lowest,
                  long highest);
   void InitByFrame() { m_inputPoints = 0; }
-  void InitByObject() { m_pieces.erase(); }
+  void InitByObject() { m_pieces.truncate(0); }
   void SetFilteringGap(uint32_t g);
   // The 8 gap pairs of a tilted view, top band first (copied).
   void SetFilteringGaps(const tagSIZE* gaps);
