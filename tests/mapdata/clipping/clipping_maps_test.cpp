@@ -10,38 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/data_reader.h"
 #include "mapdata/cells/written_map.h"
 #include "mapdata/clipping/cell_clipper.h"
 #include "mapdata/clipping/clip_fixture.h"
 #include "mapdata/clipping/obj_assembler.h"
-#include "mapdata/resources/loaded_cells.h"
+#include "mapdata/clipping/map_objects.h"
 #include "projection/map_projection.h"
 
 namespace {
 
 const int kGrid = 4;
-const double kUnitsPerDegree = 4294967296.0 / 360;
 
-struct Edge {
-  uint32_t index, flags;
-  cFrame frame;
-  std::vector<tagPOINT> units;
-  std::vector<tagPOINT> screen;  // eighths of a pixel
-};
-
-struct Object {
-  bool area;
-  std::vector<std::vector<Edge>> paths;
+// What the tiles must add up to for one object.
+struct Measure {
   double whole = 0;     // unclipped length or signed area, eighths
   double clipped = 0;   // the sum over the tiles
   double tolerance = 1;
   bool full = false;    // some tile's record reached a limit
-};
-
-struct Cell {
-  VX_CELL_METRIC_INFO info;
-  std::vector<Object> objects;
 };
 
 double Length(const std::vector<tagPOINT>& p) {
@@ -60,51 +45,6 @@ double SignedArea(const std::vector<tagPOINT>& r) {
   return s / 2;
 }
 
-// Every line and area object of the map with its edges, read through
-// VxDataCell.
-bool ReadMap(const std::string& name, std::vector<Cell>* cells, cFrame* geo) {
-  OpenMap m;
-  int form = -1;
-  if (m.map.LoadMap(wide(mapPath(name + ".vxmap")).c_str(), &form, geo) != 1) return false;
-  for (uint32_t c = 0; c < m.map.GetCellsNumber(); ++c) {
-    VX_CELL_RECORD* rec = nullptr;
-    if (!m.map.GetCollectCellRecord(c, &rec)) return false;
-    std::unique_ptr<VxDataCell> cell(VxNewDataCell(&m.map));
-    if (!cell || cell->Load(rec->flags & 1, m.map.GetCellName(c), rec->offset, rec->length, m.map.GetDataReader(),
-                            0) != 1)
-      continue;  // not a data cell
-    VX_CELL_METRIC_INFO* info = nullptr;
-    cell->GetCellMetricInfo(&info);
-    Cell out{*info, {}};
-    for (uint32_t o = 1; o < info->objects; ++o) {
-      if (!cell->IsObjectValid(o)) continue;
-      uint32_t paths = 0;
-      tagPOINT at;
-      cFrame* frame = nullptr;
-      int has3d = 0;
-      const VX_OBJECT_LOCATION loc = cell->GetObjMetricInfo(o, &paths, &at, &frame, &has3d);
-      if (loc != VX_LOCATION_LINE && loc != VX_LOCATION_AREA) continue;
-      Object obj{loc == VX_LOCATION_AREA, {}};
-      for (uint32_t p = 0; p < (obj.area ? paths : std::min(paths, 1u)); ++p) {
-        uint32_t state = 0, edge = 0, flags = 0, count = 0;
-        cFrame pf, ef;
-        tagPOINT* pts = nullptr;
-        if (!cell->StartEdgesEnumeration(o, p, &pf, &state)) break;
-        obj.paths.emplace_back();
-        while (cell->GetNextEdge(o, p, &state, &edge, &flags, &ef, &count, &pts))
-          obj.paths.back().push_back({edge, flags, ef, std::vector<tagPOINT>(pts, pts + count), {}});
-      }
-      out.objects.push_back(std::move(obj));
-    }
-    cells->push_back(std::move(out));
-  }
-  return !cells->empty();
-}
-
-void SetCell(VxProjection& proj, const VX_CELL_METRIC_INFO& i) {
-  proj.SetMapProjection(i.originLon, i.originLat, i.stdLat, double(i.scale), double(i.unitsPerMetre));
-}
-
 // Grid lines strictly between the ends of a-b on one axis.
 int Crossed(int64_t a, int64_t b, int64_t first, int64_t step) {
   if (a > b) std::swap(a, b);
@@ -113,55 +53,44 @@ int Crossed(int64_t a, int64_t b, int64_t first, int64_t step) {
   return n;
 }
 
+// Both ends on the same grid line.
+bool OnLine(int64_t a, int64_t b, int64_t first, int64_t step) {
+  return a == b && (a - first) % step == 0;
+}
+
 class ClippingMaps : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ClippingMaps, TilesAddUpToTheWholeMap) {
-  std::vector<Cell> cells;
+  std::vector<cliptest::MapCell> cells;
   cFrame geo;
-  ASSERT_TRUE(ReadMap(GetParam(), &cells, &geo));
-  // A camera over the map's centre, turned by 17 degrees, the map about 3000
-  // pixels across.
+  ASSERT_TRUE(cliptest::ReadMapObjects(wide(mapPath(std::string(GetParam()) + ".vxmap")), &cells, &geo));
   VxProjection proj(false);
-  const GEO_POINT a = {geo.y1 / kUnitsPerDegree, geo.x1 / kUnitsPerDegree};
-  const GEO_POINT b = {geo.y2 / kUnitsPerDegree, geo.x2 / kUnitsPerDegree};
-  const GEO_POINT centre = {(a.lat + b.lat) / 2, (a.lon + b.lon) / 2};
-  unsigned scale = proj.ComputeScaleByFrame(a, b, cFrame(0, 0, 3000, 3000));
-  const double rotation = 17, pitch = 0;
-  proj.SetProjCamera(&scale, &centre, &rotation, &pitch);
-  const tagPOINT pivot = {2000, 2000};
-  proj.SetScreenGeo(&pivot);
-
-  // The screen extent of every point, then the tiles over it (pixels).
-  int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
-  for (Cell& c : cells) {
-    SetCell(proj, c.info);
-    for (Object& o : c.objects)
-      for (auto& path : o.paths)
-        for (Edge& e : path) {
-          e.screen.resize(e.units.size());
-          proj.UnitsToScreenAccPoints(unsigned(e.units.size()), e.units.data(), e.screen.data());
-          for (const tagPOINT& p : e.screen) {
-            x1 = std::min<int64_t>(x1, p.x), y1 = std::min<int64_t>(y1, p.y);
-            x2 = std::max<int64_t>(x2, p.x), y2 = std::max<int64_t>(y2, p.y);
-          }
-        }
-  }
+  cliptest::MapCamera(proj, geo, 3000);
+  const cFrame box = cliptest::ConvertToScreen(proj, &cells);
+  const int64_t x1 = box.x1, y1 = box.y1, x2 = box.x2, y2 = box.y2;
   ASSERT_LT(x1, x2);
   const int64_t px1 = x1 / 8 - 2, py1 = y1 / 8 - 2;
   const int64_t stepX = ((x2 / 8 + 2) - px1) / kGrid + 1, stepY = ((y2 / 8 + 2) - py1) / kGrid + 1;
 
   // The whole measures, and the rounding each crossing of a tile line allows.
-  for (Cell& c : cells)
-    for (Object& o : c.objects) {
+  std::vector<std::vector<Measure>> measures;
+  for (const cliptest::MapCell& c : cells) {
+    measures.emplace_back(c.objects.size());
+    for (size_t k = 0; k < c.objects.size(); ++k) {
+      const cliptest::MapObject& o = c.objects[k];
+      Measure& m = measures.back()[k];
       for (const auto& path : o.paths) {
         std::vector<tagPOINT> ring;
-        for (const Edge& e : path) {
-          if (!o.area) o.whole += Length(e.screen);
+        for (const cliptest::MapEdge& e : path) {
+          if (!o.area) m.whole += Length(e.screen);
           for (size_t i = 0; i + 1 < e.screen.size(); ++i) {
             const tagPOINT& p = e.screen[i];
             const tagPOINT& q = e.screen[i + 1];
             const int n = Crossed(p.x, q.x, 8 * px1, 8 * stepX) + Crossed(p.y, q.y, 8 * py1, 8 * stepY);
-            o.tolerance += o.area ? n * 0.5 * std::hypot(double(q.x) - p.x, double(q.y) - p.y) : 2.0 * n;
+            const double len = std::hypot(double(q.x) - p.x, double(q.y) - p.y);
+            m.tolerance += o.area ? n * 0.5 * len : 2.0 * n;
+            // A piece lying on a tile line belongs to the tiles on both sides.
+            if (!o.area && (OnLine(p.x, q.x, 8 * px1, 8 * stepX) || OnLine(p.y, q.y, 8 * py1, 8 * stepY))) m.tolerance += len;
           }
           if (o.area) {
             std::vector<tagPOINT> pts = e.screen;
@@ -169,14 +98,16 @@ TEST_P(ClippingMaps, TilesAddUpToTheWholeMap) {
             ring.insert(ring.end(), pts.begin(), pts.end());
           }
         }
-        if (o.area) o.whole += SignedArea(ring);
+        if (o.area) m.whole += SignedArea(ring);
       }
     }
+  }
 
   CCellClipper clipper;
   cMemStruct out(1, 4096);
-  for (Cell& c : cells) {
-    SetCell(proj, c.info);
+  for (size_t ci = 0; ci < cells.size(); ++ci) {
+    const cliptest::MapCell& c = cells[ci];
+    cliptest::SetCellProjection(proj, c.info);
     for (int tx = 0; tx < kGrid; ++tx)
       for (int ty = 0; ty < kGrid; ++ty) {
         const cFrame tile(int32_t(px1 + tx * stepX), int32_t(py1 + ty * stepY), int32_t(px1 + (tx + 1) * stepX),
@@ -184,10 +115,12 @@ TEST_P(ClippingMaps, TilesAddUpToTheWholeMap) {
         ASSERT_EQ(clipper.InitByCell(&proj, &tile, &tile, c.info.edges, c.info.minHeight, c.info.maxHeight), 1);
         clipper.InitByFrame();
         clipper.SetFilteringGap(0);
-        for (Object& o : c.objects) {
+        for (size_t k = 0; k < c.objects.size(); ++k) {
+          const cliptest::MapObject& o = c.objects[k];
+          Measure& m = measures[ci][k];
           clipper.InitByObject();
           for (const auto& path : o.paths)
-            for (const Edge& e : path)
+            for (const cliptest::MapEdge& e : path)
               ASSERT_EQ(clipper.ClipEdge(e.index, uint16_t(e.flags), &e.frame, uint32_t(e.units.size()),
                                          e.units.data()),
                         1);
@@ -202,15 +135,15 @@ TEST_P(ClippingMaps, TilesAddUpToTheWholeMap) {
           const std::vector<unsigned char> rec(all + 4, all + n);
           if (o.area) {
             const cliptest::AreaRecord r = cliptest::ReadArea(rec);
-            o.full = o.full || r.rings.size() == VX_MAX_RECORD_RINGS || r.partCounts.size() + 5 > VX_MAX_RECORD_PARTS;
-            o.clipped += cliptest::RecordArea(r);
+            m.full = m.full || r.rings.size() == VX_MAX_RECORD_RINGS || r.partCounts.size() + 5 > VX_MAX_RECORD_PARTS;
+            m.clipped += cliptest::RecordArea(r);
           } else {
             const cliptest::LineRecord r = cliptest::ReadLines(rec);
-            o.full = o.full || r.counts.size() == VX_MAX_RECORD_LINES;
+            m.full = m.full || r.counts.size() == VX_MAX_RECORD_LINES;
             for (size_t i = 0; i < r.counts.size(); ++i) {
               std::vector<tagPOINT> line;
               for (const cliptest::P3& p : r.Line(i)) line.push_back({p.x, p.y});
-              o.clipped += Length(line);
+              m.clipped += Length(line);
             }
           }
         }
@@ -219,16 +152,18 @@ TEST_P(ClippingMaps, TilesAddUpToTheWholeMap) {
 
   size_t lines = 0, areas = 0, full = 0, wrong = 0;
   double wholeLength = 0, wholeArea = 0;
-  for (const Cell& c : cells)
-    for (const Object& o : c.objects) {
+  for (size_t ci = 0; ci < cells.size(); ++ci)
+    for (size_t k = 0; k < cells[ci].objects.size(); ++k) {
+      const bool area = cells[ci].objects[k].area;
+      const Measure& o = measures[ci][k];
       if (o.full) {
         ++full;
         continue;
       }
-      (o.area ? areas : lines)++;
-      (o.area ? wholeArea : wholeLength) += std::fabs(o.whole);
+      (area ? areas : lines)++;
+      (area ? wholeArea : wholeLength) += std::fabs(o.whole);
       if (std::fabs(o.clipped - o.whole) > o.tolerance && wrong++ < 5)
-        ADD_FAILURE() << (o.area ? "area " : "line ") << o.whole << " clipped to " << o.clipped << " (tolerance "
+        ADD_FAILURE() << (area ? "area " : "line ") << o.whole << " clipped to " << o.clipped << " (tolerance "
                       << o.tolerance << ")";
     }
   EXPECT_EQ(wrong, 0u);
