@@ -9,9 +9,7 @@
 #include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 #include "foundation/xml/xml_document.h"
-
-// An object's attributes, handed to variant selection and not read there.
-struct VX_ATTRIBUTE;
+#include "resources/object_attribute.h"
 
 // The compiled records. Colours are 0x00BBGGRR (the file holds 0xRRGGBB);
 // texts point into the document; handles start at 0xFFFFFFFF (not resolved),
