@@ -99,6 +99,31 @@ TEST_F(Pack, ADamagedCopyIsIgnoredAndTheXmlUsed) {
   EXPECT_GE(d->GetIndByObjCode(200), 0);
 }
 
+// A copy with one byte changed is not used, and the next save replaces it
+// with a sound copy of the archive's dictionary.
+TEST_F(Pack, AFlippedByteInTheCopyIsRebuiltFromTheArchive) {
+  {
+    VxResources res;
+    ASSERT_EQ(Open(&res, "Resources.rsr"), 1);
+    VxDictionary* d = nullptr;
+    ASSERT_EQ(res.GetDictionary(u"Map", &d), 1);
+    res.SaveState();
+  }
+  std::string copy = vxtest::ReadBytes(CachePath());
+  ASSERT_GT(copy.size(), 200u);
+  copy[copy.size() / 2] = char(copy[copy.size() / 2] ^ 0x10);
+  vxtest::WriteBytes(CachePath(), copy);
+  for (const bool restored : {false, true}) {
+    VxResources res;
+    ASSERT_EQ(Open(&res, "Resources.rsr"), 1);
+    VxDictionary* d = nullptr;
+    ASSERT_EQ(res.GetDictionary(u"Map", &d), 1);
+    EXPECT_EQ(d->IsRestored(), restored);
+    EXPECT_GE(d->GetIndByObjCode(200), 0);
+    res.SaveState();
+  }
+}
+
 TEST_F(Pack, AnUnfinishedSaveIsDeletedAndNeverRead) {
   const std::string temp = dir_.str() + "/map_objects._bxml";
   vxtest::WriteBytes(temp, "half of a copy");
