@@ -228,7 +228,7 @@ TEST(SamplePackTables, ReadBackWhatTheSourcesSay) {
     if (kind == "road") {
       unsigned width, fore, back, foreNight, backNight, prior;
       in >> width >> fore >> back >> foreNight >> backNight >> prior;
-      const VX_PRES_LINE_PARAMS* row = map.GetRoadLineInfo(cls);
+      const VX_LINE_DRAW_PARAMS* row = map.GetRoadLineInfo(cls);
       ASSERT_NE(row, nullptr) << line;
       EXPECT_EQ(row->width, width) << line;
       EXPECT_EQ(row->colorFor, fore) << line;
