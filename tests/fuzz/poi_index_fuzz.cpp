@@ -11,7 +11,7 @@
 
 #include "datafiles/memory_stream.h"
 #include "foundation/containers/record_array.h"
-#include "mapdata/cells/data_cell.h"
+#include "resources/object_attribute.h"
 #include "search/poi_index_reader.h"
 
 namespace {

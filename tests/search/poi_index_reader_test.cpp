@@ -16,7 +16,7 @@
 
 #include "datafiles/memory_stream.h"
 #include "foundation/containers/record_array.h"
-#include "mapdata/cells/data_cell.h"
+#include "resources/object_attribute.h"
 #include "search/monaco_indexes.h"
 #include "support/alloc_sweep.h"
 
