@@ -91,6 +91,7 @@ bool VxBandMesh::Reserve(int segments) {
 
 bool VxBandMesh::Build(int n, const jXY* p, int width) {
   m_cornerCount = m_triangles = m_segments = 0;
+  m_halfWidth = width * 0.5;
   if (n < 2) return true;
   if (!Reserve(n - 1)) return false;
   for (int i = 0; i + 1 < n; ++i) {
@@ -140,13 +141,17 @@ void VxBandMesh::Join(int s) {
   const double rx = double(a1.x) - a0.x, ry = double(a1.y) - a0.y;
   const double sx = double(b1.x) - b0.x, sy = double(b1.y) - b0.y;
   const double den = rx * sy - ry * sx;
-  if (den == 0) return;
   const double qx = double(b0.x) - a0.x, qy = double(b0.y) - a0.y;
-  const double t = (qx * sy - qy * sx) / den, u = (qx * ry - qy * rx) / den;
-  if (t < 0 || t > 1 || u < 0 || u > 1) return;
-  const jXY meet = {vxlong(std::lround(a0.x + t * rx)), vxlong(std::lround(a0.y + t * ry))};
-  a1 = meet;
-  b0 = meet;
+  const double t = den != 0 ? (qx * sy - qy * sx) / den : -1, u = den != 0 ? (qx * ry - qy * rx) / den : -1;
+  if (t >= 0 && t <= 1 && u >= 0 && u <= 1) {
+    const jXY meet = {vxlong(std::lround(a0.x + t * rx)), vxlong(std::lround(a0.y + t * ry))};
+    a1 = meet;
+    b0 = meet;
+  } else if (!IdealSidesMeet(cross)) {
+    return;
+  }
+  // Where only the rounded offsets keep nearly parallel inner sides apart,
+  // their overlap stays and the bevel still closes the outer gap.
   m_turns[s] = uint8_t(code);
   int* tri = m_tri + 3 * m_triangles++;
   const int pb = 4 * (s - 1), cb = 4 * s;
@@ -155,6 +160,14 @@ void VxBandMesh::Join(int s) {
   } else {
     tri[0] = pb + 3, tri[1] = cb + 2, tri[2] = pb + 0;
   }
+}
+
+// The exact band's inner sides meet h tan(turn / 2) before the joint: within
+// both segments unless one is too short.
+bool VxBandMesh::IdealSidesMeet(double cross) const {
+  const double l0 = std::hypot(m_prevDx, m_prevDy), l1 = std::hypot(m_dx, m_dy);
+  const double dot = m_prevDx * m_dx + m_prevDy * m_dy;
+  return m_halfWidth * (l0 * l1 - dot) <= std::min(l0, l1) * std::fabs(cross);
 }
 
 void VxFillTriangle(VIEWPORT* vp, const jXY& a, const jXY& b, const jXY& c, uint16_t colour) {

@@ -36,6 +36,7 @@ class VxBandMesh {
   bool Reserve(int segments);
   void AddSegment(const jXY& a, const jXY& b, int width);
   void Join(int s);
+  bool IdealSidesMeet(double cross) const;
 
   bool m_heapOnly;
   jXY* m_corners = m_stackCorners;
@@ -43,6 +44,7 @@ class VxBandMesh {
   uint8_t* m_turns = m_stackTurns;
   void* m_heap = nullptr;
   int m_cornerCount = 0, m_triangles = 0, m_segments = 0;
+  double m_halfWidth = 0;
   double m_prevDx = 0, m_prevDy = 0, m_dx = 0, m_dy = 0;  // of the last two drawn segments
   jXY m_stackCorners[4 * (kStackPoints - 1)];
   int m_stackTri[3 * 3 * (kStackPoints - 1)];
