@@ -24,7 +24,6 @@ struct DashPen {
   double width;
 
   void Piece(const DBL_POINT& a, const DBL_POINT& b) const {
-    if (a.x == b.x && a.y == b.y) return;
     if (!lean) {
       device->WideLineAA(a.x, a.y, b.x, b.y);
       return;

@@ -35,9 +35,14 @@ struct Walk {
   }
 
   template <class Piece>
+  void Draw(const DBL_POINT& a, const DBL_POINT& b, Piece& piece) const {
+    if (drawn && (a.x != b.x || a.y != b.y)) piece(a, b);
+  }
+
+  template <class Piece>
   void Segment(const DBL_POINT& p, const DBL_POINT& q, double len, Piece& piece) {
     if (len <= remain) {  // a repeated point ends a fresh piece unused
-      if (drawn) piece(p, q);
+      Draw(p, q, piece);
       remain -= len;
       if (remain == 0) Advance();
       return;
@@ -46,14 +51,14 @@ struct Walk {
     double start = 0, end = remain > 0 ? remain : Value();
     for (int pieces = 1;; ++pieces) {
       if (end >= len) {
-        if (drawn) piece(At(p, q, len, start), q);
+        Draw(At(p, q, len, start), q, piece);
         if (end - len > 1.0)
           remain = end - len;
         else
           Advance();
         return;
       }
-      if (drawn) piece(At(p, q, len, start), At(p, q, len, end));
+      Draw(At(p, q, len, start), At(p, q, len, end), piece);
       Advance();
       if (pieces >= 10001) return;  // the rest of the segment is abandoned
       start = end;
@@ -64,7 +69,7 @@ struct Walk {
 
 }  // namespace vxdash
 
-// Calls piece(a, b) for every drawn piece of the polyline, the list used
+// Calls piece(a, b) for every drawn piece of some length, the list used
 // cyclically from a drawn piece of the first value at the first point. A
 // segment longer than 1,000,000 ends the line.
 template <class Piece>
