@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "device/gl_functions.h"
-#include "device/opengl_draw_stack.h"
+#include "device/gl/gl_functions.h"
+#include "device/gl/opengl_draw_stack.h"
 
 namespace {
 void NoCapability(GLenum) {}

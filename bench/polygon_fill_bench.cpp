@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "graphics/polygon_builder.h"
-#include "graphics/polygon_fill.h"
-#include "graphics/viewport.h"
+#include "graphics/polygons/polygon_builder.h"
+#include "graphics/polygons/polygon_fill.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 

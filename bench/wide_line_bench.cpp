@@ -9,8 +9,8 @@
 
 #include "bench_ratio.h"
 #include "graphics/lines/lines.h"
-#include "graphics/polygon_builder.h"
-#include "graphics/viewport.h"
+#include "graphics/polygons/polygon_builder.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 

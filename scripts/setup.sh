@@ -11,7 +11,7 @@ PACKAGES=(
   libpng-dev libcairo2-dev
   default-jdk-headless
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  gpsbabel
+  gpsbabel osmium-tool
   imagemagick python3
   python3-freetype fonts-dejavu-core libfreetype-dev
 )

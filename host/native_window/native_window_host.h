@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "device/egl_functions.h"
+#include "device/gl/egl_functions.h"
 
 struct ANativeWindow;
 

@@ -5,7 +5,7 @@
 #include "datafiles/data_reader.h"
 #include "foundation/text/text_case.h"
 #include "foundation/text/text_convert.h"
-#include "graphics/bitmap_file.h"
+#include "graphics/bitmaps/bitmap_file.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
-#include "graphics/bitmap.h"
-#include "graphics/palette_type.h"
+#include "graphics/bitmaps/bitmap.h"
+#include "graphics/viewport/palette_type.h"
 
 class VxDataReader;
 

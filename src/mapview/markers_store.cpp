@@ -1,5 +1,6 @@
 #include "mapview/markers_store.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,8 +30,11 @@ bool sameIgnoringCase(const VXString& a, const VXString& b) {
 // The line format cannot carry line breaks anywhere nor a "|" in the text
 // (the reader splits from the end at the last three): those become blanks,
 // so a stored value can never turn into another entry on the next load.
+// A name that starts with "#" would read as a comment line, so a leading "#"
+// or backslash gets a backslash in front, which the reader takes off again.
 std::string field(const VXString& s, bool isText) {
   VXString clean(s);
+  if (!isText && !clean.empty() && (clean[0] == u'#' || clean[0] == u'\\')) clean.insert(clean.begin(), u'\\');
   for (vxchar& c : clean)
     if (c == u'\r' || c == u'\n' || (isText && c == u'|')) c = u' ';
   char buf[4 * 256 + 4];
@@ -48,6 +52,20 @@ std::string field(const VXString& s, bool isText) {
 bool exists(const VXString& path) {
   char name[4 * 256 + 4];
   return Wide2Char(VX_CP_UTF8, 0, path.c_str(), -1, name, sizeof name) >= 0 && access(name, F_OK) == 0;
+}
+
+bool plausible(const GEO_POINT& p) {
+  return std::isfinite(p.lat) && std::isfinite(p.lon) && std::fabs(p.lat) <= 90.0 && std::fabs(p.lon) <= 180.0;
+}
+
+// A coordinate field: the whole of [from, to) one finite decimal number.
+bool coordinate(const std::string& line, size_t from, size_t to, double* out) {
+  const std::string text = line.substr(from, to - from);
+  char* end = nullptr;
+  *out = std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end == 0;
 }
 
 VXString wideOf(unsigned codePage, const char* s, size_t n) {
@@ -121,6 +139,9 @@ bool VXMarkersStore::Save() {
     std::string out = "1|" + field(m_name, false) + "|65001\n";
     char num[96];
     for (const VXMarker& m : m_markers) {
+      // What the reader would skip is not written, so a save, load and save
+      // gives the same file.
+      if (m.name.empty() || !plausible(m.point)) continue;
       std::snprintf(num, sizeof num, "|%.8f|%.8f\n", m.point.lat, m.point.lon);
       out += field(m.name, false) + "|" + field(m.text, true) + num;
     }
@@ -159,18 +180,27 @@ bool VXMarkersStore::Load() {
         line.substr(0, a).find_first_not_of("0123456789 ") != std::string::npos)
       return false;
     const unsigned codePage = unsigned(std::strtoul(line.c_str() + b + 1, nullptr, 10));
+    unsigned lineNumber = 1, damaged = 0;
     while (nextLine(&line)) {
+      ++lineNumber;
       if (line.empty() || line[0] == '#') continue;
       const size_t lon = line.rfind('|');
       const size_t lat = lon == std::string::npos || lon == 0 ? std::string::npos : line.rfind('|', lon - 1);
       const size_t txt = lat == std::string::npos || lat == 0 ? std::string::npos : line.rfind('|', lat - 1);
       if (txt == std::string::npos || txt == 0) continue;  // missing separators or an empty name
-      GEO_POINT p{std::strtod(line.c_str() + lat + 1, nullptr), std::strtod(line.c_str() + lon + 1, nullptr)};
-      const VXString name = wideOf(codePage, line.data(), txt);
+      GEO_POINT p{0, 0};
+      if (!coordinate(line, lat + 1, lon, &p.lat) || !coordinate(line, lon + 1, line.size(), &p.lon) ||
+          !plausible(p)) {
+        if (!damaged++) trace(u"history file %s: damaged line %u skipped", path.c_str(), lineNumber);
+        continue;
+      }
+      VXString name = wideOf(codePage, line.data(), txt);
       const VXString desc = wideOf(codePage, line.data() + txt + 1, lat - txt - 1);
+      if (!name.empty() && name[0] == u'\\') name.erase(name.begin());
       if (name.empty()) continue;
       AddMarker(&p, name.c_str(), false, desc.c_str());
     }
+    if (damaged > 1) trace(u"history file %s: %u damaged lines skipped", path.c_str(), damaged);
     return true;
   } catch (const std::bad_alloc&) {
     ClearMarkers();

@@ -14,6 +14,65 @@ namespace {
 bool isCut(vxchar c) { return c == u' ' || c == u'='; }
 bool isLineEnd(vxchar c) { return c == u'\r' || c == u'\n'; }
 
+// The line format cannot hold a line break, a blank or "=" in a key, a value
+// that starts with a blank or "=", or an empty key or value; such units are
+// written as a backslash and a letter ("\0" stands for an empty text), so a
+// saved entry never splits into two or loses its value. A backslash is
+// written doubled; one before any other unit is read as it stands, so the
+// package descriptions of other writers keep their meaning.
+const struct {
+  vxchar unit, letter;
+} kEscapes[] = {{u'\\', u'\\'}, {u' ', u's'}, {u'=', u'e'}, {u'\r', u'r'}, {u'\n', u'n'}};
+
+vxchar escapeLetter(vxchar c) {
+  for (const auto& e : kEscapes)
+    if (e.unit == c) return e.letter;
+  return 0;
+}
+
+// "\0" is the empty text: it decodes to nothing.
+vxchar unescaped(vxchar letter, bool* known) {
+  *known = true;
+  for (const auto& e : kEscapes)
+    if (e.letter == letter) return e.unit;
+  *known = letter == u'0';
+  return 0;
+}
+
+// Decodes [p, end) in place (the text only shrinks) and terminates it.
+void unescapeInPlace(vxchar* p, vxchar* end) {
+  vxchar* out = p;
+  for (; p < end; ++p) {
+    bool known = false;
+    const vxchar c = (*p == u'\\' && p + 1 < end) ? unescaped(p[1], &known) : 0;
+    if (!known) {
+      *out++ = *p;
+      continue;
+    }
+    if (c) *out++ = c;
+    ++p;
+  }
+  *out = 0;
+}
+
+// Appends `text` in its saved form; in a key every blank and "=" is escaped,
+// in a value only a leading one (the parser skips those before the value).
+void appendEscaped(vx_vector<vxchar>* out, const vxchar* text, bool isKey) {
+  if (!*text) {
+    out->insert(out->end(), {u'\\', u'0'});
+    return;
+  }
+  for (const vxchar* p = text; *p; ++p) {
+    const vxchar letter = escapeLetter(*p);
+    const bool plainCut = isCut(*p) && !isKey && p != text;
+    if (!letter || plainCut) {
+      out->push_back(*p);
+    } else {
+      out->insert(out->end(), {u'\\', letter});
+    }
+  }
+}
+
 }  // namespace
 
 VxSettings::VxSettings() : m_keys(256, 512), m_pool(2, 512) {}
@@ -39,8 +98,8 @@ bool VxSettings::parse(vxchar* text, unsigned length) {
     vxchar* value = cut;
     while (value < lineEnd && isCut(*value)) ++value;
     if (value == lineEnd) continue;
-    *cut = 0;
-    *lineEnd = 0;
+    unescapeInPlace(line, cut);
+    unescapeInPlace(value, lineEnd);
     const unsigned at = addValue(value);
     if (at == 0xFFFFFFFF || m_keys.addSortedStrW(line, at) < 0) return false;
   }
@@ -145,8 +204,10 @@ int VxSettings::Save(const vxchar* path) {
       unsigned at = 0;
       if (!m_keys.getByPositW(i, &key, &at) || at >= m_pool.getCount()) continue;
       const vxchar* value = reinterpret_cast<const vxchar*>(m_pool.getByIndex(at, nullptr));
-      for (const vxchar* part : {key, u"=", value, u"\r\n"})
-        out.insert(out.end(), part, part + std::char_traits<char16_t>::length(part));
+      appendEscaped(&out, key, true);
+      out.push_back(u'=');
+      appendEscaped(&out, value, false);
+      out.insert(out.end(), {u'\r', u'\n'});
     }
     const VXString temp = m_path + u".tmp";
     return VxDurableReplace(temp.c_str(), m_path.c_str(), out.data(), out.size() * 2) ? 1 : 0;

@@ -2,8 +2,12 @@
 // lines, GPS-loss marks and event comments.
 #include "mapview/track_recorder.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstring>
 
+#include "foundation/diagnostics/trace.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/time/local_clock.h"
 #include "platform/folders.h"
@@ -15,6 +19,50 @@ void Narrow(const VXString& text, char* out, size_t size) {
   size_t n = 0;
   for (; n + 1 < size && n < text.size(); ++n) out[n] = static_cast<char>(text[n] & 0xFF);
   out[n] = 0;
+}
+
+// The length of f up to and including its last line end; 0 when it holds none.
+long WholeLinesLength(FILE* f) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return 0;
+  long end = std::ftell(f);
+  char chunk[256];
+  while (end > 0) {
+    const long from = end > long(sizeof chunk) ? end - long(sizeof chunk) : 0;
+    if (std::fseek(f, from, SEEK_SET) != 0) return 0;
+    const size_t n = std::fread(chunk, 1, size_t(end - from), f);
+    if (n != size_t(end - from)) return 0;
+    for (size_t i = n; i > 0; --i) {
+      if (chunk[i - 1] == '\n') return from + long(i);
+    }
+    end = from;
+  }
+  return 0;
+}
+
+// A kill while a line was being written leaves it torn; appending to it would
+// glue the next fix onto the fragment and invent a point, so the fragment is
+// cut off first. The length kept is returned.
+long CutTornLine(FILE* f, const VXString& path) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return 0;
+  const long size = std::ftell(f);
+  const long keep = size > 0 ? WholeLinesLength(f) : 0;
+  if (keep < size) {
+    std::fflush(f);
+    if (ftruncate(fileno(f), keep) == 0) {
+      trace(u"track file %s: torn last line cut", path.c_str());
+    }
+  }
+  std::fseek(f, 0, SEEK_END);
+  return keep;
+}
+
+// Feet as the plt line holds them; a huge altitude is clamped rather than
+// overflowing the integer.
+int Feet(int altitude) {
+  const double feet = altitude * kFeetPerMetre;
+  if (feet >= double(INT_MAX)) return INT_MAX;
+  if (feet <= double(INT_MIN)) return INT_MIN;
+  return static_cast<int>(feet);
 }
 }  // namespace
 
@@ -98,10 +146,8 @@ FILE* CTrackProc::OpenDayFile() {
   m_file = nullptr;
   VXCreateDirectory(m_folder.c_str(), nullptr);
   const VXString path = Folder() + name;
-  FILE* probe = vxwfopen(path.c_str(), u"r");
-  if (probe) std::fclose(probe);
-  m_file = vxwfopen(path.c_str(), u"a");
-  if (m_file && IsPlt() && !probe) {
+  m_file = vxwfopen(path.c_str(), u"a+");
+  if (m_file && CutTornLine(m_file, path) == 0 && IsPlt()) {
     char narrow[260];
     Narrow(name, narrow, sizeof narrow);
     std::fprintf(m_file,
@@ -124,7 +170,7 @@ void CTrackProc::WritePoint(FILE* f, double latitude, double longitude, int code
   VXGetLocalTime(&now);
   const double day = GetCurrentDoubleTimeUtc();
   char feet[16] = "-777";
-  if (altitude != -1000) std::snprintf(feet, sizeof feet, "%d", static_cast<int>(altitude * kFeetPerMetre));
+  if (altitude != -1000) std::snprintf(feet, sizeof feet, "%d", Feet(altitude));
   std::fprintf(f, "%.6f,%.6f,%d,%s,%.7f,%04d-%02d-%02d,%02d-%02d-%02d\n", latitude, longitude, code,
                feet, day, now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
 }

@@ -14,7 +14,8 @@
 
 namespace {
 const double kEarthRadius = 6.37e6;
-const double kRadPerDegree = 3.14159265358979323846 / 180.0;
+const double kPi = 3.14159265358979323846;
+const double kRadPerDegree = kPi / 180.0;
 const char kFormat[] = "%lf %lf %lf %lf %lf %lf %lf %lf %lf";
 
 // "roadcomp._dat" beside "roadcomp.dat", as the program's other saves name
@@ -49,7 +50,11 @@ void VXRoadComputer::AddVal(int tick, double latitude, double longitude, double 
   if (chained && (moving || speed != 0.0)) {
     moving = 1;
     const double north = (lat - lastLatitude) * kEarthRadius;
-    const double east = (lon - lastLongitude) * kEarthRadius * std::cos(lat);
+    // A step across the 180th meridian is short, not most of the way round.
+    double dLon = lon - lastLongitude;
+    if (dLon > kPi) dLon -= 2 * kPi;
+    if (dLon <= -kPi) dLon += 2 * kPi;
+    const double east = dLon * kEarthRadius * std::cos(lat);
     const double d = std::sqrt(north * north + east * east);
     const double dt = static_cast<uint32_t>(static_cast<uint32_t>(tick) - lastTick) / 1000.0;
     for (int i = 0; i < 3; ++i) {

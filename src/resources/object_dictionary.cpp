@@ -7,8 +7,10 @@
 #include <new>
 #include <string>
 
+#include "foundation/checksums/standard_crc32.h"
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
+#include "foundation/storage/binary_file.h"
 #include "foundation/text/string_proc.h"
 #include "resources/exact_name.h"
 
@@ -17,6 +19,16 @@ namespace {
 const vxchar* const kDoc = u"XML";
 // Value lists map values to slots; a hostile "val" must not size a huge table.
 const vxlong kMaxListValue = 0xFFFF;
+
+const vxulong kTrailerTag = 0x4B435842;  // the bytes "BXCK"
+
+void putU32(unsigned char* p, vxulong v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+vxulong getU32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<vxulong>(p[3]) << 24);
+}
 
 // "flags" are written in binary digits without a prefix ("10000" is 16).
 vxulong binaryDigits(const vxchar* text) {
@@ -90,9 +102,37 @@ int VxDictionary::finishLoad() {
   return 1;
 }
 
+// The image alone cannot tell a flipped byte in a name, a flags word or the
+// sort index from the real thing, so the whole copy is read and checked
+// against its trailer before the image checks run.
 int VxDictionary::RestoreFromFile(const vxchar* path) {
   m_restored = false;
-  return finishRestore(m_xml.restoreAsOneBlock(path));
+  m_xml.reset();
+  vx_vector<unsigned char> bytes;
+  const int read = VxFailOnNoMemory("read a dictionary copy", [&] {
+    cBinaryFile f;
+    if (!path || !f.openW(path)) return 0;
+    const long length = f.getLength();
+    if (length < 0 || length > 0x7FFFFFFF) return 0;
+    bytes.resize(static_cast<size_t>(length));
+    return length == 0 || (f.positFromBeg(0) && f.readTestLength(bytes.data(), static_cast<unsigned>(length))) ? 1 : 0;
+  });
+  if (read && RestoreFromCopy(bytes.data(), bytes.size())) return 1;
+  if (path) trace(u"dictionary copy '%s' is not restored", path);
+  return 0;
+}
+
+int VxDictionary::RestoreFromCopy(const unsigned char* data, size_t size) {
+  m_restored = false;
+  m_xml.reset();
+  if (!data || size < kTrailerSize) return 0;
+  const size_t image = size - kTrailerSize;
+  if (getU32(data + image + 4) != kTrailerTag || image > 0xFFFFFFFFu ||
+      getU32(data + image) != PTQ2_Crc32(data, static_cast<vxulong>(image))) {
+    trace("dictionary copy does not match its checksum");
+    return 0;
+  }
+  return RestoreFromImage(data, image);
 }
 
 int VxDictionary::RestoreFromImage(const unsigned char* data, size_t size) {
@@ -115,7 +155,21 @@ int VxDictionary::finishRestore(int restored) {
 int VxDictionary::StoreToFile() {
   const vxchar* path = m_cachePath.getPathU();
   if (!path || !m_xml.getRecordsNumber()) return 0;
-  return m_xml.store(path);
+  return VxFailOnNoMemory("store a dictionary copy", [&] {
+    vx_vector<unsigned char> bytes;
+    if (!m_xml.storeImage(&bytes) || bytes.size() > 0xFFFFFFFFu - kTrailerSize) return 0;
+    const size_t image = bytes.size();
+    bytes.resize(image + kTrailerSize);
+    putU32(bytes.data() + image, PTQ2_Crc32(bytes.data(), static_cast<vxulong>(image)));
+    putU32(bytes.data() + image + 4, kTrailerTag);
+    cBinaryFile f;
+    if (!f.createW(path, true)) return 0;
+    if (!f.write(bytes.data(), static_cast<unsigned>(bytes.size()))) {
+      f.abort();
+      return 0;
+    }
+    return f.close();
+  });
 }
 
 void VxDictionary::SetRestorePath(const vxchar* path) { m_cachePath.setFileNameU(path); }

@@ -34,10 +34,17 @@ class VxDictionary : public VxOwnNewDelete {
   VxDictionary(const VxDictionary&) = delete;
   VxDictionary& operator=(const VxDictionary&) = delete;
 
-  // Loading and the cache file.
+  // Loading and the cache file. The file is the document's image followed by
+  // a trailer (its standard CRC-32, then the bytes "BXCK"); a copy whose
+  // trailer is missing or does not match is refused, so it is rebuilt from
+  // the archive.
+  static constexpr size_t kTrailerSize = 8;
   int LoadFromXml(const vxchar* text);
   int RestoreFromFile(const vxchar* path);
-  // The same from the bytes of a cache file (the fuzz target's entry).
+  // The same from the bytes of a whole cache file.
+  int RestoreFromCopy(const unsigned char* data, size_t size);
+  // The same from the image alone, the trailer already checked (the fuzz
+  // target's entry).
   int RestoreFromImage(const unsigned char* data, size_t size);
   int StoreToFile();
   void SetRestorePath(const vxchar* path);

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "device/egl_functions.h"
+#include "device/gl/egl_functions.h"
 
 namespace {
 typedef void* (*FromSurface)(JNIEnv*, jobject);

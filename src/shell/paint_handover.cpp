@@ -3,8 +3,8 @@
 
 #include <mutex>
 
-#include "graphics/system_buffer.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/system_buffer.h"
+#include "graphics/viewport/viewport.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
 #include "shell/host_signals.h"

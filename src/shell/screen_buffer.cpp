@@ -1,7 +1,7 @@
 // The system buffer, the frame sink registration and the viewport listener.
 #include "shell/screen_buffer.h"
 
-#include "graphics/system_buffer.h"
+#include "graphics/viewport/system_buffer.h"
 #include "shell/paint_handover.h"
 #include "shell/startup/memory_indicator.h"
 

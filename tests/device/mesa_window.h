@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "device/egl_functions.h"
+#include "device/gl/egl_functions.h"
 #include "native_window_host.h"
 
 namespace vxtest {

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/bitmap_file.h"
-#include "graphics/bitmap_library.h"
-#include "graphics/bitmap_memory.h"
-#include "graphics/bitmap_pixels.h"
+#include "graphics/bitmaps/bitmap_file.h"
+#include "graphics/bitmaps/bitmap_library.h"
+#include "graphics/bitmaps/bitmap_memory.h"
+#include "graphics/bitmaps/bitmap_pixels.h"
 
 namespace {
 

@@ -39,7 +39,10 @@ std::vector<uint8_t> SeedImage() {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   unlink(path);
-  if (bytes.empty()) __builtin_trap();  // the target would fuzz nothing but the header checks
+  // The image without the copy's checksum trailer: flips must reach the
+  // image checks, not stop at the checksum.
+  if (bytes.size() <= VxDictionary::kTrailerSize) __builtin_trap();  // the target would fuzz nothing but the header checks
+  bytes.resize(bytes.size() - VxDictionary::kTrailerSize);
   return bytes;
 }
 

@@ -10,13 +10,13 @@
 
 #include "foundation/geometry/direction_tool.h"
 #include "graphics/lines/glued_lines.h"
-#include "graphics/gradients.h"
+#include "graphics/shapes/gradients.h"
 #include "graphics/lines/lines.h"
-#include "graphics/pixel_format.h"
-#include "graphics/polygon_builder.h"
-#include "graphics/polygon_fill.h"
-#include "graphics/rectangles.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/polygons/polygon_builder.h"
+#include "graphics/polygons/polygon_fill.h"
+#include "graphics/shapes/rectangles.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/pixel_format.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/viewport/viewport.h"
 #include "support/png_file.h"
 
 namespace vxtest {

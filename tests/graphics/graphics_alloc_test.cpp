@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "graphics/polygon_builder.h"
-#include "graphics/polygon_fill.h"
-#include "graphics/rectangles.h"
-#include "graphics/system_buffer.h"
-#include "graphics/viewport.h"
+#include "graphics/polygons/polygon_builder.h"
+#include "graphics/polygons/polygon_fill.h"
+#include "graphics/shapes/rectangles.h"
+#include "graphics/viewport/system_buffer.h"
+#include "graphics/viewport/viewport.h"
 #include "support/alloc_sweep.h"
 
 namespace {

@@ -88,6 +88,13 @@ inline ExpectedMap readExpectations(const std::string& path) {
 
 inline std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-inline std::string mapPath(const std::string& name) { return std::string(VX_TEST_MAPS) + "/" + name; }
+// The Monaco map and its expectation text are made in a folder of their own.
+inline std::string mapPath(const std::string& name) {
+  if (name.rfind("monaco.", 0) == 0) {
+    const std::string map = VX_MONACO_MAP;
+    return map.substr(0, map.rfind('/') + 1) + name;
+  }
+  return std::string(VX_TEST_MAPS) + "/" + name;
+}
 
 }  // namespace

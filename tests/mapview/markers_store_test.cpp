@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "support/alloc_sweep.h"
@@ -134,6 +135,69 @@ TEST_F(MarkersStore, ValuesTheLineFormatCannotCarryPlantNothing) {
   ASSERT_TRUE(back.Load());
   ASSERT_EQ(back.GetSizeMarkers(), 1);
   EXPECT_EQ(back.GetMarkerByNdx(0)->point.lat, 7);
+}
+
+// A name that starts with "#" (or a backslash) comes back as it was, not
+// as a comment line.
+TEST_F(MarkersStore, ANameStartingWithACommentMarkComesBack) {
+  add(u"#1 Diner", u"Route 66", 5);
+  add(u"\\share", u"", 6);
+  add(u"\\#x", u"t", 7);
+  ASSERT_TRUE(history.Save());
+  const std::string first = readFile();
+  ASSERT_TRUE(history.Load());
+  ASSERT_EQ(history.GetSizeMarkers(), 3);
+  EXPECT_EQ(history.GetMarkerByNdx(0)->name, VXString(u"\\#x"));
+  EXPECT_EQ(history.GetMarkerByNdx(1)->name, VXString(u"\\share"));
+  EXPECT_EQ(history.GetMarkerByNdx(2)->name, VXString(u"#1 Diner"));
+  EXPECT_EQ(history.GetMarkerByNdx(2)->point.lat, 5);
+  ASSERT_TRUE(history.Save());
+  EXPECT_EQ(readFile(), first);
+}
+
+// A coordinate that is no finite number in range makes the line damaged:
+// it is skipped, never read as a marker at NaN or at (0, 0).
+TEST_F(MarkersStore, CoordinatesThatAreNoNumbersDamageTheLine) {
+  for (const char* bad : {"A|t|nan|2", "B|t|1|inf", "C|t|north|east", "D|t||", "E|t|1.5x|2", "F|t|95|2", "G|t|1|-181"}) {
+    writeFile(std::string("1|history|65001\n") + bad + "\nGood|t|10.25|-20.5\n");
+    ASSERT_TRUE(history.Load());
+    ASSERT_EQ(history.GetSizeMarkers(), 1) << bad;
+    EXPECT_EQ(history.GetMarkerByNdx(0)->name, VXString(u"Good"));
+    EXPECT_EQ(history.GetMarkerByNdx(0)->point.lon, -20.5);
+  }
+}
+
+std::u16string randomText(std::mt19937* rng) {
+  static const char16_t kSpecial[] = {u'#', u'\\', u'|', u'\r', u'\n', u' ', u'1', u'.', 0x0416, 0x6771, 0xD83D};
+  std::uniform_int_distribution<int> len(0, 10), pick(0, 2), unit(1, 0xFFFF);
+  std::uniform_int_distribution<int> special(0, int(sizeof kSpecial / sizeof kSpecial[0]) - 1);
+  std::u16string text;
+  for (int n = len(*rng); n > 0; --n) text.push_back(pick(*rng) ? kSpecial[special(*rng)] : char16_t(unit(*rng)));
+  return text;
+}
+
+// Property: for random names and texts, save, load and save gives the same
+// file, and every named marker comes back.
+TEST_F(MarkersStore, RandomHistoriesRoundTripByteForByte) {
+  std::mt19937 rng(4343);
+  std::uniform_real_distribution<double> lat(-90, 90), lon(-180, 180);
+  for (int trial = 0; trial < 20; ++trial) {
+    history.ClearMarkers();
+    for (int i = 0; i < 24; ++i) {
+      const GEO_POINT p{lat(rng), lon(rng)};
+      history.AddMarker(&p, randomText(&rng).c_str(), false, randomText(&rng).c_str());
+    }
+    ASSERT_TRUE(history.Save());
+    const std::string first = readFile();
+    int named = 0;
+    for (int i = 0; i < history.GetSizeMarkers(); ++i) named += history.GetMarkerByNdx(unsigned(i))->name.empty() ? 0 : 1;
+    VXMarkersStore back(u"history");
+    back.SetFolder(std::u16string(folder.begin(), folder.end()).c_str());
+    ASSERT_TRUE(back.Load());
+    EXPECT_EQ(back.GetSizeMarkers(), named) << trial;
+    ASSERT_TRUE(back.Save());
+    EXPECT_EQ(readFile(), first) << trial;
+  }
 }
 
 TEST_F(MarkersStore, KilledSaveLeavesTheOldFileOrTheNew) {

@@ -7,10 +7,14 @@
 #include <cfloat>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/alloc_sweep.h"
+#include "support/file_bytes.h"
 #include "support/save_kill.h"
 #include "support/temp_dir.h"
 
@@ -141,6 +145,74 @@ TEST(SettingsText, KilledSaveLeavesTheOldFileOrTheNew) {
     ASSERT_EQ(back.Initialize(wide(path).c_str()), 1);
     EXPECT_EQ(std::u16string(back.GetStringValue(u"a")), step == VxDurableStep::FolderSync ? u"new" : u"old");
     if (step == VxDurableStep::FolderSync) std::ofstream(path, std::ios::binary) << old;
+  }
+}
+
+// Texts the line format cannot hold as they are come back as they were set,
+// and a value never plants a key of its own.
+TEST(SettingsText, SavedEntriesComeBackExactly) {
+  vxtest::TempDir dir;
+  const std::string path = dir.str() + "/pack.txt";
+  const std::map<std::u16string, std::u16string> entries = {
+      {u"a", u"x\nInjected=1"}, {u"empty", u""},         {u"my key", u"v"},
+      {u"lead", u"  two blanks"}, {u"eq", u"=starts"},     {u"k=v", u"a b = c"},
+      {u"slash", u"C:\\maps\\new"}, {u"cr", u"one\rtwo"}, {u"", u"empty key"},
+      {u"zero", u"\\0"}};
+  VxSettings s;
+  for (const auto& e : entries) s.SetStringValue(e.first.c_str(), e.second.c_str());
+  ASSERT_EQ(s.Save(wide(path).c_str()), 1);
+  VxSettings back;
+  ASSERT_EQ(back.Initialize(wide(path).c_str()), 1);
+  EXPECT_FALSE(back.IsExists(u"Injected"));
+  for (const auto& e : entries) {
+    const vxchar* v = back.GetStringValue(e.first.c_str());
+    ASSERT_NE(v, nullptr) << std::string(e.first.begin(), e.first.end());
+    EXPECT_EQ(std::u16string(v), e.second);
+  }
+}
+
+// Escapes this program never writes read as they stand, so texts of other
+// writers keep their backslashes.
+TEST(SettingsText, AForeignBackslashStaysInTheValue) {
+  VxSettings s;
+  ASSERT_EQ(init(&s, u"Path=C:\\maps\\x\nTail=a\\"), 1);
+  EXPECT_EQ(std::u16string(s.GetStringValue(u"Path")), u"C:\\maps\\x");
+  EXPECT_EQ(std::u16string(s.GetStringValue(u"Tail")), u"a\\");
+}
+
+std::u16string randomText(std::mt19937* rng, bool allowEmpty) {
+  static const char16_t kSpecial[] = {u' ', u'=', u'\r', u'\n', u'\\', u's', u'0', u'e', u'#', 0xFEFF, 0xD800};
+  std::uniform_int_distribution<int> len(allowEmpty ? 0 : 1, 12), pick(0, 3);
+  std::uniform_int_distribution<int> special(0, int(sizeof kSpecial / sizeof kSpecial[0]) - 1), unit(1, 0xFFFF);
+  std::u16string text;
+  for (int n = len(*rng); n > 0; --n) text.push_back(pick(*rng) ? kSpecial[special(*rng)] : char16_t(unit(*rng)));
+  return text;
+}
+
+// Property: whatever units keys and values hold, save, load and save gives
+// the same entries and the same bytes.
+TEST(SettingsText, RandomTextsRoundTripByteForByte) {
+  vxtest::TempDir dir;
+  const std::string first = dir.str() + "/first.txt", second = dir.str() + "/second.txt";
+  std::mt19937 rng(43);
+  for (int trial = 0; trial < 30; ++trial) {
+    VxSettings s;
+    std::vector<std::u16string> keys;
+    for (int i = 0; i < 16; ++i) {
+      keys.push_back(randomText(&rng, true));
+      s.SetStringValue(keys.back().c_str(), randomText(&rng, true).c_str());
+    }
+    ASSERT_EQ(s.Save(wide(first).c_str()), 1);
+    VxSettings back;
+    ASSERT_EQ(back.Initialize(wide(first).c_str()), 1) << trial;
+    for (const std::u16string& key : keys) {
+      const vxchar* want = s.GetStringValue(key.c_str());
+      const vxchar* got = back.GetStringValue(key.c_str());
+      ASSERT_NE(got, nullptr) << trial;
+      EXPECT_EQ(std::u16string(got), std::u16string(want)) << trial;
+    }
+    ASSERT_EQ(back.Save(wide(second).c_str()), 1);
+    EXPECT_EQ(vxtest::ReadBytes(second), vxtest::ReadBytes(first)) << trial;
   }
 }
 

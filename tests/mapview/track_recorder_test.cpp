@@ -2,7 +2,12 @@
 // the day boundary, reading both forms back, and GPSBabel as an outside
 // reader and writer of the OziExplorer form.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <climits>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +68,58 @@ TEST_F(Tracks, WhichFixesBecomeLines) {
                        "55.600000,37.600000,0,-777,45658.5000000,2025-01-01,12-00-00\n"
                        "-33.250000,-70.750000,0,-16,45658.5000000,2025-01-01,12-00-00\n");
   EXPECT_FALSE(track.AddCoords(56.0, 38.0, 1.0f, 0, 0));  // not recording
+}
+
+// Feet are clamped to what the integer field holds, never overflowed.
+TEST_F(Tracks, AHugeAltitudeIsClampedInFeet) {
+  ASSERT_TRUE(track.LogStart());
+  ASSERT_TRUE(track.AddCoords(55.5, 37.5, 1.0f, INT_MAX, 0));
+  ASSERT_TRUE(track.AddCoords(55.6, 37.6, 1.0f, INT_MIN, 0));
+  ASSERT_TRUE(track.LogStop());
+  EXPECT_EQ(Day(), std::string(kHeader) +
+                       "55.500000,37.500000,0,2147483647,45658.5000000,2025-01-01,12-00-00\n"
+                       "55.600000,37.600000,0,-2147483648,45658.5000000,2025-01-01,12-00-00\n");
+}
+
+// A recorder killed while a line sits half-written in its buffer leaves a
+// torn last line; the next run must not glue its first fix onto it.
+TEST_F(Tracks, ARunAfterAKillMidLineKeepsEveryWholeFixAndTheNext) {
+  const int kFixes = 7;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!track.LogStart()) _exit(1);
+    // A buffer shorter than two lines makes the kill land inside a line.
+    static char buffer[97];
+    std::setvbuf(track.GetCurFile(), buffer, _IOFBF, sizeof buffer);
+    for (int i = 0; i < kFixes; ++i) track.AddCoords(55.5 + i * 0.001, 37.5, 1.0f, -1000, 0);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string torn = Day();
+  ASSERT_FALSE(torn.empty());
+  ASSERT_NE(torn.back(), '\n') << "the kill left whole lines only";
+  const size_t wholeFixes = size_t(std::count(torn.begin(), torn.end(), '\n')) - 6;
+  ASSERT_LT(wholeFixes, size_t(kFixes));
+
+  CTrackProc second;
+  second.SetCurPath(Wide(dir.str()).c_str());
+  ASSERT_TRUE(second.LogStart());
+  ASSERT_TRUE(second.AddCoords(56.0, 38.0, 1.0f, -1000, 0));
+  ASSERT_TRUE(second.LogStop());
+  const std::string day = Day();
+  EXPECT_EQ(day.substr(0, torn.rfind('\n') + 1), torn.substr(0, torn.rfind('\n') + 1));
+  EXPECT_EQ(day.substr(torn.rfind('\n') + 1), "56.000000,38.000000,0,-777,45658.5000000,2025-01-01,12-00-00\n");
+
+  ASSERT_TRUE(track.LoadTrack(2025, 1, 1));
+  ASSERT_EQ(track.GetSegments().size(), 1u);
+  const auto& points = track.GetSegments()[0].points;
+  ASSERT_EQ(points.size(), wholeFixes + 1);
+  for (size_t i = 0; i < wholeFixes; ++i) EXPECT_DOUBLE_EQ(points[i].latitude, 55.5 + double(i) * 0.001);
+  EXPECT_EQ(points.back().latitude, 56.0);
+  EXPECT_EQ(points.back().longitude, 38.0);
 }
 
 TEST_F(Tracks, AppendingToTheDaysFileAddsNoHeader) {

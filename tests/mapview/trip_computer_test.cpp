@@ -296,4 +296,24 @@ TEST_F(RoadCompFile, TheSampleDriveAgainstAHaversineSum) {
   EXPECT_EQ(restarted.fuelPrice, 2.0);
 }
 
+// Driving across the 180th meridian, eastwards and westwards, counts the
+// short way over the line, as the haversine sum of the same fixes does.
+TEST(TripComputer, ADriveAcrossTheAntimeridianCountsTheShortWay) {
+  for (const double step : {0.001, -0.001}) {
+    std::vector<Drive::Fix> fixes;
+    for (int i = 0; i <= 60; ++i) {
+      double lon = (step > 0 ? 179.97 : -179.97) + i * step;
+      if (lon > 180.0) lon -= 360.0;
+      if (lon <= -180.0) lon += 360.0;
+      fixes.push_back({65.5 + i * 0.0001, lon, 50.0});
+    }
+    double expected = 0.0;
+    for (size_t i = 1; i < fixes.size(); ++i) expected += Haversine(fixes[i - 1], fixes[i]);
+    VXRoadComputer c;
+    for (size_t i = 0; i < fixes.size(); ++i) c.AddVal(int(i * 1000), fixes[i].lat, fixes[i].lon, fixes[i].kmh);
+    EXPECT_NEAR(c.distance[0], expected, expected * 0.005) << step;
+    EXPECT_LT(c.distance[0], 3000.0) << step;
+  }
+}
+
 }  // namespace

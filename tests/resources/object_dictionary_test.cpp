@@ -228,6 +228,55 @@ TEST_F(DictionaryCopy, DamagedCopiesAreRefusedAndLeaveTheDictionaryEmpty) {
   EXPECT_EQ(d.RestoreFromFile(WidePath(dir_.str() + "/absent.bxml").c_str()), 0);
 }
 
+// Every single-byte change of a stored copy: either the copy is refused
+// (and the dictionary left empty, to be parsed again) or it answers exactly
+// as the dictionary that stored it. A flipped name, mark or sort entry must
+// never be taken for the real thing.
+TEST_F(DictionaryCopy, EverySingleByteFlipIsRefusedOrReadsIdentically) {
+  const unsigned short used[] = {200, 101};
+  xml_.AddUsedObjs(2, used);
+  ASSERT_EQ(xml_.StoreToFile(), 1);
+  const std::string good = vxtest::ReadBytes(dir_.str() + "/map_objects.bxml");
+  const std::string want = Answers(xml_);
+  const std::string path = dir_.str() + "/flipped.bxml";
+  const VXString wide = WidePath(path);
+  size_t accepted = 0;
+  for (size_t i = 0; i < good.size(); ++i) {
+    // Each byte changed once, by a different pattern from byte to byte.
+    const unsigned char flip = static_cast<unsigned char>(1 + (i * 37) % 255);
+    std::string bad = good;
+    bad[i] = char(bad[i] ^ flip);
+    // A new file each time: rewriting one in place makes the file system
+    // flush it at every close.
+    std::filesystem::remove(path);
+    vxtest::WriteBytes(path, bad);
+    VxDictionary d;
+    if (d.RestoreFromFile(wide.c_str())) {
+      ++accepted;
+      EXPECT_EQ(Answers(d), want) << "byte " << i << " of " << good.size() << " ^ " << int(flip);
+    } else {
+      EXPECT_EQ(d.GetIndFirstCat(false), -1) << i;
+    }
+  }
+  RecordProperty("accepted", int(accepted));
+  VxDictionary d;
+  ASSERT_EQ(d.RestoreFromFile(cache_.c_str()), 1);
+  EXPECT_EQ(Answers(d), want);
+}
+
+// A copy stored before copies carried their checksum is not trusted: it is
+// rebuilt from the archive.
+TEST_F(DictionaryCopy, ACopyWithoutItsTrailerIsRefused) {
+  ASSERT_EQ(xml_.StoreToFile(), 1);
+  const std::string good = vxtest::ReadBytes(dir_.str() + "/map_objects.bxml");
+  ASSERT_GT(good.size(), VxDictionary::kTrailerSize);
+  const std::string path = dir_.str() + "/old.bxml";
+  vxtest::WriteBytes(path, good.substr(0, good.size() - VxDictionary::kTrailerSize));
+  VxDictionary d;
+  EXPECT_EQ(d.RestoreFromFile(WidePath(path).c_str()), 0);
+  EXPECT_EQ(d.RestoreFromCopy(reinterpret_cast<const unsigned char*>(good.data()), good.size()), 1);
+}
+
 TEST_F(DictionaryCopy, LoadsAndStoresSurviveEveryAllocationFailure) {
   const std::u16string text = vxtest::SampleXml();
   EXPECT_GT(vxtest::AllocSweep([&] {

@@ -44,7 +44,7 @@ TEST_F(Pack, EveryDictionaryObjectHasItsPresentation) {
   ASSERT_EQ(res.GetDictionary(u"Map", &map), 1);
   unsigned short* codes = nullptr;
   const int n = map->CreateCodesSetByMark(VX_MARK_DRAW, &codes);
-  EXPECT_EQ(n, 22) << "every object class of the map writer";
+  EXPECT_EQ(n, 41) << "every object class of the map writer";
   for (int k = 0; k < n; ++k) EXPECT_GE(pres->GetObjPresInd(0xFFFFFFFF, codes[k], nullptr), 0) << codes[k];
   EXPECT_EQ(map->GetCodeAttrLabel(), 1);
   unsigned day = 0, night = 0;
@@ -97,6 +97,31 @@ TEST_F(Pack, ADamagedCopyIsIgnoredAndTheXmlUsed) {
   ASSERT_EQ(res.GetDictionary(u"Map", &d), 1);
   EXPECT_FALSE(d->IsRestored());
   EXPECT_GE(d->GetIndByObjCode(200), 0);
+}
+
+// A copy with one byte changed is not used, and the next save replaces it
+// with a sound copy of the archive's dictionary.
+TEST_F(Pack, AFlippedByteInTheCopyIsRebuiltFromTheArchive) {
+  {
+    VxResources res;
+    ASSERT_EQ(Open(&res, "Resources.rsr"), 1);
+    VxDictionary* d = nullptr;
+    ASSERT_EQ(res.GetDictionary(u"Map", &d), 1);
+    res.SaveState();
+  }
+  std::string copy = vxtest::ReadBytes(CachePath());
+  ASSERT_GT(copy.size(), 200u);
+  copy[copy.size() / 2] = char(copy[copy.size() / 2] ^ 0x10);
+  vxtest::WriteBytes(CachePath(), copy);
+  for (const bool restored : {false, true}) {
+    VxResources res;
+    ASSERT_EQ(Open(&res, "Resources.rsr"), 1);
+    VxDictionary* d = nullptr;
+    ASSERT_EQ(res.GetDictionary(u"Map", &d), 1);
+    EXPECT_EQ(d->IsRestored(), restored);
+    EXPECT_GE(d->GetIndByObjCode(200), 0);
+    res.SaveState();
+  }
 }
 
 TEST_F(Pack, AnUnfinishedSaveIsDeletedAndNeverRead) {

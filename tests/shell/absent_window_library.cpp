@@ -3,7 +3,7 @@
 // table keeps the system's calls.
 #include <gtest/gtest.h>
 
-#include "device/egl_functions.h"
+#include "device/gl/egl_functions.h"
 #include "shell/native_window.h"
 
 namespace {

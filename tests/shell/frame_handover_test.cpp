@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "graphics/system_buffer.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/system_buffer.h"
+#include "graphics/viewport/viewport.h"
 #include "platform/message_handlers.h"
 #include "shell/paint_handover.h"
 #include "shell/screen_buffer.h"

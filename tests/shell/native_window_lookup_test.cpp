@@ -3,7 +3,7 @@
 // EGL table the device draws through carries its windows.
 #include <gtest/gtest.h>
 
-#include "device/egl_functions.h"
+#include "device/gl/egl_functions.h"
 #include "native_window_host.h"
 #include "shell/native_window.h"
 

@@ -17,17 +17,37 @@ ROAD_PATH = 108
 RAILWAY = 120
 RIVER = 130
 WATER_AREA = 131
+COASTLINE = 132
 LAND_GREEN = 140
 LAND_RESIDENTIAL = 141
 LAND_INDUSTRIAL = 142
+LAND_FARM = 143
+LAND_CEMETERY = 144
+LAND_CONSTRUCTION = 145
+LAND_SPORT = 146
+LAND_BEACH = 147
+LAND_OTHER = 149     # any other land-use value, the value kept in ATTR_LANDUSE
 BUILDING = 150
 BOUNDARY = 160
 POI_FUEL = 200
 POI_PARKING = 201
 POI_FOOD = 202
 POI_SHOP = 203
+POI_LODGING = 204
+POI_HEALTH = 205
+POI_MONEY = 206
+POI_TRANSPORT = 207
+POI_SIGHT = 208
 POI_OTHER = 209
 PLACE = 210
+POI_PUBLIC = 211
+NAMED_POINT = 212    # a named node of no other class
+# Traffic signs and speed cameras: the objects of the sign and camera indexes.
+SIGN_TRAFFIC_SIGNALS = 220
+SIGN_STOP = 221
+SIGN_GIVE_WAY = 222
+SIGN_CROSSING = 223
+SPEED_CAMERA = 230
 
 # Attribute codes and the stored attribute type each is written with.
 ATTR_NAME = 1        # type 8: zero-terminated text in the wide pool
@@ -37,6 +57,7 @@ ATTR_LEVELS = 4      # type 5: i16
 ATTR_MAXSPEED = 5    # type -5: u16, km/h
 ATTR_ONEWAY = 6      # type 1: one byte
 ATTR_OSM_ID = 7      # type 6: u32, low 32 bits of the OSM id (for tests)
+ATTR_LANDUSE = 8     # type 2: the OSM land-use value of a LAND_OTHER area
 ATTR_SCALE_MIN = 132  # type 6: shown only at scales above this
 ATTR_SCALE_MAX = 133  # type 6: shown only at scales up to this
 
@@ -106,4 +127,102 @@ def classify_node(tags):
         return PLACE
     if "tourism" in tags or "craft" in tags or "office" in tags:
         return POI_OTHER
+    return None
+
+
+# The whole-extract classes (write_vxmap.py --whole): every land-use value,
+# water, every named node and the POI categories.
+LANDUSE_WHOLE = dict(LANDUSE, **{
+    "village_green": LAND_GREEN, "flowerbed": LAND_GREEN, "plant_nursery": LAND_GREEN,
+    "farmland": LAND_FARM, "farm": LAND_FARM, "farmyard": LAND_FARM, "orchard": LAND_FARM,
+    "vineyard": LAND_FARM, "allotments": LAND_FARM, "greenhouse_horticulture": LAND_FARM,
+    "cemetery": LAND_CEMETERY,
+    "construction": LAND_CONSTRUCTION, "brownfield": LAND_CONSTRUCTION, "greenfield": LAND_CONSTRUCTION,
+    "landfill": LAND_CONSTRUCTION, "quarry": LAND_CONSTRUCTION,
+    "reservoir": WATER_AREA, "basin": WATER_AREA, "salt_pond": WATER_AREA,
+})
+NATURAL_AREA = {
+    "water": WATER_AREA, "bay": WATER_AREA, "wetland": WATER_AREA,
+    "wood": LAND_GREEN, "scrub": LAND_GREEN, "grassland": LAND_GREEN, "heath": LAND_GREEN,
+    "beach": LAND_BEACH, "sand": LAND_BEACH, "bare_rock": LAND_BEACH, "scree": LAND_BEACH,
+}
+LEISURE_AREA = {
+    "park": LAND_GREEN, "garden": LAND_GREEN, "common": LAND_GREEN, "nature_reserve": LAND_GREEN,
+    "dog_park": LAND_GREEN, "golf_course": LAND_SPORT, "miniature_golf": LAND_SPORT,
+    "pitch": LAND_SPORT, "stadium": LAND_SPORT, "sports_centre": LAND_SPORT, "track": LAND_SPORT,
+    "playground": LAND_SPORT, "swimming_pool": WATER_AREA, "marina": WATER_AREA,
+}
+AMENITY_WHOLE = dict(AMENITY, **{
+    "ice_cream": POI_FOOD, "biergarten": POI_FOOD, "food_court": POI_FOOD,
+    "pharmacy": POI_HEALTH, "hospital": POI_HEALTH, "clinic": POI_HEALTH, "doctors": POI_HEALTH,
+    "dentist": POI_HEALTH, "veterinary": POI_HEALTH,
+    "bank": POI_MONEY, "atm": POI_MONEY, "bureau_de_change": POI_MONEY,
+    "bus_station": POI_TRANSPORT, "taxi": POI_TRANSPORT, "ferry_terminal": POI_TRANSPORT,
+    "car_rental": POI_TRANSPORT, "bicycle_rental": POI_TRANSPORT, "car_wash": POI_FUEL,
+    "charging_station": POI_FUEL, "parking_entrance": POI_PARKING,
+    "police": POI_PUBLIC, "post_office": POI_PUBLIC, "townhall": POI_PUBLIC, "courthouse": POI_PUBLIC,
+    "embassy": POI_PUBLIC, "fire_station": POI_PUBLIC, "library": POI_PUBLIC, "school": POI_PUBLIC,
+    "kindergarten": POI_PUBLIC, "college": POI_PUBLIC, "university": POI_PUBLIC,
+    "place_of_worship": POI_SIGHT, "theatre": POI_SIGHT, "cinema": POI_SIGHT, "fountain": POI_SIGHT,
+})
+TOURISM_LODGING = {"hotel", "hostel", "guest_house", "motel", "apartment", "camp_site", "chalet"}
+HIGHWAY_SIGNS = {"traffic_signals": SIGN_TRAFFIC_SIGNALS, "stop": SIGN_STOP, "give_way": SIGN_GIVE_WAY,
+                 "crossing": SIGN_CROSSING}
+SIGN_CLASSES = set(HIGHWAY_SIGNS.values())
+CAMERA_CLASSES = {SPEED_CAMERA}
+HIGHWAY_WHOLE = dict(HIGHWAY, **{"bridleway": ROAD_PATH, "corridor": ROAD_PATH, "raceway": ROAD_SERVICE,
+                                 "escape": ROAD_SERVICE, "rest_area": ROAD_SERVICE, "services": ROAD_SERVICE,
+                                 "busway": ROAD_SERVICE, "bus_guideway": ROAD_SERVICE})
+
+
+def classify_way_whole(tags, closed):
+    """(class code, is_area) of a way or multipolygon of a whole extract, or None."""
+    if tags.get("highway") in HIGHWAY_WHOLE and not (closed and tags.get("area") == "yes"):
+        return HIGHWAY_WHOLE[tags["highway"]], False
+    if tags.get("railway") in ("rail", "light_rail", "tram", "subway", "narrow_gauge", "funicular"):
+        return RAILWAY, False
+    if "building" in tags and tags["building"] != "no" and closed:
+        return BUILDING, True
+    if closed and "landuse" in tags:
+        return LANDUSE_WHOLE.get(tags["landuse"], LAND_OTHER), True
+    if closed and tags.get("natural") in NATURAL_AREA:
+        return NATURAL_AREA[tags["natural"]], True
+    if closed and (tags.get("waterway") in ("riverbank", "dock") or "water" in tags):
+        return WATER_AREA, True
+    if closed and tags.get("leisure") in LEISURE_AREA:
+        return LEISURE_AREA[tags["leisure"]], True
+    if tags.get("natural") == "coastline":
+        return COASTLINE, False
+    if "waterway" in tags:
+        return RIVER, False
+    if tags.get("boundary") == "administrative":
+        return BOUNDARY, False
+    return None
+
+
+def classify_node_whole(tags):
+    """Class code of a node of a whole extract: a POI by category, a sign, a
+    camera, a place; any other named node is a NAMED_POINT. None otherwise."""
+    highway = tags.get("highway")
+    if highway == "speed_camera" or tags.get("enforcement") == "maxspeed":
+        return SPEED_CAMERA
+    if highway in HIGHWAY_SIGNS:
+        return HIGHWAY_SIGNS[highway]
+    if "amenity" in tags:
+        return AMENITY_WHOLE.get(tags["amenity"], POI_OTHER)
+    if "shop" in tags:
+        return POI_SHOP
+    if tags.get("tourism") in TOURISM_LODGING:
+        return POI_LODGING
+    if "tourism" in tags or "historic" in tags:
+        return POI_SIGHT
+    if highway == "bus_stop" or tags.get("railway") in ("station", "halt", "tram_stop", "subway_entrance") \
+            or tags.get("public_transport") == "station":
+        return POI_TRANSPORT
+    if "place" in tags and "name" in tags:
+        return PLACE
+    if "craft" in tags or "office" in tags or "leisure" in tags or "healthcare" in tags:
+        return POI_OTHER
+    if "name" in tags:
+        return NAMED_POINT
     return None

@@ -1,10 +1,16 @@
-"""Reads an OpenStreetMap XML extract (plain or .bz2) into map objects.
+"""Reads an OpenStreetMap extract (XML, plain or .bz2, or ".pbf" through
+osmium-tool) into map objects.
 
 A map object is a point (tagged node), a line (way), an area (closed way) or
 a multi-ring area (multipolygon relation), with its class code, its
-attributes and its rings or polylines in degrees.
+attributes and its rings or polylines in degrees. Read whole, every
+land-use value, water, every named node and the POI categories are kept,
+and multipolygons are assembled from their member ways, one area per outer
+ring.
 """
 import bz2
+import contextlib
+import subprocess
 import xml.etree.ElementTree as ET
 
 import map_codes as mc
@@ -24,8 +30,20 @@ class MapObject:
                 max(p[0] for p in pts), max(p[1] for p in pts))
 
 
+@contextlib.contextmanager
 def _open(path):
-    return bz2.open(path, "rb") if path.endswith(".bz2") else open(path, "rb")
+    if path.endswith(".pbf"):
+        # osmium converts the binary extract to XML on a pipe.
+        proc = subprocess.Popen(["osmium", "cat", path, "-f", "osm", "-o", "-"], stdout=subprocess.PIPE)
+        try:
+            yield proc.stdout
+        finally:
+            proc.stdout.close()
+            if proc.wait() != 0:
+                raise SystemExit("osmium could not read " + path)
+        return
+    with (bz2.open(path, "rb") if path.endswith(".bz2") else open(path, "rb")) as f:
+        yield f
 
 
 def _number(text):
@@ -41,7 +59,7 @@ def _attributes(osm_id, cls, tags):
         attrs.append((mc.ATTR_NAME, 8, tags["name"]))
     if "ref" in tags and tags["ref"].isascii() and len(tags["ref"]) < 255:
         attrs.append((mc.ATTR_REF, 2, tags["ref"]))
-    height = _number(tags.get("height", ""))
+    height = _number(tags.get("height", tags.get("building:height", "")))
     if height is not None:
         attrs.append((mc.ATTR_HEIGHT, 3, height))
     levels = _number(tags.get("building:levels", ""))
@@ -52,6 +70,8 @@ def _attributes(osm_id, cls, tags):
         attrs.append((mc.ATTR_MAXSPEED, -5, int(speed)))
     if tags.get("oneway") in ("yes", "1", "true"):
         attrs.append((mc.ATTR_ONEWAY, 1, 1))
+    if cls == mc.LAND_OTHER and tags["landuse"].isascii() and len(tags["landuse"]) < 255:
+        attrs.append((mc.ATTR_LANDUSE, 2, tags["landuse"]))
     attrs.append((mc.ATTR_OSM_ID, 6, osm_id & 0xFFFFFFFF))
     if cls in (mc.ROAD_SERVICE, mc.ROAD_PATH):
         # A scale limit must come first to be looked at.
@@ -59,9 +79,99 @@ def _attributes(osm_id, cls, tags):
     return attrs
 
 
-def read_objects(path):
+def _chains_to_rings(chains):
+    """Closed rings from member ways joined end to end; open leftovers dropped."""
+    rings, open_chains = [], [list(c) for c in chains if len(c) >= 2]
+    while open_chains:
+        ring = open_chains.pop()
+        while ring[0] != ring[-1]:
+            for i, c in enumerate(open_chains):
+                if c[0] == ring[-1]:
+                    ring += c[1:]
+                elif c[-1] == ring[-1]:
+                    ring += c[-2::-1]
+                else:
+                    continue
+                del open_chains[i]
+                break
+            else:
+                break
+        if len(ring) >= 4 and ring[0] == ring[-1]:
+            rings.append(ring)
+    return rings
+
+
+def _inside(point, ring):
+    x, y = point
+    inside = False
+    for (x1, y1), (x2, y2) in zip(ring, ring[1:]):
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            inside = not inside
+    return inside
+
+
+def _multipolygons(relations, ways, nodes, whole):
+    """The areas of the multipolygon relations and the member ways they use."""
+    classify = mc.classify_way_whole if whole else mc.classify_way
+    objects, used = [], set()
+    for rid, members, tags in relations:
+        if tags.get("type") != "multipolygon":
+            continue
+        found = classify(tags, True)
+        if not (found and found[1]):
+            continue
+        parts = {"outer": [], "inner": []}
+        for mtype, ref, role in members:
+            if mtype == "way" and ref in ways and (role in parts or (whole and role == "")):
+                parts[role or "outer"].append([nodes[n] for n in ways[ref][0] if n in nodes])
+        if whole:
+            outers, inners = _chains_to_rings(parts["outer"]), _chains_to_rings(parts["inner"])
+        else:
+            def closed(chains):
+                return [c for c in chains if len(c) >= 4 and c[0] == c[-1]]
+            outers, inners = closed(parts["outer"]), closed(parts["inner"])
+            if len(outers) != 1:
+                continue
+        for outer in outers:
+            holes = [r for r in inners if len(outers) == 1 or _inside(r[0], outer)]
+            objects.append(MapObject(rid, found[0], "area", [outer] + holes, _attributes(rid, found[0], tags)))
+        if outers:
+            used.update(ref for _, ref, _ in members)
+    return objects, used
+
+
+def read_objects(path, whole=False):
     nodes, node_tags, ways, relations = {}, {}, {}, []
-    for _, el in ET.iterparse(_open(path), events=("end",)):
+    with _open(path) as source:
+        _parse(source, nodes, node_tags, ways, relations)
+    classify_node = mc.classify_node_whole if whole else mc.classify_node
+    classify_way = mc.classify_way_whole if whole else mc.classify_way
+    objects = []
+    for nid, tags in sorted(node_tags.items()):
+        cls = classify_node(tags)
+        if cls is not None:
+            objects.append(MapObject(nid, cls, "point", [[nodes[nid]]], _attributes(nid, cls, tags)))
+
+    areas, in_multipolygon = _multipolygons(relations, ways, nodes, whole)
+    objects += areas
+    for wid, (refs, tags) in sorted(ways.items()):
+        if wid in in_multipolygon:
+            continue
+        pts = [nodes[n] for n in refs if n in nodes]
+        if len(pts) < 2:
+            continue
+        closed = len(pts) >= 4 and pts[0] == pts[-1]
+        found = classify_way(tags, closed)
+        if found is None:
+            continue
+        cls, is_area = found
+        objects.append(MapObject(wid, cls, "area" if is_area else "line", [pts],
+                                 _attributes(wid, cls, tags)))
+    return objects
+
+
+def _parse(source, nodes, node_tags, ways, relations):
+    for _, el in ET.iterparse(source, events=("end",)):
         if el.tag == "node":
             nid = int(el.get("id"))
             nodes[nid] = (float(el.get("lon")), float(el.get("lat")))
@@ -79,40 +189,3 @@ def read_objects(path):
             tags = {t.get("k"): t.get("v") for t in el.findall("tag")}
             relations.append((int(el.get("id")), members, tags))
             el.clear()
-
-    objects = []
-    for nid, tags in sorted(node_tags.items()):
-        cls = mc.classify_node(tags)
-        if cls is not None:
-            objects.append(MapObject(nid, cls, "point", [[nodes[nid]]], _attributes(nid, cls, tags)))
-
-    in_multipolygon = set()
-    for rid, members, tags in relations:
-        if tags.get("type") != "multipolygon":
-            continue
-        rings = {"outer": [], "inner": []}
-        for mtype, ref, role in members:
-            if mtype == "way" and ref in ways and role in rings:
-                pts = [nodes[n] for n in ways[ref][0] if n in nodes]
-                if len(pts) >= 4 and pts[0] == pts[-1]:
-                    rings[role].append(pts)
-        found = mc.classify_way(tags, True)
-        if found and found[1] and len(rings["outer"]) == 1:
-            objects.append(MapObject(rid, found[0], "area", rings["outer"] + rings["inner"],
-                                     _attributes(rid, found[0], tags)))
-            in_multipolygon.update(ref for _, ref, _ in members)
-
-    for wid, (refs, tags) in sorted(ways.items()):
-        if wid in in_multipolygon:
-            continue
-        pts = [nodes[n] for n in refs if n in nodes]
-        if len(pts) < 2:
-            continue
-        closed = len(pts) >= 4 and pts[0] == pts[-1]
-        found = mc.classify_way(tags, closed)
-        if found is None:
-            continue
-        cls, is_area = found
-        objects.append(MapObject(wid, cls, "area" if is_area else "line", [pts],
-                                 _attributes(wid, cls, tags)))
-    return objects

@@ -77,9 +77,12 @@ def main():
     ap.add_argument("--map-scale", type=int, default=10000, help="property 5")
     ap.add_argument("--max-scale", type=int, default=1000000, help="property 6: the catalog sorts maps by it")
     ap.add_argument("--resources", help="add the test resources of map_resources.py; their bytes go here")
+    ap.add_argument("--whole", action="store_true",
+                    help="keep every land-use value, water, every named node and the POI categories")
     args = ap.parse_args()
 
-    objects = shifted(read_objects(args.input), args.shift_lon, args.shift_lat)
+    source = read_objects(args.input, whole=True) if args.whole else read_objects(args.input)
+    objects = shifted(source, args.shift_lon, args.shift_lat)
     if not objects:
         sys.exit("no map objects in " + args.input)
     lon1 = min(o.bounds()[0] for o in objects)

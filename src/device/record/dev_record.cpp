@@ -6,10 +6,10 @@
 #include "device/record/font_texture.h"
 #include "device/record/work_space_link.h"
 #include "graphics/lines/glued_lines.h"
-#include "graphics/gradients.h"
+#include "graphics/shapes/gradients.h"
 #include "graphics/lines/lines.h"
-#include "graphics/rectangles.h"
-#include "graphics/viewport.h"
+#include "graphics/shapes/rectangles.h"
+#include "graphics/viewport/viewport.h"
 
 VxDevRecord* g_pMapDevRecord = nullptr;
 VxDevRecord* g_pCommonDevRecord = nullptr;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "device/opengl_es.h"
+#include "device/gl/opengl_es.h"
 #include "device/record/draw_params.h"
 #include "foundation/geometry/frame.h"
 #include "foundation/geometry/geo_types.h"

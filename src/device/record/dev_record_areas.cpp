@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "graphics/lines/lines.h"
-#include "graphics/polygon_builder.h"
-#include "graphics/polygon_fill.h"
-#include "graphics/viewport.h"
+#include "graphics/polygons/polygon_builder.h"
+#include "graphics/polygons/polygon_fill.h"
+#include "graphics/viewport/viewport.h"
 
 // Parts follow each other in the point array; without part sizes the whole
 // array is one part. A part never reads past the points given.

@@ -9,11 +9,11 @@
 #include "device/record/texture_size.h"
 #include "device/record/work_space_link.h"
 #include "foundation/text/wide_string.h"
-#include "graphics/bitmap.h"
-#include "graphics/bitmap_draw.h"
-#include "graphics/bitmap_pixels.h"
-#include "graphics/pixel_format.h"
-#include "graphics/viewport.h"
+#include "graphics/bitmaps/bitmap.h"
+#include "graphics/bitmaps/bitmap_draw.h"
+#include "graphics/bitmaps/bitmap_pixels.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 bool IsTextureDepth(unsigned bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }

@@ -8,13 +8,13 @@
 #include "device/record/font_texture.h"
 #include "foundation/text/wide_runtime.h"
 #include "foundation/time/tick_clock.h"
-#include "graphics/pixel_format.h"
-#include "graphics/polygon_builder.h"
-#include "graphics/polygon_fill.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/polygons/polygon_builder.h"
+#include "graphics/polygons/polygon_fill.h"
 #include "graphics/text/text_draw.h"
 #include "graphics/text/text_font.h"
 #include "graphics/text/text_layout.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 constexpr uint32_t kNoColour = 0xFFFFFFFFu;

@@ -3,9 +3,9 @@
 
 #include "device/record/dev_record.h"
 #include "device/record/texture_size.h"
-#include "graphics/pixel_format.h"
-#include "graphics/system_buffer.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/viewport/system_buffer.h"
+#include "graphics/viewport/viewport.h"
 
 bool VxScreenTextureReady() { return g_pCommonDevRecord && g_pCommonDevRecord->GetOpenGL().IsInitialized(); }
 

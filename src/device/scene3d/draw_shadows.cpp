@@ -7,8 +7,8 @@
 #include "device/record/dev_record.h"
 #include "device/scene3d/monotone_walk.h"
 #include "device/scene3d/screen_polygon.h"
-#include "graphics/pixel_format.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/viewport/viewport.h"
 
 VxDrawShadows::VxDrawShadows(VxView*) {}
 

@@ -9,9 +9,9 @@
 #include "device/scene3d/monotone_walk.h"
 #include "device/scene3d/screen_polygon.h"
 #include "foundation/time/tick_clock.h"
-#include "graphics/bitmap.h"
-#include "graphics/pixel_format.h"
-#include "graphics/viewport.h"
+#include "graphics/bitmaps/bitmap.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "graphics/pixel_format.h"
+#include "graphics/viewport/pixel_format.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/geometry/frame.h"
-#include "graphics/palette_type.h"
+#include "graphics/viewport/palette_type.h"
 
 class VxDevRecord;
 class VxProjection;

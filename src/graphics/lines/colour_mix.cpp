@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "graphics/pixel_format.h"
+#include "graphics/viewport/pixel_format.h"
 
 namespace {
 uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 0xFF; }

@@ -6,9 +6,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "graphics/pixel_format.h"
-#include "graphics/polygon_edges.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/polygons/polygon_edges.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "graphics/lines/lines.h"
-#include "graphics/pixel_format.h"
-#include "graphics/polygon_edges.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/polygons/polygon_edges.h"
 
 void SetLineWidth(VIEWPORT* vp, int w) {
   if (!IsValidViewport(vp) || w > 200) return;

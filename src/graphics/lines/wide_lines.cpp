@@ -6,10 +6,10 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "graphics/lines/lines.h"
-#include "graphics/pixel_format.h"
-#include "graphics/polygon_builder.h"
-#include "graphics/polygon_fill.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/polygons/polygon_builder.h"
+#include "graphics/polygons/polygon_fill.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/vx_types.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 
 // Size of the stored font record; the file's first field must carry it.
 constexpr uint32_t VX_FONT_RECORD_SIZE = 92;

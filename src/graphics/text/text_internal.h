@@ -7,7 +7,7 @@
 
 #include "foundation/vx_types.h"
 #include "graphics/text/font_library.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 
 // The viewport's current font; null on a bad viewport or without a font.
 const VX_FONT* internal_currentFont(const VIEWPORT* vp);

@@ -6,7 +6,7 @@
 #include "graphics/text/text_draw.h"
 #include "graphics/text/text_font.h"
 #include "graphics/text/text_layout.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 
 CViewPort::~CViewPort() {
   if (ownFontLib) DeleteFontLibrary(GetViewportFontLib(vp));

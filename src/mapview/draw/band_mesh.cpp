@@ -6,7 +6,7 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "graphics/lines/lines.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "device/scene3d/house_records.h"
 #include "foundation/memory/memory_manager.h"
 #include "graphics/lines/lines.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 #include "mapdata/patterns/pattern_parser.h"
 #include "mapview/draw/line_raster.h"
 #include "projection/map_projection.h"

@@ -4,10 +4,10 @@
 
 #include "device/record/dev_record.h"
 #include "device/scene3d/house_records.h"
-#include "graphics/pixel_format.h"
-#include "graphics/polygon_builder.h"
-#include "graphics/polygon_fill.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/polygons/polygon_builder.h"
+#include "graphics/polygons/polygon_fill.h"
+#include "graphics/viewport/viewport.h"
 #include "mapview/draw/line_raster.h"
 #include "projection/map_projection.h"
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "foundation/text/wide_printf.h"
-#include "graphics/rectangles.h"
+#include "graphics/shapes/rectangles.h"
 #include "graphics/text/text_draw.h"
 #include "graphics/text/text_font.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 #include "platform/memory_info.h"
 #include "shell/screen_buffer.h"
 

@@ -9,9 +9,9 @@
 #include "device/record/dev_record.h"
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
-#include "graphics/bitmap.h"
-#include "graphics/system_buffer.h"
-#include "graphics/viewport.h"
+#include "graphics/bitmaps/bitmap.h"
+#include "graphics/viewport/system_buffer.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 constexpr int kWidth = 64, kHeight = 32;

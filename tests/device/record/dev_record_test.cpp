@@ -10,9 +10,9 @@
 #include "device/record/dev_record.h"
 #include "device/record/font_texture.h"
 #include "device/record/work_space_link.h"
-#include "graphics/bitmap.h"
-#include "graphics/pixel_format.h"
-#include "graphics/viewport.h"
+#include "graphics/bitmaps/bitmap.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 constexpr uint32_t kBack = 0x00000000, kInk = 0x0000F8F8;

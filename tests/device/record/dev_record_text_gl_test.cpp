@@ -9,10 +9,10 @@
 #include "device/record/dev_record.h"
 #include "device/record/font_texture.h"
 #include "device/record/text_fixture.h"
-#include "graphics/pixel_format.h"
+#include "graphics/viewport/pixel_format.h"
 #include "graphics/text/text_font.h"
 #include "graphics/text/text_layout.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 constexpr int kWidth = 128, kHeight = 64;

@@ -9,10 +9,10 @@
 #include "device/record/text_fixture.h"
 #include "foundation/text/wide_runtime.h"
 #include "foundation/time/tick_clock.h"
-#include "graphics/pixel_format.h"
+#include "graphics/viewport/pixel_format.h"
 #include "graphics/text/text_font.h"
 #include "graphics/text/text_layout.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 constexpr uint32_t kWhite = 0x00FFFFFF, kBlack = 0;

@@ -11,8 +11,8 @@
 #include "device/scene3d/software_record.h"
 #include "device/scene3d/draw_shadows.h"
 #include "device/scene3d/draw_sky.h"
-#include "graphics/pixel_format.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/viewport/viewport.h"
 #include "projection/map_projection.h"
 
 namespace {

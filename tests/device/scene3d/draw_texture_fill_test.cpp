@@ -10,8 +10,8 @@
 #include "device/record/dev_record.h"
 #include "device/scene3d/software_record.h"
 #include "device/scene3d/draw_texture.h"
-#include "graphics/pixel_format.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/viewport/viewport.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "device/scene3d/draw_track.h"
 #include "device/scene3d/software_record.h"
 #include "foundation/text/wide_string.h"
-#include "graphics/bitmap.h"
-#include "graphics/pixel_format.h"
+#include "graphics/bitmaps/bitmap.h"
+#include "graphics/viewport/pixel_format.h"
 #include "projection/map_projection.h"
 #include "support/png_file.h"
 

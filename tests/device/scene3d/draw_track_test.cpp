@@ -9,7 +9,7 @@
 #include "device/record/work_space_link.h"
 #include "device/scene3d/draw_track.h"
 #include "device/scene3d/software_record.h"
-#include "graphics/pixel_format.h"
+#include "graphics/viewport/pixel_format.h"
 #include "projection/map_projection.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "device/record/dev_record.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 
 inline std::unique_ptr<VxDevRecord> PlainRecord(unsigned w, unsigned h, unsigned colour) {
   auto record = std::make_unique<VxDevRecord>();

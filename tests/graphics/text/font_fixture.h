@@ -9,7 +9,7 @@
 
 #include "graphics/text/font_library.h"
 #include "graphics/text/text_font.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 #include "graphics/text/square_font.h"
 
 namespace vxtest {

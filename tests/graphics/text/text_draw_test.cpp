@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/rectangles.h"
+#include "graphics/shapes/rectangles.h"
 #include "graphics/text/text_font.h"
 #include "graphics/text/text_layout.h"
 #include "graphics/text/view_port.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 #include "graphics/frame_picture.h"
 #include "support/alloc_sweep.h"
 #include "support/png_file.h"

@@ -100,7 +100,7 @@ TEST_P(WrittenMaps, EveryObjectComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, WrittenMaps,
                          ::testing::Values("west_oakland", "karlsruhe", "village", "synthetic", "synthetic_lines",
-                                           "synthetic_keyed", "synthetic_big"));
+                                           "synthetic_keyed", "synthetic_big", "monaco"));
 
 TEST(WrittenMaps, CellNamesAreFoundIgnoringCase) {
   VxCellsCollection map;

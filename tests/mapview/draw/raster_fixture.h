@@ -8,8 +8,8 @@
 
 #include "device/record/dev_record.h"
 #include "device/scene3d/house_records.h"
-#include "graphics/pixel_format.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/viewport/viewport.h"
 #include "projection/map_projection.h"
 
 namespace vxtest {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/text/font_library.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 #include "shell/screen_buffer.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "device/record/dev_record.h"
-#include "graphics/viewport.h"
+#include "graphics/viewport/viewport.h"
 #include "foundation/storage/settings_file.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
