@@ -50,22 +50,58 @@ struct Clip {
         bottom(std::min<int64_t>(vp->outRect.bottom, vp->height)) {}
 };
 
-void Span(VIEWPORT* vp, const Clip& clip, int64_t y, int64_t x0, int64_t x1, uint16_t colour) {
-  if (x0 > x1) std::swap(x0, x1);
-  x0 = std::max(x0, clip.left);
-  x1 = std::min(x1, clip.right);
-  if (x0 < x1) std::fill_n(vp->pixels + y * vp->rowStride + x0, x1 - x0, colour);
-}
+// One chain of a y-monotone ring from its top vertex to its bottom one,
+// walked row by row.
+struct Chain {
+  const jXY* v;
+  int n, step, at, next;
+  EdgeStep edge{jXY{0, 0}, jXY{0, 1}, 0};
 
-// Rows [from, to) of the part of a triangle between its long edge and one
-// short edge.
-void Rows(VIEWPORT* vp, const Clip& clip, const jXY& l0, const jXY& l1, const jXY& s0, const jXY& s1,
-          int64_t from, int64_t to, uint16_t colour) {
-  from = std::max(from, clip.top);
-  to = std::min(to, clip.bottom);
-  if (from >= to) return;
-  EdgeStep a(l0, l1, from), b(s0, s1, from);
-  for (int64_t y = from; y < to; ++y, a.Next(), b.Next()) Span(vp, clip, y, a.x, b.x, colour);
+  Chain(const jXY* ring, int count, int dir, int top) : v(ring), n(count), step(dir), at(top), next((top + dir + count) % count) {}
+  // Moves to the edge that covers the row and returns its start column.
+  int64_t At(int64_t row, bool fresh) {
+    bool moved = fresh;
+    while (v[next].y <= row) {
+      at = next;
+      next = (next + step + n) % n;
+      moved = true;
+    }
+    if (moved) edge = EdgeStep(v[at], v[next], row);
+    return edge.x;
+  }
+};
+
+// Fills a ring of up to four points whose two chains between its top and
+// bottom vertices run downwards (a triangle, a segment's convex quad):
+// every pixel whose centre lies inside, left and top edges in. False, with
+// nothing drawn, for a ring that is not such or breaks the size limits.
+bool FillMonotone(VIEWPORT* vp, const Clip& clip, const jXY* v, int n, uint16_t colour) {
+  int top = 0, bottom = 0;
+  for (int i = 1; i < n; ++i) {
+    if (v[i].y < v[top].y) top = i;
+    if (v[i].y > v[bottom].y) bottom = i;
+  }
+  if (int64_t(v[bottom].y) - v[top].y > 4096) return false;
+  for (int i = 0; i < n; ++i)
+    if (std::llabs(int64_t(v[i].x) - v[(i + 1) % n].x) >= 65536) return false;
+  for (int dir : {1, -1})
+    for (int i = top; i != bottom; i = (i + dir + n) % n)
+      if (v[(i + dir + n) % n].y < v[i].y) return false;
+  const int64_t from = std::max<int64_t>(v[top].y, clip.top), to = std::min<int64_t>(v[bottom].y, clip.bottom);
+  if (from >= to) return true;
+  Chain a(v, n, 1, top), b(v, n, -1, top);
+  uint16_t* row = vp->pixels + from * vp->rowStride;
+  for (int64_t y = from; y < to; ++y, row += vp->rowStride) {
+    const bool fresh = y == from;
+    int64_t x0 = a.At(y, fresh), x1 = b.At(y, fresh);
+    if (x0 > x1) std::swap(x0, x1);
+    x0 = std::max(x0, clip.left);
+    x1 = std::min(x1, clip.right);
+    if (x0 < x1) std::fill(row + x0, row + x1, colour);
+    a.edge.Next();
+    b.edge.Next();
+  }
+  return true;
 }
 
 }  // namespace
@@ -171,21 +207,25 @@ bool VxBandMesh::IdealSidesMeet(double cross) const {
 }
 
 void VxFillTriangle(VIEWPORT* vp, const jXY& a, const jXY& b, const jXY& c, uint16_t colour) {
-  const jXY* v[3] = {&a, &b, &c};
-  std::sort(v, v + 3, [](const jXY* l, const jXY* r) { return l->y < r->y; });
-  const jXY &top = *v[0], &mid = *v[1], &bottom = *v[2];
-  if (int64_t(bottom.y) - top.y > 4096 || bottom.y == top.y) return;
-  for (int i = 0; i < 3; ++i)
-    if (std::llabs(int64_t(v[i]->x) - v[(i + 1) % 3]->x) >= 65536) return;
-  const Clip clip(vp);
-  if (mid.y > top.y) Rows(vp, clip, top, bottom, top, mid, top.y, mid.y, colour);
-  if (bottom.y > mid.y) Rows(vp, clip, top, bottom, mid, bottom, mid.y, bottom.y, colour);
+  const jXY ring[3] = {a, b, c};
+  FillMonotone(vp, Clip(vp), ring, 3, colour);
 }
 
+// A segment's two triangles make one convex quad, filled in one pass over
+// its rows; the same pixels as the two triangles, which are filled instead
+// where the quad is no longer monotone (a met corner rounded off its side)
+// or too large.
 void VxFillBand(VIEWPORT* vp, const VxBandMesh& mesh, uint16_t colour) {
+  const Clip clip(vp);
   for (int i = 0; i < mesh.TriangleCount(); ++i) {
     const int* t = mesh.Triangle(i);
-    VxFillTriangle(vp, mesh.Corner(t[0]), mesh.Corner(t[1]), mesh.Corner(t[2]), colour);
+    const bool pair = t[0] % 4 == 0 && t[1] == t[0] + 1 && t[2] == t[0] + 2 && i + 1 < mesh.TriangleCount();
+    if (pair && FillMonotone(vp, clip, &mesh.Corner(t[0]), 4, colour)) {
+      ++i;
+      continue;
+    }
+    const jXY ring[3] = {mesh.Corner(t[0]), mesh.Corner(t[1]), mesh.Corner(t[2])};
+    FillMonotone(vp, clip, ring, 3, colour);
   }
 }
 
