@@ -13,9 +13,8 @@
 #include "datafiles/zip_reader.h"
 #include "foundation/containers/record_array.h"
 #include "graphics/frame_picture.h"
-#include "mapdata/cells/classic_cell.h"
-#include "mapdata/map_file/cells_collection.h"
 #include "mapview/draw/parsed_line_draw.h"
+#include "mapview/draw/monaco_lines.h"
 #include "mapview/draw/raster_fixture.h"
 
 namespace {
@@ -52,47 +51,6 @@ std::map<int, Pattern> PackPatterns() {
   return out;
 }
 
-struct Line {
-  int cls;
-  std::vector<tagPOINT> units;  // map units, one polyline per path
-};
-
-std::vector<Line> MonacoLines() {
-  std::vector<Line> lines;
-  VxCellsCollection map;
-  int form = -1;
-  cFrame frame;
-  if (map.LoadMap(Wide(VX_MONACO_MAP).c_str(), &form, &frame) != 1) return lines;
-  for (uint32_t c = 0; c < map.GetCellsNumber(); ++c) {
-    const char* name = map.GetCellName(c);
-    VX_CELL_RECORD* rec = nullptr;
-    if (!name || !map.GetCollectCellRecord(c, &rec)) continue;
-    CDataCell cell;
-    if (cell.Load(rec->flags & 1, name, rec->offset, rec->length, map.GetDataReader(), 0) != 1) continue;
-    VX_CELL_METRIC_INFO* info = nullptr;
-    cell.GetCellMetricInfo(&info);
-    for (uint32_t o = 0; o < info->objects; ++o) {
-      uint32_t paths = 0;
-      tagPOINT centre;
-      cFrame* box = nullptr;
-      if (cell.GetObjMetricInfo(o, &paths, &centre, &box, nullptr) != VX_LOCATION_LINE) continue;
-      uint16_t code = 0;
-      cell.GetAttributes(o, &code, nullptr, nullptr);
-      for (uint32_t p = 0; p < paths; ++p) {
-        Line line{code, {}};
-        uint32_t state = 0, edge, flags, count;
-        cFrame f;
-        tagPOINT* pts = nullptr;
-        if (cell.StartEdgesEnumeration(o, p, &f, &state) != 1) continue;
-        while (cell.GetNextEdge(o, p, &state, &edge, &flags, &f, &count, &pts) == 1)
-          line.units.insert(line.units.end(), pts, pts + count);
-        if (line.units.size() >= 2) lines.push_back(std::move(line));
-      }
-    }
-  }
-  return lines;
-}
-
 // One object's polylines for the drawer: plane pixels, and the screen
 // points they project to.
 class LineSource : public VxLinePolylineSource {
@@ -122,7 +80,7 @@ class LineSource : public VxLinePolylineSource {
   uint32_t m_size = 0;
 };
 
-void Picture(const std::vector<Line>& lines, const std::map<int, Pattern>& patterns, double pitch,
+void Picture(const std::vector<vxtest::MapLine>& lines, const std::map<int, Pattern>& patterns, double pitch,
              const std::string& name) {
   constexpr int kW = 800, kH = 600;
   vxtest::RasterCanvas canvas(kW, kH, pitch);
@@ -130,7 +88,7 @@ void Picture(const std::vector<Line>& lines, const std::map<int, Pattern>& patte
   canvas.background = canvas.vp()->pixels[0];
   // The lines' box fitted into the view.
   int64_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-  for (const Line& l : lines)
+  for (const vxtest::MapLine& l : lines)
     for (const tagPOINT& p : l.units) {
       x0 = std::min<int64_t>(x0, p.x), x1 = std::max<int64_t>(x1, p.x);
       y0 = std::min<int64_t>(y0, p.y), y1 = std::max<int64_t>(y1, p.y);
@@ -143,7 +101,7 @@ void Picture(const std::vector<Line>& lines, const std::map<int, Pattern>& patte
   const VxProjection::VxLean* lean = pitch > 0 ? canvas.projection.GetLean() : nullptr;
   int drawn[2] = {0, 0};
   for (int pass = 0; pass < 2; ++pass)  // the other lines first, the patterned ones over them
-    for (const Line& l : lines) {
+    for (const vxtest::MapLine& l : lines) {
       const auto pattern = patterns.find(l.cls);
       if ((pattern != patterns.end()) != (pass == 1)) continue;
       std::vector<FLT_POINT> plane;
@@ -169,7 +127,7 @@ void Picture(const std::vector<Line>& lines, const std::map<int, Pattern>& patte
 TEST(LinePatterns, PackPatternsAlongMonacoLinesFlatAndTilted) {
   const std::map<int, Pattern> patterns = PackPatterns();
   ASSERT_GE(patterns.size(), 4u);
-  const std::vector<Line> lines = MonacoLines();
+  const std::vector<vxtest::MapLine> lines = vxtest::MapLines(VX_MONACO_MAP);
   ASSERT_GT(lines.size(), 200u);
   Picture(lines, patterns, 0, "line_patterns_monaco_flat");
   Picture(lines, patterns, 55, "line_patterns_monaco_tilted");

@@ -11,6 +11,7 @@
 #include "foundation/memory/alloc_fault.h"
 #include "graphics/frame_picture.h"
 #include "mapview/draw/parsed_line_draw.h"
+#include "mapview/layers/draw_map.h"
 #include "mapview/draw/raster_fixture.h"
 
 namespace {
@@ -266,6 +267,26 @@ TEST(ParsedLine, AFailedAllocationSkipsTheLayer) {
   EXPECT_EQ(s.canvas.CoveredCount(), 0);
   s.Draw(u"#r000000;w100");
   EXPECT_GT(s.canvas.CoveredCount(), 0);
+}
+
+// The map layer's member: the frame's settings give the road pixel unit,
+// the tilt and the palette; night colours are the layer's line triple.
+TEST(ParsedLine, TheMapLayerDrawsThroughItsConnectedParts) {
+  Scene s(kLine);
+  VxDrawMap map(nullptr, nullptr, nullptr);
+  VX_VIEW_SETTINGS settings;
+  settings.roadPixelUnit = 0.2;
+  s.canvas.set.settings = &settings;
+  map.DrawParsedNameLine(s.canvas.set, u"#r00FF00;w100", -1, -1, -1, -1);
+  EXPECT_EQ(s.canvas.CoveredCount(), 0);  // no polyline source connected yet
+  map.SetParsedLineParts(&s.source, &s.sink);
+  map.DrawParsedNameLine(s.canvas.set, u"#r00FF00;w100", -1, -1, -1, -1);
+  EXPECT_NEAR(s.Thickness(150), 20, 1);
+  EXPECT_EQ(s.canvas.At(150, 100), s.canvas.Device(0x00FF00));
+  settings.paletteType = VX_PALETTE_NIGHT;
+  map.DrawParsedNameLine(s.canvas.set, u"#r00FF00;w100", -1, -1, -1, -1);
+  EXPECT_EQ(s.canvas.At(150, 100), s.canvas.Device(map.ConvDayNightRgbEx(VX_HLS_NIGHT_LINE, 0x00FF00, 0)));
+  EXPECT_NE(map.ConvDayNightRgbEx(VX_HLS_NIGHT_LINE, 0x00FF00, 0), 0x00FF00u);
 }
 
 }  // namespace
