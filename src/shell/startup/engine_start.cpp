@@ -9,7 +9,6 @@
 #include "device/record/work_space_link.h"
 #include "foundation/checksums/secret_store.h"
 #include "foundation/storage/settings_file.h"
-#include "mapview/location_registry.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
@@ -103,7 +102,6 @@ void RegisterReceivers() {
   VxSetObtainedDataSink(ToNaviView);
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
-  VxRegisterSharedLocation();
 }
 
 // Failure path 1: the line, the exit message, shutdown.
@@ -350,7 +348,6 @@ void LibShutdown() {
   VxGetDialogGlobals() = VxDialogGlobals();
   DeleteAndClear(g_pMapDevRecord);
   DeleteAndClear(g_pCommonDevRecord);
-  VxUnregisterSharedLocation();
   VXCloseAllThreads();
   VXFinitSignals();
   if (void* window = GetNativeWindow()) ReleaseNativeWindow(window);

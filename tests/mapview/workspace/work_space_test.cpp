@@ -17,12 +17,15 @@
 #include "foundation/time/tick_clock.h"
 #include "graphics/text/font_library.h"
 #include "mapview/bmp_container.h"
+#include "mapview/location_store.h"
 #include "mapview/markers_store.h"
 #include "mapview/workspace/cat_search_tags.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "platform/command_interface.h"
+#include "platform/device_data.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/test_clocks.h"
 
 namespace fs = std::filesystem;
 
@@ -94,6 +97,33 @@ TEST_F(WorkSpace, EveryServiceIsUpAfterAStart) {
   ws.reset();
   EXPECT_EQ(GetSrvProtProcessManager(), nullptr);
   EXPECT_EQ(VxGetDevWorkSpace().GetPoiBmpContainer(raw), nullptr);  // withdrawn
+}
+
+// The work space's location store takes its trace switch and its GPS log
+// folder from the work space's folders, not from the platform's.
+TEST_F(WorkSpace, TheLocationStoreLogsWhereItsWorkSpaceSays) {
+  const fs::path platform = dir.path() / "platform";
+  fs::create_directories(platform);
+  SetDeviceData(480, 800, "id", platform.string().c_str(), "1.0");
+  putAll();
+  ASSERT_EQ(init(), 1);
+  // UTF-16 with its byte-order mark, as loose documents are.
+  std::string text("\xFF\xFE", 2);
+  for (char c : std::string("<trace><location AllowLog=\"1\"/></trace>")) text += {c, '\0'};
+  vxtest::WriteBytes((write() / "trace.xml").string(), text);
+  vxtest::FixedClocks clocks(1000000);
+  VxLocation* location = ws->GetLocation(nullptr);
+  ASSERT_NE(location, nullptr);
+  for (uint32_t ms = 0; ms <= 1000; ms += 1000) {
+    vxtest::TestTick() = 1000000 + ms;
+    location->SetMeasuredLocation(55.0 + ms * 1e-7, 37.0, 10.0, 0.0, 0, 2, ms + 1000, 0, 0.0, 0.0, 0x10);
+  }
+  ws.reset();
+  size_t logs = 0;
+  if (fs::exists(write() / "GpsLog"))
+    for (const auto& e : fs::directory_iterator(write() / "GpsLog")) logs += e.path().extension() == ".blog";
+  EXPECT_EQ(logs, 1u);
+  EXPECT_FALSE(fs::exists(platform / "GpsLog"));
 }
 
 TEST_F(WorkSpace, LanguagePackNamedByTheLargerSideFirst) {
