@@ -278,4 +278,43 @@ TEST(WorkSpaceVoices, TheVoiceManagerTakesTheControllersLanguage) {
   EXPECT_EQ(RecordingVoices::folder, u"/voices/");
 }
 
+// The package manager is loaded, scans the write folder and the voice
+// folder (the writable voice folder is the same one here, so it is scanned
+// once), and is saved; the argument names no folder.
+struct RecordingPackages : VXPackageManager {
+  static std::vector<std::u16string> calls;
+  int Load(const vxchar* p) override { return note(u"Load ", p); }
+  int Save(const vxchar* p) override { return note(u"Save ", p); }
+  int ScanFolder(const vxchar* p) override { return note(u"ScanFolder ", p); }
+  int ScanResources(const vxchar* p) override { return note(u"ScanResources ", p); }
+  static int note(const char16_t* what, const vxchar* p) {
+    calls.push_back(std::u16string(what) + p);
+    return 1;
+  }
+};
+std::vector<std::u16string> RecordingPackages::calls;
+
+TEST(WorkSpacePackages, TheVoiceFoldersAreScannedForPackages) {
+  vxtest::TempDir dir;
+  SetDeviceData(480, 800, "id", dir.str().c_str(), "1.0");
+  VxNeighbourFactories make = VxGetNeighbourFactories();
+  const VxNeighbourFactories saved = make;
+  make.packages = [] { return static_cast<VXPackageManager*>(new RecordingPackages()); };
+  VxSetNeighbourFactories(make);
+  {
+    VxWorkSpace ws;
+    const std::string none = dir.str() + "/none/", write = dir.str() + "/write/";
+    ws.Initialize(wide(none).c_str(), wide(write).c_str(), wide(none).c_str(), 480, 800, 1.0);
+    ws.InitPackageManager(u"not a folder");
+    const std::u16string w = wide(write), voice = wide(dir.str() + "/voice/");
+    EXPECT_EQ(RecordingPackages::calls,
+              (std::vector<std::u16string>{u"Load " + w + u"packages.dat", u"ScanFolder " + w,
+                                           u"ScanResources " + voice, u"Save " + w + u"packages.dat"}));
+    RecordingPackages::calls.clear();
+    ws.InitPackageManager(nullptr);
+    EXPECT_TRUE(RecordingPackages::calls.empty());
+  }
+  VxSetNeighbourFactories(saved);
+}
+
 }  // namespace
