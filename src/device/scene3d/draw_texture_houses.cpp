@@ -86,7 +86,7 @@ bool VxDrawTexture::AddHouse(VX_VIEW_OBJ_SET* set, const VX_3D_SIMPLE_POLYGON_DR
   VX_VIEW_SETTINGS* settings = set->settings;
   VxProjection* projection = set->projection;
   const VxProjection::VxLean* lean = projection->GetLean();
-  m_clipRow = settings->clipRow;
+  m_clipRow = settings->clipRectCopy.y2;
   int height = int(projection->MetersToScreen(heightMetres));
   uint64_t total = 0;
   for (int i = 0; i < params->partCount; ++i) total += params->partSizes[i];

@@ -23,7 +23,7 @@ void VxDrawTrack::DrawSegment(const CTP_TrackSeg* segment, VxDevRecord* dev, con
   const VxProjection::VxLean* lean = projection->GetLean();
   cFrame frame = settings->planeFrame;
   // The tilted view shows only the near band of the plane.
-  if (lean->m_tilted) frame.y1 = frame.y2 - settings->max3dDistance;
+  if (lean->m_tilted) frame.y1 = frame.y2 - settings->lineHorizon.limit;
   unsigned width = unsigned(dev->MMetersToScreenPics(2.0) * 0.2);
   if (width == 0) width = 1;
   cLineClipCut clip(frame, 0);

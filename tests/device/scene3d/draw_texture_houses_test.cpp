@@ -42,8 +42,8 @@ struct TiltedScene {
     EXPECT_EQ(projection.GetLean()->SetClipWindow(&screen, &screen, &settings.planeFrame), 1);
     settings.windowRight = kW;
     settings.windowBottom = kH;
-    settings.clipRow = settings.planeFrame.y2 + 1000;
-    settings.max3dDistance = settings.planeFrame.y2 - settings.planeFrame.y1;
+    settings.clipRectCopy.y2 = settings.planeFrame.y2 + 1000;
+    settings.lineHorizon.limit = settings.planeFrame.y2 - settings.planeFrame.y1;
     set.settings = &settings;
     set.projection = &projection;
     houses.SetObjectContainer(&objects);
@@ -235,7 +235,7 @@ std::vector<int> TileEdgesOfACutWall(int cut, int row) {
   const int cx = kW / 2, cy = kH * 2 / 3;
   TiltedScene scene;
   scene.settings.textureFlag = 1;
-  scene.settings.clipRow = cut;
+  scene.settings.clipRectCopy.y2 = cut;
   auto rec = PlainRecord(kW, kH, 0);
   scene.houses.SetWallDrawParams(0, 2, false);
   scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);

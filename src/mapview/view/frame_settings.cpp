@@ -1,0 +1,66 @@
+#include "mapview/view/frame_settings.h"
+
+#include <algorithm>
+
+#include "device/record/dev_record.h"
+#include "projection/map_projection.h"
+
+namespace {
+
+constexpr int kCodes = 5;
+// By code, with the large-scale value beside it.
+constexpr double kTextSizeFactors[kCodes][2] = {{1.0, 0.7}, {0.8, 0.6}, {1.6, 1.3}, {0.6, 0.4}, {2.0, 1.5}};
+constexpr double kDetailFactors[kCodes] = {1.0, 2.0, 0.6, 3.0, 0.3};
+// Road widths are counted in units of 0.03 mm.
+constexpr double kRoadUnitMm = 0.03;
+
+bool knownCode(int code) { return code >= 0 && code < kCodes; }
+
+// Cut toward zero into [lo, hi]; a value the type cannot hold is not cast.
+template <class T>
+T cut(double v, T lo, T hi) {
+  if (!(v > static_cast<double>(lo))) return lo;
+  return v >= static_cast<double>(hi) ? hi : static_cast<T>(v);
+}
+
+}  // namespace
+
+int VxUserLevelCode(int userValue) {
+  static constexpr int kByUser[kCodes] = {3, 1, 0, 2, 4};
+  return knownCode(userValue) ? kByUser[userValue] : 0;
+}
+
+void VxSetMapTextSize(VX_VIEW_SETTINGS* settings, int userSize) { settings->textSizeCode = VxUserLevelCode(userSize); }
+
+void VxSetMapDetail(VX_VIEW_SETTINGS* settings, int userLevel) { settings->detailCode = VxUserLevelCode(userLevel); }
+
+double VxTextSizeFactor(int code, bool largeScale) {
+  return knownCode(code) ? kTextSizeFactors[code][largeScale ? 1 : 0] : 1.0;
+}
+
+void VxFrameScales(VX_VIEW_SETTINGS* s, unsigned cameraScale, unsigned drawScale, unsigned sizeMask) {
+  s->currentScale = cameraScale;
+  const unsigned scale = drawScale == 0xFFFFFFFFu ? cameraScale : drawScale;
+  for (VX_HIGH_OBJECTS_HORIZON& h : s->highObjects) h.pixels = VX_NO_HORIZON;
+  s->lineHorizon.limit = s->routeHorizon.limit = s->textHorizon.limit = VX_NO_HORIZON;
+  s->poiHorizon.limit = s->jamHorizon.limit = VX_NO_HORIZON;
+  s->largeScale = cameraScale > VX_LARGE_SCALE;
+  s->textSizeFactor = VxTextSizeFactor(s->textSizeCode, s->largeScale != 0);
+  for (int k = 0; k < VX_SIZE_KINDS; ++k)
+    s->effSizeCoeffs[k] = sizeMask >> k & 1 ? s->sizeCoeffs[k] * s->textSizeFactor : 1.0;
+  if (knownCode(s->detailCode)) s->detailCoeff = s->baseDetailCoeff * kDetailFactors[s->detailCode];
+  s->effectiveScale = cut<uint32_t>(scale * s->detailCoeff, 0, 0xFFFFFFFFu);
+}
+
+void VxFrameSizes(VX_VIEW_SETTINGS* s, VxDevRecord* device) {
+  s->fontCoeff = s->clutterMargin * s->effSizeCoeffs[VX_SIZE_TEXTS] * 0.15;
+  s->roadPixelUnit =
+      device->MMetersToScreenPics(kRoadUnitMm) * s->effSizeCoeffs[VX_SIZE_ROADS] * s->clutterMargin * 0.1;
+  device->SetCoeffFont(s->fontCoeff);
+}
+
+void VxFrameHighObjects(VX_VIEW_SETTINGS* s, const VxProjection* projection) {
+  if (projection->GetPitch() == 0.0) return;
+  for (VX_HIGH_OBJECTS_HORIZON& h : s->highObjects)
+    h.pixels = cut<int32_t>(projection->MetersToScreen(h.metres) / s->detailCoeff, -2147483647, 2147483647);
+}
