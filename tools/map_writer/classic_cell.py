@@ -10,7 +10,7 @@ import struct
 
 K = 57.2957795129  # degrees per radian as the cell stores it
 
-KIND_POINT, KIND_LINE_EDGE, KIND_LINE_REFS = 1, 2, 4
+KIND_LINE0, KIND_POINT, KIND_LINE_EDGE, KIND_LINE_REFS = 0, 1, 2, 4
 KIND_FACE, KIND_AREA_EDGE, KIND_AREA_REFS = 8, 10, 12
 
 
@@ -93,10 +93,13 @@ class CellObject:
 
 
 class ClassicCellWriter:
-    def __init__(self, version=0x151, key=0, max_edge_points=200):
+    def __init__(self, version=0x151, key=0, max_edge_points=200, line_kind=KIND_LINE_REFS):
+        """line_kind: the kind of a line made of a line record, 4 or the
+        older 0, which readers take alike."""
         self.version = version
         self.key = key
         self.max_edge = max_edge_points
+        self.line_kind = line_kind
 
     def _split(self, path):
         """A path as edges of at most max_edge points sharing their end points."""
@@ -138,7 +141,7 @@ class ClassicCellWriter:
                 if len(parts) == 1:
                     objs.append((KIND_AREA_EDGE if area else KIND_LINE_EDGE, add_edge(parts[0])))
                 else:
-                    objs.append((KIND_AREA_REFS if area else KIND_LINE_REFS, add_line(o.paths[0])[0]))
+                    objs.append((KIND_AREA_REFS if area else self.line_kind, add_line(o.paths[0])[0]))
             else:
                 refs = []
                 for ring in o.paths:

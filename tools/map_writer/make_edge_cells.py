@@ -8,14 +8,16 @@ frame16_fffd / frame16_fffe: cells 0xFFFD and 0xFFFE steps wide (16-bit mode
 or not); edge12 / edge13: one edge of 12 or 13 points whose extent bytes name
 points that do not give its frame (so a stored frame differs from a computed
 one); classes: four objects of class 1658, 1659, 1664, 1665; heights_a: one
-edge with heights -3 and 17; heights_b: heights 10 and 10.
+edge with heights -3 and 17; heights_b: heights 10 and 10; line_kind0: a line
+of seven points in three edges, stored as kind 0; bad_frame_world: a line
+across the whole 2^32-unit width, which no shift brings into 24 bits.
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from classic_cell import CellObject, ClassicCellWriter, frame_of  # noqa: E402
+from classic_cell import KIND_LINE0, CellObject, ClassicCellWriter, frame_of  # noqa: E402
 
 
 def metric(objects):
@@ -79,6 +81,11 @@ def main():
             f.write(data)
     write(out, "bad_heights_count", [line([(0, 0), (10, 10)])], heights={1: [1, 2, 3]})
     write(out, "bad_heights_edge", [line([(0, 0), (10, 10)])], heights={2: [1, 2]})
+    kind0 = [(10 * i, 20 * (i % 3)) for i in range(7)]
+    data, _ = ClassicCellWriter(max_edge_points=3, line_kind=KIND_LINE0).encode([line(kind0)], metric([line(kind0)]))
+    with open(os.path.join(out, "line_kind0.cel"), "wb") as f:
+        f.write(data)
+    write(out, "bad_frame_world", [line([(-0x80000000, 0), (0x7FFFFFFF, 10)])])
     for n in (49999, 50000):
         data, _ = ClassicCellWriter(max_edge_points=65534).encode([line(zigzag_points(n))],
                                                                    metric([line(zigzag_points(n))]))

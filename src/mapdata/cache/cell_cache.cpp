@@ -86,7 +86,7 @@ int VxCacheCell::findSlot() {
     for (uint32_t i = 0; i < m_records.getCount(); ++i) {
       VX_CACHE_CELL_RECORD* r = GetRecord(i);
       if (r->cell != kNone) continue;
-      delete r->object;
+      VxDropDataCell(r->object);
       *r = {kNone, kNone, 0, 0, nullptr, 0};
       return int(i);
     }
@@ -118,7 +118,8 @@ void VxCacheCell::Reset(uint32_t map) {
       continue;
     }
     if (r->cell != kNone && m_catalog) m_catalog->SetCellCacheIndex(r->map, r->cell, kNone);
-    delete r->object;
+    // A cell a caller still holds is emptied and left to it.
+    VxDropDataCell(r->object);
     *r = {kNone, kNone, 0, 0, nullptr, 0};
   }
   m_used = used;
@@ -126,6 +127,14 @@ void VxCacheCell::Reset(uint32_t map) {
     m_records.erase();
     m_loadedSinceReset = 0;
   }
+}
+
+bool VxCacheCell::AnyHeld(uint32_t map) const {
+  for (uint32_t i = 0; i < m_records.getCount(); ++i) {
+    const VX_CACHE_CELL_RECORD* r = GetRecord(i);
+    if (r->map == map && r->cell != kNone && r->object && r->object->m_useCount) return true;
+  }
+  return false;
 }
 
 bool VxCacheCell::fullResetDue() {

@@ -39,7 +39,10 @@ class VxCacheCell : public VxOwnNewDelete {
   VxDataCell* GetCell(cFrame64* frame, VxDataReader* reader, uint32_t map, uint32_t cell);
   void AdjustCacheSize(cFrame64* frame);
   int ReleaseDataCell(VX_CACHE_CELL_RECORD* r);
+  // Every cell object deleted, or emptied and left to a caller that holds it.
   void Reset(uint32_t map);
+  // A cached cell of the map in use by a caller.
+  bool AnyHeld(uint32_t map) const;
   void SetOldFormat();
   // The trimming order of two records (by position): fewer references first,
   // then the one farther from the current frame's centre (Manhattan

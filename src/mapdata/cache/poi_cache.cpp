@@ -3,6 +3,8 @@
 // portion's header, since a wrap may have overwritten it.
 #include "mapdata/cache/poi_cache.h"
 
+#include <algorithm>
+
 #include "mapdata/catalog/le_bytes.h"
 
 bool VxCachePoi::growTo(uint32_t bytes) {
@@ -10,8 +12,33 @@ bool VxCachePoi::growTo(uint32_t bytes) {
   return bytes <= n || m_buffer.addEx(bytes - n) != nullptr;
 }
 
+uint32_t VxCachePoi::startAt(uint32_t i) const {
+  return *reinterpret_cast<const uint32_t*>(m_starts.getByIndex(i, nullptr));
+}
+
+uint32_t VxCachePoi::startIndex(uint32_t at) const {
+  const uint32_t* first = reinterpret_cast<const uint32_t*>(m_starts.getAll(nullptr));
+  const uint32_t n = m_starts.getCount();
+  return n ? uint32_t(std::lower_bound(first, first + n, at) - first) : 0;
+}
+
+bool VxCachePoi::notePortion(uint32_t at, uint32_t end) {
+  const uint32_t from = startIndex(at), to = startIndex(end);
+  if (from == to) return m_starts.insertByIndex(from, 1, &at) != nullptr;
+  // The first overwritten start takes the new one; the others go.
+  m_starts.setByIndex(from, &at);
+  m_starts.remove(from + 1, to - from - 1);
+  return true;
+}
+
 void VxCachePoi::SetCacheSize(uint32_t n) {
   m_limit = n;
+  // Portions that end past the new size are cut off.
+  uint32_t keep = 0;
+  while (keep < m_starts.getCount() && uint64_t(startAt(keep)) + kHeaderSize +
+                                               vxle::get32(m_buffer.getByIndex(startAt(keep) + 20, nullptr)) <= n)
+    ++keep;
+  m_starts.truncate(keep);
   if (m_buffer.getCount() > n) m_buffer.truncate(n);
   // Positions past the new end would address bytes that are gone.
   if (m_write > n) m_write = n;
@@ -20,6 +47,7 @@ void VxCachePoi::SetCacheSize(uint32_t n) {
 
 void VxCachePoi::Reset() {
   m_buffer.erase();
+  m_starts.erase();
   m_write = m_highWater = 0;
 }
 
@@ -29,15 +57,18 @@ int VxCachePoi::PrepareBuffer(uint32_t map, VX_MAP_PROPERTY property, uint32_t k
   const uint64_t need = uint64_t(size) + kHeaderSize;
   if (need > 0xFFFFFFFFu - kHeaderSize) return 0;
   uint32_t bytes = m_buffer.getCount();
-  if (need > bytes - m_write) {
-    const uint32_t room = (bytes < m_limit ? m_limit : bytes) - m_write;
+  uint32_t at = m_write;
+  if (need > bytes - at) {
+    const uint32_t room = (bytes < m_limit ? m_limit : bytes) - at;
     if (need <= room) {
-      if (!growTo(uint32_t(m_write + need))) return 0;
+      if (!growTo(uint32_t(at + need))) return 0;
     } else {
-      m_write = 0;
+      at = 0;
       if (need > bytes && !growTo(uint32_t(need))) return 0;
     }
   }
+  if (!notePortion(at, uint32_t(at + need))) return 0;
+  m_write = at;
   uint8_t* h = m_buffer.getByIndex(m_write, nullptr);
   const uint32_t words[6] = {kMarker, kMarker, map, property, key, size};
   for (unsigned i = 0; i < 6; ++i) vxle::put32(h + 4 * i, words[i]);
@@ -76,19 +107,19 @@ uint8_t* VxCachePoi::portionAt(uint32_t at, uint32_t* map, VX_MAP_PROPERTY* prop
 }
 
 uint8_t* VxCachePoi::GetFirstRecsPortion(uint32_t* map, VX_MAP_PROPERTY* property, uint32_t* size) {
-  if (m_highWater <= kHeaderSize || !headerAt(0)) return nullptr;
-  return portionAt(0, map, property, size);
+  if (m_highWater <= kHeaderSize || !m_starts.getCount() || !headerAt(startAt(0))) return nullptr;
+  return portionAt(startAt(0), map, property, size);
 }
 
 uint8_t* VxCachePoi::GetNextRecsPortion(uint8_t* data, uint32_t* map, VX_MAP_PROPERTY* property, uint32_t* size) {
   const uint8_t* base = m_buffer.getByIndex(0u, nullptr);
   if (!data || !base || data < base + kHeaderSize || data > base + m_highWater) return nullptr;
   const uint32_t at = uint32_t(data - base) - kHeaderSize;
-  if (!headerAt(at)) return nullptr;
-  uint32_t next = at + kHeaderSize + vxle::get32(base + at + 20);
-  if (headerAt(next)) return portionAt(next, map, property, size);
-  // The portion after it was cut by a wrap: look for the next intact header.
-  for (++next; uint64_t(next) + kHeaderSize <= m_highWater; ++next)
-    if (headerAt(next)) return portionAt(next, map, property, size);
+  const uint32_t i = startIndex(at);
+  if (i >= m_starts.getCount() || startAt(i) != at || !headerAt(at)) return nullptr;
+  // Older portions left after a wrap follow the newest ones; each start was
+  // written by this buffer, so none is taken from bytes inside data.
+  for (uint32_t k = i + 1; k < m_starts.getCount(); ++k)
+    if (headerAt(startAt(k))) return portionAt(startAt(k), map, property, size);
   return nullptr;
 }

@@ -298,11 +298,15 @@ void VxMapCatalog::CrtCollectLinks() {
     count[i] = uint32_t(GetRecord(i)->parent);
     GetRecord(i)->parent = VX_MAP_NO_PARENT;
   }
+  // A map file that changed meanwhile is made anew by the next walk, not
+  // from inside the atlas being completed.
+  beginWalk();
   for (uint32_t i = 0; i < n; ++i) {
     if (count[i] == kNone || !UpLoadMap(i)) continue;
     GetRecord(i)->parent = VX_MAP_REGION_TOP;
     linkChildren(i);
   }
+  endWalk();
 }
 
 bool VxMapCatalog::LoadCoverageFile(uint32_t map) {

@@ -106,8 +106,11 @@ void VxMapCatalog::PrepareShortDrawSubset(const GEO_POINT& p) {
     if (first < 0 && (r->flags & VX_MAP_SWITCHED_ON)) first = int(i);
     if (country < 0 && IsCountryMap(r)) country = int(i);
   }
+  beginWalk();
   if (first >= 0) UpLoadMap(uint32_t(first));
   if (country >= 0) UpLoadMap(uint32_t(country));
+  endWalk();
+  runDueRebuild();
 }
 
 int VxMapCatalog::IsPntInside(uint32_t map, double lat, double lon) {

@@ -54,12 +54,27 @@ bool VxMapCatalog::coverageCrosses(const VX_MAP_RECORD* r, const cFrame& f) cons
   return tool.isIntersectContur(&clip, r->coverageSize, m_coverage.getByIndex(r->coverageOffset, nullptr)) != 0;
 }
 
+// A map file found changed while the walk opens the chosen maps makes the
+// atlas anew only after the walk, which then runs again on the new records;
+// twice in a row, nothing is drawn and the next frame starts with the rebuild.
 uint32_t VxMapCatalog::MakeFullDrawSubset(cFrame64* frame, uint32_t scale, uint32_t* maps) {
-  const uint32_t n = m_records.getCount();
-  if (!frame || !n) return 0;
+  if (!frame) return 0;
   // The frame is taken in 32 bits, as the records hold theirs.
   const cFrame narrow(frame);
   const cFrame64 f(narrow);
+  for (int round = 0; round < 2; ++round) {
+    runDueRebuild();
+    beginWalk();
+    const uint32_t count = drawSubsetWalk(f, scale, maps);
+    endWalk();
+    if (!m_rebuildDue || m_walks) return count;
+  }
+  return 0;
+}
+
+uint32_t VxMapCatalog::drawSubsetWalk(const cFrame64& f, uint32_t scale, uint32_t* maps) {
+  const uint32_t n = m_records.getCount();
+  if (!n) return 0;
   const bool ranked = n > 1 && (m_atlasFlags & (VX_ATLAS_HAS_GENERAL | VX_ATLAS_HAS_COUNTRY));
   uint32_t chosen[kMaxDrawMaps];
   uint32_t count = 0;
@@ -67,11 +82,13 @@ uint32_t VxMapCatalog::MakeFullDrawSubset(cFrame64* frame, uint32_t scale, uint3
   bool alone = false;
   for (; i < n && count < kMaxDrawMaps && !alone; ++i) {
     VX_MAP_RECORD* r = GetRecord(i);
+    // Cleared for every map the walk reaches, also one it passes over: a
+    // flag left from an earlier frame would put its cells in the cell set.
+    r->flags &= ~kSubsetFlags;
     // Past six detailed maps only country and general maps join, past nine
     // only general maps; the others are left for the next frame.
     if (ranked && count >= kMaxDetailedMaps && !IsGeneralMap(r) && (count >= kMaxDrawMaps - 1 || !IsCountryMap(r)))
       continue;
-    r->flags &= ~kSubsetFlags;
     const bool eligible =
         (r->flags & VX_MAP_SWITCHED_ON) && (ranked ? r->maxScale >= scale : scale <= kSingleMapScaleLimit);
     int64_t shift = 0;

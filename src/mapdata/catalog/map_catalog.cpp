@@ -191,9 +191,11 @@ int VxMapCatalog::UpLoadMap(uint32_t map) {
   };
   if (changed(VX_PROP_VERSION, uint16_t(r->version), true) || changed(VX_PROP_SUBVERSION, uint16_t(r->subVersion), true) ||
       changed(VX_PROP_UNIQUE_ID, r->uniqueId, false)) {
-    // The map file changed under the atlas: the whole atlas is made anew.
+    // The map file changed under the atlas: the whole atlas is made anew,
+    // at once or, while a walk holds record indices, when it ends.
     delete c;
-    if (m_document) m_document->CreateMapAtlas();
+    m_rebuildDue = true;
+    runDueRebuild();
     return 0;
   }
   if (form == 1) r->flags |= VX_MAP_CONTAINER;
@@ -204,20 +206,42 @@ int VxMapCatalog::UpLoadMap(uint32_t map) {
   return 1;
 }
 
+bool VxMapCatalog::runDueRebuild() {
+  if (!m_rebuildDue || m_walks) return false;
+  m_rebuildDue = false;
+  if (m_document) m_document->CreateMapAtlas();
+  return true;
+}
+
 void VxMapCatalog::UnLoadMap(uint32_t map, int force) {
   VX_MAP_RECORD* r = GetRecord(map);
   if (!r) return;
   r->flags |= VX_MAP_RELEASED;
   if (!r->collection || (r->flags & VX_MAP_FIXED)) return;
-  if (VxCellsCollection::VxLoadedCells* loaded = r->collection->GetLoadedCells()) loaded->Reset();
   if (!force) {
+    // Only what nobody holds is let go; a map whose cells are held stays
+    // open until they are released.
+    if (VxCellsCollection::VxLoadedCells* loaded = r->collection->GetLoadedCells()) loaded->ReleaseUnused();
     if (--r->countdown > 0) return;
+    r->countdown = 0;
+    if (cellsHeld(map)) return;
   } else {
     r->countdown = -1;
   }
+  // A holder of one of the map's cells is left an empty cell it deletes.
   ResetCache(map);
   closeMapObjects(r);
   notify([map](VxMapCatalogNotifier* n) { n->MapDownLoaded(map); });
+}
+
+// A cell of the map held by an enumerator, a caller of GetDataCell or a
+// cell set.
+bool VxMapCatalog::cellsHeld(uint32_t map) const {
+  const VX_MAP_RECORD* r = GetRecord(map);
+  if (!r || !r->collection) return false;
+  if (r->collection->GetCellRefsTotal()) return true;
+  const VxCellsCollection::VxLoadedCells* loaded = r->collection->GetLoadedCells();
+  return (loaded && loaded->AnyHeld()) || m_cellCache->AnyHeld(map);
 }
 
 void VxMapCatalog::UnLoadAllMaps() {
@@ -358,13 +382,11 @@ int VxMapCatalog::GetCellCatalogInfo(uint32_t map, uint32_t cell, VX_CELL_CATALO
 VxDataCell* VxMapCatalog::GetDataCell(cFrame64* frame, uint32_t map, uint32_t cell) {
   VxCellsCollection* c = GetCollection(map);
   VxDataCell* d = c ? m_cellCache->GetCell(frame, c->GetDataReader(), map, cell) : nullptr;
-  if (d) ++d->m_useCount;
+  VxHoldDataCell(d);
   return d;
 }
 
-void VxMapCatalog::ReleaseDataCell(VxDataCell* cell) {
-  if (cell && cell->m_useCount) --cell->m_useCount;
-}
+void VxMapCatalog::ReleaseDataCell(VxDataCell* cell) { VxReleaseHeldCell(cell); }
 
 // ---- VxMapCtlgInfo ----
 

@@ -311,6 +311,13 @@ class VxMapCatalog : public VxOwnNewDelete {
   // Records, pools, path index and atlas header emptied; nothing notified.
   void emptyAtlas();
   void markCorrupted(VX_MAP_RECORD* r);
+  // A walk over the records holds their indices: a rebuild found due while
+  // one runs waits for the outermost walk to end (runDueRebuild).
+  void beginWalk() { ++m_walks; }
+  void endWalk() { --m_walks; }
+  bool runDueRebuild();
+  uint32_t drawSubsetWalk(const cFrame64& f, uint32_t scale, uint32_t* maps);
+  bool cellsHeld(uint32_t map) const;
   void assignKey(VX_MAP_RECORD* r);
   bool completeRecord(uint32_t map, int loadCoverage);
   void linkChildren(uint32_t map);
@@ -346,6 +353,8 @@ class VxMapCatalog : public VxOwnNewDelete {
   VXString m_folder;
   VXString m_propText;
   uint32_t m_availableMemory;
+  int m_walks = 0;
+  bool m_rebuildDue = false;
 };
 
 // The empty frame a union starts from.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "datafiles/data_reader.h"
+#include "foundation/diagnostics/trace.h"
 #include "mapdata/cells/cell_bytes.h"
 #include "foundation/geometry/geo_point.h"
 #include "mapdata/cells/point_code.h"
@@ -188,6 +189,14 @@ bool CDataCell::parseMetric(CellBytes& in, uint32_t mask) {
   const uint32_t w = uint32_t(m.frame.x2) - uint32_t(m.frame.x1), h = uint32_t(m.frame.y2) - uint32_t(m.frame.y1);
   while (s < 31 && uint32_t(int32_t(w) >> s) > 0xFFFFFF) ++s;
   while (s < 31 && uint32_t(int32_t(h) >> s) > 0xFFFFFF) ++s;
+  // A frame of half the world or more (or an inverted one) stays negative
+  // under the arithmetic shift, so no shift brings it into 24 bits: the cell
+  // is damaged, and taking it would leave 16-bit mode on with no units.
+  if (uint32_t(int32_t(w) >> s) > 0xFFFFFF || uint32_t(int32_t(h) >> s) > 0xFFFFFF) {
+    trace("Data cell refused: its frame %d,%d - %d,%d is too wide for any shift.", int(m.frame.x1),
+          int(m.frame.y1), int(m.frame.x2), int(m.frame.y2));
+    return false;
+  }
   m.shift = s;
   m.step = 1u << s;
   m.roundMask = 0xFFFFFFFFu << s;

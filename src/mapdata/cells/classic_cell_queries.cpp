@@ -154,6 +154,7 @@ int CDataCell::StartEdgesEnumeration(uint32_t obj, uint32_t path, cFrame* frame,
     case KIND_EDGE_AREA:
       if (path) return 0;
       break;
+    case KIND_LINE0:
     case KIND_REFS_LINE:
     case KIND_REFS_AREA: {
       cFrame f;
@@ -204,7 +205,7 @@ int CDataCell::GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_
   const Object* o = object(obj);
   if (!o || !state || !indexOf(o->kind)) return 0;
   const uint32_t kind = kindOf(o->kind), index = indexOf(o->kind);
-  if (kind < 2 || kind > 12) return 0;
+  if (kind == KIND_POINT || kind > 12) return 0;
   uint32_t local = 0;
   if (!flags) flags = &local;
   if (kind == KIND_EDGE_LINE || kind == KIND_EDGE_AREA) {
@@ -216,7 +217,7 @@ int CDataCell::GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_
     *state = 1;
     return 1;
   }
-  if (kind == KIND_REFS_LINE || kind == KIND_REFS_AREA) {
+  if (kind == KIND_LINE0 || kind == KIND_REFS_LINE || kind == KIND_REFS_AREA) {
     if (path) return 0;
     *flags = 0;
     return lineEdge(index, state, edge, flags, frame, count, points);

@@ -106,7 +106,20 @@ class VxDataCell : public VxOwnNewDelete {
   // The next object index, 0xFFFFFFFF at the end.
   virtual uint32_t GetNextObject() = 0;
 
-  // Raised by the catalog when it hands a cached cell out; the cell cache
-  // never empties a cell whose count is not 0.
+  // Raised by every holder of the cell (the catalog when it hands a cached
+  // cell out, a content enumerator while it is bound); no owner empties or
+  // deletes a cell whose count is not 0 on its own accord.
   uint32_t m_useCount = 0;
+  // Set when the owner had to let the cell go while it was held: the content
+  // is gone and the last holder to let go deletes the object.
+  bool m_orphaned = false;
 };
+
+// The owner lets a cell go: deleted at once when nobody holds it, else
+// emptied and left to its holders, whose every query then finds nothing, so
+// none keeps a dangling pointer.
+void VxDropDataCell(VxDataCell* cell);
+// A holder takes or lets go of a cell; letting go of an orphaned cell for
+// the last time deletes it.
+void VxHoldDataCell(VxDataCell* cell);
+void VxReleaseHeldCell(VxDataCell* cell);

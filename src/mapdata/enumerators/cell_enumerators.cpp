@@ -34,21 +34,29 @@ bool sameHeader(const VX_CELL_METRIC_INFO& a, const VX_CELL_METRIC_INFO& b) {
 
 VxCellEnumCore::VxCellEnumCore() : VxProjection(false), m_attrs(sizeof(VX_ATTRIBUTE), 128) {}
 
-uint32_t VxCellEnumCore::GetObjectsNumber() { return m_cell ? m_metric.objects : 0; }
-uint32_t VxCellEnumCore::GetEdgesNumber() { return m_cell ? m_metric.edges : 0; }
+VxDataCell* VxCellEnumCore::cell() {
+  if (m_cell && m_cell->m_orphaned) {
+    VxReleaseHeldCell(m_cell);
+    m_cell = nullptr;
+  }
+  return m_cell;
+}
+
+uint32_t VxCellEnumCore::GetObjectsNumber() { return cell() ? m_metric.objects : 0; }
+uint32_t VxCellEnumCore::GetEdgesNumber() { return cell() ? m_metric.edges : 0; }
 
 void VxCellEnumCore::fill(uint32_t i, CCellObject* out) {
   if (out) *out = CCellObject{i, m_cell, &m_attrs, 0xFFFFFFFF};
 }
 
 int VxCellEnumCore::GetObjectByIndex(uint32_t i, CCellObject* out) {
-  if (!m_cell || i >= m_metric.objects || !m_cell->IsObjectValid(i)) return 0;
+  if (!cell() || i >= m_metric.objects || !m_cell->IsObjectValid(i)) return 0;
   fill(i, out);
   return 1;
 }
 
 int VxCellEnumCore::GetNextAllObjects(uint32_t* i, CCellObject* out) {
-  if (!m_cell || !i) return 0;
+  if (!cell() || !i) return 0;
   for (++*i; *i < m_metric.objects; ++*i)
     if (m_cell->IsObjectValid(*i)) {
       fill(*i, out);
@@ -58,7 +66,7 @@ int VxCellEnumCore::GetNextAllObjects(uint32_t* i, CCellObject* out) {
 }
 
 int VxCellEnumCore::SetEnumUnitsFrame(const cFrame* frame, uint32_t scale) {
-  if (!m_cell) return 0;
+  if (!cell()) return 0;
   m_cell->SetEnumScale(scale);
   m_cell->SetEnumFrame(frame);
   return 1;
@@ -66,12 +74,12 @@ int VxCellEnumCore::SetEnumUnitsFrame(const cFrame* frame, uint32_t scale) {
 
 int VxCellEnumCore::unitsFrameFromScreen(cFrame* screen, uint32_t scale) {
   cFrame units;
-  if (!m_cell || !screen || !ScreenToUnits(screen, &units)) return 0;
+  if (!cell() || !screen || !ScreenToUnits(screen, &units)) return 0;
   return SetEnumUnitsFrame(&units, scale);
 }
 
 int VxCellEnumCore::GetNextObject(CCellObject* out) {
-  if (!m_cell) return 0;
+  if (!cell()) return 0;
   const uint32_t i = m_cell->GetNextObject();
   if (i == kEndOfObjects || i == 0xFFFFFFFF) return 0;
   fill(i, out);
@@ -80,18 +88,18 @@ int VxCellEnumCore::GetNextObject(CCellObject* out) {
 
 int VxCellEnumCore::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tagPOINT** points,
                                    short** heights) {
-  if (!m_cell) return 0;
+  if (!cell()) return 0;
   if (heights) *heights = const_cast<short*>(m_cell->GetZCoords(edge));
   return m_cell->GetEdgeByIndex(edge, frame, count, points, nullptr);
 }
 
 int VxCellEnumCore::GetObjEdgeSize(uint32_t edge, uint32_t* size) {
-  return m_cell ? m_cell->GetObjEdgeSize(edge, size) : 0;
+  return cell() ? m_cell->GetObjEdgeSize(edge, size) : 0;
 }
 
 int VxCellEnumCore::GetCellProjInfo(double* unitsPerMillimetre, double* scale, tagPOINT* lowerLeft,
                                     tagPOINT* upperRight) {
-  if (!m_cell) return 0;
+  if (!cell()) return 0;
   if (unitsPerMillimetre) *unitsPerMillimetre = m_metric.unitsPerMm;
   if (scale) *scale = double(m_metric.scale);
   if (lowerLeft) *lowerLeft = tagPOINT{int32_t(m_metric.frame.x1), int32_t(m_metric.frame.y1)};
@@ -100,7 +108,7 @@ int VxCellEnumCore::GetCellProjInfo(double* unitsPerMillimetre, double* scale, t
 }
 
 int VxCellEnumCore::GetCellMetricInfo(VX_CELL_METRIC_INFO* out) {
-  if (!m_cell || !out) return 0;
+  if (!cell() || !out) return 0;
   *out = m_metric;
   return 1;
 }
@@ -122,9 +130,17 @@ void VxCellEnumCore::takeHeader(bool always) {
 // VxCellContentEnum
 
 VxCellContentEnum::VxCellContentEnum() = default;
+VxCellContentEnum::~VxCellContentEnum() { bind(nullptr); }
+
+void VxCellContentEnum::bind(VxDataCell* c) {
+  if (c == m_cell) return;
+  VxReleaseHeldCell(m_cell);
+  m_cell = c;
+  VxHoldDataCell(m_cell);
+}
 
 void VxCellContentEnum::CleanMembers() {
-  m_cell = nullptr;
+  bind(nullptr);
   m_catalog = nullptr;
   m_map = 0xFFFFFFFF;
   m_property = 0xFFFFFFFF;
@@ -138,11 +154,11 @@ void VxCellContentEnum::ResetEnum() {
 }
 
 int VxCellContentEnum::InitByCellName(VxCellsCollection* collection, const char* name) {
-  m_cell = nullptr;
+  bind(nullptr);
   VxCellsCollection::VxLoadedCells* cells = collection ? collection->GetLoadedCells() : nullptr;
-  VxDataCell* cell = nullptr;
-  if (!cells || cells->LoadDataCell(name, collection->GetEncrKey(), &cell) < 0 || !cell) return 0;
-  m_cell = cell;
+  VxDataCell* loaded = nullptr;
+  if (!cells || cells->LoadDataCell(name, collection->GetEncrKey(), &loaded) < 0 || !loaded) return 0;
+  bind(loaded);
   takeHeader(false);
   return 1;
 }
@@ -162,7 +178,7 @@ int VxCellContentEnum::Activate(VxProjection* proj) {
   VxMapCatalog* catalog = m_catalog;
   const uint32_t map = m_map;
   const VX_MAP_PROPERTY property = m_property;
-  m_cell = nullptr;
+  bind(nullptr);
   if (!catalog || !link || map >= link->GetMapsNumber(catalog)) return 0;
   if (!link->IsUpLoaded(catalog, map)) link->UpLoadMap(catalog, map);
   if (!link->IsFixed(catalog, map) && !link->IsUpLoaded(catalog, map)) return 0;

@@ -26,12 +26,15 @@ class VxCellEnumCore : public VxProjection, public VxOwnNewDelete {
   int GetObjEdgeSize(uint32_t edge, uint32_t* size);
   int GetCellProjInfo(double* unitsPerMillimetre, double* scale, tagPOINT* lowerLeft, tagPOINT* upperRight);
   int GetCellMetricInfo(VX_CELL_METRIC_INFO* out);
-  VxDataCell* GetCell() const { return m_cell; }
+  VxDataCell* GetCell() { return cell(); }
 
  protected:
   VxCellEnumCore();
   ~VxCellEnumCore() = default;
   void fill(uint32_t i, CCellObject* out);
+  // The cell, or null once its owner let it go while it was held (a forced
+  // unload of its map): the enumerator then answers as one without a cell.
+  VxDataCell* cell();
   // Takes the cell's header when it differs from the copy and sets the map
   // projection from it.
   void takeHeader(bool always);
@@ -43,9 +46,14 @@ class VxCellEnumCore : public VxProjection, public VxOwnNewDelete {
   VX_CELL_METRIC_INFO m_metric;
 };
 
+// Holds its cell (its use count) while bound, so unloading the map never
+// frees the cell under it.
 class VxCellContentEnum : public VxCellEnumCore {
  public:
   VxCellContentEnum();
+  ~VxCellContentEnum();
+  VxCellContentEnum(const VxCellContentEnum&) = delete;
+  VxCellContentEnum& operator=(const VxCellContentEnum&) = delete;
 
   int InitByResourceName(VxMapCatalog* catalog, uint32_t map, VX_MAP_PROPERTY property);
   int InitByCellName(VxCellsCollection* collection, const char* name);
@@ -57,6 +65,7 @@ class VxCellContentEnum : public VxCellEnumCore {
 
  private:
   void CleanMembers();
+  void bind(VxDataCell* cell);
 
   VxMapCatalog* m_catalog = nullptr;
   uint32_t m_map = 0xFFFFFFFF;

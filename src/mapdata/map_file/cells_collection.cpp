@@ -404,6 +404,9 @@ int VxCellsCollection::AddCellRef(uint32_t i) {
 int VxCellsCollection::ReleaseCellRef(uint32_t i) {
   VX_CELL_RECORD* r = cell(i);
   if (!r) return -1;
+  // A count of 0 has no holder left: a release from a set made before the
+  // map was closed and opened again must not take the fresh count below 0.
+  if (!r->refs) return 0;
   --m_refsTotal;
   return int(--r->refs);
 }

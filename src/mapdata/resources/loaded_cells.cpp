@@ -45,7 +45,7 @@ int VxCellsCollection::VxLoadedCells::GetRefs(uint32_t i) const {
 }
 
 void VxCellsCollection::VxLoadedCells::clearSlot(Slot* s) {
-  delete s->cell;
+  VxDropDataCell(s->cell);
   s->cell = nullptr;
   s->name[0] = 0;
   s->refs = 0;
@@ -108,8 +108,23 @@ int VxCellsCollection::VxLoadedCells::ReleaseDataCell(uint32_t i) {
 }
 
 void VxCellsCollection::VxLoadedCells::Reset() {
-  for (uint32_t i = 0; i < m_slots.getCount(); ++i) delete slot(i)->cell;
+  for (uint32_t i = 0; i < m_slots.getCount(); ++i) VxDropDataCell(slot(i)->cell);
   m_slots.reset();
+}
+
+void VxCellsCollection::VxLoadedCells::ReleaseUnused() {
+  for (uint32_t i = 0; i < m_slots.getCount(); ++i) {
+    Slot* s = slot(i);
+    if (s->cell && s->refs <= 0 && !s->cell->m_useCount) clearSlot(s);
+  }
+}
+
+bool VxCellsCollection::VxLoadedCells::AnyHeld() const {
+  for (uint32_t i = 0; i < m_slots.getCount(); ++i) {
+    const Slot* s = slot(i);
+    if (s->cell && (s->refs > 0 || s->cell->m_useCount)) return true;
+  }
+  return false;
 }
 
 void VxCellsCollection::VxLoadedCells::ReleaseMemoryCells() {

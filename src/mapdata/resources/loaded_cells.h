@@ -1,6 +1,7 @@
 // VxCellsCollection::VxLoadedCells: the data cells of one map that are loaded
 // now, by name, with reference counts and the key each was loaded with, and
-// their release and restore around route search on small devices. Map data.
+// their release and restore around route search on small devices. A cell
+// referenced or held outlives an unforced unload. Map data.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,14 @@ class VxCellsCollection::VxLoadedCells : public VxOwnNewDelete {
   int AddRefDataCell(uint32_t slot);
   // At a count of 0 or below the cell is deleted and the slot freed (0).
   int ReleaseDataCell(uint32_t slot);
+  // Every slot freed; a cell an enumerator still holds is emptied and left
+  // to it rather than deleted under it.
   void Reset();
+  // Frees the slots whose cells nobody references or holds (an unforced
+  // unload of the map); the others stay loaded.
+  void ReleaseUnused();
+  // A slot referenced through AddRefDataCell or a cell held by an enumerator.
+  bool AnyHeld() const;
   // Empties every loaded cell's content; slots and counts stay.
   void ReleaseMemoryCells();
   void RestoreCells();

@@ -1,10 +1,13 @@
 // The POI ring buffer: portions found by their headers, the wrap to offset
-// 0, a portion larger than the buffer, and overwritten portions refused.
+// 0, a portion larger than the buffer, overwritten portions refused, and the
+// walk over the portions after wraps, with records full of marker bytes.
 #include "mapdata/cache/poi_cache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -63,6 +66,65 @@ TEST(PoiCache, WrapsToZeroAndOverwrittenPortionsAreRefused) {
   int found = 0;
   for (; q; q = c.GetNextRecsPortion(q, &map, &prop, &size)) ++found;
   EXPECT_EQ(found, 3);
+}
+
+struct Seen {
+  uint32_t map, size;
+  bool operator==(const Seen& o) const { return map == o.map && size == o.size; }
+};
+
+std::vector<Seen> Walk(VxCachePoi& c) {
+  std::vector<Seen> out;
+  uint32_t map = 0, size = 0;
+  VX_MAP_PROPERTY prop = 0;
+  for (uint8_t* q = c.GetFirstRecsPortion(&map, &prop, &size); q; q = c.GetNextRecsPortion(q, &map, &prop, &size))
+    out.push_back({map, size});
+  return out;
+}
+
+// Records made of 0xEE, the marker byte: after the wrap, the bytes just
+// before the older portion's header are 0xEE too, so a search for the
+// marker pair would start a byte early.
+TEST(PoiCache, TheWalkAfterAWrapFollowsThePortionsNotMarkerBytes) {
+  VxCachePoi c(nullptr);
+  c.SetCacheSize(400);
+  Put(c, 1, 1, 100, 0xEE);  // 0..124
+  Put(c, 2, 2, 100, 0xEE);  // 124..248
+  Put(c, 3, 3, 100, 0xEE);  // 248..372
+  // 134 bytes do not fit after 372: written at 0, over the first portion and
+  // the head of the second; the third stays whole.
+  EXPECT_EQ(Put(c, 4, 4, 110, 0xEE), 24u);
+  EXPECT_EQ(Walk(c), (std::vector<Seen>{{4, 110}, {3, 100}}));
+}
+
+// Many wraps with portions of every size, all records 0xEE, against a model
+// written from the ring's rule: a portion lives until a later one is
+// written over any of its bytes; the walk gives the living ones by place.
+TEST(PoiCache, EveryLivingPortionIsWalkedThroughManyWraps) {
+  VxCachePoi c(nullptr);
+  c.SetCacheSize(2000);
+  struct Live {
+    uint32_t at, map, size;
+  };
+  std::vector<Live> model;
+  uint32_t seed = 12345;
+  for (uint32_t n = 1; n <= 300; ++n) {
+    seed = seed * 1103515245u + 12345u;
+    const uint32_t size = (seed >> 16) % 300;
+    const uint32_t at = Put(c, n, n, size, 0xEE) - 24;
+    model.erase(std::remove_if(model.begin(), model.end(),
+                               [&](const Live& l) { return l.at < at + 24 + size && at < l.at + 24 + l.size; }),
+                model.end());
+    model.push_back({at, n, size});
+    std::sort(model.begin(), model.end(), [](const Live& a, const Live& b) { return a.at < b.at; });
+    std::vector<Seen> expected;
+    for (const Live& l : model) expected.push_back({l.map, l.size});
+    ASSERT_EQ(Walk(c), expected) << "after portion " << n;
+    for (const Live& l : model) {
+      uint8_t* p = nullptr;
+      ASSERT_EQ(c.GetAddrInCache(l.map, 66, l.map, l.size, l.at + 24, &p), 1) << l.map;
+    }
+  }
 }
 
 TEST(PoiCache, APortionLargerThanTheBufferGrowsItBeyondTheLimit) {

@@ -264,6 +264,43 @@ TEST_F(CatalogQueriesTest, TheDrawSubsetFollowsEachMapsMaximumScaleWhenGeneralMa
   EXPECT_TRUE(cat->GetRecord(1)->flags & VX_MAP_COVERS_FRAME);
 }
 
+// Every cell of every open map (or of the maps named), tested one by one
+// against the frame moved by a whole turn either way: what the cell set must
+// hold, whatever the layer and group frames say.
+std::multiset<std::pair<uint32_t, uint32_t>> BruteForce(VxMapCatalog* cat, const cFrame64& f, uint32_t scale,
+                                                        const std::set<uint32_t>* only = nullptr) {
+  std::multiset<std::pair<uint32_t, uint32_t>> out;
+  const int64_t turn = int64_t(1) << 32;
+  auto meets = [&](const cFrame& g) {
+    for (int64_t s : {-turn, int64_t(0), turn})
+      if (f.x1 + s < g.x2 && f.x2 + s > g.x1 && f.y1 < g.y2 && f.y2 > g.y1) return true;
+    return false;
+  };
+  for (uint32_t m = 0; m < cat->GetMapsNumber(); ++m) {
+    VxCellsCollection* c = cat->GetCollection(m);
+    if (!c || !meets(cat->GetRecord(m)->frame) || (only && !only->count(m))) continue;
+    for (uint32_t layer = 0; layer < c->GetLeyersNumber(); ++layer) {
+      uint32_t groups = 0;
+      int on = 0;
+      c->GetLeyerInfoS(layer, &groups, nullptr, nullptr, &on);
+      if (!on || c->IsPoiLayer(layer)) continue;
+      for (uint32_t g = 0; g < groups; ++g) {
+        uint32_t cells = 0, lower = 0, upper = 0;
+        c->GetScalesInfo(layer, g, &cells, nullptr, &lower, &upper, nullptr, nullptr);
+        if (!(lower < scale && scale <= upper)) continue;
+        for (uint32_t k = 0; k < cells; ++k) {
+          uint32_t cell = 0;
+          cFrame cf;
+          c->GetAbsCollectCellIndex(layer, g, k, &cell);
+          c->GetCellGeoFrame(cell, &cf);
+          if (meets(cf) && c->GetCellName(cell)[0] != '@') out.insert({m, cell});
+        }
+      }
+    }
+  }
+  return out;
+}
+
 TEST_F(CatalogQueriesTest, ManyMapsGiveSixDetailedThreeCountryOrGeneralAndOneGeneral) {
   // Sorted by maximum scale: seven detailed maps, four country maps, a general map.
   for (int i = 0; i < 7; ++i)
@@ -281,11 +318,28 @@ TEST_F(CatalogQueriesTest, ManyMapsGiveSixDetailedThreeCountryOrGeneralAndOneGen
   const cFrame s = cat->GetRecord(0)->frame;
   cFrame64 f = Around(Lon(s.x2), Lat(s.y1 / 2 + s.y2 / 2), 0.0005);
   uint32_t maps[10];
+  // First a scale only maps 4 to 11 reach, so maps 6 and 10 join that subset.
+  ASSERT_EQ(cat->MakeFullDrawSubset(&f, 100004, maps), 8u);
+  EXPECT_EQ(std::vector<uint32_t>(maps, maps + 8), (std::vector<uint32_t>{4, 5, 6, 7, 8, 9, 10, 11}));
   ASSERT_EQ(cat->MakeFullDrawSubset(&f, 1000, maps), 10u);
   EXPECT_EQ(std::vector<uint32_t>(maps, maps + 10), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 7, 8, 9, 11}));
+  // Passed over by the ranking, 6 and 10 leave the subset though still open.
   EXPECT_FALSE(cat->GetRecord(6)->flags & VX_MAP_IN_DRAW_SUBSET);
   EXPECT_FALSE(cat->GetRecord(10)->flags & VX_MAP_IN_DRAW_SUBSET);
-  EXPECT_FALSE(cat->IsUpLoaded(6));
+  EXPECT_TRUE(cat->IsUpLoaded(6));
+  // The cell set holds the cells of the ten chosen maps, and only theirs.
+  cMemStruct set(sizeof(VX_CELLS_SET_ENTRY), 256);
+  int out = 0;
+  ASSERT_EQ(cat->CreateCellsSet(&f, 1000, &set, &out), 1);
+  std::multiset<std::pair<uint32_t, uint32_t>> got;
+  const auto* e = reinterpret_cast<const VX_CELLS_SET_ENTRY*>(set.getAll(nullptr));
+  for (uint32_t i = 0; i < set.getCount(); ++i) got.insert({e[i].map, e[i].cell});
+  const std::set<uint32_t> chosen(maps, maps + 10);
+  EXPECT_EQ(got, BruteForce(cat, f, 1000, &chosen));
+  std::set<uint32_t> from;
+  for (const auto& c : got) from.insert(c.first);
+  EXPECT_EQ(from, chosen);
+  cat->ResetCellsSet(&set);
 }
 
 // The names of the cells of a set, with their group bounds and last-map flag.
@@ -320,6 +374,15 @@ TEST_F(CatalogQueriesTest, TheCellSetTakesTheGroupOfTheScaleAndHoldsAReferencePe
   EXPECT_EQ(Named(cat, set), (std::multiset<E>{{0, "O_00.cel", 0xFFFFFFFF, 1}}));
   cat->ResetCellsSet(&set);
   EXPECT_EQ(set.getCount(), 0u);
+  EXPECT_EQ(c->GetCellRefsTotal(), 0u);
+  // A set made before the map was closed and opened again leaves the fresh
+  // counts at 0 when it is reset.
+  ASSERT_EQ(cat->CreateCellsSet(&f, 50000, &set, &out), 1);
+  cat->UnLoadMap(0, 1);
+  ASSERT_EQ(cat->UpLoadMap(0), 1);
+  c = cat->GetCollection(0);
+  cat->ResetCellsSet(&set);
+  EXPECT_EQ(c->GetCellRefs(uint32_t(cell)), 0);
   EXPECT_EQ(c->GetCellRefsTotal(), 0u);
   // A map left out of the draw subset gives no cells.
   cat->GetRecord(0)->flags &= ~VX_MAP_IN_DRAW_SUBSET;
@@ -395,42 +458,6 @@ TEST_F(MapFolderQueriesTest, AFrameAcrossTheMeridianGetsCellsFromBothSides) {
   EXPECT_EQ(en[set.getCount() - 1].map, low);
   for (uint32_t i = 0; i < set.getCount(); ++i) EXPECT_EQ(en[i].lastMap, en[i].map == low ? 1u : 0u);
   cat->ResetCellsSet(&set);
-}
-
-// Every cell of every open map, tested one by one against the frame moved by
-// a whole turn either way: what the cell set must hold, whatever the layer
-// and group frames say.
-std::multiset<std::pair<uint32_t, uint32_t>> BruteForce(VxMapCatalog* cat, const cFrame64& f, uint32_t scale) {
-  std::multiset<std::pair<uint32_t, uint32_t>> out;
-  const int64_t turn = int64_t(1) << 32;
-  auto meets = [&](const cFrame& g) {
-    for (int64_t s : {-turn, int64_t(0), turn})
-      if (f.x1 + s < g.x2 && f.x2 + s > g.x1 && f.y1 < g.y2 && f.y2 > g.y1) return true;
-    return false;
-  };
-  for (uint32_t m = 0; m < cat->GetMapsNumber(); ++m) {
-    VxCellsCollection* c = cat->GetCollection(m);
-    if (!c || !meets(cat->GetRecord(m)->frame)) continue;
-    for (uint32_t layer = 0; layer < c->GetLeyersNumber(); ++layer) {
-      uint32_t groups = 0;
-      int on = 0;
-      c->GetLeyerInfoS(layer, &groups, nullptr, nullptr, &on);
-      if (!on || c->IsPoiLayer(layer)) continue;
-      for (uint32_t g = 0; g < groups; ++g) {
-        uint32_t cells = 0, lower = 0, upper = 0;
-        c->GetScalesInfo(layer, g, &cells, nullptr, &lower, &upper, nullptr, nullptr);
-        if (!(lower < scale && scale <= upper)) continue;
-        for (uint32_t k = 0; k < cells; ++k) {
-          uint32_t cell = 0;
-          cFrame cf;
-          c->GetAbsCollectCellIndex(layer, g, k, &cell);
-          c->GetCellGeoFrame(cell, &cf);
-          if (meets(cf) && c->GetCellName(cell)[0] != '@') out.insert({m, cell});
-        }
-      }
-    }
-  }
-  return out;
 }
 
 TEST_F(MapFolderQueriesTest, PropertyTheCellSetOfARandomFrameIsTheBruteForceScan) {

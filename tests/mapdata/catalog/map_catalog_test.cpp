@@ -293,6 +293,34 @@ TEST_F(MapCatalogTest, AMapFileChangedUnderTheAtlasRebuildsItWhenOpened) {
   EXPECT_EQ(cat->UpLoadMap(0), 1);
 }
 
+// Between two frames one map file gets a newer version and another is
+// deleted. The walk that opens the chosen maps meets the change; the atlas is
+// made anew after the walk, which then runs again on the new records.
+TEST_F(MapCatalogTest, AnAtlasChangeDuringADrawSubsetWalkWaitsForItsEnd) {
+  const std::string a = Map("a.vxmap", "--id 1 --data-version 1"), b = Map("b.vxmap", "--id 2"),
+                    c = Map("c.vxmap", "--id 3");
+  VxDocument doc;
+  ASSERT_EQ(Start(&doc), 3);
+  VxMapCatalog* cat = doc.GetCatalog();
+  cFrame64 f(cat->GetRecord(0)->frame);
+  uint32_t maps[10];
+  ASSERT_EQ(cat->MakeFullDrawSubset(&f, 10000, maps), 3u);
+  cat->UnLoadAllMaps();
+  Map("a.vxmap", "--id 1 --data-version 2");
+  std::filesystem::remove(b);
+  ASSERT_EQ(cat->MakeFullDrawSubset(&f, 10000, maps), 2u);
+  ASSERT_EQ(cat->GetMapsNumber(), 2u);
+  for (uint32_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(maps[k], k);
+    EXPECT_TRUE(cat->GetRecord(k)->flags & VX_MAP_IN_DRAW_SUBSET);
+    EXPECT_EQ(cat->IsUpLoaded(k), 1);
+  }
+  EXPECT_EQ(cat->GetUniqueId(0), 1u);
+  EXPECT_EQ(cat->GetRecord(0)->version, 2);
+  EXPECT_EQ(cat->GetUniqueId(1), 3u);
+  EXPECT_EQ(cat->MakeFullDrawSubset(&f, 10000, maps), 2u);
+}
+
 // The store dies at each step of the durable replace: the previous atlas
 // (or, for a first store, none) is what the next start finds.
 TEST_F(MapCatalogTest, AStoreKilledMidwayLeavesThePreviousAtlas) {

@@ -1,6 +1,6 @@
 // Classic cell queries on single cells of our writer's edge-cell tool: the
-// scale filter of the enumeration, the edges of a ring held as a line record,
-// and the two point stores on either side of their boundary.
+// scale filter of the enumeration, the edges of a ring held as a line record
+// and of a kind-0 line, and the two point stores on either side of their boundary.
 #include "mapdata/cells/classic_cell.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,15 +74,20 @@ std::vector<Edge> pathEdges(CDataCell& cell, uint32_t obj, uint32_t path) {
   return out;
 }
 
-TEST(ClassicCellEdges, AnInnerRingHeldAsALineOfThreeEdges) {
-  CDataCell cell;
-  ASSERT_TRUE(load(cell, "face_line_ring"));
+// An object's location kind and number of paths.
+std::pair<int, uint32_t> shapeOf(CDataCell& cell, uint32_t obj) {
   uint32_t paths = 0;
   tagPOINT centre;
   cFrame* frame = nullptr;
   int has3d = 0;
-  ASSERT_EQ(cell.GetObjMetricInfo(1, &paths, &centre, &frame, &has3d), VX_LOCATION_AREA);
-  ASSERT_EQ(paths, 2u);
+  const int location = cell.GetObjMetricInfo(obj, &paths, &centre, &frame, &has3d);
+  return {location, paths};
+}
+
+TEST(ClassicCellEdges, AnInnerRingHeldAsALineOfThreeEdges) {
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, "face_line_ring"));
+  ASSERT_EQ(shapeOf(cell, 1), std::make_pair(int(VX_LOCATION_AREA), 2u));
   const std::vector<Edge> outer = pathEdges(cell, 1, 0);
   ASSERT_EQ(outer.size(), 1u);
   EXPECT_EQ(outer[0].flags, uint32_t(VX_EDGE_FIRST));
@@ -111,6 +117,39 @@ TEST(ClassicCellEdges, ASingleEdgeObjectHasOneEdgeOnly) {
   ASSERT_EQ(cell.GetNextEdge(1, 0, &state, &edge, &flags, &f, &count, &pts), 1);
   EXPECT_EQ(state, 1u);
   EXPECT_EQ(cell.GetNextEdge(1, 0, &state, &edge, &flags, &f, &count, &pts), 0);
+}
+
+// "line_kind0" holds one line object of kind 0 (the older code of a line
+// made of a line record): points (10 i, 20 (i mod 3)) for i = 0..6, cut into
+// edges of at most 3 points that share their ends. The frame is 60 x 40
+// units, so the cell is in 16-bit mode with shift 1: a point reads back as
+// its coordinates halved.
+TEST(ClassicCellEdges, AKindZeroLineYieldsTheEdgesOfItsLineRecord) {
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, "line_kind0"));
+  ASSERT_EQ(shapeOf(cell, 1), std::make_pair(int(VX_LOCATION_LINE), 1u));
+  uint32_t state = 0, edge = 0, flags = 0, count = 0;
+  tagPOINT* pts = nullptr;
+  cFrame f;
+  ASSERT_EQ(cell.StartEdgesEnumeration(1, 0, &f, &state), 1);
+  EXPECT_EQ(f.x1, 0);
+  EXPECT_EQ(f.x2, 30);
+  EXPECT_EQ(f.y2, 20);
+  std::vector<tagPOINT> got;
+  std::vector<uint32_t> firsts;
+  while (cell.GetNextEdge(1, 0, &state, &edge, &flags, &f, &count, &pts)) {
+    firsts.push_back(flags & VX_EDGE_FIRST);
+    for (uint32_t i = 0; i < count; ++i) got.push_back(pts[i]);
+    flags = 0;
+  }
+  EXPECT_EQ(firsts, (std::vector<uint32_t>{VX_EDGE_FIRST, 0, 0}));
+  const uint32_t along[] = {0, 1, 2, 2, 3, 4, 4, 5, 6};  // shared ends repeat
+  ASSERT_EQ(got.size(), 9u);
+  for (size_t k = 0; k < got.size(); ++k) {
+    EXPECT_EQ(got[k].x, vxlong(5 * along[k])) << k;
+    EXPECT_EQ(got[k].y, vxlong(10 * (along[k] % 3))) << k;
+  }
+  EXPECT_EQ(cell.StartEdgesEnumeration(1, 1, &f, &state), 0) << "a line has one path";
 }
 
 // The writer's zigzag: x = 10 i, y = 7919 i mod 40000 (cell units).

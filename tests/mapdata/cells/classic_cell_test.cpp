@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/diagnostics/trace.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
+#include "support/wide_text.h"
+
 namespace {
+
+using vxtest::Wide;
 
 std::vector<unsigned char> cellBytes(const char* name) {
   std::ifstream in(std::string(VX_TEST_MAPS) + "/cells/" + name + ".cel", std::ios::binary);
@@ -136,6 +143,24 @@ TEST(ClassicCellLoad, RefusedHeadersAndVersions) {
   b[40] = 0x53;
   EXPECT_FALSE(load(cell, b, 0));  // 0x153 without a key
   EXPECT_FALSE(load(cell, {}));
+}
+
+// A frame spanning the whole 2^32-unit width (x from -2^31 to 2^31 - 1)
+// fits 24 bits under no shift: the cell is refused as damaged and traced,
+// not loaded with the shift stuck at 31, 16-bit mode on and no units.
+TEST(ClassicCellLoad, AFrameAsWideAsTheWorldIsRefusedAndTraced) {
+  vxtest::TempDir dir;
+  vx_set_trace_folder(Wide(dir.str()).c_str());
+  CDataCell cell;
+  const std::vector<unsigned char> b = cellBytes("bad_frame_world");
+  ASSERT_FALSE(b.empty());
+  EXPECT_FALSE(load(cell, b));
+  EXPECT_EQ(cell.IsObjectValid(1), 0) << "a refused cell holds nothing";
+  vx_set_trace_folder(nullptr);
+  const std::string log = vxtest::ReadBytes((dir.path() / "errors.txt").string());
+  EXPECT_NE(log.find("Data cell refused: its frame -2147483648,0 - 2147483647,10 is too wide for any shift."),
+            std::string::npos)
+      << log;
 }
 
 // Every prefix of a cell and every single-bit change either loads or fails
