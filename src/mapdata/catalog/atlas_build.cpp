@@ -17,6 +17,7 @@
 #include "mapdata/enumerators/cell_object.h"
 #include "mapdata/document/map_document.h"
 #include "platform/file_attr.h"
+#include "resources/resource_catalog.h"
 
 namespace {
 
@@ -255,9 +256,8 @@ int VxMapCatalog::CompleteAtlas(int loadCoverage) {
   });
 }
 
-// The country is the map's own, else its region map's; the street-name
-// parameter of that country needs the resource catalog, which the catalog
-// does not reach yet, so 0x2000 stays clear.
+// The country is the map's own, else its region map's; that country's
+// resource parameter says whether street searches give a second name.
 void VxMapCatalog::setCountry(uint32_t map) {
   VX_MAP_RECORD* r = GetRecord(map);
   const char* country = textOf(r->collection, 36);
@@ -265,6 +265,10 @@ void VxMapCatalog::setCountry(uint32_t map) {
   if (!country && parent && parent->collection) country = textOf(parent->collection, 36);
   r->country = country ? addString(country, wordOf(r->collection, VX_PROP_CODE_PAGE)) : 0;
   if (r->country == VX_NO_STRING) r->country = 0;
+  unsigned int longNames = 0;
+  const vxchar* topic = r->country ? GetPoolString(r->country) : nullptr;
+  if (m_resources && topic && topic[0]) m_resources->GetParam(topic, u"LongStreetBarName", 0u, 0u, 1u, &longNames);
+  r->flags = longNames ? r->flags | VX_MAP_LONG_STREET_NAME : r->flags & ~VX_MAP_LONG_STREET_NAME;
 }
 
 int VxMapCatalog::lookupChild(const char* name) {

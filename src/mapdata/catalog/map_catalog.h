@@ -93,6 +93,8 @@ class VxMapCatalog : public VxOwnNewDelete {
   void InitValues();
   void Initialize(VxDocument* doc) { m_document = doc; }
   VxDocument* GetDocument() const { return m_document; }
+  // The work space's log folder; null without a work space.
+  const vxchar* GetLogFolder() const;
 
   // Atlas file.
   int StoreAtlas();
@@ -272,7 +274,8 @@ class VxMapCatalog : public VxOwnNewDelete {
   int InitSearchByText(VX_MAP_PROPERTY p, VxSearch* search);
   // The same through a binary cache stamped with the text file's time.
   int InitSearchByTextEx(VX_MAP_PROPERTY p, VxSearch* search);
-  // The side-file indexes, made when missing; they need the resource catalog.
+  // The side-file indexes, made when missing; they need the resource
+  // catalog, taken from the work space when not yet known.
   void InitEnvironment();
   void ResetEnvironment();
   void SetResources(VxResources* r) { m_resources = r; }
