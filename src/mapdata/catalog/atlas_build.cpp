@@ -73,7 +73,7 @@ VX_MAP_RECORD* VxMapCatalog::newRecord(int* index) {
 // Where a newly included record goes: -1 when a record of the same map with
 // the same or a higher version exists, else the last removed slot or a new
 // one. A replaced record keeps its place until completion drops it.
-int VxMapCatalog::placeRecord(const VX_MAP_RECORD& r) {
+int VxMapCatalog::placeRecord(const VX_MAP_RECORD& r, const vxchar* path) {
   const int64_t version = versionWord(r);
   int removed = -1;
   for (uint32_t i = 0; i < m_records.getCount(); ++i) {
@@ -83,7 +83,10 @@ int VxMapCatalog::placeRecord(const VX_MAP_RECORD& r) {
       continue;
     }
     if (old->uniqueId != r.uniqueId || r.uniqueId == kNone) continue;
-    if (versionWord(*old) >= version) return -1;
+    const vxchar* oldPath = GetPathString(old->path);
+    const bool keepOld = versionWord(*old) >= version;
+    VxTraceSharedId(oldPath, path, r.uniqueId, keepOld ? path : oldPath);
+    if (keepOld) return -1;
     old->uniqueId = kNone;
   }
   if (removed >= 0) {
@@ -126,7 +129,7 @@ int VxMapCatalog::IncludeMap(const vxchar* path, int force) {
     r.maxScale = wordOf(&map, VX_PROP_MAX_SCALE);
     r.mainScale = wordOf(&map, VX_PROP_MAIN_SCALE);
     r.issueDate = addString(textOf(&map, 33), r.codePage);
-    const int at = placeRecord(r);
+    const int at = placeRecord(r, path);
     if (at < 0) return -1;
     VX_MAP_RECORD* placed = GetRecord(uint32_t(at));
     placed->path = addPath(path, uint32_t(at));

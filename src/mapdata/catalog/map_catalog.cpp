@@ -140,10 +140,18 @@ void VxMapCatalog::NotifyResetMemory() {
   notify([](VxMapCatalogNotifier* n) { n->ResetMemory(); });
 }
 
-void VxTraceCorruptedMap(const vxchar* path) {
-  char narrow[512];
-  wide2str(1251, path ? path : u"", -1, narrow, sizeof narrow);
-  trace("Map '%s' corrupted, not loaded.", narrow);
+namespace {
+struct NarrowPath {
+  explicit NarrowPath(const vxchar* path) { wide2str(1251, path ? path : u"", -1, text, sizeof text); }
+  char text[512];
+};
+}  // namespace
+
+void VxTraceCorruptedMap(const vxchar* path) { trace("Map '%s' corrupted, not loaded.", NarrowPath(path).text); }
+
+void VxTraceSharedId(const vxchar* a, const vxchar* b, uint32_t id, const vxchar* left) {
+  trace("Maps '%s' and '%s' share the unique id %u; '%s' is left out.", NarrowPath(a).text, NarrowPath(b).text,
+        unsigned(id), NarrowPath(left).text);
 }
 
 void VxMapCatalog::markCorrupted(VX_MAP_RECORD* r) {

@@ -325,7 +325,7 @@ class VxMapCatalog : public VxOwnNewDelete {
   bool completeRecord(uint32_t map, int loadCoverage);
   void linkChildren(uint32_t map);
   void setCountry(uint32_t map);
-  int placeRecord(const VX_MAP_RECORD& r);
+  int placeRecord(const VX_MAP_RECORD& r, const vxchar* path);
   int lookupChild(const char* name);
   void widenAtlasFrame(const cFrame& f);
   uint32_t headerFlags();
@@ -364,3 +364,6 @@ class VxMapCatalog : public VxOwnNewDelete {
 cFrame VxEmptyGeoFrame();
 // The trace line of a map file that does not load.
 void VxTraceCorruptedMap(const vxchar* path);
+// The trace line of two map files with one unique id, only one of which
+// stays in the atlas.
+void VxTraceSharedId(const vxchar* a, const vxchar* b, uint32_t id, const vxchar* left);
