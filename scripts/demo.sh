@@ -1,33 +1,62 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the engine and runs the desktop demo: the real
-# libtrevalo.so under a JVM, driven as the Android activity drives it. The
-# data folder is made fresh with our own writers (resource pack, language
-# pack, the DejaVu-built "system.vxf"); start-up, a few seconds of main loop
-# with timer ticks, GPS fixes of the bundled sample drive and touches, then
-# shutdown. Every frame is saved as PNG; the folder is kept and named.
+# Sets up the machine, builds what the desktop demo runs (the engine library,
+# the desktop window library and the demo's jar; no test or benchmark) and
+# runs the demo: the real libtrevalo.so under a JVM, driven as the Android
+# activity drives it. The data folder is made fresh with our own writers
+# (resource pack, language pack, the DejaVu-built "system.vxf"); start-up, a
+# few seconds of main loop with timer ticks, GPS fixes of the bundled sample
+# drive and touches, then shutdown. Every frame is saved as PNG; the folder
+# is kept and named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh release
-data="$(mktemp -d -t trevalo-demo-XXXXXX)"
 
+# Each phase says what it does and, when done, how long it took.
+phase_start=0
+phase() {
+  phase_start=$SECONDS
+  printf '== %s …\n' "$1"
+}
+phase_done() {
+  local took=$((SECONDS - phase_start))
+  printf '   done in %d m %02d s\n' $((took / 60)) $((took % 60))
+}
+
+phase "installing the build dependencies (scripts/setup.sh)"
+bash scripts/setup.sh >/dev/null
+phase_done
+
+phase "building the engine, the desktop window library and the demo into build-demo/"
+bash scripts/build.sh demo | grep -v '^\[' || true
+[ -f build-demo/src/shell/libtrevalo.so ] && [ -f build-demo/host/trevalo_demo.jar ] || {
+  echo "the build failed; run 'bash scripts/build.sh demo' to see why" >&2
+  exit 1
+}
+phase_done
+
+phase "making the data folder with our own writers"
+data="$(mktemp -d -t trevalo-demo-XXXXXX)"
 # One data file from its writer; a writer not in the tree is skipped, and
 # start-up then reports what it missed.
 make_file() {
   local writer="$1" target="$2" python="${3:-python3}"
   if [ -f "$writer" ]; then
     "$python" "$writer" "$data/$target" >/dev/null
-    echo "made $target with $writer"
+    echo "   made $target with $writer"
   else
-    echo "skipped $target: its writer $writer is not in this tree"
+    echo "   skipped $target: its writer $writer is not in this tree"
   fi
 }
 make_file tools/resource_pack/make_resource_pack.py Resources.rsr
 make_file tools/language_pack/make_language_pack.py LangPack.rsr
 # The font writer needs the system interpreter's FreeType binding.
 make_file tools/font_library/make_font_library.py system.vxf /usr/bin/python3
+phase_done
 
-java -Djava.awt.headless=true -cp build/host/trevalo_demo.jar \
-  -Dtrevalo.lib="$PWD/build/src/shell/libtrevalo.so" \
-  trevalo.zolvek.nav.Demo "$data" host/demo/data/sample_track.csv
+phase "running the engine under the JVM"
+status=0
+java -Djava.awt.headless=true -cp build-demo/host/trevalo_demo.jar \
+  -Dtrevalo.lib="$PWD/build-demo/src/shell/libtrevalo.so" \
+  trevalo.zolvek.nav.Demo "$data" host/demo/data/sample_track.csv || status=$?
+phase_done
 echo "engine data folder: $data"
+exit $status

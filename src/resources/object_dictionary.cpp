@@ -9,6 +9,7 @@
 
 #include "foundation/checksums/standard_crc32.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/storage/wide_file.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/binary_file.h"
 #include "foundation/text/string_proc.h"
@@ -118,7 +119,8 @@ int VxDictionary::RestoreFromFile(const vxchar* path) {
     return length == 0 || (f.positFromBeg(0) && f.readTestLength(bytes.data(), static_cast<unsigned>(length))) ? 1 : 0;
   });
   if (read && RestoreFromCopy(bytes.data(), bytes.size())) return 1;
-  if (path) trace(u"dictionary copy '%s' is not restored", path);
+  // No copy at all is the first start, which the catalog reports itself.
+  if (path && VxProbeFile(path) != VxFileState::missing) trace(u"dictionary copy '%s' is not restored", path);
   return 0;
 }
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
+#include "foundation/storage/wide_file.h"
 #include "foundation/text/string_proc.h"
 #include "foundation/text/text_convert.h"
 #include "resources/exact_name.h"
@@ -97,15 +99,19 @@ int VxResources::Initialize(const vxchar* archivePath, const vxchar* readFolder,
 int VxResources::open(const vxchar* archivePath, const vxchar* readFolder, const vxchar* writeFolder) {
   m_readFolder.setFileNameU(readFolder, 1);
   m_writeFolder.setFileNameU(writeFolder, 1);
+  const std::string name = archivePath ? VxPathToSystem(archivePath) : std::string();
   if (!archivePath || !m_archive.Open(archivePath)) {
-    trace("resource archive does not open");
+    trace("resource archive '%s' %s", name.c_str(), archivePath ? VxFileProblem(archivePath).c_str() : "is not named");
     return 0;
   }
   cMemStruct text(2, 4096);
   int line = 0;
-  if (!m_archive.Extract(0, kCatalogueEntry, 0, 0, &text, true, nullptr)) return 0;
+  if (!m_archive.Extract(0, kCatalogueEntry, 0, 0, &text, true, nullptr)) {
+    trace("resource archive '%s' holds no readable '%s'", name.c_str(), kCatalogueEntry);
+    return 0;
+  }
   if (!m_catalogue.addFromText(reinterpret_cast<const vxchar*>(text.getAll(nullptr)), kCatalogueDoc, &line)) {
-    trace("resource catalogue does not parse (line %d)", line);
+    trace("resource catalogue '%s' of '%s' does not parse (line %d)", kCatalogueEntry, name.c_str(), line);
     return 0;
   }
   // Our document converts only before it is sorted and compacted.
@@ -274,10 +280,14 @@ VxDictionary* VxResources::loadDictionary(const vxchar* fileName) {
   const vxchar* write = m_writeFolder.getPathU();
   VXString cachePath = write && cacheName(fileName, &name) ? VXString(write) + name : VXString();
   if (!cachePath.empty()) {
+    // Restoring also clears away an unfinished save of the copy.
+    const bool absent = VxProbeFile(cachePath.c_str()) == VxFileState::missing;
     std::unique_ptr<VxDictionary> cached(new VxDictionary());
     if (cached->RestoreFromFile(cachePath.c_str()) && cached->GetStamp() == stamp) {
       cached->CleanUsedObjs();
       parsed = std::move(cached);
+    } else if (absent) {
+      trace("building the object dictionary cache '%s'", VxPathToSystem(cachePath.c_str()).c_str());
     }
   }
   // A dictionary parsed from the archive carries the entry's stamp, so the

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "foundation/diagnostics/trace.h"
 #include "resource_fixtures.h"
 #include "resources/resource_catalog.h"
 #include "support/alloc_sweep.h"
@@ -97,6 +98,30 @@ TEST_F(Pack, ADamagedCopyIsIgnoredAndTheXmlUsed) {
   ASSERT_EQ(res.GetDictionary(u"Map", &d), 1);
   EXPECT_FALSE(d->IsRestored());
   EXPECT_GE(d->GetIndByObjCode(200), 0);
+}
+
+// The first start has no copy: that is said as what it is, not as a copy
+// refused; a copy that is there but refused keeps the warning.
+TEST_F(Pack, TheFirstStartBuildsTheCacheAndARefusedCopyIsReported) {
+  const std::string log = dir_.str() + "/log/";
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged copy" : "no copy");
+    std::filesystem::remove_all(log);
+    if (damaged) vxtest::WriteBytes(CachePath(), "MXXV this is not an image");
+    vx_set_trace_folder(WidePath(log).c_str());
+    {
+      VxResources res;
+      ASSERT_EQ(Open(&res, "Resources.rsr"), 1);
+      VxDictionary* d = nullptr;
+      ASSERT_EQ(res.GetDictionary(u"Map", &d), 1);
+    }
+    vx_set_trace_folder(nullptr);
+    const std::string traced = vxtest::ReadBytes(log + "errors.txt");
+    const std::string building = "building the object dictionary cache '" + CachePath() + "'\r\n";
+    const std::string refused = "dictionary copy '" + CachePath() + "' is not restored\r\n";
+    EXPECT_EQ(traced.find(damaged ? building : refused), std::string::npos) << traced;
+    EXPECT_NE(traced.find(damaged ? refused : building), std::string::npos) << traced;
+  }
 }
 
 // A copy with one byte changed is not used, and the next save replaces it

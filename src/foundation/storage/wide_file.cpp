@@ -1,5 +1,7 @@
 #include "foundation/storage/wide_file.h"
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -79,6 +81,29 @@ FILE* vxwfopen(const vxchar* path, const vxchar* mode) {
     return found.empty() ? nullptr : std::fopen(found.c_str(), system_mode.c_str());
   } catch (const std::bad_alloc&) {
     return nullptr;
+  }
+}
+
+VxFileState VxProbeFile(const vxchar* path, uint64_t* size) {
+  if (size) *size = 0;
+  if (!path) return VxFileState::missing;
+  errno = 0;
+  FILE* f = vxwfopen(path, u"rb");
+  if (!f) return errno == EACCES || errno == EPERM || errno == EISDIR ? VxFileState::unreadable : VxFileState::missing;
+  if (size && std::fseek(f, 0, SEEK_END) == 0) {
+    const long end = std::ftell(f);
+    *size = end > 0 ? uint64_t(end) : 0;
+  }
+  std::fclose(f);
+  return VxFileState::readable;
+}
+
+std::string VxFileProblem(const vxchar* path) {
+  uint64_t size = 0;
+  switch (VxProbeFile(path, &size)) {
+    case VxFileState::missing: return "is missing";
+    case VxFileState::unreadable: return "cannot be read";
+    default: return "is damaged or cut short (" + std::to_string(size) + " bytes)";
   }
 }
 

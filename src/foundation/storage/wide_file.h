@@ -4,6 +4,7 @@
 // them. Foundation layer.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +19,15 @@ bool VxPathToSystem(const vxchar* path, char* out, size_t size);
 // A mode beginning with w/W/a/A opens the path as given; any other mode finds
 // the file's name in its folder ignoring case. Null on failure.
 FILE* vxwfopen(const vxchar* path, const vxchar* mode);
+
+// What a reader met at a path, for the trace line of a file it could not use:
+// the file is not there, it is there but cannot be opened, or it opens (its
+// size in bytes then in *size). Found as vxwfopen finds files for reading.
+enum class VxFileState { missing, unreadable, readable };
+VxFileState VxProbeFile(const vxchar* path, uint64_t* size = nullptr);
+// "is missing", "cannot be read" or "is damaged or cut short (N bytes)": the
+// reason a reader names when the file at path was of no use to it.
+std::string VxFileProblem(const vxchar* path);
 
 int VXRenameFile(const vxchar* from, const vxchar* to);
 bool RenameFile(const vxchar* from, const vxchar* to);

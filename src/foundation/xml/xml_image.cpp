@@ -7,6 +7,7 @@
 #include "foundation/storage/binary_file.h"
 #include "foundation/text/text_convert.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/storage/wide_file.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/xml/xml_document.h"
 
@@ -272,6 +273,8 @@ int cXml::restoreFile(const vxchar* path, bool asOneBlock) {
   });
   if (restored) return 1;
   reset();
-  traceNotRestored(path);
+  // An absent copy is no fault (the first start, or one never stored): the
+  // caller builds the document anew and says so in its own words.
+  if (VxProbeFile(path) != VxFileState::missing) traceNotRestored(path);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_manager.h"
@@ -12,14 +13,10 @@
 
 namespace {
 
-// The library's messages go to the debug output, which writes nowhere on
-// this platform, and to the trace, so that a refused file leaves its line.
-void debugOutput(const char* text) { trace("%.*s", int(std::strcspn(text, "\n")), text); }
-
-bool refuse(int font, const char* why) {
-  trace("font library font %d: %s", font, why);
-  return false;
-}
+// The library's own messages go to the debug output, which writes nowhere on
+// this platform; the trace gets one line naming the file and the reason, so
+// that a refused file leaves its line.
+void debugOutput(const char*) {}
 
 uint32_t le(const uint8_t* p, unsigned width) {
   uint32_t v = 0;
@@ -27,10 +24,13 @@ uint32_t le(const uint8_t* p, unsigned width) {
   return v;
 }
 
-// The unread rest of the file.
+// The unread rest of the file, with the file's name and start for the
+// trace line of a refusal.
 struct Bytes {
   const uint8_t* at;
   size_t left;
+  const uint8_t* start;
+  const char* name;
 
   // The next n bytes, or null (nothing consumed) when fewer remain.
   const uint8_t* take(uint64_t n) {
@@ -42,13 +42,18 @@ struct Bytes {
   }
 };
 
+bool refuse(const Bytes& in, int font, const char* why) {
+  trace("font library '%s': font %d: %s at offset %zu", in.name, font, why, size_t(in.at - in.start));
+  return false;
+}
+
 // n little-endian words into a fresh array; null when the bytes are not
 // there (with the reason traced) or memory is short.
 template <class T>
 T* readArray(Bytes& in, uint64_t n, int font, const char* what) {
   const uint8_t* src = in.take(n * sizeof(T));
   if (!src) {
-    refuse(font, what);
+    refuse(in, font, what);
     return nullptr;
   }
   auto* out = static_cast<T*>(vx_malloc(n ? size_t(n) * sizeof(T) : 1));
@@ -69,7 +74,7 @@ void freeArrays(VX_FONT& f) {
 
 bool readRecord(Bytes& in, VX_FONT& f, int font) {
   const uint8_t* r = in.take(VX_FONT_RECORD_SIZE);
-  if (!r) return refuse(font, "record cut short");
+  if (!r) return refuse(in, font, "record cut short");
   for (int i = 0; i < 32; ++i) f.name[i] = vxchar(le(r + 2 * i, 2));
   f.name[31] = 0;
   f.internalLeading = int16_t(le(r + 64, 2));
@@ -82,22 +87,22 @@ bool readRecord(Bytes& in, VX_FONT& f, int font) {
   f.mapSize = uint16_t(le(r + 88, 2));
   // Every style must name a face, and every character must find a glyph
   // (code 0's entry stands in for the unmapped ones).
-  if (f.faceCount == 0 || f.glyphsPerFace == 0 || f.mapSize == 0) return refuse(font, "empty font");
+  if (f.faceCount == 0 || f.glyphsPerFace == 0 || f.mapSize == 0) return refuse(in, font, "empty font");
   for (uint8_t face : f.styleFace)
-    if (face >= f.faceCount) return refuse(font, "style without a face");
+    if (face >= f.faceCount) return refuse(in, font, "style without a face");
   return true;
 }
 
 // The glyph table must point into the outline data: offsets never fall and
 // never pass the total, and the x and y words of every point are there.
-bool checkTables(const VX_FONT& f, int font) {
+bool checkTables(const Bytes& in, const VX_FONT& f, int font) {
   const uint32_t glyphs = uint32_t(f.faceCount) * f.glyphsPerFace;
   for (uint32_t i = 0; i < f.mapSize; ++i)
-    if (f.charMap[i] >= f.glyphsPerFace) return refuse(font, "character map past the glyphs");
+    if (f.charMap[i] >= f.glyphsPerFace) return refuse(in, font, "character map past the glyphs");
   const uint32_t total = f.offsets[glyphs];
-  if (2 * uint64_t(total) > f.outlineWordCount) return refuse(font, "points past the outline data");
+  if (2 * uint64_t(total) > f.outlineWordCount) return refuse(in, font, "points past the outline data");
   for (uint32_t g = 0; g < glyphs; ++g)
-    if (f.offsets[g] > f.offsets[g + 1]) return refuse(font, "outline offsets out of order");
+    if (f.offsets[g] > f.offsets[g + 1]) return refuse(in, font, "outline offsets out of order");
   return true;
 }
 
@@ -108,7 +113,7 @@ bool readFont(Bytes& in, VX_FONT& f, int font) {
   f.advances = f.charMap ? readArray<int16_t>(in, glyphs, font, "advances cut short") : nullptr;
   f.offsets = f.advances ? readArray<uint32_t>(in, glyphs + 1, font, "outline offsets cut short") : nullptr;
   f.outline = f.offsets ? readArray<uint16_t>(in, f.outlineWordCount, font, "outline data cut short") : nullptr;
-  if (f.outline && checkTables(f, font)) return true;
+  if (f.outline && checkTables(in, f, font)) return true;
   freeArrays(f);
   return false;
 }
@@ -125,11 +130,14 @@ void freeFonts(FONT_LIBRARY* lib) {
 
 bool internal_isFontLibrary(const FONT_LIBRARY* lib) { return lib && lib->sizeTag == VX_FONT_LIBRARY_TAG; }
 
-FONT_LIBRARY* internal_parseFontLibrary(const uint8_t* data, size_t size) {
-  Bytes in{data, data ? size : 0};
+namespace {
+
+FONT_LIBRARY* parseNamed(const uint8_t* data, size_t size, const char* name) {
+  Bytes in{data, data ? size : 0, data, name};
   const uint8_t* head = in.take(3);
   if (!head || le(head, 2) != VX_FONT_RECORD_SIZE) {
     debugOutput("Invalid font file version.\n");
+    trace("font library '%s' is not a font library of this version (%zu bytes)", name, size);
     return nullptr;
   }
   auto* lib = static_cast<FONT_LIBRARY*>(jMemCalloc(1, sizeof(FONT_LIBRARY)));
@@ -144,11 +152,19 @@ FONT_LIBRARY* internal_parseFontLibrary(const uint8_t* data, size_t size) {
   return nullptr;
 }
 
+}  // namespace
+
+FONT_LIBRARY* internal_parseFontLibrary(const uint8_t* data, size_t size) {
+  return parseNamed(data, size, "(in memory)");
+}
+
 FONT_LIBRARY* LoadFontLibrary(const vxchar* path) {
   if (!path || !*path) return nullptr;
+  const std::string name = VxPathToSystem(path);
   FILE* f = vxwfopen(path, u"rb");
   if (!f) {
     debugOutput("Font file not found.\n");
+    trace("font library '%s' %s", name.c_str(), VxFileProblem(path).c_str());
     return nullptr;
   }
   FONT_LIBRARY* lib = nullptr;
@@ -156,7 +172,7 @@ FONT_LIBRARY* LoadFontLibrary(const vxchar* path) {
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
   if (size >= 0 && size <= 0x7FFFFFFF && std::fseek(f, 0, SEEK_SET) == 0) {
     auto* bytes = static_cast<uint8_t*>(vx_malloc(size_t(size) + 1));
-    if (bytes && std::fread(bytes, 1, size_t(size), f) == size_t(size)) lib = internal_parseFontLibrary(bytes, size_t(size));
+    if (bytes && std::fread(bytes, 1, size_t(size), f) == size_t(size)) lib = parseNamed(bytes, size_t(size), name.c_str());
     vx_free(bytes);
   }
   std::fclose(f);

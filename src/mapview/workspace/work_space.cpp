@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "datafiles/zip_reader.h"
 #include "foundation/diagnostics/trace.h"
@@ -33,10 +34,11 @@ T* handOut(T* value, T** out) {
   return value;
 }
 
-bool exists(const VXString& path) {
-  FILE* f = vxwfopen(path.c_str(), u"rb");
-  if (f) std::fclose(f);
-  return f != nullptr;
+std::string quoted(const vxchar* path) { return "'" + VxPathToSystem(path) + "'"; }
+
+// "'<first>' and '<second>'": the two folders a file was looked for in.
+std::string inFolders(const VXString& first, const VXString& second) {
+  return quoted(first.c_str()) + " and " + quoted(second.c_str());
 }
 
 // What the map catalog asks of the work space.
@@ -107,32 +109,54 @@ VxWorkSpace::~VxWorkSpace() {
   DeleteFontLibrary(m_fonts);
 }
 
+// Only the copies that are there are tried, so a start from the read folder's
+// copy traces nothing about the write folder's absent one.
 bool VxWorkSpace::openResources() {
-  for (const VXString* folder : {&m_writeFolder, &m_readFolder})
-    if (m_resources->Initialize((*folder + u"Resources.rsr").c_str(), m_readFolder.c_str(), m_writeFolder.c_str()))
-      return true;
+  bool tried = false;
+  for (const VXString* folder : {&m_writeFolder, &m_readFolder}) {
+    const VXString path = *folder + u"Resources.rsr";
+    if (VxProbeFile(path.c_str()) == VxFileState::missing) continue;
+    tried = true;
+    if (m_resources->Initialize(path.c_str(), m_readFolder.c_str(), m_writeFolder.c_str())) return true;
+  }
+  if (!tried) trace("'Resources.rsr' is missing from %s", inFolders(m_writeFolder, m_readFolder).c_str());
   return false;
 }
 
 // "LangPack<larger>x<smaller>.rsr", then "LangPack.rsr"; the write folder
-// before the read folder each time.
-bool VxWorkSpace::openLanguagePack(unsigned width, unsigned height) {
+// before the read folder each time. On failure *why names the first copy
+// that would not open, or the names looked for.
+bool VxWorkSpace::openLanguagePack(unsigned width, unsigned height, std::string* why) {
   vxchar sized[64];
   vxswprintf(sized, u"LangPack%dx%d.rsr", width > height ? width : height, width > height ? height : width);
   for (const vxchar* name : {static_cast<const vxchar*>(sized), u"LangPack.rsr"})
     for (const VXString* folder : {&m_writeFolder, &m_readFolder}) {
       const VXString path = *folder + name;
-      if (exists(path) && OpenDataReader(path.c_str())) return true;
+      uint64_t size = 0;
+      const VxFileState state = VxProbeFile(path.c_str(), &size);
+      if (state == VxFileState::missing) continue;
+      if (state == VxFileState::readable && OpenDataReader(path.c_str())) return true;
+      if (why->empty())
+        *why = quoted(path.c_str()) + (state == VxFileState::readable
+                                           ? " is not a readable archive (" + std::to_string(size) + " bytes)"
+                                           : " cannot be read");
     }
+  if (why->empty())
+    *why = quoted(sized) + " and 'LangPack.rsr' are missing from " + inFolders(m_writeFolder, m_readFolder);
   return false;
 }
 
-// The read folder's "system.vxf" before the write folder's.
-bool VxWorkSpace::openFonts() {
+// The read folder's "system.vxf" before the write folder's. The library
+// loader traces why a copy is refused; *why names it, or the folders.
+bool VxWorkSpace::openFonts(std::string* why) {
   for (const VXString* folder : {&m_readFolder, &m_writeFolder}) {
-    m_fonts = LoadFontLibrary((*folder + u"system.vxf").c_str());
+    const VXString path = *folder + u"system.vxf";
+    if (VxProbeFile(path.c_str()) == VxFileState::missing) continue;
+    m_fonts = LoadFontLibrary(path.c_str());
     if (m_fonts) return true;
+    if (why->empty()) *why = quoted(path.c_str()) + " " + VxFileProblem(path.c_str());
   }
+  if (why->empty()) *why = "'system.vxf' is missing from " + inFolders(m_readFolder, m_writeFolder);
   return false;
 }
 
@@ -144,12 +168,13 @@ int VxWorkSpace::Initialize(const vxchar* readFolder, const vxchar* writeFolder,
     m_logFolder = logFolder ? logFolder : u"";
     LogMemory("VxWorkSpace", "Init start");
     if (!openResources()) return 0;
-    if (!openLanguagePack(width, height)) {
-      TraceTimeS("Lang pack is not initialized");
+    std::string why;
+    if (!openLanguagePack(width, height, &why)) {
+      TraceTimeS("Lang pack is not initialized: %s", why.c_str());
       return 0;
     }
-    if (!openFonts()) {
-      TraceTimeS("System.vxf fonts are not initialized");
+    if (!openFonts(&why)) {
+      TraceTimeS("System.vxf fonts are not initialized: %s", why.c_str());
       return 0;
     }
     InitHistory(m_writeFolder.c_str());

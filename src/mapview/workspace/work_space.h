@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/runtime/listener_slots.h"
 #include "foundation/runtime/process_manager.h"
@@ -104,8 +105,8 @@ class VxWorkSpace : public cListeners, public IVxWorkSpaceServices {
 
  private:
   bool openResources();
-  bool openLanguagePack(unsigned width, unsigned height);
-  bool openFonts();
+  bool openLanguagePack(unsigned width, unsigned height, std::string* why);
+  bool openFonts(std::string* why);
   void traceLine(const char* file, bool withTime, const char* format, va_list args);
 
   VxDataReader* m_langPack = nullptr;

@@ -3,12 +3,14 @@
 #include "shell/startup/engine_start.h"
 
 #include <new>
+#include <string>
 
 #include "device/record/dev_record.h"
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
 #include "foundation/checksums/secret_store.h"
 #include "foundation/storage/settings_file.h"
+#include "foundation/storage/wide_file.h"
 #include "mapview/location_registry.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/command_interface.h"
@@ -23,6 +25,7 @@
 #include "shell/native_window.h"
 #include "shell/paint_handover.h"
 #include "shell/screen_buffer.h"
+#include "shell/startup/data_folder_check.h"
 #include "shell/startup/memory_indicator.h"
 #include "shell/startup/startup_parts.h"
 #include "shell/startup/text_directives.h"
@@ -145,8 +148,10 @@ int MakeDevices(int width, int height, const Folders& f, CVxCommand& controller)
   const unsigned w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
   g_pWorkSpace = new VxWorkSpace();
   g_pWorkSpace->m_appHandle = static_cast<uint32_t>(GetAppProc());
-  if (!parts.InitWorkSpace(g_pWorkSpace, f.resources, f.documents, f.logs, w, h, g_diagonal))
-    return FailAndShutDown("Cannot initialize work space");
+  if (!parts.InitWorkSpace(g_pWorkSpace, f.resources, f.documents, f.logs, w, h, g_diagonal)) {
+    const std::string line = "Cannot initialize work space (data folder '" + VxPathToSystem(f.documents) + "')";
+    return FailAndShutDown(line.c_str());
+  }
   VxSetWorkSpaceServices(g_pWorkSpace);
   g_pWorkSpace->AddListener(&g_screenListener);
   g_pMapDevRecord = new VxDevRecord();
@@ -273,6 +278,7 @@ int StartUp(int width, int height, const double factors[3]) {
   ReadFirstSettings(controller);
   Folders folders;
   BuildFolders(folders);
+  VxCheckDataFolderWritable(folders.documents);
   if (!MakeDevices(width, height, folders, controller)) return 0;
   splash = VxGetStartupParts().MakeSplash(nullptr, g_pWorkSpace->GetFontLibrary());
   splash->SetDlgSize(width, height, false);

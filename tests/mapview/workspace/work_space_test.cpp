@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "device/record/work_space_link.h"
-#include "mapdata/catalog/work_space_link.h"
+#include "foundation/diagnostics/trace.h"
 #include "foundation/time/tick_clock.h"
 #include "graphics/text/font_library.h"
+#include "mapdata/catalog/work_space_link.h"
 #include "mapview/bmp_container.h"
 #include "mapview/markers_store.h"
 #include "mapview/workspace/cat_search_tags.h"
@@ -163,6 +164,82 @@ TEST_F(WorkSpace, EachMissingOrDamagedFileFailsItsStep) {
       EXPECT_EQ(readAll(write() / "history.dat"), history);
     }
   }
+}
+
+// Each start-up file missing, cut short or replaced by garbage: the line that
+// says why names the file (or, for a missing one, the name and the folders
+// looked in) with its reason, once. The resource archive's line is the
+// trace's ("errors.txt"); the language pack's and the fonts' are the work
+// space's own ("VxTrace.txt"), after the fixed text of their step.
+TEST_F(WorkSpace, EachFailedFileIsNamedWithItsReason) {
+  enum Damage { missing, cut, garbage };
+  const std::string r = read().string() + "/", w = write().string() + "/";
+  struct Case {
+    const char* file;
+    Damage damage;
+    const char* log;
+    std::string line;  // "#" stands for the damaged file's size in bytes
+  };
+  const Case cases[] = {
+      {"Resources.rsr", missing, "errors.txt", "'Resources.rsr' is missing from '" + w + "' and '" + r + "'"},
+      {"Resources.rsr", cut, "errors.txt", "resource archive '" + w + "Resources.rsr' is damaged or cut short (# bytes)"},
+      {"Resources.rsr", garbage, "errors.txt",
+       "resource archive '" + w + "Resources.rsr' is damaged or cut short (# bytes)"},
+      {"LangPack800x480.rsr", missing, "VxTrace.txt",
+       "Lang pack is not initialized: 'LangPack800x480.rsr' and 'LangPack.rsr' are missing from '" + w + "' and '" +
+           r + "'"},
+      {"LangPack800x480.rsr", cut, "VxTrace.txt",
+       "Lang pack is not initialized: '" + w + "LangPack800x480.rsr' is not a readable archive (# bytes)"},
+      {"LangPack800x480.rsr", garbage, "VxTrace.txt",
+       "Lang pack is not initialized: '" + w + "LangPack800x480.rsr' is not a readable archive (# bytes)"},
+      {"system.vxf", missing, "VxTrace.txt",
+       "System.vxf fonts are not initialized: 'system.vxf' is missing from '" + r + "' and '" + w + "'"},
+      {"system.vxf", cut, "VxTrace.txt",
+       "System.vxf fonts are not initialized: '" + r + "system.vxf' is damaged or cut short (# bytes)"},
+      {"system.vxf", garbage, "VxTrace.txt",
+       "System.vxf fonts are not initialized: '" + r + "system.vxf' is damaged or cut short (# bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.damage));
+    fs::remove_all(dir.path());
+    SetUp();
+    putAll();
+    vx_set_trace_folder(wide(log().string() + "/").c_str());
+    const fs::path victim = (std::string(c.file) == "system.vxf" ? read() : write()) / c.file;
+    std::string line = c.line;
+    if (c.damage == missing) {
+      fs::remove(victim);
+    } else {
+      const uintmax_t size = c.damage == cut ? fs::file_size(victim) / 3 : 4096;
+      if (c.damage == cut) fs::resize_file(victim, size);
+      else std::ofstream(victim, std::ios::binary) << std::string(size, '\x5A');
+      line.replace(line.find('#'), 1, std::to_string(size));
+    }
+    EXPECT_EQ(init(), 0);
+    vx_set_trace_folder(nullptr);
+    const std::string text = readAll(log() / c.log);
+    const size_t at = text.find(line + "\r\n");
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << "once: " << text;
+  }
+}
+
+// The font library's refusal names the file and where its bytes ran out.
+TEST_F(WorkSpace, ACutFontLibraryIsNamedWithTheOffsetWhereItEnds) {
+  putAll();
+  const fs::path fonts = read() / "system.vxf";
+  fs::resize_file(fonts, fs::file_size(fonts) / 2);
+  vx_set_trace_folder(wide(log().string() + "/").c_str());
+  EXPECT_EQ(init(), 0);
+  vx_set_trace_folder(nullptr);
+  const std::string text = readAll(log() / "errors.txt");
+  const std::string head = "font library '" + fonts.string() + "': font ";
+  const size_t at = text.find(head);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string line = text.substr(at, text.find("\r\n", at) - at);
+  EXPECT_NE(line.find(" cut short at offset "), std::string::npos) << line;
+  const uintmax_t offset = std::stoull(line.substr(line.rfind(' ') + 1));
+  EXPECT_LE(offset, fs::file_size(fonts));
 }
 
 TEST_F(WorkSpace, HistoryLoadedAtStart) {
