@@ -4,7 +4,7 @@
     write_vxmap.py INPUT.osm[.bz2] OUTPUT.vxmap [--expect OUT.json] [--id N (default: a hash of
                    the title and source file name)]
                    [--title T] [--grid N] [--shift-lon DEG] [--shift-lat DEG]
-                   [--cell-version 0x151|0x153 --key K [--enciphered]] [--max-edge-points N]
+                   [--cell-version 0x151|0x153 --key K [--enciphered | --key-by-id]] [--max-edge-points N]
                    [--cell-format classic|block [--router]]
 
 One map layer with a detail scale group (scales up to 50,000, a grid of
@@ -74,6 +74,9 @@ def main():
     ap.add_argument("--key", type=lambda v: int(v, 0), default=0)
     ap.add_argument("--enciphered", action="store_true",
                     help="mark the map enciphered (property 34) and store --key as its map key (property 91)")
+    ap.add_argument("--key-by-id", action="store_true",
+                    help="mark the map enciphered without a map key of its own: the reader takes --key from its "
+                         "table of keys by map id")
     ap.add_argument("--max-edge-points", type=int, default=200)
     ap.add_argument("--units-per-mm", type=float, default=1.0)
     ap.add_argument("--cell-format", choices=("classic", "block"), default="classic")
@@ -176,6 +179,8 @@ def main():
     if args.enciphered:
         props[34] = 1
         props[91] = args.key
+    elif args.key_by_id:
+        props[34] = 1
     add_catalog_props(box, args, make_cell, (lon1, lat1, lon2, lat2))
     if args.resources:
         add_test_resources(box, detail + [c for g in groups[1:] for c in g[4]], args.resources)
