@@ -165,7 +165,9 @@ def main():
     title = args.title or os.path.splitext(os.path.basename(args.input))[0].split(".")[0]
     props = box.props
     props[1] = 1 if block else 0
-    props[2] = args.id if args.id is not None else default_map_id(title, args.input)
+    if args.id is None:
+        args.id = default_map_id(title, args.input)
+    props[2] = args.id
     box.set_text(3, title)
     box.set_text(4, title)
     props[5] = args.map_scale
