@@ -47,8 +47,8 @@ class VxDrawMap : public VxDraw {
   // Road-class and map-element tables (road_class_table.cpp).
   void PrepareRoadClsTbl(VIEWPORT* viewport, const vxchar* dictionary, VxRoadClassViewParams* view);
   void PrepareMapElementsTbl(VIEWPORT* viewport, const vxchar* dictionary);
-  VX_PRES_LINE_PARAMS* GetRoadLineInfo(unsigned roadClass);
-  VX_PRES_LINE_PARAMS* GetDefRoadLineInfo();
+  VX_LINE_DRAW_PARAMS* GetRoadLineInfo(unsigned roadClass);
+  VX_LINE_DRAW_PARAMS* GetDefRoadLineInfo();
   void* GetMapElementInfo(unsigned element);
   void* GetDefMapElementInfo();
   int GetMapElementTexture(VX_MAP_ELEMENTS element, unsigned long* colour);
@@ -60,12 +60,12 @@ class VxDrawMap : public VxDraw {
 
  private:
   void ReadNightHLS();
-  void fillRoadColours(VIEWPORT* viewport, VX_PRES_LINE_PARAMS* row);
+  void fillRoadColours(VIEWPORT* viewport, VX_LINE_DRAW_PARAMS* row);
   VX_PRES_AREA_PARAMS* mapElement(unsigned element);
 
   VxResources* m_resources;
   cColor m_scratchColour;        // day-to-night conversions
-  cMemStruct m_roadClasses;      // VX_PRES_LINE_PARAMS by road class
+  cMemStruct m_roadClasses;      // VX_LINE_DRAW_PARAMS by road class
   cMemStruct m_mapElements;      // VX_PRES_AREA_PARAMS by map-element class
   VxView* m_view;
   VxDraw3DScene* m_scene;
