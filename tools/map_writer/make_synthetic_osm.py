@@ -4,10 +4,14 @@ extracts lack: a park with a lake (a multipolygon with an inner ring), a long
 winding road of a chosen number of points, a tall building and a fuel
 station. Used to reach the cell format's size thresholds in tests.
 
-    make_synthetic_osm.py OUTPUT.osm [--road-points N] [--lon L --lat B]
+    make_synthetic_osm.py OUTPUT.osm [--road-points N] [--lon L --lat B] [--grid-roads N]
+
+--grid-roads adds the street grid of road_grid.py (N x N junctions).
 """
 import argparse
 import math
+
+from road_grid import grid
 
 
 def main():
@@ -16,6 +20,7 @@ def main():
     ap.add_argument("--road-points", type=int, default=300)
     ap.add_argument("--lon", type=float, default=8.40)
     ap.add_argument("--lat", type=float, default=49.00)
+    ap.add_argument("--grid-roads", type=int, default=0)
     a = ap.parse_args()
     nodes, ways, rels = [], [], []
     nid = [0]
@@ -40,6 +45,14 @@ def main():
                  {"building": "yes", "height": "42.5", "building:levels": "12", "name": "Tower"}))
     ways[-1] = (4, ways[-1][1][:-1] + ways[-1][1][:1], ways[-1][2])
     node(a.lon + 0.005, a.lat + 0.001, {"amenity": "fuel", "name": "Fuel Stop"})
+    if a.grid_roads:
+        def way(refs, tags):
+            ways.append((len(ways) + 1, refs, tags))
+            return len(ways)
+
+        def relation(members, tags):
+            rels.append((len(rels) + 1, members, tags))
+        grid(a.grid_roads, a.lon + 0.01, a.lat + 0.01, node, way, relation)
 
     with open(a.output, "w", encoding="utf-8") as f:
         f.write("<?xml version='1.0' encoding='UTF-8'?>\n<osm version=\"0.6\">\n")
@@ -60,8 +73,9 @@ def main():
             f.write(" </way>\n")
         for i, members, tags in rels:
             f.write(' <relation id="%d">\n' % i)
-            for ref, role in members:
-                f.write('  <member type="way" ref="%d" role="%s"/>\n' % (ref, role))
+            for member in members:
+                mtype, ref, role = member if len(member) == 3 else ("way",) + tuple(member)
+                f.write('  <member type="%s" ref="%d" role="%s"/>\n' % (mtype, ref, role))
             for k, v in tags.items():
                 f.write('  <tag k="%s" v="%s"/>\n' % (k, v))
             f.write(" </relation>\n")

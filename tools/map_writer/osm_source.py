@@ -140,10 +140,21 @@ def _multipolygons(relations, ways, nodes, whole):
     return objects, used
 
 
-def read_objects(path, whole=False):
+def read_elements(path):
+    """The extract as parsed: node positions, node tags, ways (node ids, tags)
+    and relations (members, tags); the road graph reads these too."""
     nodes, node_tags, ways, relations = {}, {}, {}, []
     with _open(path) as source:
         _parse(source, nodes, node_tags, ways, relations)
+    return nodes, node_tags, ways, relations
+
+
+def read_objects(path, whole=False):
+    return objects_from_elements(read_elements(path), whole)
+
+
+def objects_from_elements(elements, whole=False):
+    nodes, node_tags, ways, relations = elements
     classify_node = mc.classify_node_whole if whole else mc.classify_node
     classify_way = mc.classify_way_whole if whole else mc.classify_way
     objects = []

@@ -3,7 +3,7 @@
 
     write_vxmap.py INPUT.osm[.bz2] OUTPUT.vxmap [--expect OUT.json] [--id N]
                    [--title T] [--grid N] [--shift-lon DEG] [--shift-lat DEG]
-                   [--cell-version 0x151|0x153 --key K [--enciphered]] [--max-edge-points N]
+                   [--cell-version 0x151|0x153 --key K [--enciphered | --key-by-id]] [--max-edge-points N]
                    [--cell-format classic|block [--router]]
 
 One map layer with a detail scale group (scales up to 50,000, a grid of
@@ -27,7 +27,7 @@ import map_codes as mc  # noqa: E402
 from cell_units import CellProjection, geo_units  # noqa: E402
 from block_cell import BlockCellWriter  # noqa: E402
 from classic_cell import CellObject, ClassicCellWriter, frame_of  # noqa: E402
-from osm_source import read_objects  # noqa: E402
+from osm_source import objects_from_elements, read_elements, read_objects  # noqa: E402
 from map_resources import add_test_resources, resource_bytes  # noqa: E402
 import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
@@ -61,6 +61,9 @@ def main():
     ap.add_argument("--key", type=lambda v: int(v, 0), default=0)
     ap.add_argument("--enciphered", action="store_true",
                     help="mark the map enciphered (property 34) and store --key as its map key (property 91)")
+    ap.add_argument("--key-by-id", action="store_true",
+                    help="mark the map enciphered without a map key of its own: the reader takes --key from its "
+                         "table of keys by map id")
     ap.add_argument("--max-edge-points", type=int, default=200)
     ap.add_argument("--units-per-mm", type=float, default=1.0)
     ap.add_argument("--cell-format", choices=("classic", "block"), default="classic")
@@ -77,11 +80,17 @@ def main():
     ap.add_argument("--map-scale", type=int, default=10000, help="property 5")
     ap.add_argument("--max-scale", type=int, default=1000000, help="property 6: the catalog sorts maps by it")
     ap.add_argument("--resources", help="add the test resources of map_resources.py; their bytes go here")
+    ap.add_argument("--road-graph", metavar="LISTING",
+                    help="add the road-graph resources (road_graph_resources.py) and list them here")
     ap.add_argument("--whole", action="store_true",
                     help="keep every land-use value, water, every named node and the POI categories")
     args = ap.parse_args()
 
-    source = read_objects(args.input, whole=True) if args.whole else read_objects(args.input)
+    if args.road_graph:
+        elements = read_elements(args.input)
+        source = objects_from_elements(elements, args.whole)
+    else:
+        source = read_objects(args.input, whole=True) if args.whole else read_objects(args.input)
     objects = shifted(source, args.shift_lon, args.shift_lat)
     if not objects:
         sys.exit("no map objects in " + args.input)
@@ -163,7 +172,13 @@ def main():
     if args.enciphered:
         props[34] = 1
         props[91] = args.key
+    elif args.key_by_id:
+        props[34] = 1
     add_catalog_props(box, args, make_cell, (lon1, lat1, lon2, lat2))
+    if args.road_graph:
+        from road_graph_resources import add_road_graph
+        add_road_graph(box, elements, (lon1, lat1, lon2, lat2), (args.id, args.data_version, 0, 0), args.road_graph,
+                       os.path.dirname(os.path.abspath(args.road_graph)))
     if args.resources:
         add_test_resources(box, detail + [c for g in groups[1:] for c in g[4]], args.resources)
     box.write(args.output)

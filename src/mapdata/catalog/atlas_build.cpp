@@ -225,6 +225,8 @@ bool VxMapCatalog::completeRecord(uint32_t map, int loadCoverage) {
   r->routerObjects = wordOf(c, 30);
   r->routerManoeuvres = wordOf(c, 32);
   r->parent = int32_t(c->GetChildsNumber());
+  // The coverage cell is enciphered like the others: the key comes first.
+  if (loadCoverage) assignKey(r);
   if (loadCoverage && !LoadCoverageFile(map)) {
     closeMapObjects(r);
     r->parent = int32_t(kNone);

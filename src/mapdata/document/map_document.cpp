@@ -2,15 +2,21 @@
 // folders, rebuild it when either fails.
 #include "mapdata/document/map_document.h"
 
+#include <sys/stat.h>
+
 #include "foundation/memory/memory_boundary.h"
-#include "foundation/text/string_proc.h"
+#include "foundation/storage/wide_file.h"
 #include "mapdata/catalog/map_catalog.h"
+#include "mapdata/document/map_key_store.h"
 
 namespace {
 const vxchar kPattern[] = u"*.vxmap";
 }
 
-VxDocument::~VxDocument() { delete m_catalog; }
+VxDocument::~VxDocument() {
+  delete m_keys;
+  delete m_catalog;
+}
 
 int VxDocument::Initialize(VxWorkSpace* ws, const vxchar* readFolder, const vxchar* writeFolder, int* rebuilt) {
   delete m_catalog;
@@ -24,7 +30,7 @@ int VxDocument::Initialize(VxWorkSpace* ws, const vxchar* readFolder, const vxch
     m_catalog = new VxMapCatalog(ws);
     return 1;
   });
-  if (!made) return 0;
+  if (!made || !makeKeyStore()) return 0;
   m_catalog->Initialize(this);
   int n = int(m_catalog->OpenAtlas());
   if (n == 0 || n == -1 || !TestMapAtlas()) {
@@ -34,12 +40,35 @@ int VxDocument::Initialize(VxWorkSpace* ws, const vxchar* readFolder, const vxch
   return n;
 }
 
-int VxDocument::GetEncrKey(uint32_t, const vxchar*) { return -1; }
+// The store is made anew and fed the built-in table in table order.
+bool VxDocument::makeKeyStore() {
+  delete m_keys;
+  m_keys = nullptr;
+  if (!VxFailOnNoMemory("make the map-key store", [&] {
+        m_keys = new VxMapKeyStore();
+        return 1;
+      }))
+    return false;
+  size_t n = 0;
+  const VX_MAP_KEY_ENTRY* table = VxBuiltInMapKeys(&n);
+  for (size_t i = 0; i < n; ++i) {
+    if (!m_keys->Add(table[i].uniqueId, table[i].key)) return false;
+  }
+  return true;
+}
+
+int VxDocument::GetEncrKey(uint32_t uniqueId, const vxchar* issueDate) {
+  return m_keys ? m_keys->Find(uniqueId, issueDate) : -1;
+}
 
 int VxDocument::SaveState() { return m_catalog ? m_catalog->StoreAtlas() : 0; }
 
 bool VxDocument::SameFolders() const {
-  return cStrProc::StringCompareW(m_readFolder.c_str(), m_writeFolder.c_str(), 0, static_cast<unsigned*>(nullptr)) == 0;
+  if (m_readFolder == m_writeFolder) return true;
+  char read[4096], write[4096];
+  struct stat a, b;
+  return VxPathToSystem(GetReadFolder(), read, sizeof read) && VxPathToSystem(GetWriteFolder(), write, sizeof write) &&
+         stat(read, &a) == 0 && stat(write, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 int VxDocument::TestMapAtlas() {

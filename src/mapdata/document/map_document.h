@@ -10,6 +10,7 @@
 
 class VxWorkSpace;
 class VxMapCatalog;
+class VxMapKeyStore;
 
 // Gives the 32-bit key of an enciphered map, or -1 when none is known.
 class VxMapEncrKeysHolder {
@@ -27,8 +28,8 @@ class VxDocument : public VxMapEncrKeysHolder, public VxOwnNewDelete {
 
   // The number of maps in the atlas, -1 without a work space; *rebuilt tells
   // whether the atlas had to be made anew.
-  int Initialize(VxWorkSpace* ws, const vxchar* readFolder, const vxchar* writeFolder, int* rebuilt);
-  // No key store is kept yet: every request is answered with -1.
+  virtual int Initialize(VxWorkSpace* ws, const vxchar* readFolder, const vxchar* writeFolder, int* rebuilt);
+  // -1 without a key store or when the store knows no key for the map.
   int GetEncrKey(uint32_t uniqueId, const vxchar* issueDate) override;
   int SaveState();
   int TestMapAtlas();
@@ -38,11 +39,16 @@ class VxDocument : public VxMapEncrKeysHolder, public VxOwnNewDelete {
   VxWorkSpace* GetWorkSpace() const { return m_workSpace; }
   const vxchar* GetReadFolder() const { return m_readFolder.c_str(); }
   const vxchar* GetWriteFolder() const { return m_writeFolder.c_str(); }
+  // Whether the two folders are one directory (names that differ only in
+  // case are two folders on a case-sensitive file system).
   bool SameFolders() const;
 
  private:
+  bool makeKeyStore();
+
   VxWorkSpace* m_workSpace = nullptr;
   VxMapCatalog* m_catalog = nullptr;
+  VxMapKeyStore* m_keys = nullptr;
   VXString m_readFolder;
   VXString m_writeFolder;
 };

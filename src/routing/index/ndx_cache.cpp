@@ -16,12 +16,6 @@ constexpr unsigned kVersion = 4;
 
 uint32_t AbsEdge(int e) { return e < 0 ? 0u - uint32_t(e) : uint32_t(e); }
 
-template <class T>
-T* Take(uint64_t count) {
-  if (count == 0) return nullptr;
-  return static_cast<T*>(chkMalloc(0, uint32_t(count * sizeof(T)), __FILE__, __LINE__));
-}
-
 bool ReadU32(VxIo::CBinStream& s, uint32_t& v) {
   uint64_t x = 0;
   if (!VxIo::ReadLE(s, x, 4)) return false;
@@ -34,10 +28,15 @@ bool ReadU32(VxIo::CBinStream& s, uint32_t& v) {
 jRgNdxCache::~jRgNdxCache() { Free(); }
 
 void jRgNdxCache::Free() {
-  chkFree(0, m_calc, __FILE__, __LINE__);
-  chkFree(0, m_extra, __FILE__, __LINE__);
-  chkFree(0, m_big, __FILE__, __LINE__);
-  chkFree(0, m_blob, __FILE__, __LINE__);
+  if (m_block) {
+    chkFree(0, m_block, __FILE__, __LINE__);
+  } else {
+    chkFree(0, m_calc, __FILE__, __LINE__);
+    chkFree(0, m_extra, __FILE__, __LINE__);
+    chkFree(0, m_big, __FILE__, __LINE__);
+    chkFree(0, m_blob, __FILE__, __LINE__);
+  }
+  m_block = nullptr;
   m_calc = nullptr;
   m_extra = nullptr;
   m_big = nullptr;
@@ -55,6 +54,7 @@ void jRgNdxCache::Swap(jRgNdxCache& o) {
   std::swap(m_extra, o.m_extra);
   std::swap(m_big, o.m_big);
   std::swap(m_blob, o.m_blob);
+  std::swap(m_block, o.m_block);
 }
 
 // ---- file ----
@@ -73,15 +73,21 @@ bool jRgNdxCache::ReadHeader(VxIo::CBinStream& s, const jRgNdxIdentityData& iden
          h.turnLength >= 1 && h.turnLength < kMaxTurnLength && s.IsValid();
 }
 
+// A loaded cache keeps its four arrays in one block, in file order, so the
+// whole payload is one read.
 bool jRgNdxCache::Allocate(uint32_t n, uint32_t bigCount, uint32_t blobSize) {
-  m_calc = Take<jRgNdxCacheEdgeCalc>(n);
-  m_extra = Take<jRgNdxCacheEdgeExtra>(n);
-  m_big = Take<jRgNdxCacheEdgeBigData>(bigCount);
-  m_blob = Take<uint8_t>(blobSize);
-  return m_calc && m_extra && (m_big || bigCount == 0) && (m_blob || blobSize == 0);
+  const uint64_t total = 7ull * n + 7ull * bigCount + blobSize;
+  m_block = static_cast<uint8_t*>(chkMalloc(0, uint32_t(total), __FILE__, __LINE__));
+  if (!m_block) return false;
+  m_calc = reinterpret_cast<jRgNdxCacheEdgeCalc*>(m_block);
+  m_extra = reinterpret_cast<jRgNdxCacheEdgeExtra*>(m_block + 3ull * n);
+  m_big = bigCount ? reinterpret_cast<jRgNdxCacheEdgeBigData*>(m_block + 7ull * n) : nullptr;
+  m_blob = blobSize ? m_block + 7ull * n + 7ull * bigCount : nullptr;
+  return true;
 }
 
 bool jRgNdxCache::ReadArrays(VxIo::CBinStream& s) {
+  if (m_block) return s.Read(m_block, 7 * m_n + 7 * m_bigCount + m_blobSize) && s.IsValid();
   return s.Read(m_calc, m_n * 3) && s.Read(m_extra, m_n * 4) && (m_bigCount == 0 || s.Read(m_big, m_bigCount * 7)) &&
          (m_blobSize == 0 || s.Read(m_blob, m_blobSize)) && s.IsValid();
 }

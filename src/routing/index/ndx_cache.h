@@ -128,4 +128,5 @@ class jRgNdxCache : public VxOwnNewDelete {
   jRgNdxCacheEdgeExtra* m_extra = nullptr;
   jRgNdxCacheEdgeBigData* m_big = nullptr;
   uint8_t* m_blob = nullptr;
+  uint8_t* m_block = nullptr;  // the four arrays of a loaded cache, else null
 };

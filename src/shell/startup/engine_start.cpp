@@ -11,6 +11,7 @@
 #include "foundation/checksums/secret_store.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/storage/wide_file.h"
+#include "mapdata/catalog/map_catalog.h"
 #include "mapview/location_registry.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/command_interface.h"
@@ -202,7 +203,10 @@ int MakeView(const Folders& f, const double factors[3], CVxCommand& controller) 
   g_pNaviView->SetViewRect(&rect, 1);
   g_pNaviView->GetRouteSet().SetFolder(documents);
   g_pNaviView->Initialize();
-  g_pVxDoc->m_catalog.InitEnvironment();
+  if (VxMapCatalog* catalog = g_pVxDoc->GetCatalog()) {
+    catalog->SetResources(g_pWorkSpace->GetResources());
+    catalog->InitEnvironment();
+  }
   controller.InitMapCatalogNotifier();
   VxSetNaviViewInput(g_pNaviView);
   return 1;
@@ -343,6 +347,8 @@ void LibShutdown() {
   if (g_settingsLoaded) controller.SaveSettings(true);
   g_settingsLoaded = false;
   const bool started = g_pWorkSpace != nullptr;
+  // A document that never opened its catalog has no atlas to save.
+  if (g_pVxDoc) g_pVxDoc->SaveState();
   DeleteViewAndDocuments();
   if (started && controller.GetHotKeyCount() > 0) controller.CloseHWKeysInput();
   VxStartupParts& parts = VxGetStartupParts();

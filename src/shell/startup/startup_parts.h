@@ -1,8 +1,8 @@
 // The neighbours start-up makes that have no subsystem of their own yet, in
-// the least form start-up needs: the document with its map catalog, the
-// navigation view, its route-point set, the splash screen and the dialogs'
-// globals; and VxStartupParts, the factory through which the real subsystems
-// (and tests) supply their objects. Shell layer; engine thread.
+// the least form start-up needs: the navigation view, its route-point set,
+// the splash screen and the dialogs' globals; and VxStartupParts, the factory
+// through which the real subsystems (and tests) supply their objects, map
+// data's document among them. Shell layer; engine thread.
 #pragma once
 
 #include <cstdint>
@@ -11,30 +11,13 @@
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
+#include "mapdata/document/map_document.h"
 #include "platform/view_services.h"
 
 struct FONT_LIBRARY;
 struct VIEWPORT;
 class VxWorkSpace;
 class VxDevRecord;
-
-class VxMapCatalog {
- public:
-  virtual ~VxMapCatalog() = default;
-  virtual void InitEnvironment() {}
-};
-
-class VxDocument : public VxOwnNewDelete {
- public:
-  virtual ~VxDocument() = default;
-  // -1 on failure; *atlasChanged non-zero when the atlas had to be rebuilt.
-  virtual int Initialize(VxWorkSpace*, const vxchar* /*maps*/, const vxchar* /*writeMaps*/,
-                         int* atlasChanged) {
-    *atlasChanged = 0;
-    return 0;
-  }
-  VxMapCatalog m_catalog;
-};
 
 // The route points kept in "routes.dat" of its folder. Until routing owns
 // the points, the file's bytes are kept as they were read, and only a set

@@ -44,39 +44,8 @@ TEST_F(CellKinds, EveryKindIsCataloguedOpenedAndDrawn) {
     ASSERT_EQ(cat->GetMapCtlgInfo(0).Coverage(sizeof pts, pts), 5u);
     EXPECT_NEAR(pts[0].x, frame.x1, 0.001 * 11930464.7);
     EXPECT_NEAR(pts[2].y, frame.y2, 0.001 * 11930464.7);
-    // Drawn: the draw subset, the cell set of a scale and its cells through
-    // the cell cache, each holding objects.
-    cFrame64 f(frame);
-    uint32_t maps[10];
-    ASSERT_EQ(cat->MakeFullDrawSubset(&f, 10000, maps), 1u);
-    EXPECT_TRUE(cat->IsUpLoaded(0));
-    cMemStruct set(sizeof(VX_CELLS_SET_ENTRY), 16);
-    int out = 0;
-    ASSERT_EQ(cat->CreateCellsSet(&f, 10000, &set, &out), 1);
-    ASSERT_GT(set.getCount(), 0u);
-    for (uint32_t i = 0; i < set.getCount(); ++i) {
-      const VX_CELLS_SET_ENTRY* e = reinterpret_cast<const VX_CELLS_SET_ENTRY*>(set.getByIndex(i, nullptr));
-      VxDataCell* cell = cat->GetDataCell(&f, e->map, e->cell);
-      ASSERT_NE(cell, nullptr);
-      VX_CELL_METRIC_INFO* info = nullptr;
-      cell->GetCellMetricInfo(&info);
-      EXPECT_GT(info->objects, 1u);
-      if (!info->strips) {
-        cat->ReleaseDataCell(cell);
-        continue;
-      }
-      // A block cell walks its strips: at no scale, the whole cell's frame
-      // gives every object once (the strip index deciphered with the key).
-      uint32_t valid = 0, walked = 0;
-      for (uint32_t o = 1; o < info->objects; ++o) valid += cell->IsObjectValid(o) ? 1 : 0;
-      const cFrame all(info->frame.x1 - 1, info->frame.y1 - 1, info->frame.x2 + 1, info->frame.y2 + 1);
-      cell->SetEnumScale(0xFFFFFFFF);
-      cell->SetEnumFrame(&all);
-      for (uint32_t o; (o = cell->GetNextObject()) != 0xFFFFFFFF;) walked += o != 0 ? 1 : 0;
-      EXPECT_EQ(walked, valid);
-      cat->ReleaseDataCell(cell);
-    }
-    cat->ResetCellsSet(&set);
+    // Drawn, the strip index of block cells deciphered with the key.
+    vxtest::ExpectMapDrawn(cat);
     std::filesystem::remove(path);
   }
 }

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "mapdata/catalog/cells_set.h"
 #include "mapdata/catalog/map_catalog.h"
+#include "mapdata/cells/data_cell.h"
 #include "mapdata/document/map_document.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
@@ -53,6 +55,47 @@ class FolderPairTest : public ::testing::Test {
 inline void Touch(const std::string& path, int seconds) {
   auto t = std::filesystem::last_write_time(path);
   std::filesystem::last_write_time(path, t + std::chrono::seconds(seconds));
+}
+
+// A block cell's strips at no scale over the whole cell's frame give every
+// valid object once (only when the strip index was deciphered with the
+// right key). Cells without strips pass.
+inline void ExpectStripsWalkEveryObject(VxDataCell* cell) {
+  VX_CELL_METRIC_INFO* info = nullptr;
+  cell->GetCellMetricInfo(&info);
+  if (!info->strips) return;
+  uint32_t valid = 0, walked = 0;
+  for (uint32_t o = 1; o < info->objects; ++o) valid += cell->IsObjectValid(o) ? 1 : 0;
+  const cFrame all(info->frame.x1 - 1, info->frame.y1 - 1, info->frame.x2 + 1, info->frame.y2 + 1);
+  cell->SetEnumScale(0xFFFFFFFF);
+  cell->SetEnumFrame(&all);
+  for (uint32_t o; (o = cell->GetNextObject()) != 0xFFFFFFFF;) walked += o != 0 ? 1 : 0;
+  EXPECT_EQ(walked, valid);
+}
+
+// Map 0 drawn over its frame: the draw subset, the cell set of a scale and
+// its cells through the cell cache, each holding objects and, in a block
+// cell, walking its strips.
+inline void ExpectMapDrawn(VxMapCatalog* cat) {
+  cFrame64 f(cat->GetRecord(0)->frame);
+  uint32_t maps[10];
+  ASSERT_EQ(cat->MakeFullDrawSubset(&f, 10000, maps), 1u);
+  EXPECT_TRUE(cat->IsUpLoaded(0));
+  cMemStruct set(sizeof(VX_CELLS_SET_ENTRY), 16);
+  int out = 0;
+  ASSERT_EQ(cat->CreateCellsSet(&f, 10000, &set, &out), 1);
+  ASSERT_GT(set.getCount(), 0u);
+  for (uint32_t i = 0; i < set.getCount(); ++i) {
+    const VX_CELLS_SET_ENTRY* e = reinterpret_cast<const VX_CELLS_SET_ENTRY*>(set.getByIndex(i, nullptr));
+    VxDataCell* cell = cat->GetDataCell(&f, e->map, e->cell);
+    ASSERT_NE(cell, nullptr);
+    VX_CELL_METRIC_INFO* info = nullptr;
+    cell->GetCellMetricInfo(&info);
+    EXPECT_GT(info->objects, 1u);
+    ExpectStripsWalkEveryObject(cell);
+    cat->ReleaseDataCell(cell);
+  }
+  cat->ResetCellsSet(&set);
 }
 
 }  // namespace vxtest

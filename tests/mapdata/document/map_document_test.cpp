@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "../catalog/catalog_fixture.h"
+#include "mapdata/document/map_key_store.h"
 
 namespace {
 
@@ -139,6 +140,86 @@ TEST_F(MapDocumentTest, AMapNamedInCapitalsIsCatalogued) {
   EXPECT_EQ(doc.GetCatalog()->GetMapInd(Wide(path).c_str()), 0);
   ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
   EXPECT_EQ(rebuilt, 0);
+}
+
+// Two folders whose names differ only in case are two folders: both are
+// scanned and tested; one folder named two ways is scanned once.
+TEST_F(MapDocumentTest, FoldersAreOneOnlyWhenTheyAreOneDirectory) {
+  const std::filesystem::path upper = dir.path() / "Maps", lower = dir.path() / "maps";
+  std::filesystem::create_directories(upper);
+  std::filesystem::create_directories(lower);
+  Map(upper, "a.vxmap", 351);
+  const std::string b = Map(lower, "b.vxmap", 352);
+  VxDocument doc;
+  int rebuilt = 0;
+  ASSERT_EQ(Start(&doc, upper, lower, &rebuilt), 2);
+  EXPECT_FALSE(doc.SameFolders());
+  EXPECT_EQ(FoldersScanned(&doc), 2);
+  ASSERT_EQ(doc.SaveState(), 1);
+  std::filesystem::remove(b);
+  ASSERT_EQ(Start(&doc, upper, lower, &rebuilt), 1);
+  EXPECT_EQ(rebuilt, 1) << "a map taken out of the second folder is seen";
+  ASSERT_EQ(Start(&doc, upper, upper / "." , &rebuilt), 1);
+  EXPECT_TRUE(doc.SameFolders());
+  EXPECT_EQ(FoldersScanned(&doc), 1);
+}
+
+// The built-in table reaches the store in table order; other ids have no key.
+TEST_F(MapDocumentTest, TheKeyStoreAnswersTheBuiltInIds) {
+  VxDocument doc;
+  EXPECT_EQ(doc.GetEncrKey(9001, u""), -1) << "no store before start-up";
+  int rebuilt = 0;
+  ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 0);
+  size_t n = 0;
+  const VX_MAP_KEY_ENTRY* table = VxBuiltInMapKeys(&n);
+  ASSERT_EQ(n, 6u);
+  for (size_t i = 0; i < n; ++i) EXPECT_EQ(uint32_t(doc.GetEncrKey(table[i].uniqueId, u"2026-01-01")), table[i].key);
+  EXPECT_EQ(doc.GetEncrKey(12345, u"2026-01-01"), -1);
+  VxMapKeyStore store;
+  ASSERT_EQ(store.Add(7, 1), 1);
+  ASSERT_EQ(store.Add(7, 2), 1);
+  EXPECT_EQ(store.Count(), 1u);
+  EXPECT_EQ(store.Find(7, nullptr), 2) << "a later entry replaces the key";
+}
+
+// An enciphered map without a key of its own reads through the document's
+// key when its id is in the table (a block cell's strips walk every object
+// only when deciphered with it); classic cells without a key fail to load,
+// cleanly, and the catalog goes on.
+TEST_F(MapDocumentTest, EncipheredMapsReadWithTheDocumentsKey) {
+  size_t n = 0;
+  const VX_MAP_KEY_ENTRY* table = VxBuiltInMapKeys(&n);
+  char key[16];
+  std::snprintf(key, sizeof key, "0x%08X", table[2].key);
+  const struct {
+    uint32_t id;
+    const char* format;
+    bool readable;
+  } cases[] = {{table[2].uniqueId, "--cell-format classic --cell-version 0x153", true},
+               {table[2].uniqueId, "--cell-format block", true},
+               {77777, "--cell-format classic --cell-version 0x153", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " " << c.format);
+    std::filesystem::remove_all(dir.path());
+    SetUp();
+    vxtest::WriteMap(read(), "k.vxmap",
+                     "--id " + std::to_string(c.id) + " --coverage --key " + key + " --key-by-id " + c.format);
+    VxDocument doc;
+    int rebuilt = 0;
+    ASSERT_EQ(Start(&doc, read(), write(), &rebuilt), 1);
+    VxMapCatalog* cat = doc.GetCatalog();
+    ASSERT_TRUE(cat->GetRecord(0)->flags & VX_MAP_ENCIPHERED);
+    if (c.readable) {
+      vxtest::ExpectMapDrawn(cat);
+      continue;
+    }
+    // Not even its coverage outline reads: the map is set aside.
+    cFrame64 f(cat->GetRecord(0)->frame);
+    uint32_t maps[4];
+    EXPECT_TRUE(cat->GetRecord(0)->flags & VX_MAP_CORRUPTED);
+    EXPECT_EQ(cat->MakeFullDrawSubset(&f, 10000, maps), 0u);
+    EXPECT_EQ(cat->GetDataCell(&f, 0, 0), nullptr);
+  }
 }
 
 TEST_F(MapDocumentTest, WithoutAWorkSpaceNothingStarts) {

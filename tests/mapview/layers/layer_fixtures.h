@@ -7,18 +7,12 @@
 
 #include <string>
 
-#include "foundation/text/wide_string.h"
 #include "graphics/viewport/viewport.h"
 #include "resources/resource_catalog.h"
 #include "support/temp_dir.h"
+#include "support/wide_text.h"
 
 namespace vxtest {
-
-inline VXString Wide(const std::string& s) {
-  VXString w;
-  for (unsigned char c : s) w.push_back(static_cast<vxchar>(c));
-  return w;
-}
 
 // The resources of one pack, with read and write folders of its own.
 class PackResources {

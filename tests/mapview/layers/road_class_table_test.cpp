@@ -3,13 +3,20 @@
 // once, and a missing dictionary or presentation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 #include "hls_reference.h"
 #include "layer_fixtures.h"
 #include "mapview/layers/draw_map.h"
 #include "mapview/view/road_class_view_params.h"
+#include "resources/presentation.h"
+#include "support/alloc_sweep.h"
 
 namespace {
 
@@ -169,6 +176,83 @@ TEST(TablesWithoutResources, StayEmpty) {
   EXPECT_EQ(view.count, 0u);
   EXPECT_EQ(map.GetDefRoadLineInfo(), nullptr);
   EXPECT_EQ(map.GetDefMapElementInfo(), nullptr);
+}
+
+// Running out of memory anywhere in a build leaves a table empty, never
+// half built, and the next call builds it.
+TEST_F(Tables, AFailedAllocationLeavesATableEmptyForTheNextCall) {
+  VxPresentation* pres = nullptr;
+  ASSERT_EQ(pack_.get()->GetPresentation(u"Styles", u"", &pres), 1);
+  std::unique_ptr<VxDrawMap> map;
+  const vxtest::SweepResult sweep = vxtest::AllocSweep(
+      [&] {
+        pres->ResetCache();  // so that every run compiles the records again
+        map.reset(new VxDrawMap(nullptr, pack_.get(), nullptr));
+      },
+      [&] {
+        map->PrepareRoadClsTbl(vp_.get(), u"Styles", &view_);
+        map->PrepareMapElementsTbl(vp_.get(), u"Styles");
+      },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        EXPECT_TRUE(view_.count == 0 || view_.count == 32) << run.n;
+        if (view_.count) EXPECT_EQ(map->GetRoadLineInfo(5)->width, 51u) << run.n;
+        const bool elements = map->GetDefMapElementInfo() != nullptr;
+        if (elements) EXPECT_EQ(map->GetDefMapElementInfo(), map->GetMapElementInfo(4)) << run.n;
+        map->PrepareRoadClsTbl(vp_.get(), u"Styles", &view_);
+        map->PrepareMapElementsTbl(vp_.get(), u"Styles");
+        EXPECT_EQ(view_.count, 32u) << run.n;
+        EXPECT_NE(map->GetMapElementInfo(4), nullptr) << run.n;
+      });
+  EXPECT_GT(sweep.failing_runs, 1u);
+}
+
+// The sample pack under the view's dictionary name: every road class and
+// map element of its style objects, as the sources list them.
+TEST(SamplePackTables, ReadBackWhatTheSourcesSay) {
+  vxtest::PackResources pack(VX_SAMPLE_PACK);
+  ASSERT_TRUE(pack.ok());
+  vxtest::Viewport vp;
+  VxDrawMap map(nullptr, pack.get(), nullptr);
+  VxRoadClassViewParams view;
+  map.PrepareRoadClsTbl(vp.get(), u"VXMap", &view);
+  map.PrepareMapElementsTbl(vp.get(), u"VXMap");
+  std::ifstream listed(VX_STYLE_CLASSES);
+  ASSERT_TRUE(listed.good());
+  unsigned roads = 0, elements = 0, lastRoad = 0, lastElement = 0;
+  for (std::string line; std::getline(listed, line);) {
+    std::istringstream in(line);
+    std::string kind;
+    unsigned cls = 0;
+    in >> kind >> cls >> std::setbase(0);
+    if (kind == "road") {
+      unsigned width, fore, back, foreNight, backNight, prior;
+      in >> width >> fore >> back >> foreNight >> backNight >> prior;
+      const VX_PRES_LINE_PARAMS* row = map.GetRoadLineInfo(cls);
+      ASSERT_NE(row, nullptr) << line;
+      EXPECT_EQ(row->width, width) << line;
+      EXPECT_EQ(row->colorFor, fore) << line;
+      EXPECT_EQ(row->colorBkg, back) << line;
+      EXPECT_EQ(row->colorForNight, foreNight) << line;
+      EXPECT_EQ(row->colorBkgNight, backNight) << line;
+      EXPECT_EQ(row->drawPrior, prior) << line;
+      ++roads;
+      lastRoad = std::max(lastRoad, cls);
+    } else {
+      unsigned long want = 0, colour = 0;
+      in >> want;
+      ASSERT_NE(map.GetMapElementInfo(cls), nullptr) << line;
+      EXPECT_EQ(map.GetMapElementTexture(VX_MAP_ELEMENTS(cls), &colour), -1) << line;
+      EXPECT_EQ(colour, want) << line;
+      ++elements;
+      lastElement = std::max(lastElement, cls);
+    }
+  }
+  EXPECT_GE(roads, 11u) << "every road kind, the route, the guide line and the default";
+  EXPECT_GE(elements, 12u) << "every area kind and the default";
+  EXPECT_EQ(view.count, lastRoad + 1);
+  EXPECT_EQ(map.GetDefRoadLineInfo(), map.GetRoadLineInfo(lastRoad));
+  EXPECT_EQ(map.GetDefMapElementInfo(), map.GetMapElementInfo(lastElement));
 }
 
 }  // namespace

@@ -407,7 +407,7 @@ TEST(NdxCacheFile, LoadUnderFailingAllocations) {
                                      }
                                      EXPECT_TRUE(cache || run.injected) << run.n;
                                    });
-  EXPECT_GE(result.failing_runs, 4u);
+  EXPECT_GE(result.failing_runs, 2u) << "the cache object and its block";
   cache.reset();
 }
 

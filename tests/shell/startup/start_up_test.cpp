@@ -17,6 +17,7 @@
 #include "device/record/dev_record.h"
 #include "graphics/viewport/viewport.h"
 #include "foundation/storage/settings_file.h"
+#include "mapdata/catalog/map_catalog.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
@@ -109,7 +110,9 @@ struct Document : VxDocument {
 struct Parts : VxStartupParts {
   int failRecord = -1;  // the openGL flag of the record that fails
   int documentResult = 0, mapOutput = 1, fsearch = 1;
+  bool mapDataDocument = false;  // map data's own document instead of the journaling one
   VxDocument* MakeDocument() override {
+    if (mapDataDocument) return VxStartupParts::MakeDocument();
     auto* d = new Document();
     d->result = documentResult;
     return d;
@@ -290,6 +293,31 @@ TEST_F(StartUp, AFailedStartLeavesTheUsersFilesAlone) {
   EXPECT_FALSE(Journaled("SaveSettings"));
   EXPECT_EQ(ReadAll(dir.path() / "settings.ini"), settings);
   EXPECT_EQ(ReadAll(dir.path() / "routes.dat"), routes);
+}
+
+// Map data's document over a data folder holding the Monaco map: its one
+// maps folder (named twice, with and without the separator) is scanned once,
+// the atlas is made and saved, and the map opens.
+TEST_F(StartUp, TheDocumentOpensTheMapsOfTheDataFolder) {
+#ifndef VX_MONACO_MAP
+  GTEST_SKIP() << "this build has no Monaco map";
+#define VX_MONACO_MAP ""
+#endif
+  SampleData();
+  fs::create_directories(dir.path() / "VXMaps");
+  fs::copy_file(VX_MONACO_MAP, dir.path() / "VXMaps" / "monaco.vxmap");
+  g_parts.mapDataDocument = true;
+  ASSERT_EQ(Start(), 1);
+  EXPECT_TRUE(Journaled("SetAtlasChanged 1"));
+  VxMapCatalog* catalog = g_pVxDoc->GetCatalog();
+  ASSERT_NE(catalog, nullptr);
+  EXPECT_TRUE(g_pVxDoc->SameFolders());
+  ASSERT_EQ(catalog->GetMapsNumber(), 1u);
+  EXPECT_EQ(catalog->GetRecord(0)->uniqueId, 201u);
+  EXPECT_FALSE(catalog->GetRecord(0)->flags & VX_MAP_CORRUPTED);
+  EXPECT_EQ(catalog->UpLoadMap(0), 1);
+  LibShutdown();
+  EXPECT_TRUE(fs::exists(dir.path() / "VXMaps" / "VXMaps.atlas"));
 }
 
 // After a full start the loaded route points go back to their file and the

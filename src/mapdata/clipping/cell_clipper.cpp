@@ -1,0 +1,255 @@
+#include "mapdata/clipping/cell_clipper.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "projection/map_projection.h"
+
+namespace {
+
+const int32_t kNoClipLow = static_cast<int32_t>(0x80000001u), kNoClipHigh = 0x7FFFFFFF;
+const uint32_t kNotClipped = 0xFFFFFFFFu;
+// Segments longer than this (eighths of a pixel) are split so the tilted
+// projection of their inner points stays accurate; closer points are dropped.
+const int64_t kLongSegment = 8000, kNearPoint = 40;
+const int32_t kHeightStep = 5;
+
+int32_t Scaled(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v * 8, kNoClipLow), kNoClipHigh)); }
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+CCellClipper::CCellClipper()
+    : m_out(1, 8192), m_edgeMap(4, 4096), m_pieces(sizeof(VX_CLIP_PIECE), 2048), m_points(12, 2048) {
+  for (tagSIZE& g : m_gaps) g = {1, 1};
+}
+
+int CCellClipper::InitByCell(VxProjection* proj, const cFrame* clip, const cFrame* band, uint32_t edges, long lowest,
+                             long highest) {
+  m_proj = proj;
+  m_clipping = clip && clip->x1 != kNoClipLow && clip->y1 != kNoClipLow && clip->x2 != kNoClipHigh &&
+               clip->y2 != kNoClipHigh;
+  // A frame too far out for eighths of a pixel is clipped at the last
+  // representable line instead of wrapping round.
+  m_clip = m_clipping ? cFrame(Scaled(clip->x1), Scaled(clip->y1), Scaled(clip->x2), Scaled(clip->y2))
+                      : cFrame(kNoClipLow, kNoClipLow, kNoClipHigh, kNoClipHigh);
+  m_band = band ? *band : (clip ? *clip : cFrame());
+  m_edges = edges;
+  m_out.erase();
+  m_pieces.erase();
+  m_edgeMap.erase();
+  if (edges && !m_edgeMap.add(edges, nullptr, nullptr)) {
+    m_edges = 0;
+    return 0;
+  }
+  m_edgeMap.fillBy(0xFF);
+  m_lowest = static_cast<int32_t>(lowest);
+  m_highest = static_cast<int32_t>(highest);
+  m_heightStep = lowest < highest ? kHeightStep : 0;
+  return 1;
+}
+
+void CCellClipper::SetFilteringGap(uint32_t g) {
+  m_gap = static_cast<int32_t>(std::min<uint32_t>(g, 0x3FFFFFFF));
+  m_gap2 = 2 * m_gap;
+}
+
+void CCellClipper::SetFilteringGaps(const tagSIZE* gaps) {
+  if (gaps) std::copy(gaps, gaps + 8, m_gaps);
+}
+
+void* CCellClipper::Realloc(void*, unsigned int bytes) {
+  const uint64_t need = uint64_t(m_outOffset) + bytes;
+  const uint32_t have = m_out.getCount();
+  if (need > UINT32_MAX) return nullptr;
+  if (need > have) {
+    const uint32_t extra = static_cast<uint32_t>(need - have);
+    // Doubling keeps the growth of a large cell's output linear in time.
+    if (need > m_out.getCapacity() && !m_out.expand(std::max(extra, m_out.getCapacity()), nullptr)) return nullptr;
+    if (!m_out.add(extra, nullptr, nullptr)) return nullptr;
+  } else {
+    m_out.truncate(static_cast<unsigned>(need));
+  }
+  unsigned char* data = m_out.getAll(nullptr);
+  return data ? data + m_outOffset : nullptr;
+}
+
+void CCellClipper::InPoint(unsigned int i, _tag_POINT3* p) {
+  unsigned n = 0;
+  const _tag_POINT3* pts = reinterpret_cast<const _tag_POINT3*>(m_points.getAll(&n));
+  *p = n ? pts[std::min(i, n - 1)] : _tag_POINT3{0, 0, 0};
+}
+
+int CCellClipper::ClipEdge(uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count,
+                           const tagPOINT* points) {
+  return Clip(kFlat, edge, flags, frame, count, points, nullptr);
+}
+
+int CCellClipper::ClipEdge3d(uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count,
+                             const tagPOINT* points) {
+  return Clip(kTilted, edge, flags, frame, count, points, nullptr);
+}
+
+int CCellClipper::ClipEdge3dZ(uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count,
+                              const tagPOINT* points, const short* heights) {
+  return Clip(kTiltedZ, edge, flags, frame, count, points, heights);
+}
+
+int CCellClipper::Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count,
+                       const tagPOINT* points, const short* heights) {
+  if (count < 2) return 1;
+  if (edge >= m_edges) return 0;
+  const VX_CLIP_PIECE piece = {edge, flags, 0};
+  if (!m_pieces.addOne(nullptr, &piece)) return 0;
+  uint32_t* map = reinterpret_cast<uint32_t*>(m_edgeMap.getAll(nullptr));
+  if (map[edge] != kNotClipped) return 1;
+  const uint32_t start = m_out.getCount();
+  if (!m_out.add(4, nullptr, &edge)) {
+    m_pieces.cut(1);
+    return 0;
+  }
+  m_outOffset = m_out.getCount();
+  m_inputPoints += count;
+  m_proj->UnitsToScreenAccFrameRotate(frame, &m_edgeFrame);
+  // A failed edge leaves nothing behind: a later object sharing it must not
+  // find a half-written record.
+  if (!Convert(kind, count, points, heights) || !Cut()) {
+    m_out.truncate(start);
+    m_pieces.cut(1);
+    return 0;
+  }
+  reinterpret_cast<uint32_t*>(m_edgeMap.getAll(nullptr))[edge] = m_outOffset;
+  return 1;
+}
+
+int CCellClipper::Keep(Kind kind, const _tag_POINT3& p, bool end) {
+  return kind == kTiltedZ ? Add3DPoint(p, end) : Append(p);
+}
+
+tagSIZE CCellClipper::BandGap(int32_t y) const {
+  // Bands are rows of the band frame in pixels; y is in eighths.
+  const int64_t row = FloorDiv(y, 8);
+  const int64_t height = std::max<int64_t>((int64_t(m_band.y2) - m_band.y1) >> 3, 1);
+  const int64_t band = std::min<int64_t>(std::llabs(row - m_band.y1) / height, 7);
+  return m_gaps[band];
+}
+
+int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, const short* heights) {
+  m_points.truncate(0);
+  const auto at = [&](uint32_t i) {
+    tagPOINT s;
+    m_proj->UnitsToScreenAccPoint(points + i, &s);
+    return _tag_POINT3{s.x, s.y, heights ? heights[i] : 0};
+  };
+  const cFrame& e = m_edgeFrame;
+  const bool outside = e.x1 > m_clip.x2 || e.x2 < m_clip.x1 || e.y1 > m_clip.y2 || e.y2 < m_clip.y1;
+  if (outside) return Keep(kind, at(0), false) && Keep(kind, at(count - 1), true);
+  if (kind != kTiltedZ && !m_clipping) {
+    for (uint32_t i = 0; i < count; ++i)
+      if (!Append(at(i))) return 0;
+    return 1;
+  }
+  _tag_POINT3 last = at(0), pending = {0, 0, 0};
+  bool hasPending = false, jump = false;
+  if (!Keep(kind, last, false)) return 0;
+  for (uint32_t i = 1; i + 1 < count; ++i) {
+    const _tag_POINT3 p = at(i);
+    const int64_t dx = std::llabs(int64_t(p.x) - last.x), dy = std::llabs(int64_t(p.y) - last.y);
+    int step;  // 2: a jump, 1: retained, 0: pending
+    if (jump) {
+      step = 1;
+    } else if (kind == kFlat) {
+      step = dx + dy > m_gap2 ? 2 : (dx + dy > m_gap ? 1 : 0);
+    } else {
+      const tagSIZE g = BandGap(p.y);
+      step = dx + dy > 2 * (int64_t(g.cx) + g.cy) ? 2 : (dx > g.cx || dy > g.cy ? 1 : 0);
+    }
+    if (step == 0) {
+      pending = p;
+      hasPending = true;
+      continue;
+    }
+    if (step == 2 && hasPending && !Keep(kind, pending, false)) return 0;
+    if (!Keep(kind, p, false)) return 0;
+    last = p;
+    hasPending = false;
+    jump = step == 2;
+  }
+  const _tag_POINT3 q = at(count - 1);
+  if (hasPending) {
+    int64_t reach = m_gap2;
+    if (kind != kFlat) {
+      const tagSIZE g = BandGap(pending.y);
+      reach = 2 * (int64_t(g.cx) + g.cy);
+    }
+    if (std::llabs(int64_t(q.x) - last.x) + std::llabs(int64_t(q.y) - last.y) > reach && !Keep(kind, pending, false))
+      return 0;
+  }
+  return Keep(kind, q, true);
+}
+
+int CCellClipper::Add3DPoint(const _tag_POINT3& p, bool end) {
+  unsigned n = 0;
+  const unsigned char* all = m_points.getAll(&n);
+  if (n && m_heightStep) {
+    _tag_POINT3 prev;
+    std::memcpy(&prev, all + 12 * static_cast<size_t>(n - 1), 12);
+    if (prev.z != p.z) {
+      // The levels lowest + k * step strictly between the two heights, in
+      // walking order.
+      const int64_t lo = m_lowest, step = m_heightStep, dz = int64_t(p.z) - prev.z;
+      const int dir = dz > 0 ? 1 : -1;
+      int64_t k = dir > 0 ? FloorDiv(prev.z - lo, step) + 1 : -FloorDiv(lo - prev.z, step) - 1;
+      for (;; k += dir) {
+        const int64_t level = lo + k * step;
+        if (dir > 0 ? level >= p.z : level <= p.z) break;
+        const int64_t dl = level - prev.z;
+        const _tag_POINT3 at = {static_cast<int32_t>(prev.x + dl * (int64_t(p.x) - prev.x) / dz),
+                                static_cast<int32_t>(prev.y + dl * (int64_t(p.y) - prev.y) / dz),
+                                static_cast<int32_t>(level)};
+        if (!Add3DPointByLenght(at, false)) return 0;
+      }
+    }
+  }
+  return Add3DPointByLenght(p, end);
+}
+
+int CCellClipper::Add3DPointByLenght(const _tag_POINT3& p, bool end) {
+  unsigned n = 0;
+  const unsigned char* all = m_points.getAll(&n);
+  if (n) {
+    _tag_POINT3 last;
+    std::memcpy(&last, all + 12 * static_cast<size_t>(n - 1), 12);
+    const int64_t dx = int64_t(p.x) - last.x, dy = int64_t(p.y) - last.y, dz = int64_t(p.z) - last.z;
+    const int64_t d = std::llabs(dx) + std::llabs(dy);
+    // The end of an edge is kept however near: it is the node the next edge
+    // starts from.
+    if (d <= kNearPoint && n >= 2 && !end) return 1;
+    if (d > kLongSegment) {
+      const int64_t parts = d / kLongSegment + 1;
+      const int64_t sx = dx / parts, sy = dy / parts, sz16 = dz * 16 / parts;
+      for (int64_t j = 1; j < parts; ++j) {
+        const _tag_POINT3 at = {static_cast<int32_t>(last.x + j * sx), static_cast<int32_t>(last.y + j * sy),
+                                static_cast<int32_t>((int64_t(last.z) * 16 + j * sz16) / 16)};
+        if (!Append(at)) return 0;
+      }
+    }
+  }
+  return Append(p);
+}
+
+uint32_t CCellClipper::SplitCut3D(short lowest, short highest, const _tag_POINT3* a, const _tag_POINT3* b,
+                                  _tag_POINT3** out) {
+  m_lowest = lowest;
+  m_highest = highest;
+  m_heightStep = lowest < highest ? kHeightStep : 0;
+  m_points.truncate(0);
+  if (!Add3DPoint(*a, false) || !Add3DPoint(*b, true)) {
+    *out = nullptr;
+    return 0;
+  }
+  unsigned n = 0;
+  *out = reinterpret_cast<_tag_POINT3*>(m_points.getAll(&n));
+  return n;
+}

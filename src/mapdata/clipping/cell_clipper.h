@@ -1,0 +1,91 @@
+// CCellClipper: converts the edges of one data cell to accurate screen
+// coordinates (eighths of a pixel), thins them by the view's screen gaps
+// (flat, or per band of a tilted view), splits 3-D edges at the height levels
+// and cuts each edge once per cell, keeping the results for the objects that
+// share it. Map data.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/containers/record_array.h"
+#include "foundation/memory/memory_manager.h"
+#include "mapdata/clipping/edge_clipper.h"
+
+class VxProjection;
+
+// One edge of the current object: its index in the cell and its edge flags.
+struct VX_CLIP_PIECE {
+  uint32_t edge;
+  uint16_t flags;
+  uint16_t unused;
+};
+
+class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
+ public:
+  CCellClipper();
+  ~CCellClipper() override = default;
+
+  // Sets up a cell: the clip frame (pixels, null or a no-clipping value: no
+  // clipping), the band frame of the tilted gaps, the cell's edge count and
+  // height range. 0 when memory fails.
+  int InitByCell(VxProjection* proj, const cFrame* clip, const cFrame* band, uint32_t edges, long lowest,
+                 long highest);
+  void InitByFrame() { m_inputPoints = 0; }
+  void InitByObject() { m_pieces.truncate(0); }
+  void SetFilteringGap(uint32_t g);
+  // The 8 gap pairs of a tilted view, top band first (copied).
+  void SetFilteringGaps(const tagSIZE* gaps);
+
+  // Clips one edge of the current object (cell units): 1, or 0 when memory
+  // fails or the edge is not in the cell. Flat view, tilted view, tilted
+  // view with heights.
+  int ClipEdge(uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count, const tagPOINT* points);
+  int ClipEdge3d(uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count, const tagPOINT* points);
+  int ClipEdge3dZ(uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count, const tagPOINT* points,
+                  const short* heights);
+  // The segment a-b split at the height levels of [lowest, highest]; the
+  // points stay valid until the next clip. Returns their count.
+  uint32_t SplitCut3D(short lowest, short highest, const _tag_POINT3* a, const _tag_POINT3* b, _tag_POINT3** out);
+
+  void* Realloc(void* block, unsigned int bytes) override;
+  const cFrame* GetFrameFrame() override { return &m_clip; }
+  const cFrame* GetEdgeFrame() override { return &m_edgeFrame; }
+  unsigned int GetPointsNumber() override { return m_points.getCount(); }
+  void InPoint(unsigned int i, _tag_POINT3* p) override;
+
+  bool Clipping() const { return m_clipping; }
+  uint32_t InputPoints() const { return m_inputPoints; }
+  // What the object assembler reads: the clipped edges, the edge map and the
+  // object's pieces.
+  const cMemStruct& Output() const { return m_out; }
+  const cMemStruct& EdgeMap() const { return m_edgeMap; }
+  const cMemStruct& Pieces() const { return m_pieces; }
+
+ private:
+  enum Kind { kFlat, kTilted, kTiltedZ };
+  int Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count, const tagPOINT* points,
+           const short* heights);
+  int Convert(Kind kind, uint32_t count, const tagPOINT* points, const short* heights);
+  int Keep(Kind kind, const _tag_POINT3& p, bool end);
+  // The gaps of the band of screen y (eighths of a pixel).
+  tagSIZE BandGap(int32_t y) const;
+  int Add3DPoint(const _tag_POINT3& p, bool end);
+  int Add3DPointByLenght(const _tag_POINT3& p, bool end);
+  int Append(const _tag_POINT3& p) { return m_points.addOne(nullptr, &p) != nullptr; }
+
+  cMemStruct m_out;      // per clipped edge: u32 edge index, then its Cut record
+  cMemStruct m_edgeMap;  // u32 per cell edge: output offset, 0xFFFFFFFF = not yet clipped
+  cMemStruct m_pieces;   // VX_CLIP_PIECE of the current object
+  cMemStruct m_points;   // _tag_POINT3 working points of the current edge
+  cFrame m_clip;
+  cFrame m_band;
+  bool m_clipping = false;
+  VxProjection* m_proj = nullptr;
+  uint32_t m_edges = 0;
+  cFrame m_edgeFrame;
+  uint32_t m_outOffset = 0;
+  uint32_t m_inputPoints = 0;
+  int32_t m_gap = 2, m_gap2 = 4;
+  tagSIZE m_gaps[8];
+  int32_t m_lowest = 0, m_highest = 0, m_heightStep = 0;
+};

@@ -1,0 +1,268 @@
+"""The road network of an extract as the road-graph cells hold it.
+
+Highways become road objects (index 1 up; object 0 means "none" to the
+route index) whose ways are split at junctions into edges numbered 1 to
+n-1 in object order, each stored along its way's node order. Parking aisles
+and driveways go to the yard network instead; the nodes they share with
+other roads are its gates. One road-graph map unit is 1/3.6 m (3.6 units a
+metre), so a length in units over a speed in km/h is a time in seconds.
+
+Way types by highway value (the route index cache's road classes):
+
+    motorway 16, trunk 9, motorway_link and trunk_link 17, primary 11,
+    secondary 2, tertiary 3, other *_link 4, unclassified and road 0,
+    residential 13, living_street 5, service 8, track 12 (ground),
+    cycleway 6, footway, path and bridleway 7, pedestrian and steps 14
+    (6, 7 and 14 are the ways cars do not use)
+
+Direction (attribute 1651): 1 both ways, 2 along the way, 3 against it
+(oneway=yes/1/true, oneway=-1, roundabouts). Speed (1653): maxspeed in km/h
+(mph converted), else the way type's standard speed, 1 to 127. Marker
+(1697): roundabout 1, *_link 3, bridge 5, tunnel 6, ford 15, embankment 24,
+motorway 27, parking aisle 22, driveway 28, else 0. Every 50th road object
+(index 7, 57, ...) stores direction 1 and speed + 5 in 1651/1653 and its
+real values in the overrides 1698/1699.
+"""
+import math
+
+from classic_cell import CellObject, ClassicCellWriter, frame_of
+from cell_units import CellProjection
+
+UNITS_PER_METRE = 3.6
+ATTR_DIRECTION, ATTR_SPEED, ATTR_MARKER = 1651, 1653, 1697
+ATTR_DIRECTION_OVERRIDE, ATTR_SPEED_OVERRIDE = 1698, 1699
+OVERRIDE_EVERY, OVERRIDE_FIRST = 50, 7
+ROAD_CLASS = 170  # class code of every road-graph object
+
+WAY_TYPES = {
+    "motorway": 16, "trunk": 9, "motorway_link": 17, "trunk_link": 17, "primary": 11,
+    "secondary": 2, "tertiary": 3, "primary_link": 4, "secondary_link": 4, "tertiary_link": 4,
+    "unclassified": 0, "road": 0, "residential": 13, "living_street": 5, "service": 8,
+    "track": 12, "cycleway": 6, "footway": 7, "path": 7, "bridleway": 7, "pedestrian": 14, "steps": 14,
+}
+# Standard speed per way type (km/h), as the route index cache's table gives it.
+STANDARD_SPEED = [60, 60, 60, 60, 40, 5, 30, 7, 7, 90, 90, 90, 60, 60, 5, 0, 110, 90, 80]
+YARD_SERVICES = {"parking_aisle", "driveway"}
+YARD_CLASS = {"parking_aisle": 1, "driveway": 2}
+
+
+def way_type(tags):
+    return WAY_TYPES.get(tags.get("highway"))
+
+
+def is_yard_way(tags):
+    return tags.get("highway") == "service" and tags.get("service") in YARD_SERVICES
+
+
+def direction_of(tags):
+    oneway = tags.get("oneway")
+    if oneway == "-1":
+        return 3
+    if oneway in ("yes", "1", "true"):
+        return 2
+    if tags.get("junction") in ("roundabout", "circular") and oneway != "no":
+        return 2
+    return 1
+
+
+def speed_of(tags, wtype):
+    text = tags.get("maxspeed", "")
+    try:
+        value = float(text.split()[0])
+        if "mph" in text:
+            value *= 1.609344
+        speed = int(round(value))
+    except (ValueError, IndexError):
+        speed = STANDARD_SPEED[wtype]
+    return max(1, min(127, speed))
+
+
+def marker_of(tags):
+    hw = tags.get("highway", "")
+    if tags.get("junction") in ("roundabout", "circular"):
+        return 1
+    if hw.endswith("_link"):
+        return 3
+    if tags.get("bridge") not in (None, "no"):
+        return 5
+    if tags.get("tunnel") not in (None, "no"):
+        return 6
+    if tags.get("ford") not in (None, "no"):
+        return 15
+    if tags.get("embankment") not in (None, "no"):
+        return 24
+    if hw == "motorway":
+        return 27
+    if tags.get("service") == "parking_aisle":
+        return 22
+    if tags.get("service") == "driveway":
+        return 28
+    return 0
+
+
+class Road:
+    """One road object of a road-graph cell."""
+
+    def __init__(self, index, osm_id, tags, node_ids):
+        self.index, self.osm_id, self.tags, self.node_ids = index, osm_id, tags, node_ids
+        self.way_type = way_type(tags)
+        self.direction = direction_of(tags)
+        self.speed = speed_of(tags, self.way_type)
+        self.marker = marker_of(tags)
+        self.paid = tags.get("toll") in ("yes", "true", "1")
+        self.edges = []
+
+    def attrs(self):
+        if self.index % OVERRIDE_EVERY == OVERRIDE_FIRST:
+            return [(ATTR_DIRECTION, 1, 1), (ATTR_SPEED, 5, self.speed + 5), (ATTR_MARKER, 1, self.marker),
+                    (ATTR_DIRECTION_OVERRIDE, 1, self.direction), (ATTR_SPEED_OVERRIDE, 5, self.speed)]
+        return [(ATTR_DIRECTION, 1, self.direction), (ATTR_SPEED, 5, self.speed), (ATTR_MARKER, 1, self.marker)]
+
+
+class Edge:
+    def __init__(self, number, road, node_ids, points):
+        self.number, self.road, self.node_ids, self.points = number, road, node_ids, points
+        self.length = int(round(sum(math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in zip(points, points[1:]))))
+
+    @property
+    def start(self):
+        return self.node_ids[0]
+
+    @property
+    def end(self):
+        return self.node_ids[-1]
+
+
+def bearing(a, b):
+    """Compass bearing in degrees of map units a -> b (x east, y south)."""
+    return math.degrees(math.atan2(b[0] - a[0], a[1] - b[1])) % 360.0
+
+
+class Network:
+    """Roads and their edges; n = edge count + 1 (edge 0 does not exist)."""
+
+    def __init__(self, roads, nodes_units):
+        self.roads = roads
+        self.edges = [e for r in roads for e in r.edges]
+        self.n = len(self.edges) + 1
+        self.units = nodes_units
+        self.at_node = {}  # node id -> [(edge, leaves: True when the edge starts there)]
+        for e in self.edges:
+            self.at_node.setdefault(e.start, []).append((e, True))
+            self.at_node.setdefault(e.end, []).append((e, False))
+
+    def edge(self, number):
+        return self.edges[number - 1]
+
+    def lane_end(self, signed):
+        """The node a direction (signed edge) arrives at and its arrival bearing."""
+        e = self.edge(abs(signed))
+        pts = e.points if signed > 0 else e.points[::-1]
+        return (e.end if signed > 0 else e.start), bearing(pts[-2], pts[-1])
+
+    def leaving(self, node):
+        """(signed edge, departure bearing) of every direction leaving the node."""
+        out = []
+        for e, starts in self.at_node.get(node, []):
+            pts = e.points if starts else e.points[::-1]
+            out.append((e.number if starts else -e.number, bearing(pts[0], pts[1])))
+        return out
+
+
+def split_roads(ways, positions, chosen, to_units):
+    """Roads from the chosen ways, split at nodes shared by two ways (or met
+    twice in one) and at their ends; repeated points are dropped."""
+    use = {}
+    picked = [(wid, refs, tags) for wid, (refs, tags) in sorted(ways.items()) if chosen(tags)]
+    for _, refs, _ in picked:
+        for n in refs:
+            use[n] = use.get(n, 0) + 1
+    roads, number = [], 1
+    for wid, refs, tags in picked:
+        ids = [n for n in refs if n in positions]
+        ids = [n for i, n in enumerate(ids) if i == 0 or to_units(n) != to_units(ids[i - 1])]
+        if len(ids) < 2:
+            continue
+        road = Road(len(roads) + 1, wid, tags, ids)
+        piece = [ids[0]]
+        for i, n in enumerate(ids[1:], 1):
+            piece.append(n)
+            if i == len(ids) - 1 or use[n] > 1:
+                road.edges.append(Edge(number, road, piece, [to_units(m) for m in piece]))
+                number += 1
+                piece = [n]
+        roads.append(road)
+    return roads
+
+
+class RoadCellWriter(ClassicCellWriter):
+    """A classic cell whose line objects are cut where their edges end."""
+
+    def __init__(self, roads):
+        super().__init__(max_edge_points=0xFFFFFF)
+        self.cuts = {}
+        self.objects = []
+        for r in roads:
+            path = [p for e in r.edges for p in (e.points if e is r.edges[0] else e.points[1:])]
+            self.cuts[id(path)] = [e.points for e in r.edges]
+            self.objects.append(CellObject(ROAD_CLASS, "line", [path], r.attrs(), r.osm_id))
+
+    def _split(self, path):
+        return self.cuts.get(id(path)) or super()._split(path)
+
+    def cell(self, projection):
+        pts = [p for o in self.objects for p in o.paths[0]] or [(0, 0)]
+        metric = {"origin_lon": projection.origin_lon, "origin_lat": projection.origin_lat,
+                  "std_lat": projection.std_lat, "scale": projection.scale,
+                  "units_per_mm": UNITS_PER_METRE / 1000.0, "frame": frame_of(pts)}
+        return self.encode(self.objects, metric)[0]
+
+
+def projection_for(bounds):
+    lon1, lat1, lon2, lat2 = bounds
+    return CellProjection(lon1, lat2, (lat1 + lat2) / 2, 1.0, UNITS_PER_METRE)
+
+
+def turn_length(projection, bounds):
+    """The map length of 30 m: 0.1 degree of latitude north of the centre, x 5 / 1852."""
+    lon1, lat1, lon2, lat2 = bounds
+    lon, lat = (lon1 + lon2) / 2, (lat1 + lat2) / 2
+    y0 = projection.k * (projection.psi0 - _psi(lat))
+    y1 = projection.k * (projection.psi0 - _psi(lat + 0.1))
+    return int(round(abs(y1 - y0) * 5 / 1852))
+
+
+def _psi(lat):
+    from cell_units import psi
+    return psi(math.radians(lat))
+
+
+def networks(elements, bounds):
+    """(projection, main network, yard network) of an extract."""
+    positions, _, ways, _ = elements
+    proj = projection_for(bounds)
+    cache = {}
+
+    def to_units(n):
+        if n not in cache:
+            cache[n] = proj.to_units(*positions[n])
+        return cache[n]
+
+    main = split_roads(ways, positions, lambda t: way_type(t) is not None and not is_yard_way(t), to_units)
+    main_nodes = {n for r in main for n in r.node_ids}
+    yard_ways = {wid: w for wid, w in ways.items() if is_yard_way(w[1])}
+    # Yard ways are also cut where they meet a main road: there are their gates.
+    yard = split_roads(_with_marks(yard_ways, main_nodes), positions, lambda t: True, to_units)
+    return proj, Network(main, cache), Network(yard, cache)
+
+
+def _with_marks(ways, marks):
+    """The ways plus one-node ways at the marked nodes, so a split counts them as shared."""
+    out = dict(ways)
+    used = {n for refs, _ in ways.values() for n in refs}
+    fake = -1
+    for n in sorted(marks):
+        if n in used:
+            out[fake] = ([n], {"_mark": "1"})
+            fake -= 1
+    return out
