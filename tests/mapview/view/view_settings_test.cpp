@@ -261,7 +261,7 @@ TEST(ViewSettings, HighObjectsReachTheirMetresOnlyInATiltedView) {
 }
 
 TEST(ViewSettings, RoadWidthsOfTheTableAndBeyondIt) {
-  VX_PRES_LINE_PARAMS rows[3] = {};
+  VX_LINE_DRAW_PARAMS rows[3] = {};
   rows[1].width = 20;
   VxRoadClassViewParams table;
   table.count = 3;
