@@ -12,7 +12,6 @@
 #include "foundation/storage/settings_file.h"
 #include "foundation/storage/wide_file.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapview/location_registry.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
@@ -107,7 +106,6 @@ void RegisterReceivers() {
   VxSetObtainedDataSink(ToNaviView);
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
-  VxRegisterSharedLocation();
 }
 
 // Failure path 1: the line, the exit message, shutdown.
@@ -362,7 +360,6 @@ void LibShutdown() {
   VxGetDialogGlobals() = VxDialogGlobals();
   DeleteAndClear(g_pMapDevRecord);
   DeleteAndClear(g_pCommonDevRecord);
-  VxUnregisterSharedLocation();
   VXCloseAllThreads();
   VXFinitSignals();
   if (void* window = GetNativeWindow()) ReleaseNativeWindow(window);

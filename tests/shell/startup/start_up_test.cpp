@@ -18,11 +18,14 @@
 #include "graphics/viewport/viewport.h"
 #include "foundation/storage/settings_file.h"
 #include "mapdata/catalog/map_catalog.h"
+#include "mapview/location_store.h"
+#include "mapview/workspace/work_space.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
+#include "platform/view_services.h"
 #include "shell/command_stream.h"
 #include "shell/host_signals.h"
 #include "shell/screen_buffer.h"
@@ -212,6 +215,18 @@ TEST_F(StartUp, StepsRunInOrderWithTheSplashTexts) {
   EXPECT_TRUE(StartLines().empty());
   EXPECT_EQ(splash, nullptr);
   EXPECT_NE(g_pNaviView, nullptr);
+}
+
+// The engine keeps one location store, the work space's: the GPS entry point
+// reaches it, and no second process-wide store is registered beside it.
+TEST_F(StartUp, TheWorkSpacesStoreIsTheOneLocationStore) {
+  SampleData();
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(VxGetLocationStore(), nullptr);
+  ASSERT_NE(VxGetWorkSpaceServices(), nullptr);
+  IVxLocationStore* own = g_pWorkSpace->GetLocation(nullptr);
+  EXPECT_NE(own, nullptr);
+  EXPECT_EQ(VxGetWorkSpaceServices()->GetLocation(), own);
 }
 
 // The work space finds no data in an empty folder and fails for real.
