@@ -20,6 +20,7 @@
 #include "platform/platform_services.h"
 #include "platform/system_message.h"
 #include "platform/touch_filter.h"
+#include "search/search_factory.h"
 #include "shell/command_stream.h"
 #include "shell/host_signals.h"
 #include "shell/native_window.h"
@@ -276,6 +277,8 @@ void FinishStart(CVxCommand& controller) {
 
 int StartUp(int width, int height, const double factors[3]) {
   RegisterReceivers();
+  // The catalog opens the maps' POI indexes through the search layer.
+  VxRegisterSearchIndexes();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;
