@@ -31,7 +31,8 @@ class VxDevRecord : public VxOwnNewDelete {
   VxDevRecord& operator=(const VxDevRecord&) = delete;
 
   // Replaces the viewport (an output one with openGL set, which also opens
-  // OpenGL ES on the host's window); 1 when a viewport exists afterwards.
+  // OpenGL ES on the host's window): 1 when the new one was made; 0 when it
+  // could not be, and the record keeps its old viewport and settings.
   int Initialize(VxWorkSpace* ws, unsigned width, unsigned height, double pixelsPerMm, int openGL);
 
   // Accepted for 2.0 to 50.0 inches only; sets the density from the diagonal.
