@@ -116,7 +116,7 @@ class VxDevRecord : public VxOwnNewDelete {
   BMP* LookUp(VxBmpContainer* container, const vxchar* name, int32_t* handle);
   BMP* PictureByHandle(const VX_PICTURE_DRAW_PARAMS* picture) const;
   void ShowStartPicture();
-  void DrawColorRing(const tagPOINT* points, int count, uint32_t colour);
+  void DrawColorArea(const VX_SIMPLE_POLYGON_DRAW_PARAMS* area, uint32_t colour);
   void AddParts(const tagPOINT* points, int count, int parts, const uint32_t* sizes, bool close);
   void DrawPatternRows(const VX_PATTERN_POLYGON_DRAW_PARAMS* pattern, const tagRECT& box);
   int UploadBitmap(const vxchar* textureName, BMP* bmp, int reload, int textureW, int textureH);
