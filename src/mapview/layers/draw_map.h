@@ -17,6 +17,9 @@ class VxResources;
 class VxView;
 class VxDraw3DScene;
 struct VxRoadClassViewParams;
+struct VX_VIEW_OBJ_SET;
+class VxLinePolylineSource;
+class VxRaisedPieceSink;
 
 // Which night triple (hue, lightness, saturation) a colour is turned with.
 enum VX_TYPE_HLS_DATA : int32_t {
@@ -58,6 +61,15 @@ class VxDrawMap : public VxDraw {
   void GetNightHLS(VX_TYPE_HLS_DATA type, double* hue, double* lum, double* sat) const;
   unsigned ConvDayNightRgbEx(VX_TYPE_HLS_DATA type, unsigned colour, int keep);
 
+  // A line object that is not a road, layer by layer from its pattern
+  // description (mapview/draw/parsed_line_draw.cpp), over the object
+  // geometry and the 3-D scene's raised pieces the map walk connects.
+  void DrawParsedNameLine(VX_VIEW_OBJ_SET& set, const vxchar* text, int style, int colour, int width, int offset);
+  void SetParsedLineParts(VxLinePolylineSource* source, VxRaisedPieceSink* sink) {
+    m_lineSource = source;
+    m_raisedSink = sink;
+  }
+
  private:
   void ReadNightHLS();
   void fillRoadColours(VIEWPORT* viewport, VX_LINE_DRAW_PARAMS* row);
@@ -70,4 +82,6 @@ class VxDrawMap : public VxDraw {
   VxView* m_view;
   VxDraw3DScene* m_scene;
   double m_nightHls[VX_HLS_NIGHT_TYPES][3];  // hue, lightness, saturation
+  VxLinePolylineSource* m_lineSource = nullptr;
+  VxRaisedPieceSink* m_raisedSink = nullptr;
 };
