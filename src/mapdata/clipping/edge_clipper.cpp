@@ -13,7 +13,18 @@ int __clipper_t::getMoreMemory() {
   return 1;
 }
 
+int __clipper_t::reserve(uint32_t n) {
+  if (n <= capacity) return 1;
+  if (n > UINT32_MAX / 12) return 0;
+  void* p = owner->Realloc(block, n * 12);
+  if (!p) return 0;
+  block = static_cast<int32_t*>(p);
+  capacity = n;
+  return 1;
+}
+
 int __clipper_t::fit() {
+  if (count == capacity) return 1;
   void* p = owner->Realloc(block, count * 12);
   if (!p && count) return 0;
   block = static_cast<int32_t*>(p);
@@ -215,7 +226,8 @@ Pt Read(VxEdgeClipper* src, unsigned i) {
 }
 
 int Cutter::Whole(unsigned n, VxEdgeClipper* src, bool outside) {
-  if (!Header()) return 0;
+  // Header, item and its slots: the size is known, so the block is sized once.
+  if (!m_out.reserve(outside ? 3 : 2 + n) || !Header()) return 0;
   if (outside) {
     const Pt a = Read(src, 0), b = Read(src, n - 1);
     const int za = VxZoneOf(VxZoneCode(m_f, a.x, a.y)), zb = VxZoneOf(VxZoneCode(m_f, b.x, b.y));
@@ -224,14 +236,9 @@ int Cutter::Whole(unsigned n, VxEdgeClipper* src, bool outside) {
     return Finish();
   }
   if (!Open(VX_CLIP_RUN)) return 0;
-  for (unsigned i = 0; i < n; ++i) {
-    int32_t* s = m_out.addSlot();
-    if (!s) return 0;
-    const Pt p = Read(src, i);
-    s[0] = p.x;
-    s[1] = p.y;
-    s[2] = p.h;
-  }
+  int32_t* s = m_out.slot(m_out.count);
+  m_out.count += n;  // reserved above
+  for (unsigned i = 0; i < n; ++i, s += 3) src->InPoint(i, reinterpret_cast<_tag_POINT3*>(s));
   m_out.slot(m_item)[1] = static_cast<int32_t>(n);
   return Finish();
 }

@@ -37,6 +37,15 @@ struct __clipper_t {
     return block + 3 * static_cast<size_t>(count++);
   }
   int32_t* slot(uint32_t i) const { return block + 3 * static_cast<size_t>(i); }
+  // Room for n slots in all, when the size is known beforehand.
+  int reserve(uint32_t n);
+  // Room for n more slots, growing by doubling.
+  int ensure(uint32_t n) {
+    if (uint64_t(count) + n <= capacity) return 1;
+    uint64_t cap = capacity ? capacity : 8;
+    while (cap < uint64_t(count) + n) cap *= 2;
+    return cap <= UINT32_MAX / 12 && reserve(static_cast<uint32_t>(cap));
+  }
   // Sizes the owner's block to the slots in use.
   int fit();
 };
