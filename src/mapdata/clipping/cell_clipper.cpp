@@ -106,12 +106,10 @@ int CCellClipper::Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* f
   if (!m_pieces.addOne(nullptr, &piece)) return 0;
   uint32_t* map = reinterpret_cast<uint32_t*>(m_edgeMap.getAll(nullptr));
   if (map[edge] != kNotClipped) return 1;
+  // The edge's index goes before its record; Cut's first Realloc makes the
+  // room for both.
   const uint32_t start = m_out.getCount();
-  if (!m_out.add(4, nullptr, &edge)) {
-    m_pieces.cut(1);
-    return 0;
-  }
-  m_outOffset = m_out.getCount();
+  m_outOffset = start + 4;
   m_inputPoints += count;
   m_proj->UnitsToScreenAccFrameRotate(frame, &m_edgeFrame);
   // A failed edge leaves nothing behind: a later object sharing it must not
@@ -123,6 +121,7 @@ int CCellClipper::Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* f
     m_pieces.cut(1);
     return 0;
   }
+  std::memcpy(m_out.getAll(nullptr) + start, &edge, 4);
   reinterpret_cast<uint32_t*>(m_edgeMap.getAll(nullptr))[edge] = m_outOffset;
   return 1;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/frame_picture.h"
+#include "graphics/lines/lines.h"
 #include "mapview/draw/dash_walk.h"
 #include "mapview/draw/line_raster.h"
 #include "mapview/draw/raster_fixture.h"
@@ -202,6 +203,18 @@ TEST(DashLine, FlatPiecesAreWideLinesOfTheWidth) {
   EXPECT_TRUE(canvas.Covered(60, 50));
   EXPECT_FALSE(canvas.Covered(10, 50));
   vxtest::KeepFrameOnFailure(canvas.vp());
+}
+
+TEST(DashLine, PiecesWiderThanTheLibrarysLinesAreDrawnAtItsWidest) {
+  RasterCanvas canvas(300, 300);
+  SetFillColor(canvas.vp(), 0x000000);
+  SetLineWidth(canvas.vp(), 2);  // an earlier line's width must not stay
+  const DBL_POINT p[] = {{150, 10}, {150, 290}};
+  double dashes[] = {100, 10};
+  VXDrawDashLine(&canvas.set, 2, p, 2, dashes, 300);
+  int across = 0;
+  for (int x = 0; x < 300; ++x) across += canvas.Covered(x, 50);
+  EXPECT_NEAR(across, 200, 2);
 }
 
 TEST(DashLine, PointsAreClampedNearTheViewport) {
