@@ -34,7 +34,7 @@ using AllParams = ParamList<c_rpar_routype,
 
 }  // namespace
 
-jRouteParamUser::jRouteParamUser() : m_self(this) { AllParams::Register(*this); }
+jRouteParamUser::jRouteParamUser() { AllParams::Register(*this); }
 
 jRouteParamUser::jRouteParamUser(const jRouteParamUser& other) : jRouteParamUser() { *this = other; }
 

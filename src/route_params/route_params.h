@@ -74,7 +74,4 @@ class jRouteParamUser : public c_cfg_param_manager_on_set,
   typename P::value_type& Get() { return t_cfg_param<P>::m_value; }
   template <class P>
   const typename P::value_type& Get() const { return t_cfg_param<P>::m_value; }
-
- private:
-  jRouteParamUser* m_self;
 };
