@@ -1,8 +1,10 @@
-// The location store's folders and trace switch, from the platform folders.
+// The location store's folders and trace switch, from its work space's
+// folders (or the platform's, without a work space).
 #include "mapview/location_environment.h"
 
 #include "foundation/text/wide_number.h"
 #include "foundation/xml/xml_document.h"
+#include "mapview/workspace/work_space.h"
 #include "platform/folders.h"
 
 namespace {
@@ -15,14 +17,24 @@ bool LoadLoose(cXml& xml, const vxchar* folder, const vxchar* name) {
   return xml.addFromFile(path.c_str(), u"trace", nullptr) == 1 && xml.sort() == 1;
 }
 
-unsigned ReadSwitch(const vxchar* element, const vxchar* attribute, unsigned def, unsigned min,
-                    unsigned max) {
-  vxchar write[VX_PATH_UNITS], read[VX_PATH_UNITS];
-  cXml xml;
-  if (!LoadLoose(xml, GetDocumentsDir(write), u"trace.xml") &&
-      !LoadLoose(xml, GetResourceDir(read), u"trace.xml")) {
-    return def;
+// The work space's write and read folders, or the platform's.
+void Folders(VxWorkSpace* workSpace, VXString* write, VXString* read) {
+  if (workSpace && workSpace->GetWriteFolder()[0]) {
+    *write = workSpace->GetWriteFolder();
+    *read = workSpace->GetReadFolder();
+    return;
   }
+  vxchar buffer[VX_PATH_UNITS];
+  *write = GetDocumentsDir(buffer);
+  *read = GetResourceDir(buffer);
+}
+
+unsigned ReadSwitch(VxWorkSpace* workSpace, const vxchar* element, const vxchar* attribute, unsigned def,
+                    unsigned min, unsigned max) {
+  VXString write, read;
+  Folders(workSpace, &write, &read);
+  cXml xml;
+  if (!LoadLoose(xml, write.c_str(), u"trace.xml") && !LoadLoose(xml, read.c_str(), u"trace.xml")) return def;
   const int at = xml.findInd(u"trace", element, attribute, nullptr);
   const vxchar* text = at < 0 ? nullptr : xml.getItemValue(at);
   if (!text) return def;
@@ -33,15 +45,17 @@ unsigned ReadSwitch(const vxchar* element, const vxchar* attribute, unsigned def
 }
 }  // namespace
 
-VXString VxLocationWriteFolder(VxWorkSpace*) {
-  vxchar buffer[VX_PATH_UNITS];
-  return VXString(GetDocumentsDir(buffer));
+VXString VxLocationWriteFolder(VxWorkSpace* workSpace) {
+  VXString write, read;
+  Folders(workSpace, &write, &read);
+  while (!write.empty() && write.back() == u'/') write.pop_back();
+  return write;
 }
 
-unsigned VxReadTraceSwitch(VxWorkSpace*, const vxchar* element, const vxchar* attribute,
+unsigned VxReadTraceSwitch(VxWorkSpace* workSpace, const vxchar* element, const vxchar* attribute,
                            unsigned def, unsigned min, unsigned max) {
   try {
-    return ReadSwitch(element, attribute, def, min, max);
+    return ReadSwitch(workSpace, element, attribute, def, min, max);
   } catch (const std::bad_alloc&) {
     return def;  // as for a switch that cannot be read
   }

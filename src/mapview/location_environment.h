@@ -1,7 +1,8 @@
 // What the location store needs of its work space: the write folder for the
-// GPS logs and the trace switch of "trace.xml". Until the work space and its
-// resource catalog exist, these are read straight from the platform's
-// folders (write folder first, then read folder). Map-view layer.
+// GPS logs and the trace switch of "trace.xml", taken from the work space's
+// folders (write folder first, then read folder, as its resource catalog
+// looks for loose documents). A store without a work space (tests, tools)
+// reads the platform's folders instead. Map-view layer.
 #pragma once
 
 #include "foundation/text/wide_string.h"
@@ -13,6 +14,9 @@ VXString VxLocationWriteFolder(VxWorkSpace* workSpace);
 
 // The attribute of the element in the loose document "trace.xml" (document
 // name "trace"), read as a decimal number and clamped to [min, max]; def when
-// the file, the element or the attribute is missing.
+// the file, the element or the attribute is missing. Fixes arrive on the
+// host's GPS thread, so this reads the file itself rather than through the
+// engine thread's resource catalog; the work space's folders are fixed once
+// it is initialised, before any fix can reach it.
 unsigned VxReadTraceSwitch(VxWorkSpace* workSpace, const vxchar* element, const vxchar* attribute,
                            unsigned def, unsigned min, unsigned max);

@@ -131,9 +131,18 @@ void VxLocation::KeepStep(const Step& step) {
 void VxLocation::SetMeasuredLocation(double latitude, double longitude, double speedMs,
                                      double course, int, int state, uint32_t gpsTime, int, double,
                                      double, unsigned flags) {
+  // A fix must name a place on the earth: comparisons with NaN are all
+  // false, so it would pass every plausibility test below.
+  const bool placed = std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90.0 &&
+                      std::fabs(longitude) <= 180.0;
+  if (state >= 0 && !placed) return;
   if (m_routeMode.load()) return;
   std::lock_guard<std::mutex> lock(VxGpsMutex());
   if (m_routeMode.load()) return;
+  if (!placed) {
+    latitude = m_current.latitude;
+    longitude = m_current.longitude;
+  }
   double speed = speedMs * 3.6;
   const uint32_t tick = VXGetTickCount();
   const uint32_t gps = gpsTime ? gpsTime : tick;
@@ -148,8 +157,8 @@ void VxLocation::SetMeasuredLocation(double latitude, double longitude, double s
     StoreNoFix(latitude, longitude, speed, course, state, flags, tickOffset, gpsOffset);
     return;
   }
-  if (speed < 0.0) speed = m_lastSpeed;
-  if (!(flags & 0x10) || course < -360.0 || course > 360.0) course = m_lastCourse;
+  if (!(speed >= 0.0 && std::isfinite(speed))) speed = m_lastSpeed;
+  if (!(flags & 0x10) || !(course >= -360.0 && course <= 360.0)) course = m_lastCourse;
   m_lastSpeed = speed;
   m_lastCourse = course;
   VX_LOCATION_DATA& fix = Slot(m_count);

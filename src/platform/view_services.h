@@ -44,7 +44,8 @@ class IVxTrackStore {
 };
 
 // The location store the GPS entry point feeds while the work space does not
-// name one of its own (the map-view layer registers its store at start-up).
+// name one of its own; the engine's work space always does, so only tests
+// register one here.
 void VxSetLocationStore(IVxLocationStore* store);
 IVxLocationStore* VxGetLocationStore();
 

@@ -65,7 +65,8 @@ void setInt(const VX_VARIANT& v, Int* field) {
   if (readInt(v, &l)) *field = static_cast<Int>(l);
 }
 
-void setColour(const VX_VARIANT& v, vxulong* field) {
+template <class Word>
+void setColour(const VX_VARIANT& v, Word* field) {
   vxlong l = 0;
   if (readInt(v, &l)) *field = cColor::SwapRBComponents(static_cast<vxulong>(l));
 }
@@ -73,38 +74,38 @@ void setColour(const VX_VARIANT& v, vxulong* field) {
 // The four colour fields every coloured record has, in one order.
 template <class Record>
 bool applyColour(Record* r, AttrId id, const VX_VARIANT& v) {
-  vxulong* fields[] = {&r->colorBkg, &r->colorFor, &r->colorBkgNight, &r->colorForNight};
+  uint32_t* fields[] = {&r->colorBkg, &r->colorFor, &r->colorBkgNight, &r->colorForNight};
   if (!isColour(id)) return false;
   setColour(v, fields[id - kColorBkg]);
   return true;
 }
 
-void applyMarker(VX_PRES_MARKER_PARAMS* r, AttrId id, const VX_VARIANT& v) {
+void applyMarker(VX_MARKER_DRAW_PARAMS* r, AttrId id, const VX_VARIANT& v) {
   if (applyColour(r, id, v)) return;
   switch (id) {
-    case kCodeMrk: setInt(v, &r->code); break;
+    case kCodeMrk: setInt(v, &r->symbol[0]); break;
     case kSizeMrk: setInt(v, &r->size); break;
-    case kShtMrkX: setInt(v, &r->shiftX); break;
-    case kShtMrkY: setInt(v, &r->shiftY); break;
+    case kShtMrkX: setInt(v, &r->offsetX); break;
+    case kShtMrkY: setInt(v, &r->offsetY); break;
     case kMarg: setInt(v, &r->margin); break;
-    case kFontMrk: readText(v, &r->font); break;
+    case kFontMrk: readText(v, &r->fontName); break;
     default: break;
   }
 }
 
-void applyText(VX_PRES_TEXT_PARAMS* r, AttrId id, const VX_VARIANT& v, bool withFixedText) {
+void applyText(VX_TEXT_DRAW_PARAMS* r, AttrId id, const VX_VARIANT& v, bool withFixedText) {
   if (applyColour(r, id, v)) return;
   switch (id) {
     case kSizeTxt: setInt(v, &r->size); break;
-    case kShtTxtX: setInt(v, &r->shiftX); break;
-    case kShtTxtY: setInt(v, &r->shiftY); break;
+    case kShtTxtX: setInt(v, &r->offsetX); break;
+    case kShtTxtY: setInt(v, &r->offsetY); break;
     case kAlign: setInt(v, &r->align); break;
     case kBold: setInt(v, &r->bold); break;
-    case kItal: setInt(v, &r->ital); break;
-    case kUnderl: setInt(v, &r->underl); break;
+    case kItal: setInt(v, &r->italic); break;
+    case kUnderl: setInt(v, &r->underline); break;
     case kMarg: setInt(v, &r->margin); break;
     case kAttrTxt: setInt(v, &r->attr); break;
-    case kFontTxt: readText(v, &r->font); break;
+    case kFontTxt: readText(v, &r->fontName); break;
     case kStr:
       if (withFixedText) readText(v, &r->str);
       break;
@@ -112,18 +113,18 @@ void applyText(VX_PRES_TEXT_PARAMS* r, AttrId id, const VX_VARIANT& v, bool with
   }
 }
 
-void applyPicture(VX_PRES_PICTURE_PARAMS* r, AttrId id, const VX_VARIANT& v) {
+void applyPicture(VX_PICTURE_DRAW_PARAMS* r, AttrId id, const VX_VARIANT& v) {
   switch (id) {
     case kPictName: readText(v, &r->name); break;
     case kPictInd: readText(v, &r->index); break;
-    case kShtMrkX: setInt(v, &r->shiftX); break;
-    case kShtMrkY: setInt(v, &r->shiftY); break;
+    case kShtMrkX: setInt(v, &r->offsetX); break;
+    case kShtMrkY: setInt(v, &r->offsetY); break;
     case kMarg: setInt(v, &r->margin); break;
     default: break;
   }
 }
 
-void applyLine(VX_PRES_LINE_PARAMS* r, AttrId id, const VX_VARIANT& v) {
+void applyLine(VX_LINE_DRAW_PARAMS* r, AttrId id, const VX_VARIANT& v) {
   if (applyColour(r, id, v)) return;
   switch (id) {
     case kLineType: setInt(v, &r->lineType); break;
@@ -253,46 +254,54 @@ vxlong VxPresentation::intEntry(unsigned id) const { return m_defaults[id].value
 const vxchar* VxPresentation::textEntry(unsigned id) const { return m_defaults[id].value.v.s; }
 
 void VxPresentation::buildDefaultRecords() {
-  const vxulong bkg = cColor::SwapRBComponents(intEntry(kColorBkg)), fore = cColor::SwapRBComponents(intEntry(kColorFor));
-  const vxulong bkgNight = cColor::SwapRBComponents(intEntry(kColorBkgNight)), foreNight = cColor::SwapRBComponents(intEntry(kColorForNight));
+  const vxulong fore = cColor::SwapRBComponents(intEntry(kColorFor));
+  const uint32_t colours[] = {cColor::SwapRBComponents(intEntry(kColorBkg)), fore,
+                              cColor::SwapRBComponents(intEntry(kColorBkgNight)),
+                              cColor::SwapRBComponents(intEntry(kColorForNight))};
+  auto setColours = [&](auto* r) {
+    uint32_t* fields[] = {&r->colorBkg, &r->colorFor, &r->colorBkgNight, &r->colorForNight};
+    for (int k = 0; k < 4; ++k) *fields[k] = colours[k];
+  };
   Records& d = m_default;
   d = Records();
-  d.marker = {1, static_cast<uint16_t>(intEntry(kCodeMrk)), intEntry(kSizeMrk), intEntry(kAngle),
-              intEntry(kShtMrkX), intEntry(kShtMrkY), bkg, fore, bkgNight, foreNight, intEntry(kMarg),
-              textEntry(kFontMrk)};
-  d.picture = {2, nullptr, nullptr, kUnresolved, intEntry(kShtMrkX), intEntry(kShtMrkY), intEntry(kMarg)};
-  d.text.kind = 5;
-  d.text.font = textEntry(kFontTxt);
-  d.text.size = intEntry(kSizeTxt);
-  d.text.angle = static_cast<double>(intEntry(kAngle));
-  d.text.shiftX = intEntry(kShtTxtX);
-  d.text.shiftY = intEntry(kShtTxtY);
-  d.text.colorBkg = bkg;
-  d.text.colorFor = fore;
-  d.text.colorBkgNight = bkgNight;
-  d.text.colorForNight = foreNight;
-  d.text.align = static_cast<vxulong>(intEntry(kAlign));
-  d.text.bold = intEntry(kBold);
-  d.text.ital = intEntry(kItal);
-  d.text.underl = intEntry(kUnderl);
-  d.text.margin = intEntry(kMarg);
-  d.text.attr = static_cast<uint16_t>(intEntry(kAttrTxt));
-  VX_PRES_LINE_PARAMS& l = d.line;
-  l.kind = 3;
+  VX_MARKER_DRAW_PARAMS& m = d.marker;
+  m.symbol[0] = static_cast<vxchar>(intEntry(kCodeMrk));
+  m.size = intEntry(kSizeMrk);
+  m.angle = intEntry(kAngle);
+  m.offsetX = intEntry(kShtMrkX);
+  m.offsetY = intEntry(kShtMrkY);
+  setColours(&m);
+  m.margin = intEntry(kMarg);
+  m.fontName = textEntry(kFontMrk);
+  VX_PICTURE_DRAW_PARAMS& p = d.picture;
+  p.offsetX = intEntry(kShtMrkX);
+  p.offsetY = intEntry(kShtMrkY);
+  p.margin = intEntry(kMarg);
+  VX_TEXT_DRAW_PARAMS& t = d.text;
+  t.fontName = textEntry(kFontTxt);
+  t.size = intEntry(kSizeTxt);
+  t.angle = static_cast<double>(intEntry(kAngle));
+  t.offsetX = intEntry(kShtTxtX);
+  t.offsetY = intEntry(kShtTxtY);
+  setColours(&t);
+  t.align = static_cast<uint32_t>(intEntry(kAlign));
+  t.bold = intEntry(kBold);
+  t.italic = intEntry(kItal);
+  t.underline = intEntry(kUnderl);
+  t.margin = intEntry(kMarg);
+  t.attr = static_cast<uint16_t>(intEntry(kAttrTxt));
+  VX_LINE_DRAW_PARAMS& l = d.line;
   l.lineType = 1;
-  l.overviewScale = static_cast<vxulong>(intEntry(kScaleRoadOverview));
-  l.colorBkg = bkg;
-  l.colorFor = fore;
-  l.colorBkgNight = bkgNight;
-  l.colorForNight = foreNight;
-  l.width = static_cast<vxulong>(intEntry(kWidth));
+  l.overviewScale = static_cast<uint32_t>(intEntry(kScaleRoadOverview));
+  setColours(&l);
+  l.width = intEntry(kWidth);
   l.colorSpeedCoeff = m_defaults[kColorSpeedCoeff].value.v.d;
   l.texture = textEntry(kTexture);
   l.textureMip = textEntry(kTextureMip);
   l.textureBkg = textEntry(kTextureBkg);
   l.textureMipBkg = textEntry(kTextureMipBkg);
-  for (vxlong& h : l.handles) h = -1;
-  l.drawPrior = static_cast<vxulong>(intEntry(kDrawPrior));
+  for (int32_t& h : l.handles) h = -1;
+  l.drawPrior = static_cast<uint32_t>(intEntry(kDrawPrior));
   d.area = {4, textEntry(kTexture), textEntry(kTextureMip), kUnresolved, kUnresolved, fore};
 }
 
@@ -431,7 +440,7 @@ void VxPresentation::FormPictureParams(int objFirstChild, int elem, void** recor
 
 void VxPresentation::FormTextParams(int objFirstChild, int elem, void** record) {
   form(objFirstChild, elem, record, &m_current.text, &m_working.text, true,
-       [](VX_PRES_TEXT_PARAMS* r, AttrId id, const VX_VARIANT& v) { applyText(r, id, v, true); });
+       [](VX_TEXT_DRAW_PARAMS* r, AttrId id, const VX_VARIANT& v) { applyText(r, id, v, true); });
 }
 
 void VxPresentation::FormLineParams(int objFirstChild, int elem, void** record) {

@@ -6,74 +6,24 @@
 
 #include <cstdint>
 
+#include "device/record/draw_params.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 #include "foundation/xml/xml_document.h"
+#include "resources/object_attribute.h"
 
-// An object's attributes, handed to variant selection and not read there.
-struct VX_ATTRIBUTE;
-
-// The compiled records. Colours are 0x00BBGGRR (the file holds 0xRRGGBB);
-// texts point into the document; handles start at 0xFFFFFFFF (not resolved),
-// the drawing layers resolve them and write the record back.
-struct VX_PRES_MARKER_PARAMS {
-  vxulong kind;  // 1
-  uint16_t code;
-  vxlong size;
-  vxlong angle;
-  vxlong shiftX, shiftY;
-  vxulong colorBkg, colorFor, colorBkgNight, colorForNight;
-  vxlong margin;
-  const vxchar* font;
-};
-
-struct VX_PRES_PICTURE_PARAMS {
-  vxulong kind;  // 2
-  const vxchar* name;
-  const vxchar* index;  // "PictInd" text, null when not given
-  vxulong handle;
-  vxlong shiftX, shiftY;
-  vxlong margin;
-};
-
-// The line record in the order the road-class table reads it.
-struct VX_PRES_LINE_PARAMS {
-  vxulong kind;  // 3
-  vxulong lineType;
-  vxulong overviewScale;
-  vxulong colorBkg, colorFor, colorBkgNight, colorForNight;
-  vxulong blendColor;        // left to the road-class table
-  uint16_t deviceColors[6];  // likewise
-  vxulong width;
-  double colorSpeedCoeff;
-  const vxchar* texture;
-  const vxchar* textureMip;
-  const vxchar* textureBkg;
-  const vxchar* textureMipBkg;
-  vxlong handles[10];
-  vxulong drawPrior;
-};
-
+// The compiled records: markers, pictures, texts and lines are the device's
+// draw records (VX_MARKER_DRAW_PARAMS, VX_PICTURE_DRAW_PARAMS,
+// VX_TEXT_DRAW_PARAMS, VX_LINE_DRAW_PARAMS, their style fields filled),
+// areas the record below. Colours are 0x00BBGGRR (the file holds 0xRRGGBB);
+// texts point into the document; handles start at 0xFFFFFFFF (not
+// resolved), the drawing layers resolve them and write the record back.
 struct VX_PRES_AREA_PARAMS {
   vxulong kind;  // 4
   const vxchar* texture;
   const vxchar* textureMip;
   vxulong textureHandle, mipHandle;
   vxulong color;
-};
-
-struct VX_PRES_TEXT_PARAMS {
-  vxulong kind;  // 5
-  const vxchar* font;
-  vxlong size;
-  double angle;
-  vxlong shiftX, shiftY;
-  vxulong colorBkg, colorFor, colorBkgNight, colorForNight;
-  const vxchar* str;  // fixed text, null when the label comes from an attribute
-  vxulong align;
-  vxlong bold, ital, underl;
-  vxlong margin;
-  uint16_t attr;  // attribute code whose value is the label
 };
 
 class VxPresentation : public VxOwnNewDelete {
@@ -127,10 +77,10 @@ class VxPresentation : public VxOwnNewDelete {
     VX_VARIANT value;
   };
   struct Records {
-    VX_PRES_MARKER_PARAMS marker;
-    VX_PRES_PICTURE_PARAMS picture;
-    VX_PRES_TEXT_PARAMS text;
-    VX_PRES_LINE_PARAMS line;
+    VX_MARKER_DRAW_PARAMS marker;
+    VX_PICTURE_DRAW_PARAMS picture;
+    VX_TEXT_DRAW_PARAMS text;
+    VX_LINE_DRAW_PARAMS line;
     VX_PRES_AREA_PARAMS area;
   };
 

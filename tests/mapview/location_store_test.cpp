@@ -74,6 +74,32 @@ TEST(LocationFilter, CourseAndSpeedFallBackToTheLastValidValues) {
   EXPECT_EQ(s.location.GetFixCount(), 3u);
 }
 
+// A fix whose coordinates are no place on the earth is not taken, however
+// plausible its speed: the car stays where the last good fix put it.
+TEST(LocationFilter, CoordinatesOffTheEarthAreRefused) {
+  const double nan = std::nan(""), inf = INFINITY;
+  const double cases[][2] = {{nan, 37.0}, {55.0, nan}, {inf, 37.0}, {55.0, -inf}, {90.5, 37.0}, {55.0, 180.5}};
+  for (const auto& c : cases) {
+    Store s;
+    s.Fix(0, 55.0, 37.0, 36.0);
+    s.Fix(1000, c[0], c[1], 36.0);
+    EXPECT_EQ(s.location.GetFixCount(), 1u) << c[0] << " " << c[1];
+    EXPECT_EQ(s.Latest().latitude, 55.0) << c[0] << " " << c[1];
+    EXPECT_EQ(s.Latest().longitude, 37.0) << c[0] << " " << c[1];
+    // A first fix off the earth starts no run.
+    Store fresh;
+    fresh.Fix(0, c[0], c[1], 36.0);
+    EXPECT_EQ(fresh.location.GetFixCount(), 0u) << c[0] << " " << c[1];
+  }
+  // NaN speed and course fall back to the last valid values.
+  Store s;
+  s.Fix(0, 55.0, 37.0, 36.0, 2, 0x10, 90.0);
+  s.Fix(1000, 55.0 + 10 * kDegPerMetre, 37.0, nan, 2, 0x10, nan);
+  EXPECT_EQ(s.location.GetFixCount(), 2u);
+  EXPECT_EQ(s.Latest().course, 90.0);
+  EXPECT_NEAR(s.Latest().speed, 36.0, 1e-9);
+}
+
 TEST(LocationExtrapolation, MovesAlongTheLastStepWithTheBlendedSpeed) {
   Store s;
   const double step = 10 * kDegPerMetre;

@@ -74,24 +74,24 @@ TEST_F(Rules, RecordsCarryColoursRedLowFromDefaultsParAndElement) {
   ASSERT_TRUE(p_.GetFirstDrawVarByObjInd(obj, &var, &elem));
   void* rec = nullptr;
   ASSERT_TRUE(p_.GetFirstDrawElem(obj, var, &rec, &elem));
-  const VX_PRES_LINE_PARAMS* line = static_cast<const VX_PRES_LINE_PARAMS*>(rec);
+  const VX_LINE_DRAW_PARAMS* line = static_cast<const VX_LINE_DRAW_PARAMS*>(rec);
   ASSERT_NE(line, nullptr);
-  EXPECT_EQ(line->kind, 3u);
+  EXPECT_EQ(line->kind, 3);
   EXPECT_EQ(line->colorFor, 0xFF0000u) << "from the defaults";
-  EXPECT_EQ(line->width, 8u);
+  EXPECT_EQ(line->width, 8);
   EXPECT_EQ(line->lineType, 1u);
   EXPECT_EQ(line->overviewScale, 500000u);
   EXPECT_EQ(line->handles[0], -1);
   ASSERT_TRUE(p_.GetNextDrawElem(obj, elem, &rec, &elem));
-  const VX_PRES_TEXT_PARAMS* text = static_cast<const VX_PRES_TEXT_PARAMS*>(rec);
-  EXPECT_EQ(text->kind, 5u);
+  const VX_TEXT_DRAW_PARAMS* text = static_cast<const VX_TEXT_DRAW_PARAMS*>(rec);
+  EXPECT_EQ(text->kind, 5);
   EXPECT_EQ(text->colorBkg, 0xFF0000u) << "from the object's par";
   EXPECT_EQ(text->size, 14);
   EXPECT_EQ(text->str, nullptr);
   ASSERT_TRUE(p_.GetNextDrawElem(obj, elem, &rec, &elem));
-  const VX_PRES_MARKER_PARAMS* mrk = static_cast<const VX_PRES_MARKER_PARAMS*>(rec);
-  EXPECT_EQ(mrk->kind, 1u);
-  EXPECT_EQ(mrk->code, 70);
+  const VX_MARKER_DRAW_PARAMS* mrk = static_cast<const VX_MARKER_DRAW_PARAMS*>(rec);
+  EXPECT_EQ(mrk->kind, 1);
+  EXPECT_EQ(mrk->symbol[0], 70);
   EXPECT_EQ(mrk->size, 20);
   EXPECT_EQ(mrk->margin, 4);
   EXPECT_FALSE(p_.GetNextDrawElem(obj, elem, &rec, &elem));
@@ -100,7 +100,7 @@ TEST_F(Rules, RecordsCarryColoursRedLowFromDefaultsParAndElement) {
   const int first = p_.GetPresIndByObjInd(eight, 1500, 0, nullptr, nullptr, nullptr);
   ASSERT_GE(first, 0);
   p_.FormParams(p_.GetXml().getChildTagInd(eight), first, &rec);
-  text = static_cast<const VX_PRES_TEXT_PARAMS*>(rec);
+  text = static_cast<const VX_TEXT_DRAW_PARAMS*>(rec);
   ASSERT_NE(text, nullptr) << "an object without par: its variant's scales are offered and ignored";
   EXPECT_EQ(text->colorForNight, 0xFF0000u) << "from the element";
   EXPECT_EQ(text->size, 11);
@@ -114,18 +114,18 @@ TEST_F(Rules, CompiledRecordsStayUntilTheCacheIsReset) {
   const int elem = p_.GetPresIndByObjInd(obj, 100, 0, nullptr, nullptr, nullptr);
   void* rec = nullptr;
   p_.FormParams(p_.GetXml().getChildTagInd(obj), elem, &rec);
-  VX_PRES_PICTURE_PARAMS pict = *static_cast<VX_PRES_PICTURE_PARAMS*>(rec);
+  VX_PICTURE_DRAW_PARAMS pict = *static_cast<VX_PICTURE_DRAW_PARAMS*>(rec);
   EXPECT_EQ(std::u16string(pict.name), u"fuel");
-  EXPECT_EQ(pict.handle, 0xFFFFFFFFu);
+  EXPECT_EQ(static_cast<uint32_t>(pict.handle), 0xFFFFFFFFu);
   pict.handle = 12;
   EXPECT_EQ(p_.StoreChachedElem(elem, sizeof pict, &pict), 0);
   p_.FormParams(p_.GetXml().getChildTagInd(obj), elem, &rec);
-  EXPECT_EQ(static_cast<VX_PRES_PICTURE_PARAMS*>(rec)->handle, 12u);
+  EXPECT_EQ(static_cast<VX_PICTURE_DRAW_PARAMS*>(rec)->handle, 12);
   p_.ResetCache();
   void* cached = nullptr;
   EXPECT_FALSE(p_.GetCachedElem(elem, sizeof pict, &cached));
   p_.FormParams(p_.GetXml().getChildTagInd(obj), elem, &rec);
-  EXPECT_EQ(static_cast<VX_PRES_PICTURE_PARAMS*>(rec)->handle, 0xFFFFFFFFu) << "compiled again";
+  EXPECT_EQ(static_cast<uint32_t>(static_cast<VX_PICTURE_DRAW_PARAMS*>(rec)->handle), 0xFFFFFFFFu) << "compiled again";
 }
 
 TEST(RulesLoad, WithoutDefaultsOrScaledVariantsTheLoadFails) {

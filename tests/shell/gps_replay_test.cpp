@@ -1,5 +1,5 @@
 // The sample drive replayed through the host's GPS entry point into the
-// registered location store: the position between fixes on straight legs,
+// work space's location store: the position between fixes on straight legs,
 // outliers of a jittered copy, and a GPS thread flooding the store while the
 // engine thread reads it.
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "mapview/location_registry.h"
+#include "mapview/location_store.h"
 #include "platform/view_services.h"
 #include "support/test_clocks.h"
 
@@ -55,21 +55,19 @@ double Metres(double lat1, double lon1, double lat2, double lon2) {
   return std::hypot(north, east);
 }
 
-// A work space with no store of its own: the entry point reaches the
-// registered one.
-struct NoStoreWorkSpace : IVxWorkSpaceServices {};
+// A work space with its own store, which the entry point reaches.
+struct StoreWorkSpace : IVxWorkSpaceServices {
+  VxLocation location{nullptr};
+  IVxLocationStore* GetLocation() override { return &location; }
+};
 
 class GpsReplay : public ::testing::Test {
  protected:
   void SetUp() override {
     VxSetWorkSpaceServices(&workSpace);
-    VxRegisterSharedLocation();
-    VxSharedLocation().SetByRouteMode(0);  // a fresh run
+    Location().SetByRouteMode(0);  // a fresh run
   }
-  void TearDown() override {
-    VxUnregisterSharedLocation();
-    VxSetWorkSpaceServices(nullptr);
-  }
+  void TearDown() override { VxSetWorkSpaceServices(nullptr); }
   // Fix k of a drive, one second apart, as the host hands it over (m/s).
   void Deliver(const Row& r, int k) {
     vxtest::TestTick() = kStart + 1000 * k;
@@ -79,11 +77,13 @@ class GpsReplay : public ::testing::Test {
   VX_LOCATION_DATA At(int k, int ms) {
     vxtest::TestTick() = kStart + 1000 * k + ms;
     VX_LOCATION_DATA out;
-    EXPECT_TRUE(VxSharedLocation().GetExtrapolatedLocation(out, nullptr));
+    EXPECT_TRUE(Location().GetExtrapolatedLocation(out, nullptr));
     return out;
   }
 
-  NoStoreWorkSpace workSpace;
+  VxLocation& Location() { return workSpace.location; }
+
+  StoreWorkSpace workSpace;
   vxtest::FixedClocks clocks{kStart};
 };
 
@@ -106,7 +106,7 @@ TEST_F(GpsReplay, BetweenFixesOnStraightLegsTheCarIsWithinAMetreOfTheLine) {
     }
   }
   EXPECT_GT(checked, 600);
-  EXPECT_EQ(VxSharedLocation().GetFixCount(), 149u);
+  EXPECT_EQ(Location().GetFixCount(), 149u);
 }
 
 TEST_F(GpsReplay, OutliersOfAJitteredDriveNeverMoveTheCar) {
@@ -135,7 +135,7 @@ TEST_F(GpsReplay, OutliersOfAJitteredDriveNeverMoveTheCar) {
   ASSERT_EQ(spikes, 2);
   // A jump and the fix after it (a jump back) are not counted; a speed spike
   // is dropped alone.
-  EXPECT_EQ(VxSharedLocation().GetFixCount(), 149u - 2 * jumps - spikes);
+  EXPECT_EQ(Location().GetFixCount(), 149u - 2 * jumps - spikes);
 }
 
 // Host GPS threads deliver fixes while the engine thread reads positions and
@@ -158,11 +158,11 @@ TEST_F(GpsReplay, AGpsFloodBesideTheEngineThread) {
   for (int i = 0; i < 2000 || delivered.load() < 30000; ++i) {
     VX_LOCATION_DATA out;
     VX_LOCATION_DATA* last = nullptr;
-    VxSharedLocation().GetExtrapolatedLocation(out, &last);
+    Location().GetExtrapolatedLocation(out, &last);
     if (i % 500 == 499) {
-      VxSharedLocation().SetByRouteMode(1);
-      VxSharedLocation().SetRouteLocation(55.0, 37.0, 30.0, 0.0, 1, 0);
-      VxSharedLocation().SetByRouteMode(0);
+      Location().SetByRouteMode(1);
+      Location().SetRouteLocation(55.0, 37.0, 30.0, 0.0, 1, 0);
+      Location().SetByRouteMode(0);
     }
   }
   stop = true;
@@ -170,13 +170,13 @@ TEST_F(GpsReplay, AGpsFloodBesideTheEngineThread) {
   // Whether a position was usable during the flood depends on how the three
   // threads' fixes interleave (their times run apart), so that is not the
   // check: after it, the store must still take a fresh drive and give the car.
-  VxSharedLocation().SetByRouteMode(0);
+  Location().SetByRouteMode(0);
   const std::vector<Row> drive = ReadDrive(std::string(VX_SOURCE_DIR) + "/host/demo/data/sample_track.csv");
   ASSERT_GE(drive.size(), 3u);
   for (int k = 0; k < 3; ++k) Deliver(drive[size_t(k)], 10000 + k);
   vxtest::TestTick() = kStart + 1000 * (10000 + 2) + 300;
   VX_LOCATION_DATA out;
-  EXPECT_TRUE(VxSharedLocation().GetExtrapolatedLocation(out, nullptr));
+  EXPECT_TRUE(Location().GetExtrapolatedLocation(out, nullptr));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/checksums/secret_store.h"
-#include "mapview/location_registry.h"
+#include "mapview/location_store.h"
 #include "platform/command_interface.h"
 #include "platform/system_message.h"
 #include "platform/view_services.h"
@@ -23,6 +23,8 @@ namespace {
 struct Fakes : IVxWorkSpaceServices, IVxTrackStore, CVxCommand {
   std::vector<double> fixes;     // latitudes, engine thread
   std::vector<int> phoneStates;  // engine thread
+  VxLocation location{nullptr};  // the work space's own store, as the real one has
+  IVxLocationStore* GetLocation() override { return &location; }
   IVxTrackStore* GetTrackProc() override { return this; }
   bool AddCoords(double latitude, double, float, int, int) override {
     fixes.push_back(latitude);
@@ -155,12 +157,21 @@ PROBE(void, recordBlocks)(JNIEnv*, jclass) {
 
 PROBE(jstring, blocks)(JNIEnv* env, jclass) { return env->NewStringUTF(g_blocks.c_str()); }
 
-// The registered location store, as the GPS entry point fed it.
-PROBE(jint, locationFixes)(JNIEnv*, jclass) { return jint(VxSharedLocation().GetFixCount()); }
+// The work space's location store, as the GPS entry point fed it.
+VxLocation* EngineLocation() {
+  IVxWorkSpaceServices* workSpace = VxGetWorkSpaceServices();
+  return workSpace ? dynamic_cast<VxLocation*>(workSpace->GetLocation()) : nullptr;
+}
+
+PROBE(jint, locationFixes)(JNIEnv*, jclass) {
+  VxLocation* location = EngineLocation();
+  return location ? jint(location->GetFixCount()) : -1;
+}
 
 PROBE(jdoubleArray, location)(JNIEnv* env, jclass) {
   VX_LOCATION_DATA out;
-  const bool ok = VxSharedLocation().GetExtrapolatedLocation(out, nullptr);
+  VxLocation* location = EngineLocation();
+  const bool ok = location && location->GetExtrapolatedLocation(out, nullptr);
   const jdouble values[4] = {ok ? 1.0 : 0.0, out.latitude, out.longitude, out.speed};
   jdoubleArray result = env->NewDoubleArray(4);
   if (result) env->SetDoubleArrayRegion(result, 0, 4, values);

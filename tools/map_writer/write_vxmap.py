@@ -31,6 +31,7 @@ from osm_source import objects_from_elements, read_elements, read_objects  # noq
 from map_resources import add_test_resources, resource_bytes  # noqa: E402
 import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
+from poi_index import add_poi_indexes  # noqa: E402
 
 DETAIL_MAX_SCALE = 50000
 OVERVIEW_CLASSES = mc.MAJOR_ROADS | {mc.RAILWAY, mc.RIVER, mc.WATER_AREA, mc.BOUNDARY}
@@ -80,6 +81,9 @@ def main():
     ap.add_argument("--map-scale", type=int, default=10000, help="property 5")
     ap.add_argument("--max-scale", type=int, default=1000000, help="property 6: the catalog sorts maps by it")
     ap.add_argument("--resources", help="add the test resources of map_resources.py; their bytes go here")
+    ap.add_argument("--poi-indexes", action="store_true",
+                    help="the general-POI, traffic-sign and speed-camera indexes of the points (66, 70, 72)")
+    ap.add_argument("--poi-expect", help="what a reader must find in the POI indexes (poi_index.py)")
     ap.add_argument("--road-graph", metavar="LISTING",
                     help="add the road-graph resources (road_graph_resources.py) and list them here")
     ap.add_argument("--whole", action="store_true",
@@ -175,6 +179,8 @@ def main():
     elif args.key_by_id:
         props[34] = 1
     add_catalog_props(box, args, make_cell, (lon1, lat1, lon2, lat2))
+    if args.poi_indexes and points:
+        add_poi_indexes(box, points, args.poi_expect)
     if args.road_graph:
         from road_graph_resources import add_road_graph
         add_road_graph(box, elements, (lon1, lat1, lon2, lat2), (args.id, args.data_version, 0, 0), args.road_graph,

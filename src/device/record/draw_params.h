@@ -1,7 +1,10 @@
 // The draw-parameter records the renderers fill and hand to the drawing
 // device record: pictures, textures, polygons, lines, symbol patterns,
 // rectangles, markers and texts. Points and offsets are screen pixels.
-// Device layer.
+// The presentation compiles its marker, picture, text and line elements
+// into these same records (the style fields after the drawing ones), so a
+// layer copies a compiled record, sets where and how it is drawn, and hands
+// it over. Device layer.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +14,13 @@
 
 struct BMP;
 
-// Kind words that open every record.
+// Kind words that open every record; the presentation's elements take the
+// same words (marker 1, picture 2, line 3, area 4, text 5).
 enum VX_DRAW_PARAMS_KIND : int32_t {
-  VX_DRAW_PICTURE = 1,
-  VX_DRAW_POLYGON = 2,
+  VX_DRAW_MARKER = 1,
+  VX_DRAW_PICTURE = 2,
   VX_DRAW_LINE = 3,
-  VX_DRAW_MARKER = 4,
+  VX_DRAW_POLYGON = 4,
   VX_DRAW_TEXT = 5,
   VX_DRAW_PATTERN = 6,
   VX_DRAW_RECTANGLE = 7,
@@ -42,6 +46,11 @@ struct VX_PICTURE_DRAW_PARAMS {
   int16_t height = 0;          // computed
   int32_t srcW = 0, srcH = 0, srcX = 0, srcY = 0;  // DrawPicture's source rectangle
   uint32_t alpha = 0;  // low byte: 0 opaque, 1..255 drawn transparent
+  // Style of a compiled picture element ("PictInd", "ShtMrkX"/"ShtMrkY",
+  // "Marg"); name and handle above are its "PictName" and handle slot.
+  const vxchar* index = nullptr;  // null when not given
+  int32_t offsetX = 0, offsetY = 0;
+  int32_t margin = 0;
 };
 
 struct VX_TEXTURE_DRAW_PARAMS {
@@ -72,7 +81,22 @@ struct VX_LINE_DRAW_PARAMS {
   int32_t partCount = 1;
   const uint32_t* partSizes = nullptr;  // null for one part
   uint32_t colour = 0;
+  // Pixels when handed to the device; a compiled line element holds its
+  // "Width" in width units, which the road layers turn into pixels.
   int32_t width = 1;
+  // Style of a compiled line element, the road-class table's row.
+  uint32_t lineType = 0;
+  uint32_t overviewScale = 0;  // "ScaleRoadOverview"
+  uint32_t colorBkg = 0, colorFor = 0, colorBkgNight = 0, colorForNight = 0;
+  uint32_t blendColor = 0;        // left to the road-class table
+  uint16_t deviceColors[6] = {};  // likewise
+  double colorSpeedCoeff = 0.0;
+  const vxchar* texture = nullptr;
+  const vxchar* textureMip = nullptr;
+  const vxchar* textureBkg = nullptr;
+  const vxchar* textureMipBkg = nullptr;
+  int32_t handles[10] = {};  // texture handles, -1 until a layer loads them
+  uint32_t drawPrior = 0;
 };
 
 struct VX_PATTERN_POLYGON_DRAW_PARAMS {
@@ -116,6 +140,9 @@ struct VX_MARKER_DRAW_PARAMS {
   tagRECT bounds{0, 0, 0, 0};  // computed
   int32_t margin = 0;
   uint32_t haloColour = 0, textColour = 0;
+  // Style colours of a compiled marker element (the symbol is its
+  // "CodeMrk"); a layer draws with the pair of its palette.
+  uint32_t colorBkg = 0, colorFor = 0, colorBkgNight = 0, colorForNight = 0;
 };
 
 // Accepted by DrawOvalArea and DrawTriangle, which draw nothing.
@@ -152,4 +179,10 @@ struct VX_TEXT_DRAW_PARAMS {
   int32_t bold = 0, italic = 0, underline = 0, halo = 0;
   int32_t margin = 0;
   tagRECT bounds{0, 0, 0, 0};  // computed by FillTextParam
+  // Style of a compiled text element: colours by palette, the fixed text
+  // ("Str", null when the label comes from an attribute) and the code of the
+  // attribute whose value is the label ("AttrTxt").
+  uint32_t colorBkg = 0, colorFor = 0, colorBkgNight = 0, colorForNight = 0;
+  const vxchar* str = nullptr;
+  uint16_t attr = 0;
 };

@@ -19,12 +19,17 @@ struct VX_3D_SIMPLE_POLYGON_DRAW_PARAMS {
   uint32_t tintColour = 0xFFFFFFFFu;  // none
 };
 
-// The drawing context of one object: only the settings and the projection
-// are read here.
+class CFrameObject;
+
+// The drawing context of one object, handed by the map layer to every
+// drawer: the device, the view's settings and projection, the current frame
+// object and the frame's label mask.
 struct VX_VIEW_OBJ_SET {
-  void* owner = nullptr;
+  VxDevRecord* device = nullptr;
   VX_VIEW_SETTINGS* settings = nullptr;
   VxProjection* projection = nullptr;
+  CFrameObject* object = nullptr;
+  cMaskMap* mask = nullptr;
 };
 
 // One house of the 3-D scene's object list.

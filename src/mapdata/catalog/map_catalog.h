@@ -15,6 +15,7 @@
 #include "mapdata/catalog/catalog_notifier.h"
 #include "mapdata/catalog/map_record.h"
 #include "mapdata/map_file/cells_collection.h"
+#include "resources/object_attribute.h"
 
 class VxWorkSpace;
 class VxDocument;
@@ -28,7 +29,6 @@ class VxMapCatalog;
 struct cGeoPoint;
 struct VX_CELLS_SET_ENTRY;
 struct VX_CELL_METRIC_INFO;
-struct VX_ATTRIBUTE;
 class VxResources;
 class VxSearch;
 class VxStream;

@@ -9,10 +9,10 @@
 #include "foundation/geometry/frame.h"
 #include "foundation/memory/memory_manager.h"
 #include "mapdata/map_file/cells_collection.h"
+#include "resources/object_attribute.h"
 
 class VxStream;
 class VxResources;
-struct VX_ATTRIBUTE;
 
 class VxSearch : public VxOwnNewDelete {
  public:

@@ -1,6 +1,7 @@
 // VxDataCell: the one interface through which enumerators, the cell cache
 // and the frame enumeration read a map's data cells, whatever their stored
-// format; the metric header every cell carries; attribute records. Map data.
+// format; the metric header every cell carries; the attribute codes every
+// cell knows (the attribute record itself is the resource layer's). Map data.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/xml/xml_document.h"
+#include "resources/object_attribute.h"
 
 class VxDataReader;
 struct VX_BCM_FILE_HEADER;
@@ -51,20 +53,6 @@ enum : uint32_t {
   VX_EDGE_INNER = 2,       // the path is an inner ring of a face
   VX_EDGE_REVERSED = 8,    // the edge is used in reverse direction
   VX_EDGE_HEIGHTS = 0x80000000u,  // classic cell: the edge has heights
-};
-
-// Attribute value kinds produced by the cells (VX_VARIANT::type).
-enum : vxulong {
-  VX_ATTR_INT = 1,      // v.l
-  VX_ATTR_RAW4 = 2,     // four raw bytes (a float) in v.l
-  VX_ATTR_REAL = 3,     // v.d
-  VX_ATTR_TEXT = 4,     // v.s: zero-terminated 16-bit text
-  VX_ATTR_COUNTED = 6,  // v.s: 16-bit text whose first unit is its length
-};
-
-struct VX_ATTRIBUTE {
-  uint16_t code;
-  VX_VARIANT value;
 };
 
 // Attribute codes with a meaning for every cell: the scale limits of an

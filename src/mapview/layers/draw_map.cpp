@@ -3,7 +3,7 @@
 VxDrawMap::VxDrawMap(VxView* view, VxResources* resources, VxDraw3DScene* scene)
     : m_resources(resources),
       m_scratchColour(0xFFFFFFu),
-      m_roadClasses(sizeof(VX_PRES_LINE_PARAMS), 32),
+      m_roadClasses(sizeof(VX_LINE_DRAW_PARAMS), 32),
       m_mapElements(sizeof(VX_PRES_AREA_PARAMS), 32),
       m_view(view),
       m_scene(scene) {

@@ -17,6 +17,9 @@ class VxResources;
 class VxView;
 class VxDraw3DScene;
 struct VxRoadClassViewParams;
+struct VX_VIEW_OBJ_SET;
+class VxLinePolylineSource;
+class VxRaisedPieceSink;
 
 // Which night triple (hue, lightness, saturation) a colour is turned with.
 enum VX_TYPE_HLS_DATA : int32_t {
@@ -47,8 +50,8 @@ class VxDrawMap : public VxDraw {
   // Road-class and map-element tables (road_class_table.cpp).
   void PrepareRoadClsTbl(VIEWPORT* viewport, const vxchar* dictionary, VxRoadClassViewParams* view);
   void PrepareMapElementsTbl(VIEWPORT* viewport, const vxchar* dictionary);
-  VX_PRES_LINE_PARAMS* GetRoadLineInfo(unsigned roadClass);
-  VX_PRES_LINE_PARAMS* GetDefRoadLineInfo();
+  VX_LINE_DRAW_PARAMS* GetRoadLineInfo(unsigned roadClass);
+  VX_LINE_DRAW_PARAMS* GetDefRoadLineInfo();
   void* GetMapElementInfo(unsigned element);
   void* GetDefMapElementInfo();
   int GetMapElementTexture(VX_MAP_ELEMENTS element, unsigned long* colour);
@@ -58,16 +61,27 @@ class VxDrawMap : public VxDraw {
   void GetNightHLS(VX_TYPE_HLS_DATA type, double* hue, double* lum, double* sat) const;
   unsigned ConvDayNightRgbEx(VX_TYPE_HLS_DATA type, unsigned colour, int keep);
 
+  // A line object that is not a road, layer by layer from its pattern
+  // description (mapview/draw/parsed_line_draw.cpp), over the object
+  // geometry and the 3-D scene's raised pieces the map walk connects.
+  void DrawParsedNameLine(VX_VIEW_OBJ_SET& set, const vxchar* text, int style, int colour, int width, int offset);
+  void SetParsedLineParts(VxLinePolylineSource* source, VxRaisedPieceSink* sink) {
+    m_lineSource = source;
+    m_raisedSink = sink;
+  }
+
  private:
   void ReadNightHLS();
-  void fillRoadColours(VIEWPORT* viewport, VX_PRES_LINE_PARAMS* row);
+  void fillRoadColours(VIEWPORT* viewport, VX_LINE_DRAW_PARAMS* row);
   VX_PRES_AREA_PARAMS* mapElement(unsigned element);
 
   VxResources* m_resources;
   cColor m_scratchColour;        // day-to-night conversions
-  cMemStruct m_roadClasses;      // VX_PRES_LINE_PARAMS by road class
+  cMemStruct m_roadClasses;      // VX_LINE_DRAW_PARAMS by road class
   cMemStruct m_mapElements;      // VX_PRES_AREA_PARAMS by map-element class
   VxView* m_view;
   VxDraw3DScene* m_scene;
   double m_nightHls[VX_HLS_NIGHT_TYPES][3];  // hue, lightness, saturation
+  VxLinePolylineSource* m_lineSource = nullptr;
+  VxRaisedPieceSink* m_raisedSink = nullptr;
 };

@@ -91,9 +91,9 @@ void VxDrawMap::PrepareRoadClsTbl(VIEWPORT* viewport, const vxchar* dictionary, 
     if (view) *view = VxRoadClassViewParams();
     const int built = VxFailOnNoMemory("build the road-class table", [&] {
       return forEachClassElement(m_resources, dictionary, u"_LINE_", [&](unsigned cls, void* record) {
-        const auto* src = static_cast<const VX_PRES_LINE_PARAMS*>(record);
+        const auto* src = static_cast<const VX_LINE_DRAW_PARAMS*>(record);
         if (src->kind != kLineKind) return;
-        VX_PRES_LINE_PARAMS row = *src;
+        VX_LINE_DRAW_PARAMS row = *src;
         fillRoadColours(viewport, &row);
         std::memcpy(tableRow(&m_roadClasses, cls), &row, sizeof row);
       }) ? 1 : 0;
@@ -102,13 +102,13 @@ void VxDrawMap::PrepareRoadClsTbl(VIEWPORT* viewport, const vxchar* dictionary, 
   }
   if (view) {
     view->count = m_roadClasses.getCount();
-    view->rows = view->count ? reinterpret_cast<VX_PRES_LINE_PARAMS*>(m_roadClasses.getAll(nullptr)) : nullptr;
+    view->rows = view->count ? reinterpret_cast<VX_LINE_DRAW_PARAMS*>(m_roadClasses.getAll(nullptr)) : nullptr;
   }
 }
 
 // Day colours are kept to 24 bits; a night colour left 0 by the
 // presentation is derived from its day colour with the line triple.
-void VxDrawMap::fillRoadColours(VIEWPORT* viewport, VX_PRES_LINE_PARAMS* row) {
+void VxDrawMap::fillRoadColours(VIEWPORT* viewport, VX_LINE_DRAW_PARAMS* row) {
   row->colorBkg &= 0xFFFFFF;
   row->colorFor &= 0xFFFFFF;
   if (!row->colorBkgNight) row->colorBkgNight = ConvDayNightRgbEx(VX_HLS_NIGHT_LINE, row->colorBkg, 0);
@@ -135,12 +135,12 @@ void VxDrawMap::PrepareMapElementsTbl(VIEWPORT*, const vxchar* dictionary) {
   if (!built) m_mapElements.reset();
 }
 
-VX_PRES_LINE_PARAMS* VxDrawMap::GetRoadLineInfo(unsigned roadClass) {
-  return rowAt<VX_PRES_LINE_PARAMS>(m_roadClasses, roadClass);
+VX_LINE_DRAW_PARAMS* VxDrawMap::GetRoadLineInfo(unsigned roadClass) {
+  return rowAt<VX_LINE_DRAW_PARAMS>(m_roadClasses, roadClass);
 }
 
-VX_PRES_LINE_PARAMS* VxDrawMap::GetDefRoadLineInfo() {
-  return rowAt<VX_PRES_LINE_PARAMS>(m_roadClasses, m_roadClasses.getCount() - 1);
+VX_LINE_DRAW_PARAMS* VxDrawMap::GetDefRoadLineInfo() {
+  return rowAt<VX_LINE_DRAW_PARAMS>(m_roadClasses, m_roadClasses.getCount() - 1);
 }
 
 void* VxDrawMap::GetMapElementInfo(unsigned element) { return mapElement(element); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/record/dev_record.h"
+#include "mapview/view/view_settings_setup.h"
 #include "projection/map_projection.h"
 
 namespace {
@@ -63,4 +64,8 @@ void VxFrameHighObjects(VX_VIEW_SETTINGS* s, const VxProjection* projection) {
   if (projection->GetPitch() == 0.0) return;
   for (VX_HIGH_OBJECTS_HORIZON& h : s->highObjects)
     h.pixels = cut<int32_t>(projection->MetersToScreen(h.metres) / s->detailCoeff, -2147483647, 2147483647);
+}
+
+void VxFrameTextBackground(VX_VIEW_SETTINGS* s, const VxTextBackgrounds& colours) {
+  s->textBackgroundColour = s->paletteType == VX_PALETTE_DAY ? colours.day : colours.night;
 }

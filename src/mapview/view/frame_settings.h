@@ -10,6 +10,7 @@
 
 class VxDevRecord;
 class VxProjection;
+struct VxTextBackgrounds;
 
 // The view's size mask: texts and POI grow with the text size.
 constexpr unsigned VX_VIEW_SIZE_MASK = 1u << VX_SIZE_TEXTS | 1u << VX_SIZE_POI;
@@ -39,3 +40,6 @@ void VxFrameSizes(VX_VIEW_SETTINGS* settings, VxDevRecord* device);
 
 // Pixels up to which tall objects are drawn, when the camera is pitched.
 void VxFrameHighObjects(VX_VIEW_SETTINGS* settings, const VxProjection* projection);
+
+// The text background colour of the record's palette (day for palette 1).
+void VxFrameTextBackground(VX_VIEW_SETTINGS* settings, const VxTextBackgrounds& colours);

@@ -13,7 +13,7 @@ struct VxRoadClassViewParams {
   static constexpr double kDefaultWidth = 60.0;
 
   unsigned count = 0;
-  VX_PRES_LINE_PARAMS* rows = nullptr;
+  VX_LINE_DRAW_PARAMS* rows = nullptr;
 
   int GetRoadWidth(unsigned roadClass, VX_VIEW_SETTINGS* settings, VxProjection* projection) const;
 };

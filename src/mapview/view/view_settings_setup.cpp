@@ -76,3 +76,11 @@ void VxInitViewSettings(VX_VIEW_SETTINGS* settings, VxResources* resources) {
     resources->GetParam(u"cluttering", u"Margin", settings->resFactor, -DBL_MAX, DBL_MAX, &settings->clutterMargin);
   settings->fontCoeff = settings->clutterMargin * 0.15;
 }
+
+VxTextBackgrounds VxReadTextBackgrounds(VxResources* resources) {
+  VxTextBackgrounds colours;
+  if (!resources) return colours;
+  resources->GetParam(u"view_texts", u"DayTextColorBkg", colours.day, 0u, 0xFFFFFFFFu, &colours.day);
+  resources->GetParam(u"view_texts", u"NightTextColorBkg", colours.night, 0u, 0xFFFFFFFFu, &colours.night);
+  return colours;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "device/scene3d/view_settings.h"
 #include "foundation/vx_types.h"
@@ -28,3 +29,11 @@ const VxViewSettingsKey* VxViewSettingsKeys(size_t* count);
 // Zeroes the record, gives it its start values and reads every key; without
 // resources every key keeps its default.
 void VxInitViewSettings(VX_VIEW_SETTINGS* settings, VxResources* resources);
+
+// The text background colours the view keeps and hands to the record by
+// palette each frame ("view_texts"/"DayTextColorBkg" and "NightTextColorBkg").
+struct VxTextBackgrounds {
+  uint32_t day = 0xE0E0E0;
+  uint32_t night = 0xA0A0A0;
+};
+VxTextBackgrounds VxReadTextBackgrounds(VxResources* resources);

@@ -21,6 +21,7 @@
 #include "mapview/workspace/device_link.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "platform/command_interface.h"
+#include "platform/folders.h"
 #include "platform/memory_info.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
@@ -254,12 +255,18 @@ void VxWorkSpace::InitVoiceManager(const vxchar* voiceFolder) {
   m_voices->MakeVoicePackList(m_packages);
 }
 
+// The argument only says whether to run; the packages of voices are found in
+// the voice folder and, when it is another one, the writable voice folder.
 void VxWorkSpace::InitPackageManager(const vxchar* any) {
   if (!any) return;
   const VXString list = m_writeFolder + u"packages.dat";
   m_packages->Load(list.c_str());
   m_packages->ScanFolder(m_writeFolder.c_str());
-  m_packages->ScanResources(any);
+  vxchar voices[VX_PATH_UNITS], writeVoices[VX_PATH_UNITS];
+  AddVoiceFolder(voices, u"/");
+  AddWriteVoiceFolder(writeVoices, u"/");
+  m_packages->ScanResources(voices);
+  if (VXString(writeVoices) != VXString(voices)) m_packages->ScanResources(writeVoices);
   m_packages->Save(list.c_str());
 }
 

@@ -12,7 +12,6 @@
 #include "foundation/storage/settings_file.h"
 #include "foundation/storage/wide_file.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapview/location_registry.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
@@ -21,6 +20,7 @@
 #include "platform/platform_services.h"
 #include "platform/system_message.h"
 #include "platform/touch_filter.h"
+#include "search/search_factory.h"
 #include "shell/command_stream.h"
 #include "shell/host_signals.h"
 #include "shell/native_window.h"
@@ -107,7 +107,6 @@ void RegisterReceivers() {
   VxSetObtainedDataSink(ToNaviView);
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
-  VxRegisterSharedLocation();
 }
 
 // Failure path 1: the line, the exit message, shutdown.
@@ -278,6 +277,8 @@ void FinishStart(CVxCommand& controller) {
 
 int StartUp(int width, int height, const double factors[3]) {
   RegisterReceivers();
+  // The catalog opens the maps' POI indexes through the search layer.
+  VxRegisterSearchIndexes();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;
@@ -362,7 +363,6 @@ void LibShutdown() {
   VxGetDialogGlobals() = VxDialogGlobals();
   DeleteAndClear(g_pMapDevRecord);
   DeleteAndClear(g_pCommonDevRecord);
-  VxUnregisterSharedLocation();
   VXCloseAllThreads();
   VXFinitSignals();
   if (void* window = GetNativeWindow()) ReleaseNativeWindow(window);

@@ -61,14 +61,14 @@ TEST_F(Tables, OnlyVariantsWithAClassUpTo31MakeRoadRows) {
       {30, 0},   {31, 31},
   };
   for (const Row& r : rows) {
-    const VX_PRES_LINE_PARAMS* row = map_.GetRoadLineInfo(r.cls);
+    const VX_LINE_DRAW_PARAMS* row = map_.GetRoadLineInfo(r.cls);
     ASSERT_NE(row, nullptr) << r.cls;
     EXPECT_EQ(row->width, r.width) << r.cls;
     EXPECT_EQ(row->kind, r.width ? 3u : 0u) << r.cls;
   }
   EXPECT_EQ(map_.GetRoadLineInfo(32), nullptr) << "class 32, -1 and the variant without a class add nothing";
   EXPECT_EQ(map_.GetDefRoadLineInfo(), map_.GetRoadLineInfo(31));
-  const VX_PRES_LINE_PARAMS* zero = map_.GetRoadLineInfo(3);
+  const VX_LINE_DRAW_PARAMS* zero = map_.GetRoadLineInfo(3);
   EXPECT_EQ(zero->colorFor | zero->colorBkg | zero->colorForNight | zero->deviceColors[0], 0u);
 }
 
@@ -86,7 +86,7 @@ TEST_F(Tables, RoadColoursAreMaskedDerivedAndBlended) {
       {31, 0x000000, 0x332211, LineNight(0x000000), LineNight(0x332211)},
   };
   for (const Colours& c : cases) {
-    const VX_PRES_LINE_PARAMS* row = map_.GetRoadLineInfo(c.cls);
+    const VX_LINE_DRAW_PARAMS* row = map_.GetRoadLineInfo(c.cls);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->colorFor, c.fore) << c.cls;
     EXPECT_EQ(row->colorBkg, c.back) << c.cls;
@@ -97,7 +97,7 @@ TEST_F(Tables, RoadColoursAreMaskedDerivedAndBlended) {
                                 Blend(c.foreNight, c.backNight)};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(row->deviceColors[i], Pixel555(device[i])) << c.cls << " colour " << i;
   }
-  const VX_PRES_LINE_PARAMS* two = map_.GetRoadLineInfo(2);
+  const VX_LINE_DRAW_PARAMS* two = map_.GetRoadLineInfo(2);
   EXPECT_EQ(two->drawPrior, 4u);
   EXPECT_EQ(Text(two->texture), u"road2.bmp");
   EXPECT_EQ(two->handles[0], -1);
@@ -113,16 +113,16 @@ TEST_F(Tables, BlendsTruncateEachChannel) {
 TEST_F(Tables, ASecondBuildChangesNothing) {
   map_.PrepareRoadClsTbl(vp_.get(), u"Styles", &view_);
   map_.PrepareMapElementsTbl(vp_.get(), u"Styles");
-  VX_PRES_LINE_PARAMS* first = map_.GetRoadLineInfo(0);
+  VX_LINE_DRAW_PARAMS* first = map_.GetRoadLineInfo(0);
   first[2].handles[0] = 17;  // as the view does once it has loaded the texture
-  std::string roads(reinterpret_cast<const char*>(first), sizeof(VX_PRES_LINE_PARAMS) * view_.count);
+  std::string roads(reinterpret_cast<const char*>(first), sizeof(VX_LINE_DRAW_PARAMS) * view_.count);
   void* element = map_.GetMapElementInfo(4);
   VxRoadClassViewParams again;
   map_.PrepareRoadClsTbl(vp_.get(), u"Styles", &again);
   map_.PrepareMapElementsTbl(vp_.get(), u"Styles");
   EXPECT_EQ(again.count, 32u);
   EXPECT_EQ(again.rows, first);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.rows), sizeof(VX_PRES_LINE_PARAMS) * 32), roads);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.rows), sizeof(VX_LINE_DRAW_PARAMS) * 32), roads);
   EXPECT_EQ(map_.GetMapElementInfo(4), element);
 }
 
@@ -228,7 +228,7 @@ TEST(SamplePackTables, ReadBackWhatTheSourcesSay) {
     if (kind == "road") {
       unsigned width, fore, back, foreNight, backNight, prior;
       in >> width >> fore >> back >> foreNight >> backNight >> prior;
-      const VX_PRES_LINE_PARAMS* row = map.GetRoadLineInfo(cls);
+      const VX_LINE_DRAW_PARAMS* row = map.GetRoadLineInfo(cls);
       ASSERT_NE(row, nullptr) << line;
       EXPECT_EQ(row->width, width) << line;
       EXPECT_EQ(row->colorFor, fore) << line;

@@ -124,6 +124,30 @@ TEST(ViewSettings, EveryCatalogKeyTakesItsDefaultOrItsClampedValue) {
   EXPECT_DOUBLE_EQ(margin.fontCoeff, 3.5 * 0.15);
 }
 
+TEST(ViewSettings, TheTextBackgroundFollowsThePalette) {
+  vxtest::PackResources high(VX_KEYS_HIGH_PACK), low(VX_KEYS_LOW_PACK);
+  ASSERT_TRUE(high.ok() && low.ok());
+  const struct {
+    VxResources* resources;
+    uint32_t day, night;
+  } cases[] = {
+      {nullptr, 0xE0E0E0, 0xA0A0A0},
+      {high.get(), 1000000000, 1000000000},  // the range is every 32-bit colour
+      {low.get(), 0, 0},                     // a negative number reads as 0
+  };
+  for (const auto& c : cases) {
+    const VxTextBackgrounds colours = VxReadTextBackgrounds(c.resources);
+    EXPECT_EQ(colours.day, c.day);
+    EXPECT_EQ(colours.night, c.night);
+    VX_VIEW_SETTINGS s;
+    VxFrameTextBackground(&s, colours);
+    EXPECT_EQ(s.textBackgroundColour, c.day);
+    s.paletteType = VX_PALETTE_NIGHT;
+    VxFrameTextBackground(&s, colours);
+    EXPECT_EQ(s.textBackgroundColour, c.night);
+  }
+}
+
 TEST(ViewSettings, UserTextSizesAndDetailLevelsAreStoredAsCodes) {
   const struct {
     int user, code;
@@ -237,7 +261,7 @@ TEST(ViewSettings, HighObjectsReachTheirMetresOnlyInATiltedView) {
 }
 
 TEST(ViewSettings, RoadWidthsOfTheTableAndBeyondIt) {
-  VX_PRES_LINE_PARAMS rows[3] = {};
+  VX_LINE_DRAW_PARAMS rows[3] = {};
   rows[1].width = 20;
   VxRoadClassViewParams table;
   table.count = 3;

@@ -18,12 +18,15 @@
 #include "foundation/time/tick_clock.h"
 #include "graphics/text/font_library.h"
 #include "mapview/bmp_container.h"
+#include "mapview/location_store.h"
 #include "mapview/markers_store.h"
 #include "mapview/workspace/cat_search_tags.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "platform/command_interface.h"
+#include "platform/device_data.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/test_clocks.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +98,33 @@ TEST_F(WorkSpace, EveryServiceIsUpAfterAStart) {
   ws.reset();
   EXPECT_EQ(GetSrvProtProcessManager(), nullptr);
   EXPECT_EQ(VxGetDevWorkSpace().GetPoiBmpContainer(raw), nullptr);  // withdrawn
+}
+
+// The work space's location store takes its trace switch and its GPS log
+// folder from the work space's folders, not from the platform's.
+TEST_F(WorkSpace, TheLocationStoreLogsWhereItsWorkSpaceSays) {
+  const fs::path platform = dir.path() / "platform";
+  fs::create_directories(platform);
+  SetDeviceData(480, 800, "id", platform.string().c_str(), "1.0");
+  putAll();
+  ASSERT_EQ(init(), 1);
+  // UTF-16 with its byte-order mark, as loose documents are.
+  std::string text("\xFF\xFE", 2);
+  for (char c : std::string("<trace><location AllowLog=\"1\"/></trace>")) text += {c, '\0'};
+  vxtest::WriteBytes((write() / "trace.xml").string(), text);
+  vxtest::FixedClocks clocks(1000000);
+  VxLocation* location = ws->GetLocation(nullptr);
+  ASSERT_NE(location, nullptr);
+  for (uint32_t ms = 0; ms <= 1000; ms += 1000) {
+    vxtest::TestTick() = 1000000 + ms;
+    location->SetMeasuredLocation(55.0 + ms * 1e-7, 37.0, 10.0, 0.0, 0, 2, ms + 1000, 0, 0.0, 0.0, 0x10);
+  }
+  ws.reset();
+  size_t logs = 0;
+  if (fs::exists(write() / "GpsLog"))
+    for (const auto& e : fs::directory_iterator(write() / "GpsLog")) logs += e.path().extension() == ".blog";
+  EXPECT_EQ(logs, 1u);
+  EXPECT_FALSE(fs::exists(platform / "GpsLog"));
 }
 
 TEST_F(WorkSpace, LanguagePackNamedByTheLargerSideFirst) {
@@ -323,6 +353,45 @@ TEST(WorkSpaceVoices, TheVoiceManagerTakesTheControllersLanguage) {
   EXPECT_EQ(RecordingVoices::language, 3u);
   EXPECT_EQ(RecordingVoices::pack, u"default");
   EXPECT_EQ(RecordingVoices::folder, u"/voices/");
+}
+
+// The package manager is loaded, scans the write folder and the voice
+// folder (the writable voice folder is the same one here, so it is scanned
+// once), and is saved; the argument names no folder.
+struct RecordingPackages : VXPackageManager {
+  static std::vector<std::u16string> calls;
+  int Load(const vxchar* p) override { return note(u"Load ", p); }
+  int Save(const vxchar* p) override { return note(u"Save ", p); }
+  int ScanFolder(const vxchar* p) override { return note(u"ScanFolder ", p); }
+  int ScanResources(const vxchar* p) override { return note(u"ScanResources ", p); }
+  static int note(const char16_t* what, const vxchar* p) {
+    calls.push_back(std::u16string(what) + p);
+    return 1;
+  }
+};
+std::vector<std::u16string> RecordingPackages::calls;
+
+TEST(WorkSpacePackages, TheVoiceFoldersAreScannedForPackages) {
+  vxtest::TempDir dir;
+  SetDeviceData(480, 800, "id", dir.str().c_str(), "1.0");
+  VxNeighbourFactories make = VxGetNeighbourFactories();
+  const VxNeighbourFactories saved = make;
+  make.packages = [] { return static_cast<VXPackageManager*>(new RecordingPackages()); };
+  VxSetNeighbourFactories(make);
+  {
+    VxWorkSpace ws;
+    const std::string none = dir.str() + "/none/", write = dir.str() + "/write/";
+    ws.Initialize(wide(none).c_str(), wide(write).c_str(), wide(none).c_str(), 480, 800, 1.0);
+    ws.InitPackageManager(u"not a folder");
+    const std::u16string w = wide(write), voice = wide(dir.str() + "/voice/");
+    EXPECT_EQ(RecordingPackages::calls,
+              (std::vector<std::u16string>{u"Load " + w + u"packages.dat", u"ScanFolder " + w,
+                                           u"ScanResources " + voice, u"Save " + w + u"packages.dat"}));
+    RecordingPackages::calls.clear();
+    ws.InitPackageManager(nullptr);
+    EXPECT_TRUE(RecordingPackages::calls.empty());
+  }
+  VxSetNeighbourFactories(saved);
 }
 
 }  // namespace

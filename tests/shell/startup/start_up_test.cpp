@@ -18,11 +18,14 @@
 #include "graphics/viewport/viewport.h"
 #include "foundation/storage/settings_file.h"
 #include "mapdata/catalog/map_catalog.h"
+#include "mapview/location_store.h"
+#include "mapview/workspace/work_space.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
+#include "platform/view_services.h"
 #include "shell/command_stream.h"
 #include "shell/host_signals.h"
 #include "shell/screen_buffer.h"
@@ -214,6 +217,18 @@ TEST_F(StartUp, StepsRunInOrderWithTheSplashTexts) {
   EXPECT_NE(g_pNaviView, nullptr);
 }
 
+// The engine keeps one location store, the work space's: the GPS entry point
+// reaches it, and no second process-wide store is registered beside it.
+TEST_F(StartUp, TheWorkSpacesStoreIsTheOneLocationStore) {
+  SampleData();
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(VxGetLocationStore(), nullptr);
+  ASSERT_NE(VxGetWorkSpaceServices(), nullptr);
+  IVxLocationStore* own = g_pWorkSpace->GetLocation(nullptr);
+  EXPECT_NE(own, nullptr);
+  EXPECT_EQ(VxGetWorkSpaceServices()->GetLocation(), own);
+}
+
 // The work space finds no data in an empty folder and fails for real.
 TEST_F(StartUp, AWorkSpaceWithoutDataIsTheWorkSpaceLine) {
   EXPECT_EQ(Start(), 0);
@@ -297,7 +312,7 @@ TEST_F(StartUp, AFailedStartLeavesTheUsersFilesAlone) {
 
 // Map data's document over a data folder holding the Monaco map: its one
 // maps folder (named twice, with and without the separator) is scanned once,
-// the atlas is made and saved, and the map opens.
+// the atlas is made and saved, and the map opens with its POI index.
 TEST_F(StartUp, TheDocumentOpensTheMapsOfTheDataFolder) {
 #ifndef VX_MONACO_MAP
   GTEST_SKIP() << "this build has no Monaco map";
@@ -316,6 +331,7 @@ TEST_F(StartUp, TheDocumentOpensTheMapsOfTheDataFolder) {
   EXPECT_EQ(catalog->GetRecord(0)->uniqueId, 201u);
   EXPECT_FALSE(catalog->GetRecord(0)->flags & VX_MAP_CORRUPTED);
   EXPECT_EQ(catalog->UpLoadMap(0), 1);
+  EXPECT_NE(catalog->GetSearchPtr(66, 0), nullptr) << "start-up registers the search layer's indexes";
   LibShutdown();
   EXPECT_TRUE(fs::exists(dir.path() / "VXMaps" / "VXMaps.atlas"));
 }

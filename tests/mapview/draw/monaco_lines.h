@@ -1,0 +1,21 @@
+// The line objects of a map of our writer, read through the cell queries:
+// class code and points in map units, one polyline per path. Test support
+// of the line pattern pictures (its own unit: the cell headers and the view
+// settings each name a VX_LOCATION_NONE).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/geometry/geo_types.h"
+
+namespace vxtest {
+
+struct MapLine {
+  int cls;
+  std::vector<tagPOINT> units;
+};
+
+std::vector<MapLine> MapLines(const std::string& path);
+
+}  // namespace vxtest
