@@ -213,14 +213,27 @@ TEST(LaneGraphFile, ReloadInPlaceOrAnew) {
 
 TEST(LaneGraphFile, LoadUnderFailingAllocations) {
   const std::string bytes = Sample().Bytes();
-  std::unique_ptr<Loaded> l;
-  vxtest::AllocSweep([&] { l.reset(); }, [&] { l = std::make_unique<Loaded>(bytes); },
+  auto cache = CacheOf(Roads());
+  ASSERT_NE(cache, nullptr);
+  std::unique_ptr<jRgNdxXi> index;
+  bool ok = false;
+  jRgNdxLoaderParameters p;
+  p.prefix = 1;
+  vxtest::AllocSweep([&] { index = std::make_unique<jRgNdxXi>(*cache); },
+                     [&] {
+                       VxIo::CBinStreamReadMemBuf s(bytes.data(), unsigned(bytes.size()));
+                       ok = index->load(s, p, Identity(), nullptr);
+                     },
                      [&](const vxtest::SweepRun& run) {
-                       if (l && l->ok) {
-                         EXPECT_EQ(SaveBytes(*l->index), bytes) << run.n;
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       if (ok) {
+                         EXPECT_EQ(SaveBytes(*index), bytes) << run.n;
+                       } else {
+                         EXPECT_FALSE(index->data().is_valid()) << run.n;
                        }
                      });
-  l.reset();
+  EXPECT_TRUE(ok);
+  index.reset();
 }
 
 // ---- the cursor ----
