@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -347,4 +348,71 @@ TEST(StatisticSave, ACreatedObjectSavesFortyEightEmptySlots) {
   const Bytes expected = want.bytes();
   ASSERT_EQ(stream.GetVector().size(), expected.size());
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), stream.GetVector().begin()));
+}
+
+// The map writer's statistics of its road-graph maps (resource 62 beside each
+// map's listing): every slot listed is found with its size and CRC, its block
+// loads whole, and local moments land in the slots the writer filled (rush
+// hours 8 and 17 of weekdays in both parts of the year; weekends empty).
+TEST(StatisticMaps, TheWritersFilesVerifyAndPlaceLocalTimes) {
+  for (const char* map : {"west_oakland", "monaco", "grid"}) {
+    SCOPED_TRACE(map);
+    const std::string folder = std::string(VX_ROAD_MAPS) + "/" + map + "/";
+    const std::string text = vxtest::ReadBytes(folder + "62.bin");
+    const Bytes file(text.begin(), text.end());
+    ASSERT_FALSE(file.empty());
+    c_statistic_file f;
+    ASSERT_EQ(load(f, file), 0);
+    std::istringstream listing(vxtest::ReadBytes(folder + "roads.txt"));
+    std::string word;
+    unsigned slots = 0;
+    for (std::string line; std::getline(listing, line);) {
+      std::istringstream l(line);
+      l >> word;
+      if (word == "jams") {
+        int parts, kinds, perDay, zone;
+        l >> parts >> kinds >> perDay >> zone;
+        EXPECT_EQ(f.time_zone, zone);
+        EXPECT_EQ(f.year.parts.size(), size_t(parts));
+      }
+      if (word != "jamslot") continue;
+      unsigned part, kind, slot, size;
+      unsigned long crc;
+      l >> part >> kind >> slot >> size >> crc;
+      VxIo::CBinStreamReadMemBuf s(file.data(), unsigned(file.size()));
+      VxIo::CBinStreamMemBuf out(nullptr, 0);
+      ASSERT_EQ(f.get_data_bs(s, c_cur_pos{part, kind, slot}, out), 0) << part << kind << slot;
+      unsigned got = 0;
+      out.GetSize(got);
+      EXPECT_EQ(got, size);
+      EXPECT_EQ(crc32(0, out.GetBuffer(), got), crc);
+      Recorder r;
+      EXPECT_EQ(vx_jams_statistic::load_jaminfoholder_common(out, 0, r), 0);
+      ++slots;
+    }
+    EXPECT_EQ(slots, 96u);
+    // Monday 5 January 2026 and Saturday 4 July 2026 at 08:30 and 17:10 local.
+    const struct {
+      int year, month, day, hour, minute;
+      bool filled;
+    } moments[] = {{2026, 1, 5, 8, 30, true}, {2026, 1, 5, 17, 10, true}, {2026, 1, 5, 12, 0, false},
+                   {2026, 1, 10, 8, 30, false}, {2026, 7, 6, 8, 30, true}, {2026, 7, 4, 17, 10, false}};
+    for (const auto& m : moments) {
+      tm local{};
+      local.tm_year = m.year - 1900;
+      local.tm_mon = m.month - 1;
+      local.tm_mday = m.day;
+      local.tm_hour = m.hour;
+      local.tm_min = m.minute;
+      const time_t utc = timegm(&local) - 60 * time_t(f.time_zone);
+      const c_cur_pos pos = f.time2curpos(static_cast<unsigned long>(utc));
+      EXPECT_EQ(pos.slot, unsigned(m.hour)) << m.month << "/" << m.day;
+      VxIo::CBinStreamReadMemBuf s(file.data(), unsigned(file.size()));
+      VxIo::CBinStreamMemBuf out(nullptr, 0);
+      ASSERT_EQ(f.get_data_bs(s, pos, out), 0);
+      unsigned size = 0;
+      out.GetSize(size);
+      EXPECT_EQ(size > 0, m.filled) << m.month << "/" << m.day << " " << m.hour;
+    }
+  }
 }
