@@ -47,7 +47,7 @@ class RecordingView : public VxView {
   void CameraAltered(unsigned reason) override { reasons.push_back(reason); }
   void OnBottomBarClicked() override { ++bottomBarClicks; }
   void SetFrameTime(int i, unsigned ms) { m_frameTimes[i] = ms; }
-  void Forget() { frames.clear(), reasons.clear(); }
+  void Forget() { frames.clear(), reasons.clear(), rendered = 0; }
 
   std::vector<Frame> frames;
   std::vector<unsigned> reasons;
