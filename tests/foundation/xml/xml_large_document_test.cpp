@@ -1,14 +1,17 @@
 // Documents beyond what a record's 16-bit indexes and name positions hold:
-// an element of 200,000 attributes with names of their own, a speed table
-// of 100,000 entries, and a 5 MB OpenStreetMap document are parsed, sorted
-// and searched; such a document has no image, and one that fits keeps it.
+// an element of 70,000 attributes with names of their own (half a million
+// units of names), a speed table of 100,000 entries, and a 5 MB
+// OpenStreetMap document of more than 200,000 records are parsed, sorted and
+// searched; such a document has no image, and one that fits keeps it.
 #include "foundation/xml/xml_document.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,8 +29,8 @@ int findText(const cXml& doc, const vxchar* source, const vxchar* tag, const vxc
 
 // Every attribute is one record, so attribute k is record k and names the
 // item pool far past 64 Ki units.
-TEST(XmlLargeDocument, AnElementOf200000AttributesWithNamesOfTheirOwn) {
-  const int n = 200000;
+TEST(XmlLargeDocument, AnElementOf70000AttributesWithNamesOfTheirOwn) {
+  const int n = 70000;
   std::string text = "<r";
   for (int k = 0; k < n; ++k) text += " a" + std::to_string(k) + "=\"v" + std::to_string(k % 1000) + "\"";
   text += "/>";
@@ -39,18 +42,18 @@ TEST(XmlLargeDocument, AnElementOf200000AttributesWithNamesOfTheirOwn) {
   EXPECT_EQ(doc.getNextItemInd(n - 2), n - 1);
   EXPECT_EQ(doc.getNextItemInd(n - 1), -1);
   EXPECT_EQ(doc.getPrevItemInd(n - 1), n - 2);
-  EXPECT_EQ(u16(doc.getItemName(123456)), u"a123456");
-  EXPECT_EQ(u16(doc.getItemValue(123456)), u"v456");
+  EXPECT_EQ(u16(doc.getItemName(68456)), u"a68456");
+  EXPECT_EQ(u16(doc.getItemValue(68456)), u"v456");
   EXPECT_EQ(u16(doc.getTagName(n - 1)), u"r");
   ASSERT_EQ(doc.sort(), 1);
-  for (int k : {0, 1, 65534, 65535, 65536, 99999, 123456, n - 1}) {
+  for (int k : {0, 1, 65534, 65535, 65536, 68456, n - 1}) {
     const u16 item = wide("a" + std::to_string(k));
     EXPECT_EQ(doc.findInd(u"big", u"r", item.c_str(), nullptr), k) << k;
     EXPECT_EQ(findText(doc, u"big", u"r", item.c_str(), wide("v" + std::to_string(k % 1000))), k) << k;
     EXPECT_EQ(doc.findIndFirst(u"big", u"r", item.c_str(), nullptr), 0) << k;
   }
   EXPECT_EQ(findText(doc, u"big", u"r", u"a5", u"v6"), -1);
-  EXPECT_EQ(doc.findInd(u"big", u"r", u"a200000", nullptr), -1);
+  EXPECT_EQ(doc.findInd(u"big", u"r", u"a70000", nullptr), -1);
   // The image keeps 16-bit records: a wide document has none.
   vx_vector<unsigned char> image;
   EXPECT_EQ(doc.storeImage(&image), 0);
@@ -155,6 +158,7 @@ TEST(XmlLargeDocument, AFiveMegabyteOpenStreetMapDocument) {
   int line = 0;
   ASSERT_EQ(doc.addFromText(wide(osm.text).c_str(), u"osm", &line), 1) << "line " << line;
   ASSERT_EQ(doc.getRecordsNumber(), unsigned(osm.records));
+  EXPECT_GT(osm.records, 200000);
   EXPECT_TRUE(doc.isWide());
   ASSERT_EQ(doc.sort(), 1);
   const size_t nodes = osm.nodeIds.size(), ways = osm.wayIds.size();
@@ -208,6 +212,33 @@ TEST(XmlLargeDocument, TheLastDocumentThatFitsItsImage) {
   ASSERT_EQ(doc.sort(), 1);
   EXPECT_EQ(doc.findInd(u"s", u"b", nullptr, nullptr), 65535);
   EXPECT_EQ(doc.findInd(u"s", u"a", nullptr, nullptr), 1);
+}
+
+// Each allocation of a parse and sort across the widening fails in turn:
+// every run reports failure or success honestly and nothing escapes.
+TEST(XmlLargeDocument, WideningUnderAllocationFailureIsHonest) {
+  std::u16string text = u"<r>";
+  for (int k = 0; k < 65540; ++k) text += u"<a/>";
+  text += u"</r>";
+  std::unique_ptr<cXml> doc;
+  int parsed = 0, sorted = 0;
+  vxtest::AllocSweep([&] { doc.reset(new cXml()); },
+                     [&] {
+                       int line = 0;
+                       parsed = doc->addFromText(text.c_str(), u"s", &line);
+                       sorted = parsed ? doc->sort() : 0;
+                     },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       if (sorted) {
+                         EXPECT_EQ(doc->findInd(u"s", u"a", nullptr, nullptr), 1) << run.n;
+                       }
+                       if (!run.injected) {
+                         EXPECT_TRUE(parsed && sorted);
+                         EXPECT_EQ(doc->getRecordsNumber(), 65541u);
+                       }
+                       doc.reset();
+                     });
 }
 
 }  // namespace
