@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes a ".vxmap" map with classic or block cells from an OpenStreetMap extract.
 
-    write_vxmap.py INPUT.osm[.bz2] OUTPUT.vxmap [--expect OUT.json] [--id N]
+    write_vxmap.py INPUT.osm[.bz2] OUTPUT.vxmap [--expect OUT.json] [--id N (default: a hash of
+                   the title and source file name)]
                    [--title T] [--grid N] [--shift-lon DEG] [--shift-lat DEG]
                    [--cell-version 0x151|0x153 --key K [--enciphered | --key-by-id]] [--max-edge-points N]
                    [--cell-format classic|block [--router]]
@@ -20,6 +21,7 @@ import argparse
 import json
 import os
 import sys
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -31,6 +33,7 @@ from osm_source import objects_from_elements, read_elements, read_objects  # noq
 from map_resources import add_test_resources, resource_bytes  # noqa: E402
 import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
+from poi_index import add_poi_indexes  # noqa: E402
 
 DETAIL_MAX_SCALE = 50000
 OVERVIEW_CLASSES = mc.MAJOR_ROADS | {mc.RAILWAY, mc.RIVER, mc.WATER_AREA, mc.BOUNDARY}
@@ -45,13 +48,24 @@ def shifted(objects, dlon, dlat):
     return objects
 
 
+def default_map_id(title, source):
+    """The unique id of a map written without --id: a CRC-32 of its title and
+    the name of its source file, the same on every run and in every folder,
+    so two maps written apart do not share one (the atlas keeps only one map
+    of an id). 0xFFFFFFFF marks a replaced record in the atlas and is never
+    given."""
+    h = zlib.crc32(("%s\0%s" % (title, os.path.basename(source))).encode("utf-8"))
+    return 0xFFFFFFFE if h == 0xFFFFFFFF else h
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("input")
     ap.add_argument("output")
     ap.add_argument("--expect")
     ap.add_argument("--expect-text", help="the same as --expect in a line format for C++ tests")
-    ap.add_argument("--id", type=int, default=1)
+    ap.add_argument("--id", type=int, default=None,
+                    help="the unique id (property 2); by default a stable hash of the title and source file")
     ap.add_argument("--title", default=None)
     ap.add_argument("--data-version", type=int, default=1)
     ap.add_argument("--grid", type=int, default=2)
@@ -80,6 +94,9 @@ def main():
     ap.add_argument("--map-scale", type=int, default=10000, help="property 5")
     ap.add_argument("--max-scale", type=int, default=1000000, help="property 6: the catalog sorts maps by it")
     ap.add_argument("--resources", help="add the test resources of map_resources.py; their bytes go here")
+    ap.add_argument("--poi-indexes", action="store_true",
+                    help="the general-POI, traffic-sign and speed-camera indexes of the points (66, 70, 72)")
+    ap.add_argument("--poi-expect", help="what a reader must find in the POI indexes (poi_index.py)")
     ap.add_argument("--road-graph", metavar="LISTING",
                     help="add the road-graph resources (road_graph_resources.py) and list them here")
     ap.add_argument("--whole", action="store_true",
@@ -152,6 +169,8 @@ def main():
     title = args.title or os.path.splitext(os.path.basename(args.input))[0].split(".")[0]
     props = box.props
     props[1] = 1 if block else 0
+    if args.id is None:
+        args.id = default_map_id(title, args.input)
     props[2] = args.id
     box.set_text(3, title)
     box.set_text(4, title)
@@ -175,6 +194,8 @@ def main():
     elif args.key_by_id:
         props[34] = 1
     add_catalog_props(box, args, make_cell, (lon1, lat1, lon2, lat2))
+    if args.poi_indexes and points:
+        add_poi_indexes(box, points, args.poi_expect)
     if args.road_graph:
         from road_graph_resources import add_road_graph
         add_road_graph(box, elements, (lon1, lat1, lon2, lat2), (args.id, args.data_version, 0, 0), args.road_graph,

@@ -21,7 +21,11 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 }  // namespace
 
 CCellClipper::CCellClipper()
-    : m_out(1, 8192), m_edgeMap(4, 4096), m_pieces(sizeof(VX_CLIP_PIECE), 2048), m_points(12, 2048) {
+    : m_out(1, 8192),
+      m_edgeMap(4, 4096),
+      m_pieces(sizeof(VX_CLIP_PIECE), 2048),
+      m_points(12, 2048),
+      m_screen(sizeof(tagPOINT), 2048) {
   for (tagSIZE& g : m_gaps) g = {1, 1};
 }
 
@@ -76,9 +80,7 @@ void* CCellClipper::Realloc(void*, unsigned int bytes) {
 }
 
 void CCellClipper::InPoint(unsigned int i, _tag_POINT3* p) {
-  unsigned n = 0;
-  const _tag_POINT3* pts = reinterpret_cast<const _tag_POINT3*>(m_points.getAll(&n));
-  *p = n ? pts[std::min(i, n - 1)] : _tag_POINT3{0, 0, 0};
+  *p = m_workCount ? m_work[std::min(i, m_workCount - 1)] : _tag_POINT3{0, 0, 0};
 }
 
 int CCellClipper::ClipEdge(uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count,
@@ -104,28 +106,26 @@ int CCellClipper::Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* f
   if (!m_pieces.addOne(nullptr, &piece)) return 0;
   uint32_t* map = reinterpret_cast<uint32_t*>(m_edgeMap.getAll(nullptr));
   if (map[edge] != kNotClipped) return 1;
+  // The edge's index goes before its record; Cut's first Realloc makes the
+  // room for both.
   const uint32_t start = m_out.getCount();
-  if (!m_out.add(4, nullptr, &edge)) {
-    m_pieces.cut(1);
-    return 0;
-  }
-  m_outOffset = m_out.getCount();
+  m_outOffset = start + 4;
   m_inputPoints += count;
   m_proj->UnitsToScreenAccFrameRotate(frame, &m_edgeFrame);
   // A failed edge leaves nothing behind: a later object sharing it must not
   // find a half-written record.
-  if (!Convert(kind, count, points, heights) || !Cut()) {
+  const int converted = Convert(kind, count, points, heights);
+  m_work = reinterpret_cast<const _tag_POINT3*>(m_points.getAll(&m_workCount));
+  if (!converted || !Cut()) {
     m_out.truncate(start);
     m_pieces.cut(1);
     return 0;
   }
+  std::memcpy(m_out.getAll(nullptr) + start, &edge, 4);
   reinterpret_cast<uint32_t*>(m_edgeMap.getAll(nullptr))[edge] = m_outOffset;
   return 1;
 }
 
-int CCellClipper::Keep(Kind kind, const _tag_POINT3& p, bool end) {
-  return kind == kTiltedZ ? Add3DPoint(p, end) : Append(p);
-}
 
 tagSIZE CCellClipper::BandGap(int32_t y) const {
   // Bands are rows of the band frame in pixels; y is in eighths.
@@ -137,22 +137,41 @@ tagSIZE CCellClipper::BandGap(int32_t y) const {
 
 int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, const short* heights) {
   m_points.truncate(0);
-  const auto at = [&](uint32_t i) {
-    tagPOINT s;
-    m_proj->UnitsToScreenAccPoint(points + i, &s);
-    return _tag_POINT3{s.x, s.y, heights ? heights[i] : 0};
-  };
   const cFrame& e = m_edgeFrame;
   const bool outside = e.x1 > m_clip.x2 || e.x2 < m_clip.x1 || e.y1 > m_clip.y2 || e.y2 < m_clip.y1;
-  if (outside) return Keep(kind, at(0), false) && Keep(kind, at(count - 1), true);
+  // An edge wholly outside is cut from its ends alone.
+  if (outside) {
+    tagPOINT s[2];
+    m_proj->UnitsToScreenAccPoint(points, &s[0]);
+    m_proj->UnitsToScreenAccPoint(points + count - 1, &s[1]);
+    return Keep(kind, {s[0].x, s[0].y, heights ? heights[0] : 0}, false) &&
+           Keep(kind, {s[1].x, s[1].y, heights ? heights[count - 1] : 0}, true);
+  }
+  m_screen.truncate(0);
+  if (!m_screen.add(count, nullptr, nullptr)) return 0;
+  tagPOINT* screen = reinterpret_cast<tagPOINT*>(m_screen.getAll(nullptr));
+  m_proj->UnitsToScreenAccPoints(count, points, screen);
+  const auto at = [&](uint32_t i) { return _tag_POINT3{screen[i].x, screen[i].y, heights ? heights[i] : 0}; };
   if (kind != kTiltedZ && !m_clipping) {
-    for (uint32_t i = 0; i < count; ++i)
-      if (!Append(at(i))) return 0;
+    if (!m_points.add(count, nullptr, nullptr)) return 0;
+    _tag_POINT3* out = reinterpret_cast<_tag_POINT3*>(m_points.getAll(nullptr));
+    for (uint32_t i = 0; i < count; ++i) out[i] = at(i);
     return 1;
   }
+  // Room for every point at once: the flat and tilted thinning writes the
+  // points it keeps straight into it; with heights they go through the
+  // level splits.
+  _tag_POINT3* room = nullptr;
+  uint32_t kept = 0;
+  if (kind != kTiltedZ && !(room = reinterpret_cast<_tag_POINT3*>(m_points.expand(count, nullptr)))) return 0;
+  const auto keep = [&](const _tag_POINT3& p, bool end) {
+    if (!room) return Add3DPoint(p, end);
+    room[kept++] = p;
+    return 1;
+  };
   _tag_POINT3 last = at(0), pending = {0, 0, 0};
   bool hasPending = false, jump = false;
-  if (!Keep(kind, last, false)) return 0;
+  if (!keep(last, false)) return 0;
   for (uint32_t i = 1; i + 1 < count; ++i) {
     const _tag_POINT3 p = at(i);
     const int64_t dx = std::llabs(int64_t(p.x) - last.x), dy = std::llabs(int64_t(p.y) - last.y);
@@ -170,8 +189,8 @@ int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, con
       hasPending = true;
       continue;
     }
-    if (step == 2 && hasPending && !Keep(kind, pending, false)) return 0;
-    if (!Keep(kind, p, false)) return 0;
+    if (step == 2 && hasPending && !keep(pending, false)) return 0;
+    if (!keep(p, false)) return 0;
     last = p;
     hasPending = false;
     jump = step == 2;
@@ -183,10 +202,12 @@ int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, con
       const tagSIZE g = BandGap(pending.y);
       reach = 2 * (int64_t(g.cx) + g.cy);
     }
-    if (std::llabs(int64_t(q.x) - last.x) + std::llabs(int64_t(q.y) - last.y) > reach && !Keep(kind, pending, false))
+    if (std::llabs(int64_t(q.x) - last.x) + std::llabs(int64_t(q.y) - last.y) > reach && !keep(pending, false))
       return 0;
   }
-  return Keep(kind, q, true);
+  if (!keep(q, true)) return 0;
+  if (room) m_points.add(kept, nullptr, nullptr);  // within the room: counts only
+  return 1;
 }
 
 int CCellClipper::Add3DPoint(const _tag_POINT3& p, bool end) {

@@ -50,7 +50,7 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   void* Realloc(void* block, unsigned int bytes) override;
   const cFrame* GetFrameFrame() override { return &m_clip; }
   const cFrame* GetEdgeFrame() override { return &m_edgeFrame; }
-  unsigned int GetPointsNumber() override { return m_points.getCount(); }
+  unsigned int GetPointsNumber() override { return m_workCount; }
   void InPoint(unsigned int i, _tag_POINT3* p) override;
 
   bool Clipping() const { return m_clipping; }
@@ -66,7 +66,9 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   int Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count, const tagPOINT* points,
            const short* heights);
   int Convert(Kind kind, uint32_t count, const tagPOINT* points, const short* heights);
-  int Keep(Kind kind, const _tag_POINT3& p, bool end);
+  int Keep(Kind kind, const _tag_POINT3& p, bool end) {
+    return kind == kTiltedZ ? Add3DPoint(p, end) : Append(p);
+  }
   // The gaps of the band of screen y (eighths of a pixel).
   tagSIZE BandGap(int32_t y) const;
   int Add3DPoint(const _tag_POINT3& p, bool end);
@@ -77,12 +79,15 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   cMemStruct m_edgeMap;  // u32 per cell edge: output offset, 0xFFFFFFFF = not yet clipped
   cMemStruct m_pieces;   // VX_CLIP_PIECE of the current object
   cMemStruct m_points;   // _tag_POINT3 working points of the current edge
+  cMemStruct m_screen;   // tagPOINT: the current edge converted, before thinning
   cFrame m_clip;
   cFrame m_band;
   bool m_clipping = false;
   VxProjection* m_proj = nullptr;
   uint32_t m_edges = 0;
   cFrame m_edgeFrame;
+  const _tag_POINT3* m_work = nullptr;  // the working points Cut reads
+  unsigned m_workCount = 0;
   uint32_t m_outOffset = 0;
   uint32_t m_inputPoints = 0;
   int32_t m_gap = 2, m_gap2 = 4;

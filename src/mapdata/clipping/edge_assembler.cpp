@@ -25,10 +25,15 @@ int ForEachItem(const void* edge, bool reverse, F f) {
 int AppendRun(__clipper_t* pts, const int32_t* it, bool reverse) {
   const uint32_t n = VxClipItems::count(it);
   const int32_t* p = VxClipItems::points(it);
-  for (uint32_t i = 0; i < n; ++i) {
-    int32_t* s = pts->addSlot();
-    if (!s) return 0;
-    const int32_t* q = p + 3 * static_cast<size_t>(reverse ? n - 1 - i : i);
+  if (!pts->ensure(n)) return 0;
+  int32_t* s = pts->slot(pts->count);
+  pts->count += n;
+  if (!reverse) {
+    std::memcpy(s, p, 12 * static_cast<size_t>(n));
+    return 1;
+  }
+  for (uint32_t i = 0; i < n; ++i, s += 3) {
+    const int32_t* q = p + 3 * static_cast<size_t>(n - 1 - i);
     s[0] = q[0];
     s[1] = q[1];
     s[2] = q[2];

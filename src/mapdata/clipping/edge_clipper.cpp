@@ -13,25 +13,23 @@ int __clipper_t::getMoreMemory() {
   return 1;
 }
 
+int __clipper_t::reserve(uint32_t n) {
+  if (n <= capacity) return 1;
+  if (n > UINT32_MAX / 12) return 0;
+  void* p = owner->Realloc(block, n * 12);
+  if (!p) return 0;
+  block = static_cast<int32_t*>(p);
+  capacity = n;
+  return 1;
+}
+
 int __clipper_t::fit() {
+  if (count == capacity) return 1;
   void* p = owner->Realloc(block, count * 12);
   if (!p && count) return 0;
   block = static_cast<int32_t*>(p);
   capacity = count;
   return 1;
-}
-
-uint32_t VxZoneCode(const cFrame& f, int32_t x, int32_t y) {
-  const uint32_t bits = uint32_t(x < f.x1) | uint32_t(x > f.x2) << 1 | uint32_t(y < f.y1) << 2 |
-                        uint32_t(y > f.y2) << 3;
-  int zone;
-  if (x <= f.x1)
-    zone = y <= f.y1 ? 0 : (y >= f.y2 ? 2 : 1);
-  else if (x >= f.x2)
-    zone = y >= f.y2 ? 4 : (y <= f.y1 ? 6 : 5);
-  else
-    zone = y >= f.y2 ? 3 : (y <= f.y1 ? 7 : -1);
-  return static_cast<uint32_t>(zone) << 16 | bits;
 }
 
 int VxWindingStep(int za, int zb, int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy) {
@@ -215,7 +213,8 @@ Pt Read(VxEdgeClipper* src, unsigned i) {
 }
 
 int Cutter::Whole(unsigned n, VxEdgeClipper* src, bool outside) {
-  if (!Header()) return 0;
+  // Header, item and its slots: the size is known, so the block is sized once.
+  if (!m_out.reserve(outside ? 3 : 2 + n) || !Header()) return 0;
   if (outside) {
     const Pt a = Read(src, 0), b = Read(src, n - 1);
     const int za = VxZoneOf(VxZoneCode(m_f, a.x, a.y)), zb = VxZoneOf(VxZoneCode(m_f, b.x, b.y));
@@ -224,14 +223,9 @@ int Cutter::Whole(unsigned n, VxEdgeClipper* src, bool outside) {
     return Finish();
   }
   if (!Open(VX_CLIP_RUN)) return 0;
-  for (unsigned i = 0; i < n; ++i) {
-    int32_t* s = m_out.addSlot();
-    if (!s) return 0;
-    const Pt p = Read(src, i);
-    s[0] = p.x;
-    s[1] = p.y;
-    s[2] = p.h;
-  }
+  int32_t* s = m_out.slot(m_out.count);
+  m_out.count += n;  // reserved above
+  for (unsigned i = 0; i < n; ++i, s += 3) src->InPoint(i, reinterpret_cast<_tag_POINT3*>(s));
   m_out.slot(m_item)[1] = static_cast<int32_t>(n);
   return Finish();
 }
@@ -243,7 +237,12 @@ int Cutter::Walk(unsigned n, VxEdgeClipper* src) {
   for (unsigned i = 1; i < n; ++i) {
     const Pt b = Read(src, i);
     const uint32_t zb = VxZoneCode(m_f, b.x, b.y);
-    if (!Step(a, za, b, zb, i + 1 == n)) return 0;
+    // Inside the frame a run only grows: the common case, taken directly.
+    if (m_state == kInside && !((za | zb) & 0xF)) {
+      if (!Append(a) || (i + 1 == n && !Append(b))) return 0;
+    } else if (!Step(a, za, b, zb, i + 1 == n)) {
+      return 0;
+    }
     a = b;
     za = zb;
   }
@@ -254,9 +253,9 @@ int Cutter::Step(const Pt& a, uint32_t za, const Pt& b, uint32_t zb, bool last) 
   const int zoneA = VxZoneOf(za), zoneB = VxZoneOf(zb);
   Visible v;
   if (ClipSegment(m_f, a, za & 0xF, b, zb & 0xF, &v)) {
-    const int zoneA2 = VxZoneOf(VxZoneCode(m_f, v.a.x, v.a.y));
     if (m_state == kStart && v.entered && !OpenGap(zoneA)) return 0;
-    if (m_state == kOutside || (m_state == kStart && v.entered)) CloseGap(a, zoneA, v.a, zoneA2);
+    if (m_state == kOutside || (m_state == kStart && v.entered))
+      CloseGap(a, zoneA, v.a, VxZoneOf(VxZoneCode(m_f, v.a.x, v.a.y)));
     if (m_state != kInside && !Open(VX_CLIP_RUN)) return 0;
     if (!Append(v.a)) return 0;
     if (v.left) {

@@ -37,6 +37,15 @@ struct __clipper_t {
     return block + 3 * static_cast<size_t>(count++);
   }
   int32_t* slot(uint32_t i) const { return block + 3 * static_cast<size_t>(i); }
+  // Room for n slots in all, when the size is known beforehand.
+  int reserve(uint32_t n);
+  // Room for n more slots, growing by doubling.
+  int ensure(uint32_t n) {
+    if (uint64_t(count) + n <= capacity) return 1;
+    uint64_t cap = capacity ? capacity : 8;
+    while (cap < uint64_t(count) + n) cap *= 2;
+    return cap <= UINT32_MAX / 12 && reserve(static_cast<uint32_t>(cap));
+  }
   // Sizes the owner's block to the slots in use.
   int fit();
 };
@@ -84,7 +93,18 @@ struct VxClipItems {
 // Zone code of a point: high 16 bits the zone 0..7 around the frame (or
 // 0xFFFF inside), low 16 bits the strict-outside bits 1 x < x1, 2 x > x2,
 // 4 y < y1, 8 y > y2. Boundary points have a zone and no outside bit.
-uint32_t VxZoneCode(const cFrame& f, int32_t x, int32_t y);
+inline uint32_t VxZoneCode(const cFrame& f, int32_t x, int32_t y) {
+  const uint32_t bits = uint32_t(x < f.x1) | uint32_t(x > f.x2) << 1 | uint32_t(y < f.y1) << 2 |
+                        uint32_t(y > f.y2) << 3;
+  int zone;
+  if (x <= f.x1)
+    zone = y <= f.y1 ? 0 : (y >= f.y2 ? 2 : 1);
+  else if (x >= f.x2)
+    zone = y >= f.y2 ? 4 : (y <= f.y1 ? 6 : 5);
+  else
+    zone = y >= f.y2 ? 3 : (y <= f.y1 ? 7 : -1);
+  return static_cast<uint32_t>(zone) << 16 | bits;
+}
 inline int VxZoneOf(uint32_t code) { return static_cast<int16_t>(code >> 16); }
 
 // The winding step from zone za at a to zone zb at b, in eighths of a turn

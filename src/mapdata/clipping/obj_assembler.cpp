@@ -1,6 +1,7 @@
 #include "mapdata/clipping/obj_assembler.h"
 
 #include <algorithm>
+#include <cstring>
 
 int VxObjAssembler::ComposeLine(CCellClipper* clipper, uint32_t, uint32_t* pos) {
   return Compose(clipper, VX_RECORD_LINE, pos);
@@ -11,8 +12,9 @@ int VxObjAssembler::ComposeArea(CCellClipper* clipper, uint32_t, uint32_t* pos) 
 }
 
 int VxObjAssembler::Compose(CCellClipper* clipper, uint32_t kind, uint32_t* pos) {
+  // The kind word goes before the record; the assembler's first Realloc
+  // makes the room for both.
   const uint32_t at = m_outArray->getCount();
-  if (!m_outArray->add(4, nullptr, &kind)) return 0;
   if (pos) *pos = at;
   m_start = at + 4;
   m_clipper = clipper;
@@ -20,10 +22,11 @@ int VxObjAssembler::Compose(CCellClipper* clipper, uint32_t kind, uint32_t* pos)
   m_edgeMap = reinterpret_cast<const uint32_t*>(clipper->EdgeMap().getAll(&m_edges));
   m_pieces = reinterpret_cast<const VX_CLIP_PIECE*>(clipper->Pieces().getAll(&m_pieceCount));
   const int ok = kind == VX_RECORD_LINE ? AssemblLine() : AssemblArea();
-  if (!ok) {
+  if (!ok || m_outArray->getCount() < m_start) {
     m_outArray->truncate(at);
     return 0;
   }
+  std::memcpy(m_outArray->getAll(nullptr) + at, &kind, 4);
   return static_cast<int>(m_outArray->getCount() - m_start);
 }
 

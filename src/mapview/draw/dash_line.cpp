@@ -56,7 +56,9 @@ void VXDrawDashLine(VX_VIEW_OBJ_SET* set, int n, const DBL_POINT* points, int da
   const VxProjection::VxLean* lean = set->projection ? set->projection->GetLean() : nullptr;
   if (lean && !lean->m_tilted) lean = nullptr;
   const DashPen pen{set->device, vp, lean, width};
-  if (!lean) SetLineWidth(vp, width);
+  // The 2-D library draws lines up to 200 pixels wide and keeps its old
+  // width when asked for more; a wider piece is drawn at the largest.
+  if (!lean) SetLineWidth(vp, std::min(width, 200.0));
   const double w = vp->width, h = vp->height;
   auto clamp = [](double v, double hi) { return v > -1000.0 ? std::min(v, hi + 1000) : -1000.0; };  // NaN too
   auto inside = [&](const DBL_POINT& p) { return DBL_POINT{clamp(p.x, w), clamp(p.y, h)}; };

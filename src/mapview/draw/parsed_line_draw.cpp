@@ -206,7 +206,7 @@ void VxParsedLineDrawer::Band(VX_VIEW_OBJ_SET& set, const Layers& L, int k, uint
     } else if (m_view.tilted) {
       VXDrawTriLinePersp(set, int(count), q, pixels, colour, L.border);
     } else if (strike) {
-      SetLineWidth(vp, pixels);
+      SetLineWidth(vp, std::min(pixels, 200));  // the 2-D library's widest line
       for (uint32_t i = 1; i < count; ++i) set.device->WideLineAA(q[i - 1].x, q[i - 1].y, q[i].x, q[i].y);
     } else if (L.border) {
       VXDrawTriBorder(vp, int(count), whole + first, pixels, colour);

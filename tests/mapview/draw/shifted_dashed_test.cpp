@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/frame_picture.h"
+#include "graphics/lines/lines.h"
 #include "mapview/draw/dash_walk.h"
 #include "mapview/draw/line_raster.h"
 #include "mapview/draw/raster_fixture.h"
@@ -204,6 +205,18 @@ TEST(DashLine, FlatPiecesAreWideLinesOfTheWidth) {
   vxtest::KeepFrameOnFailure(canvas.vp());
 }
 
+TEST(DashLine, PiecesWiderThanTheLibrarysLinesAreDrawnAtItsWidest) {
+  RasterCanvas canvas(300, 300);
+  SetFillColor(canvas.vp(), 0x000000);
+  SetLineWidth(canvas.vp(), 2);  // an earlier line's width must not stay
+  const DBL_POINT p[] = {{150, 10}, {150, 290}};
+  double dashes[] = {100, 10};
+  VXDrawDashLine(&canvas.set, 2, p, 2, dashes, 300);
+  int across = 0;
+  for (int x = 0; x < 300; ++x) across += canvas.Covered(x, 50);
+  EXPECT_NEAR(across, 200, 2);
+}
+
 TEST(DashLine, PointsAreClampedNearTheViewport) {
   RasterCanvas canvas(200, 100);
   SetFillColor(canvas.vp(), 0x000000);
@@ -218,6 +231,36 @@ TEST(DashLine, PointsAreClampedNearTheViewport) {
   // A NaN point ends up clamped too, never drawn from.
   const DBL_POINT bad[] = {{std::nan(""), 50}, {100, 50}};
   VXDrawDashLine(&canvas.set, 2, bad, 2, dashes, 4);
+}
+
+// Pieces, strikes and tilted quadrilaterals write only inside the output
+// rectangle, the spare row below the last included.
+TEST(DashLine, EverythingIsCutToTheOutputRectangle) {
+  for (double pitch : {0.0, 60.0}) {
+    RasterCanvas canvas(120, 90, pitch);
+    const tagRECT r = {10, 10, 110, 80};
+    SetViewportOutRect(canvas.vp(), r);
+    const int stride = canvas.vp()->rowStride;
+    canvas.vp()->pixels[90 * stride + 5] = 0x1234;
+    SetFillColor(canvas.vp(), 0x000000);
+    const DBL_POINT p[] = {{-500, 20}, {60, 95}, {700, -40}, {60, 200}};
+    double dashes[] = {25, 5};
+    VXDrawDashLine(&canvas.set, 4, p, 2, dashes, 12);
+    for (int i = 0; i < 3; ++i) VXDrawStrike2Persp(canvas.set, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, 15, 0);
+    VXDrawTriLinePersp(canvas.set, 4, p, 20, 0x0000FF, false);
+    VXDrawTriLinePersp(canvas.set, 4, p, 20, 0x0000FF, true);
+    EXPECT_EQ(canvas.vp()->pixels[90 * stride + 5], 0x1234);
+    int inside = 0;
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const bool in = x >= 10 && x < 110 && y >= 10 && y < 80;
+        if (!in) {
+          EXPECT_FALSE(canvas.Covered(x, y)) << x << "," << y << " pitch " << pitch;
+        }
+        inside += in && canvas.Covered(x, y);
+      }
+    EXPECT_GT(inside, 300) << pitch;
+  }
 }
 
 TEST(DashLine, TiltedPiecesAreProjectedQuadrilaterals) {

@@ -312,7 +312,7 @@ TEST_F(StartUp, AFailedStartLeavesTheUsersFilesAlone) {
 
 // Map data's document over a data folder holding the Monaco map: its one
 // maps folder (named twice, with and without the separator) is scanned once,
-// the atlas is made and saved, and the map opens.
+// the atlas is made and saved, and the map opens with its POI index.
 TEST_F(StartUp, TheDocumentOpensTheMapsOfTheDataFolder) {
 #ifndef VX_MONACO_MAP
   GTEST_SKIP() << "this build has no Monaco map";
@@ -331,6 +331,7 @@ TEST_F(StartUp, TheDocumentOpensTheMapsOfTheDataFolder) {
   EXPECT_EQ(catalog->GetRecord(0)->uniqueId, 201u);
   EXPECT_FALSE(catalog->GetRecord(0)->flags & VX_MAP_CORRUPTED);
   EXPECT_EQ(catalog->UpLoadMap(0), 1);
+  EXPECT_NE(catalog->GetSearchPtr(66, 0), nullptr) << "start-up registers the search layer's indexes";
   LibShutdown();
   EXPECT_TRUE(fs::exists(dir.path() / "VXMaps" / "VXMaps.atlas"));
 }
@@ -411,6 +412,9 @@ TEST_F(StartUp, TheScreenResetRemakesTheScreenObjects) {
   EXPECT_EQ(StartLines(), std::vector<std::string>{"Cannot initialize buff device recoder"});
   EXPECT_EQ(VxGetSystemBuffer(), buffer);
   EXPECT_EQ(g_journal, (std::vector<std::string>{"SetNeedDrawMap 0", "SetNeedDrawMap 1"}));
+  EXPECT_EQ(GetViewportWidth(g_pCommonDevRecord->GetViewport()), 800) << "the failed record kept its viewport";
+  EXPECT_EQ(GetViewportWidth(g_pMapDevRecord->GetViewport()), 800) << "the map record is back on the old size";
+  EXPECT_EQ(VxGetDialogGlobals().back_vp, g_pMapDevRecord->GetViewport());
 }
 
 }  // namespace

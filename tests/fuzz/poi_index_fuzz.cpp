@@ -1,0 +1,69 @@
+// libFuzzer target for the POI index opened for drawing: the bytes are an
+// index file; whatever opens has every tile loaded into a buffer of its size
+// and every record read with its attributes, every code group positioned,
+// the stored words read, written and masked, and the tiles of a few frames
+// listed. Build and run as the other targets:
+//   cmake --build build-fuzz -j8 --target poi_index_fuzz
+//   build-fuzz/tests/fuzz/poi_index_fuzz -max_total_time=20
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "datafiles/memory_stream.h"
+#include "foundation/containers/record_array.h"
+#include "resources/object_attribute.h"
+#include "search/poi_index_reader.h"
+
+namespace {
+void readTile(VxPoiIndexReader& index, uint32_t tile) {
+  uint32_t first = 0, records = 0, size = 0, group = 0, groups = 0;
+  if (!index.GetInfoSpaceRecord(tile, &first, &records, &size, &group, &groups) || size > (1u << 20)) return;
+  std::vector<uint8_t> buffer(size + 1);
+  if (!index.LoadInCache(tile, 0, size, buffer.data())) return;
+  for (uint32_t i = 0; i < records && i < 512; ++i) {
+    tagPOINT at;
+    int visible = 0;
+    uint16_t code = 0, count = 0, w1 = 0, w2 = 0;
+    VX_ATTRIBUTE* attrs = nullptr;
+    if (!index.GetPoiRecord(tile, i, size, buffer.data(), &at, &visible, &code, &count, &attrs)) break;
+    for (uint16_t k = 0; k < count; ++k) {
+      const VX_VARIANT& v = attrs[k].value;
+      if ((v.type == 4 || v.type == 6) && v.v.s) (void)v.v.s[0];
+      if (v.type == 5 && v.v.a) (void)v.v.a[0];
+    }
+    index.GetStoredInfo(tile, size, buffer.data(), i, &w1, &w2);
+    index.SetStoredInfo(tile, size, buffer.data(), i, uint16_t(w1 ^ 0x8000), w2);
+  }
+  for (uint32_t g = group; g < group + groups && g - group < 64; ++g) {
+    uint16_t code = 0;
+    uint32_t from = 0, count = 0;
+    index.SetPoiCodesRecord(tile, g, size, buffer.data(), &code, &from, &count);
+  }
+  index.MaskAllStoredInfo(buffer.data(), size, 0x7FFF, 0, 0xFFFF, 0);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  cMemStruct memory(1, 4096);
+  if (size && !memory.add(unsigned(size), nullptr, data)) return 0;
+  VxPoiIndexReader index;
+  if (!index.LoadToDraw(new VxStreamMemory(&memory), 66, 0)) return 0;
+  index.GetTopicName();
+  uint16_t* codes = nullptr;
+  index.GetUsedObjects(&codes);
+  const uint32_t tiles = index.TileCount() < 256 ? index.TileCount() : 256;
+  for (uint32_t t = 0; t < tiles; ++t) readTile(index, t);
+  const int64_t spans[][4] = {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+                              {0, 0, 1 << 20, 1 << 20},
+                              {int64_t(1) << 31, -(1 << 20), (int64_t(1) << 32) + 1000, 1 << 20}};
+  for (const auto& s : spans) {
+    cFrame64 f;
+    f.x1 = s[0], f.y1 = s[1], f.x2 = s[2], f.y2 = s[3];
+    cMemStruct set(12, 16);
+    index.AddSpaceIndsList(66, 0, &f, &set);
+    cFrame tf;
+    for (uint32_t i = 0; i < set.getCount() && i < 64; ++i)
+      index.GetTileGeoFrame(reinterpret_cast<const uint32_t*>(set.getByIndex(i, nullptr))[1], &tf);
+  }
+  return 0;
+}

@@ -1,0 +1,105 @@
+// The Monaco map's POI indexes as our map writer lists them (monaco_poi.txt
+// beside the map), and a catalog over a copy of the map in a fresh folder
+// with the search layer's indexes registered. Test support for the search
+// and POI enumeration tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mapdata/catalog/map_catalog.h"
+#include "mapdata/catalog/search_index.h"
+#include "search/search_factory.h"
+#include "support/temp_dir.h"
+#include "support/wide_text.h"
+
+namespace vxtest {
+
+struct ListedPoi {
+  uint32_t tile, ordinal;
+  int32_t lon, lat;
+  uint16_t code;
+  uint32_t source;
+  std::u16string name;
+};
+
+struct ListedIndex {
+  VX_MAP_PROPERTY property;
+  std::string topic;
+  uint32_t columns, rows;
+  std::vector<ListedPoi> pois;
+};
+
+inline std::string Narrow(const vxchar* text) {
+  std::string out;
+  for (; text && *text; ++text) out += char(*text);
+  return out;
+}
+
+inline std::u16string FromHex(const std::string& hex) {
+  std::u16string out;
+  if (hex == "-") return out;
+  for (size_t i = 0; i + 4 <= hex.size(); i += 4) out += char16_t(std::stoul(hex.substr(i, 4), nullptr, 16));
+  return out;
+}
+
+inline std::vector<ListedIndex> ReadPoiListing(const std::string& path) {
+  std::vector<ListedIndex> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string what;
+    f >> what;
+    if (what == "index") {
+      ListedIndex x;
+      uint32_t count = 0;
+      f >> x.property >> x.topic >> x.columns >> x.rows >> count;
+      out.push_back(x);
+    } else if (what == "poi" && !out.empty()) {
+      ListedPoi p;
+      uint32_t code = 0;
+      std::string name;
+      f >> p.tile >> p.ordinal >> p.lon >> p.lat >> code >> p.source >> name;
+      p.code = uint16_t(code);
+      p.name = FromHex(name);
+      out.back().pois.push_back(p);
+    }
+  }
+  return out;
+}
+
+inline std::string MonacoPath(const char* file) {
+  return (std::filesystem::path(VX_MONACO_MAP).parent_path() / file).string();
+}
+
+// The catalog copies resources beside the map, so the map is copied first.
+class MonacoCatalog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VxRegisterSearchIndexes();
+    listing = ReadPoiListing(MonacoPath("monaco_poi.txt"));
+    ASSERT_EQ(listing.size(), 3u);
+    map = (dir.path() / "monaco.vxmap").string();
+    std::filesystem::copy_file(VX_MONACO_MAP, map);
+    catalog = std::make_unique<VxMapCatalog>(nullptr);
+    ASSERT_EQ(catalog->AddMap(Wide(map).c_str()), 0);
+  }
+  void TearDown() override {
+    catalog.reset();
+    VxSetSearchFactory(nullptr);
+  }
+  TempDir dir;
+  std::string map;
+  std::vector<ListedIndex> listing;
+  std::unique_ptr<VxMapCatalog> catalog;
+};
+
+}  // namespace vxtest

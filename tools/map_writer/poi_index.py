@@ -1,0 +1,206 @@
+"""Writes the POI search indexes of a map: general POI (map property 66),
+traffic signs (70) and speed cameras (72), each a kind-4 search index of
+version 10 as the map's resource.
+
+Layout: the 224-byte header, then the topic ("topic:" and the dictionary's
+name), the used-code list, the first-letter table, the item records (one
+per word of a name, sorted by word), the names section (the POI records
+grouped by tile in ascending tile order, within a tile by object code),
+the 36-byte tile records and the 20-byte code records. All little-endian,
+byte-packed. The tile of a point is its offset from the grid's minimum
+corner in map units divided by the tile size, truncated, the last column
+or row taking the frame's maximum.
+
+index_bytes(pois, topic) gives the file; add_poi_indexes(box, points)
+adds the three resources to a Container.
+"""
+import math
+import struct
+
+import map_codes as mc
+
+UNITS_PER_DEGREE = 11930464.711111112
+VERSION = 10
+KIND_POI = 4
+HEADER = 224
+NO_REGION = 4095
+PROPERTIES = ((66, "GeneralPOI", "GeneralPOI.idx"), (70, "TrafficSign", "TrafficSign.idx"),
+              (72, "Radars", "Radars.idx"))
+
+
+def units(degrees):
+    return int(degrees * UNITS_PER_DEGREE)  # truncated toward zero
+
+
+def _crc_table():
+    table = []
+    for n in range(256):
+        c = n
+        for _ in range(8):
+            c = (c >> 1) ^ 0xEDB88321 if c & 1 else c >> 1
+        table.append(c)
+    return table
+
+
+_CRC = _crc_table()
+
+
+def section_crc(data):
+    """The bitwise CRC of a section, least significant bit first, constant
+    0xEDB88321, started at 0 and not inverted."""
+    c = 0
+    for b in data:
+        c = _CRC[(c ^ b) & 0xFF] ^ (c >> 8)
+    return c
+
+
+class Poi:
+    def __init__(self, lon, lat, code, name, osm_id):
+        self.lon, self.lat, self.code, self.name, self.osm_id = lon, lat, code, name or "", osm_id
+
+
+def record_bytes(poi):
+    """One POI record: point, length, name, stored words, code, label code,
+    and the source id as an integer attribute."""
+    name = poi.name[:500].encode("utf-16-le") + b"\0\0"
+    n = len(name) // 2
+    attrs = struct.pack("<HHi", mc.ATTR_OSM_ID, 1, struct.unpack("<i", struct.pack("<I", poi.osm_id & 0xFFFFFFFF))[0])
+    tail = struct.pack("<HHHHH", 0xFFFF, 0xFFFF, poi.code, mc.ATTR_NAME if poi.name else 0, 1) + attrs
+    length = 12 + len(name) + len(tail)
+    return struct.pack("<iiHH", units(poi.lat), units(poi.lon), length, n) + name + tail
+
+
+def _words(name):
+    """(position, word) of each word of a name: runs of letters and digits."""
+    out, start = [], None
+    for i, ch in enumerate(name + " "):
+        if ch.isalnum():
+            if start is None:
+                start = i
+        elif start is not None:
+            out.append((start, name[start:i]))
+            start = None
+    return out
+
+
+def _hex(text):
+    units_ = text.encode("utf-16-le")
+    return "".join("%04x" % int.from_bytes(units_[i:i + 2], "little") for i in range(0, len(units_), 2)) or "-"
+
+
+def _upper(ch):
+    up = ch.upper()
+    return up if len(up) == 1 else ch
+
+
+def grid_of(count):
+    side = max(1, min(64, int(round(math.sqrt(count / 2.0)))))
+    return side, side
+
+
+def index_bytes(pois, topic, listing=None):
+    """The index file; listing, when given, gets the lines of expect_lines()."""
+    lon1, lat1 = min(p.lon for p in pois), min(p.lat for p in pois)
+    lon2, lat2 = max(p.lon for p in pois), max(p.lat for p in pois)
+    if lon2 - lon1 < 1e-4:
+        lon1, lon2 = lon1 - 5e-4, lon2 + 5e-4
+    if lat2 - lat1 < 1e-4:
+        lat1, lat2 = lat1 - 5e-4, lat2 + 5e-4
+    cols, rows = grid_of(len(pois))
+    u_lon1, u_lat1, u_lon2, u_lat2 = units(lon1), units(lat1), units(lon2), units(lat2)
+    width, height = (u_lon2 - u_lon1) / cols, (u_lat2 - u_lat1) / rows
+
+    def tile_of(p):
+        col = min(cols - 1, int((units(p.lon) - u_lon1) / width))
+        row = min(rows - 1, int((units(p.lat) - u_lat1) / height))
+        return row * cols + col
+
+    tiles = [[] for _ in range(cols * rows)]
+    for p in pois:
+        tiles[tile_of(p)].append(p)
+    names, tile_recs, code_recs, items = bytearray(), [], [], []
+    for t, members in enumerate(tiles):
+        members.sort(key=lambda p: (p.code, p.osm_id))
+        start, first_code = len(names), len(code_recs)
+        for ordinal, p in enumerate(members):
+            at = len(names)
+            if ordinal == 0 or members[ordinal - 1].code != p.code:
+                code_recs.append([p.code, at, ordinal, 0])
+            code_recs[-1][3] += 1
+            for pos, word in _words(p.name):
+                items.append((p.name[pos:].upper(), at, word, pos, p.code))
+            names += record_bytes(p)
+        tile_recs.append((start, len(names) - start, len(members), first_code, len(code_recs) - first_code))
+        if listing is not None:
+            for ordinal, p in enumerate(members):
+                listing.append("poi %d %d %d %d %d %d %s\n" % (t, ordinal, units(p.lon), units(p.lat), p.code,
+                                                               p.osm_id & 0xFFFFFFFF, _hex(p.name)))
+    if listing is not None:
+        listing.insert(0, "index %s %d %d %d\n" % (topic, cols, rows, len(pois)))
+    items.sort(key=lambda i: (i[0], i[1]))
+
+    letters = {}
+    for k, (_, _, word, _, _) in enumerate(items):
+        first = ord(_upper(word[0]))
+        if first not in letters:
+            letters[first] = [k, 0]
+        letters[first][1] += 1
+    top = max(letters) + 1 if letters else 0
+    first_letters = b"".join(struct.pack("<II", *letters.get(c, (0xFFFFFFFF, 0))) for c in range(top))
+    item_bytes = b"".join(
+        struct.pack("<IHHBBH", at, NO_REGION, ord(_upper(word[1])) if len(word) > 1 else 0, 12 + 2 * pos, 0, code)
+        for _, at, word, pos, code in items)
+    topic_units = ("topic:" + topic).encode("utf-16-le") + b"\0\0"
+    used = sorted({p.code for p in pois})
+    used_bytes = struct.pack("<%dH" % len(used), *used)
+    tile_bytes = b"".join(struct.pack("<9I", off, size, n, 0xFFFFFFFF, 0, fc, nc, 0, 0)
+                          for off, size, n, fc, nc in tile_recs)
+    code_bytes = b"".join(struct.pack("<HHIIII", code, 0, at, 0, ordinal, n) for code, at, ordinal, n in code_recs)
+
+    body, sections = bytearray(), {}
+    for key, data, count in (("topic", topic_units, len(topic_units) // 2), ("used", used_bytes, len(used)),
+                             ("letters", first_letters, top), ("items", item_bytes, len(items)),
+                             ("names", bytes(names), len(names)), ("tiles", tile_bytes, len(tile_recs)),
+                             ("codes", code_bytes, len(code_recs))):
+        sections[key] = (HEADER + len(body), count)
+        body += data
+    checksum = sum(section_crc(d) for d in (topic_units, used_bytes, first_letters, item_bytes, bytes(names),
+                                             tile_bytes, code_bytes)) & 0xFFFFFFFF
+    longest = max(len(record_bytes(p)) for p in pois)
+    head = bytearray(HEADER)
+    struct.pack_into("<4sH3HIIII", head, 0, b"ESXV", VERSION, 1, 0, 0, 1, checksum, HEADER, KIND_POI)
+    struct.pack_into("<I", head, 28, max(256, longest))
+    struct.pack_into("<4d", head, 32, lat1, lon1, lat2, lon2)
+    struct.pack_into("<HHI", head, 64, cols, rows, 0)
+    for at, key in ((80, "used"), (104, "letters"), (112, "items"), (128, "topic"), (136, "names")):
+        struct.pack_into("<II", head, at, *sections[key])
+    struct.pack_into("<III", head, 164, *sections["tiles"], 36)
+    struct.pack_into("<III", head, 176, *sections["codes"], 20)
+    struct.pack_into("<I", head, 188, 1)
+    struct.pack_into("<III", head, 192, 0, 0, 12)
+    return bytes(head) + bytes(body)
+
+
+def name_of(obj):
+    return next((v for code, _, v in obj.attrs if code == mc.ATTR_NAME), "")
+
+
+def add_poi_indexes(box, points, expect=None):
+    """The three indexes of the map's points, each added when it has a POI.
+    expect, a path, gets per index "index TOPIC COLUMNS ROWS COUNT" and per
+    POI "poi TILE ORDINAL LON LAT CODE SOURCE_ID NAME" (map units, the name
+    as UTF-16 hex or -), tiles ascending."""
+    lines = []
+    kinds = {66: [], 70: [], 72: []}
+    for o in points:
+        prop = 70 if o.cls in mc.SIGN_CLASSES else 72 if o.cls in mc.CAMERA_CLASSES else 66
+        lon, lat = o.paths[0][0]
+        kinds[prop].append(Poi(lon, lat, o.cls, name_of(o), o.osm_id))
+    for prop, topic, name in PROPERTIES:
+        if kinds[prop]:
+            listing = []
+            box.add_resource(prop, name, index_bytes(kinds[prop], topic, listing))
+            lines += [listing[0].replace("index ", "index %d " % prop, 1)] + listing[1:]
+    if expect:
+        with open(expect, "w") as f:
+            f.writelines(lines)
