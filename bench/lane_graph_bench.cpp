@@ -5,7 +5,6 @@
 // first run (about a minute; no part of the build).
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
 
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <cstdio>
@@ -18,26 +17,9 @@
 #include "routing/index/lane_graph.h"
 #include "support/file_bytes.h"
 #include "support/peer_ratio.h"
+#include "support/road_grid.h"
 
 namespace {
-
-const std::string kFolder = VX_BENCH_ROAD_GRID;
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-void MakeGrid() {
-  if (Exists(kFolder + "/48.bin")) return;
-  const std::string python = VX_PYTHON, writer = VX_MAP_WRITER;
-  const std::string commands = "mkdir -p '" + kFolder + "' && '" + python + "' '" + writer +
-                               "/make_synthetic_osm.py' '" + kFolder + "/grid.osm' --grid-roads 500 && '" + python +
-                               "' '" + writer + "/write_vxmap.py' '" + kFolder + "/grid.osm' '" + kFolder +
-                               "/grid.vxmap' --id 124 --road-graph '" + kFolder + "/roads.txt'";
-  std::fprintf(stderr, "making the street grid's map in %s\n", kFolder.c_str());
-  if (std::system(commands.c_str()) != 0 || !Exists(kFolder + "/48.bin")) std::abort();
-}
 
 typedef boost::compressed_sparse_row_graph<boost::directedS> Csr;
 
@@ -48,7 +30,7 @@ struct Grid {
   unsigned lanes = 0;
 
   Grid() {
-    MakeGrid();
+    const std::string& kFolder = vx_bench::RoadGridFolder();
     jRgNdxIdentityData id;
     id.uniqueId = 124;
     id.version = 1;
