@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -401,6 +402,19 @@ TEST_F(CatalogWorkSpaceTest, OpeningTheStoredAtlasMakesTheSideFileSearches) {
   // The user's cameras take the place of the map's own.
   ASSERT_EQ(c->UpLoadMap(0), 1);
   EXPECT_EQ(c->GetSearchPtr(72, 0), nullptr);
+  // The POI set of a frame asks all three side files (with no resources the
+  // maps' own indexes are not asked).
+  c->SetResources(nullptr);
+  cMemStruct set(12, 8);
+  cFrame64 f(c->GetRecord(0)->frame);
+  ASSERT_EQ(c->CreatePoisSet(&f, &set, nullptr, nullptr), 1);
+  std::set<uint32_t> sides;
+  const uint32_t* e = reinterpret_cast<const uint32_t*>(set.getAll(nullptr));
+  for (uint32_t i = 0; i < set.getCount(); ++i) {
+    EXPECT_EQ(e[3 * i + 1], 0xFFFFFFFFu);
+    sides.insert(e[3 * i]);
+  }
+  EXPECT_EQ(sides, (std::set<uint32_t>{74, 75, 76}));
 }
 
 TEST_F(CatalogWorkSpaceTest, TheMemoryMeasuredAtStartSetsTheRoadGraphLimit) {
