@@ -1,7 +1,8 @@
 // Parsing a 5 MB resource-style document with cXml, expat, libxml2 and
 // pugixml, and loading its image back in one block; and real OpenStreetMap
 // XML (the test extracts, each alone and all three joined under one root)
-// with cXml, expat and pugixml. Throughput counts the document's characters
+// with cXml, expat and pugixml, and a 5 MB document made from them (past
+// 65,535 records). Throughput counts the document's characters
 // (one byte each in the UTF-8 form). cXml reads UTF-16; each peer runs on
 // UTF-8, its best, and on the very UTF-16 text cXml reads. Every peer builds
 // what cXml builds: pugixml its DOM, expat (a callback parser) a tree of the
@@ -212,6 +213,21 @@ const std::vector<std::string>& osmDocuments() {
   return docs;
 }
 
+// A 5 MB OpenStreetMap document: the three extracts' bodies repeated under
+// one <osm> until the text passes 5 MB (repeated ids are no matter to a
+// parse or a sort). Made at start, never stored.
+const std::string& osmFiveMegabytes() {
+  static const std::string doc = [] {
+    const std::string& joined = osmDocuments()[3];
+    const size_t open = joined.find("<osm"), body = joined.find('>', open) + 1, close = joined.rfind("</osm>");
+    std::string out = joined.substr(0, body);
+    if (open == std::string::npos || close == std::string::npos || close <= body) return out + "</osm>\n";
+    while (out.size() < 5u * 1024 * 1024) out.append(joined, body, close - body);
+    return out + "</osm>\n";
+  }();
+  return doc;
+}
+
 // UTF-8 to UTF-16 (the extracts are valid UTF-8).
 std::u16string widen(const std::string& s) {
   std::u16string out;
@@ -294,6 +310,73 @@ void BM_pugixml_osm_utf16(benchmark::State& state) {
   setOsmBytes(state, doc);
 }
 
+// The 5 MB document: parse, and parse with the sort index, against the
+// peers' parse of the same bytes.
+const std::u16string& osmFiveMegabytesWide() {
+  static const std::u16string wide = widen(osmFiveMegabytes());
+  return wide;
+}
+
+void BM_cXml_osm5mb(benchmark::State& state) {
+  const std::u16string& wide = osmFiveMegabytesWide();
+  for (auto _ : state) {
+    cXml x;
+    int line = 0;
+    if (!x.addFromText(wide.c_str(), u"osm", &line)) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(x.getRecordsNumber());
+  }
+  setOsmBytes(state, osmFiveMegabytes());
+}
+
+void BM_cXml_osm5mb_sorted(benchmark::State& state) {
+  const std::u16string& wide = osmFiveMegabytesWide();
+  for (auto _ : state) {
+    cXml x;
+    int line = 0;
+    if (!x.addFromText(wide.c_str(), u"osm", &line) || !x.sort()) state.SkipWithError("parse or sort failed");
+    benchmark::DoNotOptimize(x.getRecordsNumber());
+  }
+  setOsmBytes(state, osmFiveMegabytes());
+}
+
+void BM_cXml_sort_osm5mb(benchmark::State& state) {
+  cXml x;
+  int line = 0;
+  if (!x.addFromText(osmFiveMegabytesWide().c_str(), u"osm", &line)) state.SkipWithError("parse failed");
+  for (auto _ : state)
+    if (!x.sort()) state.SkipWithError("sort failed");
+  setOsmBytes(state, osmFiveMegabytes());
+}
+
+void BM_expat_osm5mb(benchmark::State& state) {
+  const std::string& doc = osmFiveMegabytes();
+  for (auto _ : state)
+    if (!expatTree(doc.data(), doc.size(), "UTF-8")) state.SkipWithError("expat failed");
+  setOsmBytes(state, doc);
+}
+
+void BM_pugixml_osm5mb(benchmark::State& state) {
+  const std::string& doc = osmFiveMegabytes();
+  for (auto _ : state)
+    if (!pugixmlTree(doc.data(), doc.size(), pugi::encoding_utf8)) state.SkipWithError("pugixml failed");
+  setOsmBytes(state, doc);
+}
+
+void BM_expat_osm5mb_utf16(benchmark::State& state) {
+  const std::u16string& wide = osmFiveMegabytesWide();
+  for (auto _ : state)
+    if (!expatTree(reinterpret_cast<const char*>(wide.data()), 2 * wide.size(), "UTF-16LE"))
+      state.SkipWithError("expat failed");
+  setOsmBytes(state, osmFiveMegabytes());
+}
+
+void BM_pugixml_osm5mb_utf16(benchmark::State& state) {
+  const std::u16string& wide = osmFiveMegabytesWide();
+  for (auto _ : state)
+    if (!pugixmlTree(wide.data(), 2 * wide.size(), pugi::encoding_utf16_le)) state.SkipWithError("pugixml failed");
+  setOsmBytes(state, osmFiveMegabytes());
+}
+
 std::u16string imagePath() {
   static const std::string path = [] {
     std::string p = (std::filesystem::temp_directory_path() / "vx_xml_bench.bin").string();
@@ -336,6 +419,15 @@ BENCHMARK(BM_pugixml_osm)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_expat_osm_utf16)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_pugixml_osm_utf16)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
+// The 5 MB document (beyond 65,535 records).
+BENCHMARK(BM_cXml_osm5mb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cXml_osm5mb_sorted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cXml_sort_osm5mb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_expat_osm5mb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pugixml_osm5mb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_expat_osm5mb_utf16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pugixml_osm5mb_utf16)->Unit(benchmark::kMillisecond);
+
 VX_PEER_RATIO(BM_cXml_parse, BM_expat_parse);
 VX_PEER_RATIO(BM_cXml_parse, BM_expat_parse_utf16);
 VX_PEER_RATIO(BM_cXml_parse, BM_pugixml_parse);
@@ -347,4 +439,11 @@ VX_PEER_RATIO(BM_cXml_osm, BM_pugixml_osm_utf16);
 VX_PEER_RATIO(BM_cXml_parse, BM_libxml2_parse);
 VX_PEER_RATIO(BM_cXml_sort, BM_cXml_parse);
 VX_PEER_RATIO(BM_cXml_sort_osm, BM_cXml_osm);
+VX_PEER_RATIO(BM_cXml_osm5mb, BM_expat_osm5mb);
+VX_PEER_RATIO(BM_cXml_osm5mb, BM_pugixml_osm5mb);
+VX_PEER_RATIO(BM_cXml_osm5mb, BM_expat_osm5mb_utf16);
+VX_PEER_RATIO(BM_cXml_osm5mb, BM_pugixml_osm5mb_utf16);
+VX_PEER_RATIO(BM_cXml_osm5mb_sorted, BM_expat_osm5mb);
+VX_PEER_RATIO(BM_cXml_osm5mb_sorted, BM_pugixml_osm5mb);
+VX_PEER_RATIO(BM_cXml_sort_osm5mb, BM_cXml_osm5mb);
 VX_BENCHMARK_MAIN_WITH_RATIOS()

@@ -388,22 +388,26 @@ bool VxPoiIndexReader::rowsOf(int64_t y1, int64_t y2, uint32_t* r1, uint32_t* r2
   return *r1 < *r2;
 }
 
-// A frame unwrapped across 180 degrees (x2 beyond 2^31) also meets the
-// tiles east of the meridian at their longitudes plus 2^32.
+// A frame unwrapped across 180 degrees (x2 beyond 2^31, or x1 below -2^31)
+// also meets the tiles on the meridian's other side, 2^32 units away.
 int VxPoiIndexReader::AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame, cMemStruct* set) {
   if (!m_loaded || !frame || !set) return 0;
-  uint32_t r1 = 0, r2 = 0, a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+  uint32_t r1 = 0, r2 = 0;
   if (!rowsOf(frame->y1, frame->y2, &r1, &r2)) return 1;
   const int64_t turn = int64_t(1) << 32;
-  const bool west = columnsOf(frame->x1, frame->x2, &a1, &a2);
-  const bool east = frame->x2 > INT32_MAX && columnsOf(frame->x1 - turn, frame->x2 - turn, &b1, &b2);
-  if (!west && !east) return 1;
-  const uint32_t c1 = !west ? b1 : !east ? a1 : std::min(a1, b1), c2 = !west ? b2 : !east ? a2 : std::max(a2, b2);
+  const int64_t shifts[3] = {0, frame->x2 > INT32_MAX ? -turn : 0, frame->x1 < INT32_MIN ? turn : 0};
+  uint32_t c1[3], c2[3], lo = UINT32_MAX, hi = 0;
+  bool meets[3] = {false, false, false};
+  for (int k = 0; k < 3; ++k) {
+    meets[k] = (k == 0 || shifts[k]) && columnsOf(frame->x1 + shifts[k], frame->x2 + shifts[k], &c1[k], &c2[k]);
+    if (meets[k]) lo = std::min(lo, c1[k]), hi = std::max(hi, c2[k]);
+  }
   for (uint32_t row = r1; row < r2; ++row) {
-    for (uint32_t col = c1; col < c2; ++col) {
-      if (!((west && col >= a1 && col < a2) || (east && col >= b1 && col < b2))) continue;
+    for (uint32_t col = lo; col < hi; ++col) {
+      bool in = false;
+      for (int k = 0; k < 3; ++k) in = in || (meets[k] && col >= c1[k] && col < c2[k]);
       const uint32_t tile = row * m_head.columns + col;
-      if (!m_tiles[tile].count) continue;
+      if (!in || !m_tiles[tile].count) continue;
       const uint32_t entry[3] = {map, tile, uint32_t(p)};
       if (!set->addOne(nullptr, entry)) return 0;
     }

@@ -114,6 +114,11 @@ class BlockCellWriter:
         shift = 0 if sixteen else s
         pre = s if sixteen else 0  # the 16-bit cell works in steps of 2^s
         mframe = tuple(v >> pre for v in frame)
+        if mframe[3] == mframe[1]:
+            # A cell of one point (or of level points) would have a frame of
+            # height 0, and the strip of a y divides by the height: it gets
+            # a height of one unit.
+            mframe = (mframe[0], mframe[1], mframe[2], mframe[1] + 1)
         ox, oy = mframe[0] >> shift, mframe[1] >> shift
 
         def stored(p):

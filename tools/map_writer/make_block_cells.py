@@ -18,6 +18,7 @@ that name's stem and key 0, except keyed.blk: key 0x7A123456).
 - longedge.blk: small.blk claiming at most 10 points per edge.
 - scales.blk: 20 lines shown up to any scale, with a scale list (threshold
   1,000,000); shown.blk: shown only between 1:1,000 and 1:100,000.
+- onepoint.blk: a POI cell of one point, whose frame gets a height of one unit.
 """
 import os
 import sys
@@ -74,6 +75,7 @@ def main():
     write("router.blk", STRIP_OBJECTS, BlockCellWriter(native_types=True, router=True))
     write("version2.blk", STRIP_OBJECTS, version=2)
     write("version4.blk", STRIP_OBJECTS, version=4)
+    write("onepoint.blk", [point(4, 5000, 55000)])
 
     texts = [(1, 4, "Haupt\u00dfstra\u00dfe"), (2, 6, "B 10"), (3, 1, -7), (4, 2, 1.5), (5, 3, 2.25),
              (6, 10, 123456), (8, 11, 65000), (9, 12, -300), (10, 13, 200), (11, 14, 7), (12, 4, "Au")]

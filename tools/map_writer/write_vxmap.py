@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes a ".vxmap" map with classic or block cells from an OpenStreetMap extract.
 
-    write_vxmap.py INPUT.osm[.bz2] OUTPUT.vxmap [--expect OUT.json] [--id N]
+    write_vxmap.py INPUT.osm[.bz2] OUTPUT.vxmap [--expect OUT.json] [--id N (default: a hash of
+                   the title and source file name)]
                    [--title T] [--grid N] [--shift-lon DEG] [--shift-lat DEG]
                    [--cell-version 0x151|0x153 --key K [--enciphered | --key-by-id]] [--max-edge-points N]
                    [--cell-format classic|block [--router]]
@@ -20,6 +21,7 @@ import argparse
 import json
 import os
 import sys
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -46,13 +48,24 @@ def shifted(objects, dlon, dlat):
     return objects
 
 
+def default_map_id(title, source):
+    """The unique id of a map written without --id: a CRC-32 of its title and
+    the name of its source file, the same on every run and in every folder,
+    so two maps written apart do not share one (the atlas keeps only one map
+    of an id). 0xFFFFFFFF marks a replaced record in the atlas and is never
+    given."""
+    h = zlib.crc32(("%s\0%s" % (title, os.path.basename(source))).encode("utf-8"))
+    return 0xFFFFFFFE if h == 0xFFFFFFFF else h
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("input")
     ap.add_argument("output")
     ap.add_argument("--expect")
     ap.add_argument("--expect-text", help="the same as --expect in a line format for C++ tests")
-    ap.add_argument("--id", type=int, default=1)
+    ap.add_argument("--id", type=int, default=None,
+                    help="the unique id (property 2); by default a stable hash of the title and source file")
     ap.add_argument("--title", default=None)
     ap.add_argument("--data-version", type=int, default=1)
     ap.add_argument("--grid", type=int, default=2)
@@ -156,6 +169,8 @@ def main():
     title = args.title or os.path.splitext(os.path.basename(args.input))[0].split(".")[0]
     props = box.props
     props[1] = 1 if block else 0
+    if args.id is None:
+        args.id = default_map_id(title, args.input)
     props[2] = args.id
     box.set_text(3, title)
     box.set_text(4, title)

@@ -476,18 +476,29 @@ int OpenGLES::DrawColorPolygon(const tagPOINT* points, int count, uint32_t colou
     for (int k = 0; k < 3; ++k) corner(points[k].x, points[k].y);
     return 1;
   }
+  // The triangulator fills the side of the ring's first edge that lies to
+  // its left, so a ring that runs clockwise on the screen (as the map's rings
+  // may) is handed over from its first point instead of its last.
+  int64_t twiceArea = 0;
+  for (int i = 0; i < count; ++i) {
+    const tagPOINT& p = points[i];
+    const tagPOINT& q = points[(i + 1) % count];
+    twiceArea += int64_t{p.x} * q.y - int64_t{q.x} * p.y;
+  }
+  const int from = twiceArea > 0 ? 0 : count - 1, step = twiceArea > 0 ? 1 : -1;
   m_triangulator.Init(tagPOINT{-0x40000000, -0x40000000}, tagPOINT{0x3FFFFFFF, 0x3FFFFFFF});
   m_triangulator.SetNewFace();
-  for (int i = count - 1; i >= 0; --i) m_triangulator.AddPointToRing(points[i], 0.0f, 0);
-  const tagPOINT& first = points[0];
-  const tagPOINT& last = points[count - 1];
-  if (first.x != last.x || first.y != last.y) m_triangulator.AddPointToRing(last, 0.0f, 0);
+  for (int k = 0, i = from; k < count; ++k, i += step) m_triangulator.AddPointToRing(points[i], 0.0f, 0);
+  const tagPOINT& first = points[from];
+  const tagPOINT& last = points[count - 1 - from];
+  if (first.x != last.x || first.y != last.y) m_triangulator.AddPointToRing(first, 0.0f, 0);
   _tag_POINT3F triangle[3];
   int ids[3];
-  bool answer = m_triangulator.GetFirstTriang(0, triangle, ids);
-  for (; answer; answer = m_triangulator.GetNextTriang(triangle, ids))
+  int drawn = 0;
+  for (bool answer = m_triangulator.GetFirstTriang(0, triangle, ids); answer;
+       answer = m_triangulator.GetNextTriang(triangle, ids), drawn = 1)
     for (const _tag_POINT3F& c : triangle) corner(c.x, c.y);
-  return answer;
+  return drawn;
 }
 
 void OpenGLES::DrawModelPolygons(const float* xyz, const char* normals, int,

@@ -114,6 +114,7 @@ class OpenGLES : public VxOwnNewDelete {
                              int vertical);
   void DrawGradientRoundPolygon2D(FLT_POINT p0, FLT_POINT p1, uint32_t colour1, uint32_t colour2,
                                   int vertical, int radius);
+  // One ring, either way round; 1 when at least one triangle was queued.
   int DrawColorPolygon(const tagPOINT* points, int count, uint32_t colour);
   void DrawModelPolygons(const float* xyz, const char* normals, int unused,
                          const unsigned short* indices, int indexCount, uint32_t colour,

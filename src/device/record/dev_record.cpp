@@ -30,19 +30,24 @@ VxDevRecord::~VxDevRecord() {
   delete[] m_fontTextures;
 }
 
+// The new viewport is made before the old one goes, so a reset that cannot
+// make it (a screen too large, memory short) leaves the record as it was.
 int VxDevRecord::Initialize(VxWorkSpace* ws, unsigned width, unsigned height, double pixelsPerMm, int openGL) {
   IVxDevWorkSpace& link = VxGetDevWorkSpace();
+  FONT_LIBRARY* fonts = link.GetFontLibrary(ws);
+  VIEWPORT* viewport =
+      openGL ? CreateOutputViewport(fonts, int(width), int(height)) : CreateViewport(fonts, int(width), int(height));
+  if (!viewport) return 0;
   m_poiContainer = link.GetPoiBmpContainer(ws);
   m_pictContainer = link.GetPictBmpContainer(ws);
   m_pixelsPerMm = pixelsPerMm;
   DeleteViewport(m_viewport);
   vx_free(m_coverage);
   m_coverage = nullptr;
-  FONT_LIBRARY* fonts = link.GetFontLibrary(ws);
-  m_viewport = openGL ? CreateOutputViewport(fonts, int(width), int(height)) : CreateViewport(fonts, int(width), int(height));
+  m_viewport = viewport;
   m_diagonal = std::sqrt(double(height) * height + double(width) * width);
   if (m_inches > 0) m_pixelsPerMm = m_diagonal / 25.4 / m_inches;
-  if (openGL && m_viewport) {
+  if (openGL) {
     if (m_openGL.Initialize(VxDevNativeWindow(), m_viewport->width, m_viewport->height)) {
       m_coverage = static_cast<uint8_t*>(jMemCalloc(size_t(m_viewport->width) * size_t(m_viewport->height), 1));
       m_viewport->alphaBuf = m_coverage;
@@ -52,7 +57,7 @@ int VxDevRecord::Initialize(VxWorkSpace* ws, unsigned width, unsigned height, do
     }
   }
   m_wideLine->viewport = m_viewport;
-  return m_viewport != nullptr;
+  return 1;
 }
 
 int VxDevRecord::SetScreenInInchs(double inches) {

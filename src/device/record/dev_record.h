@@ -31,7 +31,8 @@ class VxDevRecord : public VxOwnNewDelete {
   VxDevRecord& operator=(const VxDevRecord&) = delete;
 
   // Replaces the viewport (an output one with openGL set, which also opens
-  // OpenGL ES on the host's window); 1 when a viewport exists afterwards.
+  // OpenGL ES on the host's window): 1 when the new one was made; 0 when it
+  // could not be, and the record keeps its old viewport and settings.
   int Initialize(VxWorkSpace* ws, unsigned width, unsigned height, double pixelsPerMm, int openGL);
 
   // Accepted for 2.0 to 50.0 inches only; sets the density from the diagonal.
@@ -115,7 +116,7 @@ class VxDevRecord : public VxOwnNewDelete {
   BMP* LookUp(VxBmpContainer* container, const vxchar* name, int32_t* handle);
   BMP* PictureByHandle(const VX_PICTURE_DRAW_PARAMS* picture) const;
   void ShowStartPicture();
-  void DrawColorRing(const tagPOINT* points, int count, uint32_t colour);
+  void DrawColorArea(const VX_SIMPLE_POLYGON_DRAW_PARAMS* area, uint32_t colour);
   void AddParts(const tagPOINT* points, int count, int parts, const uint32_t* sizes, bool close);
   void DrawPatternRows(const VX_PATTERN_POLYGON_DRAW_PARAMS* pattern, const tagRECT& box);
   int UploadBitmap(const vxchar* textureName, BMP* bmp, int reload, int textureW, int textureH);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "device/gl/even_odd_area.h"
 #include "graphics/lines/lines.h"
 #include "graphics/polygons/polygon_builder.h"
 #include "graphics/polygons/polygon_fill.h"
@@ -23,23 +24,20 @@ void VxDevRecord::AddParts(const tagPOINT* points, int count, int parts, const u
   }
 }
 
-// The OpenGL device's triangulator fills only rings that run counter-clockwise
-// on the screen; a map polygon may come either way round.
-void VxDevRecord::DrawColorRing(const tagPOINT* points, int count, uint32_t colour) {
-  if (!points || count < 3) return;
-  int64_t twiceArea = 0;
-  for (int i = 0; i < count; ++i) {
-    const tagPOINT& p = points[i];
-    const tagPOINT& q = points[(i + 1) % count];
-    twiceArea += int64_t{p.x} * q.y - int64_t{q.x} * p.y;
-  }
-  if (twiceArea <= 0) {
-    m_openGL.DrawColorPolygon(points, count, colour);
+// One ring goes to the device's triangulator; an area of several parts
+// (holes, islands, several outlines) is cut into trapezoids of its even-odd
+// inside, as the software fill sees it.
+void VxDevRecord::DrawColorArea(const VX_SIMPLE_POLYGON_DRAW_PARAMS* a, uint32_t colour) {
+  if (!a->points || a->count < 3) return;
+  if (!a->partSizes || a->partCount <= 1) {
+    const int n = a->partSizes && a->partCount == 1 ? int(std::min<int64_t>(a->partSizes[0], a->count)) : a->count;
+    m_openGL.DrawColorPolygon(a->points, n, colour);
     return;
   }
-  vx_vector<tagPOINT> reversed(points, points + count);
-  std::reverse(reversed.begin(), reversed.end());
-  m_openGL.DrawColorPolygon(reversed.data(), count, colour);
+  vx_vector<FLT_POINT> corners;
+  if (!VxEvenOddTriangles(a->points, a->count, a->partCount, a->partSizes, &corners)) return;
+  for (size_t k = 0; k + 2 < corners.size(); k += 3)
+    m_openGL.DrawTexturedTriangle2D(&corners[k], colour, -1, nullptr);
 }
 
 void VxDevRecord::DrawSimpleArea(const VX_SIMPLE_POLYGON_DRAW_PARAMS* a) {
@@ -47,7 +45,7 @@ void VxDevRecord::DrawSimpleArea(const VX_SIMPLE_POLYGON_DRAW_PARAMS* a) {
   if (IsOpenGL()) {
     uint32_t colour = a->colour;
     if (a->transparency) colour = (colour & 0xFFFFFFu) | uint32_t(255 - 255 / a->transparency) << 24;
-    DrawColorRing(a->points, a->count, colour);
+    DrawColorArea(a, colour);
     return;
   }
   if (!m_viewport) return;

@@ -76,7 +76,9 @@ cXml::cXml()
       m_sources(2, 256),
       m_sortIndex(2, 1),
       m_convValues(1, 400),
-      m_block(1, 1) {}
+      m_block(1, 1),
+      m_links(sizeof(Links), 1024),
+      m_sortWide(4, 1) {}
 
 namespace {
 // The document the two-argument comparisons work on.
@@ -93,6 +95,9 @@ void cXml::reset() {
   m_tags.resetAll();
   m_items.resetAll();
   m_block.reset();
+  m_links.reset();
+  m_sortWide.reset();
+  m_wide = false;
   m_lastTop = -1;
   m_ownerStamp = 0xFFFFFFFFu;
   m_sorted = m_converted = m_loaded = 0;
@@ -121,8 +126,25 @@ int cXml::addFromFileText(const vxchar* path, const vxchar* source, int* line) {
 
 const VX_XML_REC* cXml::getRec(int i) const { return i < 0 ? nullptr : rec(static_cast<unsigned>(i)); }
 
-const vxchar* cXml::nameIn(const cIndStr& index, uint16_t pos) const {
-  return pos == kNone ? nullptr : index.getStrW(pos);
+const vxchar* cXml::nameIn(const cIndStr& index, uint32_t pos) const {
+  return pos == kNoLink ? nullptr : index.getStrW(pos);
+}
+
+int cXml::widen() {
+  if (m_wide) return 1;
+  const unsigned n = m_recs.getCount();
+  Links* l = n ? reinterpret_cast<Links*>(m_links.addEx(n)) : nullptr;
+  if (n && !l) return 0;
+  for (unsigned i = 0; i < n; ++i) {
+    VX_XML_REC* r = rec(i);
+    l[i] = {r->source, wideOf(r->tag), wideOf(r->item), wideOf(r->parent), wideOf(r->child), wideOf(r->sibling)};
+    // Whatever still read the record's own fields would find no names and links.
+    r->tag = r->item = r->parent = r->child = r->sibling = kNone;
+  }
+  m_sortIndex.erase();
+  m_sorted = 0;
+  m_wide = true;
+  return 1;
 }
 
 const vxchar* cXml::valueText(const VX_XML_REC* r) const {
@@ -139,20 +161,11 @@ const unsigned char* cXml::convertedAt(const VX_XML_REC* r) const {
   return size && pos + size <= m_convValues.getCount() ? p : nullptr;
 }
 
-static int linkOf(uint16_t v) { return v == cXml::kNone ? -1 : v; }
+static int linkOf(uint32_t v) { return v == cXml::kNoLink ? -1 : static_cast<int>(v); }
 
-int cXml::getChildTagInd(int i) const {
-  const VX_XML_REC* r = getRec(i);
-  return r ? linkOf(r->child) : -1;
-}
-int cXml::getParentTagInd(int i) const {
-  const VX_XML_REC* r = getRec(i);
-  return r ? linkOf(r->parent) : -1;
-}
-int cXml::getNextTagInd(int i) const {
-  const VX_XML_REC* r = getRec(i);
-  return r ? linkOf(r->sibling) : -1;
-}
+int cXml::getChildTagInd(int i) const { return getRec(i) ? linkOf(childOf(unsigned(i))) : -1; }
+int cXml::getParentTagInd(int i) const { return getRec(i) ? linkOf(parentOf(unsigned(i))) : -1; }
+int cXml::getNextTagInd(int i) const { return getRec(i) ? linkOf(siblingOf(unsigned(i))) : -1; }
 
 int cXml::getNextItemInd(int i) const {
   const VX_XML_REC* r = getRec(i);
@@ -162,20 +175,13 @@ int cXml::getNextItemInd(int i) const {
 int cXml::getPrevItemInd(int i) const {
   const VX_XML_REC* r = getRec(i);
   const VX_XML_REC* p = r ? getRec(i - 1) : nullptr;
-  return p && r->parent == p->parent ? i - 1 : -1;
+  return p && parentOf(unsigned(i)) == parentOf(unsigned(i - 1)) ? i - 1 : -1;
 }
 
-const vxchar* cXml::getTagName(int i) const {
-  const VX_XML_REC* r = getRec(i);
-  return r ? nameIn(m_tags, r->tag) : nullptr;
-}
-const vxchar* cXml::getItemName(int i) const {
-  const VX_XML_REC* r = getRec(i);
-  return r ? nameIn(m_items, r->item) : nullptr;
-}
+const vxchar* cXml::getTagName(int i) const { return getRec(i) ? nameIn(m_tags, tagOf(unsigned(i))) : nullptr; }
+const vxchar* cXml::getItemName(int i) const { return getRec(i) ? nameIn(m_items, itemOf(unsigned(i))) : nullptr; }
 const vxchar* cXml::getXmlName(int i) const {
-  const VX_XML_REC* r = getRec(i);
-  return r ? reinterpret_cast<const vxchar*>(m_sources.getByIndex(r->source, nullptr)) : nullptr;
+  return getRec(i) ? reinterpret_cast<const vxchar*>(m_sources.getByIndex(sourceOf(unsigned(i)), nullptr)) : nullptr;
 }
 const vxchar* cXml::getItemValue(int i) const {
   const VX_XML_REC* r = getRec(i);
@@ -183,7 +189,7 @@ const vxchar* cXml::getItemValue(int i) const {
 }
 const vxchar* cXml::getItemText(int i) const {
   const VX_XML_REC* r = getRec(i);
-  return r && r->item == kNone ? valueText(r) : nullptr;
+  return r && itemOf(unsigned(i)) == kNoLink ? valueText(r) : nullptr;
 }
 
 int cXml::goToChildTag(int tag, int n, const vxchar* name) const {
@@ -282,7 +288,7 @@ int cXml::convert(VX_TYPE_CONV kind, int n, const vxchar** names) {
   for (unsigned i = 0; i < m_recs.getCount(); ++i) {
     VX_XML_REC* r = rec(i);
     const vxchar* text = valueText(r);
-    const vxchar* item = nameIn(m_items, r->item);
+    const vxchar* item = nameIn(m_items, itemOf(i));
     if (!text || !item) continue;
     bool wanted = false;
     for (int k = 0; k < n && names && !wanted; ++k) wanted = sameExact(item, names[k]);
@@ -325,12 +331,13 @@ struct cXmlRecOrder {
   // Names are interned, so each field holds few distinct positions: their
   // case-insensitive order is worked out once as ranks (names that compare
   // equal share a rank), and the sort compares integers instead of texts.
-  // The tables span the positions in use, with one slot more for "none"
-  // (0xFFFF), so a small document pays for a small table.
+  // The tables span the positions in use, with one slot more for "none",
+  // so a small document pays for a small table.
   struct Ranks {
     vx_vector<uint32_t> table;
     unsigned none = 0;
-    uint32_t operator[](uint16_t pos) const { return table[pos == 0xFFFF ? none : pos]; }
+    uint32_t count = 0;  // distinct ranks
+    uint32_t operator[](uint32_t pos) const { return table[pos == cXml::kNoLink ? none : pos]; }
   };
 
   // The names a field uses, gathered for the three fields in two passes over
@@ -338,9 +345,9 @@ struct cXmlRecOrder {
   struct Used {
     unsigned limit = 0;
     vx_vector<uint8_t> seen;
-    vx_vector<uint16_t> list;
-    void mark(uint16_t pos) {
-      const unsigned slot = pos == 0xFFFF ? limit : pos;
+    vx_vector<uint32_t> list;
+    void mark(uint32_t pos) {
+      const unsigned slot = pos == cXml::kNoLink ? limit : pos;
       if (!seen[slot]) list.push_back(pos);
       seen[slot] = 1;
     }
@@ -348,17 +355,36 @@ struct cXmlRecOrder {
 
   template <class NameOf>
   static void rankField(Used* used, NameOf name, Ranks* ranks) {
-    vx_vector<uint16_t>& list = used->list;
-    std::sort(list.begin(), list.end(), [&](uint16_t a, uint16_t b) { return cmpI(name(a), name(b)) < 0; });
+    vx_vector<uint32_t>& list = used->list;
+    std::sort(list.begin(), list.end(), [&](uint32_t a, uint32_t b) { return cmpI(name(a), name(b)) < 0; });
     const unsigned limit = used->limit;
     ranks->none = limit;
     ranks->table.assign(limit + 1, 0);
     uint32_t r = 0;
     for (size_t i = 0; i < list.size(); ++i) {
       if (i && cmpI(name(list[i - 1]), name(list[i])) != 0) ++r;
-      ranks->table[list[i] == 0xFFFF ? limit : list[i]] = r;
+      ranks->table[list[i] == cXml::kNoLink ? limit : list[i]] = r;
     }
+    ranks->count = list.empty() ? 0 : r + 1;
   }
+
+  // The bits a rank of `count` distinct values takes in a key.
+  static unsigned bitsFor(uint32_t count) { return count <= 1 ? 0 : 32 - unsigned(__builtin_clz(count - 1)); }
+
+  // A record's names as the sort reads them, from the records themselves or
+  // from a wide document's side table.
+  struct NarrowNames {
+    const VX_XML_REC* r;
+    uint32_t source(unsigned i) const { return r[i].source; }
+    uint32_t tag(unsigned i) const { return cXml::wideOf(r[i].tag); }
+    uint32_t item(unsigned i) const { return cXml::wideOf(r[i].item); }
+  };
+  struct WideNames {
+    const cXml::Links* l;
+    uint32_t source(unsigned i) const { return l[i].source; }
+    uint32_t tag(unsigned i) const { return l[i].tag; }
+    uint32_t item(unsigned i) const { return l[i].item; }
+  };
 
 
   // One entry of the sort: an order-preserving integer key and the record it
@@ -562,24 +588,36 @@ struct cXmlRecOrder {
   }
 
   // Names and the kind of value first, as one key per record: the three
-  // name ranks (each below 65,536, as a document holds fewer records) and
-  // two bits for integer, real or text; then each run of equal keys by its
-  // numbers or its texts.
-  static void sort(const cXml* doc, uint16_t* idx, unsigned n) {
-    if (n < 2) return;
+  // name ranks, each in as many bits as its distinct names need, and two
+  // bits for integer, real or text; then each run of equal keys by its
+  // numbers or its texts. False when the ranks do not fit one key (names
+  // by the million in every field), the index then untouched.
+  template <class Index>
+  static bool sort(const cXml* doc, Index* idx, unsigned n) {
+    if (n < 2) return true;
     const VX_XML_REC* recs = reinterpret_cast<const VX_XML_REC*>(doc->m_recs.getAll(nullptr));
+    if (doc->m_wide) return sortBy(doc, WideNames{reinterpret_cast<const cXml::Links*>(doc->m_links.getAll(nullptr))}, recs, idx, n);
+    return sortBy(doc, NarrowNames{recs}, recs, idx, n);
+  }
+
+  template <class Names, class Index>
+  static bool sortBy(const cXml* doc, const Names& names, const VX_XML_REC* recs, Index* idx, unsigned n) {
     Used used[3];
-    auto grow = [](Used& u, uint16_t pos) {
-      if (pos != 0xFFFF) u.limit = std::max(u.limit, pos + 1u);
+    auto grow = [](Used& u, uint32_t pos) {
+      if (pos != cXml::kNoLink) u.limit = std::max(u.limit, pos + 1u);
     };
-    for (unsigned i = 0; i < n; ++i) grow(used[0], recs[i].source), grow(used[1], recs[i].tag), grow(used[2], recs[i].item);
+    for (unsigned i = 0; i < n; ++i)
+      grow(used[0], names.source(i)), grow(used[1], names.tag(i)), grow(used[2], names.item(i));
     for (Used& u : used) u.seen.assign(u.limit + 1, 0);
-    for (unsigned i = 0; i < n; ++i) used[0].mark(recs[i].source), used[1].mark(recs[i].tag), used[2].mark(recs[i].item);
+    for (unsigned i = 0; i < n; ++i)
+      used[0].mark(names.source(i)), used[1].mark(names.tag(i)), used[2].mark(names.item(i));
     Ranks src, tag, item;
-    rankField(&used[0], [&](uint16_t p) { return reinterpret_cast<const vxchar*>(doc->m_sources.getByIndex(p, nullptr)); },
+    rankField(&used[0], [&](uint32_t p) { return reinterpret_cast<const vxchar*>(doc->m_sources.getByIndex(p, nullptr)); },
               &src);
-    rankField(&used[1], [&](uint16_t p) { return doc->nameIn(doc->m_tags, p); }, &tag);
-    rankField(&used[2], [&](uint16_t p) { return doc->nameIn(doc->m_items, p); }, &item);
+    rankField(&used[1], [&](uint32_t p) { return doc->nameIn(doc->m_tags, p); }, &tag);
+    rankField(&used[2], [&](uint32_t p) { return doc->nameIn(doc->m_items, p); }, &item);
+    const unsigned itemShift = 2, tagShift = itemShift + bitsFor(item.count), srcShift = tagShift + bitsFor(tag.count);
+    if (srcShift + bitsFor(src.count) > 64) return false;
     vx_vector<Entry> entries(n), tmp(n);
     vx_vector<Window> windows(n);
     unsigned poolUnits = 0;
@@ -589,7 +627,8 @@ struct cXmlRecOrder {
       const bool converted = r->value != cXml::kNoValue && (r->value & cXml::kConvBit);
       const unsigned char* number = converted ? doc->convertedAt(r) : nullptr;
       const uint64_t kind = number ? (number[0] == VX_TYPE_INT ? 0 : 1) : 2;
-      entries[i] = {uint64_t(src[r->source]) << 34 | uint64_t(tag[r->tag]) << 18 | uint64_t(item[r->item]) << 2 | kind,
+      entries[i] = {uint64_t(src[names.source(i)]) << srcShift | uint64_t(tag[names.tag(i)]) << tagShift |
+                        uint64_t(item[names.item(i)]) << itemShift | kind,
                     i};
       // The value text straight from the pool (what valueText reads).
       const vxchar* t = converted || r->value == cXml::kNoValue || (r->value & cXml::kPosMask) >= poolUnits
@@ -614,16 +653,18 @@ struct cXmlRecOrder {
       }
       i = j;
     }
-    for (unsigned i = 0; i < n; ++i) idx[i] = static_cast<uint16_t>(entries[i].idx);
+    for (unsigned i = 0; i < n; ++i) idx[i] = static_cast<Index>(entries[i].idx);
+    return true;
   }
 };
 
 int CmpSortXlmRecW(const cXml* doc, const void* a, const void* b) {
-  const VX_XML_REC* x = doc->rec(*static_cast<const uint16_t*>(a));
-  const VX_XML_REC* y = doc->rec(*static_cast<const uint16_t*>(b));
-  int c = cmpI(doc->getXmlName(*static_cast<const uint16_t*>(a)), doc->getXmlName(*static_cast<const uint16_t*>(b)));
-  if (!c) c = cmpI(doc->nameIn(doc->m_tags, x->tag), doc->nameIn(doc->m_tags, y->tag));
-  if (!c) c = cmpI(doc->nameIn(doc->m_items, x->item), doc->nameIn(doc->m_items, y->item));
+  const unsigned i = doc->entryAt(a), j = doc->entryAt(b);
+  const VX_XML_REC* x = doc->rec(i);
+  const VX_XML_REC* y = doc->rec(j);
+  int c = cmpI(doc->getXmlName(int(i)), doc->getXmlName(int(j)));
+  if (!c) c = cmpI(doc->nameIn(doc->m_tags, doc->tagOf(i)), doc->nameIn(doc->m_tags, doc->tagOf(j)));
+  if (!c) c = cmpI(doc->nameIn(doc->m_items, doc->itemOf(i)), doc->nameIn(doc->m_items, doc->itemOf(j)));
   return c ? c : cXmlRecOrder::values(doc, x, y);
 }
 
@@ -632,10 +673,31 @@ int CmpSearchXlmRecW(const void* key, const void* entry) {
   return g_current ? CmpSearchXlmRecExW(const_cast<cXml*>(g_current), key, entry) : 0;
 }
 
+namespace {
+
+template <class Index>
+int sortInto(const cXml* doc, Index* idx, unsigned n) {
+  if (n && !idx) return 0;
+  for (unsigned i = 0; i < n; ++i) idx[i] = static_cast<Index>(i);
+  try {
+    return cXmlRecOrder::sort(doc, idx, n) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
 int cXml::sort() {
   g_current = this;
   m_sorted = 0;
   unsigned n = m_recs.getCount();
+  if (m_wide) {
+    m_sortWide.erase();
+    if (!sortInto(this, reinterpret_cast<uint32_t*>(n ? m_sortWide.addEx(n) : nullptr), n)) return 0;
+    m_sorted = 1;
+    return 1;
+  }
   uint16_t* idx = nullptr;
   if (m_sortIndex.isOwner()) {
     m_sortIndex.erase();
@@ -643,13 +705,7 @@ int cXml::sort() {
   } else if (m_sortIndex.getCount() == n) {
     idx = reinterpret_cast<uint16_t*>(m_sortIndex.getAll(nullptr));  // a view of the block: sorted in place
   }
-  if (n && !idx) return 0;
-  for (unsigned i = 0; i < n; ++i) idx[i] = static_cast<uint16_t>(i);
-  try {
-    cXmlRecOrder::sort(this, idx, n);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  if (!sortInto(this, idx, n)) return 0;
   m_sorted = 1;
   return 1;
 }
@@ -659,10 +715,11 @@ int cXml::sort() {
 // units, a real in 4, a text as another counted string).
 int CmpSearchXlmRecExW(void* context, const void* key, const void* entry) {
   const cXml* doc = static_cast<const cXml*>(context);
-  unsigned i = *static_cast<const uint16_t*>(entry);
+  unsigned i = doc->entryAt(entry);
   const VX_XML_REC* r = doc->rec(i);
   const vxchar* k = static_cast<const vxchar*>(key);
-  const vxchar* names[3] = {doc->getXmlName(i), doc->nameIn(doc->m_tags, r->tag), doc->nameIn(doc->m_items, r->item)};
+  const vxchar* names[3] = {doc->getXmlName(int(i)), doc->nameIn(doc->m_tags, doc->tagOf(i)),
+                            doc->nameIn(doc->m_items, doc->itemOf(i))};
   for (const vxchar* name : names) {
     uint16_t count = readUnit(k);
     if (!count) return 0;
@@ -712,7 +769,8 @@ bool packValue(vxchar* key, unsigned* n, const VX_VARIANT* v) {
 }  // namespace
 
 int cXml::findInd(const vxchar* source, const vxchar* tag, const vxchar* item, const VX_VARIANT* value) const {
-  if (!m_sorted || m_sortIndex.getCount() != m_recs.getCount() || !source || !tag) return -1;
+  const cMemStruct& index = sortIndex();
+  if (!m_sorted || index.getCount() != m_recs.getCount() || !source || !tag) return -1;
   vxchar key[4 * (kMaxKeyString + 2) + 2];
   unsigned n = 0;
   if (!packString(key, &n, source) || !packString(key, &n, tag)) return -1;
@@ -722,9 +780,9 @@ int cXml::findInd(const vxchar* source, const vxchar* tag, const vxchar* item, c
   if (!withValue) key[n++] = 0;
   bool found = false;
   g_current = this;
-  unsigned at = m_sortIndex.BSearchFirstEx(CmpSearchXlmRecExW, const_cast<cXml*>(this), key, &found);
+  unsigned at = index.BSearchFirstEx(CmpSearchXlmRecExW, const_cast<cXml*>(this), key, &found);
   if (!found) return -1;
-  return *reinterpret_cast<const uint16_t*>(m_sortIndex.getByIndex(at, nullptr));
+  return static_cast<int>(entryAt(index.getByIndex(at, nullptr)));
 }
 
 int cXml::findIndFirst(const vxchar* source, const vxchar* tag, const vxchar* item, const VX_VARIANT* value) const {
@@ -757,6 +815,7 @@ int cXml::moveToOneBlock() {
 vxulong cXml::computeCrc() const {
   cCrc32 crc(0);
   m_recs.addCrc(&crc);
+  if (m_wide) m_links.addCrc(&crc);
   m_tags.m_poolW.addCrc(&crc);
   m_items.m_poolW.addCrc(&crc);
   return m_values.addCrc(&crc);

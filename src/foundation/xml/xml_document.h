@@ -10,6 +10,9 @@
 #include "foundation/vx_types.h"
 
 // One record; its in-memory layout is the image layout (little-endian hosts).
+// Its 16-bit names and links hold a document of up to 65,535 records with
+// name pools of 64 Ki units, all an image can hold; a larger document keeps
+// its names and links in a 32-bit side table instead (see cXml::isWide).
 struct VX_XML_REC {
   vxulong value;     // bits 0-29 position, bit 30 converted, bit 31 last record
   uint16_t source;   // position in the source-name pool
@@ -45,6 +48,10 @@ class cXml {
   static const vxulong kConvBit = 0x40000000u;
   static const vxulong kPosMask = 0x3FFFFFFFu;
   static const uint16_t kNone = 0xFFFF;
+  // "None" in the 32-bit names and links of a wide document.
+  static const uint32_t kNoLink = 0xFFFFFFFFu;
+  // Record indexes stay non-negative ints.
+  static const unsigned kMaxRecords = 0x7FFFFFFFu;
   static const unsigned kHeaderSize = 104;
   static const unsigned kSections = 9;
 
@@ -98,6 +105,10 @@ class cXml {
 
   unsigned getRecordsNumber() const { return m_recs.getCount(); }
   const VX_XML_REC* getRec(int i) const;
+  // A document beyond what 16-bit record indexes and name positions hold:
+  // it is parsed, sorted and searched as any other, but has no image (store
+  // refuses it), as the image format keeps 16-bit records.
+  bool isWide() const { return m_wide; }
 
   vxlong m_lastTop;
   vxulong m_ownerStamp;
@@ -111,8 +122,27 @@ class cXml {
   friend struct cXmlRecOrder;
   friend int CmpSortXlmRecW(const cXml* doc, const void* a, const void* b);
   friend int CmpSearchXlmRecExW(void* doc, const void* key, const void* entry);
+  // The names and links of a record of a wide document (kNoLink for none).
+  struct Links {
+    uint32_t source, tag, item, parent, child, sibling;
+  };
   VX_XML_REC* rec(unsigned i) const { return reinterpret_cast<VX_XML_REC*>(m_recs.getByIndex(i, nullptr)); }
-  const vxchar* nameIn(const cIndStr& index, uint16_t pos) const;
+  Links* links(unsigned i) const { return reinterpret_cast<Links*>(m_links.getByIndex(i, nullptr)); }
+  static uint32_t wideOf(uint16_t v) { return v == kNone ? kNoLink : v; }
+  uint32_t sourceOf(unsigned i) const { return m_wide ? links(i)->source : rec(i)->source; }
+  uint32_t tagOf(unsigned i) const { return m_wide ? links(i)->tag : wideOf(rec(i)->tag); }
+  uint32_t itemOf(unsigned i) const { return m_wide ? links(i)->item : wideOf(rec(i)->item); }
+  uint32_t parentOf(unsigned i) const { return m_wide ? links(i)->parent : wideOf(rec(i)->parent); }
+  uint32_t childOf(unsigned i) const { return m_wide ? links(i)->child : wideOf(rec(i)->child); }
+  uint32_t siblingOf(unsigned i) const { return m_wide ? links(i)->sibling : wideOf(rec(i)->sibling); }
+  // The sort-index entry at p (16 or 32 bits, as the document is).
+  unsigned entryAt(const void* p) const {
+    return m_wide ? *static_cast<const uint32_t*>(p) : *static_cast<const uint16_t*>(p);
+  }
+  const cMemStruct& sortIndex() const { return m_wide ? m_sortWide : m_sortIndex; }
+  // Moves every record's names and links into the side table; 0 without memory.
+  int widen();
+  const vxchar* nameIn(const cIndStr& index, uint32_t pos) const;
   const vxchar* valueText(const VX_XML_REC* r) const;
   const unsigned char* convertedAt(const VX_XML_REC* r) const;
   cMemStruct* section(unsigned k);
@@ -136,6 +166,9 @@ class cXml {
   cMemStruct m_sortIndex;
   cMemStruct m_convValues;
   cMemStruct m_block;
+  bool m_wide = false;
+  cMemStruct m_links;     // Links per record, while wide
+  cMemStruct m_sortWide;  // the 32-bit sort index, while wide
 };
 
 // Order of two sort-index entries of doc: source, tag, attribute, value.

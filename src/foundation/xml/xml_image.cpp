@@ -118,6 +118,8 @@ int cXml::storeImage(vx_vector<unsigned char>* out) const {
 }
 
 int cXml::storeImageInto(vx_vector<unsigned char>* out) const {
+  // The image keeps 16-bit records: a wide document has no image.
+  if (m_wide) return 0;
   out->assign(kHeaderSize, 0);
   VX_FILE_SECTION s[kSections];
   for (unsigned k = 0; k < kSections; ++k) {
@@ -139,6 +141,10 @@ int cXml::store(const vxchar* path) {
 
 int cXml::storeFile(const vxchar* path) {
   cBinaryFile f;
+  if (m_wide) {
+    trace("xml document of %u records has no image", m_recs.getCount());
+    return 0;
+  }
   if (!path || !f.createW(path, true)) return 0;
   unsigned char h[kHeaderSize] = {};
   VX_FILE_SECTION s[kSections] = {};

@@ -137,21 +137,21 @@ bool sameUnits(const vxchar* a, const vxchar* b, unsigned n) {
 // a collision just asks the index again.
 class NameCache {
  public:
-  bool find(const vxchar* s, unsigned len, uint16_t* pos) const {
+  bool find(const vxchar* s, unsigned len, uint32_t* pos) const {
     const Slot& slot = m_slots[slotOf(s, len)];
     if (!slot.text || slot.length != len || !sameUnits(slot.text, s, len)) return false;
     *pos = slot.pos;
     return true;
   }
-  void keep(const vxchar* s, unsigned len, uint16_t pos) {
-    m_slots[slotOf(s, len)] = {s, static_cast<uint16_t>(len), pos};
+  void keep(const vxchar* s, unsigned len, uint32_t pos) {
+    m_slots[slotOf(s, len)] = {s, len, pos};
   }
 
  private:
   struct Slot {
     const vxchar* text;
-    uint16_t length;
-    uint16_t pos;
+    uint32_t length;
+    uint32_t pos;
   };
   static const unsigned kSlots = 256;
   // The length, both ends and the middle: independent products, so the
@@ -184,12 +184,13 @@ class cXmlParser {
   bool skipPast(const char16_t* end);
   enum Markup { kNoMarkup, kSkipped, kBroken };
   Markup skipMarkup();
-  bool intern(cIndStr& index, NameCache& cache, const vxchar* from, const vxchar* to, uint16_t* pos);
+  bool intern(cIndStr& index, NameCache& cache, const vxchar* from, const vxchar* to, uint32_t* pos);
   bool poolValue(const vxchar* from, const vxchar* to, vxulong* pos);
   bool makeValueRoom(unsigned n);
   void countValues();
   VX_XML_REC* records() const;
-  bool addRec(uint16_t tag, uint16_t item, vxulong value, bool firstOfElement);
+  bool addRec(uint32_t tag, uint32_t item, vxulong value, bool firstOfElement);
+  bool addWideRec(uint32_t tag, uint32_t item, bool firstOfElement, unsigned idx);
   bool onTagNameBlank();
   bool onTagNameEnd(bool empty);
   bool onEquals();
@@ -212,9 +213,9 @@ class cXmlParser {
   long m_cur = -1;
   long m_prev = -1;
   long m_elemFirst = -1;
-  uint16_t m_source = 0;
-  uint16_t m_tag = cXml::kNone;
-  uint16_t m_item = cXml::kNone;
+  uint32_t m_source = 0;
+  uint32_t m_tag = cXml::kNoLink;
+  uint32_t m_item = cXml::kNoLink;
   bool m_firstAttr = true;
   // The value or text run since m_start holds an '&' or a '\' (or markup).
   bool m_decode = false;
@@ -242,9 +243,10 @@ int cXmlParser::run(const vxchar* source) {
   unsigned pos = 0;
   unsigned len = cStrProc::GetStrLengthU(source);
   if (!m_doc->m_sources.add(len + 1, &pos, source)) return 0;
-  // Records keep 16-bit name positions: a pool beyond that cannot be linked.
-  if (pos >= cXml::kNone) return 0;
-  m_source = static_cast<uint16_t>(pos);
+  // Records keep 16-bit name positions: a pool beyond that makes the
+  // document wide.
+  if (pos >= cXml::kNone && !m_doc->widen()) return 0;
+  m_source = pos;
   if (*m_p == 0xFEFF) ++m_p;
   while (*m_p)
     if (!step()) return 0;
@@ -364,16 +366,16 @@ cXmlParser::Markup cXmlParser::skipMarkup() {
   return kNoMarkup;
 }
 
-bool cXmlParser::intern(cIndStr& index, NameCache& cache, const vxchar* from, const vxchar* to, uint16_t* pos) {
+bool cXmlParser::intern(cIndStr& index, NameCache& cache, const vxchar* from, const vxchar* to, uint32_t* pos) {
   unsigned len = static_cast<unsigned>(to - from);
   if (len > kMaxName) {
-    *pos = cXml::kNone;
+    *pos = cXml::kNoLink;
     return true;
   }
   if (cache.find(from, len, pos)) return true;
   int at = index.addSortedStrW(from, len, 0);
-  if (at < 0 || at >= cXml::kNone) return false;
-  *pos = static_cast<uint16_t>(at);
+  if (at < 0 || (at >= cXml::kNone && !m_doc->widen())) return false;
+  *pos = static_cast<uint32_t>(at);
   cache.keep(from, len, *pos);
   return true;
 }
@@ -424,15 +426,33 @@ VX_XML_REC* cXmlParser::records() const {
   return reinterpret_cast<VX_XML_REC*>(recs.getFree()) - recs.getCount();
 }
 
-bool cXmlParser::addRec(uint16_t tag, uint16_t item, vxulong value, bool firstOfElement) {
+bool cXmlParser::addRec(uint32_t tag, uint32_t item, vxulong value, bool firstOfElement) {
   cMemStruct& recs = m_doc->m_recs;
   unsigned idx = recs.getCount();
-  if (idx >= cXml::kNone) return false;
+  if (idx >= cXml::kMaxRecords) return false;
+  // Index 0xFFFF would read as "none" in a record: from there on the names
+  // and links go to the side table.
+  if (idx >= cXml::kNone && !m_doc->widen()) return false;
+  if (m_doc->m_wide) {
+    if (!addWideRec(tag, item, firstOfElement, idx)) return false;
+  }
   reserve(recs, 1);
   VX_XML_REC* r = reinterpret_cast<VX_XML_REC*>(recs.addOne(nullptr, nullptr));
   if (!r) return false;
-  *r = {value,       m_source,    tag,        item, static_cast<uint16_t>(m_cur < 0 ? cXml::kNone : m_cur),
-        cXml::kNone, cXml::kNone, 0xFFFFFFFFu};
+  if (m_doc->m_wide) {
+    *r = {value, cXml::kNone, cXml::kNone, cXml::kNone, cXml::kNone, cXml::kNone, cXml::kNone, 0xFFFFFFFFu};
+    if (!firstOfElement) r[-1].value &= ~cXml::kLastBit;
+    if (m_cur < 0) m_doc->m_lastTop = static_cast<vxlong>(idx);
+    return true;
+  }
+  *r = {value,
+        static_cast<uint16_t>(m_source),
+        static_cast<uint16_t>(tag == cXml::kNoLink ? cXml::kNone : tag),
+        static_cast<uint16_t>(item == cXml::kNoLink ? cXml::kNone : item),
+        static_cast<uint16_t>(m_cur < 0 ? cXml::kNone : m_cur),
+        cXml::kNone,
+        cXml::kNone,
+        0xFFFFFFFFu};
   VX_XML_REC* all = r - idx;
   uint16_t link = static_cast<uint16_t>(idx);
   if (m_cur >= 0 && all[m_cur].child == cXml::kNone) all[m_cur].child = link;
@@ -446,6 +466,23 @@ bool cXmlParser::addRec(uint16_t tag, uint16_t item, vxulong value, bool firstOf
     if (m_doc->m_lastTop >= 0 && all[m_doc->m_lastTop].sibling == cXml::kNone) all[m_doc->m_lastTop].sibling = link;
     m_doc->m_lastTop = static_cast<vxlong>(idx);
   }
+  return true;
+}
+
+// The names and links of record idx of a wide document, linked as addRec
+// links the records of a narrow one; added before the record itself.
+bool cXmlParser::addWideRec(uint32_t tag, uint32_t item, bool firstOfElement, unsigned idx) {
+  cMemStruct& table = m_doc->m_links;
+  if (table.getCount() != idx) return false;
+  reserve(table, 1);
+  cXml::Links* l = reinterpret_cast<cXml::Links*>(table.addOne(nullptr, nullptr));
+  if (!l) return false;
+  *l = {m_source, tag, item, m_cur < 0 ? cXml::kNoLink : static_cast<uint32_t>(m_cur), cXml::kNoLink, cXml::kNoLink};
+  cXml::Links* all = l - idx;
+  if (m_cur >= 0 && all[m_cur].child == cXml::kNoLink) all[m_cur].child = idx;
+  if (firstOfElement && m_prev >= 0 && all[m_prev].sibling == cXml::kNoLink) all[m_prev].sibling = idx;
+  const vxlong top = m_doc->m_lastTop;
+  if (m_cur < 0 && top >= 0 && all[top].sibling == cXml::kNoLink) all[top].sibling = idx;
   return true;
 }
 
@@ -480,7 +517,7 @@ bool cXmlParser::onTagNameEnd(bool empty) {
     return false;
   }
   long idx = m_doc->m_recs.getCount();
-  if (!addRec(m_tag, cXml::kNone, cXml::kNoValue, true)) return false;
+  if (!addRec(m_tag, cXml::kNoLink, cXml::kNoValue, true)) return false;
   m_state = kContent;
   if (!empty) return openElement(idx);
   m_prev = idx;
@@ -541,8 +578,8 @@ bool cXmlParser::onCloseTag() {
   m_open.pop_back();
   m_p = q + 1;
   m_prev = m_cur;
-  uint16_t parent = records()[m_cur].parent;
-  m_cur = parent == cXml::kNone ? -1 : parent;
+  const uint32_t parent = m_doc->parentOf(static_cast<unsigned>(m_cur));
+  m_cur = parent == cXml::kNoLink ? -1 : static_cast<long>(parent);
   return true;
 }
 
@@ -572,6 +609,7 @@ int cXml::addFromText(const vxchar* text, const vxchar* source, int* line) {
   if (!text || m_block.getCount()) return 0;
   m_sorted = 0;
   m_sortIndex.erase();
+  m_sortWide.erase();
   // Running out of memory ends the parse as a syntax error does.
   return VxFailOnNoMemory("parse xml", [&] {
     cXmlParser parser(this, text, line);

@@ -126,7 +126,8 @@ void RoundVertGradient(VIEWPORT* vp, int x1, int y1, int x2, int y2, int r, unsi
   if (!IsValidViewport(vp)) return;
   if (c1 == c2) return RoundRectangle(vp, x1, y1, x2, y2, r, c1);
   if (x1 == x2) return;
-  if (x1 > x2) std::swap(x1, x2), std::swap(c1, c2);
+  // Both pairs sorted; c1 stays at the smaller x whichever corner came first.
+  if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   if (TooSmall(vp, x1, y1, x2, y2)) return;
   RoundGradient(vp, x1, y1, x2, y2, r, Device(vp, c1), Device(vp, c2), false, false, 0, 0);

@@ -17,6 +17,7 @@
 #include "mapdata/enumerators/cell_object.h"
 #include "mapdata/document/map_document.h"
 #include "platform/file_attr.h"
+#include "resources/resource_catalog.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ VX_MAP_RECORD* VxMapCatalog::newRecord(int* index) {
 // Where a newly included record goes: -1 when a record of the same map with
 // the same or a higher version exists, else the last removed slot or a new
 // one. A replaced record keeps its place until completion drops it.
-int VxMapCatalog::placeRecord(const VX_MAP_RECORD& r) {
+int VxMapCatalog::placeRecord(const VX_MAP_RECORD& r, const vxchar* path) {
   const int64_t version = versionWord(r);
   int removed = -1;
   for (uint32_t i = 0; i < m_records.getCount(); ++i) {
@@ -82,7 +83,10 @@ int VxMapCatalog::placeRecord(const VX_MAP_RECORD& r) {
       continue;
     }
     if (old->uniqueId != r.uniqueId || r.uniqueId == kNone) continue;
-    if (versionWord(*old) >= version) return -1;
+    const vxchar* oldPath = GetPathString(old->path);
+    const bool keepOld = versionWord(*old) >= version;
+    VxTraceSharedId(oldPath, path, r.uniqueId, keepOld ? path : oldPath);
+    if (keepOld) return -1;
     old->uniqueId = kNone;
   }
   if (removed >= 0) {
@@ -125,7 +129,7 @@ int VxMapCatalog::IncludeMap(const vxchar* path, int force) {
     r.maxScale = wordOf(&map, VX_PROP_MAX_SCALE);
     r.mainScale = wordOf(&map, VX_PROP_MAIN_SCALE);
     r.issueDate = addString(textOf(&map, 33), r.codePage);
-    const int at = placeRecord(r);
+    const int at = placeRecord(r, path);
     if (at < 0) return -1;
     VX_MAP_RECORD* placed = GetRecord(uint32_t(at));
     placed->path = addPath(path, uint32_t(at));
@@ -257,9 +261,8 @@ int VxMapCatalog::CompleteAtlas(int loadCoverage) {
   });
 }
 
-// The country is the map's own, else its region map's; the street-name
-// parameter of that country needs the resource catalog, which the catalog
-// does not reach yet, so 0x2000 stays clear.
+// The country is the map's own, else its region map's; that country's
+// resource parameter says whether street searches give a second name.
 void VxMapCatalog::setCountry(uint32_t map) {
   VX_MAP_RECORD* r = GetRecord(map);
   const char* country = textOf(r->collection, 36);
@@ -267,6 +270,10 @@ void VxMapCatalog::setCountry(uint32_t map) {
   if (!country && parent && parent->collection) country = textOf(parent->collection, 36);
   r->country = country ? addString(country, wordOf(r->collection, VX_PROP_CODE_PAGE)) : 0;
   if (r->country == VX_NO_STRING) r->country = 0;
+  unsigned int longNames = 0;
+  const vxchar* topic = r->country ? GetPoolString(r->country) : nullptr;
+  if (m_resources && topic && topic[0]) m_resources->GetParam(topic, u"LongStreetBarName", 0u, 0u, 1u, &longNames);
+  r->flags = longNames ? r->flags | VX_MAP_LONG_STREET_NAME : r->flags & ~VX_MAP_LONG_STREET_NAME;
 }
 
 int VxMapCatalog::lookupChild(const char* name) {

@@ -111,6 +111,10 @@ uint32_t VxMapCatalog::OpenAtlas() {
     return 0;
   }
   if (result == -1) return 0xFFFFFFFF;
+  // The side files of the user's POI, signs and cameras belong to the atlas
+  // opened: their searches are made again for it.
+  ResetEnvironment();
+  InitEnvironment();
   notify([](VxMapCatalogNotifier* n) { n->CatalogOpened(); });
   return uint32_t(result);
 }

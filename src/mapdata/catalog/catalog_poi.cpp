@@ -12,6 +12,7 @@
 #include "mapdata/catalog/cells_set.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/catalog/search_index.h"
+#include "mapdata/catalog/work_space_link.h"
 #include "mapdata/document/map_document.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
@@ -392,7 +393,10 @@ int VxMapCatalog::InitSearchByTextEx(VX_MAP_PROPERTY p, VxSearch* search) {
 }
 
 void VxMapCatalog::InitEnvironment() {
-  if (!m_document || !m_resources) return;
+  if (!m_document) return;
+  const VxCatalogWorkSpace* link = VxGetCatalogWorkSpace();
+  if (!m_resources && m_workSpace && link) m_resources = link->GetResources(m_workSpace);
+  if (!m_resources) return;
   for (VX_MAP_PROPERTY p : {kUserPoi, kUserSigns, kUserCams}) {
     VxSearch*& s = m_sideSearch[p - kUserPoi];
     if (s) continue;

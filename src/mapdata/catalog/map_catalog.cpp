@@ -16,6 +16,7 @@
 #include "mapdata/document/map_document.h"
 #include "mapdata/enumerators/catalog_link.h"
 #include "mapdata/resources/loaded_cells.h"
+#include "mapdata/catalog/work_space_link.h"
 #include "mapdata/road_graph/road_graph_cache.h"
 
 namespace {
@@ -41,7 +42,20 @@ cFrame VxEmptyGeoFrame() { return cFrame(0x7FFFFFFF, 0x7FFFFFFF, int32_t(0x80000
 VxMapCatalog::VxMapCatalog(VxWorkSpace* ws)
     : m_workSpace(ws), m_records(sizeof(VX_MAP_RECORD), 100), m_paths(256, 512), m_coverage(1, 2048),
       m_strings(2, 256), m_atlasFrame(VxEmptyGeoFrame()), m_availableMemory(kNone) {
+  // The road-graph cache's limit comes from the memory the work space
+  // measured at start; 0 (or no work space) counts as not measured.
+  const VxCatalogWorkSpace* link = VxGetCatalogWorkSpace();
+  if (ws && link) {
+    m_resources = link->GetResources(ws);
+    const uint32_t measured = link->GetAvailableMemoryOnStart(ws);
+    if (measured) m_availableMemory = measured;
+  }
   InitValues();
+}
+
+const vxchar* VxMapCatalog::GetLogFolder() const {
+  const VxCatalogWorkSpace* link = VxGetCatalogWorkSpace();
+  return m_workSpace && link ? link->GetLogFolder(m_workSpace) : nullptr;
 }
 
 void VxMapCatalog::InitValues() {
@@ -126,10 +140,18 @@ void VxMapCatalog::NotifyResetMemory() {
   notify([](VxMapCatalogNotifier* n) { n->ResetMemory(); });
 }
 
-void VxTraceCorruptedMap(const vxchar* path) {
-  char narrow[512];
-  wide2str(1251, path ? path : u"", -1, narrow, sizeof narrow);
-  trace("Map '%s' corrupted, not loaded.", narrow);
+namespace {
+struct NarrowPath {
+  explicit NarrowPath(const vxchar* path) { wide2str(1251, path ? path : u"", -1, text, sizeof text); }
+  char text[512];
+};
+}  // namespace
+
+void VxTraceCorruptedMap(const vxchar* path) { trace("Map '%s' corrupted, not loaded.", NarrowPath(path).text); }
+
+void VxTraceSharedId(const vxchar* a, const vxchar* b, uint32_t id, const vxchar* left) {
+  trace("Maps '%s' and '%s' share the unique id %u; '%s' is left out.", NarrowPath(a).text, NarrowPath(b).text,
+        unsigned(id), NarrowPath(left).text);
 }
 
 void VxMapCatalog::markCorrupted(VX_MAP_RECORD* r) {

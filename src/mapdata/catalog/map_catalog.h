@@ -93,6 +93,8 @@ class VxMapCatalog : public VxOwnNewDelete {
   void InitValues();
   void Initialize(VxDocument* doc) { m_document = doc; }
   VxDocument* GetDocument() const { return m_document; }
+  // The work space's log folder; null without a work space.
+  const vxchar* GetLogFolder() const;
 
   // Atlas file.
   int StoreAtlas();
@@ -272,7 +274,8 @@ class VxMapCatalog : public VxOwnNewDelete {
   int InitSearchByText(VX_MAP_PROPERTY p, VxSearch* search);
   // The same through a binary cache stamped with the text file's time.
   int InitSearchByTextEx(VX_MAP_PROPERTY p, VxSearch* search);
-  // The side-file indexes, made when missing; they need the resource catalog.
+  // The side-file indexes, made when missing; they need the resource
+  // catalog, taken from the work space when not yet known.
   void InitEnvironment();
   void ResetEnvironment();
   void SetResources(VxResources* r) { m_resources = r; }
@@ -322,7 +325,7 @@ class VxMapCatalog : public VxOwnNewDelete {
   bool completeRecord(uint32_t map, int loadCoverage);
   void linkChildren(uint32_t map);
   void setCountry(uint32_t map);
-  int placeRecord(const VX_MAP_RECORD& r);
+  int placeRecord(const VX_MAP_RECORD& r, const vxchar* path);
   int lookupChild(const char* name);
   void widenAtlasFrame(const cFrame& f);
   uint32_t headerFlags();
@@ -361,3 +364,6 @@ class VxMapCatalog : public VxOwnNewDelete {
 cFrame VxEmptyGeoFrame();
 // The trace line of a map file that does not load.
 void VxTraceCorruptedMap(const vxchar* path);
+// The trace line of two map files with one unique id, only one of which
+// stays in the atlas.
+void VxTraceSharedId(const vxchar* a, const vxchar* b, uint32_t id, const vxchar* left);

@@ -158,11 +158,20 @@ int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, con
     for (uint32_t i = 0; i < count; ++i) out[i] = at(i);
     return 1;
   }
-  // Room for every point at once: the thinning then appends without growing.
-  if (kind != kTiltedZ && !m_points.expand(count, nullptr)) return 0;
+  // Room for every point at once: the flat and tilted thinning writes the
+  // points it keeps straight into it; with heights they go through the
+  // level splits.
+  _tag_POINT3* room = nullptr;
+  uint32_t kept = 0;
+  if (kind != kTiltedZ && !(room = reinterpret_cast<_tag_POINT3*>(m_points.expand(count, nullptr)))) return 0;
+  const auto keep = [&](const _tag_POINT3& p, bool end) {
+    if (!room) return Add3DPoint(p, end);
+    room[kept++] = p;
+    return 1;
+  };
   _tag_POINT3 last = at(0), pending = {0, 0, 0};
   bool hasPending = false, jump = false;
-  if (!Keep(kind, last, false)) return 0;
+  if (!keep(last, false)) return 0;
   for (uint32_t i = 1; i + 1 < count; ++i) {
     const _tag_POINT3 p = at(i);
     const int64_t dx = std::llabs(int64_t(p.x) - last.x), dy = std::llabs(int64_t(p.y) - last.y);
@@ -180,8 +189,8 @@ int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, con
       hasPending = true;
       continue;
     }
-    if (step == 2 && hasPending && !Keep(kind, pending, false)) return 0;
-    if (!Keep(kind, p, false)) return 0;
+    if (step == 2 && hasPending && !keep(pending, false)) return 0;
+    if (!keep(p, false)) return 0;
     last = p;
     hasPending = false;
     jump = step == 2;
@@ -193,10 +202,12 @@ int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, con
       const tagSIZE g = BandGap(pending.y);
       reach = 2 * (int64_t(g.cx) + g.cy);
     }
-    if (std::llabs(int64_t(q.x) - last.x) + std::llabs(int64_t(q.y) - last.y) > reach && !Keep(kind, pending, false))
+    if (std::llabs(int64_t(q.x) - last.x) + std::llabs(int64_t(q.y) - last.y) > reach && !keep(pending, false))
       return 0;
   }
-  return Keep(kind, q, true);
+  if (!keep(q, true)) return 0;
+  if (room) m_points.add(kept, nullptr, nullptr);  // within the room: counts only
+  return 1;
 }
 
 int CCellClipper::Add3DPoint(const _tag_POINT3& p, bool end) {

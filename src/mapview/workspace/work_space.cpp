@@ -12,6 +12,7 @@
 #include "foundation/time/local_clock.h"
 #include "foundation/time/tick_clock.h"
 #include "graphics/text/font_library.h"
+#include "mapdata/catalog/work_space_link.h"
 #include "mapview/bmp_container.h"
 #include "mapview/location_store.h"
 #include "mapview/markers_store.h"
@@ -41,11 +42,22 @@ std::string inFolders(const VXString& first, const VXString& second) {
   return quoted(first.c_str()) + " and " + quoted(second.c_str());
 }
 
+// What the map catalog asks of the work space.
+const VxCatalogWorkSpace kCatalogLink = {
+    [](VxWorkSpace* ws) { return ws->GetResources(); },
+    [](VxWorkSpace* ws) {
+      unsigned int first = 0, second = 0;
+      ws->GetGetAvailableMemoryOnStart(first, second);
+      return uint32_t(first);
+    },
+    [](VxWorkSpace* ws) { return ws->GetLogFolder(); },
+};
 }  // namespace
 
 // Construction in the stated order; the language pack and the font library
 // come with Initialize.
 VxWorkSpace::VxWorkSpace() {
+  VxSetCatalogWorkSpace(&kCatalogLink);
   VxRegisterRoadComputer();
   const VxNeighbourFactories& make = VxGetNeighbourFactories();
   m_resources = new VxResources();

@@ -371,15 +371,21 @@ void LibShutdown() {
 
 namespace {
 // Both records on the new size and the view on them; false after tracing
-// the first failure.
+// the first failure. A record that fails keeps its old viewport; when the
+// common one fails, the map record, already on the new size, is put back on
+// the old one, so the two still match and the dialogs see its viewport.
 bool ReinitDevices(unsigned w, unsigned h) {
   VxStartupParts& parts = VxGetStartupParts();
+  unsigned oldW = 0, oldH = 0;
+  g_pMapDevRecord->GetSize(&oldW, &oldH);
   if (!parts.InitDevRecord(g_pMapDevRecord, g_pWorkSpace, w, h, g_diagonal, 0)) {
     g_pWorkSpace->TraceTimeS("%s", "Cannot initialize back device recoder");
     return false;
   }
   if (!parts.InitDevRecord(g_pCommonDevRecord, g_pWorkSpace, w, h, g_diagonal, 1)) {
     g_pWorkSpace->TraceTimeS("%s", "Cannot initialize buff device recoder");
+    parts.InitDevRecord(g_pMapDevRecord, g_pWorkSpace, oldW, oldH, g_diagonal, 0);
+    VxGetDialogGlobals().back_vp = g_pMapDevRecord->GetViewport();
     return false;
   }
   if (!g_pNaviView) return true;

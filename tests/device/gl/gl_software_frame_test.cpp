@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "device/frame_compare.h"
 #include "device/mesa_window.h"
 #include "device/gl/opengl_es.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/polygons/polygon_builder.h"
 #include "graphics/polygons/polygon_fill.h"
 #include "graphics/viewport/viewport.h"
-#include "support/png_file.h"
 
 namespace {
 constexpr int kWidth = 128, kHeight = 80;
@@ -25,18 +25,6 @@ struct Shape {
   std::vector<FLT_POINT> ring;  // screen pixels
   uint32_t colour;
 };
-
-// The device fills rings that run counter-clockwise on the screen.
-std::vector<FLT_POINT> CounterClockwise(std::vector<FLT_POINT> ring) {
-  double area = 0;
-  for (size_t i = 0; i < ring.size(); ++i) {
-    const FLT_POINT& a = ring[i];
-    const FLT_POINT& b = ring[(i + 1) % ring.size()];
-    area += double(a.x) * b.y - double(b.x) * a.y;
-  }
-  if (area > 0) std::reverse(ring.begin(), ring.end());
-  return ring;
-}
 
 // The area a straight wide line covers: its segment widened by half the
 // width to each side.
@@ -75,8 +63,10 @@ TEST(GlAndSoftwareFrames, TheSameSceneDiffersOnlyOnEdges) {
 
   const FLT_POINT lineA0{10, 66}, lineA1{118, 66}, lineB0{98, 10}, lineB1{120, 50};
   const std::vector<Shape> polygons = {
-      {CounterClockwise({{8, 8}, {40, 8}, {40, 40}, {8, 40}}), 0x000000FF},
-      {CounterClockwise({{50, 6}, {86, 10}, {70, 28}, {90, 50}, {54, 44}}), 0x0000FF00}};
+      // Rings come either way round, as the map's do: clockwise on the
+      // screen, then counter-clockwise.
+      {{{8, 8}, {40, 8}, {40, 40}, {8, 40}}, 0x000000FF},
+      {{{54, 44}, {90, 50}, {70, 28}, {86, 10}, {50, 6}}, 0x0000FF00}};
   std::vector<Shape> scene = polygons;
   scene.push_back({Band(lineA0, lineA1, 8), 0x0000FFFF});
   scene.push_back({Band(lineB0, lineB1, 6), 0x00FF0000});
@@ -106,32 +96,10 @@ TEST(GlAndSoftwareFrames, TheSameSceneDiffersOnlyOnEdges) {
   ASSERT_EQ(frameWidth, kWidth);
   const std::vector<uint32_t> soft = SoftwareFrame(scene);
 
-  std::vector<uint32_t> pair(size_t(2 * kWidth) * kHeight);
-  int differing = 0, offEdge = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const uint8_t* p = gl + (size_t(y) * kWidth + x) * 4;
-      const uint32_t glHost = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-      const uint32_t softHost = soft[size_t(y) * kWidth + x];
-      pair[size_t(y) * 2 * kWidth + x] = glHost;
-      pair[size_t(y) * 2 * kWidth + kWidth + x] = softHost;
-      bool same = true;  // on the software frame's five bits a channel
-      for (int shift : {16, 8, 0})
-        same &= std::abs(int((glHost >> shift) & 0xFF) / 8 - int((softHost >> shift) & 0xFF) / 8) <= 1;
-      if (same) continue;
-      ++differing;
-      bool edge = false;  // the software frame changes colour within one pixel
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int nx = std::clamp(x + dx, 0, kWidth - 1), ny = std::clamp(y + dy, 0, kHeight - 1);
-          edge |= soft[size_t(ny) * kWidth + nx] != softHost;
-        }
-      offEdge += !edge;
-    }
-  const std::string picture = vxtest::PicturePath("GlAndSoftwareFrames_OpenGLLeftSoftwareRight");
-  EXPECT_TRUE(vxtest::WritePng(picture, 2 * kWidth, kHeight, pair.data())) << picture;
-  EXPECT_EQ(offEdge, 0) << "pixels differing away from any edge; see " << picture;
-  EXPECT_LT(differing, kWidth * kHeight / 20) << "see " << picture;
+  const vxtest::FrameDifference d =
+      vxtest::CompareWithSoftware(gl, soft, kWidth, kHeight, "GlAndSoftwareFrames_OpenGLLeftSoftwareRight");
+  EXPECT_EQ(d.offEdge, 0) << "pixels differing away from any edge; see " << d.picture;
+  EXPECT_LT(d.differing, kWidth * kHeight / 20) << "see " << d.picture;
 
   device.reset();
   ANativeWindow_release(window);

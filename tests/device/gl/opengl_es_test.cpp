@@ -126,11 +126,15 @@ TEST_F(Device, UnkeptTexturesGoAtTheClearThatFinds768) {
 }
 
 TEST_F(Device, AQuadrangleIsTwoTrianglesAndATriangleOne) {
-  vxtest::RecordGl();
-  // Counter-clockwise on the screen, y down.
+  // Counter-clockwise on the screen (y down), then clockwise: the same two
+  // triangles, and the result says they were drawn.
   const tagPOINT quad[4] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
-  EXPECT_EQ(device->DrawColorPolygon(quad, 4, 0x000000FF), 0);
-  EXPECT_EQ(DrawnVertices(), 6);
+  const tagPOINT clockwise[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (const tagPOINT* ring : {quad, clockwise}) {
+    vxtest::RecordGl();
+    EXPECT_EQ(device->DrawColorPolygon(ring, 4, 0x000000FF), 1) << (ring == quad ? "counter-clockwise" : "clockwise");
+    EXPECT_EQ(DrawnVertices(), 6);
+  }
   vxtest::RecordGl();
   const tagPOINT triangle[3] = {{0, 0}, {0, 10}, {10, 10}};
   EXPECT_EQ(device->DrawColorPolygon(triangle, 3, 0x000000FF), 1);

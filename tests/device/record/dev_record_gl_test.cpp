@@ -5,11 +5,13 @@
 
 #include <memory>
 
+#include "device/frame_compare.h"
 #include "device/mesa_window.h"
 #include "device/record/dev_record.h"
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
 #include "graphics/bitmaps/bitmap.h"
+#include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/system_buffer.h"
 #include "graphics/viewport/viewport.h"
 
@@ -217,6 +219,48 @@ TEST_F(OpenGLRecord, AnAreaIsFilledWhicheverWayItsRingRuns) {
     EXPECT_EQ(Presented(20, 16)[0], 255) << (ring == counter ? "counter-clockwise" : "clockwise");
     EXPECT_EQ(vxtest::FramePixel(g_window, 50, 16)[0], 0);
   }
+}
+
+// Areas of several parts, none oriented first: an outline with a hole and
+// an island in it, and two overlapping squares; the OpenGL frame matches the
+// software record's even-odd fill away from the edges.
+TEST_F(OpenGLRecord, AreasWithHolesFillAsTheSoftwareRecordFills) {
+  const tagPOINT withHole[] = {{2, 2},   {30, 2},  {30, 30}, {2, 30},  // outline
+                               {8, 8},   {8, 24},  {24, 24}, {24, 8},  // hole, the other way round
+                               {12, 12}, {20, 12}, {16, 20}};          // island in the hole
+  const uint32_t holeSizes[] = {4, 4, 3};
+  const tagPOINT overlapping[] = {{34, 2}, {50, 2}, {50, 18}, {34, 18}, {44, 12}, {44, 30}, {62, 30}, {62, 12}};
+  const uint32_t overlapSizes[] = {4, 4};
+  VX_SIMPLE_POLYGON_DRAW_PARAMS areas[2];
+  areas[0].colour = 0x000000FF, areas[0].count = 11, areas[0].points = withHole;
+  areas[0].partCount = 3, areas[0].partSizes = holeSizes;
+  areas[1].colour = 0x0000FF00, areas[1].count = 8, areas[1].points = overlapping;
+  areas[1].partCount = 2, areas[1].partSizes = overlapSizes;
+  constexpr uint32_t kBack = 0x00303030;
+
+  VxDevRecord soft;
+  ASSERT_EQ(soft.Initialize(nullptr, kWidth, kHeight, 3.0, 0), 1);
+  soft.FillSurface(kBack);
+  StartFrame(kBack);
+  for (const auto& area : areas) {
+    soft.DrawSimpleArea(&area);
+    record->DrawSimpleArea(&area);
+  }
+  record->GetOpenGL().Swap();
+  int w = 0, h = 0;
+  const uint8_t* gl = VxHostWindow_Frame(g_window, &w, &h);
+  ASSERT_NE(gl, nullptr);
+  ASSERT_EQ(w, kWidth);
+  std::vector<uint32_t> softHost(size_t(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      softHost[size_t(y) * kWidth + x] = VxDeviceToHost(GetViewportLine(soft.GetViewport(), y)[x]);
+  const vxtest::FrameDifference d =
+      vxtest::CompareWithSoftware(gl, softHost, kWidth, kHeight, "OpenGLRecord_AreasWithHoles_OpenGLLeftSoftwareRight");
+  EXPECT_EQ(d.offEdge, 0) << "pixels differing away from any edge; see " << d.picture;
+  EXPECT_EQ(gl[(size_t(16) * kWidth + 16) * 4 + 0], 255) << "the island is filled";
+  EXPECT_EQ(gl[(size_t(10) * kWidth + 10) * 4 + 0], 0x30) << "the hole is empty";
+  EXPECT_EQ(gl[(size_t(15) * kWidth + 47) * 4 + 1], 0x30) << "the overlap is empty";
 }
 
 TEST_F(OpenGLRecord, TheScreenshotIsTopDownBlueGreenRed) {

@@ -13,6 +13,7 @@
 #include "graphics/bitmaps/bitmap.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
+#include "support/alloc_sweep.h"
 
 namespace {
 constexpr uint32_t kBack = 0x00000000, kInk = 0x0000F8F8;
@@ -78,6 +79,39 @@ TEST(Geometry, SizeAndOutputRectangle) {
   EXPECT_EQ(back.bottom, 20);
   record.RemoveOutputRect();
   EXPECT_EQ(record.GetOutputRect(nullptr).bottom, 30);
+}
+
+// A screen reset whose new viewport cannot be made keeps the record as it
+// was: the old viewport with its pixels and size, and the same density.
+TEST(Reset, AFailedResetKeepsTheOldViewport) {
+  std::unique_ptr<VxDevRecord> record;
+  VIEWPORT* old = nullptr;
+  int result = -1;
+  const vxtest::SweepResult sweep = vxtest::AllocSweep(
+      [&] {
+        record = SoftwareRecord(40, 30);
+        record->FillSurface(kInk);
+        old = record->GetViewport();
+      },
+      [&] { result = record->Initialize(nullptr, 80, 60, 4.0, 0); },
+      [&](const vxtest::SweepRun& run) {
+        unsigned w = 0, h = 0;
+        record->GetSize(&w, &h);
+        if (result == 1) {
+          EXPECT_EQ(w, 80u) << "at n=" << run.n;
+          EXPECT_EQ(h, 60u);
+          EXPECT_DOUBLE_EQ(record->GetPixelsPerMm(), 4.0);
+        } else {
+          ASSERT_EQ(record->GetViewport(), old) << "a failed reset at n=" << run.n << " dropped the viewport";
+          EXPECT_EQ(result, 0);
+          EXPECT_EQ(w, 40u);
+          EXPECT_EQ(h, 30u);
+          EXPECT_EQ(Pixel(*record, 39, 29), VxColorToDevice(kInk));
+          EXPECT_DOUBLE_EQ(record->GetPixelsPerMm(), 3.0);
+        }
+        record.reset();
+      });
+  EXPECT_GT(sweep.failing_runs, 0u);
 }
 
 TEST(Areas, ASimpleAreaIsFilledAndLeavesAntiAliasingOff) {

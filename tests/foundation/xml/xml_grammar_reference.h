@@ -109,7 +109,6 @@ class RefParser {
   }
 
   bool add(bool itemNone, const u16& item, bool hasValue, const u16& v, bool first) {
-    if (d_.recs.size() >= 0xFFFF) return false;
     const long idx = static_cast<long>(d_.recs.size());
     d_.recs.push_back({tagNone_, tag_, itemNone, item, hasValue, v, true, cur_, -1, -1});
     if (cur_ >= 0 && d_.recs[cur_].child < 0) d_.recs[cur_].child = idx;
@@ -303,8 +302,6 @@ inline std::string show(const u16& s) {
   return out;
 }
 
-inline long link(uint16_t v) { return v == cXml::kNone ? -1 : v; }
-
 inline bool same(const vxchar* got, const u16& want) { return got && u16(got) == want; }
 
 // The first difference between cXml's parse of text and the reference's, or
@@ -327,7 +324,7 @@ inline std::string difference(const u16& text) {
     const RefRec& w = want.recs[k];
     const VX_XML_REC* r = doc.getRec(i);
     const char* what = nullptr;
-    if (link(r->parent) != w.parent || link(r->child) != w.child || link(r->sibling) != w.sibling)
+    if (doc.getParentTagInd(i) != w.parent || doc.getChildTagInd(i) != w.child || doc.getNextTagInd(i) != w.sibling)
       what = "links";
     else if (((r->value & cXml::kLastBit) != 0) != w.last)
       what = "last-record bit";

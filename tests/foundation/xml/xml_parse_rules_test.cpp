@@ -94,14 +94,17 @@ TEST(XmlParseRules, LimitsOfNamesAndValues) {
   }
 }
 
-// Record indexes are 16-bit: the record that would take index 65535 fails the
-// parse, and the records before it stay.
-TEST(XmlParseRules, RecordLimit) {
+// A record's own fields hold 16-bit indexes: from index 65535 on, the
+// document keeps its links elsewhere, and a parse across that point (by an
+// element, an attribute run, a text or a closing tag) still follows the
+// grammar record for record.
+TEST(XmlParseRules, PastTheSixteenBitRecordIndexes) {
   u16 fits = u"<r>";
-  for (int k = 1; k < 65535; ++k) fits += u"<a/>";
-  expectSame(fits + u"</r>");
-  expectSame(fits + u"\n<a/></r>");
-  expectSame(fits + u"\n<a x=\"1\"/></r>");
+  for (int k = 1; k < 65533; ++k) fits += u"<a/>";
+  expectSame(fits + u"<a/></r>");
+  expectSame(fits + u"\n<a/><b/></r>");
+  expectSame(fits + u"\n<a x=\"1\" y=\"2\" z=\"3\"><c>t</c></a><d/></r><e/>");
+  expectSame(fits + u"<a>text</a><a><b/></a></r x>");
 }
 
 // More names than the cache holds, meeting again in every order and case.

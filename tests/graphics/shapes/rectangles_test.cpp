@@ -203,10 +203,18 @@ TEST_F(Shapes, RoundedGradients) {
   EXPECT_EQ(At(5, 0), 0x7FFF);
   EXPECT_EQ(At(0, 0), Mixed(48));  // bottom band, left corner, entry (0, 0)
   Clear();
-  RoundVertGradient(vp, 10, 2, 0, 8, 2, kWhite, 0);  // pairs sorted, c1 stays at the smaller x
-  EXPECT_EQ(At(5, 5), internal_gradientBlend(vp, 0x7FFF, 0, 128));
-  EXPECT_EQ(At(0, 5), 0);
-  EXPECT_EQ(At(10, 2), internal_gradientBlend(vp, 0x7FFF, kBack, 48));
+  RoundVertGradient(vp, 0, 2, 10, 8, 2, kWhite, 0);
+  const std::vector<uint16_t> inOrder(vp->pixels, vp->pixels + vp->rowStride * vp->height);
+  EXPECT_EQ(At(0, 5), 0x7FFF) << "c1 at the smaller x";
+  EXPECT_EQ(At(10, 5), 0);
+  EXPECT_EQ(At(10, 2), internal_gradientBlend(vp, 0, kBack, 48));
+  // Corners given the other way round: pairs sorted, c1 stays at the smaller x.
+  for (const tagRECT& r : {tagRECT{10, 8, 0, 2}, tagRECT{10, 2, 0, 8}, tagRECT{0, 8, 10, 2}}) {
+    Clear();
+    RoundVertGradient(vp, r.left, r.top, r.right, r.bottom, 2, kWhite, 0);
+    EXPECT_EQ(std::vector<uint16_t>(vp->pixels, vp->pixels + vp->rowStride * vp->height), inOrder)
+        << r.left << "," << r.top << " - " << r.right << "," << r.bottom;
+  }
   Clear();
   RoundHorizGradient(vp, 2, 2, 8, 8, 2, kWhite, kWhite);  // equal colours: the rounded rectangle
   EXPECT_EQ(At(2, 2), Mixed(48));

@@ -2,18 +2,24 @@
 // test's own behind the factory seam (the real indexes live in the search
 // layer): made on first use and kept, a damaged or missing resource tried
 // once and marked until the atlas is stored, the user's speed cameras
-// replacing the maps' own, the side files with the older bookmarks.
+// replacing the maps' own, the side files with the older bookmarks, made
+// when the stored atlas opens; and what the catalog takes from the work
+// space (resources, the memory measured at start, the log folder).
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "catalog_fixture.h"
 #include "datafiles/stream.h"
 #include "mapdata/catalog/search_index.h"
+#include "mapdata/catalog/work_space_link.h"
+#include "mapdata/road_graph/road_graph_cache.h"
+#include "resources/resource_catalog.h"
 
 namespace {
 
@@ -340,6 +346,121 @@ TEST_F(CatalogPoiTest, SideFilePathsAndTopicNames) {
       EXPECT_EQ(got, nullptr) << t.p;
     }
   }
+}
+
+// A work space of the test's own, answering the catalog through the link.
+struct FakeWorkSpace {
+  VxResources* resources;
+  uint32_t memory;
+  VXString log;
+};
+FakeWorkSpace* Fake(VxWorkSpace* ws) { return reinterpret_cast<FakeWorkSpace*>(ws); }
+const VxCatalogWorkSpace kFakeLink = {
+    [](VxWorkSpace* ws) { return Fake(ws)->resources; },
+    [](VxWorkSpace* ws) { return Fake(ws)->memory; },
+    [](VxWorkSpace* ws) { return Fake(ws)->log.c_str(); },
+};
+
+class CatalogWorkSpaceTest : public CatalogPoiTest {
+ protected:
+  FakeWorkSpace ws{AnyResources(), 0, u""};
+  void SetUp() override {
+    CatalogPoiTest::SetUp();
+    VxSetCatalogWorkSpace(&kFakeLink);
+  }
+  void TearDown() override {
+    VxSetCatalogWorkSpace(nullptr);
+    CatalogPoiTest::TearDown();
+  }
+  int Open(VxDocument* d, int* rebuilt) {
+    return d->Initialize(reinterpret_cast<VxWorkSpace*>(&ws), Wide(read().string()).c_str(),
+                         Wide(write().string()).c_str(), rebuilt);
+  }
+};
+
+// The user's POI file is made by the catalog from the older bookmarks; the
+// sign and camera files are the user's. Opening the stored atlas makes all
+// three searches without being asked.
+TEST_F(CatalogWorkSpaceTest, OpeningTheStoredAtlasMakesTheSideFileSearches) {
+  WriteMap(read(), "a.vxmap", "--id 1 --coverage");
+  Text("bookmarks.dat", "BKM1");
+  Text("TraffSign.bkm", "SCH1");
+  Text("SpeedCam.bkm", "SCH1");
+  int rebuilt = 0;
+  {
+    VxDocument first;
+    ASSERT_EQ(Open(&first, &rebuilt), 1);
+    ASSERT_EQ(rebuilt, 1);
+  }
+  VxDocument doc;
+  ASSERT_EQ(Open(&doc, &rebuilt), 1);
+  EXPECT_EQ(rebuilt, 0) << "the stored atlas opened";
+  VxMapCatalog* c = doc.GetCatalog();
+  for (VX_MAP_PROPERTY p : {74u, 75u, 76u}) EXPECT_NE(c->GetSearchPtr(p, 0xFFFFFFFF), nullptr) << p;
+  EXPECT_TRUE(std::filesystem::exists(write() / "Poi.bkm"));
+  EXPECT_EQ(g_textLoads, 2) << "the sign and camera files";
+  // The user's cameras take the place of the map's own.
+  ASSERT_EQ(c->UpLoadMap(0), 1);
+  EXPECT_EQ(c->GetSearchPtr(72, 0), nullptr);
+  // The POI set of a frame asks all three side files (with no resources the
+  // maps' own indexes are not asked).
+  c->SetResources(nullptr);
+  cMemStruct set(12, 8);
+  cFrame64 f(c->GetRecord(0)->frame);
+  ASSERT_EQ(c->CreatePoisSet(&f, &set, nullptr, nullptr), 1);
+  std::set<uint32_t> sides;
+  const uint32_t* e = reinterpret_cast<const uint32_t*>(set.getAll(nullptr));
+  for (uint32_t i = 0; i < set.getCount(); ++i) {
+    EXPECT_EQ(e[3 * i + 1], 0xFFFFFFFFu);
+    sides.insert(e[3 * i]);
+  }
+  EXPECT_EQ(sides, (std::set<uint32_t>{74, 75, 76}));
+}
+
+TEST_F(CatalogWorkSpaceTest, TheMemoryMeasuredAtStartSetsTheRoadGraphLimit) {
+  ws.log = u"/logs/here";
+  const struct {
+    uint32_t measured, limit;
+  } cases[] = {{80000000, 10000000}, {120000000, 40000000}, {200000000, 100000000}, {0, 100000000}};
+  for (const auto& t : cases) {
+    ws.memory = t.measured;
+    VxMapCatalog c(reinterpret_cast<VxWorkSpace*>(&ws));
+    EXPECT_EQ(c.GetRoadGraphCache()->GetMemoryLimit(), t.limit) << t.measured;
+    ASSERT_NE(c.GetLogFolder(), nullptr);
+    EXPECT_EQ(VXString(c.GetLogFolder()), u"/logs/here");
+  }
+  VxMapCatalog none(nullptr);
+  EXPECT_EQ(none.GetRoadGraphCache()->GetMemoryLimit(), 100000000u);
+  EXPECT_EQ(none.GetLogFolder(), nullptr);
+}
+
+// "LongStreetBarName" of a map's country (its own, else its region map's)
+// lets street searches give a second name.
+TEST_F(CatalogWorkSpaceTest, TheCountrysStreetNameParameterSetsTheRecordFlag) {
+  const std::filesystem::path sources = dir.path() / "pack";
+  std::filesystem::create_directories(sources);
+  std::ofstream(sources / "ResCatalog.xml")
+      << "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ResCatalog>\n"
+         "  <Longland LongStreetBarName=\"1\"/>\n  <Shortland LongStreetBarName=\"0\"/>\n</ResCatalog>\n";
+  const std::string pack = (dir.path() / "Resources.rsr").string();
+  const std::string cmd = std::string(VX_PYTHON) + " " + VX_MAP_WRITER + "/../resource_pack/make_resource_pack.py " +
+                          pack + " --sources " + sources.string();
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  VxResources resources;
+  ASSERT_EQ(resources.Initialize(Wide(pack).c_str(), Wide(dir.str()).c_str(), Wide(dir.str()).c_str()), 1);
+  ws.resources = &resources;
+  WriteMap(read(), "a.vxmap", "--id 1 --coverage --max-scale 100 --country Longland");
+  WriteMap(read(), "b.vxmap", "--id 2 --coverage --max-scale 200 --country Shortland");
+  WriteMap(read(), "c.vxmap", "--id 3 --coverage --max-scale 300");
+  WriteMap(read(), "r.vxmap", "--id 4 --coverage --max-scale 400 --children d --country Longland");
+  WriteMap(read(), "d.vxmap", "--id 5 --coverage --max-scale 500");
+  VxDocument doc;
+  int rebuilt = 0;
+  ASSERT_EQ(Open(&doc, &rebuilt), 5);
+  VxMapCatalog* c = doc.GetCatalog();
+  const bool expected[] = {true, false, false, true, true};
+  for (uint32_t m = 0; m < 5; ++m)
+    EXPECT_EQ((c->GetRecord(m)->flags & VX_MAP_LONG_STREET_NAME) != 0, expected[m]) << m;
 }
 
 // POI records and their stored pairs in the cached packs of the user's POI.

@@ -9,13 +9,16 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "catalog_fixture.h"
+#include "foundation/diagnostics/trace.h"
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/expected_map.h"
 #include "foundation/storage/durable_file.h"
 #include "support/alloc_sweep.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -319,6 +322,36 @@ TEST_F(MapCatalogTest, AnAtlasChangeDuringADrawSubsetWalkWaitsForItsEnd) {
   EXPECT_EQ(cat->GetRecord(0)->version, 2);
   EXPECT_EQ(cat->GetUniqueId(1), 3u);
   EXPECT_EQ(cat->MakeFullDrawSubset(&f, 10000, maps), 2u);
+}
+
+// Written without --id, a map's id is the CRC-32 of its title, a zero byte
+// and its source file's name: two maps written apart both enter the atlas.
+// Two files given one id keep only one of them, and the trace says which.
+TEST_F(MapCatalogTest, MapsWrittenWithoutAnIdDoNotShareOneAndASharedIdIsTraced) {
+  vx_set_trace_folder(Wide(dir.str()).c_str());
+  WriteMap(read(), "a.vxmap", "--coverage --title Nord");
+  WriteMap(read(), "b.vxmap", "--coverage --title Sued");
+  const std::string c = Map("c.vxmap", "--id 9"), d = Map("d.vxmap", "--id 9");
+  VxDocument doc;
+  ASSERT_EQ(Start(&doc), 3);
+  VxMapCatalog* cat = doc.GetCatalog();
+  // The standard CRC-32, bit by bit (reflected polynomial 0xEDB88320).
+  auto idOf = [](const std::string& title) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char ch : title + std::string(1, '\0') + "planet_10.068_48.135.osm.bz2") {
+      crc ^= ch;
+      for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (crc & 1 ? 0xEDB88320u : 0u);
+    }
+    return ~crc;
+  };
+  std::set<uint32_t> ids;
+  for (uint32_t m = 0; m < cat->GetMapsNumber(); ++m) ids.insert(cat->GetUniqueId(m));
+  EXPECT_EQ(ids, (std::set<uint32_t>{idOf("Nord"), idOf("Sued"), 9}));
+  vx_set_trace_folder(nullptr);
+  const std::string log = vxtest::ReadBytes((dir.path() / "errors.txt").string());
+  EXPECT_NE(log.find("share the unique id 9; '"), std::string::npos) << log;
+  EXPECT_NE(log.find(c), std::string::npos) << log;
+  EXPECT_NE(log.find(d), std::string::npos) << log;
 }
 
 // The store dies at each step of the durable replace: the previous atlas

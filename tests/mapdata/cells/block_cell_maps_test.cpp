@@ -271,8 +271,11 @@ TEST_P(ClassicAndBlockTwins, AnswerAlike) {
     EXPECT_EQ(bi->unitsPerMm, ci->unitsPerMm);
     EXPECT_EQ(bi->originX, ci->originX);
     EXPECT_EQ(bi->originY, ci->originY);
+    // A frame of height 0 (points of one latitude) is one unit high in the
+    // block, whose strips divide by the height.
+    const vxlong top = ci->frame.y2 == ci->frame.y1 ? ci->frame.y1 + 1 : ci->frame.y2;
     EXPECT_TRUE(bi->frame.x1 == ci->frame.x1 && bi->frame.y1 == ci->frame.y1 && bi->frame.x2 == ci->frame.x2 &&
-                bi->frame.y2 == ci->frame.y2);
+                bi->frame.y2 == top);
     std::vector<uint32_t> toClassic(bi->objects, 0);
     for (const ExpectedObject& o : c.objects) {
       SCOPED_TRACE(testing::Message() << "block object " << o.index << ", classic " << o.source);

@@ -99,6 +99,18 @@ TEST(BlockCellEnumeration, ScalesOutsideTheShownRangeShowNothing) {
   EXPECT_EQ(enumerate(cell, all, 50000).size(), 20u);
 }
 
+// A POI cell of one point: its stored frame is one unit high, so the strip
+// of a y, a division by the cell's height, is defined for any reader.
+TEST(BlockCellEnumeration, AOnePointCellHasAFrameOneUnitHigh) {
+  CDataCellBcm cell;
+  ASSERT_TRUE(load(cell, "onepoint.blk"));
+  VX_CELL_METRIC_INFO* info = nullptr;
+  cell.GetCellMetricInfo(&info);
+  EXPECT_EQ(info->frame.y2 - info->frame.y1, 1);
+  EXPECT_EQ(info->frame.x2, info->frame.x1);
+  EXPECT_EQ(enumerate(cell, {0, 0, 10000, 100000}), (std::multiset<int>{4}));
+}
+
 TEST(BlockCellLoad, StripCipherKeyIsTheNameWithoutItsExtension) {
   EXPECT_EQ(CDataCellBcm::ConstKeyLength("A1_07.blk"), 5u);
   EXPECT_EQ(CDataCellBcm::ConstKeyLength("a.b.c"), 3u);

@@ -17,6 +17,7 @@
 #include "foundation/diagnostics/trace.h"
 #include "foundation/time/tick_clock.h"
 #include "graphics/text/font_library.h"
+#include "mapdata/catalog/work_space_link.h"
 #include "mapview/bmp_container.h"
 #include "mapview/location_store.h"
 #include "mapview/markers_store.h"
@@ -94,6 +95,15 @@ TEST_F(WorkSpace, EveryServiceIsUpAfterAStart) {
   unsigned handle = 0;
   EXPECT_EQ(link.GetBmpByName(ws->GetPictBmpContainer(), u"no such picture", &handle), nullptr);
   EXPECT_EQ(handle, 0xFFFFFFFFu);
+  // The map catalog reaches the resources, the memory measured at start and
+  // the log folder through its own link.
+  const VxCatalogWorkSpace* catalog = VxGetCatalogWorkSpace();
+  ASSERT_NE(catalog, nullptr);
+  EXPECT_EQ(catalog->GetResources(ws.get()), ws->GetResources());
+  unsigned int atStart = 0, second = 0;
+  ws->GetGetAvailableMemoryOnStart(atStart, second);
+  EXPECT_EQ(catalog->GetAvailableMemoryOnStart(ws.get()), atStart);
+  EXPECT_EQ(std::u16string(catalog->GetLogFolder(ws.get())), wide(log().string() + "/"));
   VxWorkSpace* raw = ws.get();
   ws.reset();
   EXPECT_EQ(GetSrvProtProcessManager(), nullptr);

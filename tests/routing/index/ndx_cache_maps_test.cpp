@@ -13,7 +13,9 @@
 #include "datafiles/stream.h"
 #include "mapdata/map_file/cells_collection.h"
 #include "routing/index/extra_items.h"
+#include "routing/index/lane_graph.h"
 #include "routing/index/ndx_cache.h"
+#include "routing/index/yard_graph.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -146,6 +148,111 @@ TEST_P(RoadGraphMaps, EveryEdgeAsListedAndSavedBack) {
   VxIo::CBinStreamUCharVec out;
   ASSERT_TRUE(cache->Save(out, identity));
   EXPECT_EQ(std::string(out.GetVector().begin(), out.GetVector().end()), bytes);
+}
+
+// Two implementations agree: the engine's own make from the writer's lane
+// graph and cache, saved, is the writer's "NDXI" to the byte.
+TEST_P(RoadGraphMaps, LaneGraphMadeAgainIsTheWritersFile) {
+  const RoadMap m = GetParam();
+  const std::string base = std::string(VX_ROAD_MAPS) + "/" + m.name;
+  const std::string cacheBytes = Resource(base + ".vxmap", 46), xiBytes = Resource(base + ".vxmap", 48);
+  jRgNdxIdentityData identity;
+  identity.uniqueId = m.id;
+  identity.version = 1;
+  VxIo::CBinStreamReadMemBuf cacheIn(cacheBytes.data(), unsigned(cacheBytes.size()));
+  std::unique_ptr<jRgNdxCache> cache(jRgNdxCache::LoadNdxCache(cacheIn, identity));
+  ASSERT_NE(cache, nullptr);
+  jRgNdxXi source(*cache);
+  jRgNdxLoaderParameters prefix;
+  prefix.prefix = 1;
+  VxIo::CBinStreamReadMemBuf xiIn(xiBytes.data(), unsigned(xiBytes.size()));
+  ASSERT_TRUE(source.load(xiIn, prefix, identity, nullptr));
+  EXPECT_EQ(source.getAmEdge(), cache->getAmEdge());
+  jRgNdxDataXi made(*cache);
+  jRgNdxDataXiMakerCommon maker(source, *cache);
+  ASSERT_TRUE(made.make(maker));
+  VxIo::CBinStreamUCharVec out;
+  ASSERT_TRUE(made.save(out, identity));
+  EXPECT_EQ(std::string(out.GetVector().begin(), out.GetVector().end()), xiBytes);
+  VxIo::CBinStreamUCharVec again;
+  ASSERT_TRUE(source.save(again, identity));
+  EXPECT_EQ(std::string(again.GetVector().begin(), again.GetVector().end()), xiBytes);
+}
+
+// The writer's yard graph reads back as its listing says: lanes, turns and
+// gate records.
+TEST_P(RoadGraphMaps, YardGraphAsListed) {
+  const RoadMap m = GetParam();
+  const std::string base = std::string(VX_ROAD_MAPS) + "/" + m.name;
+  const std::string bytes = Resource(base + ".vxmap", 89);
+  ASSERT_FALSE(bytes.empty()) << "every road map here has yards";
+  jRgNdxIdentityData identity;
+  identity.uniqueId = m.id;
+  identity.version = 1;
+  VxIo::CBinStreamReadMemBuf in(bytes.data(), unsigned(bytes.size()));
+  jRgNdxYard yard(identity);
+  ASSERT_TRUE(yard.load(in, jRgNdxLoaderParameters(), identity, nullptr));
+  const unsigned mainEdges = ReadListing(base + "/roads.txt").n;
+  std::ifstream listing(base + "/roads.txt");
+  std::string line;
+  unsigned lanes = 0, gates = 0, lane = 0, turnsLeft = 0;
+  bool bound = false;
+  while (std::getline(listing, line)) {
+    std::istringstream s(line);
+    std::string tag;
+    s >> tag;
+    if (tag == "yard") {
+      unsigned n, turns, unit;
+      s >> n >> turns >> unit;
+      EXPECT_EQ(yard.getAmEdge(), n);
+      EXPECT_EQ(yard.getLnkTot(), turns);
+      EXPECT_EQ(yard.data().getLengthUnit(), unit);
+    } else if (tag == "ylane") {
+      EXPECT_EQ(turnsLeft, 0u) << "lane " << lane << " has more turns than listed";
+      unsigned byte0, first, count, cls, stored;
+      s >> lane >> byte0 >> first >> count >> cls >> stored;
+      const uint32_t info = yard.data().get_lane_info(lane);
+      EXPECT_EQ(yard.isLaneOpen(lane), !(byte0 & 1)) << lane;
+      EXPECT_EQ(yard.isBoundLane(lane), (byte0 & 2) != 0) << lane;
+      EXPECT_EQ((info >> 2) & 0x3FFFFF, first) << lane;
+      EXPECT_EQ((info >> 24) & 7, count) << lane;
+      EXPECT_EQ((info >> 27) & 7, cls) << lane;
+      EXPECT_EQ(yard.getEdgeLength(yard.lane2absedge(lane)), yard.data().getLengthUnit() - 1 +
+                                                                  stored * yard.data().getLengthUnit());
+      bound = (byte0 & 2) != 0;
+      turnsLeft = count;
+      if (count) {
+        EXPECT_TRUE(yard.turnloop_start(lane, false)) << lane;
+      } else {
+        EXPECT_FALSE(yard.turnloop_start(lane, false)) << lane;
+      }
+      ++lanes;
+    } else if (tag == "yturn" || tag == "gate") {
+      ASSERT_GT(turnsLeft, 0u) << "lane " << lane;
+      if (tag == "yturn") {
+        unsigned target, forbidden;
+        s >> target >> forbidden;
+        EXPECT_EQ(yard.turnloop_cur_lane(), target) << lane;
+        EXPECT_EQ(yard.turnloop_cur_noturn(), bound || forbidden) << lane;
+      } else {
+        unsigned edge, position, noLeave, noEnter;
+        s >> edge >> position >> noLeave >> noEnter;
+        EXPECT_TRUE(bound) << "a gate ends an exit lane, lane " << lane;
+        EXPECT_EQ(turnsLeft, 1u) << "the gate record is the lane's last";
+        const uint8_t* record = yard.data().turnRecord(unsigned(yard.turnloop_cur_turn()));
+        EXPECT_EQ(yard.turnloop_cur_lane(), edge);
+        EXPECT_EQ(record[3] & 0xFE, position);
+        EXPECT_EQ((record[2] >> 5) & 1, noLeave);
+        EXPECT_EQ((record[2] >> 7) & 1, noEnter);
+        EXPECT_TRUE(edge >= 1 && edge < mainEdges) << "a main-graph edge";
+        ++gates;
+      }
+      --turnsLeft;
+      EXPECT_EQ(yard.turnloop_next(), turnsLeft > 0) << lane;
+    }
+  }
+  EXPECT_EQ(lanes, 2 * (yard.getAmEdge() - 1));
+  EXPECT_GT(gates, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, RoadGraphMaps,

@@ -412,6 +412,9 @@ TEST_F(StartUp, TheScreenResetRemakesTheScreenObjects) {
   EXPECT_EQ(StartLines(), std::vector<std::string>{"Cannot initialize buff device recoder"});
   EXPECT_EQ(VxGetSystemBuffer(), buffer);
   EXPECT_EQ(g_journal, (std::vector<std::string>{"SetNeedDrawMap 0", "SetNeedDrawMap 1"}));
+  EXPECT_EQ(GetViewportWidth(g_pCommonDevRecord->GetViewport()), 800) << "the failed record kept its viewport";
+  EXPECT_EQ(GetViewportWidth(g_pMapDevRecord->GetViewport()), 800) << "the map record is back on the old size";
+  EXPECT_EQ(VxGetDialogGlobals().back_vp, g_pMapDevRecord->GetViewport());
 }
 
 }  // namespace

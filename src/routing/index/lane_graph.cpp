@@ -1,0 +1,419 @@
+#include "routing/index/lane_graph.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
+#include "foundation/storage/binary_file.h"
+#include "foundation/storage/durable_file.h"
+
+namespace {
+
+const char kMagic[4] = {'N', 'D', 'X', 'I'};
+constexpr unsigned kVersion = 2;
+constexpr uint16_t kPrefix = 0x7FFF;
+constexpr uint32_t kMaxLength = 0xFFFFEFF;
+constexpr uint32_t kMaxTurnsPerLane = 15;
+
+uint32_t U24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
+uint32_t U32(const uint8_t* p) { return U24(p) | uint32_t(p[3]) << 24; }
+void PutU32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+uint32_t FirstTurn(const uint8_t* lane) {
+  return uint32_t(lane[1] >> 2) | uint32_t(lane[2]) << 6 | uint32_t(lane[3]) << 14;
+}
+unsigned TurnCount(const uint8_t* lane) { return lane[0] & 15; }
+uint32_t Target(const uint8_t* turn) { return U24(turn) & 0x1FFFFF; }
+
+}  // namespace
+
+// ---- storage ----
+
+void jRgNdxDataXi::release() {
+  chkFree(0, m_buffer, __FILE__, __LINE__);
+  m_buffer = m_lengths = m_lanes = m_turnRecs = nullptr;
+  m_n = m_turns = 0;
+  m_scale = 255;
+  m_count = m_pos = m_first = m_lane = 0;
+  m_onPseudo = false;
+}
+
+void jRgNdxDataXi::swap(jRgNdxDataXi& o) {
+  std::swap(m_cache, o.m_cache);
+  std::swap(m_n, o.m_n);
+  std::swap(m_turns, o.m_turns);
+  std::swap(m_scale, o.m_scale);
+  std::swap(m_buffer, o.m_buffer);
+  std::swap(m_lengths, o.m_lengths);
+  std::swap(m_lanes, o.m_lanes);
+  std::swap(m_turnRecs, o.m_turnRecs);
+  m_count = o.m_count = 0;
+  m_onPseudo = o.m_onPseudo = false;
+}
+
+bool jRgNdxDataXi::allocate(uint32_t n, uint32_t turns) {
+  const uint64_t size = 11ull * n + 4ull * turns;
+  uint8_t* block = size ? static_cast<uint8_t*>(chkCalloc(0, uint32_t(size), 1, __FILE__, __LINE__)) : nullptr;
+  if (!block) return false;
+  release();
+  m_buffer = m_lengths = block;
+  m_lanes = block + 3ull * n;
+  m_turnRecs = block + 11ull * n;
+  m_n = n;
+  m_turns = turns;
+  return true;
+}
+
+// The cursor follows first turn + count and every target; a file whose
+// links leave the arrays is refused rather than walked.
+bool jRgNdxDataXi::linksValid() const {
+  for (uint32_t l = 0; l < 2 * m_n; ++l) {
+    const uint8_t* rec = lane(l);
+    if (uint64_t(FirstTurn(rec)) + TurnCount(rec) > m_turns) return false;
+  }
+  for (uint32_t t = 0; t < m_turns; ++t)
+    if (Target(turn(t)) >= 2 * m_n) return false;
+  return true;
+}
+
+// ---- file ----
+
+bool jRgNdxDataXi::readHeader(VxIo::CBinStream& s, const jRgNdxLoaderParameters& params,
+                              const jRgNdxIdentityData& identity, Header& h, const char* who) {
+  uint64_t word = 0;
+  if (params.prefix && (!VxIo::ReadLE(s, word, 2) || word != kPrefix)) {
+    trace("%s::readver", who);
+    return false;
+  }
+  char magic[4];
+  uint64_t version = 0;
+  if (!s.Read(magic, 4) || std::memcmp(magic, kMagic, 4) != 0 || !VxIo::ReadLE(s, version, 1) ||
+      version != kVersion) {
+    trace("%s::magic", who);
+    return false;
+  }
+  if (!VxIo::FromBinStream(s, h.identity) || !h.identity.Matches(identity, true)) {
+    trace("%s::no same", who);
+    return false;
+  }
+  uint64_t n = 0, turns = 0, scale = 0;
+  if (!VxIo::ReadLE(s, n, 4) || !VxIo::ReadLE(s, turns, 4) || !VxIo::ReadLE(s, scale, 1) || n == 0 ||
+      n >= kMaxEdges || turns >= kMaxTurns || scale == 0 || !s.IsValid()) {
+    trace("%s::amedge", who);
+    return false;
+  }
+  h.n = uint32_t(n);
+  h.turns = uint32_t(turns);
+  h.scale = uint8_t(scale);
+  return true;
+}
+
+// Counts from outside are checked against the bytes there before the block
+// is allocated, and the links after it is read.
+bool jRgNdxDataXi::readBlock(VxIo::CBinStream& s, const Header& h) {
+  const uint32_t size = 11 * h.n + 4 * h.turns;
+  uint64_t left = 0;
+  if (!s.GetBytesLeft(left) || left < size) {
+    trace("jRgNdxDataXi::load::read (%d)", int(size));
+    return false;
+  }
+  if (!allocate(h.n, h.turns)) {
+    trace("jRgNdxDataXi::load::init arrays");
+    return false;
+  }
+  m_scale = h.scale;
+  if (!s.Read(m_buffer, size) || !s.IsValid()) {
+    trace("jRgNdxDataXi::load::read (%d)", int(size));
+    release();
+    return false;
+  }
+  if (!linksValid()) {
+    trace("jRgNdxDataXi::load::links");
+    release();
+    return false;
+  }
+  return true;
+}
+
+bool jRgNdxDataXi::load(VxIo::CBinStream& s, const jRgNdxLoaderParameters& params,
+                        const jRgNdxIdentityData& identity, const vxchar*) {
+  Header h;
+  if (!readHeader(s, params, identity, h, "jRgNdxDataXi::load")) {
+    release();
+    return false;
+  }
+  return readBlock(s, h);
+}
+
+bool jRgNdxDataXi::reload(VxIo::CBinStream& s, const jRgNdxLoaderParameters& params,
+                          const jRgNdxIdentityData& identity, const vxchar*) {
+  Header h;
+  if (!readHeader(s, params, identity, h, "jRgNdxDataXi::reload")) return false;
+  if (m_buffer && h.n == m_n && h.turns == m_turns && h.scale == m_scale) {
+    uint64_t left = 0;
+    if (!s.GetBytesLeft(left) || left < dataSize() || !s.Read(m_buffer, dataSize()) || !s.IsValid()) {
+      trace("jRgNdxDataXi::reload::read (%d)", int(dataSize()));
+      return false;
+    }
+    // Read over the arrays in place: links that leave them empty the index.
+    if (!linksValid()) {
+      trace("jRgNdxDataXi::load::links");
+      release();
+      return false;
+    }
+    m_count = 0;
+    m_onPseudo = false;
+    return true;
+  }
+  trace("wrong ndx data xi reload");
+  jRgNdxDataXi fresh(*m_cache);
+  if (!fresh.readBlock(s, h)) return false;
+  swap(fresh);
+  return true;
+}
+
+bool jRgNdxDataXi::save(VxIo::CBinStream& s, const jRgNdxIdentityData& identity) {
+  if (!is_valid()) return false;
+  VxIo::WriteLE(s, kPrefix, 2);
+  s.Write(kMagic, 4);
+  VxIo::WriteLE(s, kVersion, 1);
+  VxIo::ToBinStream(s, identity);
+  VxIo::WriteLE(s, m_n, 4);
+  VxIo::WriteLE(s, m_turns, 4);
+  VxIo::WriteLE(s, m_scale, 1);
+  s.Write(m_buffer, dataSize());
+  return s.IsValid();
+}
+
+// ---- per lane ----
+
+void jRgNdxDataXi::syncronize() {
+  for (uint32_t l = 1; l < 2 * m_n; ++l) {
+    const int e = lane2edge(l);
+    const bool closed = !m_cache->isEdgeOpen(e);
+    const bool both = closed && !m_cache->isEdgeOpen(-e);
+    uint8_t& b = lane(l)[0];
+    b = uint8_t((b & 0x1F) | (closed ? 0x20 : 0) | (both ? 0x40 : 0) | (m_cache->isNastyEdge(e) ? 0x80 : 0));
+  }
+}
+
+unsigned jRgNdxDataXi::lane2absedge(unsigned l) const {
+  const int e = lane2edge(l);
+  return unsigned(e < 0 ? -e : e);
+}
+
+unsigned jRgNdxDataXi::getEdgeLength(unsigned edge) const {
+  if (edge >= m_n || !m_lengths) {
+    trace("VIn");
+    return 0;
+  }
+  const uint32_t stored = U24(m_lengths + 3 * edge);
+  return m_scale == 255 ? stored : unsigned(uint64_t(stored) * 255 / m_scale);
+}
+
+unsigned jRgNdxDataXi::roundEdgeLength(unsigned length) const {
+  return m_scale == 255 ? length : m_scale * (length / m_scale);
+}
+
+unsigned jRgNdxDataXi::getTurnLength() const { return unsigned(uint64_t(m_cache->getTurnLength()) * m_scale / 255); }
+
+uint32_t jRgNdxDataXi::get_lane_info(unsigned l) const { return l < 2 * m_n ? U32(lane(l)) : 0; }
+
+const uint8_t* jRgNdxDataXi::lane2lane_turn_info(unsigned fromLane, unsigned toLane) const {
+  if (fromLane >= 2 * m_n) return nullptr;
+  const uint8_t* rec = lane(fromLane);
+  for (unsigned i = 0; i < TurnCount(rec); ++i)
+    if (Target(turn(FirstTurn(rec) + i)) == toLane) return turn(FirstTurn(rec) + i);
+  return nullptr;
+}
+
+// ---- the turn cursor ----
+
+// Lanes 0 and n name no direction: they offer no U-turn, whose target would
+// lie outside the lanes.
+bool jRgNdxDataXi::turnloop_start(unsigned l, bool withUTurn) {
+  m_count = 0;
+  m_pos = 0;
+  m_onPseudo = false;
+  if (l >= 2 * m_n) {
+    trace("VIn");
+    return false;
+  }
+  const uint8_t* rec = lane(l);
+  m_lane = l;
+  m_count = TurnCount(rec);
+  m_first = FirstTurn(rec);
+  if (withUTurn && l != 0 && l != m_n) {
+    const bool forbidden = (rec[0] & 0x10) && m_count > 0;
+    PutU32(m_pseudo, (2 * m_n - l) | 3u << 21 | (forbidden ? 1u << 23 : 0) | 64u << 24);
+    m_onPseudo = true;
+    return true;
+  }
+  return m_count > 0;
+}
+
+bool jRgNdxDataXi::turnloop_next() {
+  if (m_onPseudo) {
+    m_onPseudo = false;
+    m_pos = 0;
+    return m_count > 0;
+  }
+  if (m_pos + 1 >= m_count) {
+    m_pos = m_count;
+    return false;
+  }
+  ++m_pos;
+  return true;
+}
+
+unsigned jRgNdxDataXi::turnloop_cur_lane() const { return Target(current()); }
+
+void jRgNdxDataXi::turnloop_cur_set_noturn(bool noTurn) {
+  uint8_t* rec = current();
+  rec[2] = uint8_t(noTurn ? rec[2] | 0x80 : rec[2] & 0x7F);
+}
+
+// ---- making ----
+
+bool jRgNdxDataXi::make(jRgNdxDataXiMaker& maker) {
+  const unsigned n = maker.getAmEdge();
+  uint32_t turns = 0;
+  const bool made = n >= 1 && n < kMaxEdges && countTurns(maker, turns) && allocate(n, turns) &&
+                    storeLengths(maker) && storeTurns(maker);
+  if (!made) {
+    release();
+    return false;
+  }
+  storeWeights();
+  return true;
+}
+
+// A lane record holds 0 to 15 turns.
+bool jRgNdxDataXi::countTurns(jRgNdxDataXiMaker& maker, uint32_t& total) {
+  jRgNdxDataXiMaker::c_turn_info buffer[jRgNdxDataXiMaker::kTurnBuffer];
+  const unsigned n = maker.getAmEdge();
+  uint64_t sum = 0;
+  for (unsigned e = 1; e < n; ++e)
+    for (int signed_edge : {int(e), -int(e)}) {
+      const unsigned got = maker.getTurnInfoArr(signed_edge, buffer);
+      if (got > kMaxTurnsPerLane) return false;
+      sum += got;
+    }
+  if (sum >= kMaxTurns) return false;
+  total = uint32_t(sum);
+  return true;
+}
+
+// Lengths beyond 20 bits are scaled; a scale that would be 0 (lengths above
+// 0xFEFFF01) is refused, as the loader refuses it.
+bool jRgNdxDataXi::storeLengths(jRgNdxDataXiMaker& maker) {
+  uint32_t longest = 0;
+  for (unsigned e = 1; e < m_n; ++e) longest = std::max<uint32_t>(longest, maker.getEdgeLength(e));
+  if (longest > kMaxLength) return false;
+  m_scale = 255;
+  if (longest >= 0x100000) {
+    const uint32_t scale = 0xFEFFF01u / longest;
+    if (scale == 0) return false;
+    m_scale = uint8_t(scale);
+  }
+  for (unsigned e = 1; e < m_n; ++e) {
+    const uint64_t length = maker.getEdgeLength(e);
+    const uint64_t stored = m_scale == 255 ? length : m_scale * (127 / m_scale + length) / 255;
+    for (int i = 0; i < 3; ++i) m_lengths[3 * e + i] = uint8_t(stored >> (8 * i));
+  }
+  return true;
+}
+
+bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMaker& maker) {
+  jRgNdxDataXiMaker::c_turn_info buffer[jRgNdxDataXiMaker::kTurnBuffer];
+  uint32_t running = 0;
+  for (uint32_t l = 0; l < 2 * m_n; ++l) {
+    const int e = lane2edge(l);
+    if (e == 0 || uint32_t(e < 0 ? -e : e) >= m_n) continue;
+    const unsigned count = maker.getTurnInfoArr(e, buffer);
+    if (count > kMaxTurnsPerLane || running + count > m_turns) return false;
+    std::stable_sort(buffer, buffer + count, [](const auto& a, const auto& b) { return a.edge < b.edge; });
+    uint8_t* rec = lane(l);
+    rec[0] = uint8_t(count | (maker.getNoUTurn(e) ? 0x10 : 0) | (maker.getNoWay(e) ? 0x20 : 0));
+    rec[1] = uint8_t((running & 0x3F) << 2);
+    rec[2] = uint8_t(running >> 6);
+    rec[3] = uint8_t(running >> 14);
+    for (unsigned i = 0; i < count; ++i) {
+      const int64_t target = int64_t(buffer[i].edge) + m_n;
+      if (buffer[i].turnClass > 3 || target < 0 || target >= 2 * int64_t(m_n)) return false;
+      PutU32(turn(running + i), uint32_t(target) | uint32_t(buffer[i].turnClass) << 21 |
+                                    (buffer[i].forbidden ? 1u << 23 : 0));
+    }
+    running += count;
+  }
+  return running == m_turns;
+}
+
+// A turn into faster roads weighs more than 64, a straight turn from a
+// short edge or into slower roads less; 255 at most.
+void jRgNdxDataXi::storeWeights() {
+  const uint32_t turnLength = m_cache->getTurnLength();
+  for (uint32_t l = 0; l < 2 * m_n; ++l) {
+    const int e = lane2edge(l);
+    if (e == 0 || uint32_t(e < 0 ? -e : e) >= m_n) continue;
+    const uint8_t* rec = lane(l);
+    const uint32_t s = m_cache->getEdgeSpeed(e);
+    const uint64_t length = getEdgeLength(uint32_t(e < 0 ? -e : e));
+    uint32_t lo = s, hi = s;
+    for (unsigned i = 0; i < TurnCount(rec); ++i) {
+      const uint32_t t = m_cache->getEdgeSpeed(lane2edge(Target(turn(FirstTurn(rec) + i))));
+      lo = std::min(lo, t);
+      hi = std::max(hi, t);
+    }
+    uint64_t f = s > lo ? uint64_t(lo) * 64 / s : 64;
+    if (turnLength > length) f = length * f / turnLength;
+    for (unsigned i = 0; i < TurnCount(rec); ++i) {
+      uint8_t* t = turn(FirstTurn(rec) + i);
+      uint64_t w = ((t[2] >> 5) & 3) == 0 ? (f & 0xFF) : 64;
+      if (s != 0 && s < hi) w = std::min<uint64_t>(jRgNdxXiTurnInfo::TurnDownMaxValue, hi * w / s);
+      t[3] = uint8_t(w);
+    }
+  }
+}
+
+// ---- the maker over another index ----
+
+unsigned jRgNdxDataXiMakerCommon::getTurnInfoArr(int edge, c_turn_info* out) {
+  unsigned count = 0;
+  for (bool more = m_source.turnloop_start(m_source.edge2lane(edge), false); more && count < kMaxTurnsTaken;
+       more = m_source.turnloop_next()) {
+    const int angle = m_source.turnloop_cur_angle();
+    out[count].edge = m_source.lane2edge(m_source.turnloop_cur_lane());
+    out[count].forbidden = m_source.turnloop_cur_noturn() ? 1 : 0;
+    out[count].turnClass = uint8_t((((angle * 2 + 45) % 360 + 360) % 360) / 90);
+    ++count;
+  }
+  return count;
+}
+
+bool jRgNdxDataXiMakerCommon::getNoUTurn(int edge) {
+  const unsigned back = m_source.edge2lane(-edge);
+  for (bool more = m_source.turnloop_start(m_source.edge2lane(edge), true); more; more = m_source.turnloop_next())
+    if (m_source.turnloop_cur_lane() == back) return m_source.turnloop_cur_noturn();
+  return true;
+}
+
+// ---- the file beside the map ----
+
+bool save_nxi(jRgNdxBase& source, jRgNdxCache& cache, const jRgNdxIdentityData& identity, const vxchar* mapPath) {
+  vxchar path[512], temp[520];
+  if (!makeNdxFileName(mapPath, u".nxi", path, 512)) return false;
+  cBinaryFile file(path, 0);
+  if (!file.MakeTmpPathU(temp, 520)) return false;
+  return VxFailOnNoMemory("save the lane-graph index", [&] {
+    jRgNdxDataXi index(cache);
+    jRgNdxDataXiMakerCommon maker(source, cache);
+    VxIo::CBinStreamUCharVec bytes;
+    if (!index.make(maker) || !index.save(bytes, identity)) return 0;
+    const auto& v = bytes.GetVector();
+    return VxDurableReplace(temp, path, v.data(), v.size()) ? 1 : 0;
+  });
+}

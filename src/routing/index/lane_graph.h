@@ -1,0 +1,145 @@
+// jRgNdxDataXi, the lane graph of a map ("NDXI" v2): 24-bit edge lengths
+// (scaled when the longest edge needs it), one record per lane with its turn
+// count and flags, one record per turn (target lane, class, forbidden,
+// weight); per-direction states come from the route index cache. With its
+// loader, in-place reload, saver, the turn cursor with the U-turn
+// pseudo-turn, the maker from any index (jRgNdxDataXiMakerCommon), the
+// adaptor jRgNdxXi and save_nxi. Routing.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/memory_manager.h"
+#include "routing/index/ndx_base.h"
+#include "routing/index/ndx_cache.h"
+
+// What a lane graph is made from.
+class jRgNdxDataXiMaker {
+ public:
+  struct c_turn_info {
+    int32_t edge;  // target, signed
+    uint8_t forbidden;
+    uint8_t turnClass;
+  };
+  static constexpr unsigned kTurnBuffer = 255;
+
+  virtual ~jRgNdxDataXiMaker() = default;
+  virtual unsigned getAmEdge() = 0;
+  virtual unsigned getEdgeLength(unsigned edge) = 0;
+  // Writes at most kTurnBuffer turns; returns their count.
+  virtual unsigned getTurnInfoArr(int edge, c_turn_info* out) = 0;
+  virtual bool getNoWay(int edge) = 0;
+  virtual bool getNoUTurn(int edge) = 0;
+};
+
+// Turn weights are fixed point: 64 is 1.0, 255 the most.
+struct jRgNdxXiTurnInfo {
+  static constexpr unsigned TurnDownShift = 6;
+  static constexpr unsigned TurnDownMaxValue = 255;
+};
+
+class jRgNdxDataXi {
+ public:
+  static constexpr uint32_t kMaxEdges = 0x100000;   // exclusive
+  static constexpr uint32_t kMaxTurns = 0x1000000;  // exclusive
+  static constexpr unsigned kHeaderSize = 28;        // with the prefix
+
+  explicit jRgNdxDataXi(jRgNdxCache& cache) : m_cache(&cache) {}
+  ~jRgNdxDataXi() { release(); }
+  jRgNdxDataXi(const jRgNdxDataXi&) = delete;
+  jRgNdxDataXi& operator=(const jRgNdxDataXi&) = delete;
+
+  bool load(VxIo::CBinStream& s, const jRgNdxLoaderParameters& params, const jRgNdxIdentityData& identity,
+            const vxchar* path);
+  bool reload(VxIo::CBinStream& s, const jRgNdxLoaderParameters& params, const jRgNdxIdentityData& identity,
+              const vxchar* path);
+  bool save(VxIo::CBinStream& s, const jRgNdxIdentityData& identity);
+  bool make(jRgNdxDataXiMaker& maker);
+  void syncronize();
+  bool is_valid() const { return m_n && m_turns && m_buffer; }
+  void release();
+  void swap(jRgNdxDataXi& other);
+
+  unsigned edge2lane(int edge) const { return unsigned(edge + int(m_n)); }
+  int lane2edge(unsigned lane) const { return int(lane) - int(m_n); }
+  unsigned lane2absedge(unsigned lane) const;
+  unsigned getAmEdge() const { return m_n; }
+  unsigned getLnkTot() const { return m_turns; }
+  unsigned getEdgeLength(unsigned edge) const;
+  unsigned roundEdgeLength(unsigned length) const;
+  bool isLaneOpen(unsigned lane) const { return m_cache->isEdgeOpen(lane2edge(lane)); }
+  bool isNastyLane(unsigned lane) const { return m_cache->isNastyEdge(lane2edge(lane)); }
+  bool isBoundLane(unsigned) const { return false; }
+  unsigned getTurnLength() const;
+  uint8_t getScale() const { return m_scale; }
+
+  // The lane record (0 beyond the lanes) and the turn record to a target, or null.
+  uint32_t get_lane_info(unsigned lane) const;
+  const uint8_t* lane2lane_turn_info(unsigned fromLane, unsigned toLane) const;
+
+  bool turnloop_start(unsigned lane, bool withUTurn);
+  bool turnloop_next();
+  int turnloop_cur_turn() const { return m_onPseudo ? -1 : int(m_first + m_pos); }
+  unsigned turnloop_cur_lane() const;
+  int turnloop_cur_angle() const { return int((current()[2] >> 5) & 3) * 45; }
+  bool turnloop_cur_noturn() const { return (current()[2] & 0x80) != 0; }
+  void turnloop_cur_set_noturn(bool noTurn);
+
+ private:
+  struct Header {
+    jRgNdxIdentityData identity;
+    uint32_t n = 0, turns = 0;
+    uint8_t scale = 0;
+  };
+  bool readHeader(VxIo::CBinStream& s, const jRgNdxLoaderParameters& params, const jRgNdxIdentityData& identity,
+                  Header& h, const char* who);
+  bool readBlock(VxIo::CBinStream& s, const Header& h);
+  bool allocate(uint32_t n, uint32_t turns);
+  bool linksValid() const;
+  uint32_t dataSize() const { return 11 * m_n + 4 * m_turns; }
+  uint8_t* lane(unsigned l) const { return m_lanes + 4 * l; }
+  uint8_t* turn(unsigned t) const { return m_turnRecs + 4 * t; }
+  const uint8_t* current() const { return m_onPseudo ? m_pseudo : turn(m_first + m_pos); }
+  uint8_t* current() { return m_onPseudo ? m_pseudo : turn(m_first + m_pos); }
+  bool countTurns(jRgNdxDataXiMaker& maker, uint32_t& total);
+  bool storeLengths(jRgNdxDataXiMaker& maker);
+  bool storeTurns(jRgNdxDataXiMaker& maker);
+  void storeWeights();
+
+  jRgNdxCache* m_cache;
+  uint32_t m_n = 0, m_turns = 0;
+  uint8_t m_scale = 255;
+  uint8_t* m_buffer = nullptr;
+  uint8_t* m_lengths = nullptr;
+  uint8_t* m_lanes = nullptr;
+  uint8_t* m_turnRecs = nullptr;
+  // The turn cursor.
+  unsigned m_count = 0, m_pos = 0, m_first = 0, m_lane = 0;
+  bool m_onPseudo = false;
+  uint8_t m_pseudo[4] = {0, 0, 0, 0};
+};
+
+class jRgNdxXi : public TRgNdxOwn<jRgNdxDataXi, jRgNdxCache> {
+ public:
+  explicit jRgNdxXi(jRgNdxCache& cache) : TRgNdxOwn<jRgNdxDataXi, jRgNdxCache>(cache) {}
+};
+
+// Answers a maker from another index and its cache.
+class jRgNdxDataXiMakerCommon : public jRgNdxDataXiMaker {
+ public:
+  static constexpr unsigned kMaxTurnsTaken = 127;
+  jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache& cache) : m_source(source), m_cache(cache) {}
+  unsigned getAmEdge() override { return m_source.getAmEdge(); }
+  unsigned getEdgeLength(unsigned edge) override { return m_source.getEdgeLength(edge); }
+  unsigned getTurnInfoArr(int edge, c_turn_info* out) override;
+  bool getNoWay(int edge) override { return m_cache.getEdgeNoWay(edge); }
+  bool getNoUTurn(int edge) override;
+
+ private:
+  jRgNdxBase& m_source;
+  jRgNdxCache& m_cache;
+};
+
+// An index made from source and the cache, written with the identity beside
+// the map as its ".nxi" file (through the durable replace).
+bool save_nxi(jRgNdxBase& source, jRgNdxCache& cache, const jRgNdxIdentityData& identity, const vxchar* mapPath);

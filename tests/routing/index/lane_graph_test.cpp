@@ -1,0 +1,439 @@
+// The lane-graph index: the file's limits and trace texts, hostile files,
+// reload in place or anew, the turn cursor with its U-turn pseudo-turn, and
+// making from a table of turns (scale, weights, refusals).
+#include "routing/index/lane_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "foundation/diagnostics/trace.h"
+#include "routing/index/ncaa_bytes.h"
+#include "support/alloc_sweep.h"
+#include "support/file_bytes.h"
+#include "support/save_kill.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+jRgNdxIdentityData Identity() {
+  jRgNdxIdentityData d;
+  d.uniqueId = 7;
+  d.version = 3;
+  return d;
+}
+
+std::unique_ptr<jRgNdxCache> CacheOf(const vxtest::NcaaFile& f) {
+  const std::string bytes = f.Bytes();
+  VxIo::CBinStreamReadMemBuf s(bytes.data(), unsigned(bytes.size()));
+  return std::unique_ptr<jRgNdxCache>(jRgNdxCache::LoadNdxCache(s, Identity()));
+}
+
+// Three edges, every direction open at 40 km/h but edge 3 along at 80.
+vxtest::NcaaFile Roads() {
+  vxtest::NcaaFile f = vxtest::NcaaFile::Empty(4);
+  f.SetCalc(1, 40 << 1 | 1, 40 << 1 | 1);
+  f.SetCalc(2, 40 << 1 | 1, 40 << 1 | 1);
+  f.SetCalc(3, 80 << 1 | 1, 0);
+  return f;
+}
+
+// An "NDXI" file written from the format table.
+struct NdxiFile {
+  bool prefix = true;
+  std::string magic = "NDXI";
+  uint8_t version = 2, scale = 255;
+  uint32_t n = 4, nField = 0, turnsField = 0xFFFFFFFF;  // the fields: 0 / all ones as the arrays
+  std::vector<uint32_t> lengths = {0, 500, 300, 1000};
+  struct Turn {
+    uint32_t target, cls, forbidden, weight;
+  };
+  std::map<uint32_t, std::pair<uint8_t, std::vector<Turn>>> lanes;  // lane -> flags (bits 4-7), turns
+  std::vector<uint32_t> firstOverride;                               // lane, first: a damaged link
+
+  std::string Bytes() const {
+    std::string s;
+    auto put = [&s](uint64_t v, int w) {
+      for (int i = 0; i < w; ++i) s.push_back(char(v >> (8 * i)));
+    };
+    if (prefix) put(0x7FFF, 2);
+    s += magic;
+    put(version, 1);
+    put(7, 4), put(3, 2), put(0, 2), put(0, 4);
+    uint32_t turns = 0;
+    for (const auto& l : lanes) turns += uint32_t(l.second.second.size());
+    put(nField ? nField : n, 4);
+    put(turnsField == 0xFFFFFFFF ? turns : turnsField, 4);
+    put(scale, 1);
+    for (uint32_t e = 0; e < n; ++e) put(e < lengths.size() ? lengths[e] : 0, 3);
+    uint32_t first = 0;
+    std::string turnBytes;
+    for (uint32_t l = 0; l < 2 * n; ++l) {
+      auto it = lanes.find(l);
+      const size_t count = it == lanes.end() ? 0 : it->second.second.size();
+      uint32_t f = first;
+      if (firstOverride.size() == 2 && firstOverride[0] == l) f = firstOverride[1];
+      put(uint32_t(count | (it == lanes.end() ? 0 : it->second.first)) | (f << 10), 4);
+      if (it != lanes.end())
+        for (const Turn& t : it->second.second) {
+          const uint32_t w = t.target | t.cls << 21 | t.forbidden << 23 | t.weight << 24;
+          for (int i = 0; i < 4; ++i) turnBytes.push_back(char(w >> (8 * i)));
+        }
+      first += uint32_t(count);
+    }
+    return s + turnBytes;
+  }
+};
+
+// Lane = edge + 4: +1 is 5, -1 is 3, +2 is 6, -2 is 2, +3 is 7, -3 is 1.
+NdxiFile Sample() {
+  NdxiFile f;
+  f.lanes[5] = {0x10, {{2, 1, 0, 64}, {6, 0, 0, 64}, {7, 3, 1, 70}}};  // U-turn forbidden
+  f.lanes[2] = {0x10, {}};                                            // a dead end with the flag
+  f.lanes[1] = {0x00, {{3, 0, 0, 64}}};
+  return f;
+}
+
+struct Loaded {
+  std::unique_ptr<jRgNdxCache> cache = CacheOf(Roads());
+  std::unique_ptr<jRgNdxXi> index = std::make_unique<jRgNdxXi>(*cache);
+  bool ok = false;
+  explicit Loaded(const std::string& bytes, bool prefix = true) {
+    jRgNdxLoaderParameters p;
+    p.prefix = prefix ? 1 : 0;
+    VxIo::CBinStreamReadMemBuf s(bytes.data(), unsigned(bytes.size()));
+    ok = index->load(s, p, Identity(), nullptr);
+  }
+};
+
+std::string SaveBytes(jRgNdxBase& index) {
+  VxIo::CBinStreamUCharVec out;
+  EXPECT_TRUE(index.save(out, Identity()));
+  return std::string(out.GetVector().begin(), out.GetVector().end());
+}
+
+std::string LogAfter(const std::function<void()>& act) {
+  vxtest::TempDir dir;
+  const std::string d = dir.str();
+  vx_set_trace_folder(std::u16string(d.begin(), d.end()).c_str());
+  act();
+  vx_set_trace_folder(nullptr);
+  return vxtest::ReadBytes(d + "/errors.txt");
+}
+
+// ---- the file ----
+
+struct FileCase {
+  const char* name;
+  void (*change)(NdxiFile&);
+  bool loads;
+  const char* trace;
+};
+
+const FileCase kFileCases[] = {
+    {"as written", [](NdxiFile&) {}, true, nullptr},
+    {"no prefix", [](NdxiFile& f) { f.prefix = false; }, false, "jRgNdxDataXi::load::readver"},
+    {"magic", [](NdxiFile& f) { f.magic = "NDXJ"; }, false, "jRgNdxDataXi::load::magic"},
+    {"version 1", [](NdxiFile& f) { f.version = 1; }, false, "jRgNdxDataXi::load::magic"},
+    {"scale 0", [](NdxiFile& f) { f.scale = 0; }, false, "jRgNdxDataXi::load::amedge"},
+    {"edge count 0x100000", [](NdxiFile& f) { f.nField = 0x100000; }, false, "jRgNdxDataXi::load::amedge"},
+    {"turn count 0x1000000", [](NdxiFile& f) { f.turnsField = 0x1000000; }, false, "jRgNdxDataXi::load::amedge"},
+    {"edge count past the bytes", [](NdxiFile& f) { f.nField = 0xFFFFF; }, false, "jRgNdxDataXi::load::read ("},
+    {"turn count past the bytes", [](NdxiFile& f) { f.turnsField = 0xFFFFFF; }, false, "jRgNdxDataXi::load::read ("},
+    {"first turn past the array", [](NdxiFile& f) { f.firstOverride = {1, 4}; }, false, "jRgNdxDataXi::load::links"},
+    {"first turn far past", [](NdxiFile& f) { f.firstOverride = {6, 0x3FFFFF}; }, false, "jRgNdxDataXi::load::links"},
+    {"target lane 2n", [](NdxiFile& f) { f.lanes[1].second[0].target = 8; }, false, "jRgNdxDataXi::load::links"},
+    {"target lane 2n - 1", [](NdxiFile& f) { f.lanes[1].second[0].target = 7; }, true, nullptr},
+};
+
+TEST(LaneGraphFile, LimitsAndTheirTraces) {
+  for (const FileCase& c : kFileCases) {
+    NdxiFile f = Sample();
+    c.change(f);
+    std::unique_ptr<Loaded> l;
+    const std::string log = LogAfter([&] { l = std::make_unique<Loaded>(f.Bytes()); });
+    EXPECT_EQ(l->ok, c.loads) << c.name;
+    if (c.trace) {
+      EXPECT_NE(log.find(c.trace), std::string::npos) << c.name << ": " << log;
+    }
+    if (!c.loads) {
+      EXPECT_FALSE(l->index->data().is_valid()) << c.name;
+    }
+  }
+}
+
+TEST(LaneGraphFile, WithoutThePrefixFlagTheFileHasNone) {
+  NdxiFile f = Sample();
+  f.prefix = false;
+  Loaded l(f.Bytes(), false);
+  ASSERT_TRUE(l.ok);
+  EXPECT_EQ(SaveBytes(*l.index), Sample().Bytes()) << "the prefix is always written";
+}
+
+TEST(LaneGraphFile, EveryTruncationIsRefused) {
+  const std::string bytes = Sample().Bytes();
+  for (size_t cut = 0; cut < bytes.size(); ++cut) EXPECT_FALSE(Loaded(bytes.substr(0, cut)).ok) << cut;
+  Loaded whole(bytes);
+  ASSERT_TRUE(whole.ok);
+  EXPECT_EQ(SaveBytes(*whole.index), bytes);
+}
+
+TEST(LaneGraphFile, ReloadInPlaceOrAnew) {
+  Loaded l(Sample().Bytes());
+  ASSERT_TRUE(l.ok);
+  jRgNdxDataXi& data = l.index->data();
+  const uint8_t* turn = data.lane2lane_turn_info(5, 6);
+  ASSERT_NE(turn, nullptr);
+  NdxiFile same = Sample();
+  same.lanes[5].second[1].weight = 99;
+  jRgNdxLoaderParameters p;
+  p.prefix = 1;
+  std::string bytes = same.Bytes();
+  VxIo::CBinStreamReadMemBuf s(bytes.data(), unsigned(bytes.size()));
+  ASSERT_TRUE(l.index->reload(s, p, Identity(), nullptr));
+  EXPECT_EQ(data.lane2lane_turn_info(5, 6), turn) << "the buffer is reused";
+  EXPECT_EQ(turn[3], 99);
+  NdxiFile other = Sample();
+  other.lanes[6] = {0, {{1, 0, 0, 64}}};
+  bytes = other.Bytes();
+  VxIo::CBinStreamReadMemBuf s2(bytes.data(), unsigned(bytes.size()));
+  const std::string log = LogAfter([&] { EXPECT_TRUE(l.index->reload(s2, p, Identity(), nullptr)); });
+  EXPECT_NE(log.find("wrong ndx data xi reload"), std::string::npos);
+  EXPECT_EQ(l.index->getLnkTot(), 5u);
+  EXPECT_EQ(SaveBytes(*l.index), bytes);
+  const std::string shortFile = Sample().Bytes().substr(0, 40);
+  VxIo::CBinStreamReadMemBuf s3(shortFile.data(), unsigned(shortFile.size()));
+  EXPECT_FALSE(l.index->reload(s3, p, Identity(), nullptr));
+  EXPECT_EQ(SaveBytes(*l.index), bytes) << "a failed reload keeps the index";
+}
+
+TEST(LaneGraphFile, LoadUnderFailingAllocations) {
+  const std::string bytes = Sample().Bytes();
+  auto cache = CacheOf(Roads());
+  ASSERT_NE(cache, nullptr);
+  std::unique_ptr<jRgNdxXi> index;
+  bool ok = false;
+  jRgNdxLoaderParameters p;
+  p.prefix = 1;
+  vxtest::AllocSweep([&] { index = std::make_unique<jRgNdxXi>(*cache); },
+                     [&] {
+                       VxIo::CBinStreamReadMemBuf s(bytes.data(), unsigned(bytes.size()));
+                       ok = index->load(s, p, Identity(), nullptr);
+                     },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       if (ok) {
+                         EXPECT_EQ(SaveBytes(*index), bytes) << run.n;
+                       } else {
+                         EXPECT_FALSE(index->data().is_valid()) << run.n;
+                       }
+                     });
+  EXPECT_TRUE(ok);
+  index.reset();
+}
+
+// ---- the cursor ----
+
+std::vector<std::vector<int>> Walk(jRgNdxBase& index, unsigned lane, bool withUTurn) {
+  std::vector<std::vector<int>> out;  // turn, lane, angle, forbidden
+  for (bool more = index.turnloop_start(lane, withUTurn); more; more = index.turnloop_next())
+    out.push_back({index.turnloop_cur_turn(), int(index.turnloop_cur_lane()), index.turnloop_cur_angle(),
+                   index.turnloop_cur_noturn() ? 1 : 0});
+  return out;
+}
+
+TEST(LaneGraphCursor, TurnsAndTheUTurnPseudoTurn) {
+  Loaded l(Sample().Bytes());
+  ASSERT_TRUE(l.ok);
+  jRgNdxBase& index = *l.index;
+  using W = std::vector<std::vector<int>>;
+  // Turn records follow the lanes' order: lane 1's is record 0, lane 5's 1 to 3.
+  EXPECT_EQ(Walk(index, 5, false), (W{{1, 2, 45, 0}, {2, 6, 0, 0}, {3, 7, 135, 1}}));
+  EXPECT_EQ(Walk(index, 5, true), (W{{-1, 3, 135, 1}, {1, 2, 45, 0}, {2, 6, 0, 0}, {3, 7, 135, 1}}))
+      << "the flag forbids the U-turn of a lane with turns";
+  EXPECT_EQ(Walk(index, 2, true), (W{{-1, 6, 135, 0}})) << "a dead end always allows turning back";
+  EXPECT_EQ(Walk(index, 2, false), W{});
+  EXPECT_EQ(Walk(index, 1, true), (W{{-1, 7, 135, 0}, {0, 3, 0, 0}}));
+  EXPECT_EQ(Walk(index, 0, true), W{}) << "lane 0 names no direction";
+  EXPECT_EQ(Walk(index, 4, true), W{}) << "nor does lane n";
+  EXPECT_EQ(Walk(index, 8, true), W{});
+  EXPECT_TRUE(is_edges_agjacent(index, 1, 2));
+  EXPECT_FALSE(is_edges_agjacent(index, 1, -1)) << "the pseudo-turn is not a turn";
+  ASSERT_TRUE(index.turnloop_start(5, false));
+  index.turnloop_cur_set_noturn(true);
+  EXPECT_TRUE(Walk(index, 5, false)[0][3]);
+  EXPECT_EQ(index.getEdgeLength(3), 1000u);
+  EXPECT_EQ(index.roundEdgeLength(1001), 1001u) << "scale 255 keeps lengths";
+  EXPECT_EQ(index.getTurnLength(), 108u);
+  EXPECT_EQ(index.getEdgeLength(4), 0u);
+  EXPECT_TRUE(index.isLaneOpen(7));
+  EXPECT_FALSE(index.isLaneOpen(1)) << "edge 3 against is closed in the cache";
+}
+
+TEST(LaneGraphCursor, SyncronizeFollowsTheCache) {
+  vxtest::NcaaFile roads = Roads();
+  roads.SetCalc(2, 40 << 1, 0);  // along nasty, against closed
+  Loaded l(Sample().Bytes());
+  ASSERT_TRUE(l.ok);
+  l.cache = CacheOf(roads);
+  jRgNdxXi index(*l.cache);
+  jRgNdxLoaderParameters p;
+  p.prefix = 1;
+  const std::string bytes = Sample().Bytes();
+  VxIo::CBinStreamReadMemBuf s(bytes.data(), unsigned(bytes.size()));
+  ASSERT_TRUE(index.load(s, p, Identity(), nullptr));
+  index.syncronize();
+  EXPECT_EQ(index.data().get_lane_info(6) & 0xE0, 0x80u) << "+2 nasty, open";
+  EXPECT_EQ(index.data().get_lane_info(2) & 0xE0, 0x20u) << "-2 closed, +2 open";
+  EXPECT_EQ(index.data().get_lane_info(1) & 0xE0, 0x20u) << "-3 closed";
+  EXPECT_EQ(index.data().get_lane_info(5) & 0xE0, 0x00u);
+  EXPECT_EQ(index.data().get_lane_info(5) & 0x1F, 0x13u) << "count and U-turn flag kept";
+}
+
+// ---- making ----
+
+class TableMaker : public jRgNdxDataXiMaker {
+ public:
+  unsigned n = 4;
+  std::vector<unsigned> lengths = {0, 500, 300, 1000};
+  std::map<int, std::vector<c_turn_info>> turns;
+  std::map<int, bool> noUTurn;
+  unsigned getAmEdge() override { return n; }
+  unsigned getEdgeLength(unsigned e) override { return e < lengths.size() ? lengths[e] : 0; }
+  unsigned getTurnInfoArr(int e, c_turn_info* out) override {
+    const auto& t = turns[e];
+    for (size_t i = 0; i < t.size() && i < kTurnBuffer; ++i) out[i] = t[i];
+    return unsigned(t.size());
+  }
+  bool getNoWay(int e) override { return e == -3; }
+  bool getNoUTurn(int e) override { return noUTurn[e]; }
+};
+
+TEST(LaneGraphMake, LengthScale) {
+  struct Case {
+    unsigned longest;
+    bool made;
+    unsigned scale, stored, readBack;
+  };
+  const Case cases[] = {{0xFFFFF, true, 255, 0xFFFFF, 0xFFFFF},
+                        {0x100000, true, 254, 254 * 0x100000u / 255, 254 * 0x100000u / 255 * 255 / 254},
+                        {0xFEFFF01, true, 1, 0xFEFFF01u / 255 + 127 / 255, (0xFEFFF01u + 127) / 255 * 255},
+                        {0xFEFFF02, false, 0, 0, 0},  // the scale would be 0
+                        {0xFFFFEFF, false, 0, 0, 0},
+                        {0xFFFFF00, false, 0, 0, 0}};
+  for (const Case& c : cases) {
+    auto cache = CacheOf(Roads());
+    TableMaker maker;
+    maker.lengths = {0, 100, 200, c.longest};
+    maker.turns[1] = {{2, 0, 0}};  // an index without turns is not valid
+    jRgNdxDataXi data(*cache);
+    ASSERT_EQ(data.make(maker), c.made) << c.longest;
+    if (!c.made) {
+      EXPECT_FALSE(data.is_valid());
+      continue;
+    }
+    EXPECT_EQ(data.getScale(), c.scale) << c.longest;
+    VxIo::CBinStreamUCharVec out;
+    ASSERT_TRUE(data.save(out, Identity()));
+    const auto& v = out.GetVector();
+    const size_t at = jRgNdxDataXi::kHeaderSize + 9;
+    EXPECT_EQ(unsigned(v[at]) | unsigned(v[at + 1]) << 8 | unsigned(v[at + 2]) << 16, c.stored) << c.longest;
+    EXPECT_EQ(data.getEdgeLength(3), c.readBack) << c.longest;
+  }
+}
+
+TEST(LaneGraphMake, TurnsSortedWeightedAndFlagged) {
+  auto cache = CacheOf(Roads());
+  TableMaker maker;
+  maker.turns[1] = {{3, 0, 0}, {2, 0, 1}, {-2, 1, 3}};  // {edge, forbidden, class}: +1 onto the faster +3
+  maker.turns[-3] = {{-1, 0, 0}};
+  maker.noUTurn[1] = true;
+  jRgNdxDataXi data(*cache);
+  ASSERT_TRUE(data.make(maker));
+  EXPECT_EQ(data.getLnkTot(), 4u);
+  EXPECT_EQ(data.get_lane_info(5) & 0xFF, 0x13u);
+  EXPECT_EQ(data.get_lane_info(1) & 0xFF, 0x21u) << "closed from the maker's no-way";
+  // Lane 5 (40 km/h, 500 units) turns to 2 (-2, 40), 6 (+2, 40) and 7 (+3, 80):
+  // min 40, max 80, f = 64; weights 64 x 80 / 40 = 128 whatever the class.
+  const uint8_t* toFaster = data.lane2lane_turn_info(5, 7);
+  ASSERT_NE(toFaster, nullptr);
+  EXPECT_EQ(toFaster[3], 128);
+  EXPECT_EQ(data.lane2lane_turn_info(5, 2)[3], 128);
+  EXPECT_EQ(data.lane2lane_turn_info(5, 2)[2] & 0x80, 0x80) << "forbidden";
+  EXPECT_EQ(data.lane2lane_turn_info(5, 6)[2] >> 5 & 3, 1);
+  EXPECT_EQ(data.lane2lane_turn_info(5, 3), nullptr);
+  // Lane 1 (-3): its speed 0, so no scaling: straight on f = 64 (s not above min).
+  EXPECT_EQ(data.lane2lane_turn_info(1, 3)[3], 64);
+}
+
+TEST(LaneGraphMake, WeightsNeverPass255) {
+  vxtest::NcaaFile f = vxtest::NcaaFile::Empty(3);
+  f.SetCalc(1, 5 << 1 | 1, 0);
+  f.SetCalc(2, 127 << 1 | 1, 127 << 1 | 1);
+  auto cache = CacheOf(f);
+  TableMaker maker;
+  maker.n = 3;
+  maker.lengths = {0, 2000, 2000};
+  maker.turns[1] = {{2, 0, 0}, {-2, 0, 1}};
+  jRgNdxDataXi data(*cache);
+  ASSERT_TRUE(data.make(maker));
+  EXPECT_EQ(data.lane2lane_turn_info(4, 5)[3], 255) << "127 / 5 x 64 capped";
+  EXPECT_EQ(data.lane2lane_turn_info(4, 1)[3], 255);
+  // A short edge: L < T scales the straight weight down before the speed rule.
+  maker.lengths = {0, 54, 2000};
+  f.SetCalc(2, 5 << 1 | 1, 5 << 1 | 1);
+  cache = CacheOf(f);
+  jRgNdxDataXi shortEdge(*cache);
+  ASSERT_TRUE(shortEdge.make(maker));
+  EXPECT_EQ(shortEdge.lane2lane_turn_info(4, 5)[3], 54 * 64 / 108);
+  EXPECT_EQ(shortEdge.lane2lane_turn_info(4, 1)[3], 64);
+}
+
+TEST(LaneGraphMake, Refusals) {
+  auto cache = CacheOf(Roads());
+  struct Case {
+    const char* name;
+    void (*change)(TableMaker&);
+    bool made;
+  };
+  const Case cases[] = {
+      {"15 turns", [](TableMaker& m) { m.turns[1].assign(15, {2, 0, 0}); }, true},
+      {"16 turns", [](TableMaker& m) { m.turns[1].assign(16, {2, 0, 0}); }, false},
+      {"17 turns", [](TableMaker& m) { m.turns[-2].assign(17, {2, 0, 0}); }, false},
+      {"class 4", [](TableMaker& m) { m.turns[1] = {{2, 0, 4}}; }, false},
+      {"target beyond the lanes", [](TableMaker& m) { m.turns[1] = {{4, 0, 0}}; }, false},
+      {"target -n", [](TableMaker& m) { m.turns[1] = {{-4, 0, 0}}; }, true},
+      {"no edges", [](TableMaker& m) { m.n = 0; }, false},
+      {"0x100000 edges", [](TableMaker& m) { m.n = 0x100000; }, false},
+  };
+  for (const Case& c : cases) {
+    TableMaker maker;
+    c.change(maker);
+    jRgNdxDataXi data(*cache);
+    EXPECT_EQ(data.make(maker), c.made) << c.name;
+  }
+}
+
+TEST(LaneGraphMake, SaveNxiBesideTheMap) {
+  vxtest::TempDir dir;
+  const std::string map = dir.str() + "/city.vxmap";
+  const std::u16string wideMap(map.begin(), map.end());
+  Loaded l(Sample().Bytes());
+  ASSERT_TRUE(l.ok);
+  ASSERT_TRUE(save_nxi(*l.index, *l.cache, Identity(), wideMap.c_str()));
+  Loaded back(vxtest::ReadBytes(dir.str() + "/city.nxi"));
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.index->getLnkTot(), 4u);
+  EXPECT_FALSE(save_nxi(*l.index, *l.cache, Identity(), nullptr));
+  const std::string before = vxtest::ReadBytes(dir.str() + "/city.nxi");
+  for (VxDurableStep step : vxtest::kSaveSteps) {
+    vxtest::RunKilledAt(step, [&] { save_nxi(*l.index, *l.cache, Identity(), wideMap.c_str()); });
+    EXPECT_EQ(vxtest::ReadBytes(dir.str() + "/city.nxi"), before) << int(step);
+  }
+}
+
+}  // namespace
