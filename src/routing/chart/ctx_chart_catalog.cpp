@@ -67,8 +67,9 @@ unsigned jCtxChartUsingALBase::getEdgeNum() {
 const jXY* jCtxChartUsingALBase::getEdgeXY(unsigned edge, unsigned& count, jXY* frameMin, jXY* frameMax,
                                            short** heights) {
   VxEnumDataCell* e = CellEnum();
-  // Edge 0 means "none" and the cell's own lookup does not refuse it.
-  if (!e || edge == 0 || edge >= e->GetEdgesNumber()) return nullptr;
+  // Both cell kinds refuse edge 0 and edges beyond their count themselves;
+  // the heights are looked up before that, so they are checked here.
+  if (!e || edge == 0 || (heights && edge >= e->GetEdgesNumber())) return nullptr;
   cFrame frame;
   uint32_t n = 0;
   tagPOINT* points = nullptr;

@@ -81,6 +81,8 @@ TEST_P(ChartMaps, EveryEdgeHasTheWrittenPointsAndNoneLiesOutside) {
   for (unsigned edge : {0u, listing.n, listing.n + 1, 0xFFFFFFFFu}) {
     count = 77;
     EXPECT_EQ(chart->getEdgeXY(edge, count, &lo, &hi, nullptr), nullptr) << edge;
+    short* heights = nullptr;
+    EXPECT_EQ(chart->getEdgeXY(edge, count, &lo, &hi, &heights), nullptr) << edge;
     jCcPnts none(*chart, edge);
     EXPECT_EQ(none.count(), 0u) << edge;
   }
