@@ -34,6 +34,7 @@ const VxCatalogLink kLink = {
       const VX_MAP_RECORD* r = c->GetRecord(map);
       return r ? r->flags : 0u;
     },
+    [](VxMapCatalog* c, uint32_t map) { return c->GetUniqueId(map); },
 };
 }  // namespace
 

@@ -17,6 +17,9 @@ struct VxCatalogLink {
   int (*IsUpLoaded)(VxMapCatalog* catalog, uint32_t map);
   // The map record's flags; 0 for a bad index.
   uint32_t (*GetMapFlags)(VxMapCatalog* catalog, uint32_t map);
+  // The map's unique id, 0xFFFFFFFF for a bad index; may be null, and then
+  // a map is known by its index alone.
+  uint32_t (*GetUniqueId)(VxMapCatalog* catalog, uint32_t map);
 };
 
 // Null (the state before any registration) makes every catalog query answer

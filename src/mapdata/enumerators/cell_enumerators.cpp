@@ -143,6 +143,7 @@ void VxCellContentEnum::CleanMembers() {
   bind(nullptr);
   m_catalog = nullptr;
   m_map = 0xFFFFFFFF;
+  m_uniqueId = 0xFFFFFFFF;
   m_property = 0xFFFFFFFF;
   m_proj = nullptr;
   m_metric = VX_CELL_METRIC_INFO();
@@ -169,17 +170,31 @@ int VxCellContentEnum::InitByResourceName(VxMapCatalog* catalog, uint32_t map, V
   if (!name || !InitByCellName(collection, name)) return 0;
   m_catalog = catalog;
   m_map = map;
+  const VxCatalogLink* link = VxGetCatalogLink();
+  m_uniqueId = link && link->GetUniqueId ? link->GetUniqueId(catalog, map) : 0xFFFFFFFF;
   m_property = property;
   return 1;
+}
+
+uint32_t VxCellContentEnum::currentMap(const VxCatalogLink* link) const {
+  if (!link->GetUniqueId || m_uniqueId == 0xFFFFFFFF || link->GetUniqueId(m_catalog, m_map) == m_uniqueId)
+    return m_map;
+  const uint32_t n = link->GetMapsNumber(m_catalog);
+  for (uint32_t i = 0; i < n; ++i)
+    if (link->GetUniqueId(m_catalog, i) == m_uniqueId) return i;
+  return 0xFFFFFFFF;
 }
 
 int VxCellContentEnum::Activate(VxProjection* proj) {
   const VxCatalogLink* link = VxGetCatalogLink();
   VxMapCatalog* catalog = m_catalog;
-  const uint32_t map = m_map;
   const VX_MAP_PROPERTY property = m_property;
   bind(nullptr);
-  if (!catalog || !link || map >= link->GetMapsNumber(catalog)) return 0;
+  if (!catalog || !link) return 0;
+  if (m_map < link->GetMapsNumber(catalog) && !link->IsUpLoaded(catalog, m_map)) link->UpLoadMap(catalog, m_map);
+  // Opening may have found the map file changed and made the atlas anew.
+  const uint32_t map = m_map = currentMap(link);
+  if (map >= link->GetMapsNumber(catalog)) return 0;
   if (!link->IsUpLoaded(catalog, map)) link->UpLoadMap(catalog, map);
   if (!link->IsFixed(catalog, map) && !link->IsUpLoaded(catalog, map)) return 0;
   VxCellsCollection* collection = link->GetCellCollection(catalog, map);

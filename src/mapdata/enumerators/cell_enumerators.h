@@ -11,6 +11,7 @@
 #include "projection/map_projection.h"
 
 class VxMapCatalog;
+struct VxCatalogLink;
 
 // What both enumerators share; every operation gives 0 while no cell is held.
 class VxCellEnumCore : public VxProjection, public VxOwnNewDelete {
@@ -62,13 +63,18 @@ class VxCellContentEnum : public VxCellEnumCore {
   int SetEnumScreenFrame(cFrame* screen, uint32_t scale);
   // The cell stays in the loaded-cells set.
   void ResetEnum();
+  // The map's index in the catalog, 0xFFFFFFFF when none.
+  uint32_t GetMap() const { return m_map; }
 
  private:
   void CleanMembers();
   void bind(VxDataCell* cell);
+  // The map's index now: an atlas made anew since binding may have moved it.
+  uint32_t currentMap(const VxCatalogLink* link) const;
 
   VxMapCatalog* m_catalog = nullptr;
   uint32_t m_map = 0xFFFFFFFF;
+  uint32_t m_uniqueId = 0xFFFFFFFF;
   VX_MAP_PROPERTY m_property = 0xFFFFFFFF;
   VxProjection* m_proj = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "catalog_fixture.h"
 #include "foundation/diagnostics/trace.h"
 #include "mapdata/cells/data_cell.h"
+#include "mapdata/enumerators/cell_enumerators.h"
 #include "mapdata/expected_map.h"
 #include "foundation/storage/durable_file.h"
 #include "support/alloc_sweep.h"
@@ -322,6 +323,30 @@ TEST_F(MapCatalogTest, AnAtlasChangeDuringADrawSubsetWalkWaitsForItsEnd) {
   EXPECT_EQ(cat->GetRecord(0)->version, 2);
   EXPECT_EQ(cat->GetUniqueId(1), 3u);
   EXPECT_EQ(cat->MakeFullDrawSubset(&f, 10000, maps), 2u);
+}
+
+// An enumerator bound to a map finds that map again after opening it made
+// the atlas anew (another map deleted, its own file replaced by a newer
+// version), not the map that took its index.
+TEST_F(MapCatalogTest, AnEnumeratorFindsItsMapAgainAfterTheAtlasIsMadeAnew) {
+  for (const char* name : {"a", "b", "c", "d"})
+    Map(std::string(name) + ".vxmap", "--id " + std::to_string(name[0] - 'a' + 1));
+  VxDocument doc;
+  ASSERT_EQ(Start(&doc), 4);
+  VxMapCatalog* cat = doc.GetCatalog();
+  ASSERT_EQ(cat->GetUniqueId(2), 3u);
+  ASSERT_EQ(cat->UpLoadMap(2), 1);
+  VxCellContentEnum coverage;
+  ASSERT_EQ(coverage.InitByResourceName(cat, 2, 40), 1);
+  cat->UnLoadAllMaps();
+  std::filesystem::remove(read() / "a.vxmap");
+  Map("c.vxmap", "--id 3 --data-version 2");
+  ASSERT_EQ(coverage.Activate(nullptr), 1);
+  ASSERT_EQ(cat->GetMapsNumber(), 3u);
+  EXPECT_EQ(coverage.GetMap(), 1u);
+  EXPECT_EQ(cat->GetUniqueId(coverage.GetMap()), 3u);
+  EXPECT_EQ(cat->GetRecord(1)->version, 2);
+  EXPECT_GT(coverage.GetObjectsNumber(), 1u);
 }
 
 // Written without --id, a map's id is the CRC-32 of its title, a zero byte

@@ -31,6 +31,7 @@ const VxCatalogLink kLink = {
     [](VxMapCatalog*, uint32_t) { return 0; },
     [](VxMapCatalog* c, uint32_t) { return int(fake(c)->open); },
     [](VxMapCatalog*, uint32_t) { return 0u; },
+    nullptr,
 };
 
 const ExpectedCell* expectedCell(const ExpectedMap& m, const std::string& name) {

@@ -47,7 +47,7 @@ const VxRoadGraphServices kServices = {
 };
 
 const VxCatalogLink kLink = {nullptr, nullptr, nullptr, nullptr, nullptr,
-                             [](VxMapCatalog*, uint32_t map) { return map == 7 ? g_flags : 0u; }};
+                             [](VxMapCatalog*, uint32_t map) { return map == 7 ? g_flags : 0u; }, nullptr};
 
 class Traits : public VxRouteGraphCacheTraits {
  public:
