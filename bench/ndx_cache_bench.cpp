@@ -13,30 +13,13 @@
 
 #include "routing/index/ndx_cache.h"
 #include "support/peer_ratio.h"
+#include "support/road_grid.h"
 
 namespace {
 
-const std::string kFolder = VX_BENCH_ROAD_GRID;
-const std::string kCache = kFolder + "/46.bin";
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
 const std::string& CachePath() {
-  static const bool made = [] {
-    if (Exists(kCache)) return true;
-    const std::string python = VX_PYTHON, writer = VX_MAP_WRITER;
-    const std::string commands = "mkdir -p '" + kFolder + "' && '" + python + "' '" + writer +
-                                 "/make_synthetic_osm.py' '" + kFolder + "/grid.osm' --grid-roads 500 && '" + python +
-                                 "' '" + writer + "/write_vxmap.py' '" + kFolder + "/grid.osm' '" + kFolder +
-                                 "/grid.vxmap' --id 124 --road-graph '" + kFolder + "/roads.txt'";
-    std::fprintf(stderr, "making the street grid's map in %s\n", kFolder.c_str());
-    return std::system(commands.c_str()) == 0 && Exists(kCache);
-  }();
-  if (!made) std::abort();
-  return kCache;
+  static const std::string path = vx_bench::RoadGridFolder() + "/46.bin";
+  return path;
 }
 
 jRgNdxIdentityData Identity() {

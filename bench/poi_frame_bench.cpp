@@ -1,7 +1,8 @@
 // The POI of street-scale frames of the Monaco map (and of one frame over
 // the whole map) through the POI frame walk, against a brute-force scan that
 // reads every record of the map's three POI indexes through the same POI
-// cache and keeps those strictly inside. Both find the same POI; the ratio
+// cache and keeps those strictly inside, of the kinds the dictionaries show
+// (the walk asks them too). Both find the same POI; the ratio
 // line shows our time as a share of the scan's (goal: below 0.1 for street
 // frames, at most 1 for the whole map).
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include "mapdata/catalog/search_index.h"
 #include "mapdata/poi/poi_frame_enum.h"
 #include "projection/map_projection.h"
+#include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
 #include "search/search_factory.h"
 #include "support/peer_ratio.h"
@@ -66,10 +68,13 @@ size_t Walk(VxPoiFrameEnum& walk, const cFrame& f) {
   return n;
 }
 
-// Every record of every tile of the three indexes, read and tested.
-size_t Scan(VxMapCatalog& catalog, const cFrame& f) {
+// Every record of every tile of the three indexes whose kind the
+// dictionaries show (as the walk gathers them), read and tested.
+size_t Scan(VxResources& res, VxMapCatalog& catalog, const cFrame& f) {
   size_t n = 0;
   for (VX_MAP_PROPERTY p : {66u, 70u, 72u}) {
+    VxDictionary* d = nullptr;
+    if (!res.GetDictionary(VxMapCatalog::GetTopicNameByMapProp(p), &d) || !d || !(d->GetFlagsUnion() & 0xB0)) continue;
     VxSearch* s = catalog.GetSearchPtr(p, 0);
     for (uint32_t tile = 0; s; ++tile) {
       uint32_t first = 0, records = 0, size = 0, code = 0, codes = 0;
@@ -114,9 +119,9 @@ void BM_PoiBruteScan(benchmark::State& state) {
   for (auto _ : state) {
     found = 0;
     if (whole) {
-      found = Scan(m.catalog, m.whole);
+      found = Scan(m.res, m.catalog, m.whole);
     } else {
-      for (const cFrame& f : m.street) found += Scan(m.catalog, f);
+      for (const cFrame& f : m.street) found += Scan(m.res, m.catalog, f);
     }
     benchmark::DoNotOptimize(found);
   }

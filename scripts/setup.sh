@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev liblzf-dev libutfcpp-dev python3
   libproj-dev libcgal-dev libexpat1-dev libxml2-dev libpugixml-dev libmimalloc-dev libbz2-dev
-  libpng-dev libcairo2-dev libgeos-dev
+  libpng-dev libcairo2-dev libgeos-dev libboost-dev
   default-jdk-headless
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   gpsbabel osmium-tool

@@ -120,6 +120,7 @@ class VxDevRecord : public VxOwnNewDelete {
   void AddParts(const tagPOINT* points, int count, int parts, const uint32_t* sizes, bool close);
   void DrawPatternRows(const VX_PATTERN_POLYGON_DRAW_PARAMS* pattern, const tagRECT& box);
   int UploadBitmap(const vxchar* textureName, BMP* bmp, int reload, int textureW, int textureH);
+  FLT_POINT LabelAlignShift(unsigned align) const;
   void RenderLabel(int slot, const VX_TEXT_DRAW_PARAMS* text, const vxchar* chars, int boxW, int boxH,
                    const tagSIZE& extra, uint32_t halo, int textureW, int textureH);
 

@@ -2,6 +2,7 @@
 // the OpenGL path through the text-texture cache, symbol patterns and
 // markers.
 #include <algorithm>
+#include <cmath>
 
 #include "device/record/dev_record.h"
 #include "device/record/texture_size.h"
@@ -27,6 +28,24 @@ constexpr uint32_t kPatternBudgetMs = 100;
 uint32_t Brighten(uint32_t colour) {
   uint32_t out = 0;
   for (int shift = 0; shift < 24; shift += 8) out |= std::min<uint32_t>(((colour >> shift) & 0xFF) * 280 / 256, 255) << shift;
+  return out;
+}
+
+// The label was rendered over its fill colour; the device blends the texel
+// with its alpha over the frame, so the texel carries the colour the fill
+// was mixed with, not the mix, and every edge is blended once. The mix is
+// taken apart against the fill as the viewport holds it (five bits a
+// channel), and the fill's own rounding is given back, so ink in the fill
+// colour comes out in that colour.
+uint32_t LabelTexel(uint32_t rendered, uint32_t fill, uint32_t heldFill, uint8_t cover) {
+  if (cover == 0) return fill & 0xFFFFFFu;
+  uint32_t out = uint32_t(cover) << 24;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int p = int((rendered >> shift) & 0xFF), f = int((fill >> shift) & 0xFF);
+    const int held = int((heldFill >> shift) & 0xFF);
+    const int c = (p * 255 - held * (255 - cover) + cover / 2) / cover + (f - held);
+    out |= uint32_t(std::clamp(c, 0, 255)) << shift;
+  }
   return out;
 }
 
@@ -105,6 +124,7 @@ void VxDevRecord::RenderLabel(int slot, const VX_TEXT_DRAW_PARAMS* t, const vxch
   const int rows = std::min(boxH, vp->height - top), cols = std::min(boxW, vp->width);
   if (rows <= 0 || cols <= 0) return;
   const uint16_t fill = internal_colorToDevice(vp, halo);
+  const uint32_t heldFill = internal_deviceToColor(vp, fill);
   for (int r = 0; r < rows; ++r) {
     std::fill_n(GetViewportLine(vp, top + r), cols, fill);
     std::fill_n(vp->alphaBuf + ptrdiff_t(top + r) * vp->rowStride, cols, uint8_t{0});
@@ -117,7 +137,8 @@ void VxDevRecord::RenderLabel(int slot, const VX_TEXT_DRAW_PARAMS* t, const vxch
     const uint16_t* pixels = GetViewportLine(vp, top + r);
     const uint8_t* cover = vp->alphaBuf + ptrdiff_t(top + r) * vp->rowStride;
     uint32_t* out = image + size_t(textureH - 1 - r) * size_t(textureW);
-    for (int c = 0; c < cols; ++c) out[c] = internal_deviceToColor(vp, pixels[c]) | uint32_t(cover[c]) << 24;
+    for (int c = 0; c < cols; ++c)
+      out[c] = LabelTexel(internal_deviceToColor(vp, pixels[c]), halo, heldFill, cover[c]);
   }
   VXString name;
   name.Format(u"FONT_TEXTURE_N%d", slot);
@@ -130,6 +151,25 @@ void VxDevRecord::RenderLabel(int slot, const VX_TEXT_DRAW_PARAMS* t, const vxch
   vx_free(image);
 }
 
+// Where the software path's text box starts relative to its anchor, by the
+// alignment flags: the widest line's width (whole or half) to the left and
+// the lines' height or the ascent upward. The halo and italic allowance is
+// left out, as the software path leaves it out of the alignment.
+FLT_POINT VxDevRecord::LabelAlignShift(unsigned align) const {
+  const VIEWPORT* vp = m_viewport;
+  const double widest = vp->widestLine / 1024.0;
+  const unsigned h = align & VX_TA_HMASK, v = align & VX_TA_VMASK;
+  double dx = h == VX_TA_RIGHT ? widest : h == VX_TA_CENTER ? widest / 2 : 0.0, dy = 0.0;
+  if (v == VX_TA_BOTTOM) {
+    dy = (vp->lineCount - 1) * vp->fontHeight;
+  } else if (v != VX_TA_TOP) {
+    tagTEXTMETRICA metrics{};
+    AATextMetrics(m_viewport, &metrics);
+    dy = double(metrics.tmAscent);
+  }
+  return FLT_POINT{float(dx), float(dy)};
+}
+
 void VxDevRecord::DrawTextOpenGL(VX_TEXT_DRAW_PARAMS* t, tagRECT* rect, double k, const vxchar* chars) {
   if (!t || !chars || !m_viewport) return;
   VIEWPORT* vp = m_viewport;
@@ -140,23 +180,34 @@ void VxDevRecord::DrawTextOpenGL(VX_TEXT_DRAW_PARAMS* t, tagRECT* rect, double k
   AATextExtentEx(vp, &extent, &extra, chars, t->length);
   const int W = int(extent.cx), H = int(extent.cy);
   const unsigned h = t->align & 6, v = t->align & 24;
+  const float turn = float(-t->angle);
+  // The label is rendered one column in and its allowance down and right of
+  // the texture's corner; the corner goes where that puts the text box
+  // where the software path puts it, along the label's own direction.
   float x = 0, y = 0;
   if (!rect) {
-    x = float(t->x + t->anchorX);
-    y = float(t->y + t->anchorY);
-    if (v == 8) {
-      y -= H;
-    } else if (v != 0) {
-      tagTEXTMETRICA metrics{};
-      AATextMetrics(vp, &metrics);
-      y -= metrics.tmAscent;
-    }
+    const FLT_POINT shift = LabelAlignShift(t->align);
+    // The software path puts the text box at the anchor plus the allowance
+    // FillTextParam measured; the texture holds it at its own allowance.
+    const float du = float(t->extraW - extra.cx) - shift.x - 1, dv = float(t->extraH - extra.cy) - shift.y;
+    const double radians = turn * 3.14159265358979323846 / 180;
+    const float co = float(std::cos(radians)), si = float(std::sin(radians));
+    x = float(t->x + t->anchorX) + du * co - dv * si;
+    y = float(t->y + t->anchorY) + du * si + dv * co;
+    // Upright, the texels land on whole pixels, as the software path's do.
+    if (turn == 0) x = std::round(x), y = std::round(y);
   } else {
-    x = float(h == 2 ? rect->right - W : h == 6 ? (rect->left + rect->right) / 2 : rect->left);
+    x = float(h == 2 ? rect->right - W : h == 6 ? (rect->left + rect->right - W) / 2 : rect->left);
     y = float(v == 0 ? rect->top : v == 8 ? rect->bottom - H : (rect->top + rect->bottom - H) / 2);
   }
-  const int boxW = W + 2, boxH = H;
-  if (boxH <= 0) return;
+  // Glyphs reach the font's descent below the last line, which can lie
+  // below the lines' height; one more row takes the edge's coverage.
+  tagTEXTMETRICA metrics{};
+  AATextMetrics(vp, &metrics);
+  const int lastLine = int(std::lround((vp->lineCount - 2) * vp->fontHeight));
+  const int boxW = W + 2;
+  const int boxH = std::max<int>(H, int(extra.cy + lastLine + metrics.tmAscent + metrics.tmDescent) + 1);
+  if (H <= 0) return;
   const uint32_t halo = Brighten(t->haloColour);
   const VXString label = LabelText(chars, t->length);
   int isNew = 0;
@@ -172,10 +223,15 @@ void VxDevRecord::DrawTextOpenGL(VX_TEXT_DRAW_PARAMS* t, tagRECT* rect, double k
   }
   if (index == -1) return;
   const float w = float(boxW), hh = float(boxH);
-  const float u0 = 0.5f / w, u1 = w / textureW - 0.5f / w;
-  const float v0 = 1.0f - 0.25f / hh, v1 = 1.0f - hh / textureH + 0.25f / hh;
+  // Upright, the label sits on whole pixels and every pixel centre meets its
+  // texel's centre, so the coverage reaches the frame unfiltered; a turned
+  // label keeps an inset, so filtering never reaches across the wrap.
+  const bool upright = turn == 0;
+  const float u0 = upright ? 0.0f : 0.5f / w, u1 = upright ? w / textureW : w / textureW - 0.5f / w;
+  const float v0 = upright ? 1.0f : 1.0f - 0.25f / hh;
+  const float v1 = upright ? 1.0f - hh / textureH : 1.0f - hh / textureH + 0.25f / hh;
   const float uv[8] = {u0, v0, u1, v0, u0, v1, u1, v1};
-  m_openGL.DrawTexturedRotatedPolygon2D(FLT_POINT{x, y}, w, hh, float(-t->angle), h == 6, 0xFFFFFFu, index, uv);
+  m_openGL.DrawTexturedRotatedPolygon2D(FLT_POINT{x, y}, w, hh, turn, 0, 0xFFFFFFu, index, uv);
   m_openGL.ForceDraw(0);
 }
 

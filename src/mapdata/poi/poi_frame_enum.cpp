@@ -17,7 +17,6 @@ cFrame expanded(const cFrame& f, uint32_t margin) {
   return cFrame(f.x1 - m, f.y1 - m, f.x2 + m, f.y2 + m);
 }
 
-bool strictlyInside(const cFrame64& f, int64_t x, int64_t y) { return f.x1 < x && x < f.x2 && f.y1 < y && y < f.y2; }
 }  // namespace
 
 VxPoiFrameEnum::VxPoiFrameEnum(VxProjection* projection) : m_projection(projection), m_set(12, 16) {}
@@ -87,9 +86,10 @@ const cFrame64* VxPoiFrameEnum::GetFrameByMapProp(VX_MAP_PROPERTY p) const {
 // A POI east of the meridian is also tested at its longitude plus 2^32
 // (and one west of it minus 2^32), as the catalog tests map frames.
 bool VxPoiFrameEnum::inFrame() const {
-  const cFrame64& f = *GetFrameByMapProp(VX_MAP_PROPERTY(m_entry.property));
+  const cFrame64& f = *m_frame;
   const int64_t x = int32_t(m_pos.x), y = int32_t(m_pos.y);
-  return strictlyInside(f, x, y) || strictlyInside(f, x + kTurn, y) || strictlyInside(f, x - kTurn, y);
+  if (!(f.y1 < y && y < f.y2)) return false;
+  return (f.x1 < x && x < f.x2) || (f.x1 < x + kTurn && x + kTurn < f.x2) || (f.x1 < x - kTurn && x - kTurn < f.x2);
 }
 
 bool VxPoiFrameEnum::nextEntry() {
@@ -97,6 +97,7 @@ bool VxPoiFrameEnum::nextEntry() {
   ++m_setIndex;
   const uint32_t* e = reinterpret_cast<const uint32_t*>(m_set.getByIndex(m_setIndex, nullptr));
   m_entry = Entry{e[0], e[1], e[2]};
+  m_frame = GetFrameByMapProp(VX_MAP_PROPERTY(m_entry.property));
   m_data = nullptr;
   return true;
 }
@@ -208,6 +209,7 @@ int VxPoiFrameEnum::SetNextObjCodesSet(uint16_t* codes) {
 int VxPoiFrameEnum::InitByObjInd(uint64_t index) {
   const uint16_t map = uint16_t(index >> 32);
   m_entry = Entry{map == 0xFFFF ? kNone : map, uint32_t(uint16_t(index >> 16)), uint32_t(uint16_t(index >> 48))};
+  m_frame = GetFrameByMapProp(VX_MAP_PROPERTY(m_entry.property));
   m_record = uint16_t(index);
   m_object = index;
   m_attrs = nullptr;

@@ -100,6 +100,7 @@ class VxPoiFrameEnum : public VxOwnNewDelete {
   uint32_t m_size = 0;
   uint32_t m_firstRecord = 0xFFFFFFFF, m_records = 0;
   cFrame64 m_main, m_signs, m_cams;
+  const cFrame64* m_frame = &m_main;  // the current entry's kind's frame
   cFrame m_screen;
   tagPOINT m_pos{0, 0};
   int m_visible = 0;

@@ -37,8 +37,8 @@ void jRgNdxDataXi::release() {
   m_buffer = m_lengths = m_lanes = m_turnRecs = nullptr;
   m_n = m_turns = 0;
   m_scale = 255;
-  m_count = m_pos = m_first = m_lane = 0;
-  m_onPseudo = false;
+  m_cur = m_end = m_real = m_pseudo;
+  m_lane = 0;
 }
 
 void jRgNdxDataXi::swap(jRgNdxDataXi& o) {
@@ -50,8 +50,8 @@ void jRgNdxDataXi::swap(jRgNdxDataXi& o) {
   std::swap(m_lengths, o.m_lengths);
   std::swap(m_lanes, o.m_lanes);
   std::swap(m_turnRecs, o.m_turnRecs);
-  m_count = o.m_count = 0;
-  m_onPseudo = o.m_onPseudo = false;
+  m_cur = m_end = m_real = m_pseudo;
+  o.m_cur = o.m_end = o.m_real = o.m_pseudo;
 }
 
 bool jRgNdxDataXi::allocate(uint32_t n, uint32_t turns) {
@@ -164,8 +164,7 @@ bool jRgNdxDataXi::reload(VxIo::CBinStream& s, const jRgNdxLoaderParameters& par
       release();
       return false;
     }
-    m_count = 0;
-    m_onPseudo = false;
+    m_cur = m_end = m_real = m_pseudo;
     return true;
   }
   trace("wrong ndx data xi reload");
@@ -232,48 +231,24 @@ const uint8_t* jRgNdxDataXi::lane2lane_turn_info(unsigned fromLane, unsigned toL
 
 // ---- the turn cursor ----
 
-// Lanes 0 and n name no direction: they offer no U-turn, whose target would
-// lie outside the lanes.
-bool jRgNdxDataXi::turnloop_start(unsigned l, bool withUTurn) {
-  m_count = 0;
-  m_pos = 0;
-  m_onPseudo = false;
-  if (l >= 2 * m_n) {
-    trace("VIn");
-    return false;
-  }
-  const uint8_t* rec = lane(l);
-  m_lane = l;
-  m_count = TurnCount(rec);
-  m_first = FirstTurn(rec);
-  if (withUTurn && l != 0 && l != m_n) {
-    const bool forbidden = (rec[0] & 0x10) && m_count > 0;
-    PutU32(m_pseudo, (2 * m_n - l) | 3u << 21 | (forbidden ? 1u << 23 : 0) | 64u << 24);
-    m_onPseudo = true;
-    return true;
-  }
-  return m_count > 0;
+bool jRgNdxDataXi::outOfRange() {
+  m_cur = m_end = m_real = m_pseudo;
+  trace("VIn");
+  return false;
 }
 
-bool jRgNdxDataXi::turnloop_next() {
-  if (m_onPseudo) {
-    m_onPseudo = false;
-    m_pos = 0;
-    return m_count > 0;
-  }
-  if (m_pos + 1 >= m_count) {
-    m_pos = m_count;
-    return false;
-  }
-  ++m_pos;
+// Lanes 0 and n name no direction: they offer no U-turn, whose target would
+// lie outside the lanes (turnloop_start does not ask for it there).
+bool jRgNdxDataXi::startWithUTurn(uint32_t laneWord) {
+  const bool forbidden = (laneWord & 0x10) && (laneWord & 15) > 0;
+  PutU32(m_pseudo, (2 * m_n - m_lane) | 3u << 21 | (forbidden ? 1u << 23 : 0) | 64u << 24);
+  m_real = m_cur;
+  m_cur = m_pseudo;
   return true;
 }
 
-unsigned jRgNdxDataXi::turnloop_cur_lane() const { return Target(current()); }
-
 void jRgNdxDataXi::turnloop_cur_set_noturn(bool noTurn) {
-  uint8_t* rec = current();
-  rec[2] = uint8_t(noTurn ? rec[2] | 0x80 : rec[2] & 0x7F);
+  m_cur[2] = uint8_t(noTurn ? m_cur[2] | 0x80 : m_cur[2] & 0x7F);
 }
 
 // ---- making ----
@@ -381,25 +356,42 @@ void jRgNdxDataXi::storeWeights() {
 
 // ---- the maker over another index ----
 
-unsigned jRgNdxDataXiMakerCommon::getTurnInfoArr(int edge, c_turn_info* out) {
+namespace {
+
+template <class Index>
+unsigned TurnInfos(Index& source, int edge, jRgNdxDataXiMaker::c_turn_info* out, unsigned most) {
   unsigned count = 0;
-  for (bool more = m_source.turnloop_start(m_source.edge2lane(edge), false); more && count < kMaxTurnsTaken;
-       more = m_source.turnloop_next()) {
-    const int angle = m_source.turnloop_cur_angle();
-    out[count].edge = m_source.lane2edge(m_source.turnloop_cur_lane());
-    out[count].forbidden = m_source.turnloop_cur_noturn() ? 1 : 0;
+  for (bool more = source.turnloop_start(source.edge2lane(edge), false); more && count < most;
+       more = source.turnloop_next()) {
+    const int angle = source.turnloop_cur_angle();
+    out[count].edge = source.lane2edge(source.turnloop_cur_lane());
+    out[count].forbidden = source.turnloop_cur_noturn() ? 1 : 0;
     out[count].turnClass = uint8_t((((angle * 2 + 45) % 360 + 360) % 360) / 90);
     ++count;
   }
   return count;
 }
 
-bool jRgNdxDataXiMakerCommon::getNoUTurn(int edge) {
-  const unsigned back = m_source.edge2lane(-edge);
-  for (bool more = m_source.turnloop_start(m_source.edge2lane(edge), true); more; more = m_source.turnloop_next())
-    if (m_source.turnloop_cur_lane() == back) return m_source.turnloop_cur_noturn();
+template <class Index>
+bool NoUTurn(Index& source, int edge) {
+  const unsigned back = source.edge2lane(-edge);
+  for (bool more = source.turnloop_start(source.edge2lane(edge), true); more; more = source.turnloop_next())
+    if (source.turnloop_cur_lane() == back) return source.turnloop_cur_noturn();
   return true;
 }
+
+}  // namespace
+
+jRgNdxDataXiMakerCommon::jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache& cache)
+    : m_source(source), m_cache(cache), m_xi(nullptr) {
+  if (auto* xi = dynamic_cast<jRgNdxXi*>(&source)) m_xi = &xi->data();
+}
+
+unsigned jRgNdxDataXiMakerCommon::getTurnInfoArr(int edge, c_turn_info* out) {
+  return m_xi ? TurnInfos(*m_xi, edge, out, kMaxTurnsTaken) : TurnInfos(m_source, edge, out, kMaxTurnsTaken);
+}
+
+bool jRgNdxDataXiMakerCommon::getNoUTurn(int edge) { return m_xi ? NoUTurn(*m_xi, edge) : NoUTurn(m_source, edge); }
 
 // ---- the file beside the map ----
 

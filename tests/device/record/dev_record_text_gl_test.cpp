@@ -94,11 +94,13 @@ TEST_F(OpenGLText, ALabelIsATextureOfItsCoverage) {
 TEST_F(OpenGLText, TheRecordsAngleTurnsTheLabel) {
   text.align = 0;
   text.angle = -90.0;  // drawn turned by +90 degrees: clockwise, running down
+  // Placement 0 aligns the label's bottom on the anchor; turned clockwise,
+  // its box lies right of the anchor, as the software path turns it.
   Draw(u"aaaaaa", 60, 0);
   record->GetOpenGL().Swap();
-  EXPECT_TRUE(Inked(40, 10, 60, 60));
-  EXPECT_FALSE(Inked(62, 0, kWidth - 1, kHeight - 1));
-  EXPECT_FALSE(Inked(0, 0, 38, kHeight - 1));
+  EXPECT_TRUE(Inked(60, 10, 80, 60));
+  EXPECT_FALSE(Inked(0, 0, 58, kHeight - 1));
+  EXPECT_FALSE(Inked(82, 0, kWidth - 1, kHeight - 1));
 }
 
 TEST_F(OpenGLText, ALabelDrawnTwiceIsRenderedOnce) {

@@ -329,10 +329,8 @@ TEST_F(MapCatalogTest, AnAtlasChangeDuringADrawSubsetWalkWaitsForItsEnd) {
 // the atlas anew (another map deleted, its own file replaced by a newer
 // version), not the map that took its index.
 TEST_F(MapCatalogTest, AnEnumeratorFindsItsMapAgainAfterTheAtlasIsMadeAnew) {
-  const std::string a = Map("a.vxmap", "--id 1");
-  Map("b.vxmap", "--id 2");
-  Map("c.vxmap", "--id 3");
-  Map("d.vxmap", "--id 4");
+  for (const char* name : {"a", "b", "c", "d"})
+    Map(std::string(name) + ".vxmap", "--id " + std::to_string(name[0] - 'a' + 1));
   VxDocument doc;
   ASSERT_EQ(Start(&doc), 4);
   VxMapCatalog* cat = doc.GetCatalog();
@@ -341,7 +339,7 @@ TEST_F(MapCatalogTest, AnEnumeratorFindsItsMapAgainAfterTheAtlasIsMadeAnew) {
   VxCellContentEnum coverage;
   ASSERT_EQ(coverage.InitByResourceName(cat, 2, 40), 1);
   cat->UnLoadAllMaps();
-  std::filesystem::remove(a);
+  std::filesystem::remove(read() / "a.vxmap");
   Map("c.vxmap", "--id 3 --data-version 2");
   ASSERT_EQ(coverage.Activate(nullptr), 1);
   ASSERT_EQ(cat->GetMapsNumber(), 3u);

@@ -248,7 +248,7 @@ TEST_F(PoiFrames, RandomFramesGiveExactlyThePoiInsideOnce) {
     const double w = pick(0.001, 0.05), h = pick(0.001, 0.04), x = pick(lon1 - 0.01, lon2), y = pick(lat1 - 0.01, lat2);
     return cFrame(vxlong(x * kUnits), vxlong(y * kUnits), vxlong((x + w) * kUnits), vxlong((y + h) * kUnits));
   };
-  size_t delivered = 0, tilted = 0;
+  size_t delivered = 0, tilted = 0, cutWalked = 0;
   for (int k = 0; k < 40; ++k) {
     SCOPED_TRACE(k);
     const cFrame main = frame(), signs = frame(), cams = frame();
@@ -276,12 +276,27 @@ TEST_F(PoiFrames, RandomFramesGiveExactlyThePoiInsideOnce) {
     if (cut == 0xFFFFFFFF || pitch == 0) {
       EXPECT_EQ(byGroups, want);
     } else {
-      // With a cut the packs outside the view field are skipped.
-      EXPECT_TRUE(std::includes(want.begin(), want.end(), byGroups.begin(), byGroups.end()));
+      // With a cut only the packs whose tiles meet the closed view field
+      // (in geo units) are walked.
+      unsigned n = 0;
+      const tagPOINT* field = proj.GetLean()->GetPlaneViewField(0xFFFFFFFF, &n);
+      ASSERT_EQ(n, 4u);
+      tagPOINT view[5];
+      for (unsigned i = 0; i < n; ++i) proj.ScreenToGeo(&field[i], &view[i]);
+      view[4] = view[0];
+      Keys seen;
+      for (const Key& key : want) {
+        cFrame tile;
+        ASSERT_EQ(catalog->GetTileGeoFrame(VX_MAP_PROPERTY(std::get<0>(key)), 0, std::get<2>(key), &tile), 1);
+        if (tile.IsIntersected(view, 5)) seen.insert(key);
+      }
+      EXPECT_EQ(byGroups, seen);
+      cutWalked += seen.size();
     }
   }
   EXPECT_GT(delivered, 400u);
   EXPECT_GT(tilted, 100u);
+  EXPECT_GT(cutWalked, 10u);
 }
 
 }  // namespace

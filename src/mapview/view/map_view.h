@@ -1,0 +1,212 @@
+// VxView, the map view: owns the camera (the projection), the view settings,
+// the label mask and the drag and zoom objects, and turns zoom, tilt,
+// rotation, pan and key requests into camera moves animated frame by frame.
+// Map view layer; engine thread, but for the interrupt flag.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "device/scene3d/view_settings.h"
+#include "foundation/geometry/direction_tool.h"
+#include "foundation/geometry/geo_types.h"
+#include "foundation/geometry/mask_map.h"
+#include "foundation/memory/memory_manager.h"
+#include "mapdata/catalog/catalog_notifier.h"
+#include "mapview/workspace/work_space.h"
+#include "projection/map_projection.h"
+
+class VxDevRecord;
+class VxDocument;
+class VxMapCatalog;
+class VxFrameEnum;
+class VxPoiFrameEnum;
+class VxModels3DEnum;
+
+// The action a host key stands for (1..4 pan, 5 and 6 zoom, 7 and 8 rotate,
+// 9 and 10 tilt; 0 none).
+using VX_KEY_ACTION = int32_t;
+
+// The five named scales.
+enum VX_NAMED_SCALES : int32_t {
+  VX_SCALE_BUILD = 0,
+  VX_SCALE_STREET = 1,
+  VX_SCALE_TOWN = 2,
+  VX_SCALE_REGION = 3,
+  VX_SCALE_COUNTRY = 4,
+};
+
+// Why the camera changed, as CameraAltered is told.
+enum VX_CAMERA_REASON : unsigned {
+  VX_CAMERA_ZOOM = 1,
+  VX_CAMERA_PAN = 2,
+  VX_CAMERA_ROTATE = 4,
+  VX_CAMERA_GESTURE = 5,
+  VX_CAMERA_TILT = 8,
+  VX_CAMERA_PAN_FLATTENED = 10,
+  VX_CAMERA_LONG_ZOOM = 13,
+};
+
+// The pitch value that stands for "no pitch".
+constexpr double VX_NO_PITCH = 4294967295.0;
+// Geographic units (2^32 per turn) per degree.
+constexpr double VX_UNITS_PER_DEGREE = 11930464.711111112;
+
+class VxView : public VxMapCatalogNotifier, public VxTimerNotifier, public VxOwnNewDelete {
+ public:
+  class VxZoomLean;
+  class VxMouseMove;
+
+  explicit VxView(VxWorkSpace* workSpace);
+  ~VxView() override;
+  VxView(const VxView&) = delete;
+  VxView& operator=(const VxView&) = delete;
+
+  void CatalogChanged() override { Render(VX_DRAW_FULL, 1, 0xFFFFFFFF); }
+  void OnClientTimer(unsigned tick) override;
+  virtual void SetScreenCenter();
+  virtual void SetCommonOutputDevice(VxDevRecord* device);
+  virtual void SetDocument(VxDocument* document);
+  virtual void LButtonDown(int x, int y);
+  virtual void LButtonUp(int x, int y);
+  virtual void MouseMove(int x, int y);
+  virtual int KeyUp(VX_KEY_ACTION) { return 0; }
+  virtual int KeyDown(VX_KEY_ACTION action);
+  // Draws one frame; the base only records the level drawn.
+  virtual void Render(VX_DRAW_DETAILES detail, int updateDevice, unsigned scale);
+  virtual void DrawBeforeMaps() {}
+  virtual void DrawBeforeTexts() {}
+  virtual void DrawAfterTexts() {}
+  virtual void DrawAfterMaps() {}
+  virtual void DrawRoadsOgl(unsigned, int, int) {}
+  virtual void DrawRouteOgl(int, int) {}
+  virtual void DrawRouteAndJams() {}
+  virtual void DrawAllContent(unsigned) {}
+  virtual void CameraAltered(unsigned /*reason*/) {}
+  virtual void OnBottomBarClicked() {}
+
+  // Camera; 1 done, 0 refused.
+  int GetCamera(unsigned* scale, GEO_POINT* centre, double* rotation, double* pitch) const;
+  int SetCamera(int check, const unsigned* scale, const GEO_POINT* centre, const double* rotation,
+                const double* pitch);
+  int MoveCamera(VX_DRAW_DETAILES during, VX_DRAW_DETAILES atEnd, unsigned durationMs,
+                 unsigned drawScale, int steps, unsigned* scale, GEO_POINT* centre, double* rotation,
+                 double* pitch);
+  int MoveCameraEx(unsigned durationMs, unsigned* scale, GEO_POINT* centre, double* rotation,
+                   double* pitch);
+  int MoveCameraOverview(unsigned durationMs, unsigned* scale, GEO_POINT* centre);
+
+  void ZoomIn();
+  void ZoomOut();
+  int CanZoomIn();
+  int CanZoomOut();
+  void InclineIn();
+  void InclineOut();
+  int CanInclineIn();
+  int CanInclineOut();
+  // The held zoom button: zooms in (or out) until interrupted.
+  void ZoomStart(int in);
+  void ZoomStop();
+  unsigned GetNamedScale(VX_NAMED_SCALES which) const;
+
+  // Screen centre, rectangles and devices.
+  void MoveProjCenter(const tagPOINT& p);
+  void SetViewRect(const tagRECT* rect, int flag);
+  void ResetViewRect();
+  int SetMapOutputDevice(VxDevRecord* device);
+  void ResetMapDevice() { m_mapImageValid = 0; }
+  int SetScreenInInchs(double inches);
+  double GetScreenInInchs() const;
+  void GetViewSize(tagSIZE* size) const;
+  tagRECT GetViewRect() const { return m_viewRect; }
+
+  VxProjection* GetProjection(VxProjection** out = nullptr);
+  VxFrameEnum* GetMapFrameEnum(VxFrameEnum** out = nullptr);
+  VxPoiFrameEnum* GetMapPoiFrameEnum(VxPoiFrameEnum** out = nullptr);
+  VxModels3DEnum* Get3DModelsEnum(VxModels3DEnum** out = nullptr);
+  VxZoomLean* GetZoomLean() { return m_zoomLean; }
+  VxMouseMove* GetMouseMove() { return m_mouseMove; }
+  VxDocument* GetDocument() const { return m_document; }
+  VxDevRecord* GetCommonDevice() const { return m_common; }
+  VX_VIEW_SETTINGS* GetViewSettings() { return &m_settings; }
+
+  // The location block of the view settings.
+  void SetGpsLocation(VX_LOCATION_TYPE kind, const GEO_POINT* point, double speed, double course,
+                      int state);
+  void SetCarLocation(VX_LOCATION_TYPE kind, const GEO_POINT* carPoint, const GEO_POINT* routePoint,
+                      double value);
+  void SetCarCourse(double course) { m_settings.carCourse = course; }
+  void SetCarSpeed(double speed) { m_settings.carSpeed = speed; }
+  void SetCarDistToManuvers(double next, double afterNext);
+  void GetCarLocation(VX_LOCATION_TYPE* kind, GEO_POINT* carPoint, GEO_POINT* routePoint,
+                      double* course, double* speed, double* distNext, double* distAfter) const;
+  cFilter* GetMetricFilter(cFilter** out = nullptr);
+  int WasFullyRedrawn() const { return m_lastLevel == VX_DRAW_FULL ? 1 : 0; }
+
+  // Set from any thread (a touch was posted); every animation polls it.
+  void SetInterrupt(int on) { m_interrupt.store(on, std::memory_order_relaxed); }
+  int IsInterrupted() const { return m_interrupt.load(std::memory_order_relaxed); }
+
+  double GetRememberedPitch() const { return m_rememberedPitch; }
+  void SetRememberedPitch(double pitch) { m_rememberedPitch = pitch; }
+
+  // Frame times in ms: 1 level-1 frames, 2 level-2, 3 full frames, 4
+  // level-1 frames at middle scales (0 unused); animations size their steps
+  // by them.
+  static constexpr int kFrameTimes = 5;
+  unsigned GetFrameTime(int i) const { return m_frameTimes[i]; }
+
+ protected:
+  // The work space's resources once they are open, else null.
+  VxResources* Resources() const;
+  // The atlas frame in geographic units; 0 without one.
+  int AtlasFrame(cFrame* out) const;
+  // The catalog's largest map scale, 0xFFFFFFFF without maps.
+  unsigned CatalogMaxScale() const;
+  void KeyPan(int dx, int dy);
+  void KeyZoom(unsigned target);
+
+  VxWorkSpace* m_workSpace;
+  VxDocument* m_document = nullptr;
+  VxDevRecord* m_common = nullptr;
+  VxDevRecord* m_map = nullptr;
+  tagRECT m_viewRect{};
+  int m_viewRectFlag = 0;
+  cMaskMap m_mask;
+  VxProjection m_projection;
+  VX_VIEW_SETTINGS m_settings;
+  VxMouseMove* m_mouseMove = nullptr;
+  VxZoomLean* m_zoomLean = nullptr;
+  cDirectTool m_dragDirection;  // of the last drag
+  VxFrameEnum* m_frameEnum = nullptr;
+  VxPoiFrameEnum* m_poiFrameEnum = nullptr;
+  VxModels3DEnum* m_modelsEnum = nullptr;
+  std::atomic<int> m_interrupt{0};
+  double m_rememberedPitch = 1.7976931348623157e308;
+  unsigned m_lastTick = 0;
+  int m_lastLevel = -1;  // the detail level of the last frame, -1 after a change
+  int m_mapImageValid = 0;  // the map device's cached image
+  unsigned m_frameTimes[kFrameTimes] = {500, 500, 500, 500, 500};
+  // "time_camera_move" and "long_zoom".
+  unsigned m_zoomMs = 500, m_longZoomMs = 500, m_leanMs = 500, m_shiftMs = 200;
+  unsigned m_longZoomMinTime = 50, m_longZoomMaxTime = 300;
+  double m_longZoomMinCoeff = 1.3, m_longZoomMaxCoeff = 2.5;
+  double m_minFov = 20.0, m_maxFov = 60.0;
+
+  friend class VxZoomLean;
+  friend class VxMouseMove;
+
+ private:
+  void readTunables(VxResources* resources);
+  double longZoomFactor() const;
+  void zoomStep(bool in);
+  void inclineTo(unsigned targetPitch, unsigned targetScale);
+  void setScreenResolution();
+};
+
+// The field of view (degrees) of a screen of the given aspect (width /
+// height): 20 at 0.525 and below, 60 above 5/3, linear between.
+double VxFovOfAspect(double aspect);
+
+// The long-zoom sleep between steps; a test replaces it (null: the system's).
+void VxSetViewSleep(void (*sleep)(unsigned ms));
