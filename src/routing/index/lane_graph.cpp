@@ -356,25 +356,42 @@ void jRgNdxDataXi::storeWeights() {
 
 // ---- the maker over another index ----
 
-unsigned jRgNdxDataXiMakerCommon::getTurnInfoArr(int edge, c_turn_info* out) {
+namespace {
+
+template <class Index>
+unsigned TurnInfos(Index& source, int edge, jRgNdxDataXiMaker::c_turn_info* out, unsigned most) {
   unsigned count = 0;
-  for (bool more = m_source.turnloop_start(m_source.edge2lane(edge), false); more && count < kMaxTurnsTaken;
-       more = m_source.turnloop_next()) {
-    const int angle = m_source.turnloop_cur_angle();
-    out[count].edge = m_source.lane2edge(m_source.turnloop_cur_lane());
-    out[count].forbidden = m_source.turnloop_cur_noturn() ? 1 : 0;
+  for (bool more = source.turnloop_start(source.edge2lane(edge), false); more && count < most;
+       more = source.turnloop_next()) {
+    const int angle = source.turnloop_cur_angle();
+    out[count].edge = source.lane2edge(source.turnloop_cur_lane());
+    out[count].forbidden = source.turnloop_cur_noturn() ? 1 : 0;
     out[count].turnClass = uint8_t((((angle * 2 + 45) % 360 + 360) % 360) / 90);
     ++count;
   }
   return count;
 }
 
-bool jRgNdxDataXiMakerCommon::getNoUTurn(int edge) {
-  const unsigned back = m_source.edge2lane(-edge);
-  for (bool more = m_source.turnloop_start(m_source.edge2lane(edge), true); more; more = m_source.turnloop_next())
-    if (m_source.turnloop_cur_lane() == back) return m_source.turnloop_cur_noturn();
+template <class Index>
+bool NoUTurn(Index& source, int edge) {
+  const unsigned back = source.edge2lane(-edge);
+  for (bool more = source.turnloop_start(source.edge2lane(edge), true); more; more = source.turnloop_next())
+    if (source.turnloop_cur_lane() == back) return source.turnloop_cur_noturn();
   return true;
 }
+
+}  // namespace
+
+jRgNdxDataXiMakerCommon::jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache& cache)
+    : m_source(source), m_cache(cache), m_xi(nullptr) {
+  if (auto* xi = dynamic_cast<jRgNdxXi*>(&source)) m_xi = &xi->data();
+}
+
+unsigned jRgNdxDataXiMakerCommon::getTurnInfoArr(int edge, c_turn_info* out) {
+  return m_xi ? TurnInfos(*m_xi, edge, out, kMaxTurnsTaken) : TurnInfos(m_source, edge, out, kMaxTurnsTaken);
+}
+
+bool jRgNdxDataXiMakerCommon::getNoUTurn(int edge) { return m_xi ? NoUTurn(*m_xi, edge) : NoUTurn(m_source, edge); }
 
 // ---- the file beside the map ----
 

@@ -159,7 +159,7 @@ class jRgNdxXi : public TRgNdxOwn<jRgNdxDataXi, jRgNdxCache> {
 class jRgNdxDataXiMakerCommon : public jRgNdxDataXiMaker {
  public:
   static constexpr unsigned kMaxTurnsTaken = 127;
-  jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache& cache) : m_source(source), m_cache(cache) {}
+  jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache& cache);
   unsigned getAmEdge() override { return m_source.getAmEdge(); }
   unsigned getEdgeLength(unsigned edge) override { return m_source.getEdgeLength(edge); }
   unsigned getTurnInfoArr(int edge, c_turn_info* out) override;
@@ -169,6 +169,7 @@ class jRgNdxDataXiMakerCommon : public jRgNdxDataXiMaker {
  private:
   jRgNdxBase& m_source;
   jRgNdxCache& m_cache;
+  jRgNdxDataXi* m_xi;  // the source's own lane graph, walked without virtual calls, or null
 };
 
 // An index made from source and the cache, written with the identity beside
