@@ -302,6 +302,16 @@ bool jRgNdxDataXi::storeLengths(jRgNdxDataXiMaker& maker) {
   return true;
 }
 
+// At most 15 turns: an insertion sort, stable and without scratch memory.
+static void SortByTarget(jRgNdxDataXiMaker::c_turn_info* turns, unsigned count) {
+  for (unsigned i = 1; i < count; ++i) {
+    const jRgNdxDataXiMaker::c_turn_info t = turns[i];
+    unsigned j = i;
+    for (; j > 0 && turns[j - 1].edge > t.edge; --j) turns[j] = turns[j - 1];
+    turns[j] = t;
+  }
+}
+
 bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMaker& maker) {
   jRgNdxDataXiMaker::c_turn_info buffer[jRgNdxDataXiMaker::kTurnBuffer];
   uint32_t running = 0;
@@ -310,7 +320,7 @@ bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMaker& maker) {
     if (e == 0 || uint32_t(e < 0 ? -e : e) >= m_n) continue;
     const unsigned count = maker.getTurnInfoArr(e, buffer);
     if (count > kMaxTurnsPerLane || running + count > m_turns) return false;
-    std::stable_sort(buffer, buffer + count, [](const auto& a, const auto& b) { return a.edge < b.edge; });
+    SortByTarget(buffer, count);
     uint8_t* rec = lane(l);
     rec[0] = uint8_t(count | (maker.getNoUTurn(e) ? 0x10 : 0) | (maker.getNoWay(e) ? 0x20 : 0));
     rec[1] = uint8_t((running & 0x3F) << 2);
