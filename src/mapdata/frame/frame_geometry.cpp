@@ -4,6 +4,8 @@
 
 #include "foundation/geometry/coord_codec.h"
 #include "foundation/memory/memory_boundary.h"
+#include "foundation/triangulation/polygon_triangulation.h"
+#include "mapdata/cells/block_cell.h"
 #include "mapdata/cells/data_cell.h"
 
 namespace {
@@ -32,6 +34,8 @@ Stored StoredAt(const uint8_t* pts, uint32_t i) {
 
 bool Same(const tagPOINT& a, const tagPOINT& b) { return a.x == b.x && a.y == b.y; }
 bool Same(const FLT_POINT& a, const FLT_POINT& b) { return a.x == b.x && a.y == b.y; }
+bool TriangleOutside(const cFrame& f, const FLT_POINT* t) { return f.isTriangleOutsideFlt(t); }
+bool TriangleOutside(const cFrame& f, const tagPOINT* t) { return f.isTriangleOutsideLng(t); }
 
 // Appends the points of one part, dropping a point equal to the one before
 // it; End keeps the part only with at least `least` points.
@@ -112,7 +116,23 @@ tagPOINT Scaled(const Stored& s, bool pixels) {
 
 FLT_POINT ScaledFlt(const Stored& s) { return {float(s.x) * 0.125f, float(s.y) * 0.125f}; }
 
+// Appends an edge's points in its walking direction.
+void AppendEdge(const tagPOINT* pts, uint32_t count, uint32_t flags, vx_vector<tagPOINT>* out) {
+  if (flags & VX_EDGE_REVERSED)
+    for (uint32_t i = count; i-- > 0;) out->push_back(pts[i]);
+  else
+    out->insert(out->end(), pts, pts + count);
+}
+
+// Limits of a footprint: its rings, and the edge numbers a cell may hold.
+constexpr uint32_t kMaxFootprintRings = 1024;
+constexpr uint32_t kMaxEdgeNumber = 1u << 20;
+// Block cells from this version on store every area's triangles.
+constexpr uint32_t kStoredTrianglesVersion = 4;
+
 }  // namespace
+
+VxFrameGeometry::~VxFrameGeometry() { delete m_triangulator; }
 
 void VxFrameGeometry::SetCurrentRecord(const void* record, uint32_t size, bool heights) {
   m_record = static_cast<const uint8_t*>(record);
@@ -314,10 +334,7 @@ bool VxFrameGeometry::PathPoints(uint32_t path, vx_vector<tagPOINT>* out) const 
   cFrame frame;
   while (m_cell->GetNextEdge(m_obj, path, &state, &edge, &flags, &frame, &count, &pts)) {
     if (!pts) return false;
-    if (flags & VX_EDGE_REVERSED)
-      for (uint32_t i = count; i-- > 0;) out->push_back(pts[i]);
-    else
-      out->insert(out->end(), pts, pts + count);
+    AppendEdge(pts, count, flags, out);
   }
   return true;
 }
@@ -331,5 +348,125 @@ int VxFrameGeometry::IsClockwise(unsigned paths) {
       if (clockwise != (i > 0)) return 0;
     }
     return 1;
+  });
+}
+
+// The cell object's rings in cell units: a ring starts at the first edge and
+// at every edge flagged first of its path.
+bool VxFrameGeometry::Footprint(cFrame* frame) {
+  m_cellPoints.clear();
+  m_ringCounts.clear();
+  uint32_t paths = 0;
+  tagPOINT point{0, 0};
+  cFrame* objFrame = nullptr;
+  int has3d = 0;
+  if (m_cell->GetObjMetricInfo(m_obj, &paths, &point, &objFrame, &has3d) == VX_LOCATION_NONE) return false;
+  *frame = objFrame ? *objFrame : cFrame();
+  for (uint32_t path = 0; path < paths; ++path) {
+    uint32_t state = 0;
+    if (!m_cell->StartEdgesEnumeration(m_obj, path, nullptr, &state)) continue;
+    uint32_t edge = 0, flags = 0, count = 0;
+    tagPOINT* pts = nullptr;
+    cFrame edgeFrame;
+    while (m_cell->GetNextEdge(m_obj, path, &state, &edge, &flags, &edgeFrame, &count, &pts)) {
+      if (edge >= kMaxEdgeNumber || (count && !pts)) return false;
+      if (m_ringCounts.empty() || (flags & VX_EDGE_FIRST)) {
+        if (m_ringCounts.size() == kMaxFootprintRings) return false;
+        m_ringCounts.push_back(0);
+      }
+      AppendEdge(pts, count, flags, &m_cellPoints);
+      m_ringCounts.back() += count;
+    }
+  }
+  return true;
+}
+
+bool VxFrameGeometry::FootprintOnPlane(vx_vector<FLT_POINT>* out) const {
+  out->resize(m_cellPoints.size());
+  return out->empty() || m_units->UnitsToScreenFltPoints(unsigned(out->size()), m_cellPoints.data(), out->data(), 1);
+}
+
+bool VxFrameGeometry::FootprintOnPlane(vx_vector<tagPOINT>* out) const {
+  out->resize(m_cellPoints.size());
+  return out->empty() || m_units->UnitsToScreenPoints(unsigned(out->size()), m_cellPoints.data(), out->data(), 1);
+}
+
+template <class Pt>
+int VxFrameGeometry::StoredTriangles(uint32_t n, const vx_vector<Pt>& plane, vx_vector<Pt>* out) {
+  m_indexes.assign(size_t(n) * 3, 0);
+  if (!m_cell->GetTrianglesIndexes(m_obj, m_indexes.data())) return 0;
+  out->reserve(size_t(n) * 3);
+  for (uint32_t t = 0; t < n; ++t) {
+    const uint16_t* k = &m_indexes[size_t(t) * 3];
+    if (k[0] >= plane.size() || k[1] >= plane.size() || k[2] >= plane.size()) return 0;
+    const Pt v[3] = {plane[k[0]], plane[k[1]], plane[k[2]]};
+    if (Same(v[0], v[1]) || Same(v[1], v[2]) || Same(v[0], v[2])) continue;
+    if ((v[0].x == v[1].x && v[1].x == v[2].x) || (v[0].y == v[1].y && v[1].y == v[2].y)) continue;
+    if (TriangleOutside(m_drawFrame, v)) continue;
+    out->insert(out->end(), v, v + 3);
+  }
+  return 1;
+}
+
+template <class Pt>
+int VxFrameGeometry::Triangulate(const cFrame& frame, vx_vector<Pt>* out) {
+  if (!m_triangulator) m_triangulator = new cPoliPoligTriang();
+  cPoliPoligTriang& tr = *m_triangulator;
+  if (!tr.Init(tagPOINT{frame.x1, frame.y1}, tagPOINT{frame.x2, frame.y2})) return 0;
+  size_t at = 0;
+  for (size_t ring = 0; ring < m_ringCounts.size(); ++ring) {
+    const vxulong n = m_ringCounts[ring];
+    if (ring == 0)
+      tr.SetNewFace();
+    else if (n)
+      tr.SetNewRing();
+    for (size_t i = at; i < at + n; ++i)
+      if (i == at || !Same(m_cellPoints[i], m_cellPoints[i - 1])) tr.AddPointToRing(m_cellPoints[i], 0, 0);
+    at += n;
+  }
+  const size_t most = m_cellPoints.empty() ? 0 : 2 * m_cellPoints.size() - 1;
+  out->reserve(3 * most);
+  _tag_POINT3F t[3];
+  int ids[3];
+  for (bool ok = tr.GetFirstTriang(0, t, ids); ok && out->size() < 3 * most; ok = tr.GetNextTriang(t, ids)) {
+    Pt v[3];
+    for (int i = 0; i < 3; ++i)
+      if (!UnitsToPlane(tagPOINT{t[i].x, t[i].y}, &v[i])) return 0;
+    out->insert(out->end(), v, v + 3);
+  }
+  return 1;
+}
+
+template <class Pt>
+int VxFrameGeometry::Triangles(vx_vector<Pt>* plane, vx_vector<Pt>* out) {
+  out->clear();
+  if (!m_cell || !m_units) return 0;
+  const uint32_t n = m_cell->GetTrianglesNumber(m_obj);
+  cFrame frame;
+  if (n > 0) {
+    if (!Footprint(&frame) || !FootprintOnPlane(plane)) return 0;
+    return StoredTriangles(n, *plane, out);
+  }
+  VX_BCM_FILE_HEADER* head = nullptr;
+  if (!m_cell->GetCellHead(&head) || !head || (head->version & 0xFFFF) >= kStoredTrianglesVersion) return 0;
+  if (!Footprint(&frame)) return 0;
+  return Triangulate(frame, out);
+}
+
+int VxFrameGeometry::GetTriangles2DFlt(vxulong* count, FLT_POINT** out) {
+  return VxFailOnNoMemory("triangulate an area", [&] {
+    const int ok = Triangles(&m_planeFlt, &m_trianglesFlt);
+    *count = ok ? vxulong(m_trianglesFlt.size() / 3) : 0;
+    *out = m_trianglesFlt.data();
+    return ok;
+  });
+}
+
+int VxFrameGeometry::GetTriangles2DLng(vxulong* count, tagPOINT** out) {
+  return VxFailOnNoMemory("triangulate an area", [&] {
+    const int ok = Triangles(&m_planeLng, &m_trianglesLng);
+    *count = ok ? vxulong(m_trianglesLng.size() / 3) : 0;
+    *out = m_trianglesLng.data();
+    return ok;
   });
 }

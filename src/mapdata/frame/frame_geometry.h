@@ -15,6 +15,7 @@
 #include "projection/map_projection.h"
 
 class VxDataCell;
+class cPoliPoligTriang;
 
 // Limits of the forms: a line record of this many lines is refused, the
 // float polygon form takes at most this many rings.
@@ -26,6 +27,7 @@ class VxFrameGeometry : public VxOwnNewDelete {
   // lean: the view the tilted forms project through; screen: its screen
   // frame in pixels (the screen-frame rule of the perspective polyline).
   explicit VxFrameGeometry(const VxProjection::VxLean* lean) : m_lean(lean) {}
+  ~VxFrameGeometry();
   VxFrameGeometry(const VxFrameGeometry&) = delete;
   VxFrameGeometry& operator=(const VxFrameGeometry&) = delete;
 
@@ -39,6 +41,12 @@ class VxFrameGeometry : public VxOwnNewDelete {
   void SetCurrentObject(VxDataCell* cell, uint32_t obj) {
     m_cell = cell;
     m_obj = obj;
+  }
+  // The cell's units onto the plane, and the draw frame (plane pixels)
+  // triangles outside of which are left out.
+  void SetCellView(const VxProjection* units, const cFrame& drawFrame) {
+    m_units = units;
+    m_drawFrame = drawFrame;
   }
 
   // The point record's plane point on the screen; the projection's success.
@@ -66,6 +74,12 @@ class VxFrameGeometry : public VxOwnNewDelete {
   // further path clockwise (y up); 1 for no paths.
   int IsClockwise(unsigned paths);
 
+  // The cell object's triangles on the plane, three points each: the cell's
+  // stored triangles (degenerate ones and those outside the draw frame left
+  // out), or in block cells before version 4 its footprint triangulated.
+  int GetTriangles2DFlt(vxulong* count, FLT_POINT** out);
+  int GetTriangles2DLng(vxulong* count, tagPOINT** out);
+
   // One stored point: eighths of a plane pixel and its height.
   struct Stored {
     int32_t x, y, h;
@@ -80,6 +94,17 @@ class VxFrameGeometry : public VxOwnNewDelete {
   bool ReadRecord(uint32_t kind, uint32_t maxParts, Record* r) const;
   bool Tilted() const { return m_lean && m_lean->m_tilted; }
   bool PathPoints(uint32_t path, vx_vector<tagPOINT>* out) const;
+  bool Footprint(cFrame* frame);
+  bool FootprintOnPlane(vx_vector<FLT_POINT>* out) const;
+  bool FootprintOnPlane(vx_vector<tagPOINT>* out) const;
+  bool UnitsToPlane(const tagPOINT& u, FLT_POINT* out) const { return m_units->UnitsToScreenFltPoint(&u, out); }
+  bool UnitsToPlane(const tagPOINT& u, tagPOINT* out) const { return m_units->UnitsToScreenPoint(&u, out); }
+  template <class Pt>
+  int Triangles(vx_vector<Pt>* plane, vx_vector<Pt>* out);
+  template <class Pt>
+  int StoredTriangles(uint32_t n, const vx_vector<Pt>& plane, vx_vector<Pt>* out);
+  template <class Pt>
+  int Triangulate(const cFrame& frame, vx_vector<Pt>* out);
   int FieldSide(int32_t x, int32_t y) const;
   template <class Pt>
   int Hand(int ok, vx_vector<Pt>& pts, vxulong* points, vxulong* parts, Pt** out, vxulong** counts);
@@ -104,4 +129,15 @@ class VxFrameGeometry : public VxOwnNewDelete {
   vx_vector<DBL_SIZE> m_scales;
   vx_vector<vxulong> m_counts;
   vx_vector<tagPOINT> m_pathPoints;
+
+  const VxProjection* m_units = nullptr;
+  cFrame m_drawFrame;
+  vx_vector<tagPOINT> m_cellPoints;  // the footprint in cell units
+  vx_vector<vxulong> m_ringCounts;
+  vx_vector<FLT_POINT> m_planeFlt;
+  vx_vector<tagPOINT> m_planeLng;
+  vx_vector<FLT_POINT> m_trianglesFlt;
+  vx_vector<tagPOINT> m_trianglesLng;
+  vx_vector<uint16_t> m_indexes;
+  cPoliPoligTriang* m_triangulator = nullptr;
 };

@@ -60,13 +60,13 @@ bool jCtxChartUsingALBase::FilePath(vxchar* out) {
 }
 
 unsigned jCtxChartUsingALBase::getEdgeNum() {
-  VxEnumDataCell* e = CellEnum();
+  VxEnumDataCell* e = cell();
   return e ? e->GetEdgesNumber() : 0;
 }
 
 const jXY* jCtxChartUsingALBase::getEdgeXY(unsigned edge, unsigned& count, jXY* frameMin, jXY* frameMax,
                                            short** heights) {
-  VxEnumDataCell* e = CellEnum();
+  VxEnumDataCell* e = cell();
   // Both cell kinds refuse edge 0 and edges beyond their count themselves;
   // the heights are looked up before that, so they are checked here.
   if (!e || edge == 0 || (heights && edge >= e->GetEdgesNumber())) return nullptr;
@@ -82,20 +82,20 @@ const jXY* jCtxChartUsingALBase::getEdgeXY(unsigned edge, unsigned& count, jXY* 
 }
 
 double jCtxChartUsingALBase::getScale() {
-  VxEnumDataCell* e = CellEnum();
+  VxEnumDataCell* e = cell();
   double scale = 0;
   return e && e->GetCellProjInfo(nullptr, &scale, nullptr, nullptr) ? scale : 0;
 }
 
 double jCtxChartUsingALBase::getRelate() {
-  VxEnumDataCell* e = CellEnum();
+  VxEnumDataCell* e = cell();
   if (!e) return 0;
   double ratio = 0;
   return e->GetCellProjInfo(&ratio, nullptr, nullptr, nullptr) ? ratio : 10.0;
 }
 
 bool jCtxChartUsingALBase::getGeoBorder(double& lat1, double& lon1, double& lat2, double& lon2) {
-  VxEnumDataCell* e = CellEnum();
+  VxEnumDataCell* e = cell();
   tagPOINT a{0, 0}, b{0, 0};
   if (!e || !e->GetCellProjInfo(nullptr, nullptr, &a, &b)) return false;
   e->UnitsToGeo(&a, &lat1, &lon1);
@@ -108,7 +108,7 @@ bool jCtxChartUsingALBase::getGeoBorder(double& lat1, double& lon1, double& lat2
 }
 
 bool jCtxChartUsingALBase::geo2map(double lat, double lon, cDblPoint* out) {
-  VxEnumDataCell* e = CellEnum();
+  VxEnumDataCell* e = cell();
   tagPOINT p{0, 0};
   if (!e || !out || !e->GeoToUnits(lat * kDegrees, lon * kDegrees, &p)) return false;
   *out = cDblPoint{double(p.x), double(p.y)};
@@ -116,7 +116,7 @@ bool jCtxChartUsingALBase::geo2map(double lat, double lon, cDblPoint* out) {
 }
 
 bool jCtxChartUsingALBase::map2geo(double x, double y, jFL* out) {
-  VxEnumDataCell* e = CellEnum();
+  VxEnumDataCell* e = cell();
   if (!e || !out) return false;
   const tagPOINT p{vxlong(std::lround(x)), vxlong(std::lround(y))};
   double lat = 0, lon = 0;
@@ -128,7 +128,7 @@ bool jCtxChartUsingALBase::map2geo(double x, double y, jFL* out) {
 unsigned jCtxChartUsingALBase::getAttrs(unsigned object, unsigned count, const uint16_t* codes,
                                         VX_ATTRIBUTE* out) {
   for (unsigned i = 0; i < count; ++i) out[i] = VX_ATTRIBUTE{0, VX_VARIANT{0, {0}}};
-  VxEnumDataCell* e = CellEnum();
+  VxEnumDataCell* e = cell();
   CCellObject o;
   uint16_t type = 0, n = 0;
   VX_ATTRIBUTE* attrs = nullptr;

@@ -46,6 +46,9 @@ class jCtxChartUsingALBase : public jCtxChartBase {
   // False when the map is switched off or has no path.
   bool init(VxMapCatalog* catalog);
   VX_MAP_PROPERTY property() const { return m_property; }
+  // The enumerator once held (it lives as long as the chart): the per-edge
+  // calls skip the virtual lookup.
+  VxEnumDataCell* cell() { return m_held ? m_held : (m_held = CellEnum()); }
 
  private:
   // The map's integer property, 0 unless it is one; the map is opened first.
@@ -56,6 +59,7 @@ class jCtxChartUsingALBase : public jCtxChartBase {
   vxchar m_path[kPathSize] = {0};
   bool m_leftTraffic = false;
   bool m_general = false;
+  VxEnumDataCell* m_held = nullptr;
 };
 
 class jCtxChartUsingAL : public jCtxChartUsingALBase {
