@@ -95,14 +95,14 @@ def colour(i):
 
 def test_pictures():
     """(name, flags, [(angle, width, height, rgb)]) of the test set: angles
-    and symmetries, a variant without image, and 150 pictures of about 9.6 kB
+    and symmetries, a variant without image, and 150 pictures of about 10.9 kB
     each, more than the engine's image cache holds."""
     sets = [("Tower", 0, [(0, 8, 16, (200, 30, 30)), (90, 8, 16, (30, 200, 30)), (180, 8, 16, (30, 30, 200)),
                           (270, 8, 16, (200, 200, 30))]),
             ("Bridge", 2, [(0, 16, 8, (30, 200, 200)), (90, 16, 8, (120, 60, 10))]),
             ("Arch", 1, [(0, 10, 10, (90, 10, 160)), (45, 10, 10, (10, 160, 90))]),
             ("Empty", 0, [(0, 0, 0, None)])]
-    sets += [("P%03d" % i, 0, [(0, 40, 80, colour(i))]) for i in range(150)]
+    sets += [("P%03d" % i, 0, [(0, 40, 90, colour(i))]) for i in range(150)]
     return sets
 
 

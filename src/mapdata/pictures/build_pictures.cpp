@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
@@ -66,7 +67,7 @@ int cBuildPicsContainer::walkRecords() {
     const uint64_t end = at + kRecordHead + uint64_t(kVariantSize) * n;
     if (end > size || nameAt >= poolSize || !std::memchr(pool + nameAt, 0, size_t(poolSize - nameAt))) return 0;
     const uint32_t start = uint32_t(at);
-    m_starts.addOne(nullptr, &start);
+    if (!m_starts.addOne(nullptr, &start)) throw std::bad_alloc();
     for (uint32_t k = 0; k < n; ++k) setSlotOf(uint32_t(at + kRecordHead + kVariantSize * k), kPictNotLoaded);
     at = end;
   }
@@ -83,7 +84,8 @@ int cBuildPicsContainer::Load() {
       traceFile("the picture records do not hold together");
       return 0;
     }
-    m_index.add(m_starts.getCount(), nullptr, m_starts.getAll(nullptr));
+    if (m_starts.getCount() && !m_index.add(m_starts.getCount(), nullptr, m_starts.getAll(nullptr)))
+      throw std::bad_alloc();
     uint32_t* index = words(m_index);
     std::sort(index, index + m_index.getCount(),
               [this](uint32_t a, uint32_t b) { return vxstricmp(nameOf(a), nameOf(b)) < 0; });
@@ -105,6 +107,8 @@ void cBuildPicsContainer::Reset() {
   m_draws.erase();
   m_evict = m_next = 0;
   m_cached = 0;
+  // Without its tables the open file would pass for loaded.
+  closeFile();
 }
 
 int cBuildPicsContainer::InitBmp(const vxchar* name, uint32_t map) {

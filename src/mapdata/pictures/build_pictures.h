@@ -52,7 +52,8 @@ class cBuildPicsContainer : public cPicsFile {
   uint32_t GetCachedBytes() const { return m_cached; }
   uint32_t GetPicturesNumber() const { return m_index.getCount(); }
 
-  // Every cached image deleted, every array emptied, the ring back at 0.
+  // Every cached image deleted, every array emptied, the ring back at 0;
+  // the file is closed, so the next use loads it again.
   void Reset() override;
   int Load() override;
 

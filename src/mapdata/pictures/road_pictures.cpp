@@ -78,6 +78,8 @@ void cRoadPicsContainer::Reset() {
   // Record indices of the old file mean nothing in the next one.
   m_current = 0xFFFFFFFF;
   RemovePicture();
+  // Without its tables the open file would pass for loaded.
+  closeFile();
 }
 
 int cRoadPicsContainer::Load() {

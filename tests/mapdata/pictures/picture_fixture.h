@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "mapdata/catalog/catalog_fixture.h"
+#include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 
 namespace vxtest {
@@ -34,6 +35,32 @@ struct PictRoad {
   int width, height;
   unsigned rgb;
 };
+
+inline void PutU32(std::string* s, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*s)[at + i] = char(v >> (8 * i));
+}
+
+// Probe: a container with Use(path), which points it at a file of the
+// test's own. Every failed allocation in Load leaves it empty and failing;
+// count(probe) gives its number of records.
+template <class Probe, class Count>
+void ExpectLoadSweep(const std::string& path, Count count, uint32_t loadedCount) {
+  std::unique_ptr<Probe> probe;
+  int loaded = 0;
+  AllocSweep(
+      [&] {
+        probe.reset(new Probe);
+        probe->Use(path);
+      },
+      [&] { loaded = probe->Load(); },
+      [&](const SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        EXPECT_EQ(count(*probe), loaded ? loadedCount : 0u) << run.n;
+        if (!run.injected) {
+          EXPECT_EQ(loaded, 1);
+        }
+      });
+}
 
 // What the writer listed in pictures.txt.
 struct PictListing {

@@ -7,7 +7,6 @@
 
 #include "mapdata/pictures/road_pictures.h"
 #include "picture_fixture.h"
-#include "support/alloc_sweep.h"
 
 namespace {
 
@@ -18,20 +17,16 @@ struct RoadProbe : cRoadPicsContainer {
   void Use(const std::string& path) { m_file.setFileNameU(Wide(path).c_str()); }
 };
 
-void PutU32(std::string* s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) (*s)[at + i] = char(v >> (8 * i));
-}
-
 // A road file made by hand: one record (keys 5 and 6, bounds 2 and 10) of
 // an image of `imageSize` bytes at the start of the area.
 std::string HandMadeRoadFile(uint32_t stamp, uint32_t imageSize) {
   std::string f(44 + 32 + 4, '\0');
-  PutU32(&f, 8, stamp);
-  PutU32(&f, 20, 44), PutU32(&f, 24, 1);  // one record
-  PutU32(&f, 28, 76), PutU32(&f, 32, 4);  // four unused bytes
-  PutU32(&f, 36, 80);                     // the image area at the end
+  vxtest::PutU32(&f, 8, stamp);
+  vxtest::PutU32(&f, 20, 44), vxtest::PutU32(&f, 24, 1);  // one record
+  vxtest::PutU32(&f, 28, 76), vxtest::PutU32(&f, 32, 4);  // four unused bytes
+  vxtest::PutU32(&f, 36, 80);                     // the image area at the end
   const uint32_t rec[8] = {0, 0, imageSize, 5, 6, 10, 2, 0};
-  for (int i = 0; i < 8; ++i) PutU32(&f, 44 + 4 * i, rec[i]);
+  for (int i = 0; i < 8; ++i) vxtest::PutU32(&f, 44 + 4 * i, rec[i]);
   return f;
 }
 
@@ -153,7 +148,7 @@ TEST_F(RoadPictures, AStaleOrDamagedCopyIsExtractedAfresh) {
   const std::string path = (extract() / "junctions_roads.rpc").string();
   const std::string stale = HandMadeRoadFile(listing.stamp + 1, 0);
   std::string damaged = HandMadeRoadFile(listing.stamp, 0);
-  PutU32(&damaged, 24, 2);  // two records announced, one there
+  vxtest::PutU32(&damaged, 24, 2);  // two records announced, one there
   for (const std::string& copy : {stale, damaged, damaged.substr(0, 40)}) {
     vxtest::WriteBytes(path, copy);
     cRoadPicsContainer fresh;
@@ -168,8 +163,8 @@ TEST(RoadPicturesLoad, DamagedFilesLoadNothing) {
   vxtest::TempDir dir;
   const std::string path = (dir.path() / "roads.rpc").string();
   std::string records = HandMadeRoadFile(1, 0), unused = records, image = HandMadeRoadFile(1, 100);
-  PutU32(&records, 24, 0x08000001);  // a count whose byte size wraps in 32 bits
-  PutU32(&unused, 32, 5);            // the byte section runs past the end
+  vxtest::PutU32(&records, 24, 0x08000001);  // a count whose byte size wraps in 32 bits
+  vxtest::PutU32(&unused, 32, 5);            // the byte section runs past the end
   const struct {
     const char* what;
     std::string bytes;
@@ -191,21 +186,7 @@ TEST(RoadPicturesLoad, EveryFailedAllocationLoadsNothing) {
   vxtest::TempDir dir;
   const std::string path = (dir.path() / "roads.rpc").string();
   vxtest::WriteBytes(path, HandMadeRoadFile(1, 0));
-  std::unique_ptr<RoadProbe> probe;
-  int loaded = 0;
-  vxtest::AllocSweep(
-      [&] {
-        probe.reset(new RoadProbe);
-        probe->Use(path);
-      },
-      [&] { loaded = probe->Load(); },
-      [&](const vxtest::SweepRun& run) {
-        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
-        EXPECT_EQ(probe->GetRecordsNumber(), loaded ? 1u : 0u) << run.n;
-        if (!run.injected) {
-          EXPECT_EQ(loaded, 1);
-        }
-      });
+  vxtest::ExpectLoadSweep<RoadProbe>(path, [](RoadProbe& p) { return p.GetRecordsNumber(); }, 1u);
 }
 
 }  // namespace
