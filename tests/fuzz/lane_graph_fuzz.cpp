@@ -55,10 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VxIo::CBinStreamReadMemBuf in(data, unsigned(size));
     if (xi.load(in, prefix, IdentityAt(data, size, 7), nullptr)) {
       Walk(xi, false);
-      xi.syncronize();
+      // An index without turns loads but is not valid, and is not saved.
       VxIo::CBinStreamUCharVec out;
-      if (!xi.save(out, IdentityAt(data, size, 7))) std::abort();
-      if (std::memcmp(out.GetVector().data(), data, out.GetVector().size()) != 0) std::abort();
+      if (xi.save(out, IdentityAt(data, size, 7)) != xi.data().is_valid()) std::abort();
+      const auto& saved = out.GetVector();
+      if (!saved.empty() && (saved.size() > size || std::memcmp(saved.data(), data, saved.size()) != 0)) std::abort();
+      xi.syncronize();
+      Walk(xi, false);
     }
   }
   jRgNdxYard yard(IdentityAt(data, size, 5));

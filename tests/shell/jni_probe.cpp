@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "foundation/checksums/secret_store.h"
+#include "foundation/time/tick_clock.h"
 #include "mapview/location_store.h"
+#include "mapview/view/map_view.h"
 #include "platform/command_interface.h"
 #include "platform/system_message.h"
 #include "platform/view_services.h"
@@ -62,6 +64,49 @@ struct PacedParts : VxStartupParts {
     return new Splash(parent, fonts);
   }
 } g_pacedParts;
+// A navigation view on the map view, as the real one will be: touches go
+// to the map view's drag, and a touch posted on a host thread interrupts
+// the map view's animations. The map frames are recorded and take 2 ms.
+struct GlideParts : VxStartupParts {
+  struct Map : VxView {
+    using VxView::VxView;
+    void Render(VX_DRAW_DETAILES detail, int updateDevice, unsigned scale) override {
+      VxView::Render(detail, updateDevice, scale);
+      details.push_back(detail);
+      usleep(2000);
+    }
+    std::vector<int> details;
+  };
+  struct View : VxNaviView {
+    explicit View(VxWorkSpace* ws) : VxNaviView(ws), map(ws) {}
+    void SetDocument(VxDocument* document) override {
+      VxNaviView::SetDocument(document);
+      map.SetDocument(document);
+    }
+    void SetCommonOutputDevice(VxDevRecord* record) override {
+      VxNaviView::SetCommonOutputDevice(record);
+      map.SetCommonOutputDevice(record);
+      unsigned scale = 10000;
+      const GEO_POINT monaco{43.7384, 7.4246};
+      map.GetProjection()->SetProjCamera(&scale, &monaco, nullptr, nullptr);
+    }
+    void SetInterrupt(bool on) override { map.SetInterrupt(on ? 1 : 0); }
+    void LButtonDown(int x, int y) override { map.LButtonDown(x, y); }
+    void MouseMove(int x, int y) override { map.MouseMove(x, y); }
+    void LButtonUp(int x, int y) override {
+      map.details.clear();
+      const uint32_t start = VXGetTickCount();
+      map.LButtonUp(x, y);
+      glideMs = VXGetTickCount() - start;
+    }
+    void Render(int, int, unsigned) override {}
+    Map map;
+    uint32_t glideMs = 0;
+  };
+  VxNaviView* MakeNaviView(VxWorkSpace* ws) override { return view = new View(ws); }
+  View* view = nullptr;  // owned by start-up
+} g_glideParts;
+
 std::vector<uint32_t> g_frame;
 std::string g_blocks;  // what the block receivers saw, engine thread
 
@@ -176,4 +221,17 @@ PROBE(jdoubleArray, location)(JNIEnv* env, jclass) {
   jdoubleArray result = env->NewDoubleArray(4);
   if (result) env->SetDoubleArrayRegion(result, 0, 4, values);
   return result;
+}
+
+PROBE(void, glideStart)(JNIEnv*, jclass) { VxSetStartupParts(&g_glideParts); }
+
+// The map frames of the last release: their count, the last one's detail
+// level (1 while gliding, 3 once faded) and the time the release took.
+PROBE(jintArray, glide)(JNIEnv* env, jclass) {
+  const GlideParts::View* v = g_glideParts.view;
+  const jint out[3] = {v ? jint(v->map.details.size()) : -1,
+                       v && !v->map.details.empty() ? v->map.details.back() : -1, v ? jint(v->glideMs) : -1};
+  jintArray array = env->NewIntArray(3);
+  env->SetIntArrayRegion(array, 0, 3, out);
+  return array;
 }

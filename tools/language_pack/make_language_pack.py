@@ -12,8 +12,13 @@ containers, made with our BMP writer:
 - pictures of two screen sets, "day/arrow.bmp" 10x10 and "day_2x/arrow.bmp"
   20x20;
 - "Textures/brick.bmp", found through the second folder of any set.
-Every picture is a 24-bit image whose first pixel is (size, 0, 0) in red,
-green, blue, so a test can tell which set it came from.
+Every picture above is a 24-bit image whose first pixel is (size, 0, 0) in
+red, green, blue, so a test can tell which set it came from.
+- the sky pictures of the tilted view, "Textures/SKY_DAY.bmp" and
+  "Textures/SKY_NIGHT.bmp": 16-bit (5-5-5) pictures, as the device draws
+  them directly, 128x48, that tile seamlessly side by side; the colour
+  runs from the zenith at the top row to the haze at the bottom row, which
+  is the colour the horizon fog starts from.
 """
 import os
 import sys
@@ -35,6 +40,48 @@ def grey_mask(size):
     return bmp_file(rows, 8, palette=[(g, g, g) for g in range(256)])
 
 
+SKY_WIDTH, SKY_HEIGHT = 128, 48
+MASKS_555 = (0x7C00, 0x03E0, 0x001F)
+
+
+def pixel_555(r, g, b):
+    return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3
+
+
+def mix(a, b, t):
+    return tuple(int(round(x + (y - x) * t)) for x, y in zip(a, b))
+
+
+def sky(zenith, haze, spots):
+    """Rows from zenith to haze; spots are (x, y, rx, ry, colour, strength)
+    blended in with a soft edge, wrapping around the sides."""
+    rows = []
+    for y in range(SKY_HEIGHT):
+        row = []
+        for x in range(SKY_WIDTH):
+            colour = mix(zenith, haze, (y / (SKY_HEIGHT - 1)) ** 1.5)
+            for sx, sy, rx, ry, spot, strength in spots:
+                dx = min(abs(x - sx), SKY_WIDTH - abs(x - sx)) / rx
+                d = dx * dx + ((y - sy) / ry) ** 2
+                if d < 1:
+                    colour = mix(colour, spot, strength * (1 - d))
+            row.append(pixel_555(*colour))
+        rows.append(row)
+    return bmp_file(rows, 16, masks=MASKS_555)
+
+
+def day_sky():
+    clouds = [(14, 20, 18, 4, (250, 250, 252), 0.8), (30, 22, 12, 3, (250, 250, 252), 0.7),
+              (70, 14, 22, 5, (245, 246, 250), 0.75), (104, 26, 16, 3, (250, 250, 252), 0.6),
+              (120, 18, 10, 3, (250, 250, 252), 0.5)]
+    return sky((96, 150, 226), (214, 228, 240), clouds)
+
+
+def night_sky():
+    stars = [((37 * i) % SKY_WIDTH, (11 * i * i) % 30, 1.2, 1.2, (230, 230, 210), 0.9) for i in range(1, 19)]
+    return sky((14, 18, 48), (70, 74, 96), [(96, 9, 4, 4, (236, 236, 220), 1.0)] + stars)
+
+
 def main():
     out = sys.argv[1]
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
@@ -49,6 +96,8 @@ def main():
         z.writestr("day/arrow.bmp", picture(10))
         z.writestr("day_2x/arrow.bmp", picture(20))
         z.writestr("Textures/brick.bmp", picture(8, 3))
+        z.writestr("Textures/SKY_DAY.bmp", day_sky())
+        z.writestr("Textures/SKY_NIGHT.bmp", night_sky())
 
 
 if __name__ == "__main__":

@@ -94,7 +94,7 @@ def _upper(ch):
 
 
 def grid_of(count):
-    side = max(1, min(64, int(round(math.sqrt(count / 2.0)))))
+    side = max(1, min(64, int(round(math.sqrt(count / 1.0)))))
     return side, side
 
 

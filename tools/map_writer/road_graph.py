@@ -16,16 +16,17 @@ Way types by highway value (the route index cache's road classes):
     (6, 7 and 14 are the ways cars do not use)
 
 Direction (attribute 1651): 1 both ways, 2 along the way, 3 against it
-(oneway=yes/1/true, oneway=-1, roundabouts). Speed (1653): maxspeed in km/h
-(mph converted), else the way type's standard speed, 1 to 127. Marker
-(1697): roundabout 1, *_link 3, bridge 5, tunnel 6, ford 15, embankment 24,
-motorway 27, parking aisle 22, driveway 28, else 0. Every 50th road object
-(index 7, 57, ...) stores direction 1 and speed + 5 in 1651/1653 and its
-real values in the overrides 1698/1699.
+(oneway=yes/1/true, oneway=-1, roundabouts), 0 neither (oneway=reversible).
+Speed (1653): maxspeed in km/h (mph converted), else the way type's
+standard speed, 1 to 127. Marker (1697): roundabout 1, *_link 3, bridge 5,
+tunnel 6, ford 15, embankment 24, motorway 27, parking aisle 22, driveway
+28, else 0. Every 50th road object (index 7, 57, ...) stores direction 1 (0
+when closed: an override of 0 is not used) and speed + 5 in 1651/1653 and
+its real values in the overrides 1698/1699.
 """
 import math
 
-from classic_cell import CellObject, ClassicCellWriter, frame_of
+from classic_cell import CellObject, ClassicCellWriter, cell_mode, frame_of
 from cell_units import CellProjection
 
 UNITS_PER_METRE = 3.6
@@ -56,6 +57,8 @@ def is_yard_way(tags):
 
 def direction_of(tags):
     oneway = tags.get("oneway")
+    if oneway == "reversible":
+        return 0
     if oneway == "-1":
         return 3
     if oneway in ("yes", "1", "true"):
@@ -114,7 +117,8 @@ class Road:
 
     def attrs(self):
         if self.index % OVERRIDE_EVERY == OVERRIDE_FIRST:
-            return [(ATTR_DIRECTION, 1, 1), (ATTR_SPEED, 5, self.speed + 5), (ATTR_MARKER, 1, self.marker),
+            return [(ATTR_DIRECTION, 1, 1 if self.direction else 0), (ATTR_SPEED, 5, self.speed + 5),
+                    (ATTR_MARKER, 1, self.marker),
                     (ATTR_DIRECTION_OVERRIDE, 1, self.direction), (ATTR_SPEED_OVERRIDE, 5, self.speed)]
         return [(ATTR_DIRECTION, 1, self.direction), (ATTR_SPEED, 5, self.speed), (ATTR_MARKER, 1, self.marker)]
 
@@ -216,6 +220,20 @@ class RoadCellWriter(ClassicCellWriter):
                   "std_lat": projection.std_lat, "scale": projection.scale,
                   "units_per_mm": UNITS_PER_METRE / 1000.0, "frame": frame_of(pts)}
         return self.encode(self.objects, metric)[0]
+
+    def listing(self, f, net):
+        """roadcell SHIFT SIXTEEN (the unit a reader hands points out in: 2^SHIFT cell units
+        in 16-bit mode); road INDEX COUNT then CODE VALUE pairs per road object, its attributes
+        in stored order; points EDGE COUNT then X Y pairs per edge, as a reader hands them back."""
+        pts = [p for o in self.objects for p in o.paths[0]] or [(0, 0)]
+        s, sixteen = cell_mode(frame_of(pts))
+        f.write("roadcell %d %d\n" % (s, 1 if sixteen else 0))
+        for r in net.roads:
+            attrs = r.attrs()
+            f.write("road %d %d %s\n" % (r.index, len(attrs), " ".join("%d %d" % (c, v) for c, _, v in attrs)))
+        for e in net.edges:
+            xy = [(x >> s, y >> s) if sixteen else ((x >> s) << s, (y >> s) << s) for x, y in e.points]
+            f.write("points %d %d %s\n" % (e.number, len(xy), " ".join("%d %d" % p for p in xy)))
 
 
 def projection_for(bounds):

@@ -20,7 +20,8 @@ def add_road_graph(box, elements, bounds, identity, listing_path=None, resources
     lanes = route_index.LaneGraph(main, cache, relations, ways)
     time_zone = int(round((bounds[0] + bounds[2]) / 2 / 15.0)) * 60
     jams, slots = jam_statistics.statistics_bytes(main, cache, identity, time_zone)
-    parts = [(42, "roads.rgc", road_graph.RoadCellWriter(main.roads).cell(proj)),
+    main_cell = road_graph.RoadCellWriter(main.roads)
+    parts = [(42, "roads.rgc", main_cell.cell(proj)),
              (46, "roads.ncaa", cache.bytes(identity)),
              (48, "roads.ndxi", lanes.bytes(main, identity)),
              (62, "roads.jvs", jams)]
@@ -38,6 +39,7 @@ def add_road_graph(box, elements, bounds, identity, listing_path=None, resources
     if listing_path:
         with open(listing_path, "w") as f:
             route_index.listing(f, main, cache, lanes)
+            main_cell.listing(f, main)
             if yard_graph:
                 yard_graph.listing(f, yard)
             jam_statistics.listing(f, slots, time_zone)

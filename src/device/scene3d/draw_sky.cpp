@@ -35,8 +35,12 @@ void VxDrawSky::DrawSky(VxDevRecord* dev, VX_VIEW_SETTINGS* settings, VxProjecti
 }
 
 void VxDrawSky::DrawFog(VxDevRecord* dev, VX_VIEW_SETTINGS* settings, VxProjection* projection) {
-  if (!dev || !settings || !projection) return;
-  int32_t horizon = projection->GetLean()->GetScreenHorizont();
+  if (!projection) return;
+  VxDrawFogBand(dev, settings, projection->GetLean()->GetScreenHorizont());
+}
+
+void VxDrawFogBand(VxDevRecord* dev, const VX_VIEW_SETTINGS* settings, vxlong horizon) {
+  if (!dev || !settings) return;
   if (horizon < 0 || horizon + 20 <= settings->windowTop) return;
   int32_t halfW = (settings->windowRight + 1 - settings->windowLeft) >> 1;
   VX_RECTANGLE_DRAW_PARAMS rect;

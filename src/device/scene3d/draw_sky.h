@@ -7,9 +7,16 @@
 
 #include "device/scene3d/view_settings.h"
 #include "foundation/memory/memory_manager.h"
+#include "foundation/vx_types.h"
 
 class VxView;
 class VxDraw3DScene;
+
+// The fog band from 3 pixels above the horizon row to 21 below it, across
+// the view: opaque in the horizon bottom colour at its top, fading out
+// towards white (day) or grey. Nothing for a negative horizon or one more
+// than 20 pixels above the view's top.
+void VxDrawFogBand(VxDevRecord* dev, const VX_VIEW_SETTINGS* settings, vxlong horizon);
 
 class VxDrawSky : public VxDraw, public VxOwnNewDelete {
  public:

@@ -26,6 +26,17 @@ struct cFrame {
   // Whether the closed ring pts (first point repeated, n counting it)
   // touches the frame; non-zero also when the frame lies inside it.
   int IsIntersected(const tagPOINT* pts, unsigned n) const;
+  // Whether the triangle lies wholly to one side of the frame: all three
+  // left of x1, above y1, right of x2 or below y2 (strictly).
+  bool isTriangleOutsideFlt(const FLT_POINT* t) const { return TriangleOutside(t); }
+  bool isTriangleOutsideLng(const tagPOINT* t) const { return TriangleOutside(t); }
+
+ private:
+  template <class Pt>
+  bool TriangleOutside(const Pt* t) const {
+    return (t[0].x < x1 && t[1].x < x1 && t[2].x < x1) || (t[0].y < y1 && t[1].y < y1 && t[2].y < y1) ||
+           (t[0].x > x2 && t[1].x > x2 && t[2].x > x2) || (t[0].y > y2 && t[1].y > y2 && t[2].y > y2);
+  }
 };
 
 // The same four coordinates in 64 bits; built from a cFrame with y ordered

@@ -9,8 +9,8 @@
 #include "mapdata/clipping/cell_clipper.h"
 #include "mapdata/clipping/edge_assembler.h"
 
-// Object kind words before a record.
-enum : uint32_t { VX_RECORD_LINE = 2, VX_RECORD_AREA = 3 };
+// Object kind words before a record (a point record holds one plane point).
+enum : uint32_t { VX_RECORD_POINT = 1, VX_RECORD_LINE = 2, VX_RECORD_AREA = 3 };
 
 class VxObjAssembler : public VxEdgeAssembler {
  public:

@@ -43,6 +43,7 @@ class VxRoadGraphCache : public VxOwnNewDelete {
   void Reset(uint32_t map);
   void SetRouteGraphCacheTraits(VxRouteGraphCacheTraits* traits) { m_traits = traits; }
 
+  VxMapCatalog* GetCatalog() const { return m_catalog; }
   uint32_t GetMemoryUsed() const { return m_used; }
   uint32_t GetMemoryLimit() const { return m_limit; }
   static uint32_t LimitFor(uint32_t availableMemory);

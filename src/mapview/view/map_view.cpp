@@ -8,6 +8,7 @@
 #include "device/record/dev_record.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
+#include "mapdata/poi/poi_frame_enum.h"
 #include "mapview/view/mouse_move.h"
 #include "mapview/view/view_settings_setup.h"
 #include "mapview/view/zoom_lean.h"
@@ -31,6 +32,7 @@ VxView::VxView(VxWorkSpace* workSpace) : m_workSpace(workSpace), m_mask(3), m_pr
   m_mouseMove = new VxMouseMove(this);
   m_zoomLean = new VxZoomLean(this);
   if (workSpace) workSpace->LogMemory("VxView::VxView()", "");
+  m_poiFrameEnum = new VxPoiFrameEnum(&m_projection);
   readTunables(res);
   m_zoomLean->Init(res);
   if (workSpace) workSpace->AddTimerListener(this);
@@ -38,6 +40,7 @@ VxView::VxView(VxWorkSpace* workSpace) : m_workSpace(workSpace), m_mask(3), m_pr
 
 VxView::~VxView() {
   if (m_workSpace) m_workSpace->RemoveTimerListener(this);
+  delete m_poiFrameEnum;
   delete m_zoomLean;
   delete m_mouseMove;
 }
@@ -192,7 +195,10 @@ void VxView::GetViewSize(tagSIZE* size) const {
   if (m_common) m_common->GetSize(size);
 }
 
-void VxView::SetDocument(VxDocument* document) { m_document = document; }
+void VxView::SetDocument(VxDocument* document) {
+  m_document = document;
+  m_poiFrameEnum->SetMapCatalog(document ? document->GetCatalog() : nullptr);
+}
 
 template <typename T>
 static T* HandOut(T* p, T** out) {

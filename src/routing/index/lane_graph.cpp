@@ -35,9 +35,10 @@ uint32_t Target(const uint8_t* turn) { return U24(turn) & 0x1FFFFF; }
 void jRgNdxDataXi::release() {
   chkFree(0, m_buffer, __FILE__, __LINE__);
   m_buffer = m_lengths = m_lanes = m_turnRecs = nullptr;
+  m_turnWords = nullptr;
   m_n = m_turns = 0;
   m_scale = 255;
-  m_cur = m_end = m_real = m_pseudo;
+  m_cur = m_end = m_real = &m_pseudo;
   m_lane = 0;
 }
 
@@ -50,18 +51,24 @@ void jRgNdxDataXi::swap(jRgNdxDataXi& o) {
   std::swap(m_lengths, o.m_lengths);
   std::swap(m_lanes, o.m_lanes);
   std::swap(m_turnRecs, o.m_turnRecs);
-  m_cur = m_end = m_real = m_pseudo;
-  o.m_cur = o.m_end = o.m_real = o.m_pseudo;
+  std::swap(m_turnWords, o.m_turnWords);
+  m_cur = m_end = m_real = &m_pseudo;
+  o.m_cur = o.m_end = o.m_real = &o.m_pseudo;
 }
 
+// The data block is placed so that its turn records start on a 4-byte
+// boundary, for the cursor's word loads.
 bool jRgNdxDataXi::allocate(uint32_t n, uint32_t turns) {
   const uint64_t size = 11ull * n + 4ull * turns;
-  uint8_t* block = size ? static_cast<uint8_t*>(chkCalloc(0, uint32_t(size), 1, __FILE__, __LINE__)) : nullptr;
+  const unsigned pad = unsigned((4 - (11ull * n) % 4) % 4);
+  uint8_t* block = size ? static_cast<uint8_t*>(chkCalloc(0, uint32_t(size + pad), 1, __FILE__, __LINE__)) : nullptr;
   if (!block) return false;
   release();
-  m_buffer = m_lengths = block;
-  m_lanes = block + 3ull * n;
-  m_turnRecs = block + 11ull * n;
+  m_buffer = block;
+  m_lengths = block + pad;
+  m_lanes = m_lengths + 3ull * n;
+  m_turnRecs = m_lengths + 11ull * n;
+  m_turnWords = reinterpret_cast<uint32_t*>(m_turnRecs);
   m_n = n;
   m_turns = turns;
   return true;
@@ -125,7 +132,7 @@ bool jRgNdxDataXi::readBlock(VxIo::CBinStream& s, const Header& h) {
     return false;
   }
   m_scale = h.scale;
-  if (!s.Read(m_buffer, size) || !s.IsValid()) {
+  if (!s.Read(m_lengths, size) || !s.IsValid()) {
     trace("jRgNdxDataXi::load::read (%d)", int(size));
     release();
     return false;
@@ -154,7 +161,7 @@ bool jRgNdxDataXi::reload(VxIo::CBinStream& s, const jRgNdxLoaderParameters& par
   if (!readHeader(s, params, identity, h, "jRgNdxDataXi::reload")) return false;
   if (m_buffer && h.n == m_n && h.turns == m_turns && h.scale == m_scale) {
     uint64_t left = 0;
-    if (!s.GetBytesLeft(left) || left < dataSize() || !s.Read(m_buffer, dataSize()) || !s.IsValid()) {
+    if (!s.GetBytesLeft(left) || left < dataSize() || !s.Read(m_lengths, dataSize()) || !s.IsValid()) {
       trace("jRgNdxDataXi::reload::read (%d)", int(dataSize()));
       return false;
     }
@@ -164,7 +171,7 @@ bool jRgNdxDataXi::reload(VxIo::CBinStream& s, const jRgNdxLoaderParameters& par
       release();
       return false;
     }
-    m_cur = m_end = m_real = m_pseudo;
+    m_cur = m_end = m_real = &m_pseudo;
     return true;
   }
   trace("wrong ndx data xi reload");
@@ -183,7 +190,7 @@ bool jRgNdxDataXi::save(VxIo::CBinStream& s, const jRgNdxIdentityData& identity)
   VxIo::WriteLE(s, m_n, 4);
   VxIo::WriteLE(s, m_turns, 4);
   VxIo::WriteLE(s, m_scale, 1);
-  s.Write(m_buffer, dataSize());
+  s.Write(m_lengths, dataSize());
   return s.IsValid();
 }
 
@@ -232,7 +239,7 @@ const uint8_t* jRgNdxDataXi::lane2lane_turn_info(unsigned fromLane, unsigned toL
 // ---- the turn cursor ----
 
 bool jRgNdxDataXi::outOfRange() {
-  m_cur = m_end = m_real = m_pseudo;
+  m_cur = m_end = m_real = &m_pseudo;
   trace("VIn");
   return false;
 }
@@ -241,14 +248,15 @@ bool jRgNdxDataXi::outOfRange() {
 // lie outside the lanes (turnloop_start does not ask for it there).
 bool jRgNdxDataXi::startWithUTurn(uint32_t laneWord) {
   const bool forbidden = (laneWord & 0x10) && (laneWord & 15) > 0;
-  PutU32(m_pseudo, (2 * m_n - m_lane) | 3u << 21 | (forbidden ? 1u << 23 : 0) | 64u << 24);
+  m_pseudo = FromLE32((2 * m_n - m_lane) | 3u << 21 | (forbidden ? 1u << 23 : 0) | 64u << 24);
   m_real = m_cur;
-  m_cur = m_pseudo;
+  m_cur = &m_pseudo;
   return true;
 }
 
 void jRgNdxDataXi::turnloop_cur_set_noturn(bool noTurn) {
-  m_cur[2] = uint8_t(noTurn ? m_cur[2] | 0x80 : m_cur[2] & 0x7F);
+  const uint32_t word = FromLE32(*m_cur);
+  *m_cur = FromLE32(noTurn ? word | 1u << 23 : word & ~(1u << 23));
 }
 
 // ---- making ----
@@ -302,6 +310,16 @@ bool jRgNdxDataXi::storeLengths(jRgNdxDataXiMaker& maker) {
   return true;
 }
 
+// At most 15 turns: an insertion sort, stable and without scratch memory.
+static void SortByTarget(jRgNdxDataXiMaker::c_turn_info* turns, unsigned count) {
+  for (unsigned i = 1; i < count; ++i) {
+    const jRgNdxDataXiMaker::c_turn_info t = turns[i];
+    unsigned j = i;
+    for (; j > 0 && turns[j - 1].edge > t.edge; --j) turns[j] = turns[j - 1];
+    turns[j] = t;
+  }
+}
+
 bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMaker& maker) {
   jRgNdxDataXiMaker::c_turn_info buffer[jRgNdxDataXiMaker::kTurnBuffer];
   uint32_t running = 0;
@@ -310,7 +328,7 @@ bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMaker& maker) {
     if (e == 0 || uint32_t(e < 0 ? -e : e) >= m_n) continue;
     const unsigned count = maker.getTurnInfoArr(e, buffer);
     if (count > kMaxTurnsPerLane || running + count > m_turns) return false;
-    std::stable_sort(buffer, buffer + count, [](const auto& a, const auto& b) { return a.edge < b.edge; });
+    SortByTarget(buffer, count);
     uint8_t* rec = lane(l);
     rec[0] = uint8_t(count | (maker.getNoUTurn(e) ? 0x10 : 0) | (maker.getNoWay(e) ? 0x20 : 0));
     rec[1] = uint8_t((running & 0x3F) << 2);
@@ -356,25 +374,42 @@ void jRgNdxDataXi::storeWeights() {
 
 // ---- the maker over another index ----
 
-unsigned jRgNdxDataXiMakerCommon::getTurnInfoArr(int edge, c_turn_info* out) {
+namespace {
+
+template <class Index>
+unsigned TurnInfos(Index& source, int edge, jRgNdxDataXiMaker::c_turn_info* out, unsigned most) {
   unsigned count = 0;
-  for (bool more = m_source.turnloop_start(m_source.edge2lane(edge), false); more && count < kMaxTurnsTaken;
-       more = m_source.turnloop_next()) {
-    const int angle = m_source.turnloop_cur_angle();
-    out[count].edge = m_source.lane2edge(m_source.turnloop_cur_lane());
-    out[count].forbidden = m_source.turnloop_cur_noturn() ? 1 : 0;
+  for (bool more = source.turnloop_start(source.edge2lane(edge), false); more && count < most;
+       more = source.turnloop_next()) {
+    const int angle = source.turnloop_cur_angle();
+    out[count].edge = source.lane2edge(source.turnloop_cur_lane());
+    out[count].forbidden = source.turnloop_cur_noturn() ? 1 : 0;
     out[count].turnClass = uint8_t((((angle * 2 + 45) % 360 + 360) % 360) / 90);
     ++count;
   }
   return count;
 }
 
-bool jRgNdxDataXiMakerCommon::getNoUTurn(int edge) {
-  const unsigned back = m_source.edge2lane(-edge);
-  for (bool more = m_source.turnloop_start(m_source.edge2lane(edge), true); more; more = m_source.turnloop_next())
-    if (m_source.turnloop_cur_lane() == back) return m_source.turnloop_cur_noturn();
+template <class Index>
+bool NoUTurn(Index& source, int edge) {
+  const unsigned back = source.edge2lane(-edge);
+  for (bool more = source.turnloop_start(source.edge2lane(edge), true); more; more = source.turnloop_next())
+    if (source.turnloop_cur_lane() == back) return source.turnloop_cur_noturn();
   return true;
 }
+
+}  // namespace
+
+jRgNdxDataXiMakerCommon::jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache& cache)
+    : m_source(source), m_cache(cache), m_xi(nullptr) {
+  if (auto* xi = dynamic_cast<jRgNdxXi*>(&source)) m_xi = &xi->data();
+}
+
+unsigned jRgNdxDataXiMakerCommon::getTurnInfoArr(int edge, c_turn_info* out) {
+  return m_xi ? TurnInfos(*m_xi, edge, out, kMaxTurnsTaken) : TurnInfos(m_source, edge, out, kMaxTurnsTaken);
+}
+
+bool jRgNdxDataXiMakerCommon::getNoUTurn(int edge) { return m_xi ? NoUTurn(*m_xi, edge) : NoUTurn(m_source, edge); }
 
 // ---- the file beside the map ----
 

@@ -39,14 +39,18 @@ struct jRgNdxXiTurnInfo {
   static constexpr unsigned TurnDownMaxValue = 255;
 };
 
-// A stored little-endian word, one load on little-endian hosts.
-inline uint32_t LoadLE32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
+// A stored little-endian word as the host's value (the same on little-endian hosts).
+inline uint32_t FromLE32(uint32_t v) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
   v = __builtin_bswap32(v);
 #endif
   return v;
+}
+
+inline uint32_t LoadLE32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return FromLE32(v);
 }
 
 class jRgNdxDataXi {
@@ -88,29 +92,30 @@ class jRgNdxDataXi {
   uint32_t get_lane_info(unsigned lane) const;
   const uint8_t* lane2lane_turn_info(unsigned fromLane, unsigned toLane) const;
 
-  // Inline: every search walks turns through them. The cursor is a pointer
-  // into the turn records (or at the pseudo-turn) and the end of the lane's.
+  // Inline: every search walks turns through them. The cursor points at
+  // the turn records as words (the buffer keeps them 4-byte aligned) or at
+  // the pseudo-turn, with the end of the lane's records.
   bool turnloop_start(unsigned lane, bool withUTurn) {
     if (lane >= 2 * m_n) return outOfRange();
     const uint32_t word = LoadLE32(this->lane(lane));
     m_lane = lane;
-    m_cur = m_turnRecs + 4 * uint64_t(word >> 10);
-    m_end = m_cur + 4 * (word & 15);
+    m_cur = m_turnWords + (word >> 10);
+    m_end = m_cur + (word & 15);
     if (withUTurn && lane != 0 && lane != m_n) return startWithUTurn(word);
     return m_cur < m_end;
   }
   bool turnloop_next() {
-    if (m_cur == m_pseudo) {
+    if (m_cur == &m_pseudo) {
       m_cur = m_real;
       return m_cur < m_end;
     }
-    m_cur += 4;
+    ++m_cur;
     return m_cur < m_end;
   }
-  int turnloop_cur_turn() const { return m_cur == m_pseudo ? -1 : int((m_cur - m_turnRecs) / 4); }
-  unsigned turnloop_cur_lane() const { return LoadLE32(m_cur) & 0x1FFFFF; }
-  int turnloop_cur_angle() const { return int((current()[2] >> 5) & 3) * 45; }
-  bool turnloop_cur_noturn() const { return (current()[2] & 0x80) != 0; }
+  int turnloop_cur_turn() const { return m_cur == &m_pseudo ? -1 : int(m_cur - m_turnWords); }
+  unsigned turnloop_cur_lane() const { return FromLE32(*m_cur) & 0x1FFFFF; }
+  int turnloop_cur_angle() const { return int((FromLE32(*m_cur) >> 21) & 3) * 45; }
+  bool turnloop_cur_noturn() const { return (FromLE32(*m_cur) & (1u << 23)) != 0; }
   void turnloop_cur_set_noturn(bool noTurn);
 
  private:
@@ -129,7 +134,6 @@ class jRgNdxDataXi {
   uint32_t dataSize() const { return 11 * m_n + 4 * m_turns; }
   uint8_t* lane(unsigned l) const { return m_lanes + 4 * l; }
   uint8_t* turn(unsigned t) const { return m_turnRecs + 4 * t; }
-  const uint8_t* current() const { return m_cur; }
   bool countTurns(jRgNdxDataXiMaker& maker, uint32_t& total);
   bool storeLengths(jRgNdxDataXiMaker& maker);
   bool storeTurns(jRgNdxDataXiMaker& maker);
@@ -138,16 +142,17 @@ class jRgNdxDataXi {
   jRgNdxCache* m_cache;
   uint32_t m_n = 0, m_turns = 0;
   uint8_t m_scale = 255;
-  uint8_t* m_buffer = nullptr;
+  uint8_t* m_buffer = nullptr;  // the allocation; the data block starts at m_lengths
   uint8_t* m_lengths = nullptr;
   uint8_t* m_lanes = nullptr;
   uint8_t* m_turnRecs = nullptr;
+  uint32_t* m_turnWords = nullptr;  // m_turnRecs as stored words
   // The turn cursor.
-  uint8_t* m_cur = m_pseudo;
-  uint8_t* m_end = m_pseudo;
-  uint8_t* m_real = m_pseudo;  // the first real turn while on the pseudo-turn
+  uint32_t m_pseudo = 0;  // stored form
+  uint32_t* m_cur = &m_pseudo;
+  uint32_t* m_end = &m_pseudo;
+  uint32_t* m_real = &m_pseudo;  // the first real turn while on the pseudo-turn
   unsigned m_lane = 0;
-  uint8_t m_pseudo[4] = {0, 0, 0, 0};
 };
 
 class jRgNdxXi : public TRgNdxOwn<jRgNdxDataXi, jRgNdxCache> {
@@ -159,7 +164,7 @@ class jRgNdxXi : public TRgNdxOwn<jRgNdxDataXi, jRgNdxCache> {
 class jRgNdxDataXiMakerCommon : public jRgNdxDataXiMaker {
  public:
   static constexpr unsigned kMaxTurnsTaken = 127;
-  jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache& cache) : m_source(source), m_cache(cache) {}
+  jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache& cache);
   unsigned getAmEdge() override { return m_source.getAmEdge(); }
   unsigned getEdgeLength(unsigned edge) override { return m_source.getEdgeLength(edge); }
   unsigned getTurnInfoArr(int edge, c_turn_info* out) override;
@@ -169,6 +174,7 @@ class jRgNdxDataXiMakerCommon : public jRgNdxDataXiMaker {
  private:
   jRgNdxBase& m_source;
   jRgNdxCache& m_cache;
+  jRgNdxDataXi* m_xi;  // the source's own lane graph, walked without virtual calls, or null
 };
 
 // An index made from source and the cache, written with the identity beside

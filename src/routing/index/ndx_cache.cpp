@@ -195,12 +195,6 @@ bool jRgNdxCache::initialize(jRgNdxCacheMakerBase& maker, jRgNdxCacheExtraMakerB
 
 // ---- per direction ----
 
-uint8_t jRgNdxCache::dirByte(int e) const {
-  const uint32_t a = AbsEdge(e);
-  if (a >= m_n || !m_calc) return 0;
-  return e > 0 ? m_calc[a].forward : m_calc[a].backward;
-}
-
 uint8_t* jRgNdxCache::dirSlot(int e) {
   const uint32_t a = AbsEdge(e);
   if (a >= m_n || !m_calc) return nullptr;

@@ -114,7 +114,11 @@ class jRgNdxCache : public VxOwnNewDelete {
   bool Allocate(uint32_t n, uint32_t bigCount, uint32_t blobSize);
   bool initialize(jRgNdxCacheMakerBase& maker, jRgNdxCacheExtraMakerBase& extra);
   void Free();
-  uint8_t dirByte(int e) const;
+  uint8_t dirByte(int e) const {
+    const uint32_t a = e < 0 ? 0u - uint32_t(e) : uint32_t(e);
+    if (a >= m_n || !m_calc) return 0;
+    return e > 0 ? m_calc[a].forward : m_calc[a].backward;
+  }
   uint8_t* dirSlot(int e);
   jRgNdxCacheEdgeExtra* extraOf(unsigned edge);
   bool getBlobItem(uint32_t offset, unsigned kind, void* out, unsigned size) const;

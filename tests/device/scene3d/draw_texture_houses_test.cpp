@@ -343,6 +343,50 @@ TEST(DrawTextureHouses, LevelTwoFiftyFiveOutlinesWithoutFilling) {
   EXPECT_EQ(other, 0);
 }
 
+// One house under the sky in the tilted view, checked where the projection
+// puts it: the roof in the house colour at its height, the front wall in a
+// shade of it between the ground and the roof, the ground around and
+// behind it untouched, and the sky on every row above the horizon.
+TEST(DrawTextureHouses, TheTiltedFrameShowsWallsRoofAndSkyWhereTheyProject) {
+  const int cx = kW / 2, cy = kH * 2 / 3;
+  constexpr uint32_t kGround = 0xB0C8B0, kHouse = 0x0000FF;
+  TiltedScene scene;
+  auto rec = PlainRecord(kW, kH, kGround);
+  VxDrawSky sky(nullptr, nullptr);
+  sky.SetColors(1);
+  sky.DrawSky(rec.get(), &scene.settings, &scene.projection);
+  scene.houses.SetWallDrawParams(0, 2, false);
+  scene.houses.StartDraw(rec.get(), &scene.settings, &scene.projection);
+  ASSERT_TRUE(scene.Add(TiltedScene::Square(cx - 20, cy - 40, 40), kHouse, 20, 1));
+  scene.Draw(rec.get());
+
+  const VxProjection::VxLean* lean = scene.projection.GetLean();
+  const vxlong h = vxlong(scene.projection.MetersToScreen(20));
+  auto raised = [&](tagPOINT plane) {
+    tagPOINT screen{0, 0};
+    lean->PlaneToScreen(&plane, h, &screen, static_cast<double*>(nullptr));
+    return screen;
+  };
+  const tagPOINT roof = raised({cx, cy - 20}), roofFront = raised({cx, cy}), roofBack = raised({cx, cy - 40});
+  const tagPOINT foot = scene.Ground({cx, cy});
+  ASSERT_LT(roofFront.y, foot.y) << "the roof stands above its footprint on the screen";
+  const uint16_t ground = VxColorToDevice(kGround);
+  EXPECT_EQ(Pixel(*rec, roof.x, roof.y), VxColorToDevice(kHouse)) << "the roof in the house colour";
+  const uint16_t wall = Pixel(*rec, foot.x, (foot.y + roofFront.y) / 2);
+  EXPECT_GT(wall >> 10 & 31, 0) << std::hex << wall;
+  EXPECT_EQ(wall & 0x3FF, 0) << "the front wall is a shade of the house colour: " << std::hex << wall;
+  EXPECT_EQ(Pixel(*rec, foot.x, foot.y + 3), ground) << "in front of the house";
+  EXPECT_EQ(Pixel(*rec, roofBack.x, roofBack.y - 3), ground) << "behind the roof";
+  EXPECT_EQ(Pixel(*rec, scene.Ground({cx - 60, cy}).x, foot.y - 2), ground) << "beside the house";
+
+  const int horizon = lean->GetScreenHorizont();
+  ASSERT_GT(horizon, 2);
+  ASSERT_LT(horizon, roofBack.y);
+  for (int y = 0; y < horizon; ++y)
+    for (int x : {0, kW / 2, kW - 1}) EXPECT_NE(Pixel(*rec, x, y), ground) << "sky at " << x << "," << y;
+  for (int x : {0, kW / 2, kW - 1}) EXPECT_EQ(Pixel(*rec, x, horizon + 2), ground) << "ground below the horizon";
+}
+
 TEST(DrawTextureHouses, TiltedSceneIsSavedForReview) {
   const int cx = kW / 2, cy = kH * 2 / 3;
   WallTextures ws({u"WALL_01_DAY.bmp"}, {VxColorToDevice(0xC0D0E0)});

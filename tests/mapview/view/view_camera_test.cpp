@@ -506,6 +506,9 @@ TEST_F(CameraTest, DevicesAndScreenSize) {
   bare.GetViewSize(&size);
   EXPECT_EQ(size.cx, 0);
   EXPECT_EQ(bare.Get3DModelsEnum(), nullptr);
+  VxPoiFrameEnum* pois = nullptr;
+  EXPECT_NE(bare.GetMapPoiFrameEnum(&pois), nullptr);
+  EXPECT_EQ(pois, bare.GetMapPoiFrameEnum());
   VxProjection* out = nullptr;
   EXPECT_EQ(bare.GetProjection(&out), out);
 }

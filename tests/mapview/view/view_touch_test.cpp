@@ -132,10 +132,17 @@ TEST_F(TouchTest, TheSideStripsTiltTwiceAsFastAfterTheFirstMove) {
   EXPECT_EQ(mm->GetMode(), 2) << "the right strip";
 }
 
-// The touched map point stays under the finger along the drag.
+// The touched map point stays under the finger along the drag, flat and
+// tilted, within a pixel. In a turned view the projection's own screen to
+// map to screen round trip is off by up to about 1.4 px, so the bound there
+// is looser.
 TEST_F(TouchTest, DragsOverMonacoKeepTheTouchedPointUnderTheFinger) {
-  for (double pitch : {0.0, 30.0}) {
-    Put(10000, pitch);
+  struct Case {
+    double pitch, rotation, within;
+  } cases[] = {{0, 0, 1.0}, {30, 0, 1.0}, {60, 0, 1.0}, {0, 40, 2.5}, {30, 300, 2.5}, {60, 120, 2.5}};
+  for (const Case& c : cases) {
+    const double pitch = c.pitch;
+    Put(10000, pitch, c.rotation);
     ASSERT_EQ(view.GetProjection()->GetLean()->m_tilted, pitch > 0 ? 1 : 0);
     tagPOINT geo;
     ASSERT_TRUE(view.GetProjection()->ScreenToGeo3D(240, 500, &geo));
@@ -146,8 +153,8 @@ TEST_F(TouchTest, DragsOverMonacoKeepTheTouchedPointUnderTheFinger) {
       EXPECT_EQ(mm->GetMode(), 3);
       DBL_POINT at;
       ASSERT_TRUE(view.GetProjection()->GeoToScreen3D(&geo, &at));
-      EXPECT_LE(std::fabs(at.x - p.x), 1.0) << pitch << " at " << p.x << "," << p.y;
-      EXPECT_LE(std::fabs(at.y - p.y), 1.0) << pitch << " at " << p.x << "," << p.y;
+      EXPECT_LE(std::fabs(at.x - p.x), c.within) << pitch << "/" << c.rotation << " at " << p.x << "," << p.y;
+      EXPECT_LE(std::fabs(at.y - p.y), c.within) << pitch << "/" << c.rotation << " at " << p.x << "," << p.y;
     }
     EXPECT_EQ(Pitch(), pitch) << "a pan keeps the tilt";
     EXPECT_EQ(view.reasons.back(), unsigned(VX_CAMERA_PAN));

@@ -16,6 +16,7 @@
 #include "routing/index/lane_graph.h"
 #include "routing/index/ndx_cache.h"
 #include "routing/index/yard_graph.h"
+#include "routing/jams/statistic_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -253,6 +254,75 @@ TEST_P(RoadGraphMaps, YardGraphAsListed) {
   }
   EXPECT_EQ(lanes, 2 * (yard.getAmEdge() - 1));
   EXPECT_GT(gates, 0u);
+}
+
+// The writer's jam statistics read through the statistics file: the
+// calendar, every slot as listed (size, CRC), and each record an open
+// direction of the map's cache.
+TEST_P(RoadGraphMaps, JamStatisticsAsListed) {
+  const RoadMap m = GetParam();
+  const std::string base = std::string(VX_ROAD_MAPS) + "/" + m.name;
+  const std::string bytes = Resource(base + ".vxmap", 62), cacheBytes = Resource(base + ".vxmap", 46);
+  jRgNdxIdentityData identity;
+  identity.uniqueId = m.id;
+  identity.version = 1;
+  VxIo::CBinStreamReadMemBuf cacheIn(cacheBytes.data(), unsigned(cacheBytes.size()));
+  std::unique_ptr<jRgNdxCache> cache(jRgNdxCache::LoadNdxCache(cacheIn, identity));
+  ASSERT_NE(cache, nullptr);
+  vx_jams_statistic::c_statistic_file file;
+  VxIo::CBinStreamReadMemBuf in(bytes.data(), unsigned(bytes.size()));
+  ASSERT_EQ(file.load_file_bs(in, false, "JVS", m.id, 1, 0, nullptr), 0);
+  struct Records : vx_jams_statistic::c_jih_loader_base {
+    std::vector<JamPress2::c_jam_2> jams;
+    bool JihLdrInitialize(unsigned count) override {
+      jams.resize(count);
+      return true;
+    }
+    void JihLdrFinalize() override {}
+    void JihLdrInsertJam(unsigned i, const JamPress2::c_jam_2& jam) override { jams[i] = jam; }
+  };
+  std::ifstream listing(base + "/roads.txt");
+  std::string line;
+  unsigned slots = 0, filled = 0;
+  while (std::getline(listing, line)) {
+    std::istringstream s(line);
+    std::string tag;
+    s >> tag;
+    if (tag == "jams") {
+      unsigned parts, kinds, perDay;
+      int zone;
+      s >> parts >> kinds >> perDay >> zone;
+      EXPECT_EQ(file.time_zone, zone);
+      EXPECT_EQ(file.year.parts.size(), parts);
+    } else if (tag == "jamslot") {
+      vx_jams_statistic::c_cur_pos pos;
+      unsigned size;
+      uint32_t crc;
+      s >> pos.part >> pos.kind >> pos.slot >> size >> crc;
+      VxIo::CBinStreamReadMemBuf again(bytes.data(), unsigned(bytes.size()));
+      VxIo::CBinStreamMemBuf data(nullptr, 0);
+      ASSERT_EQ(file.get_data_bs(again, pos, data), 0) << line;
+      unsigned got = 0;
+      data.GetSize(got);
+      EXPECT_EQ(got, size) << line;
+      ++slots;
+      if (size == 0) continue;
+      Records records;
+      VxIo::CBinStreamReadMemBuf block(data.GetBuffer(), got);
+      ASSERT_EQ(vx_jams_statistic::load_jaminfoholder_common(block, cache->getAmEdge() - 1, records), 0) << line;
+      EXPECT_EQ(size, 4 + 9 * records.jams.size()) << line;
+      for (const JamPress2::c_jam_2& jam : records.jams) {
+        EXPECT_TRUE(cache->isEdgeOpen(jam.edge) && !cache->getEdgeNoWay(jam.edge)) << jam.edge;
+        EXPECT_EQ(jam.speed & 0x80, 0x80) << "the jam flag";
+        EXPECT_LE(jam.speed & 0x7F, cache->getEdgeSpeed(jam.edge)) << "a slow-down";
+      }
+      filled += !records.jams.empty();
+    }
+  }
+  EXPECT_EQ(slots, 2u * 2 * 24);
+  if (std::string(m.name) != "west_oakland") {
+    EXPECT_EQ(filled, 6u) << "four rush-hour slots, then two";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, RoadGraphMaps,

@@ -17,6 +17,7 @@ import java.util.stream.Stream;
 
 public class HostDriver {
   static final int PHONELINESTATE = 1408, SHUTDOWN = 1426, MOUSE_MOVE = 290, REDRAW = 1137;
+  static final int MOUSE_DOWN = 288, MOUSE_UP = 289;
   static final int ADD_USER = 1430, DEVICE_TOKEN = 1431, OBTAIN_DATA = 1520, OBTAIN_STRING = 1521;
 
   static void check(boolean ok, String what) {
@@ -400,6 +401,41 @@ public class HostDriver {
     check(logMentions(folder, "Cannot initialize work space"), "the work space line");
   }
 
+  static void touch(int code, int x, int y) {
+    Trevalo.OnNativeSystemMessage(code, x, y, 0, 0, 0, 0, 0, 0);
+  }
+
+  // A pan released with speed glides on the engine thread (unfaded it
+  // would take most of a second); a touch posted meanwhile on another host
+  // thread ends it.
+  static void glide() throws Exception {
+    Probe.install();
+    Probe.glideStart();
+    deviceData(480, 800);
+    check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    touch(MOUSE_DOWN, 240, 400);
+    Trevalo.OnNativeProcess();
+    Thread.sleep(50);
+    touch(MOUSE_MOVE, 240, 500);
+    Trevalo.OnNativeProcess();
+    Thread toucher = new Thread(() -> {
+      try {
+        Thread.sleep(100);
+      } catch (InterruptedException e) {
+        return;
+      }
+      touch(MOUSE_DOWN, 100, 100);
+    });
+    toucher.start();
+    touch(MOUSE_UP, 240, 500);
+    Trevalo.OnNativeProcess();
+    toucher.join();
+    int[] g = Probe.glide();
+    check(g[0] > 2, "glided: " + g[0] + " frames");
+    check(g[1] == 1, "ended by the touch, not faded out");
+    check(g[2] < 600, "ended early: " + g[2] + " ms");
+  }
+
   public static void main(String[] args) throws Exception {
     switch (args[0]) {
       case "paint": paint(); break;
@@ -413,6 +449,7 @@ public class HostDriver {
       case "gps_replay": gpsReplay(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
+      case "glide": glide(); break;
       default: throw new IllegalArgumentException(args[0]);
     }
     System.out.println(args[0] + " passed");

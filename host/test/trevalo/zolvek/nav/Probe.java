@@ -17,4 +17,8 @@ class Probe {
   static native String blocks();
   static native int locationFixes();
   static native double[] location();
+  // Start-up whose navigation view is the map view's touch.
+  static native void glideStart();
+  // Frames of the last release, the last frame's detail level, its ms.
+  static native int[] glide();
 }

@@ -1,0 +1,174 @@
+// The triangles of a cell object on the plane: stored triangles with their
+// checked indexes and skip rules, the footprint triangulated in block cells
+// before version 4, the ring limit, and the triangle-outside-frame test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "fake_cell.h"
+#include "mapdata/frame/frame_geometry.h"
+
+namespace {
+
+using vxtest::FakeEdge;
+using Ring = std::vector<tagPOINT>;
+
+constexpr vxlong S = 4000000;  // the square's side in cell units
+
+double Cross(const FLT_POINT& a, const FLT_POINT& b, const FLT_POINT& c) {
+  return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+}
+
+class Triangles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vxtest::FlatCamera(proj, 8000, {55.75, 37.62}, {400, 300});
+    proj.SetMapProjection(37.5, 55.8, 55.5, 1, 100);
+    geo.SetCurrentObject(&cell, 0);
+    geo.SetCellView(&proj, cFrame(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
+    cell.frame = cFrame(0, 0, S, S);
+  }
+  FLT_POINT Plane(const tagPOINT& u) const {
+    FLT_POINT f;
+    proj.UnitsToScreenFltPoint(&u, &f);
+    return f;
+  }
+  // Half the shoelace sum of a ring's plane points (holes turn the other way).
+  double RingArea(const Ring& r) const {
+    double a = 0;
+    for (size_t i = 0; i + 1 < r.size(); ++i) {
+      const FLT_POINT p = Plane(r[i]), q = Plane(r[i + 1]);
+      a += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return a / 2;
+  }
+  std::vector<FLT_POINT> Flt(int* ok) {
+    vxulong n = 0;
+    FLT_POINT* t = nullptr;
+    *ok = geo.GetTriangles2DFlt(&n, &t);
+    return std::vector<FLT_POINT>(t, t + 3 * n);
+  }
+
+  VxProjection proj{false};
+  VxFrameGeometry geo{nullptr};
+  vxtest::FakePathCell cell;
+};
+
+const Ring kSquare{{0, 0}, {S / 2, 0}, {S, 0}, {S, S}, {0, S}, {0, 0}};
+const Ring kHole{{S / 4, S / 4}, {S / 4, 3 * S / 4}, {3 * S / 4, 3 * S / 4}, {3 * S / 4, S / 4}, {S / 4, S / 4}};
+
+TEST_F(Triangles, StoredTrianglesSkipDegenerateOnes) {
+  ASSERT_GT(std::fabs(Plane({S, 0}).x - Plane({0, 0}).x), 20.0f);  // the fixture is pixels wide
+  cell.paths = {{{kSquare, VX_EDGE_FIRST}}};
+  cell.triangles = {0, 2, 3,   // kept
+                    0, 3, 4,   // kept
+                    0, 0, 3,   // two vertices equal
+                    0, 5, 3,   // the closing point equals the first
+                    0, 1, 2,   // one y
+                    4, 0, 0};
+  int ok = 0;
+  const auto t = Flt(&ok);
+  ASSERT_EQ(ok, 1);
+  ASSERT_EQ(t.size(), 6u);
+  const int kept[6] = {0, 2, 3, 0, 3, 4};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(t[i].x, Plane(kSquare[kept[i]]).x) << i;
+    EXPECT_EQ(t[i].y, Plane(kSquare[kept[i]]).y) << i;
+  }
+  double area = 0;
+  for (size_t i = 0; i < t.size(); i += 3) area += Cross(t[i], t[i + 1], t[i + 2]) / 2;
+  EXPECT_NEAR(std::fabs(area), std::fabs(RingArea(kSquare)), 1e-3 * std::fabs(area));
+  // The integer form keeps the same triangles.
+  vxulong n = 0;
+  tagPOINT* lng = nullptr;
+  ASSERT_EQ(geo.GetTriangles2DLng(&n, &lng), 1);
+  EXPECT_EQ(n, 2u);
+}
+
+TEST_F(Triangles, AnIndexPastTheFootprintFails) {
+  cell.paths = {{{kSquare, VX_EDGE_FIRST}}};
+  cell.triangles = {0, 2, 3, 0, 3, 6};
+  int ok = 1;
+  Flt(&ok);
+  EXPECT_EQ(ok, 0);
+}
+
+TEST_F(Triangles, TrianglesOutsideTheDrawFrameAreLeftOut) {
+  cell.paths = {{{kSquare, VX_EDGE_FIRST}}};
+  cell.triangles = {0, 2, 3};
+  const FLT_POINT far = Plane({S, S});
+  geo.SetCellView(&proj, cFrame(vxlong(far.x) + 100, INT32_MIN, INT32_MAX, INT32_MAX));
+  int ok = 0;
+  EXPECT_TRUE(Flt(&ok).empty());
+  EXPECT_EQ(ok, 1);  // nothing to draw is not a failure
+}
+
+TEST_F(Triangles, FootprintsAreTriangulatedOnlyInEarlyBlockCells) {
+  // The hole's ring is stored as two edges, the second walked backwards.
+  const Ring holeA(kHole.begin(), kHole.begin() + 3), holeB(kHole.rbegin(), kHole.rbegin() + 3);
+  cell.paths = {{{kSquare, VX_EDGE_FIRST}}, {{holeA, VX_EDGE_FIRST | VX_EDGE_INNER}, {holeB, VX_EDGE_REVERSED}}};
+  int ok = 1;
+  EXPECT_TRUE(Flt(&ok).empty());  // a classic cell has no header
+  EXPECT_EQ(ok, 0);
+  cell.version = 4;
+  Flt(&ok);
+  EXPECT_EQ(ok, 0);
+  cell.version = 3;
+  const auto t = Flt(&ok);
+  ASSERT_EQ(ok, 1);
+  ASSERT_FALSE(t.empty());
+  double area = 0;
+  for (size_t i = 0; i < t.size(); i += 3) area += std::fabs(Cross(t[i], t[i + 1], t[i + 2])) / 2;
+  const double expected = std::fabs(RingArea(kSquare)) - std::fabs(RingArea(kHole));
+  EXPECT_NEAR(area, expected, 1e-3 * expected);
+  EXPECT_LE(t.size() / 3, 2 * (kSquare.size() + 4) - 1);
+}
+
+TEST_F(Triangles, A1025RingFootprintFails) {
+  std::vector<FakeEdge> rings;
+  for (int i = 0; i < 1025; ++i) {
+    const vxlong x = (i % 32) * (S / 32), y = (i / 32) * (S / 40);
+    rings.push_back({{{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}}, VX_EDGE_FIRST});
+  }
+  cell.paths = {rings};
+  cell.version = 3;
+  int ok = 1;
+  Flt(&ok);
+  EXPECT_EQ(ok, 0);
+  cell.triangles = {0, 1, 2};
+  Flt(&ok);
+  EXPECT_EQ(ok, 0);
+  rings.pop_back();  // 1024 rings are fine
+  cell.paths = {rings};
+  Flt(&ok);
+  EXPECT_EQ(ok, 1);
+}
+
+TEST(TriangleOutside, StrictlyToOneSideOfTheFrame) {
+  const cFrame f(0, 0, 10, 10);
+  const struct {
+    tagPOINT t[3];
+    bool outside;
+  } cases[] = {
+      {{{-1, 0}, {-5, 5}, {-1, 20}}, true},    // left of x1
+      {{{0, 0}, {-5, 5}, {-1, 20}}, false},    // one on x1
+      {{{-5, -1}, {5, -3}, {20, -1}}, true},   // above y1
+      {{{11, 0}, {15, 5}, {11, 20}}, true},    // right of x2
+      {{{10, 0}, {15, 5}, {11, 20}}, false},
+      {{{-5, 11}, {5, 13}, {20, 11}}, true},   // below y2
+      {{{-5, -5}, {20, 20}, {-5, 20}}, false},  // spans the frame
+      {{{2, 2}, {3, 3}, {2, 4}}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(f.isTriangleOutsideLng(c.t), c.outside) << c.t[0].x << "," << c.t[0].y;
+    const FLT_POINT ft[3] = {{float(c.t[0].x), float(c.t[0].y)},
+                             {float(c.t[1].x), float(c.t[1].y)},
+                             {float(c.t[2].x), float(c.t[2].y)}};
+    EXPECT_EQ(f.isTriangleOutsideFlt(ft), c.outside);
+  }
+  const FLT_POINT near[3] = {{-0.25f, 1}, {-0.5f, 2}, {-0.01f, 3}};
+  EXPECT_TRUE(f.isTriangleOutsideFlt(near));
+}
+
+}  // namespace
