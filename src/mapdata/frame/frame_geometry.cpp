@@ -1,8 +1,10 @@
 #include "mapdata/frame/frame_geometry.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/geometry/coord_codec.h"
+#include "foundation/geometry/direction_tool.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/triangulation/polygon_triangulation.h"
 #include "mapdata/cells/block_cell.h"
@@ -129,6 +131,18 @@ constexpr uint32_t kMaxFootprintRings = 1024;
 constexpr uint32_t kMaxEdgeNumber = 1u << 20;
 // Block cells from this version on store every area's triangles.
 constexpr uint32_t kStoredTrianglesVersion = 4;
+
+// Whether a footprint point is far enough from the last kept one to start
+// a wall: a whole plane pixel on the float plane, any step on the integer one.
+bool Apart(const FLT_POINT& a, const FLT_POINT& b) { return std::fabs(a.x - b.x) >= 1.0f || std::fabs(a.y - b.y) >= 1.0f; }
+bool Apart(const tagPOINT& a, const tagPOINT& b) { return !Same(a, b); }
+
+// A 16.16 cosine or sine in one signed byte: 1.0 (128 after the shift) is
+// kept at 127 so a wall facing straight along an axis keeps its sign.
+char DirectionByte(int32_t fix) {
+  const int32_t v = fix >> 9;
+  return char(v > 127 ? 127 : v);
+}
 
 }  // namespace
 
@@ -469,4 +483,90 @@ int VxFrameGeometry::GetTriangles2DLng(vxulong* count, tagPOINT** out) {
     *out = m_trianglesLng.data();
     return ok;
   });
+}
+
+// Appends a kept footprint point, and the wall from the point before it
+// (cell units) when there is one.
+template <class Pt>
+void VxFrameGeometry::Keep(const Pt& p, const tagPOINT& u, bool wall, vx_vector<Pt>* out) {
+  if (wall) {
+    cDirectTool dir;
+    const tagPOINT v{u.x - m_wallCells.back().x, u.y - m_wallCells.back().y};
+    dir.setDirFix(v.x, v.y);
+    m_directions.end()[-2] = DirectionByte(dir.fixCosine);
+    m_directions.end()[-1] = DirectionByte(dir.fixSine);
+    tagPOINT along;
+    dir.rotateFix(&v, &along);
+    const double metres = m_units->UnitsToMeters(double(along.y));
+    m_lengths.back() = metres > 0 ? vxulong(metres) * 10 : 0;
+  }
+  out->push_back(p);
+  m_wallCells.push_back(u);
+  m_directions.insert(m_directions.end(), 2, 0);
+  m_lengths.push_back(0);
+}
+
+// Walls over the footprint rings (plane: the footprint's plane points).
+template <class Pt>
+void VxFrameGeometry::Walls(const vx_vector<Pt>& plane, vx_vector<Pt>* out) {
+  out->clear();
+  m_wallCells.clear();
+  m_directions.clear();
+  m_lengths.clear();
+  out->reserve(plane.size() + m_ringCounts.size());
+  size_t read = 0;
+  for (vxulong& count : m_ringCounts) {
+    const size_t first = read, end = read + count, start = out->size();
+    read = end;
+    if (count <= 3) {
+      count = 0;
+      continue;
+    }
+    Keep(plane[first], m_cellPoints[first], false, out);
+    for (size_t i = first + 1; i < end; ++i)
+      if (Apart(plane[i], out->back())) Keep(plane[i], m_cellPoints[i], true, out);
+    // Closed on its first point, which starts no wall.
+    if (!Same(m_wallCells.back(), m_cellPoints[first])) Keep(plane[first], m_cellPoints[first], true, out);
+    count = vxulong(out->size() - start);
+    if (count < 4) {
+      out->resize(start);
+      m_wallCells.resize(start);
+      m_directions.resize(2 * start);
+      m_lengths.resize(start);
+      count = 0;
+    }
+  }
+}
+
+template <class Pt>
+int VxFrameGeometry::HeightObject(vx_vector<Pt>* plane, vx_vector<Pt>* triangles, vx_vector<Pt>* walls,
+                                  vxulong* roofCount, Pt** roof, vxulong* wallPoints, vxulong* rings,
+                                  vxulong** ringCounts, Pt** points, char** directions, vxulong** lengths) {
+  return VxFailOnNoMemory("build a building's shell", [&] {
+    if (!Triangles(plane, triangles) || !FootprintOnPlane(plane)) return 0;
+    Walls(*plane, walls);
+    *roofCount = vxulong(triangles->size() / 3);
+    *roof = triangles->data();
+    *wallPoints = vxulong(walls->size());
+    *rings = vxulong(m_ringCounts.size());
+    *ringCounts = m_ringCounts.data();
+    *points = walls->data();
+    *directions = m_directions.data();
+    *lengths = m_lengths.data();
+    return 1;
+  });
+}
+
+int VxFrameGeometry::GetHeightObj2DFlt(vxulong* roofCount, FLT_POINT** roof, vxulong* wallPoints, vxulong* rings,
+                                       vxulong** ringCounts, FLT_POINT** points, char** directions,
+                                       vxulong** lengths) {
+  return HeightObject(&m_planeFlt, &m_trianglesFlt, &m_wallsFlt, roofCount, roof, wallPoints, rings, ringCounts,
+                      points, directions, lengths);
+}
+
+int VxFrameGeometry::GetHeightObj2DLng(vxulong* roofCount, tagPOINT** roof, vxulong* wallPoints, vxulong* rings,
+                                       vxulong** ringCounts, tagPOINT** points, char** directions,
+                                       vxulong** lengths) {
+  return HeightObject(&m_planeLng, &m_trianglesLng, &m_wallsLng, roofCount, roof, wallPoints, rings, ringCounts,
+                      points, directions, lengths);
 }

@@ -80,6 +80,17 @@ class VxFrameGeometry : public VxOwnNewDelete {
   int GetTriangles2DFlt(vxulong* count, FLT_POINT** out);
   int GetTriangles2DLng(vxulong* count, tagPOINT** out);
 
+  // A building's shell: its roof triangles as above, then its walls over the
+  // footprint's rings: the kept points of each ring (closed, at least 4, else
+  // the ring counts 0), per point the direction of the wall that starts
+  // there (cosine and sine of its direction, 16.16 shifted right by 9, two
+  // bytes) and its length in decimetres (whole metres times 10); the ring's
+  // last point starts no wall.
+  int GetHeightObj2DFlt(vxulong* roofCount, FLT_POINT** roof, vxulong* wallPoints, vxulong* rings,
+                        vxulong** ringCounts, FLT_POINT** points, char** directions, vxulong** lengths);
+  int GetHeightObj2DLng(vxulong* roofCount, tagPOINT** roof, vxulong* wallPoints, vxulong* rings,
+                        vxulong** ringCounts, tagPOINT** points, char** directions, vxulong** lengths);
+
   // One stored point: eighths of a plane pixel and its height.
   struct Stored {
     int32_t x, y, h;
@@ -105,6 +116,15 @@ class VxFrameGeometry : public VxOwnNewDelete {
   int StoredTriangles(uint32_t n, const vx_vector<Pt>& plane, vx_vector<Pt>* out);
   template <class Pt>
   int Triangulate(const cFrame& frame, vx_vector<Pt>* out);
+  template <class Pt>
+  void Walls(const vx_vector<Pt>& plane, vx_vector<Pt>* out);
+  template <class Pt>
+  void Keep(const Pt& p, const tagPOINT& u, bool wall, vx_vector<Pt>* out);
+  template <class Pt>
+  int HeightObject(vx_vector<Pt>* plane, vx_vector<Pt>* triangles, vx_vector<Pt>* walls, vxulong* roofCount,
+                   Pt** roof,
+                   vxulong* wallPoints, vxulong* rings, vxulong** ringCounts, Pt** points, char** directions,
+                   vxulong** lengths);
   int FieldSide(int32_t x, int32_t y) const;
   template <class Pt>
   int Hand(int ok, vx_vector<Pt>& pts, vxulong* points, vxulong* parts, Pt** out, vxulong** counts);
@@ -139,5 +159,10 @@ class VxFrameGeometry : public VxOwnNewDelete {
   vx_vector<FLT_POINT> m_trianglesFlt;
   vx_vector<tagPOINT> m_trianglesLng;
   vx_vector<uint16_t> m_indexes;
+  vx_vector<FLT_POINT> m_wallsFlt;
+  vx_vector<tagPOINT> m_wallsLng;
+  vx_vector<tagPOINT> m_wallCells;
+  vx_vector<char> m_directions;
+  vx_vector<vxulong> m_lengths;
   cPoliPoligTriang* m_triangulator = nullptr;
 };

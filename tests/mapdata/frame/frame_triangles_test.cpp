@@ -3,6 +3,7 @@
 // before version 4, the ring limit, and the triangle-outside-frame test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -169,6 +170,98 @@ TEST(TriangleOutside, StrictlyToOneSideOfTheFrame) {
   }
   const FLT_POINT near[3] = {{-0.25f, 1}, {-0.5f, 2}, {-0.01f, 3}};
   EXPECT_TRUE(f.isTriangleOutsideFlt(near));
+}
+
+}  // namespace
+
+namespace {
+
+struct Shell {
+  int ok = 0;
+  std::vector<FLT_POINT> roof, points;
+  std::vector<vxulong> rings, lengths;
+  std::vector<int> directions;
+};
+
+class Walls : public Triangles {
+ protected:
+  Shell Read() {
+    vxulong roofN = 0, wallN = 0, ringN = 0, *counts = nullptr, *lengths = nullptr;
+    FLT_POINT *roof = nullptr, *pts = nullptr;
+    char* dirs = nullptr;
+    Shell s;
+    s.ok = geo.GetHeightObj2DFlt(&roofN, &roof, &wallN, &ringN, &counts, &pts, &dirs, &lengths);
+    if (!s.ok) return s;
+    s.roof.assign(roof, roof + 3 * roofN);
+    s.points.assign(pts, pts + wallN);
+    s.rings.assign(counts, counts + ringN);
+    s.lengths.assign(lengths, lengths + wallN);
+    s.directions.assign(dirs, dirs + 2 * wallN);
+    return s;
+  }
+};
+
+TEST_F(Walls, WallsCarryTheirDirectionAndLengthInDecimetres) {
+  // A point a few units from its neighbour (less than a pixel: no wall), and
+  // a ring of three points (no walls).
+  const Ring ring{{0, 0}, {S, 0}, {S + 10, 0}, {S, S / 2}, {0, S}, {0, 0}};
+  const Ring kept{{0, 0}, {S, 0}, {S, S / 2}, {0, S}, {0, 0}};
+  const Ring tiny{{S / 4, S / 4}, {S / 4 + 10, S / 4 + 10}, {S / 4, S / 4}};
+  cell.paths = {{{ring, VX_EDGE_FIRST}}, {{tiny, VX_EDGE_FIRST}}};
+  cell.frame = cFrame(0, 0, S + 10, S);
+  cell.version = 3;
+  const Shell s = Read();
+  ASSERT_EQ(s.ok, 1);
+  EXPECT_EQ(s.rings, (std::vector<vxulong>{5, 0}));
+  ASSERT_EQ(s.points.size(), 5u);
+  for (size_t i = 0; i + 1 < kept.size(); ++i) {
+    EXPECT_EQ(s.points[i].x, Plane(kept[i]).x);
+    const double dx = double(kept[i + 1].x) - kept[i].x, dy = double(kept[i + 1].y) - kept[i].y;
+    const double metres = proj.UnitsToMeters(std::hypot(dx, dy));
+    EXPECT_NEAR(s.lengths[i] / 10.0, metres, 1.0) << i;
+    // The direction bytes: cosine and sine of the wall's angle from the y
+    // axis towards x, in 128ths (1.0 kept at 127).
+    const double len = std::hypot(dx, dy);
+    EXPECT_NEAR(s.directions[2 * i], std::min(127.0, 128 * dy / len), 1.0) << i;
+    EXPECT_NEAR(s.directions[2 * i + 1], std::min(127.0, 128 * dx / len), 1.0) << i;
+  }
+  EXPECT_EQ(s.lengths[4], 0u);
+  EXPECT_EQ(s.directions[8], 0);
+  EXPECT_EQ(s.directions[9], 0);
+  // The roof covers the footprint.
+  double area = 0;
+  for (size_t i = 0; i < s.roof.size(); i += 3) area += std::fabs(Cross(s.roof[i], s.roof[i + 1], s.roof[i + 2])) / 2;
+  EXPECT_NEAR(area, std::fabs(RingArea(kept)), 1e-3 * area);
+}
+
+TEST_F(Walls, AnOpenRingIsClosedOnItsFirstPoint) {
+  const Ring open{{0, 0}, {S, 0}, {S, S}, {0, S}};
+  cell.paths = {{{open, VX_EDGE_FIRST}}};
+  cell.triangles = {0, 1, 2, 0, 2, 3};  // a stored roof
+  const Shell s = Read();
+  ASSERT_EQ(s.ok, 1);
+  EXPECT_EQ(s.roof.size(), 6u);
+  ASSERT_EQ(s.rings, (std::vector<vxulong>{5}));
+  EXPECT_EQ(s.points[4].x, s.points[0].x);
+  EXPECT_EQ(s.points[4].y, s.points[0].y);
+  EXPECT_NEAR(s.lengths[3] / 10.0, proj.UnitsToMeters(S), 1.0);  // the closing wall
+  EXPECT_EQ(s.lengths[4], 0u);
+  // The integer form keeps the same walls.
+  vxulong roofN = 0, wallN = 0, ringN = 0, *counts = nullptr, *lengths = nullptr;
+  tagPOINT *roof = nullptr, *pts = nullptr;
+  char* dirs = nullptr;
+  ASSERT_EQ(geo.GetHeightObj2DLng(&roofN, &roof, &wallN, &ringN, &counts, &pts, &dirs, &lengths), 1);
+  ASSERT_EQ(wallN, 5u);
+  EXPECT_EQ(std::vector<vxulong>(lengths, lengths + 5), s.lengths);
+}
+
+TEST_F(Walls, A1025RingFootprintFails) {
+  std::vector<FakeEdge> rings(1025, FakeEdge{{{0, 0}, {S, 0}, {S, S}, {0, 0}}, VX_EDGE_FIRST});
+  cell.paths = {rings};
+  cell.triangles = {0, 1, 2};
+  EXPECT_EQ(Read().ok, 0);
+  cell.paths[0].pop_back();
+  EXPECT_EQ(Read().ok, 1);
 }
 
 }  // namespace
