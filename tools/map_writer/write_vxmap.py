@@ -94,6 +94,9 @@ def main():
     ap.add_argument("--map-scale", type=int, default=10000, help="property 5")
     ap.add_argument("--max-scale", type=int, default=1000000, help="property 6: the catalog sorts maps by it")
     ap.add_argument("--resources", help="add the test resources of map_resources.py; their bytes go here")
+    ap.add_argument("--pictures", help="add the building and road picture files of picture_resources.py (58, "
+                    "60); their bytes and listing go here")
+    ap.add_argument("--picture-stamp", type=int, default=1, help="the stamp of both picture files")
     ap.add_argument("--poi-indexes", action="store_true",
                     help="the general-POI, traffic-sign and speed-camera indexes of the points (66, 70, 72)")
     ap.add_argument("--poi-expect", help="what a reader must find in the POI indexes (poi_index.py)")
@@ -202,6 +205,9 @@ def main():
                        os.path.dirname(os.path.abspath(args.road_graph)))
     if args.resources:
         add_test_resources(box, detail + [c for g in groups[1:] for c in g[4]], args.resources)
+    if args.pictures:
+        from picture_resources import add_picture_resources
+        add_picture_resources(box, args.pictures, args.picture_stamp)
     box.write(args.output)
 
     if args.expect:

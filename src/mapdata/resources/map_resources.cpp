@@ -10,6 +10,7 @@
 #include "foundation/storage/wide_file.h"
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/resources/loaded_cells.h"
+#include "mapdata/resources/resource_file_name.h"
 #include "platform/dev_info.h"
 #include "platform/memory_info.h"
 
@@ -31,26 +32,10 @@ uint32_t physicalMemory() {
   return GetAvailableMemory(&total, &used) ? total : 0xFFFFFFFF;
 }
 
-// A resource name from the map reduced to one plain file name: separators
-// and the characters file systems refuse become '_', so the copy can only
-// land in the write folder itself; a name of dots alone is refused.
-bool safeFileName(const char* name, char* out, size_t size) {
-  size_t n = name ? std::strlen(name) : 0;
-  if (!n || n >= size) return false;
-  bool dotsOnly = true;
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    out[i] = (c < 32 || std::strchr("/\\:*?\"<>|", c)) ? '_' : char(c);
-    dotsOnly = dotsOnly && c == '.';
-  }
-  out[n] = 0;
-  return !dotsOnly;
-}
-
 // writeFolder with its file name part replaced by the resource's file name.
 bool resourcePath(const vxchar* writeFolder, const char* name, VXString* out) {
   char safe[256];
-  if (!writeFolder || !safeFileName(name, safe, sizeof safe)) return false;
+  if (!writeFolder || !VxSafeResourceFileName(name, safe, sizeof safe)) return false;
   VXString folder(writeFolder);
   const size_t slash = folder.find_last_of(u"/\\");
   folder.erase(slash == VXString::npos ? 0 : slash + 1);
@@ -62,6 +47,19 @@ int openFile(VxStreamBinFile* file, int forWrite) {
 }
 
 }  // namespace
+
+bool VxSafeResourceFileName(const char* name, char* out, size_t size) {
+  size_t n = name ? std::strlen(name) : 0;
+  if (!n || n >= size) return false;
+  bool dotsOnly = true;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    out[i] = (c < 32 || std::strchr("/\\:*?\"<>|", c)) ? '_' : char(c);
+    dotsOnly = dotsOnly && c == '.';
+  }
+  out[n] = 0;
+  return !dotsOnly;
+}
 
 void vx_set_physical_memory_source(VxPhysicalMemorySource source) { g_physicalMemory = source; }
 
