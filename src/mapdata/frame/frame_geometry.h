@@ -27,7 +27,7 @@ class VxFrameGeometry : public VxOwnNewDelete {
   // lean: the view the tilted forms project through; screen: its screen
   // frame in pixels (the screen-frame rule of the perspective polyline).
   explicit VxFrameGeometry(const VxProjection::VxLean* lean) : m_lean(lean) {}
-  ~VxFrameGeometry();
+  virtual ~VxFrameGeometry();
   VxFrameGeometry(const VxFrameGeometry&) = delete;
   VxFrameGeometry& operator=(const VxFrameGeometry&) = delete;
 
@@ -91,6 +91,8 @@ class VxFrameGeometry : public VxOwnNewDelete {
   int GetHeightObj2DLng(vxulong* roofCount, tagPOINT** roof, vxulong* wallPoints, vxulong* rings,
                         vxulong** ringCounts, tagPOINT** points, char** directions, vxulong** lengths);
 
+  bool Tilted() const { return m_lean && m_lean->m_tilted; }
+
   // One stored point: eighths of a plane pixel and its height.
   struct Stored {
     int32_t x, y, h;
@@ -103,7 +105,6 @@ class VxFrameGeometry : public VxOwnNewDelete {
     const uint8_t* counts = nullptr;
   };
   bool ReadRecord(uint32_t kind, uint32_t maxParts, Record* r) const;
-  bool Tilted() const { return m_lean && m_lean->m_tilted; }
   bool PathPoints(uint32_t path, vx_vector<tagPOINT>* out) const;
   bool Footprint(cFrame* frame);
   bool FootprintOnPlane(vx_vector<FLT_POINT>* out) const;

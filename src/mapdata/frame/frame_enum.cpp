@@ -1,0 +1,325 @@
+#include "mapdata/frame/frame_enum.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "mapdata/catalog/map_catalog.h"
+#include "mapdata/cells/data_cell.h"
+#include "mapdata/clipping/obj_assembler.h"
+#include "resources/object_attribute.h"
+
+namespace {
+
+constexpr uint32_t kNoObject = 0xFFFFFFFF;
+constexpr uint32_t kUseCameraScale = 0xFFFFFFFF;
+constexpr uint16_t kHiddenType = 0xFFFF;
+constexpr uint32_t kRoadLinesCell = 1u << 4;  // catalog flag: drawn from the road graph on OpenGL
+constexpr VX_MAP_PROPERTY kRoutingPriority = 23;
+constexpr vxlong kSoftwareHeightReach = 100;  // pixels below the frame a raised object may reach
+constexpr int kBands = 8;
+
+}  // namespace
+
+VxFrameEnum::VxFrameEnum(VxProjection* projection)
+    : VxFrameGeometry(projection->GetLean()), m_proj(projection), m_attrs(sizeof(VX_ATTRIBUTE), 128) {}
+
+VxFrameEnum::~VxFrameEnum() { ResetEnum(); }
+
+void VxFrameEnum::SetMaxScreenDistDraw3D(long a, long b, long line, long point) {
+  const long most = long(m_clip.y2) - m_clip.y1;
+  const long d[4] = {a, b, line, point};
+  for (int i = 0; i < 4; ++i) m_distances[i] = std::min(d[i], most);
+}
+
+int VxFrameEnum::InitByFrame(int, const cFrame* screen, const cFrame* clip, unsigned scale, int openGl) {
+  ResetEnum();
+  m_screen = *screen;
+  m_clip = *clip;
+  SetScreenFrame(m_screen);
+  m_entryIndex = -1;
+  m_obj = kNoObject;
+  m_markerDone = false;
+  m_openGl = openGl;
+  m_mapCount = 0;
+  if (!m_catalog || !m_proj->ScreenToGeoRotate64(clip, &m_geoFrame)) return 0;
+  if (scale == kUseCameraScale) m_proj->GetProjCamera(&scale, nullptr, nullptr, nullptr);
+  m_scale = scale;
+  m_mapCount = std::min(m_catalog->MakeFullDrawSubset(&m_geoFrame, scale, m_maps), kVxFrameMaxMaps);
+  if (!m_catalog->CreateCellsSet(&m_geoFrame, scale, &m_cellsSet, nullptr)) return 0;
+  m_clipper.InitByFrame();
+  m_kind = VX_RECORD_AREA;
+  m_lowest = 32767;
+  m_highest = -32767;
+  return int(m_cellsSet.getCount());
+}
+
+void VxFrameEnum::ReleaseCell() {
+  if (m_cell && m_catalog) m_catalog->ReleaseDataCell(m_cell);
+  m_cell = nullptr;
+  m_info = nullptr;
+  SetCurrentObject(nullptr, 0);
+}
+
+void VxFrameEnum::ResetCellsSet() {
+  if (m_catalog) m_catalog->ResetCellsSet(&m_cellsSet);
+}
+
+void VxFrameEnum::ResetEnum() {
+  ReleaseCell();
+  ResetCellsSet();
+  m_entryIndex = -1;
+  m_obj = kNoObject;
+  m_objFrame = &g_vxEmptyObjectFrame;
+  SetCurrentRecord(nullptr, 0, false);
+}
+
+tagSIZE VxFrameEnum::GetUnitsRange(unsigned pixels) const {
+  const tagPOINT zero{0, 0}, far{vxlong(pixels), vxlong(pixels)};
+  tagPOINT u0, u1;
+  m_proj->ScreenToUnitsNoRotate(&zero, &u0);
+  m_proj->ScreenToUnitsNoRotate(&far, &u1);
+  return {u1.x + 1 - u0.x, u1.y + 1 - u0.y};
+}
+
+void VxFrameEnum::CalcFilterParams() {
+  m_lineSize = GetUnitsRange(unsigned(m_filter.LineBox));
+  m_areaSize = GetUnitsRange(unsigned(m_filter.AreaBox));
+  m_gap = std::max(8u * unsigned(m_filter.Gap), 8u);
+}
+
+// One gap flat; tilted, eight bands from the clip frame's bottom upward,
+// each further band's gap grown by the band growth, top band first.
+void VxFrameEnum::SetGaps() {
+  if (!Tilted()) {
+    m_clipper.SetFilteringGap(m_gap);
+    return;
+  }
+  tagSIZE gaps[kBands];
+  const vxlong h = (m_clip.y2 - m_clip.y1) / kBands;
+  double f = 1;
+  for (int i = 0; i < kBands; ++i) {
+    DBL_SIZE k{1, 1};
+    m_proj->GetLean()->GetHorVerCoeffOnPlane(m_clip.y2 - i * h, &k);
+    gaps[kBands - 1 - i] = {vxlong(m_gap * f / k.cx), vxlong(m_gap * f / k.cy)};
+    f *= 1 + m_bandGrowth;
+  }
+  m_clipper.SetFilteringGaps(gaps);
+}
+
+// -1 past the last entry, 0 when the entry was skipped, 1 when its cell is
+// open (marker: the road-graph marker is due), -2 when the clipper failed.
+int VxFrameEnum::OpenNextEntry(int* marker) {
+  *marker = 0;
+  if (++m_entryIndex >= int(m_cellsSet.getCount())) return -1;
+  m_cellsSet.getByIndex(unsigned(m_entryIndex), &m_entry);
+  if (m_entry.extra1 != 0 && m_entry.extra1 < m_scale) return 0;
+  VX_CELL_CATALOG_INFO info{};
+  if (!m_catalog->GetCellCatalogInfo(m_entry.map, m_entry.cell, &info)) return 0;
+  if (m_openGl && (info.flags & kRoadLinesCell)) return 0;
+  if (Tilted()) {
+    unsigned n = 0;
+    const tagPOINT* field = m_proj->GetLean()->GetPlaneViewField(0xFFFFFFFF, &n);
+    tagPOINT geo[16];
+    if (!field || n < 3 || n > 15) return 0;
+    for (unsigned i = 0; i < n; ++i) m_proj->ScreenToGeo(&field[i], &geo[i]);
+    geo[n] = geo[0];
+    if (!info.frame.IsIntersected(geo, n + 1)) return 0;
+  }
+  m_cell = m_catalog->GetDataCell(&m_geoFrame, m_entry.map, m_entry.cell);
+  if (!m_cell) return 0;
+  m_cell->GetCellMetricInfo(&m_info);
+  if (!m_info) {
+    ReleaseCell();
+    return 0;
+  }
+  m_proj->SetUnitsScaling(m_info->originLon, m_info->originLat, m_info->stdLat, double(m_info->scale),
+                          double(m_info->unitsPerMetre));
+  m_proj->ScreenToUnits(&m_clip, &m_unitsFrame);
+  CalcFilterParams();
+  m_obj = kNoObject;
+  m_lowest = std::min(m_lowest, m_info->minHeight);
+  m_highest = std::max(m_highest, m_info->maxHeight);
+  m_drawFrame = m_clip;
+  if (m_info->maxHeight > 0)
+    m_drawFrame.y2 += m_openGl ? vxlong(m_proj->GetLean()->GetExpandedClipPics(50.0)) : kSoftwareHeightReach;
+  const bool unclipped = m_openGl && m_kind == VX_RECORD_AREA;
+  if (!m_clipper.InitByCell(m_proj, unclipped ? nullptr : &m_drawFrame, &m_drawFrame, m_info->edges, m_lowest,
+                            m_highest))
+    return -2;
+  SetGaps();
+  m_cell->SetEnumScale(m_scale);
+  m_cell->SetEnumFrame(&m_unitsFrame);
+  SetCurrentObject(m_cell, 0);
+  SetCellView(m_proj, m_drawFrame);
+  if (!m_markerDone) {
+    VX_VARIANT v{};
+    if (m_catalog->GetProperty(m_entry.map, kRoutingPriority, &v) && m_entry.priority >= uint32_t(v.v.l)) {
+      m_markerDone = true;
+      *marker = 1;
+    }
+  }
+  return 1;
+}
+
+int VxFrameEnum::GetNextObject(CFrameObject* obj, int* newCell) {
+  if (newCell) *newCell = 0;
+  for (;;) {
+    if (m_cell) {
+      const uint32_t o = m_cell->GetNextObject();
+      if (o == kNoObject) {
+        ReleaseCell();
+        continue;
+      }
+      if (!ObjectFromCell(o)) continue;
+      if (obj) obj->m_enum = this;
+      return 1;
+    }
+    if (newCell) *newCell = 1;
+    int marker = 0;
+    const int r = OpenNextEntry(&marker);
+    if (r == -1 || r == -2) {
+      ReleaseCell();
+      return 0;
+    }
+    if (r == 1 && marker) {
+      m_kind = VX_FRAME_ROAD_GRAPH;
+      SetCurrentRecord(nullptr, 0, false);
+      if (obj) obj->m_enum = this;
+      return 1;
+    }
+  }
+}
+
+bool VxFrameEnum::ObjectFromCell(uint32_t o) {
+  uint32_t paths = 0;
+  cFrame* frame = nullptr;
+  int has3d = 0;
+  const VX_OBJECT_LOCATION kind = m_cell->GetObjMetricInfo(o, &paths, &m_key, &frame, &has3d);
+  m_kind = uint32_t(kind);
+  m_obj = o;
+  m_objFrame = frame ? frame : &g_vxEmptyObjectFrame;
+  m_objHeights = has3d && m_3dObjects;
+  SetCurrentObject(m_cell, o);
+  SetCurrentRecord(nullptr, 0, false);
+  switch (kind) {
+    case VX_LOCATION_POINT: {
+      const cFrame& u = m_unitsFrame;
+      if (!(m_key.x > u.x1 && m_key.x < u.x2 && m_key.y > u.y1 && m_key.y < u.y2)) return false;
+      tagPOINT plane;
+      m_proj->UnitsToScreenPoint(&m_key, &plane);
+      if (Tilted() && m_screen.y2 - plane.y > m_distances[3]) return false;
+      return PrepPointObject(&plane);
+    }
+    case VX_LOCATION_LINE: {
+      if (!IsObjInFrameDraw(&m_lineSize, int(m_distances[2]), -1, &m_near)) return false;
+      uint16_t code = 0, count = 0;
+      if (m_cell->GetAttributes(o, &code, &count, nullptr) && code == kHiddenType) return false;
+      return PrepLineObject();
+    }
+    case VX_LOCATION_AREA:
+      if (!IsObjInFrameDraw(&m_areaSize, INT_MAX, -1, &m_near)) return false;
+      return PrepAreaObject(paths);
+    default:
+      return false;
+  }
+}
+
+int VxFrameEnum::IsObjInFrameDraw(const tagSIZE* size, int distance, int nearDistance, int* near) {
+  const cFrame& f = *m_objFrame;
+  const cFrame& u = m_unitsFrame;
+  if (!(f.x1 < u.x2 && f.x2 > u.x1 && f.y2 > u.y1 && f.y1 < u.y2)) return 0;
+  const int64_t w = int64_t(f.x2) - f.x1, h = int64_t(f.y2) - f.y1;
+  if (!Tilted()) return w > size->cx || h > size->cy;
+  cFrame s;
+  m_proj->UnitsToScreenAccFrameRotate(&f, &s);
+  s = cFrame(s.x1 >> 3, s.y1 >> 3, s.x2 >> 3, s.y2 >> 3);
+  const VxProjection::VxLean& lean = *m_proj->GetLean();
+  const tagPOINT topLeft{s.x1, s.y1}, topRight{s.x2, s.y1};
+  if (lean.GetStateInViewField(&topLeft) == 2 || int64_t(m_clip.y2) - s.y2 > distance) return 0;
+  if (near) *near = int64_t(m_clip.y2) - s.y2 < nearDistance ? 1 : 0;
+  if (lean.GetStateInViewField(&topRight) == 1) return 0;
+  DBL_SIZE k{1, 1};
+  lean.GetHorVerCoeffOnPlane(s.y2, &k);
+  return w * h > int64_t(size->cx / k.cx) * int64_t(size->cy / k.cy);
+}
+
+int VxFrameEnum::PrepPointObject(const tagPOINT* plane) {
+  if (Tilted() && m_proj->GetLean()->GetStateInViewField(plane) != 0) return 0;
+  m_record.truncate(0);
+  const int32_t words[3] = {int32_t(VX_RECORD_POINT), plane->x, plane->y};
+  if (!m_record.add(sizeof words, nullptr, words)) return 0;
+  SetCurrentRecord(m_record.getAll(nullptr), sizeof words, false);
+  return 1;
+}
+
+// Clips the edges of one path of the current object.
+int VxFrameEnum::ClipPath(uint32_t path, bool tilted3d) {
+  uint32_t state = 0;
+  if (!m_cell->StartEdgesEnumeration(m_obj, path, nullptr, &state)) return 1;
+  uint32_t edge = 0, flags = 0, count = 0;
+  cFrame ef;
+  tagPOINT* pts = nullptr;
+  while (m_cell->GetNextEdge(m_obj, path, &state, &edge, &flags, &ef, &count, &pts)) {
+    if (count < 2) continue;
+    int ok;
+    if (!Tilted()) {
+      ok = m_clipper.ClipEdge(edge, uint16_t(flags), &ef, count, pts);
+    } else if (tilted3d && m_objHeights) {
+      const int16_t* z = m_cell->GetZCoords(edge);
+      ok = z ? m_clipper.ClipEdge3dZ(edge, uint16_t(flags), &ef, count, pts, z)
+             : m_clipper.ClipEdge3d(edge, uint16_t(flags), &ef, count, pts);
+    } else {
+      ok = m_clipper.ClipEdge3d(edge, uint16_t(flags), &ef, count, pts);
+    }
+    if (!ok) return 0;
+  }
+  return 1;
+}
+
+int VxFrameEnum::Compose(bool area) {
+  VxObjAssembler assembler(&m_record);
+  uint32_t pos = 0;
+  const int size = area ? assembler.ComposeArea(&m_clipper, 0, &pos) : assembler.ComposeLine(&m_clipper, 0, &pos);
+  if (size <= 0) return 0;
+  SetCurrentRecord(m_record.getAll(nullptr) + pos, uint32_t(size) + 4, m_objHeights);
+  return 1;
+}
+
+int VxFrameEnum::PrepLineObject() {
+  m_record.truncate(0);
+  m_clipper.InitByObject();
+  return ClipPath(0, true) && Compose(false);
+}
+
+int VxFrameEnum::PrepAreaObject(uint32_t paths) {
+  m_record.truncate(0);
+  if (m_openGl) return 1;
+  m_clipper.InitByObject();
+  const bool bounded = m_drawFrame.x1 != INT_MIN && m_drawFrame.y1 != INT_MIN && m_drawFrame.x2 != INT_MAX &&
+                       m_drawFrame.y2 != INT_MAX;
+  for (uint32_t p = 0; p < paths; ++p) {
+    if (p > 0) {
+      cFrame pf;
+      uint32_t state = 0;
+      if (!m_cell->StartEdgesEnumeration(m_obj, p, &pf, &state)) continue;
+      const cFrame& u = m_unitsFrame;
+      if (!(pf.x1 < u.x2 && pf.x2 > u.x1 && pf.y2 > u.y1 && pf.y1 < u.y2)) continue;
+      if (!(pf.x2 - pf.x1 > m_areaSize.cx || pf.y2 - pf.y1 > m_areaSize.cy)) continue;
+    }
+    if (!ClipPath(p, bounded)) return 0;
+  }
+  return Compose(true);
+}
+
+void VxFrameEnum::GetCurrObjBelong(uint32_t* map, uint32_t* cell, int* lastMap) const {
+  if (map) *map = m_entry.map;
+  if (cell) *cell = m_entry.cell;
+  if (lastMap) *lastMap = int(m_entry.lastMap);
+}
+
+int VxFrameEnum::GetCurrObjInfo(uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs) {
+  if (!m_cell || m_obj == kNoObject) return 0;
+  if (!m_cell->GetAttributes(m_obj, code, count, attrs ? &m_attrs : nullptr)) return 0;
+  if (attrs) *attrs = reinterpret_cast<VX_ATTRIBUTE*>(m_attrs.getAll(nullptr));
+  return 1;
+}

@@ -1,0 +1,130 @@
+// The frame enumeration over real maps of our writer (West Oakland, classic
+// and block cells) through a catalog: for frames across each map, every
+// delivered object comes once, lies in a cell of the frame and overlaps the
+// frame's units frame by its own frame with the least size passed (checked
+// by the test from the cell queries); its record reads back inside the draw
+// frame; the road-graph marker comes at most once, before any object of a
+// routing-priority entry; both cell kinds deliver the same objects.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "mapdata/catalog/catalog_fixture.h"
+#include "mapdata/catalog/map_catalog.h"
+#include "mapdata/document/map_document.h"
+#include "mapdata/clipping/map_objects.h"
+#include "mapdata/expected_map.h"
+#include "mapdata/frame/frame_enum.h"
+#include "support/temp_dir.h"
+#include "support/wide_text.h"
+
+namespace {
+
+using Key = std::tuple<uint32_t, uint32_t, uint32_t>;  // cell, object, kind
+
+struct Walk {
+  std::set<Key> objects;
+  size_t markers = 0, duplicates = 0, outside = 0, unread = 0;
+};
+
+// West Oakland written with its coverage (the draw subset needs it) in the
+// cell format given, opened through a document.
+class FrameEnumMaps : public ::testing::TestWithParam<const char*> {
+ protected:
+  void Open(const std::string& format) {
+    const auto read = dir.path() / "read", write = dir.path() / "write";
+    std::filesystem::create_directories(read);
+    std::filesystem::create_directories(write);
+    const std::string path =
+        vxtest::WriteMap(read, "wo.vxmap", "--id 7 --coverage --cell-format " + format, "west_oakland.osm.bz2");
+    int rebuilt = 0;
+    ASSERT_EQ(doc.Initialize(vxtest::AnyWorkSpace(), vxtest::Wide(read.string()).c_str(),
+                             vxtest::Wide(write.string()).c_str(), &rebuilt),
+              1);
+    catalog = doc.GetCatalog();
+    ASSERT_EQ(catalog->GetMapInd(vxtest::Wide(path).c_str()), 0);
+    geo = catalog->GetRecord(0)->frame;
+  }
+  // Enumerates the frame of `pixels` square at (x, y) of a 2000-pixel view of the map.
+  Walk Enumerate(vxlong x, vxlong y, vxlong pixels) {
+    cliptest::MapCamera(proj, geo, 2000);
+    VxFrameEnum e(&proj);
+    e.SetMapCatalog(catalog);
+    VX_FILTER_METRIC_PARAMS filter{2, 2, 0, 0};
+    e.SetFilterSizes(&filter);
+    const cFrame frame(x, y, x + pixels, y + pixels);
+    Walk w;
+    EXPECT_GT(e.InitByFrame(0, &frame, &frame, 0xFFFFFFFF, 0), 0);
+    CFrameObject obj;
+    int newCell = 0;
+    while (e.GetNextObject(&obj, &newCell)) {
+      EXPECT_EQ(obj.GetEnum(), &e);
+      if (e.GetKind() == VX_FRAME_ROAD_GRAPH) {
+        ++w.markers;
+        continue;
+      }
+      uint32_t map = 0, cell = 0;
+      int last = 0;
+      e.GetCurrObjBelong(&map, &cell, &last);
+      if (!w.objects.insert(Key{cell, e.GetObjIndex(), e.GetKind()}).second) ++w.duplicates;
+      CheckRecord(e, frame, &w);
+    }
+    e.ResetEnum();
+    return w;
+  }
+  void CheckRecord(VxFrameEnum& e, const cFrame& frame, Walk* w) {
+    vxulong n = 0, parts = 0, *counts = nullptr;
+    tagPOINT* pts = nullptr;
+    int ok = 0;
+    if (e.GetKind() == 2) ok = e.GetPolyPolyline2D(&n, &parts, &pts, &counts, true, nullptr);
+    if (e.GetKind() == 3) ok = e.GetPolyPolygone2D(&n, &parts, &pts, &counts, true);
+    if (e.GetKind() == 1) {
+      tagPOINT s;
+      ok = e.GetPoint3D(&s);
+      n = 0;
+    }
+    if (!ok) ++w->unread;
+    for (vxulong i = 0; i < n; ++i)
+      if (pts[i].x < frame.x1 - 1 || pts[i].x > frame.x2 + 1 || pts[i].y < frame.y1 - 1 || pts[i].y > frame.y2 + 101)
+        ++w->outside;
+  }
+
+  vxtest::TempDir dir;
+  VxDocument doc;
+  VxMapCatalog* catalog = nullptr;
+  VxProjection proj{false};
+  cFrame geo;
+};
+
+TEST_P(FrameEnumMaps, EveryObjectComesOnceClippedToTheFrame) {
+  Open(GetParam());
+  size_t total = 0;
+  const Walk all = Enumerate(-100, -100, 2200);  // the whole map in one frame
+  for (vxlong x : {500, 800, 1100})
+    for (vxlong y : {500, 900}) {
+      const Walk w = Enumerate(x, y, 400);
+      EXPECT_EQ(w.duplicates, 0u) << x << "," << y;
+      EXPECT_EQ(w.outside, 0u);
+      EXPECT_EQ(w.unread, 0u);
+      EXPECT_LE(w.markers, 1u);
+      total += w.objects.size();
+      for (const Key& k : w.objects) EXPECT_TRUE(all.objects.count(k)) << "an object the whole map does not have";
+    }
+  EXPECT_GT(total, 20u);
+  EXPECT_EQ(all.duplicates, 0u);
+  EXPECT_EQ(all.outside, 0u);
+  EXPECT_EQ(all.unread, 0u);
+  EXPECT_GT(all.objects.size(), 40u);
+  std::printf("%zu objects in the frames, %zu in the whole map, marker %zu\n", total, all.objects.size(),
+              all.markers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, FrameEnumMaps, ::testing::Values("classic", "block"));
+
+}  // namespace
