@@ -434,8 +434,15 @@ int VxFrameGeometry::Triangulate(const cFrame& frame, vx_vector<Pt>* out) {
       tr.SetNewFace();
     else if (n)
       tr.SetNewRing();
-    for (size_t i = at; i < at + n; ++i)
-      if (i == at || !Same(m_cellPoints[i], m_cellPoints[i - 1])) tr.AddPointToRing(m_cellPoints[i], 0, 0);
+    // The triangulator traces the face inside a counter-clockwise outline
+    // (holes clockwise); stored rings may turn either way.
+    const bool clockwise = n && cCoordTool::isClockwise(unsigned(n), &m_cellPoints[at]);
+    const bool reverse = ring == 0 ? clockwise : !clockwise;
+    for (size_t k = 0; k < n; ++k) {
+      const size_t i = reverse ? at + n - 1 - k : at + k;
+      const size_t prev = reverse ? i + 1 : i - 1;
+      if (k == 0 || !Same(m_cellPoints[i], m_cellPoints[prev])) tr.AddPointToRing(m_cellPoints[i], 0, 0);
+    }
     at += n;
   }
   const size_t most = m_cellPoints.empty() ? 0 : 2 * m_cellPoints.size() - 1;

@@ -126,6 +126,24 @@ TEST_F(Triangles, FootprintsAreTriangulatedOnlyInEarlyBlockCells) {
   EXPECT_LE(t.size() / 3, 2 * (kSquare.size() + 4) - 1);
 }
 
+// Stored outlines and holes may turn either way; the footprint is covered
+// whichever way they turn.
+TEST_F(Triangles, FootprintsTurningEitherWayAreCovered) {
+  const Ring square(kSquare.rbegin(), kSquare.rend()), hole(kHole.rbegin(), kHole.rend());
+  const double expected = std::fabs(RingArea(kSquare)) - std::fabs(RingArea(kHole));
+  cell.version = 3;
+  for (const auto& outer : {kSquare, square})
+    for (const auto& inner : {kHole, hole}) {
+      cell.paths = {{{outer, VX_EDGE_FIRST}}, {{inner, VX_EDGE_FIRST | VX_EDGE_INNER}}};
+      int ok = 0;
+      const auto t = Flt(&ok);
+      ASSERT_EQ(ok, 1);
+      double area = 0;
+      for (size_t i = 0; i < t.size(); i += 3) area += std::fabs(Cross(t[i], t[i + 1], t[i + 2])) / 2;
+      EXPECT_NEAR(area, expected, 1e-3 * expected);
+    }
+}
+
 TEST_F(Triangles, A1025RingFootprintFails) {
   std::vector<FakeEdge> rings;
   for (int i = 0; i < 1025; ++i) {
