@@ -5,6 +5,7 @@
 
 #include "datafiles/entry_path.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/text_convert.h"
 #include "foundation/xml/xml_document.h"
 #include "mapdata/catalog/le_bytes.h"
@@ -52,6 +53,12 @@ void cPicsFile::closeFile() {
 }
 
 int cPicsFile::initByMap(uint32_t map, unsigned property) {
+  const int ok = VxFailOnNoMemory("open a picture file", [&] { return makeCurrent(map, property); });
+  if (!ok && m_map == 0xFFFFFFFF) Reset();
+  return ok;
+}
+
+int cPicsFile::makeCurrent(uint32_t map, unsigned property) {
   VX_VARIANT v{0, {0}};
   if (!m_catalog || !m_catalog->GetProperty(map, property, &v) || v.type != 5 || !v.v.a) return 0;
   const char* name = v.v.a;

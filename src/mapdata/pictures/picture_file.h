@@ -75,5 +75,6 @@ class cPicsFile : public VxOwnNewDelete {
   uint32_t m_map = 0xFFFFFFFF;  // the map the open file was taken from
 
  private:
+  int makeCurrent(uint32_t map, unsigned property);
   int extractFrom(uint32_t map, const char* name);
 };

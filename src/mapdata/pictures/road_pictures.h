@@ -45,7 +45,7 @@ class cRoadPicsContainer : public cPicsFile {
   void Reset() override;
   int Load() override;
 
- private:
+ protected:
   VX_ROAD_PICT_RECORD record(uint32_t i) const;
   bool applies(uint32_t i, uint32_t value, uint32_t key1, uint32_t key2) const;
 

@@ -208,6 +208,23 @@ TEST_F(BuildPictures, AStaleCopyIsExtractedAfresh) {
   EXPECT_EQ(vxtest::ReadBytes(path), ResourceBytes(58));
 }
 
+// Two maps whose files share a name and the extract folder: each map gets
+// its own copy, never the other map's file that happens to be open.
+TEST_F(BuildPictures, EachMapUsesItsOwnFileOfTheSameName) {
+  const std::string second = vxtest::WriteMap(maps(), "b.vxmap",
+                                              "--id 4242 --picture-stamp 2 --pictures " + (dir.path() / "b").string());
+  ASSERT_EQ(cat->AddMap(Wide(second).c_str()), 1);
+  ASSERT_EQ(cat->UpLoadMap(1), 1);
+  const uint32_t stampOf[2] = {cat->GetUniqueId(0) == 4242 ? 2u : 1u, cat->GetUniqueId(1) == 4242 ? 2u : 1u};
+  ASSERT_NE(stampOf[0], stampOf[1]);
+  for (uint32_t map : {0u, 1u, 0u, 1u}) {
+    SCOPED_TRACE(map);
+    ASSERT_EQ(pics->InitByMap(map), 1);
+    EXPECT_EQ(pics->GetHeader().stamp, stampOf[map]);
+    EXPECT_GE(pics->InitBmp(u"Tower", map), 0);
+  }
+}
+
 // A copy with the map's stamp is read as it stands: the record layout is
 // checked against bytes made by hand.
 TEST_F(BuildPictures, ACopyWithTheCurrentStampIsReadAsItStands) {

@@ -159,6 +159,35 @@ TEST_F(RoadPictures, AStaleOrDamagedCopyIsExtractedAfresh) {
   }
 }
 
+// The copy is written through the durable replace: an extraction that fails
+// at any allocation leaves no file (nor a temporary) or a whole one, never a
+// part that a later run would trust for its stamp.
+TEST_F(RoadPictures, AFailedExtractionLeavesNoPartOfTheFile) {
+  const std::filesystem::path path = extract() / "junctions_roads.rpc";
+  std::unique_ptr<cRoadPicsContainer> fresh;
+  int ok = 0;
+  vxtest::AllocSweep(
+      [&] {
+        std::filesystem::remove_all(extract());
+        std::filesystem::create_directories(extract());
+        fresh.reset(new cRoadPicsContainer);
+        fresh->Init(cat.get(), nullptr, nullptr);
+        fresh->SetExtractFolder(Wide(extract().string()).c_str());
+      },
+      [&] { ok = fresh->InitByMap(0); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        size_t files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(extract())) files += e.path() == path ? 1 : 100;
+        EXPECT_LE(files, 1u) << run.n;
+        if (files) {
+          EXPECT_EQ(vxtest::ReadBytes(path.string()), ResourceBytes(60)) << run.n;
+        }
+        EXPECT_EQ(fresh->GetRecordsNumber(), ok ? listing.roads.size() : 0u) << run.n;
+        EXPECT_TRUE(ok || run.injected) << run.n;
+      });
+}
+
 TEST(RoadPicturesLoad, DamagedFilesLoadNothing) {
   vxtest::TempDir dir;
   const std::string path = (dir.path() / "roads.rpc").string();
