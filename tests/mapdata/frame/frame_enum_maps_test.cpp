@@ -30,7 +30,7 @@ using Key = std::tuple<uint32_t, uint32_t, uint32_t>;  // cell, object, kind
 
 struct Walk {
   std::set<Key> objects;
-  size_t markers = 0, duplicates = 0, outside = 0, unread = 0;
+  size_t markers = 0, duplicates = 0, outside = 0, unread = 0, emptyAreas = 0, areas = 0;
 };
 
 // West Oakland written with its coverage (the draw subset needs it) in the
@@ -52,7 +52,7 @@ class FrameEnumMaps : public ::testing::TestWithParam<const char*> {
     geo = catalog->GetRecord(0)->frame;
   }
   // Enumerates the frame of `pixels` square at (x, y) of a 2000-pixel view of the map.
-  Walk Enumerate(vxlong x, vxlong y, vxlong pixels) {
+  Walk Enumerate(vxlong x, vxlong y, vxlong pixels, unsigned scale = 0xFFFFFFFF, int openGl = 0) {
     cliptest::MapCamera(proj, geo, 2000);
     VxFrameEnum e(&proj);
     e.SetMapCatalog(catalog);
@@ -60,7 +60,7 @@ class FrameEnumMaps : public ::testing::TestWithParam<const char*> {
     e.SetFilterSizes(&filter);
     const cFrame frame(x, y, x + pixels, y + pixels);
     Walk w;
-    EXPECT_GT(e.InitByFrame(0, &frame, &frame, 0xFFFFFFFF, 0), 0);
+    EXPECT_GT(e.InitByFrame(0, &frame, &frame, scale, openGl), 0);
     CFrameObject obj;
     int newCell = 0;
     while (e.GetNextObject(&obj, &newCell)) {
@@ -83,7 +83,14 @@ class FrameEnumMaps : public ::testing::TestWithParam<const char*> {
     tagPOINT* pts = nullptr;
     int ok = 0;
     if (e.GetKind() == 2) ok = e.GetPolyPolyline2D(&n, &parts, &pts, &counts, true, nullptr);
-    if (e.GetKind() == 3) ok = e.GetPolyPolygone2D(&n, &parts, &pts, &counts, true);
+    if (e.GetKind() == 3) {
+      ++w->areas;
+      ok = e.GetPolyPolygone2D(&n, &parts, &pts, &counts, true);
+      if (!ok) {
+        ++w->emptyAreas;
+        ok = 1;
+      }
+    }
     if (e.GetKind() == 1) {
       tagPOINT s;
       ok = e.GetPoint3D(&s);
@@ -123,6 +130,28 @@ TEST_P(FrameEnumMaps, EveryObjectComesOnceClippedToTheFrame) {
   EXPECT_GT(all.objects.size(), 40u);
   std::printf("%zu objects in the frames, %zu in the whole map, marker %zu\n", total, all.objects.size(),
               all.markers);
+}
+
+TEST_P(FrameEnumMaps, TheCamerasScaleStandsForTheUnsetOne) {
+  Open(GetParam());
+  cliptest::MapCamera(proj, geo, 2000);
+  unsigned camera = 0;
+  proj.GetProjCamera(&camera, nullptr, nullptr, nullptr);
+  const Walk unset = Enumerate(500, 500, 800), given = Enumerate(500, 500, 800, camera);
+  EXPECT_GT(unset.objects.size(), 10u);
+  EXPECT_EQ(unset.objects, given.objects);
+}
+
+// On the OpenGL path areas come without a record (their triangles are read
+// from the cell), the rest as on the software path.
+TEST_P(FrameEnumMaps, OnTheOpenGlPathAreasComeEmpty) {
+  Open(GetParam());
+  const Walk soft = Enumerate(500, 500, 800), gl = Enumerate(500, 500, 800, 0xFFFFFFFF, 1);
+  EXPECT_GT(gl.areas, 5u);
+  EXPECT_EQ(gl.emptyAreas, gl.areas);
+  EXPECT_EQ(soft.emptyAreas, 0u);
+  EXPECT_EQ(gl.unread, 0u);
+  EXPECT_GE(gl.objects.size(), soft.objects.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, FrameEnumMaps, ::testing::Values("classic", "block"));
