@@ -50,10 +50,19 @@ class FrameEnumMaps : public ::testing::TestWithParam<const char*> {
     catalog = doc.GetCatalog();
     ASSERT_EQ(catalog->GetMapInd(vxtest::Wide(path).c_str()), 0);
     geo = catalog->GetRecord(0)->frame;
+    // The scale is fitted round the screen pivot, which the first call sets.
+    cliptest::MapCamera(proj, geo, 2000);
+    cliptest::MapCamera(proj, geo, 2000);
   }
   // Enumerates the frame of `pixels` square at (x, y) of a 2000-pixel view of the map.
-  Walk Enumerate(vxlong x, vxlong y, vxlong pixels, unsigned scale = 0xFFFFFFFF, int openGl = 0) {
-    cliptest::MapCamera(proj, geo, 2000);
+  Walk Enumerate(vxlong x, vxlong y, vxlong pixels, unsigned scale = 0xFFFFFFFF, int openGl = 0,
+                 double pitch = 0) {
+    proj.SetProjCamera(nullptr, nullptr, nullptr, &pitch);
+    if (pitch != 0) {
+      const cFrame screen(x, y, x + pixels, y + pixels);
+      cFrame plane;
+      EXPECT_EQ(proj.GetLean()->SetClipWindow(&screen, &screen, &plane), 1);
+    }
     VxFrameEnum e(&proj);
     e.SetMapCatalog(catalog);
     VX_FILTER_METRIC_PARAMS filter{2, 2, 0, 0};
@@ -134,7 +143,6 @@ TEST_P(FrameEnumMaps, EveryObjectComesOnceClippedToTheFrame) {
 
 TEST_P(FrameEnumMaps, TheCamerasScaleStandsForTheUnsetOne) {
   Open(GetParam());
-  cliptest::MapCamera(proj, geo, 2000);
   unsigned camera = 0;
   proj.GetProjCamera(&camera, nullptr, nullptr, nullptr);
   const Walk unset = Enumerate(500, 500, 800), given = Enumerate(500, 500, 800, camera);
@@ -152,6 +160,17 @@ TEST_P(FrameEnumMaps, OnTheOpenGlPathAreasComeEmpty) {
   EXPECT_EQ(soft.emptyAreas, 0u);
   EXPECT_EQ(gl.unread, 0u);
   EXPECT_GE(gl.objects.size(), soft.objects.size());
+}
+
+// Tilted: the cells and objects the view field reaches, each once. (A
+// delivered line may still read as nothing on the view-field rule.)
+TEST_P(FrameEnumMaps, TiltedFramesDeliverEachObjectOnce) {
+  Open(GetParam());
+  const Walk flat = Enumerate(500, 500, 800);
+  const Walk tilted = Enumerate(500, 500, 800, 0xFFFFFFFF, 0, 50);
+  EXPECT_EQ(tilted.duplicates, 0u);
+  EXPECT_GT(tilted.objects.size(), 0u);
+  std::printf("flat %zu, tilted %zu objects\n", flat.objects.size(), tilted.objects.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, FrameEnumMaps, ::testing::Values("classic", "block"));
