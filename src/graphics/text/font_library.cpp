@@ -13,11 +13,6 @@
 
 namespace {
 
-// The library's own messages go to the debug output, which writes nowhere on
-// this platform; the trace gets one line naming the file and the reason, so
-// that a refused file leaves its line.
-void debugOutput(const char*) {}
-
 uint32_t le(const uint8_t* p, unsigned width) {
   uint32_t v = 0;
   for (unsigned i = 0; i < width; ++i) v |= uint32_t(p[i]) << (8 * i);
@@ -136,7 +131,6 @@ FONT_LIBRARY* parseNamed(const uint8_t* data, size_t size, const char* name) {
   Bytes in{data, data ? size : 0, data, name};
   const uint8_t* head = in.take(3);
   if (!head || le(head, 2) != VX_FONT_RECORD_SIZE) {
-    debugOutput("Invalid font file version.\n");
     trace("font library '%s' is not a font library of this version (%zu bytes)", name, size);
     return nullptr;
   }
@@ -158,12 +152,14 @@ FONT_LIBRARY* internal_parseFontLibrary(const uint8_t* data, size_t size) {
   return parseNamed(data, size, "(in memory)");
 }
 
+// The library's own debug output writes nowhere on this platform; instead
+// the trace gets one line naming the file and the reason, so that a missing
+// or refused file leaves its line.
 FONT_LIBRARY* LoadFontLibrary(const vxchar* path) {
   if (!path || !*path) return nullptr;
   const std::string name = VxPathToSystem(path);
   FILE* f = vxwfopen(path, u"rb");
   if (!f) {
-    debugOutput("Font file not found.\n");
     trace("font library '%s' %s", name.c_str(), VxFileProblem(path).c_str());
     return nullptr;
   }

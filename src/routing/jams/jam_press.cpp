@@ -71,21 +71,20 @@ class BitReader {
   }
 
  private:
-  // The next 64 bits from the position, zeros past the column's bytes.
+  // The next 64 bits from the position, zeros past the column's bytes. A
+  // read stays inside the budget, so the position's byte is always there.
   uint64_t window() const {
     const uint64_t byte = m_pos >> 3;
-    uint64_t w = 0;
-    if (byte + 9 <= m_bytes) {
-      std::memcpy(&w, m_data + byte, 8);
-      uint64_t high = m_data[byte + 8];
-      const unsigned shift = unsigned(m_pos & 7);
-      return shift ? (w >> shift) | (high << (64 - shift)) : w;
+    uint8_t tail[9] = {};
+    const uint8_t* b = m_data + byte;
+    if (byte + sizeof tail > m_bytes) {  // the column's last bytes
+      std::memcpy(tail, b, size_t(m_bytes - byte));
+      b = tail;
     }
-    for (uint64_t i = 0; byte + i < m_bytes && i < 8; ++i) w |= uint64_t(m_data[byte + i]) << (8 * i);
+    uint64_t w;
+    std::memcpy(&w, b, 8);
     const unsigned shift = unsigned(m_pos & 7);
-    if (shift && byte + 8 < m_bytes) w = (w >> shift) | (uint64_t(m_data[byte + 8]) << (64 - shift));
-    else w >>= shift;
-    return w;
+    return shift ? (w >> shift) | (uint64_t(b[8]) << (64 - shift)) : w;
   }
 
   const uint8_t* m_data;

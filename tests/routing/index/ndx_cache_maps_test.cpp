@@ -90,6 +90,19 @@ struct RoadMap {
   size_t minEdges;
 };
 
+// The identity every road map here is written with.
+jRgNdxIdentityData IdentityOf(const RoadMap& m) {
+  jRgNdxIdentityData identity;
+  identity.uniqueId = m.id;
+  identity.version = 1;
+  return identity;
+}
+
+std::unique_ptr<jRgNdxCache> LoadCache(const std::string& bytes, const jRgNdxIdentityData& identity) {
+  VxIo::CBinStreamReadMemBuf in(bytes.data(), unsigned(bytes.size()));
+  return std::unique_ptr<jRgNdxCache>(jRgNdxCache::LoadNdxCache(in, identity));
+}
+
 class RoadGraphMaps : public ::testing::TestWithParam<RoadMap> {};
 
 TEST_P(RoadGraphMaps, EveryEdgeAsListedAndSavedBack) {
@@ -100,11 +113,8 @@ TEST_P(RoadGraphMaps, EveryEdgeAsListedAndSavedBack) {
   ASSERT_EQ(listed.n, listed.edges.size() + 1);
   const std::string bytes = Resource(base + ".vxmap", 46);
   ASSERT_FALSE(bytes.empty());
-  jRgNdxIdentityData identity;
-  identity.uniqueId = m.id;
-  identity.version = 1;
-  VxIo::CBinStreamReadMemBuf in(bytes.data(), unsigned(bytes.size()));
-  std::unique_ptr<jRgNdxCache> cache(jRgNdxCache::LoadNdxCache(in, identity));
+  const jRgNdxIdentityData identity = IdentityOf(m);
+  std::unique_ptr<jRgNdxCache> cache = LoadCache(bytes, identity);
   ASSERT_NE(cache, nullptr);
   EXPECT_EQ(cache->getAmEdge(), listed.n);
   EXPECT_EQ(cache->getTurnLength(), listed.turnLength);
@@ -157,11 +167,8 @@ TEST_P(RoadGraphMaps, LaneGraphMadeAgainIsTheWritersFile) {
   const RoadMap m = GetParam();
   const std::string base = std::string(VX_ROAD_MAPS) + "/" + m.name;
   const std::string cacheBytes = Resource(base + ".vxmap", 46), xiBytes = Resource(base + ".vxmap", 48);
-  jRgNdxIdentityData identity;
-  identity.uniqueId = m.id;
-  identity.version = 1;
-  VxIo::CBinStreamReadMemBuf cacheIn(cacheBytes.data(), unsigned(cacheBytes.size()));
-  std::unique_ptr<jRgNdxCache> cache(jRgNdxCache::LoadNdxCache(cacheIn, identity));
+  const jRgNdxIdentityData identity = IdentityOf(m);
+  std::unique_ptr<jRgNdxCache> cache = LoadCache(cacheBytes, identity);
   ASSERT_NE(cache, nullptr);
   jRgNdxXi source(*cache);
   jRgNdxLoaderParameters prefix;
@@ -187,9 +194,7 @@ TEST_P(RoadGraphMaps, YardGraphAsListed) {
   const std::string base = std::string(VX_ROAD_MAPS) + "/" + m.name;
   const std::string bytes = Resource(base + ".vxmap", 89);
   ASSERT_FALSE(bytes.empty()) << "every road map here has yards";
-  jRgNdxIdentityData identity;
-  identity.uniqueId = m.id;
-  identity.version = 1;
+  const jRgNdxIdentityData identity = IdentityOf(m);
   VxIo::CBinStreamReadMemBuf in(bytes.data(), unsigned(bytes.size()));
   jRgNdxYard yard(identity);
   ASSERT_TRUE(yard.load(in, jRgNdxLoaderParameters(), identity, nullptr));
@@ -263,11 +268,8 @@ TEST_P(RoadGraphMaps, JamStatisticsAsListed) {
   const RoadMap m = GetParam();
   const std::string base = std::string(VX_ROAD_MAPS) + "/" + m.name;
   const std::string bytes = Resource(base + ".vxmap", 62), cacheBytes = Resource(base + ".vxmap", 46);
-  jRgNdxIdentityData identity;
-  identity.uniqueId = m.id;
-  identity.version = 1;
-  VxIo::CBinStreamReadMemBuf cacheIn(cacheBytes.data(), unsigned(cacheBytes.size()));
-  std::unique_ptr<jRgNdxCache> cache(jRgNdxCache::LoadNdxCache(cacheIn, identity));
+  const jRgNdxIdentityData identity = IdentityOf(m);
+  std::unique_ptr<jRgNdxCache> cache = LoadCache(cacheBytes, identity);
   ASSERT_NE(cache, nullptr);
   vx_jams_statistic::c_statistic_file file;
   VxIo::CBinStreamReadMemBuf in(bytes.data(), unsigned(bytes.size()));

@@ -170,6 +170,14 @@ TEST(StatisticCalendar, TimeToPositionTakesTheMapsZone) {
   EXPECT_EQ(f.time2curpos(1798497000ul).slot, 0u);
 }
 
+// A moment the calendar cannot break down (a year past the int range) has
+// no position.
+TEST(StatisticCalendar, AMomentBeyondTheCalendarHasNoPosition) {
+  c_statistic_file f;
+  ASSERT_EQ(load(f, weekLayout(24).bytes()), 0);
+  EXPECT_TRUE(f.time2curpos(0x7FFFFFFFFFFFFF00ul).empty());
+}
+
 TEST(StatisticHeader, DateTimePointerAndIdentity) {
   Layout v1 = weekLayout(24);
   v1.tagAndVersion = "JVS01";
