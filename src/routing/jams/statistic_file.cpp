@@ -1,5 +1,6 @@
 #include "routing/jams/statistic_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -176,9 +177,13 @@ int c_statistic_file::save(VxIo::CBinStream& s, const char* tag, double dateTime
 }
 
 c_cur_pos c_statistic_file::time2curpos(unsigned long utcSeconds) const {
-  const time_t local = time_t(int64_t(utcSeconds) + 60 * int64_t(time_zone));
+  // A moment past what the calendar can hold has no position.
+  int64_t local = 0;
+  if (utcSeconds > uint64_t(INT64_MAX) || __builtin_add_overflow(int64_t(utcSeconds), 60 * int64_t(time_zone), &local))
+    return c_cur_pos();
+  const time_t when = time_t(local);
   tm fields;
-  if (!gmtime_r(&local, &fields)) return c_cur_pos();
+  if (!gmtime_r(&when, &fields)) return c_cur_pos();
   return year.calc_curpos(fields);
 }
 
