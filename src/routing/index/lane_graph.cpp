@@ -20,7 +20,8 @@ constexpr uint32_t kMaxTurnsPerLane = 15;
 uint32_t U24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
 uint32_t U32(const uint8_t* p) { return U24(p) | uint32_t(p[3]) << 24; }
 void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+  v = FromLE32(v);
+  std::memcpy(p, &v, 4);
 }
 uint32_t FirstTurn(const uint8_t* lane) {
   return uint32_t(lane[1] >> 2) | uint32_t(lane[2]) << 6 | uint32_t(lane[3]) << 14;
@@ -261,7 +262,26 @@ void jRgNdxDataXi::turnloop_cur_set_noturn(bool noTurn) {
 
 // ---- making ----
 
+namespace {
+
+unsigned TurnCountOf(jRgNdxDataXiMaker& maker, int edge) {
+  jRgNdxDataXiMaker::c_turn_info buffer[jRgNdxDataXiMaker::kTurnBuffer];
+  return maker.getTurnInfoArr(edge, buffer);
+}
+
+unsigned TurnCountOf(jRgNdxDataXiMakerCommon& maker, int edge) { return maker.getTurnCount(edge); }
+
+}  // namespace
+
+// Making an index from another one (a new build of a map's lane graph) is
+// the common case: its maker is called directly.
 bool jRgNdxDataXi::make(jRgNdxDataXiMaker& maker) {
+  if (auto* common = dynamic_cast<jRgNdxDataXiMakerCommon*>(&maker)) return makeFrom(*common);
+  return makeFrom(maker);
+}
+
+template <class Maker>
+bool jRgNdxDataXi::makeFrom(Maker& maker) {
   const unsigned n = maker.getAmEdge();
   uint32_t turns = 0;
   const bool made = n >= 1 && n < kMaxEdges && countTurns(maker, turns) && allocate(n, turns) &&
@@ -275,13 +295,13 @@ bool jRgNdxDataXi::make(jRgNdxDataXiMaker& maker) {
 }
 
 // A lane record holds 0 to 15 turns.
-bool jRgNdxDataXi::countTurns(jRgNdxDataXiMaker& maker, uint32_t& total) {
-  jRgNdxDataXiMaker::c_turn_info buffer[jRgNdxDataXiMaker::kTurnBuffer];
+template <class Maker>
+bool jRgNdxDataXi::countTurns(Maker& maker, uint32_t& total) {
   const unsigned n = maker.getAmEdge();
   uint64_t sum = 0;
   for (unsigned e = 1; e < n; ++e)
     for (int signed_edge : {int(e), -int(e)}) {
-      const unsigned got = maker.getTurnInfoArr(signed_edge, buffer);
+      const unsigned got = TurnCountOf(maker, signed_edge);
       if (got > kMaxTurnsPerLane) return false;
       sum += got;
     }
@@ -291,28 +311,35 @@ bool jRgNdxDataXi::countTurns(jRgNdxDataXiMaker& maker, uint32_t& total) {
 }
 
 // Lengths beyond 20 bits are scaled; a scale that would be 0 (lengths above
-// 0xFEFFF01) is refused, as the loader refuses it.
-bool jRgNdxDataXi::storeLengths(jRgNdxDataXiMaker& maker) {
+// 0xFEFFF01) is refused, as the loader refuses it. Unscaled lengths are
+// stored as they come, on the walk that finds the longest.
+template <class Maker>
+bool jRgNdxDataXi::storeLengths(Maker& maker) {
   uint32_t longest = 0;
-  for (unsigned e = 1; e < m_n; ++e) longest = std::max<uint32_t>(longest, maker.getEdgeLength(e));
+  for (unsigned e = 1; e < m_n; ++e) {
+    const uint32_t length = maker.getEdgeLength(e);
+    longest = std::max(longest, length);
+    for (int i = 0; i < 3; ++i) m_lengths[3 * e + i] = uint8_t(length >> (8 * i));
+  }
   if (longest > kMaxLength) return false;
   m_scale = 255;
-  if (longest >= 0x100000) {
-    const uint32_t scale = 0xFEFFF01u / longest;
-    if (scale == 0) return false;
-    m_scale = uint8_t(scale);
-  }
+  if (longest < 0x100000) return true;
+  const uint32_t scale = 0xFEFFF01u / longest;
+  if (scale == 0) return false;
+  m_scale = uint8_t(scale);
   for (unsigned e = 1; e < m_n; ++e) {
-    const uint64_t length = maker.getEdgeLength(e);
-    const uint64_t stored = m_scale == 255 ? length : m_scale * (127 / m_scale + length) / 255;
+    const uint64_t stored = m_scale * (127 / m_scale + uint64_t(maker.getEdgeLength(e))) / 255;
     for (int i = 0; i < 3; ++i) m_lengths[3 * e + i] = uint8_t(stored >> (8 * i));
   }
   return true;
 }
 
 // At most 15 turns: an insertion sort, stable and without scratch memory.
-static void SortByTarget(jRgNdxDataXiMaker::c_turn_info* turns, unsigned count) {
-  for (unsigned i = 1; i < count; ++i) {
+// A lane graph's own turns come sorted already, and pass in one look.
+static inline void SortByTarget(jRgNdxDataXiMaker::c_turn_info* turns, unsigned count) {
+  unsigned i = 1;
+  while (i < count && turns[i - 1].edge <= turns[i].edge) ++i;
+  for (; i < count; ++i) {
     const jRgNdxDataXiMaker::c_turn_info t = turns[i];
     unsigned j = i;
     for (; j > 0 && turns[j - 1].edge > t.edge; --j) turns[j] = turns[j - 1];
@@ -320,7 +347,8 @@ static void SortByTarget(jRgNdxDataXiMaker::c_turn_info* turns, unsigned count) 
   }
 }
 
-bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMaker& maker) {
+template <class Maker>
+bool jRgNdxDataXi::storeTurns(Maker& maker) {
   jRgNdxDataXiMaker::c_turn_info buffer[jRgNdxDataXiMaker::kTurnBuffer];
   uint32_t running = 0;
   for (uint32_t l = 0; l < 2 * m_n; ++l) {
@@ -346,28 +374,42 @@ bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMaker& maker) {
 }
 
 // A turn into faster roads weighs more than 64, a straight turn from a
-// short edge or into slower roads less; 255 at most.
+// short edge or into slower roads less; 255 at most. Only two weights come
+// out per lane (straight on and the rest), so they are worked out once. The
+// targets' speeds lie all over the cache: they are asked for a few dozen
+// turns ahead of their use.
 void jRgNdxDataXi::storeWeights() {
+  constexpr uint32_t kAhead = 48;
   const uint32_t turnLength = m_cache->getTurnLength();
+  const uint32_t ahead = std::min(kAhead, m_turns);
+  for (uint32_t t = 0; t < ahead; ++t) m_cache->prefetchEdge(lane2edge(Target(turn(t))));
   for (uint32_t l = 0; l < 2 * m_n; ++l) {
     const int e = lane2edge(l);
     if (e == 0 || uint32_t(e < 0 ? -e : e) >= m_n) continue;
     const uint8_t* rec = lane(l);
+    const uint32_t first = FirstTurn(rec), count = TurnCount(rec);
+    for (uint32_t t = first + ahead; t < first + count + ahead && t < m_turns; ++t)
+      m_cache->prefetchEdge(lane2edge(Target(turn(t))));
     const uint32_t s = m_cache->getEdgeSpeed(e);
-    const uint64_t length = getEdgeLength(uint32_t(e < 0 ? -e : e));
+    const uint32_t stored = storedLength(uint32_t(e < 0 ? -e : e));
+    const uint64_t length = m_scale == 255 ? stored : uint64_t(stored) * 255 / m_scale;
     uint32_t lo = s, hi = s;
-    for (unsigned i = 0; i < TurnCount(rec); ++i) {
-      const uint32_t t = m_cache->getEdgeSpeed(lane2edge(Target(turn(FirstTurn(rec) + i))));
-      lo = std::min(lo, t);
-      hi = std::max(hi, t);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t speed = m_cache->getEdgeSpeed(lane2edge(Target(turn(first + i))));
+      lo = std::min(lo, speed);
+      hi = std::max(hi, speed);
     }
-    uint64_t f = s > lo ? uint64_t(lo) * 64 / s : 64;
+    uint64_t f = s > lo ? lo * 64 / s : 64;
     if (turnLength > length) f = length * f / turnLength;
-    for (unsigned i = 0; i < TurnCount(rec); ++i) {
-      uint8_t* t = turn(FirstTurn(rec) + i);
-      uint64_t w = ((t[2] >> 5) & 3) == 0 ? (f & 0xFF) : 64;
-      if (s != 0 && s < hi) w = std::min<uint64_t>(jRgNdxXiTurnInfo::TurnDownMaxValue, hi * w / s);
-      t[3] = uint8_t(w);
+    // Speeds are at most 127 and weights 255: the products fit 32 bits.
+    uint32_t straight = uint32_t(f & 0xFF), other = 64;
+    if (s != 0 && s < hi) {
+      straight = std::min<uint32_t>(jRgNdxXiTurnInfo::TurnDownMaxValue, hi * straight / s);
+      other = std::min<uint32_t>(jRgNdxXiTurnInfo::TurnDownMaxValue, hi * other / s);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      uint8_t* t = turn(first + i);
+      t[3] = uint8_t(((t[2] >> 5) & 3) == 0 ? straight : other);
     }
   }
 }
@@ -398,6 +440,23 @@ bool NoUTurn(Index& source, int edge) {
   return true;
 }
 
+// A lane graph's own turns, read from its records rather than through the
+// cursor: the same turns, targets, flags and classes (a class c is the
+// angle c x 45 the cursor gives, which maps back to c).
+unsigned StoredTurnInfos(const jRgNdxDataXi& source, int edge, jRgNdxDataXiMaker::c_turn_info* out, unsigned most) {
+  unsigned count = 0;
+  const uint32_t* words = source.lane_turns(source.edge2lane(edge), count);
+  count = std::min(count, most);
+  const int n = int(source.getAmEdge());
+  for (unsigned i = 0; i < count; ++i) {
+    const uint32_t word = FromLE32(words[i]);
+    out[i].edge = int(word & 0x1FFFFF) - n;
+    out[i].forbidden = uint8_t((word >> 23) & 1);
+    out[i].turnClass = uint8_t((word >> 21) & 3);
+  }
+  return count;
+}
+
 }  // namespace
 
 jRgNdxDataXiMakerCommon::jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache& cache)
@@ -406,10 +465,31 @@ jRgNdxDataXiMakerCommon::jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache
 }
 
 unsigned jRgNdxDataXiMakerCommon::getTurnInfoArr(int edge, c_turn_info* out) {
+  if (direct(edge)) return StoredTurnInfos(*m_xi, edge, out, kMaxTurnsTaken);
   return m_xi ? TurnInfos(*m_xi, edge, out, kMaxTurnsTaken) : TurnInfos(m_source, edge, out, kMaxTurnsTaken);
 }
 
-bool jRgNdxDataXiMakerCommon::getNoUTurn(int edge) { return m_xi ? NoUTurn(*m_xi, edge) : NoUTurn(m_source, edge); }
+unsigned jRgNdxDataXiMakerCommon::getTurnCount(int edge) {
+  if (!direct(edge)) {
+    c_turn_info buffer[kTurnBuffer];
+    return getTurnInfoArr(edge, buffer);
+  }
+  unsigned count = 0;
+  m_xi->lane_turns(m_xi->edge2lane(edge), count);
+  return std::min(count, kMaxTurnsTaken);
+}
+
+// On its own lanes the cursor's first turn with the U-turn is the
+// pseudo-turn back, forbidden when the lane says so and has turns.
+bool jRgNdxDataXiMakerCommon::getNoUTurn(int edge) {
+  if (!direct(edge)) return m_xi ? NoUTurn(*m_xi, edge) : NoUTurn(m_source, edge);
+  const uint32_t word = m_xi->get_lane_info(m_xi->edge2lane(edge));
+  return (word & 0x10) && (word & 15) > 0;
+}
+
+unsigned jRgNdxDataXiMakerCommon::getEdgeLength(unsigned edge) {
+  return m_xi ? m_xi->getEdgeLength(edge) : m_source.getEdgeLength(edge);
+}
 
 // ---- the file beside the map ----
 
