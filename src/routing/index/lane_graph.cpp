@@ -18,7 +18,6 @@ constexpr uint32_t kMaxLength = 0xFFFFEFF;
 constexpr uint32_t kMaxTurnsPerLane = 15;
 
 uint32_t U24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
-uint32_t U32(const uint8_t* p) { return U24(p) | uint32_t(p[3]) << 24; }
 void PutU32(uint8_t* p, uint32_t v) {
   v = FromLE32(v);
   std::memcpy(p, &v, 4);
@@ -227,7 +226,6 @@ unsigned jRgNdxDataXi::roundEdgeLength(unsigned length) const {
 
 unsigned jRgNdxDataXi::getTurnLength() const { return unsigned(uint64_t(m_cache->getTurnLength()) * m_scale / 255); }
 
-uint32_t jRgNdxDataXi::get_lane_info(unsigned l) const { return l < 2 * m_n ? U32(lane(l)) : 0; }
 
 const uint8_t* jRgNdxDataXi::lane2lane_turn_info(unsigned fromLane, unsigned toLane) const {
   if (fromLane >= 2 * m_n) return nullptr;
@@ -271,6 +269,37 @@ unsigned TurnCountOf(jRgNdxDataXiMaker& maker, int edge) {
 
 unsigned TurnCountOf(jRgNdxDataXiMakerCommon& maker, int edge) { return maker.getTurnCount(edge); }
 
+// At most 15 turns: an insertion sort, stable and without scratch memory.
+// A lane graph's own turns come sorted already, and pass in one look.
+void SortByTarget(jRgNdxDataXiMaker::c_turn_info* turns, unsigned count) {
+  unsigned i = 1;
+  while (i < count && turns[i - 1].edge <= turns[i].edge) ++i;
+  for (; i < count; ++i) {
+    const jRgNdxDataXiMaker::c_turn_info t = turns[i];
+    unsigned j = i;
+    for (; j > 0 && turns[j - 1].edge > t.edge; --j) turns[j] = turns[j - 1];
+    turns[j] = t;
+  }
+}
+
+// x / d for x below 2^16 and d from 1 to 127 as a product: with m =
+// ceil(2^32 / d), (x * m) >> 32 is exact in that range. Turn weights divide
+// by a speed a lane, which a division instruction makes costly.
+struct SpeedDivisors {
+  uint64_t m[128] = {};
+  constexpr SpeedDivisors() {
+    for (uint64_t d = 1; d < 128; ++d) m[d] = ((uint64_t(1) << 32) + d - 1) / d;
+  }
+  uint32_t divide(uint32_t x, uint32_t d) const { return uint32_t((x * m[d]) >> 32); }
+};
+constexpr SpeedDivisors kSpeedDivisors;
+
+bool SortedByTarget(const uint32_t* words, unsigned count) {
+  for (unsigned i = 1; i < count; ++i)
+    if ((FromLE32(words[i - 1]) & 0x1FFFFF) > (FromLE32(words[i]) & 0x1FFFFF)) return false;
+  return true;
+}
+
 }  // namespace
 
 // Making an index from another one (a new build of a map's lane graph) is
@@ -286,12 +315,8 @@ bool jRgNdxDataXi::makeFrom(Maker& maker) {
   uint32_t turns = 0;
   const bool made = n >= 1 && n < kMaxEdges && countTurns(maker, turns) && allocate(n, turns) &&
                     storeLengths(maker) && storeTurns(maker);
-  if (!made) {
-    release();
-    return false;
-  }
-  storeWeights();
-  return true;
+  if (!made) release();
+  return made;
 }
 
 // A lane record holds 0 to 15 turns.
@@ -334,83 +359,124 @@ bool jRgNdxDataXi::storeLengths(Maker& maker) {
   return true;
 }
 
-// At most 15 turns: an insertion sort, stable and without scratch memory.
-// A lane graph's own turns come sorted already, and pass in one look.
-static inline void SortByTarget(jRgNdxDataXiMaker::c_turn_info* turns, unsigned count) {
-  unsigned i = 1;
-  while (i < count && turns[i - 1].edge <= turns[i].edge) ++i;
-  for (; i < count; ++i) {
-    const jRgNdxDataXiMaker::c_turn_info t = turns[i];
-    unsigned j = i;
-    for (; j > 0 && turns[j - 1].edge > t.edge; --j) turns[j] = turns[j - 1];
-    turns[j] = t;
+void jRgNdxDataXi::storeLaneRecord(uint32_t l, unsigned count, bool noUTurn, bool noWay, uint32_t first) {
+  uint8_t* rec = lane(l);
+  rec[0] = uint8_t(count | (noUTurn ? 0x10 : 0) | (noWay ? 0x20 : 0));
+  rec[1] = uint8_t((first & 0x3F) << 2);
+  rec[2] = uint8_t(first >> 6);
+  rec[3] = uint8_t(first >> 14);
+}
+
+// One direction's turns as the maker lists them, sorted by target.
+template <class Maker>
+bool jRgNdxDataXi::storeListedLane(Maker& maker, int e, uint32_t& running) {
+  jRgNdxDataXiMaker::c_turn_info buffer[jRgNdxDataXiMaker::kTurnBuffer];
+  const unsigned count = maker.getTurnInfoArr(e, buffer);
+  if (count > kMaxTurnsPerLane || running + count > m_turns) return false;
+  SortByTarget(buffer, count);
+  storeLaneRecord(edge2lane(e), count, maker.getNoUTurn(e), maker.getNoWay(e), running);
+  for (unsigned i = 0; i < count; ++i) {
+    const int64_t target = int64_t(buffer[i].edge) + m_n;
+    if (buffer[i].turnClass > 3 || target < 0 || target >= 2 * int64_t(m_n)) return false;
+    PutU32(turn(running + i), uint32_t(target) | uint32_t(buffer[i].turnClass) << 21 |
+                                  (buffer[i].forbidden ? 1u << 23 : 0));
   }
+  running += count;
+  return true;
 }
 
 template <class Maker>
 bool jRgNdxDataXi::storeTurns(Maker& maker) {
-  jRgNdxDataXiMaker::c_turn_info buffer[jRgNdxDataXiMaker::kTurnBuffer];
+  uint32_t running = 0;
+  for (uint32_t l = 0; l < 2 * m_n; ++l) {
+    const int e = lane2edge(l);
+    if (e != 0 && uint32_t(e < 0 ? -e : e) < m_n && !storeListedLane(maker, e, running)) return false;
+  }
+  if (running != m_turns) return false;
+  storeWeights();
+  return true;
+}
+
+// From another lane graph, whose sorted turns are its records but for the
+// weights: they are copied as they are and weighed at once, the targets of a
+// lane a few lanes on asked for ahead. Turns out of order go the listed way.
+bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMakerCommon& maker) {
+  const jRgNdxDataXi* source = maker.sourceLaneGraph();
+  if (!source) return storeTurns<jRgNdxDataXiMaker>(maker);
+  constexpr uint32_t kLanesAhead = 16;
   uint32_t running = 0;
   for (uint32_t l = 0; l < 2 * m_n; ++l) {
     const int e = lane2edge(l);
     if (e == 0 || uint32_t(e < 0 ? -e : e) >= m_n) continue;
-    const unsigned count = maker.getTurnInfoArr(e, buffer);
-    if (count > kMaxTurnsPerLane || running + count > m_turns) return false;
-    SortByTarget(buffer, count);
-    uint8_t* rec = lane(l);
-    rec[0] = uint8_t(count | (maker.getNoUTurn(e) ? 0x10 : 0) | (maker.getNoWay(e) ? 0x20 : 0));
-    rec[1] = uint8_t((running & 0x3F) << 2);
-    rec[2] = uint8_t(running >> 6);
-    rec[3] = uint8_t(running >> 14);
-    for (unsigned i = 0; i < count; ++i) {
-      const int64_t target = int64_t(buffer[i].edge) + m_n;
-      if (buffer[i].turnClass > 3 || target < 0 || target >= 2 * int64_t(m_n)) return false;
-      PutU32(turn(running + i), uint32_t(target) | uint32_t(buffer[i].turnClass) << 21 |
-                                    (buffer[i].forbidden ? 1u << 23 : 0));
+    unsigned later = 0;
+    const uint32_t* next = source->lane_turns(l + kLanesAhead, later);
+    for (unsigned i = 0; i < later; ++i) m_cache->prefetchEdge(lane2edge(FromLE32(next[i]) & 0x1FFFFF));
+    unsigned count = 0;
+    const uint32_t* words = source->lane_turns(l, count);
+    if (!SortedByTarget(words, count)) {
+      if (!storeListedLane(maker, e, running)) return false;
+    } else {
+      if (running + count > m_turns) return false;
+      storeLaneRecord(l, count, maker.getNoUTurn(e), maker.getNoWay(e), running);
+      for (unsigned i = 0; i < count; ++i) {
+        const uint32_t word = FromLE32(words[i]) & 0xFFFFFF;
+        if ((word & 0x1FFFFF) >= 2 * m_n) return false;
+        PutU32(turn(running + i), word);
+      }
+      running += count;
     }
-    running += count;
+    weighLane(l);
   }
   return running == m_turns;
 }
 
-// A turn into faster roads weighs more than 64, a straight turn from a
-// short edge or into slower roads less; 255 at most. Only two weights come
-// out per lane (straight on and the rest), so they are worked out once. The
-// targets' speeds lie all over the cache: they are asked for a few dozen
-// turns ahead of their use.
+// The targets' speeds lie all over the cache: they are asked for a few
+// dozen turns ahead of their use.
 void jRgNdxDataXi::storeWeights() {
   constexpr uint32_t kAhead = 48;
-  const uint32_t turnLength = m_cache->getTurnLength();
   const uint32_t ahead = std::min(kAhead, m_turns);
   for (uint32_t t = 0; t < ahead; ++t) m_cache->prefetchEdge(lane2edge(Target(turn(t))));
   for (uint32_t l = 0; l < 2 * m_n; ++l) {
     const int e = lane2edge(l);
     if (e == 0 || uint32_t(e < 0 ? -e : e) >= m_n) continue;
-    const uint8_t* rec = lane(l);
-    const uint32_t first = FirstTurn(rec), count = TurnCount(rec);
-    for (uint32_t t = first + ahead; t < first + count + ahead && t < m_turns; ++t)
+    const uint32_t first = FirstTurn(lane(l)), end = first + TurnCount(lane(l));
+    for (uint32_t t = first + ahead; t < end + ahead && t < m_turns; ++t)
       m_cache->prefetchEdge(lane2edge(Target(turn(t))));
-    const uint32_t s = m_cache->getEdgeSpeed(e);
-    const uint32_t stored = storedLength(uint32_t(e < 0 ? -e : e));
-    const uint64_t length = m_scale == 255 ? stored : uint64_t(stored) * 255 / m_scale;
-    uint32_t lo = s, hi = s;
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t speed = m_cache->getEdgeSpeed(lane2edge(Target(turn(first + i))));
-      lo = std::min(lo, speed);
-      hi = std::max(hi, speed);
-    }
-    uint64_t f = s > lo ? lo * 64 / s : 64;
-    if (turnLength > length) f = length * f / turnLength;
-    // Speeds are at most 127 and weights 255: the products fit 32 bits.
-    uint32_t straight = uint32_t(f & 0xFF), other = 64;
-    if (s != 0 && s < hi) {
-      straight = std::min<uint32_t>(jRgNdxXiTurnInfo::TurnDownMaxValue, hi * straight / s);
-      other = std::min<uint32_t>(jRgNdxXiTurnInfo::TurnDownMaxValue, hi * other / s);
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-      uint8_t* t = turn(first + i);
-      t[3] = uint8_t(((t[2] >> 5) & 3) == 0 ? straight : other);
-    }
+    weighLane(l);
+  }
+}
+
+// A turn into faster roads weighs more than 64, a straight turn from a
+// short edge or into slower roads less; 255 at most. Only two weights come
+// out per lane (straight on and the rest), so they are worked out once.
+void jRgNdxDataXi::weighLane(uint32_t l) {
+  const int e = lane2edge(l);
+  const uint8_t* rec = lane(l);
+  const uint32_t first = FirstTurn(rec), count = TurnCount(rec);
+  const uint32_t turnLength = m_cache->getTurnLength();
+  const uint32_t s = m_cache->getEdgeSpeed(e);
+  const uint32_t stored = storedLength(uint32_t(e < 0 ? -e : e));
+  const uint64_t length = m_scale == 255 ? stored : uint64_t(stored) * 255 / m_scale;
+  uint32_t lo = s, hi = s;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t speed = m_cache->getEdgeSpeed(lane2edge(Target(turn(first + i))));
+    lo = std::min(lo, speed);
+    hi = std::max(hi, speed);
+  }
+  // Speeds are at most 127 and weights 255: the quotients are exact
+  // products, and the choices moves rather than branches on the speeds.
+  const uint32_t slower = kSpeedDivisors.divide(lo * 64, s);
+  uint64_t f = 64 + ((slower - 64) & (0u - uint32_t(s > lo)));
+  if (turnLength > length) f = length * f / turnLength;
+  const bool faster = s != 0 && s < hi;
+  const uint32_t straight0 = uint32_t(f & 0xFF);
+  const uint32_t straight1 = std::min<uint32_t>(jRgNdxXiTurnInfo::TurnDownMaxValue,
+                                                kSpeedDivisors.divide(hi * straight0, s));
+  const uint32_t other1 = std::min<uint32_t>(jRgNdxXiTurnInfo::TurnDownMaxValue, kSpeedDivisors.divide(hi * 64, s));
+  const uint32_t straight = faster ? straight1 : straight0, other = faster ? other1 : 64;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t* t = turn(first + i);
+    t[3] = uint8_t(((t[2] >> 5) & 3) == 0 ? straight : other);
   }
 }
 

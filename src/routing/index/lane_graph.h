@@ -53,6 +53,8 @@ inline uint32_t LoadLE32(const uint8_t* p) {
   return FromLE32(v);
 }
 
+class jRgNdxDataXiMakerCommon;
+
 class jRgNdxDataXi {
  public:
   static constexpr uint32_t kMaxEdges = 0x100000;   // exclusive
@@ -89,7 +91,7 @@ class jRgNdxDataXi {
   uint8_t getScale() const { return m_scale; }
 
   // The lane record (0 beyond the lanes) and the turn record to a target, or null.
-  uint32_t get_lane_info(unsigned lane) const;
+  uint32_t get_lane_info(unsigned lane) const { return lane < 2 * m_n ? LoadLE32(this->lane(lane)) : 0; }
   // The lane's stored turn words and their count (none beyond the lanes).
   const uint32_t* lane_turns(unsigned lane, unsigned& count) const {
     if (lane >= 2 * m_n) {
@@ -153,7 +155,12 @@ class jRgNdxDataXi {
   bool storeLengths(Maker& maker);
   template <class Maker>
   bool storeTurns(Maker& maker);
+  bool storeTurns(jRgNdxDataXiMakerCommon& maker);
+  template <class Maker>
+  bool storeListedLane(Maker& maker, int edge, uint32_t& running);
+  void storeLaneRecord(uint32_t lane, unsigned count, bool noUTurn, bool noWay, uint32_t first);
   void storeWeights();
+  void weighLane(uint32_t lane);
   uint32_t storedLength(uint32_t edge) const {
     const uint8_t* p = m_lengths + 3 * edge;
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
@@ -192,6 +199,8 @@ class jRgNdxDataXiMakerCommon final : public jRgNdxDataXiMaker {
   bool getNoUTurn(int edge) override;
   // What getTurnInfoArr counts, without listing the turns.
   unsigned getTurnCount(int edge);
+  // The source when it is a lane graph itself, else null.
+  const jRgNdxDataXi* sourceLaneGraph() const { return m_xi; }
 
  private:
   // The source's own lanes (neither 0 nor n nor beyond) are read straight
