@@ -1,7 +1,9 @@
-// The 3-D scene's depth order: houses of a street grid under random tilted
-// cameras, drawn solid by stage 1, against a z-buffer picture the test
-// paints from the projection itself (each face's depth interpolated as 1/d
-// across the screen), compared pixel for pixel away from face edges.
+// The 3-D scene's depth order: houses of a street grid, of random heights,
+// under random tilted cameras, drawn solid by stage 1, against a z-buffer
+// picture the test paints from the projection itself (each face's depth
+// interpolated as 1/d across the screen), compared pixel for pixel away
+// from face edges. Houses ordered by their roofs' depth fail it: a tall
+// house comes forward past a lower one in front of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,7 +111,7 @@ std::vector<uint32_t> ZBuffer(const std::vector<Face>& faces, int w, int h) {
 
 TEST(SceneDepth, SolidHousesOfAStreetGridMatchAZBuffer) {
   std::mt19937 random(53);
-  for (int camera = 0; camera < 12; ++camera) {
+  for (int camera = 0; camera < 16; ++camera) {
     const double pitch = std::uniform_real_distribution<double>(35, 60)(random);
     const double rotation = std::uniform_real_distribution<double>(0, 360)(random);
     TiltedSceneView v(pitch, rotation, 2000, kGround);
