@@ -71,10 +71,21 @@ jRgJamDataCompact::c_range jRgJamDataCompact::GetLaneJivRange(unsigned lane) con
     return c_range(nullptr, nullptr);
   }
   if (!m_laneBits.get_value(lane) || m_records.empty()) return c_range(nullptr, nullptr);
-  const c_jam_info key{lane, 0, 0};
-  const c_jam_info* begin = m_records.data();
-  const auto r = std::equal_range(begin, begin + m_records.size(), key, s_edgefrom_less());
-  return c_range(r.first, r.second);
+  // The first record of the lane by a search without branches on the data
+  // (the lanes asked are random, so a branch would be mispredicted every
+  // other step); a lane has few records (its own and one per turn), so its
+  // end is found by walking on, cheaper than a second search.
+  const c_jam_info* first = m_records.data();
+  const c_jam_info* const end = first + m_records.size();
+  for (size_t n = m_records.size(); n > 1;) {
+    const size_t half = n / 2;
+    first = first[half].lane < lane ? first + half : first;
+    n -= half;
+  }
+  first += first->lane < lane;
+  const c_jam_info* last = first;
+  while (last != end && last->lane == lane) ++last;
+  return c_range(first, last);
 }
 
 unsigned char jRgJamDataCompact::GetLaneAnySpeed(unsigned lane) const {

@@ -16,10 +16,12 @@ class FakeLaneIndex : public jRgNdxBase {
   // n edges (lanes 1 .. 2n-1); turns[lane] = targets in enumeration order.
   FakeLaneIndex(unsigned n, std::map<unsigned, std::vector<unsigned>> turns, std::set<unsigned> closed = {})
       : m_n(n), m_turns(std::move(turns)), m_closed(std::move(closed)) {
+    m_first.assign(2 * n, 0);
     unsigned next = 0;
     for (unsigned lane = 0; lane < 2 * n; ++lane) {
       m_first[lane] = next;
-      next += unsigned(m_turns[lane].size());
+      const auto it = m_turns.find(lane);
+      if (it != m_turns.end()) next += unsigned(it->second.size());
     }
     m_links = next;
   }
@@ -70,7 +72,7 @@ class FakeLaneIndex : public jRgNdxBase {
   unsigned m_n, m_links = 0;
   std::map<unsigned, std::vector<unsigned>> m_turns;
   std::set<unsigned> m_closed;
-  std::map<unsigned, unsigned> m_first;
+  std::vector<unsigned> m_first;
   std::vector<std::pair<int, unsigned>> m_cur;
   size_t m_at = 0;
 };
