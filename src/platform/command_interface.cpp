@@ -95,6 +95,14 @@ void CVxCommand::Initialize() {
   SetVXMenuDispParams();
 }
 
+// The icons' names come from the panels once they are drawn; until then
+// only the changed marks are kept.
+void CVxCommand::SetVXMenuDispParams() {
+  for (CVXMenuDispParams::Image* image :
+       {&m_menuDisp.routeType, &m_menuDisp.gps, &m_menuDisp.jams, &m_menuDisp.battery, &m_menuDisp.gsm})
+    image->changed = true;
+}
+
 void CVxCommand::Finalize() {
   CSrvProtTrafficAriStandard::Finalize();
   CloseRoadComp();

@@ -520,7 +520,9 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual int GetHotKeyCount() { return static_cast<int>(m_hotKeys.size()); }
   virtual void OpenHWKeysInput() {}
   virtual void CloseHWKeysInput() {}
-  virtual void SetVXMenuDispParams() {}
+  // Refreshes the panels' status icons from the route type, GPS, jams,
+  // battery and phone line; every icon is marked changed.
+  virtual void SetVXMenuDispParams();
   virtual VKeyboardStateStruct GetVKBDStateCity4Street() { return m_keyboardState; }
   virtual void SetVKBDStateCity4Street(VKeyboardStateStruct state) { m_keyboardState = state; }
   // The search states; the controller keeps them, the base has none.
@@ -702,9 +704,7 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   bool GetSettingsChanged() const { return m_settingsChanged; }
 
  protected:
-  // The stored folder; empty while the platform's default applies.
-  const vxchar* StoredMapsDir() const { return m_mapsDir; }
-  CVXMenuDispParams& MenuDispParams() { return m_menuDisp; }
+  // Guards the application of a settings list against re-entry.
   bool m_settingsProcessing = false;
 
  private:
