@@ -30,7 +30,8 @@ void VxTextsDraw::Start(VX_VIEW_OBJ_SET& set) {
   double rotation = 0, pitch = 0;
   set.projection->GetProjCamera(&scale, &centre, &rotation, &pitch);
   const int palette = set.settings->paletteType;
-  bool keep = palette == m_palette && scale == m_scale && std::fabs(rotation - m_rotation) <= kKeepTurn &&
+  // Frames without texts (detail levels 0 and 1) keep none for the next.
+  bool keep = set.settings->detailLevel >= VX_DRAW_FAST_3D && palette == m_palette && scale == m_scale && std::fabs(rotation - m_rotation) <= kKeepTurn &&
               std::fabs(pitch - m_pitch) <= kKeepTurn;
   // The camera is stored only at a reset: a slow pan keeps the texts until
   // its whole way passes the limit.
