@@ -12,7 +12,7 @@ byte-order mark, as the pack stores them.
   attributes present with an empty value, non-Latin texts;
 - "menu/menu.xml" and "alt/menu.xml": two entries of one base name with the
   same size and time but other contents;
-- "strings_en": an entry without ".xml": a language and its string tables;
+- "strings.lng": an entry without ".xml": a language and its string tables;
 - "x\x01y.xml": an entry whose name can be no file name (no cache for it);
 - "large.xml": a large layout document (some 58,000 records, under the
   65,535 an image holds) for the cache.
@@ -138,7 +138,7 @@ def documents(variant=1):
         ("layouts.xml", LAYOUTS),
         ("menu/menu.xml", MENU % (menu_names[0], menu_names[0])),
         ("alt/menu.xml", MENU % (menu_names[1], menu_names[1])),
-        ("strings_en", STRINGS),
+        ("strings.lng", STRINGS),
         ("x\x01y.xml", MENU % ("odd", "odd")),
         ("large.xml", large_layouts()),
     ]

@@ -1,6 +1,7 @@
 // VXXMLDocument: the cursor, path navigation and property reads.
 #include "gui/xml/layout_document.h"
 
+#include "foundation/text/string_proc.h"
 #include "foundation/text/wide_runtime.h"
 #include "foundation/text/wide_scan.h"
 
@@ -8,7 +9,10 @@ namespace {
 
 const vxchar kSep = u'\\';
 
-bool SameNoCase(const vxchar* a, const vxchar* b) { return a && b && vxwcsicmp(a, b) == 0; }
+// Case folded as the DOM's own child lookups fold it.
+bool SameNoCase(const vxchar* a, const vxchar* b) {
+  return a && b && cStrProc::StringCompareW(a, b, 0, static_cast<unsigned*>(nullptr)) == 0;
+}
 bool SameExact(const vxchar* a, const vxchar* b) { return a && b && vxwcscmp(a, b) == 0; }
 
 // One step of a path: tag, or tag ":" attribute "=" value. A filter needs
@@ -132,9 +136,10 @@ int32_t VXXMLDocument::FindChild(int32_t node, const VXString& tag, const VXStri
   const int n = getChildTagsNumber(node, tag.c_str());
   if (n <= index) return -1;
   if (attr.empty() || value.empty()) return goToChildTag(node, index, tag.c_str());
-  for (int k = 0; k < n; ++k) {
-    int32_t child = goToChildTag(node, k, tag.c_str());
-    if (child < 0) return -1;
+  // One pass over the children in order: the k-th child of the name for
+  // every k, without searching from the first child again each time.
+  for (int32_t child = getChildTagInd(node); child >= 0; child = getNextTagInd(child)) {
+    if (!SameNoCase(getTagName(child), tag.c_str())) continue;
     int32_t item = AttributeOf(child, attr.c_str(), true);
     if (item >= 0 && SameNoCase(getItemValue(item), value.c_str())) return child;
   }

@@ -75,9 +75,11 @@ class OpenEntry {
 }  // namespace
 
 int VXXMLDocument::Load(const vxchar* name, bool fromArchive) {
-  if (name != nullptr) m_sourceName = name;
   if (!fromArchive) return LoadText(name);
-  const int result = VxFailOnNoMemory("load a layout document", [&] { return LoadEntry(name) == 0 ? 1 : 0; });
+  const int result = VxFailOnNoMemory("load a layout document", [&] {
+    if (name != nullptr) m_sourceName = name;
+    return LoadEntry(name) == 0 ? 1 : 0;
+  });
   if (result) return 0;
   // Nothing half-read stays behind a failure.
   Reset();
@@ -87,7 +89,10 @@ int VXXMLDocument::Load(const vxchar* name, bool fromArchive) {
 int VXXMLDocument::LoadText(const vxchar* text) {
   if (text == nullptr) return 1;
   int line = 0;
-  const int parsed = VxFailOnNoMemory("parse a layout text", [&] { return addFromText(text, u"xml", &line); });
+  const int parsed = VxFailOnNoMemory("parse a layout text", [&] {
+    m_sourceName = text;
+    return addFromText(text, u"xml", &line);
+  });
   if (parsed) return 0;
   TraceLoadError(text, line);
   return 1;
