@@ -63,7 +63,7 @@ LAYOUTS = """<layouts>
     <Panel name="a" ref="loop_b"/>
   </layout>
   <layout name="loop_b">
-    <Panel name="b" ref="LOOP_A"/>
+    <Panel name="b" ref="loop_a"/>
   </layout>
   <layout name="self_ref" ref="self_ref"/>
   <layout name="missing_ref">
