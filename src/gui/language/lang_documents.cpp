@@ -11,18 +11,16 @@ namespace {
 // The kinds a document is registered under; no other kind is ever found.
 const vxchar* const kKinds[] = {u"menu", u"layout", u"Keyboard", u"langname"};
 
-// Every element of that name under the root, in document order.
+// Every element of that name under the root, in document order, walked by
+// sibling steps (one move per element, not a search from the first).
 template <class Visit>
 void ForEachTopElement(VXXMLDocument* doc, const vxchar* name, Visit visit) {
   doc->ToRoot();
+  const int32_t root = *doc->GetCurrentNode();
+  doc->SetCurrentNode(&root);
   int32_t count = 0;
   doc->ItemCount(name, &count);
-  int32_t root = *doc->GetCurrentNode();
-  for (int32_t i = 0; i < count; ++i) {
-    doc->SetCurrentNode(&root);
-    if (doc->Navigate(name, i) != 0) return;
-    visit();
-  }
+  for (int32_t i = 0; i < count && doc->Navigate(name, i) == 0; ++i) visit();
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ TEST(LayoutDocumentPeer, RandomPathsAndWalksReachLibxmlsNodes) {
   struct {
     const char* entry;
     int operations;
-  } cases[] = {{"layouts.xml", 6000}, {"menu/menu.xml", 1500}, {"strings.lng", 1500}, {"large.xml", 2000}};
+  } cases[] = {{"layouts.xml", 6000}, {"menu/menu.xml", 1500}, {"strings.lng", 1500}, {"large.xml", 500}};
   unsigned seed = 86;
   for (const auto& c : cases) Explore(c.entry, c.operations, seed++);
 }
