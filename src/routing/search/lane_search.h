@@ -64,9 +64,14 @@ unsigned s_usable_successors(G& g, int edge, int* out) {
 }
 
 // Rewrites the raw path a (negated edges, finish first) without the loops a
-// direct turn or a short fast edge can cut; returns the new count.
+// direct turn or a short fast edge can cut; returns the new count. With the
+// finish point, a cut that ends the path on the finish edge entered the
+// other way is taken only when the travelled part gets shorter and a
+// directional finish is still entered in its heading (comparing whole
+// edges, such a cut could trade a sliver of the finish edge for nearly all
+// of it).
 template <class G>
-int s_remove_loops(G& g, int* a, int n);
+int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish = nullptr);
 
 template <class F, class G, class R>
 bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outcome* outcome = nullptr);

@@ -22,9 +22,30 @@ bool Shortcut(G& g, int s, uint64_t replaced) {
   return 12 * uint64_t(g.edge_length(s)) < 10 * replaced && g.edge_speed(s) > 5;
 }
 
+// The part of the finish edge travelled when it is entered as `travel`.
+template <class G>
+uint64_t FinishPart(G& g, int travel, const jRgPoint& finish) {
+  unsigned length = g.edge_length(travel);
+  calcdij_dist(length, travel, nullptr, &finish);
+  return length;
+}
+
+// Ending on the finish edge entered the other way (new path a[i+1 ..
+// i+cut] then the finish edge as `reversed`) must neither lengthen the route
+// nor enter a directional finish against its heading. Without the finish
+// the whole edges are compared, as the cut rules do.
+template <class G>
+bool FinishTurnaroundPays(G& g, const int* a, int n, int i, uint64_t added, int reversed, const jRgPoint* finish) {
+  if (!finish) return true;
+  const int travel = -reversed;
+  if (finish->directional && (travel > 0) != (finish->heading != 0)) return false;
+  const uint64_t before = Lengths(g, a, i + 1, n - 1) + FinishPart(g, -a[n - 1], *finish);
+  return added + FinishPart(g, travel, *finish) < before;
+}
+
 // One window of the path from position i; true when the path changed.
 template <class G>
-bool CutAt(G& g, int* a, int& n, int i) {
+bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish) {
   int succ[12], next[12];
   const int lim = std::min(n, i + 12);
   const unsigned count = s_usable_successors(g, -a[i], succ);
@@ -37,7 +58,7 @@ bool CutAt(G& g, int* a, int& n, int i) {
       n -= j - i - 1;
       return true;
     }
-    if (y == -a[n - 1]) {
+    if (y == -a[n - 1] && FinishTurnaroundPays(g, a, n, i, 0, y, finish)) {
       a[i + 1] = y;
       n = i + 2;
       return true;
@@ -54,7 +75,8 @@ bool CutAt(G& g, int* a, int& n, int i) {
         n -= jj - i - 2;
         return true;
       }
-      if (w == -a[n - 1] && Shortcut(g, s, Lengths(g, a, i + 1, n))) {
+      if (w == -a[n - 1] && Shortcut(g, s, Lengths(g, a, i + 1, n)) &&
+          FinishTurnaroundPays(g, a, n, i, g.edge_length(s), w, finish)) {
         a[i + 1] = y;
         a[i + 2] = w;
         n = i + 3;
@@ -68,9 +90,9 @@ bool CutAt(G& g, int* a, int& n, int i) {
 }  // namespace lane_search_detail
 
 template <class G>
-int s_remove_loops(G& g, int* a, int n) {
+int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish) {
   std::reverse(a, a + n);
-  for (int i = 0; n > 2 && i < n - 2; ++i) lane_search_detail::CutAt(g, a, n, i);
+  for (int i = 0; n > 2 && i < n - 2; ++i) lane_search_detail::CutAt(g, a, n, i, finish);
   std::reverse(a, a + n);
   return n;
 }
@@ -149,6 +171,6 @@ bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outc
   ends.finishA = fPlus;
   ends.finishB = fMinus;
   if (!read_back_path(pred, L0, pred[2 * L0].get(), ends, res)) return false;
-  res.count = res.capacity = unsigned(s_remove_loops(g, res.items, int(res.count)));
+  res.count = res.capacity = unsigned(s_remove_loops(g, res.items, int(res.count), &f));
   return true;
 }

@@ -207,6 +207,46 @@ TEST(LoopRemoval, Cases) {
   }
 }
 
+// Ending on the finish edge entered from its other end, through a short
+// fast edge 4 (1 → 4 → −3): whole edges compared, it always pays (the part
+// 2, 3 of 5100 is replaced by 200), but only the travelled part of the
+// finish edge counts: near its start, the turnaround would travel nearly
+// all of it.
+TEST(LoopRemoval, TurnaroundOntoTheFinishEdgeOnlyWhenShorter) {
+  vxtest::RoadNet net;
+  const uint8_t o = vxtest::RoadNet::Open(36);
+  net.Add(1000, o, o);
+  net.Add(100, o, o);
+  net.Add(5000, o, o);
+  net.Add(200, o, o);
+  net.Turn(1, 2);
+  net.Turn(2, 3);
+  net.Turn(1, 4);
+  net.Turn(4, -3);
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+  struct Case {
+    const char* name;
+    jRgPoint finish;
+    bool withFinish;
+    std::vector<int> after;  // travel order
+  };
+  const Case cases[] = {
+      {"whole edges, as without the finish point", P(3, 10), false, {1, 4, -3}},
+      {"near the finish edge's start: kept", P(3, 10), true, {1, 2, 3}},
+      {"near its far end: turned round", P(3, 250), true, {1, 4, -3}},
+      {"a directional finish heading along: kept", P(3, 250, true, true), true, {1, 2, 3}},
+      {"a directional finish heading against: turned round", P(3, 250, true, false), true, {1, 4, -3}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> raw = {-3, -2, -1};
+    const int n = s_remove_loops(g, raw.data(), 3, c.withFinish ? &c.finish : nullptr);
+    std::vector<int> travel;
+    for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+    EXPECT_EQ(travel, c.after) << c.name;
+  }
+}
+
 // ---- the cost models ----
 
 TEST(CostModels, TimeAtTheWritersUnit) {
