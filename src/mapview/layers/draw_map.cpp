@@ -145,12 +145,14 @@ void VxDrawMap::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjecti
   if (m_texts) detail ? m_texts->Start(m_set) : m_texts->Reset();
   e.SetFilterSizes(&m_tunables.FilterSet(settings->detailLevel, settings->detailCode, s));
   e.Set3DObjects(settings->perspective2);
-  if (projection->GetLean()->m_tilted)
-    e.SetMaxScreenDistDraw3D(settings->highObjects[VX_HIGH_PLAIN].pixels, settings->highObjects[VX_HIGH_3D].pixels,
-                             settings->lineHorizon.limit, settings->textHorizon.limit);
   const int suppress = VxLineSuppression(*settings, &m_suppressState);
   const cFrame view(settings->windowLeft, settings->windowTop, settings->windowRight, settings->windowBottom);
   if (e.InitByFrame(settings->zoomSettled, &view, &settings->planeFrame, settings->effectiveScale, 0) <= 0) return;
+  // The distances are bounded by the clip frame's depth: given after the
+  // frame is set, so the first tilted frame is not bounded by the last flat one.
+  if (projection->GetLean()->m_tilted)
+    e.SetMaxScreenDistDraw3D(settings->highObjects[VX_HIGH_PLAIN].pixels, settings->highObjects[VX_HIGH_3D].pixels,
+                             settings->lineHorizon.limit, settings->textHorizon.limit);
   settings->mainMapIndex = -1;
   uint32_t* maps = nullptr;
   if (e.GetMapsInDrawFrame(&maps) == 0) {
