@@ -21,6 +21,7 @@ constexpr int kRaisedDivisor = 10;
 constexpr int kRaisedRoad = 8;     // the scene's object type of a raised road
 constexpr int kOrderStep = 8;      // draw orders a raised run takes
 constexpr int32_t kSineFix = 50000;  // 16.16 sine beyond which thin rows are padded
+const DBL_SIZE kUnitScale{1.0, 1.0};
 
 // An attribute's value as an integer; reals (and raw floats) truncated.
 int intValue(const VX_VARIANT& v) {
@@ -148,9 +149,10 @@ void VxDrawMap::PrepareDraw2DLineObj(VX_VIEW_OBJ_SET& set, VX_LINE_DRAW_PARAMS* 
     if (a.x == b.x && a.y == b.y) continue;
     dir.setDirFix(a.x - b.x, a.y - b.y);
     tagPOINT quad[4];
+    // Each quad is lengthened by a pixel at both ends, so consecutive
+    // segments overlap instead of leaving the row between them empty.
     if (!tilted) {
-      dir.CreateAccFourAngleFix(&a, &b, int(width), quad);
-      for (tagPOINT& c : quad) c = {c.x >> 3, c.y >> 3};
+      dir.CreateAccTrapezeFix(&a, &b, int(width), int(width), &kUnitScale, &kUnitScale, quad);
       m_wideLine->AddGlued_Continue(quad, &dir);
       continue;
     }
@@ -160,9 +162,9 @@ void VxDrawMap::PrepareDraw2DLineObj(VX_VIEW_OBJ_SET& set, VX_LINE_DRAW_PARAMS* 
     lean.GetHorVerCoeffOnPlane(b.y >> 3, &kb);
     const unsigned wa = lean.AdjustWidth(&ka, sine, width), wb = lean.AdjustWidth(&kb, sine, width);
     tagPOINT plane[4];
-    dir.CreateAccFourAngleFix(&a, &b, int(wa), int(wb), plane);
+    dir.CreateAccTrapezeFix(&a, &b, int(wa), int(wb), &kUnitScale, &kUnitScale, plane);
     bool ok = true;
-    for (int k = 0; k < 4 && ok; ++k) ok = lean.PlaneToScreenFast(plane[k].x / 8.0, plane[k].y / 8.0, &quad[k]) != 0;
+    for (int k = 0; k < 4 && ok; ++k) ok = lean.PlaneToScreenFast(plane[k].x, plane[k].y, &quad[k]) != 0;
     if (!ok) continue;
     if (dir.fixSine < -kSineFix) {
       padRow(&quad[1], quad[0]);
