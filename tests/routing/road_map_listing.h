@@ -21,6 +21,8 @@ struct RoadListing {
   struct Edge {
     unsigned number = 0, road = 0, forward = 0, backward = 0, flags = 0;
     uint32_t own = 0;
+    int big = -1;
+    uint32_t length = 0;  // map units
   };
   uint32_t n = 0, turnLength = 0;
   uint32_t cellShift = 0;
@@ -51,7 +53,7 @@ inline RoadListing ReadRoadListing(const std::string& path) {
       s >> l.n >> l.turnLength;
     } else if (tag == "edge") {
       RoadListing::Edge e;
-      s >> e.number >> e.road >> e.forward >> e.backward >> e.flags >> own;
+      s >> e.number >> e.road >> e.forward >> e.backward >> e.flags >> own >> e.big >> e.length;
       e.own = uint32_t(std::stoul(own, nullptr, 16));
       l.edges.push_back(e);
     } else if (tag == "roadcell") {

@@ -7,6 +7,14 @@ and driveways go to the yard network instead; the nodes they share with
 other roads are its gates. One road-graph map unit is 1/3.6 m (3.6 units a
 metre), so a length in units over a speed in km/h is a time in seconds.
 
+A cell keeps whole units per metre of its projection plane, at its scale
+denominator: 3.6 units a ground metre are 18 a metre at scale 1:5. A reader
+in 16-bit mode (cells up to 0xFFFD units across) hands points out in steps of
+2^shift stored units and halves the units per metre, so such a cell stores
+every coordinate doubled (36 units a metre); a wider cell stores them as
+they are. Either way a reader hands points out in map units and its
+projection and metres per unit agree with the route index.
+
 Way types by highway value (the route index cache's road classes):
 
     motorway 16, trunk 9, motorway_link and trunk_link 17, primary 11,
@@ -29,7 +37,8 @@ import math
 from classic_cell import CellObject, ClassicCellWriter, cell_mode, frame_of
 from cell_units import CellProjection
 
-UNITS_PER_METRE = 3.6
+CELL_SCALE, CELL_UNITS_PER_METRE = 5, 18  # 18 / 5 = 3.6 units a ground metre
+SIXTEEN_BIT_WIDTH = 0xFFFD  # the widest cell, in steps of 2^shift, a reader keeps in 16 bits
 ATTR_DIRECTION, ATTR_SPEED, ATTR_MARKER = 1651, 1653, 1697
 ATTR_DIRECTION_OVERRIDE, ATTR_SPEED_OVERRIDE = 1698, 1699
 OVERRIDE_EVERY, OVERRIDE_FIRST = 50, 7
@@ -199,46 +208,59 @@ def split_roads(ways, positions, chosen, to_units):
     return roads
 
 
+def stored_layout(points):
+    """(factor, stored frame) of a road-graph cell holding these points (map
+    units): a reader hands the stored points back in map units. In 16-bit mode
+    (shift 1) they are stored doubled; a wider cell stores them as they are, in
+    a frame at least 2 x 0xFFFE wide so that no reader takes it for 16-bit."""
+    x1, y1, x2, y2 = frame_of(points)
+    if x2 - x1 <= SIXTEEN_BIT_WIDTH and y2 - y1 <= SIXTEEN_BIT_WIDTH:
+        return 2, (2 * x1, 2 * y1, 2 * x2, 2 * y2)
+    return 1, (x1, y1, max(x2, x1 + 2 * (SIXTEEN_BIT_WIDTH + 1)), y2)
+
+
 class RoadCellWriter(ClassicCellWriter):
     """A classic cell whose line objects are cut where their edges end."""
 
     def __init__(self, roads):
         super().__init__(max_edge_points=0xFFFFFF)
+        pts = [p for r in roads for e in r.edges for p in e.points] or [(0, 0)]
+        self.factor, self.frame = stored_layout(pts)
         self.cuts = {}
         self.objects = []
         for r in roads:
-            path = [p for e in r.edges for p in (e.points if e is r.edges[0] else e.points[1:])]
-            self.cuts[id(path)] = [e.points for e in r.edges]
+            edges = [[(x * self.factor, y * self.factor) for x, y in e.points] for e in r.edges]
+            path = [p for e in edges for p in (e if e is edges[0] else e[1:])]
+            self.cuts[id(path)] = edges
             self.objects.append(CellObject(ROAD_CLASS, "line", [path], r.attrs(), r.osm_id))
 
     def _split(self, path):
         return self.cuts.get(id(path)) or super()._split(path)
 
     def cell(self, projection):
-        pts = [p for o in self.objects for p in o.paths[0]] or [(0, 0)]
         metric = {"origin_lon": projection.origin_lon, "origin_lat": projection.origin_lat,
                   "std_lat": projection.std_lat, "scale": projection.scale,
-                  "units_per_mm": UNITS_PER_METRE / 1000.0, "frame": frame_of(pts)}
+                  "units_per_mm": self.factor * projection.upm / 1000.0, "frame": self.frame}
         return self.encode(self.objects, metric)[0]
 
     def listing(self, f, net):
         """roadcell SHIFT SIXTEEN (the unit a reader hands points out in: 2^SHIFT cell units
         in 16-bit mode); road INDEX COUNT then CODE VALUE pairs per road object, its attributes
         in stored order; points EDGE COUNT then X Y pairs per edge, as a reader hands them back."""
-        pts = [p for o in self.objects for p in o.paths[0]] or [(0, 0)]
-        s, sixteen = cell_mode(frame_of(pts))
+        s, sixteen = cell_mode(self.frame)
         f.write("roadcell %d %d\n" % (s, 1 if sixteen else 0))
         for r in net.roads:
             attrs = r.attrs()
             f.write("road %d %d %s\n" % (r.index, len(attrs), " ".join("%d %d" % (c, v) for c, _, v in attrs)))
         for e in net.edges:
-            xy = [(x >> s, y >> s) if sixteen else ((x >> s) << s, (y >> s) << s) for x, y in e.points]
+            stored = [(x * self.factor, y * self.factor) for x, y in e.points]
+            xy = [(x >> s, y >> s) if sixteen else ((x >> s) << s, (y >> s) << s) for x, y in stored]
             f.write("points %d %d %s\n" % (e.number, len(xy), " ".join("%d %d" % p for p in xy)))
 
 
 def projection_for(bounds):
     lon1, lat1, lon2, lat2 = bounds
-    return CellProjection(lon1, lat2, (lat1 + lat2) / 2, 1.0, UNITS_PER_METRE)
+    return CellProjection(lon1, lat2, (lat1 + lat2) / 2, CELL_SCALE, CELL_UNITS_PER_METRE)
 
 
 def turn_length(projection, bounds):

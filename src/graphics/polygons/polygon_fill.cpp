@@ -171,12 +171,12 @@ void AddCoverage(uint8_t* cov, int a, int b, int* minCol, int* maxCol) {
 }
 
 // Runs the anti-aliased sub-scanlines and hands every pixel of a finished
-// row with its coverage to put(pixel, coverage). With full >= 0 (and no
-// mask) runs of full coverage are written in that colour directly.
+// row with its coverage to put(pixel, x, y, coverage). With full >= 0 (and
+// no mask) runs of full coverage are written in that colour directly.
 template <class Put>
-void FillCoverage(VIEWPORT* vp, Put put, int full = -1) {
+bool FillCoverage(VIEWPORT* vp, Put put, int full = -1) {
   Bounds b;
-  if (!Prepare(vp, b, 1, 0)) return;
+  if (!Prepare(vp, b, 1, 0)) return false;
   int colLo = vp->outRect.left, colHi = std::min<int>(vp->outRect.right, vp->width) - 1;
   int minCol = INT_MAX, maxCol = -1;
   for (int sub = b.first; sub <= b.last; ++sub) {
@@ -195,13 +195,14 @@ void FillCoverage(VIEWPORT* vp, Put put, int full = -1) {
         continue;
       }
       int c = cov[x];
-      if (c && (!vp->useMask || MaskBit(vp, x, y))) put(row + x, c);
+      if (c && (!vp->useMask || MaskBit(vp, x, y))) put(row + x, x, y, c);
       ++x;
     }
     if (lo <= hi) std::memset(cov + lo, 0, size_t(hi - lo + 1));
     minCol = INT_MAX;
     maxCol = -1;
   }
+  return true;
 }
 
 }  // namespace
@@ -245,25 +246,63 @@ void internal_collectScanLine(VIEWPORT* vp, int sub, int left, int right, int* m
   });
 }
 
-void internal_AAFillPolygon(VIEWPORT* vp, uint16_t colour) {
-  unsigned comp = vp->alphaCompensation;
-  if (vp->alphaBuf && !vp->useMask) {
-    vxfill::FillCoverage(vp, [&](uint16_t* p, int c) { internal_bufferBlend(vp, p, colour, (c + comp) * 16); });
-    return;
+namespace {
+
+// How the opaque anti-aliased fill puts one pixel of coverage c: into the
+// coverage buffer where the viewport has one (and no mask), else blended.
+struct AAPut {
+  VIEWPORT* vp;
+  uint16_t colour;
+  void operator()(uint16_t* p, int c) const {
+    const unsigned comp = vp->alphaCompensation;
+    if (vp->alphaBuf && !vp->useMask)
+      internal_bufferBlend(vp, p, colour, (c + comp) * 16);
+    else if (c >= 16)
+      *p = colour;
+    else
+      internal_alphaBlend(p, colour, (c + comp) * 16);
   }
-  vxfill::FillCoverage(
-      vp,
-      [&](uint16_t* p, int c) {
-        if (c >= 16)
-          *p = colour;
-        else
-          internal_alphaBlend(p, colour, (c + comp) * 16);
-      },
-      colour);
+};
+
+}  // namespace
+
+void internal_AAFillPolygon(VIEWPORT* vp, uint16_t colour) {
+  const AAPut put{vp, colour};
+  const bool buffered = vp->alphaBuf && !vp->useMask;
+  vxfill::FillCoverage(vp, [&](uint16_t* p, int, int, int c) { put(p, c); }, buffered ? -1 : colour);
+}
+
+int internal_captureCoverage(VIEWPORT* vp, int w, int h, uint8_t* coverage) {
+  const tagRECT keptRect = vp->outRect;
+  const int32_t keptMask = vp->useMask;
+  if (w <= 0 || h <= 0 || w > vp->width || h > vp->height) return 0;
+  vp->outRect = tagRECT{0, 0, w, h};
+  vp->useMask = 0;
+  std::memset(coverage, 0, size_t(w) * size_t(h));
+  const bool filled =
+      vxfill::FillCoverage(vp, [&](uint16_t*, int x, int y, int c) { coverage[ptrdiff_t(y) * w + x] = uint8_t(c); });
+  vp->outRect = keptRect;
+  vp->useMask = keptMask;
+  return filled ? 1 : 0;
+}
+
+void internal_blendCoverage(VIEWPORT* vp, uint16_t colour, int left, int top, int w, int h, const uint8_t* coverage) {
+  const AAPut put{vp, colour};
+  const tagRECT& o = vp->outRect;
+  const int x0 = std::max<int>(left, std::max<int>(o.left, 0));
+  const int x1 = std::min<int>(left + w, std::min<int>(o.right, vp->width));
+  const int y0 = std::max<int>(top, std::max<int>(o.top, 0));
+  const int y1 = std::min<int>(top + h, std::min<int>(o.bottom, vp->height));
+  for (int y = y0; y < y1; ++y) {
+    uint16_t* row = vp->pixels + ptrdiff_t(y) * vp->rowStride;
+    const uint8_t* cov = coverage + ptrdiff_t(y - top) * w - left;
+    for (int x = x0; x < x1; ++x)
+      if (cov[x] && (!vp->useMask || MaskBit(vp, x, y))) put(row + x, cov[x]);
+  }
 }
 
 void internal_AAFillPolygonAlpha(VIEWPORT* vp, uint16_t colour, unsigned char level) {
-  vxfill::FillCoverage(vp, [&](uint16_t* p, int c) {
+  vxfill::FillCoverage(vp, [&](uint16_t* p, int, int, int c) {
     int share = c / level;
     if (share >= 16)
       *p = colour;

@@ -18,6 +18,13 @@ int internal_prepareScanLines(VIEWPORT* vp, int* left, int* right, int* firstRow
 void internal_collectScanLine(VIEWPORT* vp, int sub, int left, int right, int* minCol, int* maxCol);
 void internal_AAFillPolygon(VIEWPORT* vp, uint16_t colour);
 void internal_AAFillPolygonAlpha(VIEWPORT* vp, uint16_t colour, unsigned char level);
+// The glyph cache's halves of the opaque anti-aliased fill. Capture: the
+// current polygon's coverage (0..16 a pixel) over the w x h pixels from the
+// viewport's origin, unclipped by its output rectangle and mask; 0 when the
+// area does not fit the viewport. Blend: such coverage put at (left, top)
+// exactly as the fill would put it, clipped and masked as the fill is.
+int internal_captureCoverage(VIEWPORT* vp, int w, int h, uint8_t* coverage);
+void internal_blendCoverage(VIEWPORT* vp, uint16_t colour, int left, int top, int w, int h, const uint8_t* coverage);
 void internal_NotAAFillPolygon(VIEWPORT* vp, uint16_t colour);
 void internal_NotAAFillPolygonAlpha(VIEWPORT* vp, uint16_t colour, unsigned char level);
 

@@ -1,10 +1,13 @@
 // Drawing prepared texts and single glyphs: outlines transformed in 16.16
 // fixed point on quarter pixels, each glyph filled at once with the
-// anti-aliased polygon fill. No glyph cache.
+// anti-aliased polygon fill, or blended from the coverage that fill gave
+// the last time the glyph was drawn at the same place within its pixel.
 #include "graphics/text/text_draw.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <utility>
 
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/code_page.h"
@@ -12,9 +15,11 @@
 #include "graphics/polygons/polygon_builder.h"
 #include "graphics/polygons/polygon_fill.h"
 #include "graphics/shapes/rectangles.h"
+#include "graphics/text/glyph_cache.h"
 #include "graphics/text/text_font.h"
 #include "graphics/text/text_internal.h"
 #include "graphics/text/text_layout.h"
+#include "graphics/viewport/pixel_format.h"
 
 namespace {
 
@@ -47,15 +52,14 @@ bool inLimit(const VIEWPORT* vp, double x, double y) {
   return std::fabs(x) <= vp->textCoordLimit && std::fabs(y) <= vp->textCoordLimit;
 }
 
-// The glyph's contours from `o`, filled in the text colour; false when the
+// Puts the glyph's contours from `o` into the polygon; false when the
 // polygon cannot grow.
-bool fillGlyph(VIEWPORT* vp, int glyph, Fixed o, int64_t shift) {
+bool buildGlyph(VIEWPORT* vp, int glyph, Fixed o, int64_t shift) {
   const auto* offsets = static_cast<const uint32_t*>(vp->faceOffsets);
   const auto* xs = static_cast<const int16_t*>(vp->faceXWords);
   const auto* ys = static_cast<const uint16_t*>(vp->faceYWords);
   const uint32_t first = offsets[glyph], count = offsets[glyph + 1] - first;
   ResetPolygon(vp);
-  if (count == 0) return true;
   if (!internal_reservePolygon(vp, count)) return false;
   const int64_t em = vp->em, scaled = vp->scaledEm;
   for (uint32_t k = 0; k < count; ++k) {
@@ -64,9 +68,92 @@ bool fillGlyph(VIEWPORT* vp, int glyph, Fixed o, int64_t shift) {
     setPoint(vp, int(k), p, (yw & 0x4000) ? VX_POLY_START : VX_POLY_EDGE);
   }
   vp->polyCount = int32_t(count);
+  return true;
+}
+
+bool fillOutline(VIEWPORT* vp, int glyph, Fixed o, int64_t shift) {
+  if (!buildGlyph(vp, glyph, o, shift)) return false;
   AAFillPolygon(vp, vp->textColor, 0);
   ResetPolygon(vp);
   return true;
+}
+
+constexpr int64_t kPixelFixed = 4 * 65536;
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// The polygon's points moved by whole pixels so its bounding box starts in
+// pixel (0, 0); the glyph's coverage is captured there. Coverage does not
+// change under a shift by whole pixels, and the fill's clipping runs along
+// pixel edges, so blending it back gives the outline fill's own pixels.
+bool captureGlyph(VIEWPORT* vp, GlyphCoverage& out) {
+  int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+  for (int k = 0; k < vp->polyCount; ++k) {
+    minX = std::min(minX, vp->polyX[k]), maxX = std::max(maxX, vp->polyX[k]);
+    minY = std::min(minY, vp->polyY[k]), maxY = std::max(maxY, vp->polyY[k]);
+  }
+  const int32_t left = minX >> 2, top = minY >> 2;
+  out = GlyphCoverage{left, top, (maxX >> 2) - left + 1, (maxY >> 2) - top + 1, {}};
+  for (int k = 0; k < vp->polyCount; ++k) vp->polyX[k] -= 4 * left, vp->polyY[k] -= 4 * top;
+  try {
+    out.coverage.resize(size_t(out.width) * size_t(out.height));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return internal_captureCoverage(vp, out.width, out.height, out.coverage.data()) != 0;
+}
+
+void blendGlyph(VIEWPORT* vp, const GlyphCoverage& g, int64_t pixelX, int64_t pixelY) {
+  const uint16_t colour = internal_argToDevice(vp, vp->textColor);
+  internal_blendCoverage(vp, colour, int(pixelX + g.left), int(pixelY + g.top), g.width, g.height,
+                         g.coverage.data());
+}
+
+// Whether the coverage of `g` at that pixel blends to the outline fill's
+// pixels: no point of it is clamped, and it does not reach left of the
+// output (the fill counts a span clipped there inside the first column one
+// unit more than the same span unclipped).
+bool blendable(const VIEWPORT* vp, int64_t pixelX, int64_t pixelY, const GlyphCoverage& g) {
+  const int64_t limit = kCoordLimit / 4 - 1;
+  auto inside = [limit](int64_t a) { return a > -limit && a < limit; };
+  const int64_t clipLeft = std::max<int64_t>(vp->outRect.left, 0);
+  return inside(pixelX + g.left) && inside(pixelY + g.top) && inside(pixelX + g.left + g.width) &&
+         inside(pixelY + g.top + g.height) && pixelX + g.left >= clipLeft;
+}
+
+// The glyph from the cache, made and kept on a miss; false when the cache
+// cannot serve it (then the outline is filled as ever).
+bool drawCached(VIEWPORT* vp, cGlyphCache* cache, int glyph, Fixed o, int64_t shift) {
+  const int64_t pixelX = floorDiv(o.x, kPixelFixed), pixelY = floorDiv(o.y, kPixelFixed);
+  const Fixed fraction{o.x - pixelX * kPixelFixed, o.y - pixelY * kPixelFixed};
+  const GlyphCacheKey key{vp->faceOffsets, vp->faceXWords, glyph, vp->em, vp->scaledEm, vp->textCos,
+                          vp->textSin, shift, int32_t(fraction.x), int32_t(fraction.y)};
+  if (const GlyphCoverage* hit = cache->Find(key)) {
+    if (!blendable(vp, pixelX, pixelY, *hit)) return false;
+    blendGlyph(vp, *hit, pixelX, pixelY);
+    return true;
+  }
+  GlyphCoverage made;
+  const bool captured = buildGlyph(vp, glyph, fraction, shift) && captureGlyph(vp, made);
+  ResetPolygon(vp);
+  if (!captured) return false;
+  const bool drawn = blendable(vp, pixelX, pixelY, made);
+  if (drawn) blendGlyph(vp, made, pixelX, pixelY);
+  cache->Add(key, std::move(made));
+  return drawn;
+}
+
+// The glyph's contours from `o`, filled in the text colour; false when the
+// polygon cannot grow.
+bool fillGlyph(VIEWPORT* vp, int glyph, Fixed o, int64_t shift) {
+  const auto* offsets = static_cast<const uint32_t*>(vp->faceOffsets);
+  if (offsets[glyph + 1] == offsets[glyph]) {
+    ResetPolygon(vp);
+    return true;
+  }
+  cGlyphCache* cache = internal_glyphCache(vp);
+  if (cache && drawCached(vp, cache, glyph, o, shift)) return true;
+  return fillOutline(vp, glyph, o, shift);
 }
 
 // Characters [from, to) of the text along the line from `o`.

@@ -6,6 +6,7 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "graphics/viewport/pixel_format.h"
+#include "graphics/text/glyph_cache.h"
 #include "graphics/text/text_font.h"
 
 namespace {
@@ -54,6 +55,7 @@ bool AllocateTables(VIEWPORT* vp) {
 
 void SetDefaults(VIEWPORT* vp) {
   vp->textCos = 256;
+  vp->glyphCacheLimit = cGlyphCache::kDefaultLimit;
   vp->contourStartX = 0x7FFFFFFF;
   vp->contourStartY = 0x7FFFFFFF;
   vp->contourStartIndex = -1;
@@ -116,6 +118,7 @@ void DeleteViewport(VIEWPORT* vp) {
   }
   vx_free(vp->scanlines);
   vx_free(vp->coverageRow);
+  internal_dropGlyphCache(vp);
   vp->freeBuffers(vp);
   vp->sizeTag = 0;
   vx_free(vp);
@@ -124,8 +127,11 @@ void DeleteViewport(VIEWPORT* vp) {
 int GetViewportWidth(VIEWPORT* vp) { return IsValidViewport(vp) ? vp->width : -1; }
 int GetViewportHeight(VIEWPORT* vp) { return IsValidViewport(vp) ? vp->height : -1; }
 FONT_LIBRARY* GetViewportFontLib(VIEWPORT* vp) { return IsValidViewport(vp) ? vp->fontLib : nullptr; }
+// The cached glyphs belong to the old library's faces.
 void SetViewportFontLib(VIEWPORT* vp, FONT_LIBRARY* lib) {
-  if (IsValidViewport(vp)) vp->fontLib = lib;
+  if (!IsValidViewport(vp)) return;
+  vp->fontLib = lib;
+  internal_dropGlyphCache(vp);
 }
 void* GetViewportDC(VIEWPORT* vp) { return IsValidViewport(vp) ? vp->dc : nullptr; }
 void* GetViewportBmp(VIEWPORT* vp) { return IsValidViewport(vp) ? vp->bmp : nullptr; }

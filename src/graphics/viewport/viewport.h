@@ -3,6 +3,7 @@
 // fills, and the one-bit clip mask. Graphics layer; engine thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/geometry/geo_types.h"
@@ -70,6 +71,9 @@ struct VIEWPORT {
   int32_t* lineStarts;
   int32_t* lineWidths;
   int32_t widestLine;
+  // The text output's glyph coverage cache (a cGlyphCache) and its limit.
+  void* glyphCache;
+  size_t glyphCacheLimit;
   int32_t useMask;
   uint8_t* mask;  // one bit per pixel, 0x80 the leftmost of its byte
   int32_t maskWidth, maskHeight, maskRowBytes;

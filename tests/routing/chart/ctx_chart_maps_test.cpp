@@ -121,17 +121,24 @@ TEST_P(ChartMaps, AttributesAskedOutOfStoredOrderAreNotAllFound) {
   EXPECT_EQ(chart->getAttrs(0xFFFFFF, 3, codes, out), 0u) << "no such object";
 }
 
+// Ground metres between two points given in radians, on the WGS 84
+// ellipsoid's local radii of curvature: good to far below a per mille over
+// the few kilometres of an edge.
+double GroundMetres(const jFL& a, const jFL& b) {
+  constexpr double kA = 6378137.0, kE2 = 0.00669437999014;
+  const double lat = (a.lat + b.lat) / 2, w = 1 - kE2 * std::sin(lat) * std::sin(lat);
+  const double meridian = kA * (1 - kE2) / (w * std::sqrt(w)), normal = kA / std::sqrt(w);
+  return std::hypot((b.lat - a.lat) * meridian, (b.lon - a.lon) * normal * std::cos(lat));
+}
+
+// One map unit is 1/3.6 m, the route index's unit, and the turn length is
+// 30 m of it (108) as the writer stored it.
 TEST_P(ChartMaps, ProjectionTurnLengthAndMetresPerUnit) {
   auto chart = Chart();
   ASSERT_NE(chart, nullptr);
-  // The writer's cell holds 3.6 units a metre (0.0036 a millimetre); a
-  // reader in 16-bit mode hands points out in steps of 2^shift of them, and
-  // the projection keeps whole units a metre (3, shifted).
-  const unsigned step = listing.cellSixteen ? 1u << listing.cellShift : 1u;
-  EXPECT_NEAR(chart->MetersInMapUnit(), step / 3.6, 1e-9);
-  const double projected = double(3u >> (listing.cellSixteen ? listing.cellShift : 0));
-  const double turn = RgNdxTurnlengthFromChart(*chart);
-  EXPECT_NEAR(turn, listing.turnLength / 3.6 * projected, 1.0) << "the writer's 30 m in the projection's units";
+  EXPECT_NEAR(chart->MetersInMapUnit(), 1 / 3.6, 1e-12);
+  EXPECT_EQ(listing.turnLength, 108u) << "30 m of 1/3.6 m";
+  EXPECT_NEAR(double(RgNdxTurnlengthFromChart(*chart)), listing.turnLength, 1.0) << "at the map's latitude";
   // Map units to radians inside the map's frame, and back to the same point.
   VX_VARIANT v;
   double frame[4];
@@ -157,6 +164,36 @@ TEST_P(ChartMaps, ProjectionTurnLengthAndMetresPerUnit) {
   EXPECT_NEAR((b + d) / 2, (frame[1] + frame[3]) / 2, 0.01);
 }
 
+// The chart hands out points in the route index's unit: every edge's
+// polyline is as long as the writer's stored edge length, and its ends lie
+// as far apart on the ground as their distance in units / 3.6.
+TEST_P(ChartMaps, PointsAreInTheRouteIndexsUnit) {
+  auto chart = Chart();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_EQ(listing.edges.size(), listing.n - 1);
+  size_t checkedOnGround = 0;
+  for (const auto& e : listing.edges) {
+    jCcPnts pts(*chart, e.number);
+    ASSERT_GE(pts.count(), 2u) << "edge " << e.number;
+    double along = 0;
+    for (unsigned i = 1; i < pts.count(); ++i) along += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+    // A cell too wide for 16-bit points rounds them to its step of 2 units.
+    const double slack = listing.cellSixteen ? 1.0 : 1.5 * pts.count();
+    EXPECT_NEAR(along, e.length, slack) << "edge " << e.number;
+    const jXY& a = pts[0];
+    const jXY& b = pts[pts.count() - 1];
+    const double units = std::hypot(b.x - a.x, b.y - a.y);
+    if (units < 360) continue;  // below 100 m the rounding to whole units shows
+    jFL ga, gb;
+    ASSERT_TRUE(chart->map2geo(a.x, a.y, &ga));
+    ASSERT_TRUE(chart->map2geo(b.x, b.y, &gb));
+    EXPECT_NEAR(GroundMetres(ga, gb) * 3.6 / units, 1.0, 0.005) << "edge " << e.number;
+    ++checkedOnGround;
+  }
+  EXPECT_GT(checkedOnGround, 0u);
+  EXPECT_EQ(listing.cellSixteen, std::string(GetParam().name) != "wide_roads") << "only the wide map has 32-bit points";
+}
+
 TEST_P(ChartMaps, FlagsPathFilesAndStreetNames) {
   auto chart = Chart();
   ASSERT_NE(chart, nullptr);
@@ -173,11 +210,13 @@ TEST_P(ChartMaps, FlagsPathFilesAndStreetNames) {
   EXPECT_EQ(chart->GetFile(4000, false), nullptr);
   // The writer stores no street index: no edge has a name.
   for (unsigned edge = 0; edge < listing.n; edge += 97) EXPECT_TRUE(chart->StreetName(edge).empty());
-  if (auto yard = Chart(85)) {
-    EXPECT_TRUE(yard->GraphLevel());
-    EXPECT_GT(yard->getEdgeNum(), 1u);
-    EXPECT_TRUE(yard->StreetName(1).empty());
-  }
+  // A map without parking aisles or driveways has no yard cell: its yard chart has no edges.
+  auto yard = Chart(85);
+  ASSERT_NE(yard, nullptr);
+  EXPECT_TRUE(yard->GraphLevel());
+  const bool hasYards = std::filesystem::exists(vxtest::RoadMapBase(GetParam()) + "/85.bin");
+  EXPECT_EQ(yard->getEdgeNum() > 1, hasYards);
+  EXPECT_TRUE(yard->StreetName(1).empty());
 }
 
 TEST_P(ChartMaps, ASwitchedOffMapGivesNoContext) {
@@ -217,7 +256,8 @@ TEST_P(ChartMaps, TheCellsMemoryIsAccountedWhileHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, ChartMaps,
-                         ::testing::Values(RoadMap{"west_oakland", 121}, RoadMap{"monaco", 122}),
+                         ::testing::Values(RoadMap{"west_oakland", 121}, RoadMap{"monaco", 122},
+                                           RoadMap{"wide_roads", 125}),
                          vxtest::RoadMapName);
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "gui/menus/menu_palette.h"
+
+void VXM_ChangeDayNight() {}
