@@ -90,9 +90,14 @@ VxDrawMap::VxDrawMap(VxView* view, VxResources* resources, VxDraw3DScene* scene)
   ReadNightHLS();
   ReadTunables();
   m_lineSource = m_polylines;
+  if (scene) {
+    m_ownSceneLink = new VxDraw3DSceneLink(scene);
+    SetSceneLink(m_ownSceneLink);
+  }
 }
 
 VxDrawMap::~VxDrawMap() {
+  delete m_ownSceneLink;
   delete m_wideLine;
   delete m_polylines;
 }

@@ -166,6 +166,7 @@ class VxDrawMap : public VxDraw {
   int m_suppressState = 0;  // F of the last frame that computed it
   cWideLine* m_wideLine;
   VxMapSceneLink* m_sceneLink = nullptr;
+  VxDraw3DSceneLink* m_ownSceneLink = nullptr;  // over the scene given at construction
   VxMapTextsLink* m_texts = nullptr;
   VxFramePolylineSource* m_polylines;
   const vxchar* m_suppressed[2] = {nullptr, nullptr};

@@ -29,3 +29,19 @@ class VxMapTextsLink {
   virtual void DrawLineText(VX_VIEW_OBJ_SET& set) = 0;
   virtual void Draw(VX_VIEW_OBJ_SET& set) = 0;
 };
+
+class VxDraw3DScene;
+
+// The view's 3-D scene behind the map layer's link.
+class VxDraw3DSceneLink : public VxMapSceneLink {
+ public:
+  explicit VxDraw3DSceneLink(VxDraw3DScene* scene) : m_scene(scene) {}
+  void AddRoadAcc(VxProjection* projection, const tagPOINT* points, unsigned count, const int* levels, int divisor,
+                  unsigned long colour, double zOffset, int priority, unsigned halfWidth, bool shadow,
+                  int type) override;
+  void AddHouse(VX_VIEW_OBJ_SET* set, const VX_3D_SIMPLE_POLYGON_DRAW_PARAMS* params, unsigned extra,
+                const vxchar* pictureName, int pictureArg) override;
+
+ private:
+  VxDraw3DScene* m_scene;
+};

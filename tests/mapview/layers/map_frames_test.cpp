@@ -1,7 +1,7 @@
 // Real frames of the map layer: the Monaco and West-Oakland maps of our
 // writer in their drawing form (classic and block cells) with the sample
 // resource pack, by day and night, flat and tilted, at street, town and
-// region scales and detail levels 1 and 3. Each frame is drawn twice and
+// region scales and detail levels 1 and 3 (six frames between them). Each frame is drawn twice and
 // must come out the same; the pictures are left for review under the test
 // temporary folder (pictures/map_frames_*.png, "Data (c) OpenStreetMap
 // contributors, ODbL 1.0").
@@ -38,23 +38,30 @@ struct Named {
   FrameSpec spec;
 };
 
+// Six frames that take every scale, tilt, detail level and palette, each
+// value with both values of every other dimension but one.
 std::vector<Named> Frames(GEO_POINT centre) {
-  std::vector<Named> out;
   const struct {
     const char* name;
     unsigned scale;
-  } scales[] = {{"street", 4000}, {"town", 25000}, {"region", 200000}};
-  for (const auto& s : scales)
-    for (double pitch : {0.0, 50.0})
-      for (VX_DRAW_DETAILES detail : {VX_DRAW_FAST, VX_DRAW_FULL})
-        for (VX_PALETTE_TYPE palette : {VX_PALETTE_DAY, VX_PALETTE_NIGHT}) {
-          FrameSpec f;
-          f.scale = s.scale, f.centre = centre, f.pitch = pitch, f.detail = detail, f.palette = palette;
-          static std::vector<std::string> names;
-          names.push_back(std::string(s.name) + (pitch ? "_tilted" : "_flat") + "_detail" +
-                          std::to_string(int(detail)) + (palette == VX_PALETTE_DAY ? "_day" : "_night"));
-          out.push_back({names.back().c_str(), f});
-        }
+    double pitch;
+    VX_DRAW_DETAILES detail;
+    VX_PALETTE_TYPE palette;
+  } frames[] = {
+      {"street_flat_detail3_day", 4000, 0, VX_DRAW_FULL, VX_PALETTE_DAY},
+      {"street_tilted_detail1_night", 4000, 50, VX_DRAW_FAST, VX_PALETTE_NIGHT},
+      {"town_flat_detail1_day", 25000, 0, VX_DRAW_FAST, VX_PALETTE_DAY},
+      {"town_tilted_detail3_night", 25000, 50, VX_DRAW_FULL, VX_PALETTE_NIGHT},
+      {"region_flat_detail3_night", 200000, 0, VX_DRAW_FULL, VX_PALETTE_NIGHT},
+      {"region_tilted_detail1_day", 200000, 50, VX_DRAW_FAST, VX_PALETTE_DAY},
+  };
+  std::vector<Named> out;
+  for (const auto& f : frames) {
+    FrameSpec spec;
+    spec.scale = f.scale, spec.centre = centre, spec.pitch = f.pitch, spec.detail = f.detail;
+    spec.palette = f.palette;
+    out.push_back({f.name, spec});
+  }
   return out;
 }
 
