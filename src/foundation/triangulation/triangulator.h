@@ -94,7 +94,8 @@ class lattice_t {
   lattice_t& operator=(const lattice_t&) = delete;
 
   void reset(vxlong x1, vxlong y1, vxlong x2, vxlong y2);
-  T getAt(vxlong x, vxlong y) const { return cells_[index(x, y)]; }
+  // Without its cells (their allocation failed) the grid knows no start.
+  T getAt(vxlong x, vxlong y) const { return cells_ ? cells_[index(x, y)] : T(); }
   void setAt(vxlong x, vxlong y, T value);
   bool expand();
   vxulong cells_per_side() const { return side_; }

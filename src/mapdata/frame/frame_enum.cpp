@@ -17,6 +17,7 @@ constexpr uint32_t kRoadLinesCell = 1u << 4;  // catalog flag: drawn from the ro
 constexpr VX_MAP_PROPERTY kRoutingPriority = 23;
 constexpr vxlong kSoftwareHeightReach = 100;  // pixels below the frame a raised object may reach
 constexpr int kBands = 8;
+constexpr unsigned kFieldMin = 3, kFieldMax = 15;  // points of a view-field polygon
 
 }  // namespace
 
@@ -112,19 +113,11 @@ int VxFrameEnum::OpenNextEntry(int* marker) {
   *marker = 0;
   if (++m_entryIndex >= int(m_cellsSet.getCount())) return -1;
   m_cellsSet.getByIndex(unsigned(m_entryIndex), &m_entry);
+  m_cellInfo = VX_CELL_CATALOG_INFO{};
   if (m_entry.extra1 != 0 && m_entry.extra1 < m_scale) return 0;
-  VX_CELL_CATALOG_INFO info{};
-  if (!m_catalog->GetCellCatalogInfo(m_entry.map, m_entry.cell, &info)) return 0;
-  if (m_openGl && (info.flags & kRoadLinesCell)) return 0;
-  if (Tilted()) {
-    unsigned n = 0;
-    const tagPOINT* field = m_proj->GetLean()->GetPlaneViewField(0xFFFFFFFF, &n);
-    tagPOINT geo[16];
-    if (!field || n < 3 || n > 15) return 0;
-    for (unsigned i = 0; i < n; ++i) m_proj->ScreenToGeo(&field[i], &geo[i]);
-    geo[n] = geo[0];
-    if (!info.frame.IsIntersected(geo, n + 1)) return 0;
-  }
+  if (!m_catalog->GetCellCatalogInfo(m_entry.map, m_entry.cell, &m_cellInfo)) return 0;
+  if (m_openGl && (m_cellInfo.flags & kRoadLinesCell)) return 0;
+  if (Tilted() && !ViewFieldMeetsCell()) return 0;
   m_cell = m_catalog->GetDataCell(&m_geoFrame, m_entry.map, m_entry.cell);
   if (!m_cell) return 0;
   m_cell->GetCellMetricInfo(&m_info);
@@ -159,6 +152,23 @@ int VxFrameEnum::OpenNextEntry(int* marker) {
     }
   }
   return 1;
+}
+
+bool VxFrameEnum::ViewFieldMeetsCell() {
+  unsigned n = 0;
+  const tagPOINT* field = m_proj->GetLean()->GetPlaneViewField(0xFFFFFFFF, &n);
+  if (!field || n < kFieldMin || n > kFieldMax) return false;
+  tagPOINT geo[kFieldMax];
+  for (unsigned i = 0; i < n; ++i) m_proj->ScreenToGeo(&field[i], &geo[i]);
+  return IsIntersect(geo, n, &m_cellInfo.frame);
+}
+
+int VxFrameEnum::IsIntersect(const tagPOINT* pts, unsigned n, const cFrame* frame) {
+  if (n < kFieldMin || n > kFieldMax) return 0;
+  tagPOINT ring[kFieldMax + 1];
+  std::copy(pts, pts + n, ring);
+  ring[n] = pts[0];
+  return frame->IsIntersected(ring, n + 1) != 0;
 }
 
 int VxFrameEnum::GetNextObject(CFrameObject* obj, int* newCell) {
@@ -322,4 +332,53 @@ int VxFrameEnum::GetCurrObjInfo(uint16_t* code, uint16_t* count, VX_ATTRIBUTE** 
   if (!m_cell->GetAttributes(m_obj, code, count, attrs ? &m_attrs : nullptr)) return 0;
   if (attrs) *attrs = reinterpret_cast<VX_ATTRIBUTE*>(m_attrs.getAll(nullptr));
   return 1;
+}
+
+int VxFrameEnum::GetMainMapInView() {
+  if (!m_catalog) return -1;
+  const tagPOINT centre{m_screen.x1 + (m_screen.x2 - m_screen.x1) / 2, m_screen.y1 + (m_screen.y2 - m_screen.y1) / 2};
+  tagPOINT geo;
+  if (!m_proj->ScreenToGeo(&centre, &geo)) return -1;
+  for (uint32_t i = 0; i < m_mapCount; ++i) {
+    const VX_MAP_RECORD* r = m_catalog->GetRecord(m_maps[i]);
+    if (!r) continue;
+    // A map across the meridian holds the point on either side of it.
+    const cFrame64 f(r->frame);
+    for (int64_t x : {int64_t(geo.x), int64_t(geo.x) + (int64_t(1) << 32)})
+      if (f.x1 < x && x < f.x2 && f.y1 < geo.y && geo.y < f.y2) return int(m_maps[i]);
+  }
+  return -1;
+}
+
+VxMapCtlgInfo VxFrameEnum::GetMapInfo() {
+  if (!m_catalog || m_entryIndex < 0) return VxMapCtlgInfo();
+  return m_catalog->GetMapCtlgInfo(m_entry.map);
+}
+
+int VxFrameEnum::GetCurrCellCatalogInfo(VX_CELL_CATALOG_INFO* info) const {
+  if (m_entryIndex < 0 || m_entryIndex >= int(m_cellsSet.getCount())) return 0;
+  *info = m_cellInfo;
+  return 1;
+}
+
+uint32_t VxFrameEnum::SplitCut3D(const _tag_POINT3* a, const _tag_POINT3* b, _tag_POINT3** out) {
+  return m_clipper.SplitCut3D(m_lowest, m_highest, a, b, out);
+}
+
+void VxFrameEnum::AddDblMetricPoint(const DBL_POINT* p, DBL_POINT* copy, int newLine, unsigned minPoints) {
+  if (newLine && !m_dblCounts.empty() && m_dblCounts.back() < minPoints) {
+    m_dblPoints.resize(m_dblPoints.size() - m_dblCounts.back());
+    m_dblCounts.back() = 0;
+  } else if (newLine || m_dblCounts.empty()) {
+    m_dblCounts.push_back(0);
+  }
+  m_dblPoints.push_back(*p);
+  ++m_dblCounts.back();
+  if (copy) *copy = *p;
+}
+
+uint32_t VxFrameEnum::GetDblMetricLines(const vxulong** counts, const DBL_POINT** points) const {
+  if (counts) *counts = m_dblCounts.data();
+  if (points) *points = m_dblPoints.data();
+  return uint32_t(m_dblCounts.size());
 }

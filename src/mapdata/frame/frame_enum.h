@@ -9,11 +9,11 @@
 
 #include "foundation/containers/record_array.h"
 #include "mapdata/catalog/cells_set.h"
+#include "mapdata/catalog/map_catalog.h"
 #include "mapdata/clipping/cell_clipper.h"
 #include "mapdata/frame/frame_geometry.h"
 #include "mapdata/frame/frame_object.h"
 
-class VxMapCatalog;
 struct VX_CELL_METRIC_INFO;
 
 // The map layer's filter thresholds, in pixels.
@@ -63,12 +63,34 @@ class VxFrameEnum : public VxFrameGeometry {
     *maps = m_maps;
     return m_mapCount;
   }
+  // The first of the frame's maps whose geo frame strictly holds the geo
+  // point under the screen frame's centre; -1 when none or without catalog.
+  int GetMainMapInView();
+  // The current entry's map (an empty view before the first entry) and the
+  // catalog's information on its cell (0 before the first entry).
+  VxMapCtlgInfo GetMapInfo();
+  int GetCurrCellCatalogInfo(VX_CELL_CATALOG_INFO* info) const;
   void GetCurrObjBelong(uint32_t* map, uint32_t* cell, int* lastMap) const;
   int GetCurrObjInfo(uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs);
 
   // Object filter by its frame (cell units) against the units frame and the
   // least size; in a tilted view by the view field, the distance and area.
   int IsObjInFrameDraw(const tagSIZE* size, int distance, int nearDistance, int* near);
+  // Whether the polygon of 3 to 15 points (closed here) meets the frame.
+  static int IsIntersect(const tagPOINT* pts, unsigned n, const cFrame* frame);
+  // The segment a-b split at the height levels met in the frame so far; the
+  // points stay valid until the next clip.
+  uint32_t SplitCut3D(const _tag_POINT3* a, const _tag_POINT3* b, _tag_POINT3** out);
+
+  // Double polylines built point by point: p is appended (and copied to
+  // copy); newLine starts a line, or restarts the last one when it has fewer
+  // than minPoints points.
+  void AddDblMetricPoint(const DBL_POINT* p, DBL_POINT* copy, int newLine, unsigned minPoints);
+  uint32_t GetDblMetricLines(const vxulong** counts, const DBL_POINT** points) const;
+  void ResetDblMetric() {
+    m_dblCounts.clear();
+    m_dblPoints.clear();
+  }
 
   // The cell-set entry statistics the map layer once gathered; kept silent.
   class cStatistics {
@@ -81,6 +103,7 @@ class VxFrameEnum : public VxFrameGeometry {
 
  private:
   int OpenNextEntry(int* marker);
+  bool ViewFieldMeetsCell();
   bool ObjectFromCell(uint32_t obj);
   void CalcFilterParams();
   tagSIZE GetUnitsRange(unsigned pixels) const;
@@ -108,6 +131,7 @@ class VxFrameEnum : public VxFrameGeometry {
   const cFrame* m_objFrame = &g_vxEmptyObjectFrame;
 
   VX_CELLS_SET_ENTRY m_entry{};
+  VX_CELL_CATALOG_INFO m_cellInfo{};
   int m_entryIndex = -1;
   VxDataCell* m_cell = nullptr;
   cFrame m_unitsFrame;
@@ -126,4 +150,6 @@ class VxFrameEnum : public VxFrameGeometry {
   uint32_t m_mapCount = 0;
   uint32_t m_maps[kVxFrameMaxMaps] = {};
   cStatistics m_stats;
+  vx_vector<vxulong> m_dblCounts;
+  vx_vector<DBL_POINT> m_dblPoints;
 };

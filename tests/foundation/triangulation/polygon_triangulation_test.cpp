@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <vector>
 
+#include "foundation/memory/alloc_fault.h"
 #include "support/mesh_checks.h"
 
 namespace {
@@ -332,6 +334,21 @@ TEST(PolygonFailures, ExhaustedPoolsMakeTheFrontEndReturnFalse) {
   ASSERT_TRUE(pt.Init(tagPOINT{-1, -1}, tagPOINT{11, 11}));
   feed(pt, kSquareCcw, {kHole});
   EXPECT_EQ(drain(pt).size(), 8u);
+}
+
+// A triangulator made while memory failed has no start grid: it still
+// triangulates, walking from its first triangle instead (its first
+// allocation is the grid's; it once read through the missing grid).
+TEST(PolygonFailures, ATriangulatorWithoutItsGridStillTriangulates) {
+  std::optional<cPoliPoligTriang> pt;
+  vx_fail_allocation_after(1);
+  pt.emplace();
+  const bool failed = vx_allocation_failure_injected();
+  vx_fail_allocation_after(0);
+  EXPECT_TRUE(failed);
+  ASSERT_TRUE(pt->Init(tagPOINT{-1, -1}, tagPOINT{11, 11}));
+  feed(*pt, kSquareCcw, {kHole});
+  EXPECT_EQ(drain(*pt).size(), 8u);
 }
 
 }  // namespace

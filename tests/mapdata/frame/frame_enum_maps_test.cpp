@@ -173,6 +173,48 @@ TEST_P(FrameEnumMaps, TiltedFramesDeliverEachObjectOnce) {
   std::printf("flat %zu, tilted %zu objects\n", flat.objects.size(), tilted.objects.size());
 }
 
+// While objects come, the current map and cell are those of the entry they
+// came from; the main map is the one under the frame's centre.
+TEST_P(FrameEnumMaps, TheCurrentMapAndCellAreTheObjectsOwn) {
+  Open(GetParam());
+  VxFrameEnum e(&proj);
+  e.SetMapCatalog(catalog);
+  const cFrame frame(500, 500, 1300, 1300);
+  ASSERT_GT(e.InitByFrame(0, &frame, &frame, 0xFFFFFFFF, 0), 0);
+  EXPECT_EQ(e.GetMainMapInView(), 0);
+  CFrameObject obj;
+  int newCell = 0;
+  size_t cells = 0, objects = 0;
+  while (e.GetNextObject(&obj, &newCell)) {
+    uint32_t map = 0, cell = 0;
+    int last = 0;
+    e.GetCurrObjBelong(&map, &cell, &last);
+    EXPECT_EQ(e.GetMapInfo().UniqueId(), 7u);
+    VX_CELL_CATALOG_INFO mine{}, theirs{};
+    ASSERT_EQ(e.GetCurrCellCatalogInfo(&mine), 1);
+    ASSERT_EQ(catalog->GetCellCatalogInfo(map, cell, &theirs), 1);
+    EXPECT_EQ(mine.offset, theirs.offset);
+    EXPECT_EQ(mine.length, theirs.length);
+    EXPECT_STREQ(mine.name, theirs.name);
+    cells += newCell;
+    ++objects;
+  }
+  EXPECT_GT(cells, 0u);
+  EXPECT_GT(objects, cells);
+  e.ResetEnum();
+  // A frame over the map's west edge takes the map, but its centre lies
+  // west of it.
+  const vxlong quarter = (geo.x2 - geo.x1) / 4;
+  tagPOINT west{geo.x1 - quarter, geo.y1 + (geo.y2 - geo.y1) / 2}, at;
+  ASSERT_EQ(proj.GeoToPlane(&west, &at), 1);
+  const cFrame corner(at.x - 800, at.y - 800, at.x + 800, at.y + 800);
+  ASSERT_GT(e.InitByFrame(0, &corner, &corner, 0xFFFFFFFF, 0), 0);
+  uint32_t* maps = nullptr;
+  ASSERT_EQ(e.GetMapsInDrawFrame(&maps), 1u);
+  EXPECT_EQ(e.GetMainMapInView(), -1);
+  e.ResetEnum();
+}
+
 INSTANTIATE_TEST_SUITE_P(Maps, FrameEnumMaps, ::testing::Values("classic", "block"));
 
 }  // namespace
