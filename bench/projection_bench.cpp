@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "foundation/geometry/mercator_projection.h"
 
 using namespace MercatorWGS84;
@@ -58,6 +59,22 @@ void Mercator_MapToGeo_Table(benchmark::State& state) {
 }
 BENCHMARK(Mercator_MapToGeo_Table);
 
+// The exact inverse, chosen for centres beyond the table; PROJ's inverse is
+// exact too.
+void Mercator_MapToGeo_Exact(benchmark::State& state) {
+  CMrcProjection p = centimetreProjection();
+  std::vector<Geo::GeoPoint> g = geoPoints(), back(kPoints);
+  std::vector<Map::Point> m(kPoints);
+  CMrcProjection::Geo2MapF(&p, g.data(), m.data(), kPoints);
+  for (auto _ : state) {
+    vxbench::TimeRun("Mercator inverse, exact", true,
+                     [&] { CMrcProjection::Map2GeoF(&p, m.data(), back.data(), kPoints); });
+    benchmark::DoNotOptimize(back.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(Mercator_MapToGeo_Exact);
+
 class ProjPeer {
  public:
   ProjPeer() : ctx_(proj_context_create()), pj_(proj_create(ctx_, "+proj=merc +datum=WGS84")) {}
@@ -98,7 +115,8 @@ void Proj_MapToGeo(benchmark::State& state) {
   proj_trans_array(pj.get(), PJ_FWD, kPoints, in.data());
   for (auto _ : state) {
     work = in;
-    proj_trans_array(pj.get(), PJ_INV, kPoints, work.data());
+    vxbench::TimeRun("Mercator inverse, exact", false,
+                     [&] { proj_trans_array(pj.get(), PJ_INV, kPoints, work.data()); });
     benchmark::DoNotOptimize(work.data());
   }
   state.SetItemsProcessed(state.iterations() * kPoints);

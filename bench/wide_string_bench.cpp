@@ -1,5 +1,7 @@
 // VXString::Replace on long texts against the plain standard-library loop
-// (find + append into a new string) doing the same replacements.
+// (find + append into a new string) doing the same replacements; and
+// VXString::CompareNoCase of two equal long texts against a loop folding
+// ASCII letters and comparing unit by unit.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -48,8 +50,34 @@ void BM_VXStringReplace(benchmark::State& state) {
   }
 }
 
+// The peer folds ASCII letters only; ours folds Latin-1, Cyrillic and a few
+// more, but both see only equal units here.
+int AsciiFoldCompare(const char16_t* a, const char16_t* b) {
+  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+  for (;; ++a, ++b) {
+    const char16_t x = fold(*a), y = fold(*b);
+    if (x != y) return x < y ? -1 : 1;
+    if (!x) return 0;
+  }
+}
+
+void BM_PeerCompareNoCase(benchmark::State& state) {
+  const std::u16string a = Subject(state.range(0)), b = a;
+  for (auto _ : state) benchmark::DoNotOptimize(AsciiFoldCompare(a.c_str(), b.c_str()));
+  state.SetLabel("ASCII-fold loop");
+}
+
+void BM_VXStringCompareNoCase(benchmark::State& state) {
+  const VXString a(Subject(state.range(0)).c_str());
+  const std::u16string b = Subject(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(a.CompareNoCase(b.c_str()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_PeerCompareNoCase)->Arg(64 << 10);
+BENCHMARK(BM_VXStringCompareNoCase)->Arg(64 << 10);
+VX_PEER_RATIO(BM_VXStringCompareNoCase, BM_PeerCompareNoCase);
 BENCHMARK(BM_PeerReplace)->Arg(64 << 10)->Arg(256 << 10);
 BENCHMARK(BM_VXStringReplace)->Arg(64 << 10)->Arg(256 << 10);
 VX_PEER_RATIO(BM_VXStringReplace, BM_PeerReplace);

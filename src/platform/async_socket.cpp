@@ -475,3 +475,13 @@ int VXInternetConnect(int) { return 1; }
 void VXInternetGetAvailableConnections(vx_vector<VXString>&) {}
 void VXInternetSetConnectionName(const vxchar*) {}
 const vxchar* VXInternetGetConnectionName() { return nullptr; }
+
+namespace {
+VXInternetConnection* g_internetConnect = nullptr;
+}  // namespace
+
+VXInternetConnection* GetDefaultInternetConnect() { return nullptr; }
+void IAbstractSocket::SetInternetConnect(VXInternetConnection* connection) {
+  g_internetConnect = connection;
+}
+VXInternetConnection* IAbstractSocket::GetInternetConnect() { return g_internetConnect; }

@@ -43,10 +43,17 @@
 #include "foundation/text/wide_string.h"
 
 struct tagSystemMsg;
+// The device's internet connection; the host opens it, so this platform
+// gives none.
+class VXInternetConnection;
+VXInternetConnection* GetDefaultInternetConnect();
 
 class IAbstractSocket {
  public:
   virtual ~IAbstractSocket() = default;
+  // The connection every socket uses; the controller hands it over at start.
+  static void SetInternetConnect(VXInternetConnection* connection);
+  static VXInternetConnection* GetInternetConnect();
   virtual int ConnectInternet() = 0;
   virtual int Connect(const vxchar* host, unsigned port) = 0;
   virtual int Close() = 0;

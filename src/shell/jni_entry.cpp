@@ -11,6 +11,7 @@
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/diagnostics/trace.h"
+#include "controller/android_command.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
@@ -28,6 +29,9 @@
 #define VX_JNI(ret, name) extern "C" JNIEXPORT ret JNICALL Java_trevalo_zolvek_nav_Trevalo_##name
 
 namespace {
+// The program's one controller is in place before the host's first call
+// and stays registered to process exit.
+[[maybe_unused]] const bool g_controllerRegistered = (VxSetCommandProcessor(VxMainController()), true);
 std::atomic<bool> g_initialised{false};
 intptr_t g_appProc = 0;
 char g_systemLanguage[256];

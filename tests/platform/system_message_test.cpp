@@ -274,8 +274,15 @@ TEST(KeyMaps, HostKeysToViewActionsAndDialogKeys) {
 }
 
 // Records what the handlers ask of the view, the controller and a dialog.
-struct Targets : IVxNaviViewInput, CVxCommand, IVxWorkSpaceServices, IVxTrackStore,
-                 IAbstractVXDialog {
+// The work space names its track store apart from the controller's own
+// track recorder, whose type differs.
+struct WorkSpaceSide : IVxWorkSpaceServices {
+  IVxTrackStore* store = nullptr;
+  IVxTrackStore* GetTrackProc() override { return store; }
+};
+
+struct Targets : IVxNaviViewInput, CVxCommand, WorkSpaceSide, IVxTrackStore, IAbstractVXDialog {
+  Targets() { store = this; }
   std::vector<std::string> calls;
   int hotKey = -1;
   void KeyDown(int action, unsigned key) override { Log("view.KeyDown", action, key); }
@@ -303,7 +310,6 @@ struct Targets : IVxNaviViewInput, CVxCommand, IVxWorkSpaceServices, IVxTrackSto
   int ExecuteHotKey(unsigned key) override { return static_cast<int>(key) == hotKey; }
   void SetScreenMessage(const vxchar*) override { calls.push_back("SetScreenMessage"); }
   void SaveSettings(bool all) override { Log("SaveSettings", all, 0); }
-  IVxTrackStore* GetTrackProc() override { return this; }
   bool AddCoords(double lat, double lon, float state, int alt, int flag) override {
     Log("AddCoords", static_cast<int>(lat * 10 + lon), static_cast<unsigned>(state + alt + flag));
     return true;

@@ -22,12 +22,19 @@
 #include "shell/startup/startup_parts.h"
 
 namespace {
-struct Fakes : IVxWorkSpaceServices, IVxTrackStore, CVxCommand {
+// The work space names its track store apart from the controller's own
+// track recorder, whose type differs.
+struct WorkSpaceSide : IVxWorkSpaceServices {
+  IVxTrackStore* store = nullptr;
+  IVxTrackStore* GetTrackProc() override { return store; }
+};
+
+struct Fakes : WorkSpaceSide, IVxTrackStore, CVxCommand {
+  Fakes() { store = this; }
   std::vector<double> fixes;     // latitudes, engine thread
   std::vector<int> phoneStates;  // engine thread
   VxLocation location{nullptr};  // the work space's own store, as the real one has
   IVxLocationStore* GetLocation() override { return &location; }
-  IVxTrackStore* GetTrackProc() override { return this; }
   bool AddCoords(double latitude, double, float, int, int) override {
     fixes.push_back(latitude);
     return true;

@@ -147,13 +147,50 @@ double SeriesPsi(vxlong u) {
   return u < 0 ? -psi : psi;
 }
 
-vxlong SeriesPsiInverse(double target) {
+namespace {
+
+// The first whole latitude (units) whose isometric latitude reaches `target`
+// units, by the conformal latitude and its series in e^2, good to far below
+// a unit; false for targets beyond the poles or not numbers.
+bool estimateLatitude(double target, int64_t* u) {
+  const double psi = target / kUnitsPerRad;
+  if (!(std::fabs(psi) < 20.0)) return false;
+  const double chi = 2 * std::atan(std::exp(psi)) - kPi / 2;
+  const double e4 = kE2 * kE2, e6 = e4 * kE2, e8 = e6 * kE2;
+  const double phi = chi + (kE2 / 2 + 5 * e4 / 24 + e6 / 12 + 13 * e8 / 360) * std::sin(2 * chi) +
+                     (7 * e4 / 48 + 29 * e6 / 240 + 811 * e8 / 11520) * std::sin(4 * chi) +
+                     (7 * e6 / 120 + 81 * e8 / 1120) * std::sin(6 * chi) + (4279 * e8 / 161280) * std::sin(8 * chi);
+  *u = int64_t(std::ceil(phi * kUnitsPerRad));
+  return true;
+}
+
+// The bisection over the whole latitude range. Where [a, b] is known to hold
+// the first latitude whose isometric latitude reaches the target, steps whose
+// middle lies outside it are decided without asking the series: the walk, and
+// so its answer, is the full bisection's.
+vxlong bisectPsi(double target, int64_t a, int64_t b) {
   int64_t lo = -kQuarter, hi = kQuarter, mid = 0;
   while (hi - lo > 1) {
     mid = (lo + hi) / 2;
-    if (SeriesPsi(vxlong(mid)) < target) lo = mid + 1; else hi = mid;
+    const bool below = mid < a ? true : mid >= b ? false : SeriesPsi(vxlong(mid)) < target;
+    if (below) lo = mid + 1; else hi = mid;
   }
   return vxlong(mid);
+}
+
+}  // namespace
+
+// The estimate is nearly always the answer itself (two terms of the series
+// show it); else the answer lies within a unit of it, or the whole range is
+// bisected.
+vxlong SeriesPsiInverse(double target) {
+  int64_t u = 0;
+  if (!estimateLatitude(target, &u) || u - 2 <= -kQuarter || u + 1 >= kQuarter)
+    return bisectPsi(target, INT64_MIN, INT64_MAX);
+  if (SeriesPsi(vxlong(u - 1)) < target && SeriesPsi(vxlong(u)) >= target) return bisectPsi(target, u, u);
+  if (SeriesPsi(vxlong(u - 2)) < target && SeriesPsi(vxlong(u + 1)) >= target)
+    return bisectPsi(target, u - 1, u + 1);
+  return bisectPsi(target, INT64_MIN, INT64_MAX);
 }
 
 // ---- CMrcProjection ----

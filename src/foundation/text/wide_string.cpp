@@ -117,9 +117,14 @@ int VXString::ReverseFind(const vxchar* text, int start) const {
   return p == npos ? -1 : static_cast<int>(p);
 }
 
+// Equal units fold alike, so only units that differ are folded.
 int VXString::CompareNoCase(const vxchar* text) const {
   const vxchar* a = c_str();
   for (;; ++a, ++text) {
+    if (*a == *text) {
+      if (!*a) return 0;
+      continue;
+    }
     vxchar x = VXCharLower(*a);
     vxchar y = VXCharLower(*text);
     if (x != y) return x < y ? -1 : 1;
@@ -132,11 +137,12 @@ int VXString::CompareNoCase(const vxchar* a, const vxchar* b) {
   if (!b) b = u"";
   size_t i = 0;
   for (; a[i] && b[i]; ++i) {
+    if (a[i] == b[i]) continue;
     vxchar x = VXCharLower(a[i]);
     vxchar y = VXCharLower(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
-  return static_cast<int>(UnitLength(a)) - static_cast<int>(UnitLength(b));
+  return static_cast<int>(i + UnitLength(a + i)) - static_cast<int>(i + UnitLength(b + i));
 }
 
 VXString VXString::Left(int n) const {

@@ -308,8 +308,12 @@ bool VxDraw3DScene::addRoofs(const VxProjection* projection, const VX_SIMPLE_POL
     double depthSum = 0;
     bool ok = true;
     for (int i = 0; i < size && ok; ++i) {
+      ok = lean->PlaneToScreen(&ring[i], heightPixels, &out[i], static_cast<double*>(nullptr)) != 0;
+      // The house is placed by its footprint: a roof's depth would bring a
+      // tall house forward past the lower ones in front of it.
+      tagPOINT ground;
       double d = 0;
-      ok = lean->PlaneToScreen(&ring[i], heightPixels, &out[i], &d) != 0;
+      if (ok && c == 0) lean->PlaneToScreen(&ring[i], &ground, &d);
       depthSum += d;
     }
     if (!ok) {

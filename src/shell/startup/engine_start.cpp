@@ -13,6 +13,7 @@
 #include "foundation/storage/wide_file.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/workspace/work_space.h"
+#include "controller/android_command.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
@@ -153,6 +154,7 @@ int MakeDevices(int width, int height, const Folders& f, CVxCommand& controller)
     return FailAndShutDown(line.c_str());
   }
   VxSetWorkSpaceServices(g_pWorkSpace);
+  VxMainController()->SetWorkSpace(g_pWorkSpace);
   g_pWorkSpace->AddListener(&g_screenListener);
   g_pMapDevRecord = new VxDevRecord();
   g_pCommonDevRecord = new VxDevRecord();
@@ -181,6 +183,7 @@ void ApplyFactors(double f1, double f2, double f3) {
 int MakeView(const Folders& f, const double factors[3], CVxCommand& controller) {
   VxStartupParts& parts = VxGetStartupParts();
   g_pVxDoc = parts.MakeDocument();
+  VxMainController()->SetDocument(g_pVxDoc);
   vxchar documents[VX_PATH_UNITS];
   AddDocumentsFolder(documents, u"/");
   const VXString maps = OpenSettings().ReadString(u"subset_mapsdir", f.maps);
@@ -189,6 +192,7 @@ int MakeView(const Folders& f, const double factors[3], CVxCommand& controller) 
     return FailAndShutDown("Cannot initialize maps document");
   controller.SetAtlasChanged(changed != 0);
   g_pNaviView = parts.MakeNaviView(g_pWorkSpace);
+  VxMainController()->SetNaviView(g_pNaviView);
   g_pNaviView->SetDocument(g_pVxDoc);
   ApplyFactors(factors[0], factors[1], factors[2]);
   g_pNaviView->SetCommonOutputDevice(g_pCommonDevRecord);
@@ -300,6 +304,10 @@ int StartUp(int width, int height, const double factors[3]) {
 }
 
 void DeleteViewAndDocuments() {
+  CMainCommand& controller = *VxMainController();
+  controller.SetNaviView(nullptr);
+  controller.SetDocument(nullptr);
+  controller.SetWorkSpace(nullptr);
   VxSetNaviViewInput(nullptr);
   DeleteAndClear(g_pNaviView);
   DeleteAndClear(g_pVxDoc);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <vector>
 
 using namespace MercatorWGS84;
 
@@ -82,6 +84,35 @@ TEST(LatitudeInverse, PastTheTableEnd) {
 TEST(LatitudeInverse, SeriesBisectionWithinOneUnit) {
   for (vxlong u : {0, 5, -5, deg(30), deg(-60), deg(85.5), deg(88), deg(-89.9)})
     EXPECT_NEAR(SeriesPsiInverse(SeriesPsi(u)), u, 1) << u;
+}
+
+// The plain bisection over the whole range, asking the series at every step:
+// the answer the inverse must give, however it gets there.
+vxlong referenceInverse(double target) {
+  int64_t lo = -(int64_t(1) << 30), hi = int64_t(1) << 30, mid = 0;
+  while (hi - lo > 1) {
+    mid = (lo + hi) / 2;
+    if (SeriesPsi(vxlong(mid)) < target) lo = mid + 1; else hi = mid;
+  }
+  return vxlong(mid);
+}
+
+TEST(LatitudeInverse, SeriesInverseIsThePlainBisectionsAnswer) {
+  std::vector<double> targets = {0.0, 1e-300, -1e-300, 0.5, -0.5, 1.0, 2146658039.0, 4e9, -4e9, 1e30, -1e30,
+                                 INFINITY, -INFINITY};
+  std::mt19937_64 gen(46);
+  std::uniform_int_distribution<int64_t> lat(-(int64_t(1) << 30) + 1, (int64_t(1) << 30) - 1);
+  std::uniform_real_distribution<double> offset(-1.5, 1.5);
+  for (int i = 0; i < 3000; ++i) {
+    const vxlong u = vxlong(lat(gen));
+    targets.push_back(SeriesPsi(u));
+    targets.push_back(SeriesPsi(u) + offset(gen));
+    targets.push_back(std::nextafter(SeriesPsi(u), -INFINITY));
+  }
+  for (vxlong u : {vxlong((1 << 30) - 1), vxlong((1 << 30) - 2), vxlong(0x3FF73CC5), vxlong(0x3FF73CC4), vxlong(0x53D52),
+                   vxlong(0x53D51), vxlong(1), vxlong(-1)})
+    for (double d : {-1.0, -0.25, 0.0, 0.25, 1.0}) targets.push_back(SeriesPsi(u) + d);
+  for (double t : targets) ASSERT_EQ(SeriesPsiInverse(t), referenceInverse(t)) << t;
 }
 
 // 1:1 at the equator, 100 map units per metre: map units are centimetres.

@@ -63,6 +63,28 @@ TEST(VXStringCompare, NoCase) {
   EXPECT_TRUE(VXString().operator==(static_cast<const vxchar*>(nullptr)));
 }
 
+// Both forms: equal units, units equal once folded, and the first unit that
+// differs after folding; the static form answers a length difference when one
+// text is the other's beginning.
+TEST(VXStringCompare, NoCaseTable) {
+  struct Case {
+    const char16_t *a, *b;
+    int member, both;
+  };
+  const Case cases[] = {
+      {u"Rue Grimaldi", u"Rue Grimaldi", 0, 0},     {u"RUE grimaldi", u"rue GRIMALDI", 0, 0},
+      {u"Àla", u"àLA", 0, 0},              {u"ЁЖ", u"ёж", 0, 0},
+      {u"abc", u"abd", -1, -1},                      {u"Abd", u"aBC", 1, 1},
+      {u"Abc", u"aBcde", -1, -2},                    {u"aBcdef", u"AbC", 1, 3},
+      {u"", u"x", -1, -1},                           {u"[", u"a", -1, -1},
+      {u"A", u"[", 1, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VXString(c.a).CompareNoCase(c.b), c.member) << std::string(c.a, c.a + 1);
+    EXPECT_EQ(VXString::CompareNoCase(c.a, c.b), c.both) << std::string(c.a, c.a + 1);
+  }
+}
+
 TEST(VXStringSubstrings, LeftMidRight) {
   VXString abc(u"abc");
   EXPECT_EQ(abc.Left(5), u"abc");

@@ -1,17 +1,25 @@
 #include "mapview/draw/monaco_lines.h"
 
+#include <functional>
+
 #include "mapdata/cells/classic_cell.h"
 #include "mapdata/map_file/cells_collection.h"
+#include "resources/object_attribute.h"
 
 namespace vxtest {
 
-std::vector<MapLine> MapLines(const std::string& path) {
-  std::vector<MapLine> lines;
+namespace {
+
+constexpr uint16_t kBuilding = 150, kHeight = 3, kLevels = 4;
+
+using ObjectVisitor = std::function<void(CDataCell& cell, uint32_t obj, VX_OBJECT_LOCATION kind, uint32_t paths)>;
+
+void ForEachObject(const std::string& path, const ObjectVisitor& visit) {
   VxCellsCollection map;
   int form = -1;
   cFrame frame;
   const std::u16string wide(path.begin(), path.end());
-  if (map.LoadMap(wide.c_str(), &form, &frame) != 1) return lines;
+  if (map.LoadMap(wide.c_str(), &form, &frame) != 1) return;
   for (uint32_t c = 0; c < map.GetCellsNumber(); ++c) {
     const char* name = map.GetCellName(c);
     VX_CELL_RECORD* rec = nullptr;
@@ -24,22 +32,57 @@ std::vector<MapLine> MapLines(const std::string& path) {
       uint32_t paths = 0;
       tagPOINT centre;
       cFrame* box = nullptr;
-      if (cell.GetObjMetricInfo(o, &paths, &centre, &box, nullptr) != VX_LOCATION_LINE) continue;
-      uint16_t code = 0;
-      cell.GetAttributes(o, &code, nullptr, nullptr);
-      for (uint32_t p = 0; p < paths; ++p) {
-        MapLine line{code, {}};
-        uint32_t state = 0, edge, flags, count;
-        cFrame f;
-        tagPOINT* pts = nullptr;
-        if (cell.StartEdgesEnumeration(o, p, &f, &state) != 1) continue;
-        while (cell.GetNextEdge(o, p, &state, &edge, &flags, &f, &count, &pts) == 1)
-          line.units.insert(line.units.end(), pts, pts + count);
-        if (line.units.size() >= 2) lines.push_back(std::move(line));
-      }
+      const VX_OBJECT_LOCATION kind = cell.GetObjMetricInfo(o, &paths, &centre, &box, nullptr);
+      visit(cell, o, kind, paths);
     }
   }
+}
+
+std::vector<tagPOINT> PathPoints(CDataCell& cell, uint32_t o, uint32_t p) {
+  std::vector<tagPOINT> units;
+  uint32_t state = 0, edge, flags, count;
+  cFrame f;
+  tagPOINT* pts = nullptr;
+  if (cell.StartEdgesEnumeration(o, p, &f, &state) != 1) return units;
+  while (cell.GetNextEdge(o, p, &state, &edge, &flags, &f, &count, &pts) == 1) units.insert(units.end(), pts, pts + count);
+  return units;
+}
+
+}  // namespace
+
+std::vector<MapLine> MapLines(const std::string& path) {
+  std::vector<MapLine> lines;
+  ForEachObject(path, [&](CDataCell& cell, uint32_t o, VX_OBJECT_LOCATION kind, uint32_t paths) {
+    if (kind != VX_LOCATION_LINE) return;
+    uint16_t code = 0;
+    cell.GetAttributes(o, &code, nullptr, nullptr);
+    for (uint32_t p = 0; p < paths; ++p) {
+      MapLine line{code, PathPoints(cell, o, p)};
+      if (line.units.size() >= 2) lines.push_back(std::move(line));
+    }
+  });
   return lines;
+}
+
+std::vector<MapHouse> MapHouses(const std::string& path) {
+  std::vector<MapHouse> houses;
+  cMemStruct attrs(sizeof(VX_ATTRIBUTE), 16);
+  ForEachObject(path, [&](CDataCell& cell, uint32_t o, VX_OBJECT_LOCATION kind, uint32_t paths) {
+    uint16_t code = 0, count = 0;
+    if (kind != VX_LOCATION_AREA || paths == 0 || !cell.GetAttributes(o, &code, &count, &attrs) || code != kBuilding)
+      return;
+    VX_CELL_METRIC_INFO* info = nullptr;
+    cell.GetCellMetricInfo(&info);
+    MapHouse house{PathPoints(cell, o, 0), 0, double(info->unitsPerMetre)};
+    for (uint16_t i = 0; i < count; ++i) {
+      const auto* a = reinterpret_cast<const VX_ATTRIBUTE*>(attrs.getByIndex(i, nullptr));
+      const double v = a->value.type == VX_ATTR_REAL ? a->value.v.d : double(a->value.v.l);
+      if (a->code == kHeight) house.metres = v;
+      if (a->code == kLevels && house.metres == 0) house.metres = 3 * v;
+    }
+    if (house.ring.size() >= 4) houses.push_back(std::move(house));
+  });
+  return houses;
 }
 
 }  // namespace vxtest

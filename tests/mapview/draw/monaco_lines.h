@@ -1,6 +1,6 @@
 // The line objects of a map of our writer, read through the cell queries:
-// class code and points in map units, one polyline per path. Test support
-// of the line pattern pictures (its own unit: the cell headers and the view
+// class code and points in map units, one polyline per path; and its
+// buildings. Test support of the line pattern and 3-D scene pictures (its own unit: the cell headers and the view
 // settings each name a VX_LOCATION_NONE).
 #pragma once
 
@@ -17,5 +17,15 @@ struct MapLine {
 };
 
 std::vector<MapLine> MapLines(const std::string& path);
+
+// A building: its outer ring in map units and its height in metres from
+// the height tag or 3 m a level (0 when untagged).
+struct MapHouse {
+  std::vector<tagPOINT> ring;
+  double metres;
+  double unitsPerMetre;  // of its cell
+};
+
+std::vector<MapHouse> MapHouses(const std::string& path);
 
 }  // namespace vxtest

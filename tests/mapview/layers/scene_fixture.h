@@ -25,20 +25,24 @@ struct TiltedSceneView {
   VxDraw3DScene scene{nullptr};
   std::unique_ptr<VxDevRecord> device;
 
-  explicit TiltedSceneView(double pitch = 55, double rotation = 0, unsigned scale = 2000, unsigned background = 0) {
+  int width, height;
+
+  explicit TiltedSceneView(double pitch = 55, double rotation = 0, unsigned scale = 2000, unsigned background = 0,
+                           int w = kW, int h = kH)
+      : width(w), height(h) {
     device = std::make_unique<VxDevRecord>();
-    EXPECT_EQ(device->Initialize(nullptr, kW, kH, 3.0, 0), 1);
+    EXPECT_EQ(device->Initialize(nullptr, unsigned(w), unsigned(h), 3.0, 0), 1);
     device->FillSurface(background);
-    const tagPOINT pivot = {kW / 2, kH * 2 / 3};
+    const tagPOINT pivot = {w / 2, h * 2 / 3};
     projection.SetScreenGeo(&pivot);
     projection.SetScreenResolutionMm(3.0);
     const GEO_POINT centre = {43.73, 7.42};
     projection.SetProjCamera(&scale, &centre, &rotation, &pitch);
-    const cFrame screen(0, 0, kW, kH);
+    const cFrame screen(0, 0, w, h);
     EXPECT_EQ(projection.GetLean()->SetClipWindow(&screen, &screen, &settings.planeFrame), 1);
     settings.tilted = projection.GetLean()->m_tilted;
-    settings.windowRight = kW;
-    settings.windowBottom = kH;
+    settings.windowRight = w;
+    settings.windowBottom = h;
     settings.clipRectCopy.y2 = settings.planeFrame.y2 + 1000;
     set.device = device.get();
     set.settings = &settings;

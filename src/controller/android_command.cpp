@@ -1,4 +1,4 @@
-#include "platform/android_command.h"
+#include "controller/android_command.h"
 
 int CAndroidCommand::OnDefault(bool ask) {
   const int result = CMainCommand::OnDefault(ask);
@@ -6,4 +6,9 @@ int CAndroidCommand::OnDefault(bool ask) {
   SetSelectChart2Find(true);
   SetPlayTick(true);
   return 1;
+}
+
+CAndroidCommand* VxMainController() {
+  static CAndroidCommand controller;
+  return &controller;
 }

@@ -1,0 +1,111 @@
+// Loading bitmaps from memory: an 800 x 480 16-bit BMP with 5-6-5 masks
+// (turned into 5-5-5 as it is read) and a 48 x 48 8-bit BMP with its
+// palette, by LoadMemBmp, against a plain loader making the same output: a
+// block for the rows, copied (and converted) bottom row first, the palette
+// turned into 0x00BBGGRR entries. The plain loader checks nothing.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "graphics/bitmaps/bitmap.h"
+#include "graphics/bitmaps/bitmap_file.h"
+
+namespace {
+
+void Put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A bottom-up BMP of w x h pixels of `bits` (16 with 5-6-5 masks, or 8 with
+// 256 palette entries), its pixel bytes a fixed pattern.
+std::vector<uint8_t> MakeBmp(int w, int h, int bits) {
+  const uint32_t line = uint32_t((w * bits / 8 + 3) & ~3);
+  const uint32_t extra = bits == 16 ? 12 : 1024;
+  const uint32_t offset = 14 + 40 + extra;
+  std::vector<uint8_t> out;
+  Put(out, 0x4D42, 2);
+  Put(out, offset + line * uint32_t(h), 4);
+  Put(out, 0, 4);
+  Put(out, offset, 4);
+  Put(out, 40, 4);
+  Put(out, uint32_t(w), 4);
+  Put(out, uint32_t(h), 4);
+  Put(out, 1, 2);
+  Put(out, uint32_t(bits), 2);
+  Put(out, bits == 16 ? 3 : 0, 4);
+  for (uint32_t v : {line * uint32_t(h), 2835u, 2835u, 0u, 0u}) Put(out, v, 4);
+  if (bits == 16)
+    for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) Put(out, m, 4);
+  else
+    for (uint32_t i = 0; i < 256; ++i) Put(out, i * 0x010203u, 4);
+  for (uint32_t i = 0; i < line * uint32_t(h); ++i) out.push_back(uint8_t(i * 7 + (i >> 9)));
+  return out;
+}
+
+struct Plain {
+  uint8_t* pixels;
+  uint32_t* palette;
+};
+
+Plain PlainLoad(const std::vector<uint8_t>& file, int w, int h, int bits) {
+  const size_t line = size_t((w * bits / 8 + 3) & ~3);
+  const uint8_t* rows = file.data() + (file[10] | file[11] << 8);
+  Plain p{static_cast<uint8_t*>(std::malloc(line * size_t(h))), nullptr};
+  if (bits == 8) {
+    p.palette = static_cast<uint32_t*>(std::malloc(256 * 4));
+    const uint8_t* e = file.data() + 54;
+    for (int i = 0; i < 256; ++i, e += 4) p.palette[i] = uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | e[2];
+  }
+  for (int r = 0; r < h; ++r) {
+    const uint8_t* src = rows + size_t(h - 1 - r) * line;
+    uint8_t* dst = p.pixels + size_t(r) * line;
+    if (bits == 8) {
+      std::memcpy(dst, src, line);
+      continue;
+    }
+    for (int x = 0; x < w; ++x) {
+      uint16_t v;
+      std::memcpy(&v, src + 2 * x, 2);
+      v = uint16_t((v & 0x1F) | ((v & 0xFFC0) >> 1));
+      std::memcpy(dst + 2 * x, &v, 2);
+    }
+  }
+  return p;
+}
+
+const char* PairName(int bits) { return bits == 16 ? "BMP load 800x480 16-bit 5-6-5" : "BMP load 48x48 8-bit"; }
+int WidthOf(int bits) { return bits == 16 ? 800 : 48; }
+int HeightOf(int bits) { return bits == 16 ? 480 : 48; }
+
+void Ours(benchmark::State& state) {
+  const int bits = int(state.range(0));
+  const std::vector<uint8_t> file = MakeBmp(WidthOf(bits), HeightOf(bits), bits);
+  for (auto _ : state) {
+    BMP* bmp = nullptr;
+    vxbench::TimeRun(PairName(bits), true, [&] { bmp = LoadMemBmp(u"bench.bmp", file.data(), unsigned(file.size())); });
+    if (!bmp) state.SkipWithError("not loaded");
+    benchmark::DoNotOptimize(bmp);
+    DeleteBmp(bmp);
+  }
+}
+
+void Peer(benchmark::State& state) {
+  const int bits = int(state.range(0));
+  const std::vector<uint8_t> file = MakeBmp(WidthOf(bits), HeightOf(bits), bits);
+  for (auto _ : state) {
+    Plain p{};
+    vxbench::TimeRun(PairName(bits), false, [&] { p = PlainLoad(file, WidthOf(bits), HeightOf(bits), bits); });
+    benchmark::DoNotOptimize(p.pixels);
+    std::free(p.pixels);
+    std::free(p.palette);
+  }
+}
+
+BENCHMARK(Ours)->Arg(16)->Arg(8);
+BENCHMARK(Peer)->Arg(16)->Arg(8);
+
+}  // namespace

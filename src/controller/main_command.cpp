@@ -1,0 +1,99 @@
+#include "controller/main_command.h"
+
+#include "gui/language/lang_manager.h"
+#include "gui/menus/menu_palette.h"
+#include "mapview/workspace/work_space.h"
+
+namespace {
+VXMCLibSysMessageNotifier* g_notifier = nullptr;
+}  // namespace
+
+bool VXMCLibSysMessageNotifier::LIB_ProcessMessage(const tagSystemMsg& msg) {
+  if (msg.code == MOUSE_DOWN || msg.code == MOUSE_UP) m_owner.OnNoActiveButtons();
+  return false;
+}
+
+VXMCLibSysMessageNotifier* VxControllerMessageNotifier() { return g_notifier; }
+
+CMainCommand::CMainCommand() {
+  if (!g_notifier) g_notifier = new VXMCLibSysMessageNotifier(*this);
+}
+
+// The listener leaves the queue's handlers before it goes, so no posting
+// thread can reach a deleted one.
+CMainCommand::~CMainCommand() {
+  if (!g_notifier || &g_notifier->Owner() != this) return;
+  LIB_RemoveSysMessageHandler(g_notifier);
+  delete g_notifier;
+  g_notifier = nullptr;
+}
+
+VXProcessManager* CMainCommand::GetProcessManager() {
+  return m_workSpace ? m_workSpace->GetProcessManager(nullptr) : nullptr;
+}
+
+void CMainCommand::SetNight(bool) {
+  VXM_ChangeDayNight();
+  ReinitDinPOI();
+}
+
+int CMainCommand::OnAskDeleteStopovers() {
+  const VXString text = GetLangManager()->GetString(u"@ask_delete_route_points");
+  return Say(text.c_str(), 4) == 6 ? 1 : 0;
+}
+
+VXAddrSearchData* CMainCommand::GetAddrSearchData() {
+  static VXAddrSearchData data;
+  return &data;
+}
+
+void CMainCommand::SetAddrSearchData(const VXAddrSearchData* data) {
+  if (data) *GetAddrSearchData() = *data;
+}
+
+VXPOISearchData* CMainCommand::GetPOISearchData() {
+  static VXPOISearchData data;
+  return &data;
+}
+
+void CMainCommand::SetPOISearchData(const VXPOISearchData* data) {
+  if (data) *GetPOISearchData() = *data;
+}
+
+VXPOISearchData* CMainCommand::GetBookmarksSearchData() {
+  static VXPOISearchData data;
+  return &data;
+}
+
+void CMainCommand::SetBookmarksSearchData(const VXPOISearchData* data) {
+  if (data) *GetBookmarksSearchData() = *data;
+}
+
+// The old text is wiped before its buffer is given back.
+void CMainCommand::SetPassword(const vxchar* password) {
+  m_password.assign(m_password.size(), u'\0');
+  m_password = password ? password : u"";
+}
+
+bool CMainCommand::GetVolume(int& volume) {
+  volume = m_volume;
+  return true;
+}
+
+void CMainCommand::SetPowerState(int level, bool charging) {
+  m_batteryLevel = level;
+  m_charging = charging;
+}
+
+bool CMainCommand::GetPowerState(int& level, bool& charging) {
+  if (m_batteryLevel < 0) return false;
+  level = m_batteryLevel;
+  charging = m_charging;
+  return true;
+}
+
+bool CMainCommand::GetPhoneLineState(int& level) {
+  if (m_phoneLevel < 0) return false;
+  level = m_phoneLevel;
+  return true;
+}

@@ -1,0 +1,161 @@
+// CMainCommand: this application's controller over the operation table of
+// CVxCommand, with its own state, the objects start-up hands it and the
+// listener that stops held buttons on every touch. Controller layer.
+#pragma once
+
+#include "controller/search_data/search_state.h"
+#include "mapview/navi_view_notifier.h"
+#include "platform/command_interface.h"
+#include "platform/system_message.h"
+
+class CMainCommand;
+class VxWorkSpace;
+class VxDocument;
+class VxNaviView;
+
+// Runs on the posting thread inside the queue's lock: it only tells the
+// controller that no button is held any more, and never takes a message.
+class VXMCLibSysMessageNotifier : public ILibSysMessageNotifier {
+ public:
+  explicit VXMCLibSysMessageNotifier(CMainCommand& owner) : m_owner(owner) {}
+  bool LIB_ProcessMessage(const tagSystemMsg& msg) override;
+  CMainCommand& Owner() const { return m_owner; }
+
+ private:
+  CMainCommand& m_owner;
+};
+
+// The one listener of the process, made by the first controller; null
+// before it and after that controller is gone.
+VXMCLibSysMessageNotifier* VxControllerMessageNotifier();
+
+class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
+ public:
+  CMainCommand();
+  ~CMainCommand() override;
+
+  // The long-lived objects start-up makes, handed over as they are made and
+  // cleared at shutdown; null while they do not exist.
+  void SetWorkSpace(VxWorkSpace* workSpace) { m_workSpace = workSpace; }
+  void SetDocument(VxDocument* document) { m_document = document; }
+  void SetNaviView(VxNaviView* view) { m_view = view; }
+  VxWorkSpace* WorkSpace() const { return m_workSpace; }
+  VxDocument* Document() const { return m_document; }
+  VxNaviView* NaviView() const { return m_view; }
+
+  VXProcessManager* GetProcessManager() override;
+  // The navigation view's panel controller; none until the view has panels.
+  virtual VXPanelController* GetActivePanelController() { return nullptr; }
+
+  // Bodies that go through the GUI toolkit.
+  void SetNight(bool night) override;
+  int OnAskDeleteStopovers() override;
+
+  // The search states, each made on first use and kept to process exit.
+  VXAddrSearchData* GetAddrSearchData() override;
+  void SetAddrSearchData(const VXAddrSearchData* data) override;
+  VXPOISearchData* GetPOISearchData() override;
+  void SetPOISearchData(const VXPOISearchData* data) override;
+  VXPOISearchData* GetBookmarksSearchData() override;
+  void SetBookmarksSearchData(const VXPOISearchData* data) override;
+
+  // The state this class holds.
+  void SetReceiveUpd(bool on) override { m_receiveUpd = on; }
+  bool GetReceiveUpd() override { return m_receiveUpd; }
+  bool GetDrawUIPanning() override { return m_drawPanning; }
+  void SetDrawUIPanning(bool on) override { m_drawPanning = on; }
+  void SetJamsApplyed(bool on) override { m_jamsApplied = on; }
+  bool GetJamsApplyed() override { return m_jamsApplied; }
+  void SetPagingActive(bool on) override { m_pagingActive = on; }
+  bool IsPagingActive() override { return m_pagingActive; }
+  void SetLogin(const vxchar* login) override { m_login = login ? login : u""; }
+  VXString GetLogin() override { return m_login; }
+  void SetPassword(const vxchar* password) override;
+  VXString GetPassword() override { return m_password; }
+  bool GetGPS() override { return m_gpsOn; }
+  void SetCOMPort(int port) override { m_comPort = port; }
+  int GetCOMPort() override { return m_comPort; }
+  void SetCOMSpeed(int speed) override { m_comSpeed = speed; }
+  int GetCOMSpeed() override { return m_comSpeed; }
+  void SetGPSSyncInMin(int minutes) override { m_gpsSyncMinutes = minutes; }
+  int GetGPSSyncInMin() override { return m_gpsSyncMinutes; }
+  void SetAutoStartGPS(bool on) override { m_autoStartGps = on; }
+  bool GetAutoStartGPS() override { return m_autoStartGps; }
+  void SetPauseGPS(bool on) override { m_pauseGps = on; }
+  int GetPauseGPS() override { return m_pauseGps ? 1 : 0; }
+  void SetSyncGps(bool on) override { m_syncGps = on; }
+  bool GetSyncGps() override { return m_syncGps; }
+  bool GetVolume(int& volume) override;
+  void SetPowerState(int level, bool charging) override;
+  // False while the device has given no reading.
+  bool GetPowerState(int& level, bool& charging) override;
+  int GetPowerState() override { return CVxCommand::GetPowerState(); }
+  void SetPhoneLineState(int level) override { m_phoneLevel = level; }
+  bool GetPhoneLineState(int& level) override;
+  int GetPhoneLineState() override { return CVxCommand::GetPhoneLineState(); }
+  void SetUseBth(bool on) override { m_useBluetooth = on; }
+  bool GetUseBth() override { return m_useBluetooth; }
+  void SetSysIcon(bool on) override { m_sysIcon = on; }
+  bool GetSysIcon() override { return m_sysIcon; }
+  void SetCmMode(int mode) override { m_cmMode = mode; }
+  int GetCmMode() override { return m_cmMode; }
+  void SetStartMenu(int menu) override { m_startMenu = menu; }
+  int GetStartMenu() override { return m_startMenu; }
+  unsigned GetLanguage() override { return static_cast<unsigned>(m_language); }
+  bool IsComScanning() override { return m_comScan != nullptr; }
+  void SetSayUnable2COMopen(bool say) override { m_sayComFailure = say; }
+  int GetTrLaneVal() override { return m_trafficLane; }
+  void SetTrLaneVal(int value) override { m_trafficLane = value; }
+  void SetHasModalDialog(bool open) override { m_modalDialog = open; }
+  void SetMonNickName(const vxchar* name) override { m_monNickName = name ? name : u""; }
+  VXString GetMonNickName() override { return m_monNickName; }
+  VXString GetMyName() override { return m_myName; }
+  void SetMyName(const vxchar* name) override { m_myName = name ? name : u""; }
+  VXString GetMyTelNumber() override { return m_myTelNumber; }
+  void SetMyTelNumber(const vxchar* number) override { m_myTelNumber = number ? number : u""; }
+
+ private:
+  VxWorkSpace* m_workSpace = nullptr;
+  VxDocument* m_document = nullptr;
+  VxNaviView* m_view = nullptr;
+
+ protected:
+  // The application's state, in the order the settings and commands that
+  // use it were defined.
+  bool m_receiveUpd = false;
+  bool m_drawPanning = false;
+  bool m_jamsApplied = false;
+  bool m_pagingActive = false;
+  VXString m_login;
+  VXString m_password;
+  bool m_gpsOn = false;
+  int m_comPort = 1;
+  int m_comSpeed = 3;
+  int m_gpsSyncMinutes = 180;
+  bool m_autoStartGps = false;
+  bool m_pauseGps = false;
+  bool m_syncGps = true;
+  int m_volume = 60;
+  int m_batteryLevel = -1;
+  bool m_charging = false;
+  int m_phoneLevel = -1;
+  bool m_useBluetooth = false;
+  bool m_sysIcon = false;
+  int m_cmMode = 0;
+  int m_startMenu = 1;
+  int m_language = 1251;
+  int m_zoomInTick = 0;
+  int m_zoomOutTick = 0;
+  void* m_comScan = nullptr;
+  int m_exitTick = 0;
+  bool m_zoomRepeating = false;
+  bool m_sayComFailure = false;
+  double m_lastCarLat = 1000000.0;
+  double m_lastCarLon = 1000000.0;
+  int m_trafficLane = 1;
+  int m_poiTagLanguage = -1;
+  bool m_modalDialog = false;
+  VXString m_monNickName;
+  VXString m_myName;
+  VXString m_myTelNumber;
+};

@@ -1,0 +1,59 @@
+// The search states the controller keeps between searches: the address
+// search (VXAddrSearchData) and a POI or bookmarks search (VXPOISearchData).
+// Controller layer, below the search dialogs that fill them.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/geometry/geo_types.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/text/wide_string.h"
+
+// Points in radians; copying copies every field.
+class VXAddrSearchData : public VxOwnNewDelete {
+ public:
+  jFL point{0, 0};
+  jFL nw{0, 0};
+  jFL se{0, 0};
+  int32_t scale = -1;
+  VXString CountryFileName;
+  VXString CountryTitle;
+  VXString ChartFileName;
+  VXString ChartTitle;
+  VXString RegTitle;
+  VXString TownTitle;
+  VXString StreetTitle;
+  VXString StreetSubitemTitle;
+  int32_t TownFlags = 0;
+  int32_t StreetNdx = -1;
+  int32_t res = 0;
+};
+
+class VXPOISearchData : public VxOwnNewDelete {
+ public:
+  jFL point{0, 0};
+  jFL nw{0, 0};
+  jFL se{0, 0};
+  int32_t scale = -1;
+  VXString CountryFileName;
+  VXString CountryTitle;
+  VXString ChartFileName;
+  VXString ChartTitle;
+  VXString RegTitle;
+  VXString Where;
+  VXString CatName;
+  VXString CatTitle;
+  VXString PoiTitle;
+  VXString Attr1Val, Attr1Img;
+  VXString Attr2Val, Attr2Img;
+  VXString Attr3Val, Attr3Img;
+  VXString Attr4Val, Attr4Img;
+  // The index's map property: 66, the map's general POI index.
+  int32_t resName = 66;
+  int32_t nCat = -1;
+  int32_t nPoiInd = -1;
+  int32_t res = 0;
+  int32_t iDist = -1;
+  bool bSearchByWhere = false;
+  int32_t bSearchByRoute = 0;
+};

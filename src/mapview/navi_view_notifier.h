@@ -1,0 +1,13 @@
+// What the navigation view tells its listeners: a new output device size and
+// taps on its bottom and top bars. Map view layer; the controller listens.
+#pragma once
+
+#include "foundation/geometry/geo_types.h"
+
+class VxNaviviewNotifier {
+ public:
+  virtual ~VxNaviviewNotifier() = default;
+  virtual void OnOutputDeviceChanged(tagSIZE) {}
+  virtual void OnBottomBarCliked(tagSIZE) {}
+  virtual void OnTopBarCliked() {}
+};

@@ -1,0 +1,36 @@
+// The run functions of the dialogs and message boxes that live above the
+// controller (panels, search, online), filled in by those layers at start-up
+// and reached by the controller's operations. Platform layer; an empty entry
+// answers as a dialog closed with nothing chosen.
+#pragma once
+
+#include "foundation/geometry/geo_types.h"
+#include "foundation/text/wide_string.h"
+
+class IAbstractProcess;
+
+struct VxDialogRuns {
+  // Message boxes: the button chosen (1 OK, 2 cancel or closed, 6 yes, 7 no).
+  int (*showMessageBox)(void* parent, const vxchar* text, unsigned flags) = nullptr;
+  int (*showWaitDialog)(void* parent, const vxchar* text, unsigned flags, const vxchar* t1,
+                        const vxchar* t2, const vxchar* t3) = nullptr;
+  // Dialogs: 1 when closed with nothing chosen, 0 with a follow-up command.
+  int (*chartAtlasDlg)(void* parent, VXString* followUp) = nullptr;
+  int (*tripComp)(void* parent) = nullptr;
+  int (*coordsDlg)(void* parent) = nullptr;
+  int (*tracksDlg)(void* parent, VXString* followUp) = nullptr;
+  int (*infoDlg)(void* parent, jFL point) = nullptr;
+  int (*downloadStatus)(void* parent, VXString* followUp) = nullptr;
+  int (*messageHystory)(void* parent, const vxchar* name, bool outgoing, VXString* followUp) = nullptr;
+  int (*editUsersDlg)(void* parent, VXString* followUp) = nullptr;
+  int (*hotkeysDlg)(void* parent) = nullptr;
+  // The online services' message manager, a periodic job; null without them.
+  IAbstractProcess* (*messageManager)() = nullptr;
+};
+
+// The one table; each layer sets its own entries, tests reset it whole.
+VxDialogRuns& VxDialogRunTable();
+
+// The empty-entry answers.
+constexpr int kVxDialogClosed = 1;
+constexpr int kVxMessageBoxClosed = 2;
