@@ -19,6 +19,10 @@ red, green, blue, so a test can tell which set it came from.
   them directly, 128x48, that tile seamlessly side by side; the colour
   runs from the zenith at the top row to the haze at the bottom row, which
   is the colour the horizon fog starts from.
+
+    make_language_pack.py OUT.zip --layouts [--variant 2] [--time Y-M-D-h-m-s]
+
+also writes the GUI toolkit's XML documents (layout_documents.py).
 """
 import os
 import sys
@@ -27,6 +31,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bitmaps"))
 
 from bmp_writer import bmp_file  # noqa: E402
+from layout_documents import FIXED_TIME, documents, parse_time, utf16  # noqa: E402
 
 
 def picture(size, tag=0):
@@ -82,9 +87,20 @@ def night_sky():
     return sky((14, 18, 48), (70, 74, 96), [(96, 9, 4, 4, (236, 236, 220), 1.0)] + stars)
 
 
+def write_documents(z, variant, time):
+    for name, text in documents(variant):
+        info = zipfile.ZipInfo(name, date_time=time)
+        info.compress_type = zipfile.ZIP_DEFLATED
+        z.writestr(info, utf16(text))
+
+
 def main():
     out = sys.argv[1]
+    variant = int(sys.argv[sys.argv.index("--variant") + 1]) if "--variant" in sys.argv else 1
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        if "--layouts" in sys.argv:
+            time = parse_time(sys.argv[sys.argv.index("--time") + 1]) if "--time" in sys.argv else FIXED_TIME
+            write_documents(z, variant, time)
         for size in (24, 32, 48, 64):
             folder = "poi_%d/" % size
             z.writestr(folder + "parkin.bmp", picture(size))

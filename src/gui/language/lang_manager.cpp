@@ -1,6 +1,7 @@
 #include "gui/language/lang_manager.h"
 
 #include "foundation/text/wide_runtime.h"
+#include "gui/xml/layout_document.h"
 
 namespace {
 
@@ -85,5 +86,11 @@ vx_vector<unsigned> CLangManager::GetVecCodes() const {
 unsigned CLangManager::SetDefaultCP(unsigned cp) {
   unsigned old = m_curCP;
   m_curCP = cp;
+  if (m_tables.count(cp) == 0) {
+    if (VXXMLDocument* doc = GetCurLangDoc()) {
+      m_tables.clear();
+      InitStringTables(doc);
+    }
+  }
   return old;
 }

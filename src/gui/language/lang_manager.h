@@ -1,17 +1,32 @@
-// CLangManager: the language manager every shown text goes through, with its
-// string tables by code page and the "@" id lookup over them.
-// GUI layer.
+// CLangManager: the language manager every shown text goes through: its
+// string tables by code page with the "@" id lookup over them, the language
+// pack's XML documents it owns, the registry that finds them by kind and
+// name, and the pack's languages. GUI layer; engine thread.
 #pragma once
 
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
 #include "foundation/vx_types.h"
 
+class VXXMLDocument;
+
+// One language of the pack.
+struct SLangNameInfo {
+  unsigned codePage = 0;
+  bool extFont = false;
+  VXString name;
+  VXString tip;
+  VXString image;
+  VXString shortName;
+  bool keyboardCycle = true;
+};
+
 class CLangManager {
  public:
   typedef vx_map<VXString, VXString> StringTable;
 
   CLangManager() = default;
+  ~CLangManager();
   CLangManager(const CLangManager&) = delete;
   CLangManager& operator=(const CLangManager&) = delete;
 
@@ -32,14 +47,43 @@ class CLangManager {
   void AddString(const vxchar* id, const vxchar* text, unsigned cp);
 
   vx_vector<unsigned> GetVecCodes() const;
+  // Makes cp current; its language's tables are read when it has none yet.
   unsigned SetDefaultCP(unsigned cp);
   unsigned GetDefaultCP() const { return m_curCP; }
+  long InitStringTables(VXXMLDocument* doc);
+
+  // Loads one entry of the pack ("archive path\entry name") and registers it;
+  // with checkCP a document of another language is dropped. Always 0.
+  long InitFromXMLFile(const vxchar* path, bool checkCP);
+  long InitFromXML(VXXMLDocument* doc);
+  long InitLangList(VXXMLDocument* doc);
+  long GetCP(VXXMLDocument* doc, unsigned& cp);
+  // The document of that kind holding the named element, read again first
+  // when its content was dropped; null when there is none.
+  VXXMLDocument* GetContainer(const vxchar* kind, const vxchar* name);
+  VXXMLDocument* GetCurLangDoc();
+  SLangNameInfo* GetCurLangInfo(unsigned cp);
+  const vxchar* GetLangSName(unsigned cp);
+  bool IsLangExtFont(unsigned cp);
+  void UnRegisterDoc(VXXMLDocument* doc);
+  // Drops every document's content (read again on its next use) and sets
+  // the release-after-use flag.
+  void ResetAllDocs();
+  void ResetManager();
+
+  const vx_vector<SLangNameInfo>& Languages() const { return m_languages; }
+  // Set by ResetAllDocs; the controller clears it when it runs a menu command.
+  bool m_releaseAfterUse = false;
 
  private:
   StringTable& LookupTable(unsigned cp);
+  void RegisterElements(VXXMLDocument* doc, const vxchar* kind);
 
   vx_map<unsigned, StringTable> m_tables;
   unsigned m_curCP = 0;
+  vx_vector<VXXMLDocument*> m_documents;
+  vx_map<VXString, vx_map<VXString, VXXMLDocument*>> m_registry;
+  vx_vector<SLangNameInfo> m_languages;
 };
 
 // The single manager, made on first use.

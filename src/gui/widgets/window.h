@@ -1,0 +1,191 @@
+// VXWindow: the reference-counted node of the widget tree, with its child
+// ring, size specifications and box model, state flags, visitor traversals,
+// event bubbling, the element factory and the generic load from a layout
+// element. GUI layer; engine thread.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/memory_manager.h"
+#include "foundation/text/wide_string.h"
+#include "gui/base/gui_types.h"
+#include "gui/base/ref_count.h"
+
+class CLayoutCellClass;
+class CViewPort;
+class VXImageLabel;
+class VXUIContext;
+class VXWindow;
+class VXXMLDocument;
+
+enum VXWindowEvent { VXWindowEvent_Press = 0, VXWindowEvent_Click = 1 };
+
+// A list row's data model, owned by the window it is attached to.
+class VXDataModel {
+ public:
+  virtual ~VXDataModel() = default;
+  virtual void UpdateContent(VXWindow*) {}
+};
+
+// One size specification: kind 0 pixels, 1 fraction of the parent's outer
+// size, 2 fraction of the root's.
+struct VXWindowSize {
+  int32_t kind = 1;
+  float value = -1.0f;
+};
+
+VXWindowSize StringToSize(const VXString& text);
+
+struct VXWindowStyle {
+  VXWindowSize width;
+  VXWindowSize height;
+  VXString className;
+
+  const CLayoutCellClass* GetNormalClass() const;
+  const CLayoutCellClass* GetSelectedClass() const;
+  const CLayoutCellClass* GetDisabledClass() const;
+};
+
+// From the inside out: content, padding, border, outer rectangle.
+struct VXWindowBoxModel {
+  vxRect content = {0, 0, 0, 0};
+  vxRect padding = {0, 0, 0, 0};
+  vxRect border = {0, 0, 0, 0};
+  vxRect outer = {0, 0, 0, 0};
+
+  void SetSizeByMargins(int32_t w, int32_t h, const VXWindowStyle& style);
+  void SetSizeByContent(int32_t w, int32_t h, const VXWindowStyle& style);
+  void SetPosByMargins(int32_t x, int32_t y, const VXWindowStyle& style);
+};
+
+// Codes of the visitor: 0 into the children, 1 stop here, 2 go on without
+// this window.
+class IWindowVisitor {
+ public:
+  virtual ~IWindowVisitor() = default;
+  virtual int32_t BeforeChildren(VXWindow&) { return 0; }
+  virtual int32_t AfterChildren(VXWindow&) { return 2; }
+};
+
+class VXWindow : public di::RefCountObject {
+ public:
+  typedef VXWindow* (*Factory)(VXUIContext*, VXWindow*);
+  typedef vx_map<VXString, Factory> LoadMap;
+
+  // Visitors that test a point strictly inside the border rectangle of a
+  // visible, enabled window, accepting where Act says so.
+  class PointVisitor : public IWindowVisitor {
+   public:
+    explicit PointVisitor(const vxPoint& point) : m_point(point) {}
+    int32_t BeforeChildren(VXWindow& w) override;
+    int32_t AfterChildren(VXWindow& w) override { return Act(w) ? 1 : 2; }
+    virtual bool Act(VXWindow& w) = 0;
+
+   protected:
+    vxPoint m_point;
+  };
+
+  VXWindow(VXUIContext* context, VXWindow* parent);
+  ~VXWindow() override;
+
+  virtual VXWindow* GetWin2FocusUpd() { return nullptr; }
+  virtual void Reset(bool children);
+  virtual void ClearSelection();
+  virtual bool CanActivated() const { return false; }
+  virtual bool CanSelected() const { return false; }
+  virtual bool IsDrag() const { return false; }
+  virtual void OnSelected(bool) {}
+  virtual void OnActive(bool) {}
+  virtual void OnShow(bool) {}
+  // 1 loaded, 0 failed.
+  virtual int LoadFromXml(VXXMLDocument* doc);
+  virtual bool Update();
+  virtual void UpdateContent();
+  virtual void DrawMenu(const vxRect&, CViewPort&) {}
+  virtual bool OnDragStart(const vxPoint&) { return false; }
+  virtual void OnDragMove(const vxPoint&) {}
+  virtual void OnDragSuccess(const vxPoint&, const di::IntrusivePtr<VXWindow>&) {}
+  virtual void OnDragFail() {}
+  virtual bool OnMouseMove(const vxPoint&) { return false; }
+  virtual bool OnMouseOver(bool, const vxPoint&) { return false; }
+  virtual void OnKeyPressed(unsigned long, bool) {}
+  virtual bool OnLButtonDown(unsigned int, const vxPoint&) { return false; }
+  virtual bool OnLButtonUp(unsigned int, const vxPoint&) { return false; }
+  virtual bool OnExecute(VXWindowEvent) { return false; }
+  virtual VXWindow* Traverse(IWindowVisitor& visitor);
+  virtual VXWindow* InverseTraverse(IWindowVisitor& visitor);
+  virtual bool HandleEvent(VXWindowEvent, const di::IntrusivePtr<VXWindow>&, void*) { return false; }
+  virtual void RecalculateChildRects();
+  virtual VXImageLabel* ToImageLabel() { return nullptr; }
+
+  void SetSize(int32_t w, int32_t h);
+  void SetPosition(const vxPoint& p);
+  int32_t GetDesiredWidth() const;
+  int32_t GetDesiredHeight() const;
+  void Invalidate();
+  void SetSelected(bool selected);
+  void SetActive(bool active);
+  void SetVisible(bool visible);
+  void SetEnable(bool enabled);
+  void SetSkipKeySelection(bool skip) { m_skipKeySelection = skip; }
+  bool IsSkipKeySelection() const;
+  VXWindow* GetChildByName(const vxchar* name, bool = false);
+  int ProcessEvent(VXWindowEvent event, const di::IntrusivePtr<VXWindow>& sender, void* data);
+  // Appends child at the end of the ring, which then holds it.
+  void AddChild(VXWindow* child);
+
+  VXWindow* GetParent() const { return m_parent; }
+  VXUIContext* GetContext() const { return m_context; }
+  VXWindow* FirstChild() const { return m_children.First(); }
+  VXWindow* NextSibling() const { return m_next; }
+  VXWindow* PrevSibling() const { return m_prev; }
+  const VXString& GetName() const { return m_name; }
+  const VXWindowStyle& GetStyle() const { return m_style; }
+  const VXWindowBoxModel& GetBoxModel() const { return m_box; }
+  const vxRect& GetRect() const { return m_box.outer; }
+  void SetDataModel(VXDataModel* model);
+  VXDataModel* GetDataModel() const { return m_dataModel; }
+
+  bool IsVisible() const { return m_visible; }
+  bool IsEnabled() const { return m_enabled; }
+  bool IsActive() const { return m_active; }
+  bool IsSelected() const { return m_selected; }
+  bool IsLayoutValid() const { return m_layoutValid; }
+  bool IsContentUpdated() const { return m_contentUpdated; }
+  void SetContentUpdated(bool updated) { m_contentUpdated = updated; }
+
+  static LoadMap& s_LoadMap();
+
+  // Links of the parent's child ring.
+  VXWindow* m_prev = nullptr;
+  VXWindow* m_next = nullptr;
+
+ protected:
+  void ReadStyle(VXXMLDocument* doc);
+  int LoadChildren(VXXMLDocument* doc);
+  int LoadReference(VXXMLDocument* doc, const VXString& ref);
+  friend void VXWindowRemoveFromRing(VXWindow* window);
+
+  VXWindow* m_parent;
+  VXWindowStyle m_style;
+  VXWindowBoxModel m_box;
+  VXUIContext* m_context;
+  VXDataModel* m_dataModel = nullptr;
+  VXString m_name;
+  bool m_visible = true;
+  bool m_enabled = true;
+  bool m_active = false;
+  bool m_selected = false;
+  bool m_layoutValid = false;
+  bool m_contentUpdated = false;
+  bool m_skipKeySelection = false;
+  di::ring::Ring<VXWindow> m_children;
+};
+
+// Unlinks the window from its parent's ring and releases the ring's reference.
+void VXWindowRemoveFromRing(VXWindow* window);
+
+template <class T>
+VXWindow* Create(VXUIContext* context, VXWindow* parent) {
+  return new T(context, parent);
+}

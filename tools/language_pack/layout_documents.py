@@ -1,0 +1,144 @@
+"""The language pack's XML documents for the GUI toolkit's tests: layouts,
+menu pages and a language with its string tables, each a UTF-16 text with a
+byte-order mark, as the pack stores them.
+
+    documents(variant) -> list of (entry name, text)
+
+- "layouts.xml": layouts under one root, nested panels and labels in the
+  three size kinds ("120" pixels, "50%" of the parent, "30#" of the root)
+  and without sizes, style classes, a "ref" to another layout, a "ref"
+  chain that comes back to itself, children of mixed element names (only
+  those named like the first child become windows), lists of like items,
+  attributes present with an empty value, non-Latin texts;
+- "menu/menu.xml" and "alt/menu.xml": two entries of one base name with the
+  same size and time but other contents;
+- "strings.lng": an entry without ".xml": a language and its string tables;
+- "x\x01y.xml": an entry whose name can be no file name (no cache for it);
+- "large.xml": a large layout document (some 58,000 records, under the
+  65,535 an image holds) for the cache.
+Variant 2 writes a pack whose "menu/menu.xml" has the same name, time and
+size as variant 1's but other contents (the second pack of the work space).
+Every entry carries the fixed time FIXED_TIME, or the time given.
+"""
+import random
+
+FIXED_TIME = (2024, 5, 1, 12, 30, 0)
+
+
+def parse_time(text):
+    """"Y-M-D-h-m-s" as a zip time tuple."""
+    return tuple(int(part) for part in text.split("-"))
+
+
+def utf16(text):
+    return ("\ufeff" + text).encode("utf-16-le")
+
+
+def attrs(pairs):
+    return "".join(' %s="%s"' % (k, v) for k, v in pairs)
+
+
+LAYOUTS = """<layouts>
+  <layout name="main" class="page">
+    <Panel name="top" height="120" class="bar">
+      <ImageLabel name="Back" width="50%" invoke="menu_back" class="btn"/>
+      <ImageLabel name="Title" width="30#" text="Заголовок" invoke=""/>
+      <EditBox name="ignored"/>
+    </Panel>
+    <Panel name="body" ref="toolbar" width="75%">
+      <ImageLabel name="ok" invoke="cmd_ok_hidden"/>
+    </Panel>
+    <Panel name="empty" width="" height="40"/>
+  </layout>
+  <layout name="toolbar" class="tools">
+    <ImageLabel name="zoom_in" width="64" height="64" invoke="zoom_in"/>
+    <ImageLabel name="zoom_out" width="64" height="64" invoke="_hidden"/>
+    <Panel name="inner">
+      <Panel name="deep" width="10#">
+        <ImageLabel name="leaf" invoke="skip_invoke"/>
+      </Panel>
+    </Panel>
+  </layout>
+  <layout name="loop_a">
+    <Panel name="a" ref="loop_b"/>
+  </layout>
+  <layout name="loop_b">
+    <Panel name="b" ref="loop_a"/>
+  </layout>
+  <layout name="self_ref" ref="self_ref"/>
+  <layout name="missing_ref">
+    <Panel ref="no_such_layout"/>
+  </layout>
+  <layout name="lists">
+    <list name="three">
+      <item name="Foo" value="1"/>
+      <item name="bar" value="" status="0"/>
+      <item value="3" name="baz" name2="foo"/>
+    </list>
+    <list name="mixed">
+      <item name="a"/>
+      <other name="x"/>
+      <item name="b"/>
+      <ITEM name="c"/>
+      <item name="d:e=f"/>
+    </list>
+  </layout>
+</layouts>
+"""
+
+MENU = """<menus>
+  <menu name="%s" title="@title_%s" layout="main">
+    <items>
+      <item name="one" invoke="cmd_one" image="img1"/>
+      <item name="two" invoke="cmd_two" image="img2"/>
+    </items>
+  </menu>
+</menus>
+"""
+
+STRINGS = """<language>
+  <langname id="1033" name="English" sname="en" tip="English" image="flag_en" extfont="0"/>
+  <stringtable>
+    <table langid="1033">
+      <string name="menu_back" value="Back"/>
+      <string name="title_alpha" value="Alpha page"/>
+      <string name="alias" value="@menu_back"/>
+      <string value="no name"/>
+    </table>
+    <table langid="1049">
+      <string name="menu_back" value="Назад"/>
+    </table>
+  </stringtable>
+</language>
+"""
+
+
+def large_layouts(count=2000):
+    """count layouts of a dozen records each, with deterministic names."""
+    rng = random.Random(86)
+    out = ["<layouts>\n"]
+    kinds = ["120", "50%", "25#", "33%", "64"]
+    for i in range(count):
+        out.append('  <layout name="page_%05d" class="c%d">\n' % (i, i % 7))
+        for j in range(3):
+            out.append('    <Panel name="p%d_%d" width="%s" height="%s">\n'
+                       % (i, j, rng.choice(kinds), rng.choice(kinds)))
+            for k in range(2):
+                out.append('      <ImageLabel name="l%d_%d_%d" invoke="cmd_%d_%d" text="@txt_%d"/>\n'
+                           % (i, j, k, i, k, rng.randrange(1000)))
+            out.append("    </Panel>\n")
+        out.append("  </layout>\n")
+    out.append("</layouts>\n")
+    return "".join(out)
+
+
+def documents(variant=1):
+    menu_names = ("alpha", "bravo") if variant == 1 else ("delta", "bravo")
+    return [
+        ("layouts.xml", LAYOUTS),
+        ("menu/menu.xml", MENU % (menu_names[0], menu_names[0])),
+        ("alt/menu.xml", MENU % (menu_names[1], menu_names[1])),
+        ("strings.lng", STRINGS),
+        ("x\x01y.xml", MENU % ("odd", "odd")),
+        ("large.xml", large_layouts()),
+    ]
