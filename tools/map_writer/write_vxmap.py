@@ -34,6 +34,7 @@ from map_resources import add_test_resources, resource_bytes  # noqa: E402
 import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
 from poi_index import add_poi_indexes  # noqa: E402
+from street_index import add_town_options, apply_town_options  # noqa: E402
 
 DETAIL_MAX_SCALE = 50000
 OVERVIEW_CLASSES = mc.MAJOR_ROADS | {mc.RAILWAY, mc.RIVER, mc.WATER_AREA, mc.BOUNDARY}
@@ -104,9 +105,11 @@ def main():
                     help="add the road-graph resources (road_graph_resources.py) and list them here")
     ap.add_argument("--whole", action="store_true",
                     help="keep every land-use value, water, every named node and the POI categories")
+    add_town_options(ap)
     args = ap.parse_args()
 
-    if args.road_graph:
+    elements = None
+    if args.road_graph or args.street_index:
         elements = read_elements(args.input)
         source = objects_from_elements(elements, args.whole)
     else:
@@ -199,6 +202,7 @@ def main():
     add_catalog_props(box, args, make_cell, (lon1, lat1, lon2, lat2))
     if args.poi_indexes and points:
         add_poi_indexes(box, points, args.poi_expect)
+    apply_town_options(box, args, elements, title)
     if args.road_graph:
         from road_graph_resources import add_road_graph
         add_road_graph(box, elements, (lon1, lat1, lon2, lat2), (args.id, args.data_version, 0, 0), args.road_graph,

@@ -24,46 +24,38 @@
 #include "support/save_kill.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
+#include "mapdata/tools/index_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Checked {
-  bool ok = false;
+struct Checked : vxtest::IndexCheck {
   std::vector<std::string> pois;  // "region|name|words" of every record
   std::multiset<std::string> ats;  // "latitude longitude" of every record, in units
-  std::map<std::string, std::string> lines;
-  std::string all;
+  std::map<std::string, std::string> fields;  // by "cell ", "code " and the record, "letter K", "regions"
 };
 
-// Runs the independent reader over an index.
+// The independent reader's lines of a POI index.
 Checked Check(const std::string& path) {
   Checked c;
-  const std::string command = std::string(VX_PYTHON) + " " + VX_SEARCH_INDEX_CHECK + " '" + path + "'";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return c;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p)) {
-    std::string line(buf);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    c.all += line + "\n";
+  static_cast<vxtest::IndexCheck&>(c) = vxtest::RunIndexCheck(path);
+  for (const std::string& line : c.IndexCheck::lines) {
     if (line.rfind("poi ", 0) == 0) {
       std::istringstream in(line.substr(4));
       std::string cell, code, lat, lon, rest;
       in >> cell >> code >> lat >> lon;
       std::getline(in >> std::ws, rest);
       c.pois.push_back(rest);
-      c.lines["cell " + rest] = cell;
-      c.lines["code " + rest] = code;
+      c.fields["cell " + rest] = cell;
+      c.fields["code " + rest] = code;
       c.ats.insert(lat + " " + lon);
     } else if (line.rfind("letter ", 0) == 0) {
-      c.lines[line.substr(0, 11)] = line.substr(12);
+      c.fields[line.substr(0, 11)] = line.substr(12);
     } else if (line.rfind("regions ", 0) == 0) {
-      c.lines["regions"] = line.substr(8);
+      c.fields["regions"] = line.substr(8);
     }
   }
-  c.ok = pclose(p) == 0 && c.all.find("\nOK\n") != std::string::npos;
   return c;
 }
 
@@ -103,7 +95,7 @@ TEST_F(PoiContainer, AFileOfAnotherFormatIsSkippedWhole) {
   ASSERT_TRUE(Build());
   const Checked c = Check(Output());
   ASSERT_TRUE(c.ok) << c.all;
-  EXPECT_EQ(c.lines.at("regions"), "1");
+  EXPECT_EQ(c.fields.at("regions"), "1");
   EXPECT_EQ(std::multiset<std::string>(c.pois.begin(), c.pois.end()),
             (std::multiset<std::string>{"user.b|Kept Place|2", "user.b|Other Kept|2"}));
 }
@@ -122,9 +114,9 @@ TEST_F(PoiContainer, NamesGiveTheirWords) {
                                            "user.w|apple store|2",     "user.w|Apple Market|2",
                                            "user.w|Solo|1",            "user.w|(Casino)|2"};
   EXPECT_EQ(std::multiset<std::string>(c.pois.begin(), c.pois.end()), want);
-  EXPECT_EQ(c.lines.count("letter 0061"), 0u) << "small a shares the capital's entry";
-  EXPECT_EQ(c.lines.at("letter 0041").substr(c.lines.at("letter 0041").find(' ') + 1), "2");
-  EXPECT_EQ(c.lines.at("code user.w|Solo|1"), std::to_string(VxPoiContainer::kImportCode));
+  EXPECT_EQ(c.fields.count("letter 0061"), 0u) << "small a shares the capital's entry";
+  EXPECT_EQ(c.fields.at("letter 0041").substr(c.fields.at("letter 0041").find(' ') + 1), "2");
+  EXPECT_EQ(c.fields.at("code user.w|Solo|1"), std::to_string(VxPoiContainer::kImportCode));
 }
 
 TEST_F(PoiContainer, ASixthHeaderFieldOf1001SelectsTheOtherCode) {
@@ -132,7 +124,7 @@ TEST_F(PoiContainer, ASixthHeaderFieldOf1001SelectsTheOtherCode) {
   ASSERT_TRUE(Build());
   const Checked c = Check(Output());
   ASSERT_TRUE(c.ok) << c.all;
-  EXPECT_EQ(c.lines.at("code user.s|Sign One|2"), std::to_string(VxPoiContainer::kImportCode1001));
+  EXPECT_EQ(c.fields.at("code user.s|Sign One|2"), std::to_string(VxPoiContainer::kImportCode1001));
   EXPECT_LT(VxPoiContainer::kImportCode1001, VxPoiContainer::kCodeLimit);
 }
 
@@ -143,8 +135,8 @@ TEST_F(PoiContainer, ASharedLongitudeFallsInColumnZero) {
   const Checked c = Check(Output());
   ASSERT_TRUE(c.ok) << c.all;
   for (const char* n : {"North", "Middle", "South"})
-    EXPECT_EQ(std::stoi(c.lines.at(std::string("cell user.m|") + n + "|1")) % 32, 0) << n;
-  EXPECT_EQ(c.lines.at("cell user.m|North|1"), std::to_string(31 * 32));
+    EXPECT_EQ(std::stoi(c.fields.at(std::string("cell user.m|") + n + "|1")) % 32, 0) << n;
+  EXPECT_EQ(c.fields.at("cell user.m|North|1"), std::to_string(31 * 32));
 }
 
 // A word from character 122 on cannot take the one-byte offset.
@@ -155,7 +147,7 @@ TEST_F(PoiContainer, WordsPastCharacter121AreLeftOut) {
   ASSERT_TRUE(Build());
   const Checked c = Check(Output());
   ASSERT_TRUE(c.ok) << c.all;
-  EXPECT_EQ(c.lines.count("cell user.l|" + name + "|13"), 1u) << c.all;  // words at 0, 10, ..., 120
+  EXPECT_EQ(c.fields.count("cell user.l|" + name + "|13"), 1u) << c.all;  // words at 0, 10, ..., 120
 }
 
 TEST_F(PoiContainer, ACodeTooLargeOrAMissingRegionIsRefused) {
@@ -212,8 +204,8 @@ TEST_F(PoiContainer, MonacoAndACyrillicFileComeBackWhole) {
   const Checked c = Check(Output());
   ASSERT_TRUE(c.ok) << c.all.substr(c.all.size() > 2000 ? c.all.size() - 2000 : 0);
   EXPECT_EQ(c.ats, want);
-  EXPECT_EQ(c.lines.count("cell user.cyrillic|\xD0\x9A\xD0\xB0\xD1\x84\xD0\xB5 \xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0|2"), 1u);
-  EXPECT_EQ(c.lines.count("letter 0410"), 1u) << "А of Аптека";
+  EXPECT_EQ(c.fields.count("cell user.cyrillic|\xD0\x9A\xD0\xB0\xD1\x84\xD0\xB5 \xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0|2"), 1u);
+  EXPECT_EQ(c.fields.count("letter 0410"), 1u) << "А of Аптека";
 
   VxPoiIndexReader reader;
   VxStreamBinFile* stream = new VxStreamBinFile();
@@ -264,7 +256,9 @@ TEST_F(PoiContainer, AKilledSaveLeavesTheOldFileOrTheNewOne) {
     vxtest::WriteBytes(Output(), old);
     vxtest::RunKilledAt(step, [&] { Build(); });
     const std::string now = vxtest::ReadBytes(Output());
-    if (now != old) EXPECT_TRUE(Check(Output()).ok) << int(step);
+    if (now != old) {
+      EXPECT_TRUE(Check(Output()).ok) << int(step);
+    }
   }
 }
 
