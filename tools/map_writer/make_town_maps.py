@@ -10,7 +10,8 @@ a street index from a listing (a main town of 5 streets, a town spread over
 25 km) and a "Town.txt" in code page 1251 (a Cyrillic town met three times
 30 km apart, a 130-character name, stop words, the letter Yo).
 two_overviews/, wrong_reference/, no_reference/: a folder each for the
-builder's refusals. A listing "towns.txt" tells the test what went in.
+builder's refusals. country/: an atlas map listing "child.vxmap" and the
+missing "missing.vxmap", and the child, each with a town of two streets. A listing "towns.txt" tells the test what went in.
 Map data from OpenStreetMap: (c) OpenStreetMap contributors, ODbL 1.0.
 """
 import os
@@ -59,7 +60,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     subprocess.check_call([sys.executable, SYNTHETIC, synthetic, "--road-points", "20"])
     good = os.path.join(out, "good")
-    for d in ("good", "two_overviews", "wrong_reference", "no_reference"):
+    for d in ("good", "two_overviews", "wrong_reference", "no_reference", "country"):
         os.makedirs(os.path.join(out, d), exist_ok=True)
     write(synthetic, os.path.join(good, "overview.vxmap"), "--id", "301", "--title", "Overview",
           "--global-towns", "Towns.sdt", "--max-scale", "5000000")
@@ -77,6 +78,13 @@ def main():
         write(synthetic, os.path.join(out, folder, "a_overview.vxmap"), "--id", "306", "--title", "Overview",
               "--global-towns", "Towns.sdt")
         write(synthetic, os.path.join(out, folder, "b_map.vxmap"), "--id", "307", "--title", "Map", *extra)
+    for name, town, extra in (("atlas", "Atlas Town", ["--children", "child.vxmap,missing.vxmap"]),
+                              ("child", "Child Town", [])):
+        listing = os.path.join(out, name + "_addresses.txt")
+        with open(listing, "w", encoding="utf-8") as f:
+            f.write("%s|First Street|49.001|8.401|1\n%s|Second Street|49.002|8.402|2\n" % (town, town))
+        write(synthetic, os.path.join(out, "country", name + ".vxmap"), "--id", str(308 + len(extra)), "--title",
+              name, "--addresses", listing, "--main-town", town, *extra)
     with open(os.path.join(out, "towns.txt"), "w", encoding="utf-8") as f:
         f.write("long %s\n" % LONG_NAME)
 

@@ -101,7 +101,7 @@ class Container:
             blobs.append(data)
         for fname, data in self.files:
             names.append((fname, len(cell_recs)))
-            cell_recs.append([self.pools.narrow_text(fname), (0, 0, 0, 0), 0, len(blobs), 0])
+            cell_recs.append([self.pools.narrow_text(fname), (0, 0, 0, 0), 0, len(blobs), 0, 0])
             blobs.append(data)
         children = self._child_list()
         name_index = [i for _, i in sorted(names, key=lambda n: n[0].lower())]

@@ -180,6 +180,26 @@ TEST_F(TownContainer, FoldersThatCannotGiveAnIndexAreRefusedWithTheirReason) {
   EXPECT_EQ(Utf8(towns.Report().Text()), "Folder '" + dir.str() + "' does not contain dcm files.\r\n");
 }
 
+// An atlas map and its children: the atlas map's own towns and those of
+// every child that loads; a missing child is a warning.
+TEST_F(TownContainer, AnAtlasMapGivesTheTownsOfItsChildren) {
+  const std::string folder = Folder("country");
+  VxTownContainer towns;
+  ASSERT_EQ(towns.CreateFromCountryMaps(folder.c_str()), 1) << Utf8(towns.Report().Text());
+  EXPECT_EQ(Utf8(towns.Report().Text()), "\tMap '" + folder + "/atlas.vxmap' is processing.\r\n"
+                                         "\tMap '" + folder + "/child.vxmap' is processing.\r\n"
+                                         "\tWarning! Child map '" + folder + "/missing.vxmap' is not loaded.\r\n");
+  const Checked c = Check(folder + "/atlas.sdt");
+  ASSERT_TRUE(c.ok) << c.all;
+  EXPECT_EQ(c.regions, (std::vector<std::string>{"0 atlas|atlas.vxmap", "1 child|child.vxmap"}));
+  EXPECT_EQ(c.towns.at("Atlas Town").streets, "2");
+  EXPECT_EQ(c.towns.at("Child Town").region, "1");
+  VxTownContainer none;
+  EXPECT_EQ(none.CreateFromCountryMaps(Folder("no_reference").c_str()), 0);
+  EXPECT_EQ(Utf8(none.Report().Text()),
+            "Error! Folder '" + (dir.path() / "no_reference").string() + "' does not contain atlas maps.\r\n");
+}
+
 class TownWrite : public TownContainer {
  protected:
   // The towns of the Monaco map.
