@@ -115,9 +115,10 @@ def index_bytes(rows, main_town, code_page="cp1252"):
     return bytes(head) + body
 
 
-def add_town_options(ap):
-    """The options of the towns builder's inputs: the street index, the
-    overview-map properties and town text files stored in the map."""
+def add_builder_options(ap):
+    """The options of the offline builders' inputs and outputs: the street
+    index, the overview-map properties and town text files stored in the
+    map, and a user POI index built elsewhere as the map's own."""
     ap.add_argument("--street-index", action="store_true",
                     help="a street index (property 56) from the extract's addr:* tags")
     ap.add_argument("--addresses", help="a street index from a listing of town|street|lat|lon|house lines")
@@ -126,9 +127,10 @@ def add_town_options(ap):
     ap.add_argument("--global-towns", help="the towns index an overview map names (property 52)")
     ap.add_argument("--map-file", action="append", default=[], metavar="NAME=PATH",
                     help="a file stored in the map under its name (a town text file)")
+    ap.add_argument("--poi-index-file", help="a POI index file (vx_poi_container's) as the general-POI index (66)")
 
 
-def apply_town_options(box, args, elements, title):
+def apply_builder_options(box, args, elements, title):
     main = args.main_town or title
     rows = read_addresses(args.addresses) if args.addresses else (
         addresses_from_elements(elements, main) if args.street_index else None)
@@ -137,6 +139,9 @@ def apply_town_options(box, args, elements, title):
     for number, text in ((14, args.main_town), (15, args.overview_map), (52, args.global_towns)):
         if text:
             box.set_text(number, text)
+    if args.poi_index_file:
+        with open(args.poi_index_file, "rb") as f:
+            box.add_resource(66, "GeneralPOI.idx", f.read())
     for spec in args.map_file:
         name, _, path = spec.partition("=")
         with open(path, "rb") as f:

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,7 +19,12 @@
 #include "datafiles/file_streams.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/text/text_convert.h"
+#include "mapdata/catalog/map_catalog.h"
+#include "mapdata/poi/poi_frame_enum.h"
+#include "projection/map_projection.h"
+#include "resources/resource_catalog.h"
 #include "search/poi_index_reader.h"
+#include "search/search_factory.h"
 #include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/save_kill.h"
@@ -68,6 +74,7 @@ class PoiContainer : public ::testing::Test {
                                     vxtest::Wide(topic).c_str());
   }
   std::string Output() const { return dir.str() + "/user.bkm"; }
+  std::multiset<std::string> MonacoFiles();
   vxtest::TempDir dir;
 };
 
@@ -167,9 +174,11 @@ TEST_F(PoiContainer, ACodeTooLargeOrAMissingRegionIsRefused) {
 // Monaco's named POI (UTF-8) and a Cyrillic file in code page 1251: the
 // independent reader finds every POI with its coordinates, and the search
 // layer's reader opens the index for drawing and reads each one back.
-TEST_F(PoiContainer, MonacoAndACyrillicFileComeBackWhole) {
+// Monaco's named POI (UTF-8) and a Cyrillic file in code page 1251 as text
+// files: "latitude longitude" of each POI in units, as the rules convert them.
+std::multiset<std::string> PoiContainer::MonacoFiles() {
   std::ifstream listing(std::string(VX_MONACO_MAP).replace(std::string(VX_MONACO_MAP).size() - 6, 6, "_poi.txt"));
-  ASSERT_TRUE(listing.good());
+  EXPECT_TRUE(listing.good());
   std::string line, out = "1|Monaco|65001\n";
   std::multiset<std::string> want;
   auto degrees = [](long units) { return units / 11930464.711111112; };
@@ -186,20 +195,25 @@ TEST_F(PoiContainer, MonacoAndACyrillicFileComeBackWhole) {
     VXString w(name.c_str());
     char buf[1024];
     const int n = Wide2Char(VX_CP_UTF8, 0, w.c_str(), -1, buf, sizeof buf);
-    ASSERT_GE(n, 0);
+    EXPECT_GE(n, 0);
     char ll[96];
     std::snprintf(ll, sizeof ll, "|%.9f|%.9f\n", degrees(lat), degrees(lon));
     out += std::string(buf, size_t(n)) + ll;
     want.insert(std::to_string(units(std::strtod(ll + 1, nullptr))) + " " +
                 std::to_string(units(std::strtod(std::strchr(ll + 1, '|') + 1, nullptr))));
   }
-  ASSERT_GT(want.size(), 100u);
+  EXPECT_GT(want.size(), 100u);
   File("user.monaco.txt", out);
   // "Кафе Ёлка" and "Аптека" in code page 1251.
   File("user.cyrillic.txt", "2|Cyrillic|1251\n\xCA\xE0\xF4\xE5 \xA8\xEB\xEA\xE0|43.7301|7.4201\n"
                             "\xC0\xEF\xF2\xE5\xEA\xE0|43.7302|7.4202\n");
   want.insert(std::to_string(units(43.7301)) + " " + std::to_string(units(7.4201)));
   want.insert(std::to_string(units(43.7302)) + " " + std::to_string(units(7.4202)));
+  return want;
+}
+
+TEST_F(PoiContainer, MonacoAndACyrillicFileComeBackWhole) {
+  const std::multiset<std::string> want = MonacoFiles();
   ASSERT_TRUE(Build());
   const Checked c = Check(Output());
   ASSERT_TRUE(c.ok) << c.all.substr(c.all.size() > 2000 ? c.all.size() - 2000 : 0);
@@ -235,6 +249,45 @@ TEST_F(PoiContainer, MonacoAndACyrillicFileComeBackWhole) {
     }
   }
   EXPECT_EQ(drawn, want);
+}
+
+// The index as a map's general-POI index: the catalog opens it for drawing
+// and the POI frame walk delivers every POI of a frame around them.
+TEST_F(PoiContainer, ItsPoiComeBackThroughThePoiFrameEnumeration) {
+  const std::multiset<std::string> want = MonacoFiles();
+  ASSERT_TRUE(Build());
+  const std::string map = dir.str() + "/user_poi.vxmap";
+  const std::string command = std::string(VX_PYTHON) + " " + VX_MAP_WRITER + "/write_vxmap.py " + VX_TOWN_MAPS +
+                              "/synthetic.osm " + map + " --id 401 --poi-index-file " + Output();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  VxRegisterSearchIndexes();
+  const std::string folder = dir.str() + "/res";
+  fs::create_directories(folder);
+  VxResources res;
+  ASSERT_EQ(res.Initialize(vxtest::Wide(VX_RESOURCE_PACK).c_str(), vxtest::Wide(folder).c_str(),
+                           vxtest::Wide(folder).c_str()),
+            1);
+  {
+    VxMapCatalog catalog(nullptr);
+    ASSERT_GE(catalog.AddMap(vxtest::Wide(map).c_str()), 0);
+    catalog.SetResources(&res);
+    VxProjection proj{false};
+    VxPoiFrameEnum walk{&proj};
+    walk.SetMapCatalog(&catalog);
+    auto units = [](double deg) { return int32_t(std::trunc(deg * 11930464.711111112)); };
+    const cFrame geo(units(7.0), units(43.0), units(9.0), units(50.0));
+    ASSERT_GT(walk.InitByGeoFrame(&geo, nullptr, nullptr), 0);
+    std::multiset<std::string> got;
+    CPoiFrameObject o;
+    while (walk.GetNextObject(&o)) {
+      tagPOINT p;
+      o.GetCoords(&p);
+      EXPECT_EQ(o.GetMapProp(), 66u);
+      got.insert(std::to_string(p.y) + " " + std::to_string(p.x));
+    }
+    EXPECT_EQ(got, want);
+  }
+  VxSetSearchFactory(nullptr);
 }
 
 TEST_F(PoiContainer, AFailedAllocationIsAnHonestFailureAndLeavesNoFile) {
