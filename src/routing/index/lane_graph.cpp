@@ -211,13 +211,9 @@ unsigned jRgNdxDataXi::lane2absedge(unsigned l) const {
   return unsigned(e < 0 ? -e : e);
 }
 
-unsigned jRgNdxDataXi::getEdgeLength(unsigned edge) const {
-  if (edge >= m_n || !m_lengths) {
-    trace("VIn");
-    return 0;
-  }
-  const uint32_t stored = U24(m_lengths + 3 * edge);
-  return m_scale == 255 ? stored : unsigned(uint64_t(stored) * 255 / m_scale);
+unsigned jRgNdxDataXi::lengthOutOfRange() const {
+  trace("VIn");
+  return 0;
 }
 
 unsigned jRgNdxDataXi::roundEdgeLength(unsigned length) const {

@@ -82,7 +82,13 @@ class jRgNdxDataXi {
   unsigned lane2absedge(unsigned lane) const;
   unsigned getAmEdge() const { return m_n; }
   unsigned getLnkTot() const { return m_turns; }
-  unsigned getEdgeLength(unsigned edge) const;
+  // Inline, as the searches ask them for every lane they settle.
+  unsigned getEdgeLength(unsigned edge) const {
+    if (edge >= m_n || !m_lengths) return lengthOutOfRange();
+    const uint8_t* p = m_lengths + 3 * edge;
+    const uint32_t stored = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    return m_scale == 255 ? stored : unsigned(uint64_t(stored) * 255 / m_scale);
+  }
   unsigned roundEdgeLength(unsigned length) const;
   bool isLaneOpen(unsigned lane) const { return m_cache->isEdgeOpen(lane2edge(lane)); }
   bool isNastyLane(unsigned lane) const { return m_cache->isNastyEdge(lane2edge(lane)); }
@@ -91,7 +97,7 @@ class jRgNdxDataXi {
   uint8_t getScale() const { return m_scale; }
 
   // The lane record (0 beyond the lanes) and the turn record to a target, or null.
-  uint32_t get_lane_info(unsigned lane) const { return lane < 2 * m_n ? LoadLE32(this->lane(lane)) : 0; }
+  uint32_t get_lane_info(unsigned l) const { return l < 2 * m_n ? LoadLE32(lane(l)) : 0; }
   // The lane's stored turn words and their count (none beyond the lanes).
   const uint32_t* lane_turns(unsigned lane, unsigned& count) const {
     if (lane >= 2 * m_n) {
@@ -152,6 +158,7 @@ class jRgNdxDataXi {
   bool allocate(uint32_t n, uint32_t turns);
   bool linksValid() const;
   bool outOfRange();
+  unsigned lengthOutOfRange() const;
   bool startWithUTurn(uint32_t laneWord);
   uint32_t dataSize() const { return 11 * m_n + 4 * m_turns; }
   uint8_t* lane(unsigned l) const { return m_lanes + 4 * l; }
