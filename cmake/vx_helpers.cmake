@@ -2,10 +2,12 @@
 
 # vx_library(name DEPS ...): one static library from every source file of the
 # calling folder (sub-folders included); DEPS are the lower libraries it uses.
+# A "*_main.cpp" is a command-line tool's entry point, never part of the library.
 function(vx_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  list(FILTER srcs EXCLUDE REGEX "_main\\.cpp$")
   if(NOT srcs)
     return()
   endif()

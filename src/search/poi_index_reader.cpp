@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "datafiles/stream.h"
+#include "foundation/checksums/simple_scrambler.h"
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
@@ -64,13 +65,12 @@ int VxPoiIndexReader::LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map) {
   return 1;
 }
 
-// Enciphered records need the cipher's key, which this reader does not hold.
 bool VxPoiIndexReader::readHeader() {
   unsigned char bytes[VX_SEARCH_FILE_HEADER::kSize];
   if (!m_stream->Rewind() || m_stream->Read(bytes, sizeof bytes) != sizeof bytes) return false;
   m_head.Parse(bytes);
   const VX_SEARCH_FILE_HEADER& h = m_head;
-  if (h.magic != VX_SEARCH_FILE_HEADER::kMagic || h.version < 7 || (h.flags & 1) || !h.columns || !h.rows ||
+  if (h.magic != VX_SEARCH_FILE_HEADER::kMagic || h.version < 7 || !h.columns || !h.rows ||
       !inWorld(h.minLat, h.minLon, h.maxLat, h.maxLon))
     return false;
   m_lon1 = units(h.minLon);
@@ -216,10 +216,32 @@ int VxPoiIndexReader::LoadInCache(uint32_t pack, uint32_t position, uint32_t siz
   if (t.size != size) return 0;
   if (size && (!m_stream->SetPosition(m_head.names.offset + t.offset) || m_stream->Read(buffer, size) != size))
     return 0;
+  if (m_head.flags & 1) decipher(buffer, size);
   t.cachePos = position;
   t.cacheSize = size;
   if (m_scanPack == pack) m_scanPack = 0xFFFFFFFF;
   return 1;
+}
+
+// Enciphered records (flag bit 0) come apart in two pieces each, the head
+// and the rest of its length, each with the scrambler from its start; a
+// length that does not fit stops it, and the record checks refuse the rest.
+void VxPoiIndexReader::decipher(uint8_t* data, uint32_t size) const {
+  const cSimpleCrypt crypt;
+  for (uint32_t at = 0; uint64_t(at) + kHead <= size;) {
+    piece(crypt, data + at, kHead);
+    const uint32_t length = vxle::get16(data + at + 8);
+    if (length < kHead || uint64_t(at) + length > size) return;
+    piece(crypt, data + at + kHead, length - kHead);
+    at += length;
+  }
+}
+
+void VxPoiIndexReader::piece(const cSimpleCrypt& crypt, uint8_t* data, uint32_t n) const {
+  if (m_head.version >= 8)
+    crypt.decrypt(data, n);
+  else
+    crypt.decryptBad7(data, n);
 }
 
 bool VxPoiIndexReader::recordAt(uint32_t at, uint32_t size, const uint8_t* data, Record* r) const {

@@ -1,7 +1,8 @@
 // VxPoiIndexReader: the search index of a map layer opened for drawing its
 // POI (general POI, traffic signs, speed cameras): the header, the topic,
 // the used codes, the tile (pack) and code-group records; a tile's records
-// are copied into the POI cache's buffers and read there. Every count,
+// are copied into the POI cache's buffers (deciphered there when the index
+// is enciphered) and read there. Every count,
 // offset and length is checked against the bytes there. Search layer.
 #pragma once
 
@@ -12,6 +13,8 @@
 #include "mapdata/catalog/search_index.h"
 #include "resources/object_attribute.h"
 #include "search/search_file_header.h"
+
+class cSimpleCrypt;
 
 class VxPoiIndexReader : public VxSearch {
  public:
@@ -63,6 +66,8 @@ class VxPoiIndexReader : public VxSearch {
   bool readTiles(const VX_SEARCH_SECTION& s, uint32_t length);
   bool readCodes(const VX_SEARCH_SECTION& s, uint32_t length);
   bool readSection(const VX_SEARCH_SECTION& s, uint32_t length, void* out);
+  void decipher(uint8_t* data, uint32_t size) const;
+  void piece(const cSimpleCrypt& crypt, uint8_t* data, uint32_t n) const;
   bool record(uint32_t pack, uint32_t pos, uint32_t size, const uint8_t* data, Record* r);
   bool recordAt(uint32_t at, uint32_t size, const uint8_t* data, Record* r) const;
   int decodeAttributes(const uint8_t* data, const Record& r, uint16_t label, uint16_t n, VX_ATTRIBUTE** attrs);

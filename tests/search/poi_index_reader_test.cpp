@@ -242,7 +242,6 @@ TEST_F(PoiIndexes, DamagedIndexesAreRefused) {
       {"a short header", [](std::vector<uint8_t>& b) { b.resize(100); }},
       {"another magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
       {"version 6", [](std::vector<uint8_t>& b) { b[4] = 6; }},
-      {"enciphered records", [](std::vector<uint8_t>& b) { b[68] |= 1; }},
       {"a grid of another size", [](std::vector<uint8_t>& b) { b[64] += 1; }},
       {"tiles past the file", [&](std::vector<uint8_t>& b) { put(b, 164, uint32_t(b.size()) - 10); }},
       {"tile records of 20 bytes", [](std::vector<uint8_t>& b) { b[172] = 20; }},

@@ -1,0 +1,309 @@
+// The map texts on the square font ('a' a square glyph): lines exactly as
+// long as their text, boxes on the view's edges, shields, suppressed names,
+// scale limits, keys of distinct objects, the mask, reuse across frames
+// (turns and tilts of exactly 5 degrees, palette, scale, pans up to 1000
+// pixels, frames without texts), painting once, and the POI sort orders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/record/dev_record.h"
+#include "device/record/text_fixture.h"
+#include "foundation/geometry/mask_map.h"
+#include "graphics/text/text_font.h"
+#include "graphics/text/text_layout.h"
+#include "graphics/viewport/viewport.h"
+#include "mapview/layers/map_texts.h"
+#include "projection/map_projection.h"
+#include "resources/object_attribute.h"
+
+namespace {
+
+constexpr int kW = 400, kH = 300, kMargin = 8;
+
+VX_ATTRIBUTE Int(uint16_t code, int32_t v) {
+  VX_ATTRIBUTE a{};
+  a.code = code;
+  a.value.type = VX_ATTR_INT;
+  a.value.v.l = v;
+  return a;
+}
+VX_ATTRIBUTE Str(uint16_t code, const vxchar* s) {
+  VX_ATTRIBUTE a{};
+  a.code = code;
+  a.value.type = VX_ATTR_TEXT;
+  a.value.v.s = s;
+  return a;
+}
+
+class MapTexts : public ::testing::Test {
+ protected:
+  MapTexts() {
+    EXPECT_EQ(device.Initialize(nullptr, kW, kH, 3.0, 0), 1);
+    device.SetCoeffFont(2.0 / 3.0);  // size 10: a 20-pixel font
+    const tagPOINT pivot{kW / 2, kH / 2};
+    projection.SetScreenGeo(&pivot);
+    projection.SetScreenResolutionMm(3.0);
+    Camera(5000, {43.73, 7.42}, 0, 0);
+    settings.windowRight = kW;
+    settings.windowBottom = kH;
+    settings.detailLevel = VX_DRAW_FULL;
+    settings.effectiveScale = 5000;
+    settings.textMargin = kMargin;
+    settings.textBackgroundColour = 0x00FFFFFF;
+    settings.drawnMapFrame = cFrame(-2147483647, -2147483647, 2147483647, 2147483647);
+    set.device = &device;
+    set.settings = &settings;
+    set.projection = &projection;
+    set.mask = &mask;
+    NewFrame();
+  }
+  void Camera(unsigned scale, GEO_POINT centre, double rotation, double pitch) {
+    projection.SetProjCamera(&scale, &centre, &rotation, &pitch);
+    projection.ApplyParams();
+  }
+  void NewFrame() {
+    cFrame f(0, 0, kW, kH);
+    mask.setMapFrame(&f);
+  }
+  // The text's width as the text library measures it at 20 pixels.
+  int Width(const vxchar* chars) {
+    SetFont(device.GetViewport(), u"Square", 0, 0, 0, 0, 20.0, 0.0, 0);
+    tagSIZE size{}, extra{};
+    AATextExtentEx(device.GetViewport(), &size, &extra, chars, -1);
+    return int(size.cx);
+  }
+  std::vector<VX_ATTRIBUTE> Named(const vxchar* text) {
+    return {Str(VX_TEXT_ATTR_TEXT, text), Str(VX_TEXT_ATTR_FONT, u"Square")};
+  }
+  bool Point(const vxchar* text, tagPOINT at, uint64_t key, std::vector<VX_ATTRIBUTE> extra = {}) {
+    std::vector<VX_ATTRIBUTE> attrs = Named(text);
+    attrs.insert(attrs.end(), extra.begin(), extra.end());
+    const size_t before = texts.Records().size();
+    texts.PlaceText(set, &at, nullptr, 0, attrs.data(), unsigned(attrs.size()), key);
+    return texts.Records().size() > before;
+  }
+  bool Line(const vxchar* text, tagPOINT at, unsigned length, uint64_t key) {
+    std::vector<VX_ATTRIBUTE> attrs = Named(text);
+    cDirectTool dir;
+    dir.setDir(0, 100);
+    dir.setDirFix(0, 100);
+    const size_t before = texts.Records().size();
+    texts.PlaceText(set, &at, &dir, length, attrs.data(), unsigned(attrs.size()), key);
+    return texts.Records().size() > before;
+  }
+
+  vxtest::SquareFontWorkSpace fonts;
+  VxDevRecord device;
+  VxProjection projection{false};
+  VX_VIEW_SETTINGS settings;
+  cMaskMap mask{3};
+  VX_VIEW_OBJ_SET set;
+  VxTextsDraw texts{nullptr};
+};
+
+TEST_F(MapTexts, ALineTextAsLongAsItsLineIsPlacedOnePixelLongerDropped) {
+  const int box = Width(u"aaa") + 2 * kMargin;
+  ASSERT_GT(box, 2 * kMargin);
+  EXPECT_FALSE(Line(u"aaa", {200, 150}, unsigned(box - 1), 1));
+  EXPECT_TRUE(Line(u"aaa", {200, 150}, unsigned(box), 2));
+}
+
+TEST_F(MapTexts, ABoxOnTheViewsEdgeIsPlacedOnePixelOutsideDropped) {
+  // Bottom-aligned point texts span [x - m, x + W + m] across.
+  const int w = Width(u"aa");
+  struct Case {
+    tagPOINT at;
+    bool placed;
+  } cases[] = {{{kMargin, 100}, true}, {{kMargin - 1, 100}, false}, {{kW - w - kMargin, 200}, true},
+               {{kW - w - kMargin + 1, 200}, false}, {{200, kMargin}, true}, {{200, kMargin - 1}, false}};
+  uint64_t key = 0;
+  for (const Case& c : cases) {
+    NewFrame();
+    EXPECT_EQ(Point(u"aa", c.at, ++key), c.placed) << c.at.x << ',' << c.at.y;
+  }
+}
+
+TEST_F(MapTexts, ShieldsTakeTheirColourAndLabel) {
+  struct Case {
+    const vxchar* text;
+    std::u16string label;
+    uint32_t colour;  // 0x00BBGGRR
+  } cases[] = {{u"~rFF8000", u"rFF8000", 0x000080FF}, {u"~r00FF40~aa", u"aa", 0x0040FF00},
+               {u"~r102030~", u"", 0x00302010}};
+  int y = 40;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Point(c.text, {60, y}, uint64_t(y))) << std::string(c.label.begin(), c.label.end());
+    const VX_MAP_TEXT_RECORD& r = texts.Records().back();
+    EXPECT_EQ(std::u16string(texts.Text(r)), c.label);
+    EXPECT_EQ(r.shapes[0].kind, 7);
+    EXPECT_EQ(r.shapes[1].kind, 0);
+    EXPECT_EQ(r.shapes[0].colour1, c.colour);
+    EXPECT_EQ(r.params.haloColour, 0xFFFFFFFFu);
+    // Bottom-aligned and left-aligned: the shape spans [0, X] x [-H, 0].
+    const int m = kMargin, h = r.params.bounds.bottom - 2 * m - r.params.bounds.top;
+    EXPECT_EQ(r.shapes[0].rect.right, r.params.bounds.right - r.params.bounds.left - 2 * m + 2 * (h / 2));
+    EXPECT_EQ(r.shapes[0].rect.top, -h);
+    y += 60;
+  }
+}
+
+TEST_F(MapTexts, SuppressedPrefixesAndScaleLimits) {
+  texts.SetSuppressedNames(u"aab", u"ba");
+  EXPECT_FALSE(Point(u"aabaa", {50, 50}, 1));
+  EXPECT_FALSE(Point(u"baa", {50, 100}, 2));
+  EXPECT_TRUE(Point(u"Aab", {50, 150}, 3));  // letter case counts
+  EXPECT_TRUE(Point(u"aa", {50, 200}, 4));
+  struct Case {
+    uint16_t code;
+    int32_t limit;
+    bool shown;
+  } cases[] = {{VX_TEXT_ATTR_SCALE_MIN, 5000, false}, {VX_TEXT_ATTR_SCALE_MIN, 4999, true},
+               {VX_TEXT_ATTR_SCALE_MAX, 4999, false}, {VX_TEXT_ATTR_SCALE_MAX, 5000, true}};
+  int x = 150;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Point(u"a", {x, 100}, uint64_t(x), {Int(c.code, c.limit)}), c.shown) << c.code << ' ' << c.limit;
+    x += 50;
+  }
+}
+
+TEST_F(MapTexts, DistinctObjectsNeverShareAKey) {
+  // Object 5 of cell 0 and object 2 of cell 1 of one map: both products are 6.
+  EXPECT_NE(VxMapTextKey(0, 0, 5), VxMapTextKey(0, 1, 2));
+  EXPECT_NE(VxMapTextKey(1, 0, 7), VxMapTextKey(0, 1, 7));
+  EXPECT_NE(VxMapTextKey(0, 70000, 1), VxMapTextKey(0, 4464, 1));  // products past 32 bits
+  EXPECT_TRUE(Point(u"a", {50, 50}, VxMapTextKey(0, 0, 5)));
+  EXPECT_TRUE(Point(u"a", {150, 50}, VxMapTextKey(0, 1, 2)));
+  // The same object offered again is placed once.
+  EXPECT_FALSE(Point(u"a", {250, 50}, VxMapTextKey(0, 1, 2)));
+  EXPECT_EQ(texts.Records().size(), 2u);
+}
+
+TEST_F(MapTexts, TheMaskKeepsTextsApart) {
+  EXPECT_TRUE(Point(u"aaa", {100, 100}, 1));
+  EXPECT_FALSE(Point(u"aaa", {110, 104}, 2));  // its box shares cells with the first
+  EXPECT_FALSE(Point(u"a", {100, 100}, 3));    // an anchor under a placed box
+  EXPECT_TRUE(Point(u"aaa", {100, 200}, 4));
+  EXPECT_TRUE(Line(u"aaa", {250, 100}, 400, 5));
+  EXPECT_FALSE(Line(u"aaa", {252, 102}, 400, 6));
+}
+
+TEST_F(MapTexts, KeptTextsFollowSmallCameraChangesAndGoWithLargeOnes) {
+  struct Case {
+    const char* what;
+    unsigned scale;
+    double dLon, rotation, pitch;
+    VX_PALETTE_TYPE palette;
+    VX_DRAW_DETAILES level;
+    bool kept;
+  } cases[] = {
+      {"same camera", 5000, 0, 0, 0, VX_PALETTE_DAY, VX_DRAW_FULL, true},
+      {"turned by 5", 5000, 0, 5.0, 0, VX_PALETTE_DAY, VX_DRAW_FULL, true},
+      {"tilted by 5", 5000, 0, 0, 5.0, VX_PALETTE_DAY, VX_DRAW_FULL, true},
+      {"turned by more than 5", 5000, 0, 5.001, 0, VX_PALETTE_DAY, VX_DRAW_FULL, false},
+      {"tilted by more than 5", 5000, 0, 0, 5.001, VX_PALETTE_DAY, VX_DRAW_FULL, false},
+      {"other scale", 4000, 0, 0, 0, VX_PALETTE_DAY, VX_DRAW_FULL, false},
+      {"night", 5000, 0, 0, 0, VX_PALETTE_NIGHT, VX_DRAW_FULL, false},
+      {"level 2", 5000, 0, 0, 0, VX_PALETTE_DAY, VX_DRAW_FAST_3D, true},
+      {"level 1", 5000, 0, 0, 0, VX_PALETTE_DAY, VX_DRAW_FAST, false},
+  };
+  for (const Case& c : cases) {
+    texts.Reset();
+    NewFrame();
+    Camera(5000, {43.73, 7.42}, 0, 0);
+    settings.paletteType = VX_PALETTE_DAY;
+    settings.detailLevel = VX_DRAW_FULL;
+    texts.Start(set);
+    ASSERT_TRUE(Point(u"aa", {200, 150}, 1)) << c.what;
+    texts.Draw(set);
+    Camera(c.scale, {43.73, 7.42 + c.dLon}, c.rotation, c.pitch);
+    settings.paletteType = c.palette;
+    settings.detailLevel = c.level;
+    NewFrame();
+    texts.Start(set);
+    EXPECT_EQ(texts.Records().size(), c.kept ? 1u : 0u) << c.what;
+  }
+  // A frame without texts, then one at level 2: none of the old ones.
+  settings.detailLevel = VX_DRAW_FULL;
+  texts.Start(set);
+  EXPECT_TRUE(texts.Records().empty());
+}
+
+TEST_F(MapTexts, SmallPansKeepLabelsOnTheirAnchorsUntilTheWholeWayPasses1000Pixels) {
+  settings.paletteType = VX_PALETTE_DAY;
+  texts.Start(set);
+  const tagPOINT at{200, 150};
+  ASSERT_TRUE(Point(u"aa", at, 1));
+  tagPOINT geo{0, 0};
+  ASSERT_TRUE(projection.ScreenToGeo3D(&at, &geo));
+  texts.Draw(set);
+  // Pans of 100 metres east at a time: 3 px/mm at 1:5000 is 0.6 px a metre.
+  const double perPan = 100 / (111320.0 * std::cos(43.73 * M_PI / 180));
+  const double pixelsPerPan = projection.MetersToScreen(100);
+  int kept = 0;
+  for (int pan = 1; pan <= 30; ++pan) {
+    Camera(5000, {43.73, 7.42 + pan * perPan}, 0, 0);
+    NewFrame();
+    texts.Start(set);
+    if (texts.Records().empty()) break;
+    ++kept;
+    tagPOINT expected{0, 0};
+    ASSERT_TRUE(projection.GeoToScreen3D(&geo, &expected));
+    EXPECT_EQ(texts.Records()[0].params.x, expected.x) << pan;
+    EXPECT_EQ(texts.Records()[0].params.y, expected.y) << pan;
+    // And the mask holds the moved box before any new text.
+    tagPOINT inside{expected.x + 1, expected.y + 1};
+    EXPECT_EQ(mask.isMasked(&inside), expected.x >= 0 && expected.x < kW - 1 ? 1 : 0) << pan;
+    texts.Draw(set);
+  }
+  EXPECT_EQ(kept, int(1000 / pixelsPerPan)) << pixelsPerPan;
+}
+
+TEST_F(MapTexts, TextsArePaintedOnceAFrameAndNoneAreAddedAfter) {
+  texts.Start(set);
+  ASSERT_TRUE(Point(u"aaa", {100, 100}, 1));
+  device.FillSurface(0x00FFFFFF);
+  texts.Draw(set);
+  uint16_t* row = GetViewportLine(device.GetViewport(), 0);
+  const std::vector<uint16_t> once(row, row + size_t(kW) * kH);
+  texts.Draw(set);
+  EXPECT_TRUE(std::equal(once.begin(), once.end(), row));
+  EXPECT_NE(std::count(once.begin(), once.end(), once[0]), long(once.size()));
+  EXPECT_FALSE(Point(u"aaa", {100, 200}, 2));
+  EXPECT_TRUE(texts.IsDrawn());
+}
+
+TEST(PoiSortOrders, PriorityThenBonusThenIdentityAndDepthAndCodes) {
+  auto item = [](uint32_t scale, uint32_t bonus, uint64_t id, double depth) {
+    VX_POI_DRAW_ITEM i;
+    i.maxScale = scale;
+    i.kindBonus = bonus;
+    i.objectId = id;
+    i.depth = depth;
+    return i;
+  };
+  struct Case {
+    VX_POI_DRAW_ITEM a, b;
+    int prior, z;
+  } cases[] = {
+      {item(20000, 0, 1, 5), item(10000, 20, 9, 3), -1, 1},
+      {item(10000, 10, 1, 3), item(10000, 20, 1, 3), 1, 0},
+      {item(10000, 20, 0x100000000ull, 1), item(10000, 20, 0xFFFFFFFFull, 2), -1, -1},  // high word first
+      {item(10000, 20, 7, 2), item(10000, 20, 7, 2), 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CmpPoiDrawPrior(&c.a, &c.b), c.prior);
+    EXPECT_EQ(CmpPoiDrawPrior(&c.b, &c.a), -c.prior);
+    EXPECT_EQ(CmpPoiDrawZ(&c.a, &c.b), c.z);
+  }
+  uint16_t codes[] = {3, 900, 12, 900, 0};
+  std::qsort(codes, 5, sizeof(uint16_t), CmpCodes);
+  EXPECT_EQ(std::vector<uint16_t>(codes, codes + 5), (std::vector<uint16_t>{900, 900, 12, 3, 0}));
+}
+
+}  // namespace
