@@ -2,6 +2,9 @@
 #include "gui/context/ui_context.h"
 
 #include <algorithm>
+#include <new>
+
+#include "foundation/diagnostics/trace.h"
 
 #include "gui/language/lang_manager.h"
 #include "gui/widgets/image_label.h"
@@ -98,40 +101,77 @@ VXUIContext::~VXUIContext() {
 
 unsigned VXUIContext::LiveContexts() { return static_cast<unsigned>(Objects().size()); }
 
+namespace {
+
+// Undoes what a layout load pushed, also when running out of memory ends it.
+class LoadingScope {
+ public:
+  LoadingScope(vx_vector<VXString>& loading, VXXMLDocument* doc, const VXString& name)
+      : m_loading(loading), m_doc(doc) {
+    m_doc->Push();
+    m_loading.push_back(name);  // room was reserved: this does not throw
+  }
+  ~LoadingScope() {
+    if (m_doc) m_doc->Pop();
+    m_loading.pop_back();
+  }
+  bool Pop() {
+    VXXMLDocument* doc = m_doc;
+    m_doc = nullptr;
+    return doc->Pop() == 0;
+  }
+
+ private:
+  vx_vector<VXString>& m_loading;
+  VXXMLDocument* m_doc;
+};
+
+}  // namespace
+
+// Running out of memory goes on up to the page being built, so that no page
+// is left with part of its tree.
 int VXUIContext::LoadFromLayout(di::IntrusivePtr<VXWindow> target, const VXString& name) {
   if (!target) return 0;
   for (const VXString& open : m_loading)
     if (open.CompareNoCase(name.c_str()) == 0) return 0;
   VXXMLDocument* doc = GetLangManager()->GetContainer(u"layout", name.c_str());
   if (doc == nullptr) return 0;
-  m_loading.push_back(name);
-  doc->Push();
+  m_loading.reserve(m_loading.size() + 1);
+  LoadingScope scope(m_loading, doc, name);
   VXString path;
   path.Format(u"\\\\layout:name=%s", name.c_str());
   const bool found = doc->Navigate(path.c_str(), 0) == 0;
   const bool loaded = found && target->LoadFromXml(doc) != 0;
-  const bool popped = doc->Pop() == 0;
-  m_loading.pop_back();
+  const bool popped = scope.Pop();
   return found && loaded && popped ? 1 : 0;
 }
 
 di::IntrusivePtr<VXWindow> VXUIContext::LoadFromLayout(const VXString& name) {
-  di::IntrusivePtr<VXWindow> root(new VXWindow(this, nullptr));
-  if (!LoadFromLayout(root, name)) return di::IntrusivePtr<VXWindow>();
-  return root;
+  try {
+    di::IntrusivePtr<VXWindow> root(new VXWindow(this, nullptr));
+    if (LoadFromLayout(root, name)) return root;
+  } catch (const std::bad_alloc&) {
+    trace("no memory to build the layout '%s'", name.GetAString().c_str());
+  }
+  return di::IntrusivePtr<VXWindow>();
 }
 
 int VXUIContext::CreateLayout(const vxchar* name, const vxRect& rect) {
-  const VXString layout(name ? name : u"");
-  m_root = LoadFromLayout(layout);
-  if (!m_root) return 1;
-  m_layoutName = layout;
-  m_root->SetSize(rect.right - rect.left, rect.bottom - rect.top);
-  m_focus.reset();
-  m_keyReceiver.reset();
-  CLangManager* lm = GetLangManager();
-  if (lm->m_releaseAfterUse)
-    if (VXXMLDocument* doc = lm->GetContainer(u"layout", layout.c_str())) doc->Reset();
+  try {
+    const VXString layout(name ? name : u"");
+    m_root = LoadFromLayout(layout);
+    if (!m_root) return 1;
+    m_layoutName = layout;
+    m_root->SetSize(rect.right - rect.left, rect.bottom - rect.top);
+    m_focus.reset();
+    m_keyReceiver.reset();
+    CLangManager* lm = GetLangManager();
+    if (lm->m_releaseAfterUse)
+      if (VXXMLDocument* doc = lm->GetContainer(u"layout", layout.c_str())) doc->Reset();
+  } catch (const std::bad_alloc&) {
+    m_root.reset();
+    return 1;
+  }
   return 0;
 }
 
