@@ -105,13 +105,23 @@ void VxTextsDraw::DrawPointText(VX_VIEW_OBJ_SET& set) {
 
 void VxTextsDraw::DrawLineText(VX_VIEW_OBJ_SET& set) {
   if (!set.settings || set.settings->detailLevel < VX_DRAW_FAST_3D || !set.object || !set.object->GetEnum()) return;
+  VxFrameEnum* e = set.object->GetEnum();
   vxulong points = 0, lines = 0;
   tagPOINT* pts = nullptr;
   vxulong* counts = nullptr;
-  if (!set.object->GetEnum()->GetPolyPolyline3D(&points, &lines, &pts, &counts, false, true, nullptr, nullptr) ||
-      lines == 0 || !counts || counts[0] < 2)
+  if (!e->GetPolyPolyline3D(&points, &lines, &pts, &counts, false, true, nullptr, nullptr) || lines == 0 || !counts)
     return;
-  const unsigned n = unsigned(counts[0]);
+  uint16_t code = 0, count = 0;
+  VX_ATTRIBUTE* attrs = nullptr;
+  if (!e->GetCurrObjInfo(&code, &count, &attrs)) return;
+  uint32_t map = 0, cell = 0;
+  e->GetCurrObjBelong(&map, &cell, nullptr);
+  PlaceLineText(set, pts, unsigned(counts[0]), attrs, count, VxMapTextKey(map, cell, e->GetObjIndex()));
+}
+
+void VxTextsDraw::PlaceLineText(VX_VIEW_OBJ_SET& set, const tagPOINT* pts, unsigned n, const VX_ATTRIBUTE* attrs,
+                                unsigned count, uint64_t key) {
+  if (!pts || n < 2) return;
   tagPOINT mid{0, 0};
   unsigned segment = 0, total = 0;
   const unsigned at = cCoordTool::getCenterPoint(n, pts, &mid, &segment, &total);
@@ -128,7 +138,7 @@ void VxTextsDraw::DrawLineText(VX_VIEW_OBJ_SET& set) {
     dir.setDir(int(-dy), int(dx));
     dir.setDirFix(int(-dy), int(dx));
   }
-  DrawTextOnPoint(set, &mid, &dir, total);
+  PlaceText(set, &mid, &dir, total, attrs, count, key);
 }
 
 void VxTextsDraw::DrawTextOnPoint(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length) {
@@ -151,7 +161,10 @@ bool VxTextsDraw::readAttributes(const VX_VIEW_OBJ_SET& set, const VX_ATTRIBUTE*
   for (unsigned i = 0; attrs && i < count; ++i) {
     const VX_VARIANT& v = attrs[i].value;
     switch (attrs[i].code) {
-      case VX_TEXT_ATTR_ANGLE: t->angle = Number(v) * 0.1; break;
+      case VX_TEXT_ATTR_ANGLE:
+        // A map's float that is no number turns no text.
+        t->angle = std::isfinite(Number(v)) ? std::fmod(Number(v) * 0.1, 360.0) : 0.0;
+        break;
       case VX_TEXT_ATTR_SCALE_MIN:
         if (s.effectiveScale <= uint32_t(v.v.l)) return false;
         break;
@@ -201,6 +214,13 @@ void VxTextsDraw::PlaceText(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool*
       if (placeShield(set, anchor, &t, text, &label, &shape))
         AddDrawText(set, &t, label.data(), key, direction, &shape, nullptr);
       return;
+    }
+    // A segment of no length gives no way to turn: the text runs level.
+    cDirectTool level;
+    if (direction && direction->dx == 0 && direction->dy == 0) {
+      level.setDir(0, 1);
+      level.setDirFix(0, 1);
+      direction = &level;
     }
     if (!(length == 0 || !direction ? placePoint(set, anchor, &t, text)
                                     : placeLine(set, anchor, direction, length, &t, text)))

@@ -72,6 +72,9 @@ class VxTextsDraw : public VxOwnNewDelete {
   void DrawLineText(VX_VIEW_OBJ_SET& set);
   // anchor: screen point; direction null and length 0 for point texts.
   void DrawTextOnPoint(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length);
+  // The line text of a polyline of screen points, halfway along it.
+  void PlaceLineText(VX_VIEW_OBJ_SET& set, const tagPOINT* pts, unsigned n, const VX_ATTRIBUTE* attrs,
+                     unsigned count, uint64_t key);
   // The same for an object of the given attributes and identity.
   void PlaceText(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length,
                  const VX_ATTRIBUTE* attrs, unsigned count, uint64_t key);

@@ -172,6 +172,43 @@ TEST_F(MapTexts, SuppressedPrefixesAndScaleLimits) {
   }
 }
 
+TEST_F(MapTexts, AnglesThatAreNoNumberAndSegmentsOfNoLengthLeaveTextsLevel) {
+  VX_ATTRIBUTE nan = Int(VX_TEXT_ATTR_ANGLE, 0);
+  nan.value.type = VX_ATTR_REAL;
+  nan.value.v.d = std::nan("");
+  ASSERT_TRUE(Point(u"aa", {100, 100}, 1, {nan}));
+  EXPECT_EQ(texts.Records().back().params.angle, 0.0);
+  std::vector<VX_ATTRIBUTE> attrs = Named(u"aa");
+  const tagPOINT still[] = {{200, 200}, {200, 200}, {200, 200}};
+  texts.PlaceLineText(set, still, 3, attrs.data(), unsigned(attrs.size()), 2);
+  tagPOINT at{250, 150};
+  cDirectTool none;
+  none.setDir(0, 0);
+  texts.PlaceText(set, &at, &none, 400, attrs.data(), unsigned(attrs.size()), 3);
+  ASSERT_EQ(texts.Records().size(), 2u);
+  EXPECT_EQ(texts.Records().back().params.angle, 0.0);
+}
+
+TEST_F(MapTexts, LineTextsSitHalfwayAndRunLeftToRight) {
+  std::vector<VX_ATTRIBUTE> attrs = Named(u"aa");
+  // Drawn right to left: the text still reads left to right, level.
+  const tagPOINT line[] = {{300, 100}, {200, 100}, {100, 100}};
+  texts.PlaceLineText(set, line, 3, attrs.data(), unsigned(attrs.size()), 1);
+  ASSERT_EQ(texts.Records().size(), 1u);
+  EXPECT_EQ(texts.Records()[0].params.x, 200);
+  EXPECT_EQ(texts.Records()[0].params.angle, 0.0);
+  settings.horizontalTexts = 1;
+  const tagPOINT slope[] = {{100, 280}, {300, 180}};
+  texts.PlaceLineText(set, slope, 2, attrs.data(), unsigned(attrs.size()), 2);
+  ASSERT_EQ(texts.Records().size(), 2u);
+  EXPECT_EQ(texts.Records()[1].params.angle, 0.0);
+  settings.horizontalTexts = 0;
+  const tagPOINT slope2[] = {{100, 60}, {300, 20}};
+  texts.PlaceLineText(set, slope2, 2, attrs.data(), unsigned(attrs.size()), 3);
+  ASSERT_EQ(texts.Records().size(), 3u);
+  EXPECT_NE(texts.Records()[2].params.angle, 0.0);
+}
+
 TEST_F(MapTexts, DistinctObjectsNeverShareAKey) {
   // Object 5 of cell 0 and object 2 of cell 1 of one map: both products are 6.
   EXPECT_NE(VxMapTextKey(0, 0, 5), VxMapTextKey(0, 1, 2));
