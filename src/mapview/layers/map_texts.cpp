@@ -4,6 +4,7 @@
 #include "mapview/layers/map_texts.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -70,7 +71,57 @@ uint32_t ShieldColour(const vxchar* digits) {
   return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
+// The text measured at the anchor. A bottom- or baseline-aligned text
+// stands above its anchor, where the device draws it; the measure gives the
+// box below it, so it is lifted by the text's height.
+void Measure(VxDevRecord* dev, const tagPOINT* anchor, const tagSIZE* offset, VX_TEXT_DRAW_PARAMS* t,
+             const vxchar* text) {
+  dev->FillTextParam(anchor, offset, t, text, nullptr);
+  if (!(t->align & 8)) return;
+  const vxlong h = t->bounds.bottom - t->bounds.top - 2 * t->margin;
+  t->bounds.top -= h;
+  t->bounds.bottom -= h;
+}
+
 }  // namespace
+
+void VxTurnedBoxCells(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin, const cDirectTool& dir,
+                      bool mark, bool* hit) {
+  // The corners turned as the mask turns cells: back = (x cos + y sin, y cos - x sin).
+  DBL_POINT q[4] = {{double(box.left), double(box.top)}, {double(box.right), double(box.top)},
+                    {double(box.right), double(box.bottom)}, {double(box.left), double(box.bottom)}};
+  double top = 1e300, bottom = -1e300;
+  for (DBL_POINT& p : q) {
+    const double dx = p.x - origin.x, dy = p.y - origin.y;
+    p = {origin.x + dx * dir.cosine + dy * dir.sine, origin.y + dy * dir.cosine - dx * dir.sine};
+    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  }
+  const int64_t size = int64_t(1) << mask->shift, y0 = mask->frame.y1;
+  // Row by row of the grid, the turned box's extent across that row: every
+  // cell it touches, without the holes a turned grid leaves.
+  for (int64_t row = (int64_t(std::floor(top)) - y0) >> mask->shift; y0 + row * size <= bottom; ++row) {
+    const double a = double(y0 + row * size), b = a + size;
+    double left = 1e300, right = -1e300;
+    for (int i = 0; i < 4; ++i) {
+      const DBL_POINT &p = q[i], &r = q[(i + 1) % 4];
+      const double lo = std::max(a, std::min(p.y, r.y)), hi = std::min(b, std::max(p.y, r.y));
+      if (lo > hi) continue;
+      for (double y : {lo, hi}) {
+        const double x = p.y == r.y ? p.x : p.x + (r.x - p.x) * (y - p.y) / (r.y - p.y);
+        left = std::min({left, x, p.y == r.y ? r.x : x}), right = std::max({right, x, p.y == r.y ? r.x : x});
+      }
+    }
+    if (left > right) continue;
+    const vxlong x1 = vx_trunc_int32(std::floor(left));
+    cFrame span(x1, vxlong(a), std::max<vxlong>(vx_trunc_int32(std::ceil(right)), x1 + 1), vxlong(b) - 1);
+    if (mark) {
+      mask->setMask(&span);
+    } else if (mask->isMasked(&span)) {
+      *hit = true;
+      return;
+    }
+  }
+}
 
 uint64_t VxMapTextKey(uint32_t map, uint32_t cell, uint32_t object) {
   return uint64_t(map & 0xFF) << 56 | uint64_t(cell & 0xFFFFFF) << 32 | object;
@@ -239,7 +290,7 @@ bool VxTextsDraw::placeShield(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, VX_TEXT_DR
   const vxchar* from = *second ? second + 1 : text + 1;
   for (const vxchar* c = from; *c; ++c) label->push_back(*c);
   label->push_back(0);
-  set.device->FillTextParam(anchor, nullptr, t, label->data(), nullptr);
+  Measure(set.device, anchor, nullptr, t, label->data());
   cFrame box = Frame(t->bounds);
   if (!InsideView(*set.settings, t->bounds) || (set.mask && set.mask->isMasked(&box))) return false;
   if (set.mask) set.mask->setMask(&box);
@@ -261,7 +312,7 @@ bool VxTextsDraw::placeShield(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, VX_TEXT_DR
 
 bool VxTextsDraw::placePoint(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, VX_TEXT_DRAW_PARAMS* t,
                              const vxchar* text) const {
-  set.device->FillTextParam(anchor, nullptr, t, text, nullptr);
+  Measure(set.device, anchor, nullptr, t, text);
   cFrame box = Frame(t->bounds);
   if (!InsideView(*set.settings, t->bounds) || (set.mask && set.mask->isMasked(&box))) return false;
   if (set.mask) set.mask->setMask(&box);
@@ -276,13 +327,16 @@ bool VxTextsDraw::placeLine(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool*
   tagPOINT shift{0, 0};
   direction->rotateBack(&off, &shift);
   const tagSIZE offset{shift.x, shift.y};
-  set.device->FillTextParam(anchor, &offset, t, text, nullptr);
+  Measure(set.device, anchor, &offset, t, text);
   if (int64_t(length) < int64_t(t->bounds.right) - t->bounds.left) return false;
   if (!InsideView(*set.settings, t->bounds)) return false;
   t->angle = direction->angle;
   cFrame box = Frame(t->bounds);
   tagPOINT origin{anchor->x, anchor->y - (t->bounds.bottom - t->bounds.top) / 2};
-  if (set.mask && set.mask->isMasked(&box, &origin, direction)) return false;
-  if (set.mask) set.mask->setMask(&box, &origin, direction);
+  if (!set.mask) return true;
+  bool hit = false;
+  VxTurnedBoxCells(set.mask, t->bounds, origin, *direction, false, &hit);
+  if (hit) return false;
+  VxTurnedBoxCells(set.mask, t->bounds, origin, *direction, true, nullptr);
   return true;
 }

@@ -71,13 +71,14 @@ class MapTexts : public ::testing::Test {
     cFrame f(0, 0, kW, kH);
     mask.setMapFrame(&f);
   }
-  // The text's width as the text library measures it at 20 pixels.
-  int Width(const vxchar* chars) {
+  // The text's extent as the text library measures it at 20 pixels.
+  tagSIZE Extent(const vxchar* chars) {
     SetFont(device.GetViewport(), u"Square", 0, 0, 0, 0, 20.0, 0.0, 0);
     tagSIZE size{}, extra{};
     AATextExtentEx(device.GetViewport(), &size, &extra, chars, -1);
-    return int(size.cx);
+    return size;
   }
+  int Width(const vxchar* chars) { return int(Extent(chars).cx); }
   std::vector<VX_ATTRIBUTE> Named(const vxchar* text) {
     return {Str(VX_TEXT_ATTR_TEXT, text), Str(VX_TEXT_ATTR_FONT, u"Square")};
   }
@@ -115,13 +116,15 @@ TEST_F(MapTexts, ALineTextAsLongAsItsLineIsPlacedOnePixelLongerDropped) {
 }
 
 TEST_F(MapTexts, ABoxOnTheViewsEdgeIsPlacedOnePixelOutsideDropped) {
-  // Bottom-aligned point texts span [x - m, x + W + m] across.
-  const int w = Width(u"aa");
+  // Bottom-aligned point texts span [x - m, x + W + m] across and stand
+  // on their anchor: [y - H - m, y + m].
+  const int w = Width(u"aa"), h = int(Extent(u"aa").cy);
   struct Case {
     tagPOINT at;
     bool placed;
   } cases[] = {{{kMargin, 100}, true}, {{kMargin - 1, 100}, false}, {{kW - w - kMargin, 200}, true},
-               {{kW - w - kMargin + 1, 200}, false}, {{200, kMargin}, true}, {{200, kMargin - 1}, false}};
+               {{kW - w - kMargin + 1, 200}, false}, {{200, h + kMargin}, true}, {{200, h + kMargin - 1}, false},
+               {{300, kH - kMargin}, true}, {{300, kH - kMargin + 1}, false}};
   uint64_t key = 0;
   for (const Case& c : cases) {
     NewFrame();
