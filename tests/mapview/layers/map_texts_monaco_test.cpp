@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "device/record/dev_record.h"
-#include "device/record/work_space_link.h"
 #include "foundation/geometry/coord_codec.h"
 #include "foundation/geometry/mask_map.h"
 #include "graphics/frame_picture.h"
-#include "graphics/text/font_library.h"
 #include "mapview/draw/monaco_lines.h"
+#include "mapview/layers/monaco_names.h"
 #include "mapview/layers/map_texts.h"
 #include "projection/map_projection.h"
 #include "resources/object_attribute.h"
@@ -28,47 +27,6 @@ namespace {
 
 constexpr int kW = 640, kH = 480, kCell = 8;
 
-class FontFile : public IVxDevWorkSpace {
- public:
-  FontFile() : library(LoadFontLibrary(VX_SYSTEM_VXF)) { VxSetDevWorkSpace(this); }
-  ~FontFile() override {
-    VxSetDevWorkSpace(nullptr);
-    DeleteFontLibrary(library);
-  }
-  FONT_LIBRARY* GetFontLibrary(VxWorkSpace*) override { return library; }
-  FONT_LIBRARY* library;
-};
-
-struct Quad {
-  DBL_POINT p[4];
-};
-
-// The box as the mask turns it: about (x, y - height / 2), by the direction.
-Quad Turned(const tagRECT& b, const tagPOINT& anchor, double angle, const cDirectTool& dir, double grow = 0) {
-  const double x1 = b.left - grow, y1 = b.top - grow, x2 = b.right + grow, y2 = b.bottom + grow;
-  Quad q{{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}};
-  if (angle == 0) return q;
-  const double ox = anchor.x, oy = anchor.y - (b.bottom - b.top) / 2;
-  for (DBL_POINT& p : q.p) {
-    const double dx = p.x - ox, dy = p.y - oy;
-    p = {ox + dx * dir.cosine + dy * dir.sine, oy + dy * dir.cosine - dx * dir.sine};
-  }
-  return q;
-}
-
-// Separating axes of two convex quads: true when they share area.
-bool Overlap(const Quad& a, const Quad& b) {
-  for (const Quad* q : {&a, &b})
-    for (int i = 0; i < 4; ++i) {
-      const DBL_POINT &p = q->p[i], &r = q->p[(i + 1) % 4];
-      const double nx = r.y - p.y, ny = p.x - r.x;
-      double amin = 1e300, amax = -1e300, bmin = 1e300, bmax = -1e300;
-      for (const DBL_POINT& v : a.p) amin = std::min(amin, v.x * nx + v.y * ny), amax = std::max(amax, v.x * nx + v.y * ny);
-      for (const DBL_POINT& v : b.p) bmin = std::min(bmin, v.x * nx + v.y * ny), bmax = std::max(bmax, v.x * nx + v.y * ny);
-      if (amax <= bmin + 1e-9 || bmax <= amin + 1e-9) return false;
-    }
-  return true;
-}
 
 struct Candidate {
   size_t name;
@@ -85,7 +43,7 @@ struct Frame {
 };
 
 void PlaceMonaco(const Frame& f, const std::string& picture) {
-  FontFile fonts;
+  vxtest::FontFile fonts(VX_SYSTEM_VXF);
   ASSERT_NE(fonts.library, nullptr);
   static const std::vector<vxtest::MapName> names = vxtest::MapNames(VX_MONACO_MAP);
   ASSERT_GT(names.size(), 200u);
@@ -124,36 +82,11 @@ void PlaceMonaco(const Frame& f, const std::string& picture) {
   VxTextsDraw texts(nullptr);
   texts.Start(set);
 
-  // Map units to the plane around the middle of the old town, turned; then
-  // to the screen through the tilted view.
-  const double k = projection.MetersToScreen(1.0) / names[0].unitsPerMetre, c = std::cos(f.turn * M_PI / 180),
-               s = std::sin(f.turn * M_PI / 180);
-  std::vector<vxlong> xs, ys;
-  for (const auto& n : names) xs.push_back(n.units[0].x), ys.push_back(n.units[0].y);
-  std::nth_element(xs.begin(), xs.begin() + xs.size() / 2, xs.end());
-  std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
-  const double mx = xs[xs.size() / 2], my = ys[ys.size() / 2];
-  auto toScreen = [&](const tagPOINT& u, tagPOINT* out) {
-    const double dx = (u.x - mx) * k, dy = -(u.y - my) * k;
-    const tagPOINT plane{vxlong(pivot.x + dx * c - dy * s), vxlong(pivot.y + dx * s + dy * c)};
-    if (!f.tilted) return *out = plane, true;
-    return projection.GetLean()->PlaneToScreen(&plane, 0, out, static_cast<double*>(nullptr)) != 0;
-  };
-
   const uint32_t ink = f.night ? 0x00E0E0E0 : 0x00202020;
   std::vector<Candidate> offered;
-  for (size_t i = 0; i < names.size(); ++i) {
-    std::vector<tagPOINT> pts;
-    bool ok = true;
-    for (const tagPOINT& u : names[i].units) {
-      tagPOINT p;
-      ok = ok && toScreen(u, &p);
-      pts.push_back(p);
-    }
-    if (!ok) continue;
-    bool near = false;
-    for (const tagPOINT& p : pts) near = near || (p.x > -200 && p.x < kW + 200 && p.y > -200 && p.y < kH + 200);
-    if (!near) continue;
+  for (const vxtest::NameOnScreen& on : vxtest::NamesOnScreen(names, projection, pivot, f.turn, kW, kH)) {
+    const size_t i = on.name;
+    const std::vector<tagPOINT>& pts = on.pts;
     VX_ATTRIBUTE attrs[3] = {};
     attrs[0].code = VX_TEXT_ATTR_TEXT, attrs[0].value.type = VX_ATTR_TEXT, attrs[0].value.v.s = names[i].name.c_str();
     attrs[1].code = VX_TEXT_ATTR_SIZE, attrs[1].value.type = VX_ATTR_INT, attrs[1].value.v.l = 8;
@@ -197,13 +130,13 @@ void PlaceMonaco(const Frame& f, const std::string& picture) {
   }
 
   // No two placed boxes share area.
-  std::vector<Quad> placed;
+  std::vector<vxtest::Quad> placed;
   std::vector<size_t> order;
   for (const VX_MAP_TEXT_RECORD& r : texts.Records())
-    placed.push_back(Turned(r.params.bounds, {r.params.x, r.params.y}, r.params.angle, r.direction));
+    placed.push_back(vxtest::TurnedQuad(r.params.bounds, {r.params.x, r.params.y}, r.params.angle != 0 ? &r.direction : nullptr));
   for (size_t i = 0; i < placed.size(); ++i)
     for (size_t j = i + 1; j < placed.size(); ++j)
-      EXPECT_FALSE(Overlap(placed[i], placed[j])) << picture << ": " << i << " and " << j;
+      EXPECT_FALSE(vxtest::QuadsOverlap(placed[i], placed[j])) << picture << ": " << i << " and " << j;
   // Every dropped name has its reason.
   size_t earlier = 0, dropped = 0;
   for (const Candidate& cand : offered) {
@@ -219,11 +152,11 @@ void PlaceMonaco(const Frame& f, const std::string& picture) {
     const double angle = cand.length && !f.horizontal ? 1 : 0;
     // Two boxes share a cell when they come within a cell of each other on
     // both sides of the grid: within two cells.
-    const Quad mine = Turned(b, cand.anchor, angle, cand.dir, 2 * kCell);
+    const vxtest::Quad mine = vxtest::TurnedQuad(b, cand.anchor, angle != 0 ? &cand.dir : nullptr, 2 * kCell);
     bool near = false;
     const double ax = cand.anchor.x, ay = cand.anchor.y;
-    const Quad anchorCell{{{ax - kCell, ay - kCell}, {ax + kCell, ay - kCell}, {ax + kCell, ay + kCell}, {ax - kCell, ay + kCell}}};
-    for (size_t j = 0; j < earlier && !near; ++j) near = Overlap(mine, placed[j]) || Overlap(anchorCell, placed[j]);
+    const vxtest::Quad anchorCell{{{ax - kCell, ay - kCell}, {ax + kCell, ay - kCell}, {ax + kCell, ay + kCell}, {ax - kCell, ay + kCell}}};
+    for (size_t j = 0; j < earlier && !near; ++j) near = vxtest::QuadsOverlap(mine, placed[j]) || vxtest::QuadsOverlap(anchorCell, placed[j]);
     EXPECT_TRUE(outside || tooLong || far || near)
         << picture << ": " << std::string(names[cand.name].name.begin(), names[cand.name].name.end());
   }
