@@ -14,6 +14,7 @@ PACKAGES=(
   gpsbabel osmium-tool
   imagemagick python3
   python3-freetype fonts-dejavu-core libfreetype-dev
+  python3-networkx
 )
 
 missing=()

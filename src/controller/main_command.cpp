@@ -1,8 +1,10 @@
 #include "controller/main_command.h"
 
+#include "foundation/text/wide_runtime.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_palette.h"
 #include "mapview/workspace/work_space.h"
+#include "platform/dialog_runs.h"
 
 namespace {
 VXMCLibSysMessageNotifier* g_notifier = nullptr;
@@ -31,6 +33,33 @@ CMainCommand::~CMainCommand() {
 VXProcessManager* CMainCommand::GetProcessManager() {
   return m_workSpace ? m_workSpace->GetProcessManager(nullptr) : nullptr;
 }
+
+int CMainCommand::ProcessExtCommand(void* parent, const vxchar* name, VXString* followUp) {
+  if (!name) return 0;
+  const VxDialogRuns& runs = VxDialogRunTable();
+  // Compared case-sensitively: "ShowPanel_x" is the taxi handler's.
+  if (vxwcsncmp(name, u"showpanel_", 10) == 0) {
+    const VXString panel(name + 10);
+    if (panel.find(u"_MD") != VXString::npos) return 0;
+    VXPanelController* panels = GetActivePanelController();
+    if (panels && runs.showMenuPanel) runs.showMenuPanel(panels, panel.c_str());
+    return 1;
+  }
+  if (!runs.taxiCommand) return 0;
+  if (runs.taxiUpdateSettings) runs.taxiUpdateSettings(GetSetList());
+  return runs.taxiCommand(parent, name, followUp);
+}
+
+// The menu loop over the page joins with the menu dialog; until then a
+// page has no layout to show, which answers 0.
+int CMainCommand::CommandMenu(void*, const vxchar*) {
+  GetLangManager()->m_releaseAfterUse = false;
+  ResetChartMemory();
+  return 0;
+}
+
+// The menu pages' own stack joins once the menu loop exists.
+bool CMainCommand::IsInCommandMenu() { return m_splashOnScreen || m_modalDialog; }
 
 void CMainCommand::SetNight(bool) {
   VXM_ChangeDayNight();

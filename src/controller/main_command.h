@@ -47,6 +47,17 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // The navigation view's panel controller; none until the view has panels.
   virtual VXPanelController* GetActivePanelController() { return nullptr; }
 
+  // "showpanel_" and a panel name opens that menu panel (1; 0 for a name
+  // holding "_MD"); any other name is the taxi handler's.
+  int ProcessExtCommand(void* parent, const vxchar* name, VXString* followUp) override;
+  // Opens a menu page by name: the language documents are kept from then
+  // on and the map gives back its cached memory before the page is built.
+  int CommandMenu(void* parent, const vxchar* name) override;
+  // True while the splash screen or a modal dialog is on screen.
+  bool IsInCommandMenu() override;
+  // Start-up tells the controller while its splash screen exists.
+  void SetSplashOnScreen(bool shown) { m_splashOnScreen = shown; }
+
   // Bodies that go through the GUI toolkit.
   void SetNight(bool night) override;
   int OnAskDeleteStopovers() override;
@@ -118,6 +129,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VxWorkSpace* m_workSpace = nullptr;
   VxDocument* m_document = nullptr;
   VxNaviView* m_view = nullptr;
+  bool m_splashOnScreen = false;
 
  protected:
   // The application's state, in the order the settings and commands that

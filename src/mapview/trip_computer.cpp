@@ -127,7 +127,9 @@ void initRoadComp(VXProcessManager* manager) {
 
 int closeRoadComp() { return GetRoadComputer()->SaveToFile(RoadCompPath().c_str()); }
 
-const VxRoadCompHooks kRoadCompHooks = {initRoadComp, closeRoadComp};
+void resetTrip() { GetRoadComputer()->ResetTrip(); }
+
+const VxRoadCompHooks kRoadCompHooks = {initRoadComp, closeRoadComp, resetTrip};
 // Registered wherever the computer is part of the program.
 const bool kRoadCompRegistered = (VxRegisterRoadComputer(), true);
 

@@ -317,6 +317,10 @@ void CVxCommand::CloseRoadComp() {
 
 void VxSetRoadCompHooks(const VxRoadCompHooks* hooks) { g_roadComp = hooks; }
 
+void VxResetRoadCompTrip() {
+  if (g_roadComp && g_roadComp->resetTrip) g_roadComp->resetTrip();
+}
+
 VxDialogRuns& VxDialogRunTable() {
   static VxDialogRuns runs;
   return runs;

@@ -312,9 +312,10 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual void OnBackward() {}
   virtual void SetPanelOffset(const tagRECT&) {}
   virtual VXString GetDinPoiFileName(int) { return VXString(); }
-  virtual int ProcessCommand(void* /*parent*/, const vxchar* /*name*/, VXString* /*followUp*/) {
-    return 1;
-  }
+  // Runs a named command: 1 when it is finished, 0 when the caller goes on
+  // with the follow-up written into followUp (when one was). A name of no
+  // command of the table goes to ProcessExtCommand and gives 1.
+  virtual int ProcessCommand(void* parent, const vxchar* name, VXString* followUp);
   virtual int ProcessExtCommand(void*, const vxchar*, VXString*) { return 0; }
   virtual int ProcessHotkey(unsigned) { return 0; }
   // 1 when the user agreed to delete the via points.
@@ -347,11 +348,11 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   // --- dialog entries, route actions, zoom and tilt, defaults, first run ---
   virtual int OnFileOpen(void* parent, VXString* followUp);
   virtual int OnRouteList(void*, VXString*) { return 0; }
-  virtual void OnSaveRoute(void*) {}
+  virtual int OnSaveRoute(void*) { return 0; }
   virtual int OnShowRoute() { return HasRoute() ? 1 : 0; }
   virtual void OnDropRoute() {}
   virtual void OnRouteChanged() {}
-  virtual void OnRouteEdit(void*) {}
+  virtual int OnRouteEdit(void*) { return 0; }
   virtual void OnDropFound() { HideAllMarkers(); }
   virtual void OnDelStopover() {}
   virtual void OnJamAhead() {}
@@ -457,8 +458,8 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual void OnInetRadio() {}
   virtual void OnSpeechRecognize() {}
   virtual void OnMinimize() {}
-  virtual void OnProgramExit(bool) {}
-  virtual void OnProgramExit_MD() {}
+  virtual int OnProgramExit(bool) { return 0; }
+  virtual int OnProgramExit_MD() { return 0; }
   virtual void OnScreenShot() {}
   virtual void OnGetUpdate() { SetJamsApplyed(true); }
   virtual int OnMonitoringSetup() { return 0; }
@@ -740,13 +741,16 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   VXString m_programVersion = u"1";
 };
 
-// What InitRoadComp and CloseRoadComp do with the trip computer, which lives
-// in the map view; null clears them.
+// What InitRoadComp, CloseRoadComp and the command "reset_roadcomp" do with
+// the trip computer, which lives in the map view; null clears them.
 struct VxRoadCompHooks {
   void (*init)(VXProcessManager* manager);
   int (*close)();
+  // Zeroes the trip's distance, time and fuel; totals and prices stay.
+  void (*resetTrip)();
 };
 void VxSetRoadCompHooks(const VxRoadCompHooks* hooks);
+void VxResetRoadCompTrip();
 
 // The registered controller, or, when none is registered, a plain
 // CVxCommand of the platform (made on the first call, kept to process exit).

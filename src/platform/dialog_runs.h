@@ -8,6 +8,8 @@
 #include "foundation/text/wide_string.h"
 
 class IAbstractProcess;
+class VXPanelController;
+class VXSetListVec;
 
 struct VxDialogRuns {
   // Message boxes: the button chosen (1 OK, 2 cancel or closed, 6 yes, 7 no).
@@ -24,6 +26,25 @@ struct VxDialogRuns {
   int (*messageHystory)(void* parent, const vxchar* name, bool outgoing, VXString* followUp) = nullptr;
   int (*editUsersDlg)(void* parent, VXString* followUp) = nullptr;
   int (*hotkeysDlg)(void* parent) = nullptr;
+  int (*poiCatDlg)(void* parent, VXString* followUp) = nullptr;
+  int (*monitoringDlg)(void* parent, VXString* followUp) = nullptr;
+  int (*addUserToMonLstDlg)(void* parent, const vxchar* name, VXString* followUp) = nullptr;
+  int (*showNews)(void* parent) = nullptr;
+  int (*subscribeNews)(void* parent) = nullptr;
+  int (*sosCartug)(void* parent, VXString* followUp) = nullptr;
+  int (*sosTechSupport)(void* parent, VXString* followUp) = nullptr;
+  // The search dialogs; the flag asks for a finish point.
+  int (*addressSearch)(void* parent, bool finish) = nullptr;
+  int (*poiSearch)(void* parent, bool finish) = nullptr;
+  int (*bookmarksSearch)(void* parent, bool finish) = nullptr;
+  int (*historySearch)(void* parent, bool finish) = nullptr;
+  int (*coordsSearch)(void* parent, bool finish) = nullptr;
+  // The online services' taxi commands: the settings refreshed from the
+  // controller's list, then the command run (non-zero when it was one).
+  void (*taxiUpdateSettings)(VXSetListVec& settings) = nullptr;
+  int (*taxiCommand)(void* parent, const vxchar* name, VXString* followUp) = nullptr;
+  // The panels' menu panel opened by name on the active panel controller.
+  void (*showMenuPanel)(VXPanelController* controller, const vxchar* name) = nullptr;
   // The online services' message manager, a periodic job; null without them.
   IAbstractProcess* (*messageManager)() = nullptr;
 };

@@ -14,7 +14,10 @@
 
 namespace vxtest {
 
-inline bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels) {
+// copyright, when given, goes into the picture's "Copyright" text (data
+// licences that ask for attribution).
+inline bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels,
+                     const char* copyright = nullptr) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -24,6 +27,13 @@ inline bool WritePng(const std::string& path, int width, int height, const uint3
     png_init_io(png, f);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_text text{};
+    if (copyright) {
+      text.compression = PNG_TEXT_COMPRESSION_NONE;
+      text.key = const_cast<char*>("Copyright");
+      text.text = const_cast<char*>(copyright);
+      png_set_text(png, info, &text, 1);
+    }
     png_write_info(png, info);
     std::vector<png_byte> row(size_t(width) * 3);
     for (int y = 0; y < height; ++y) {

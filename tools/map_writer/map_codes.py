@@ -272,3 +272,23 @@ def classify_node_whole(tags):
     if "name" in tags:
         return NAMED_POINT
     return None
+
+
+# The drawing form of a map (write_vxmap.py --draw-codes): objects coded by
+# how the map layer draws them, with their presentation in attributes.
+DRAW_SYMBOL = 1651       # a point symbol; its marker list in ATTR_PRESENTATION
+DRAW_LINE = 1652         # a line; a road carries its road class
+DRAW_AREA = 1653
+DRAW_TEXT = 1654
+ATTR_UPPER_SCALE = 132   # type 6: hidden at scales up to this
+ATTR_LOWER_SCALE = 133   # type 6: hidden at scales above this (the same code as ATTR_SCALE_MAX)
+ATTR_LINE_STYLE = 1653   # type 6: 1 draws a line in the border style
+ATTR_PRESENTATION = 1655  # type 8: marker list, area pattern list or line description
+ATTR_LINE_OFFSET = 1659
+ATTR_LINE_WIDTH = 1660
+ATTR_AREA_HEIGHT = 1661  # type 6: metres
+ATTR_COLOUR = 16560      # type 6: 0x00BBGGRR
+ATTR_ROAD_CLASS = 17508  # type 6: the row of the road-class table
+ATTR_BUILDING_LEVELS = 17516  # type 6: the layer counts 3 m a level
+ATTR_WALL_COLOUR = 17517
+ATTR_HOUSE = 17522       # type 2: a one-letter text marks a house whose walls take textures

@@ -82,7 +82,8 @@ class Container:
                     cname, cframe, data = cell[:3]
                     names.append((cname, len(cell_recs)))
                     flags = cell[3] if len(cell) > 3 else 0  # bit 0: block-compressed
-                    cell_recs.append([self.pools.narrow_text(cname), cframe, priority, len(blobs), flags])
+                    area = cell[4] if len(cell) > 4 else 0  # the area height: the cell holds raised areas
+                    cell_recs.append([self.pools.narrow_text(cname), cframe, priority, len(blobs), flags, area])
                     blobs.append(data)
             layer_recs.append(struct.pack("<2I4i2H2I", self.pools.narrow_text(lname),
                                           self.pools.wide_text(lname), *union(lframes),
@@ -91,7 +92,7 @@ class Container:
             self.props[name_prop] = self.pools.narrow_text(rname)
             self.props[name_prop + 1] = len(cell_recs)
             names.append((rname, len(cell_recs)))
-            cell_recs.append([self.props[name_prop], (0, 0, 0, 0), 0, len(blobs), flags])
+            cell_recs.append([self.props[name_prop], (0, 0, 0, 0), 0, len(blobs), flags, 0])
             blobs.append(data)
         children = self._child_list()
         name_index = [i for _, i in sorted(names, key=lambda n: n[0].lower())]
@@ -105,9 +106,9 @@ class Container:
         cells_at = 108 + sum(len(b) for i, b in enumerate(bodies) if i != 2)
         blob_at = cells_at + 60 * len(cell_recs)
         offsets, packed_cells = [], []
-        for name_idx, frame, priority, blob, flags in cell_recs:
+        for name_idx, frame, priority, blob, flags, area in cell_recs:
             data = blobs[blob]
-            packed_cells.append(struct.pack("<I4iIIIIIIIIII", name_idx, *frame, NONE, 0, 0, flags, 0,
+            packed_cells.append(struct.pack("<I4iIIIIIIIIII", name_idx, *frame, NONE, area, 0, flags, 0,
                                             priority, blob_at, len(data), 0, 0))
             blob_at += len(data)
         bodies[2] = b"".join(packed_cells)

@@ -34,6 +34,7 @@ from map_resources import add_test_resources, resource_bytes  # noqa: E402
 import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
 from poi_index import add_poi_indexes  # noqa: E402
+from draw_codes import area_height, drawn  # noqa: E402
 
 DETAIL_MAX_SCALE = 50000
 OVERVIEW_CLASSES = mc.MAJOR_ROADS | {mc.RAILWAY, mc.RIVER, mc.WATER_AREA, mc.BOUNDARY}
@@ -102,6 +103,8 @@ def main():
     ap.add_argument("--poi-expect", help="what a reader must find in the POI indexes (poi_index.py)")
     ap.add_argument("--road-graph", metavar="LISTING",
                     help="add the road-graph resources (road_graph_resources.py) and list them here")
+    ap.add_argument("--draw-codes", action="store_true",
+                    help="objects coded as the map layer draws them (draw_codes.py), cells with area heights")
     ap.add_argument("--whole", action="store_true",
                     help="keep every land-use value, water, every named node and the POI categories")
     args = ap.parse_args()
@@ -127,8 +130,9 @@ def main():
     def make_cell(name, chosen, lower=0, upper=0xFFFFFFFF):
         if block:
             name = name.replace(".cel", ".blk")
-        cell_objs = [CellObject(o.cls, o.kind, [[proj.to_units(lon, lat) for lon, lat in p] for p in o.paths],
-                                o.attrs, o.osm_id) for o in chosen]
+        coded = [drawn(o) if args.draw_codes else (o.cls, o.attrs) for o in chosen]
+        cell_objs = [CellObject(cls, o.kind, [[proj.to_units(lon, lat) for lon, lat in p] for p in o.paths],
+                                attrs, o.osm_id) for o, (cls, attrs) in zip(chosen, coded)]
         frame = frame_of([p for co in cell_objs for path in co.paths for p in path])
         metric = {"origin_lon": proj.origin_lon, "origin_lat": proj.origin_lat, "std_lat": proj.std_lat,
                   "scale": proj.scale, "units_per_mm": args.units_per_mm, "frame": frame}
@@ -142,6 +146,8 @@ def main():
         expected.update({"name": name, "frame_geo": geo, "frame_units": frame,
                          "units_per_metre": int(args.units_per_mm * 1000)})
         expect_cells.append(expected)
+        if args.draw_codes:
+            return (name, geo, data, 0, area_height(chosen))
         return (name, geo, data)
 
     points = [o for o in objects if o.kind == "point"]
@@ -156,7 +162,7 @@ def main():
         """A layer cell as the container holds it: block cells may be block-compressed."""
         if not (block and args.pack_cells):
             return cell
-        return cell[0], cell[1], xvpz.container(cell[2], block_size=4096), 1
+        return (cell[0], cell[1], xvpz.container(cell[2], block_size=4096), 1) + tuple(cell[4:])
 
     detail = [stored(make_cell("D_%02d_%02d.cel" % rc, grid[rc], 0, DETAIL_MAX_SCALE)) for rc in sorted(grid)]
     overview_objs = [o for o in shapes if o.cls in OVERVIEW_CLASSES] + [o for o in points if o.cls == mc.PLACE]
@@ -226,7 +232,7 @@ def add_catalog_props(box, args, make_cell, bounds):
         ring = [(lon1, lat1), (lon2, lat1), (lon2, lat2), (lon1, lat2), (lon1, lat1)]
         outline = type("Outline", (), {"cls": mc.WATER_AREA, "kind": "area", "paths": [ring], "attrs": [],
                                         "osm_id": 0, "bounds": lambda self: bounds})()
-        name, _, data = make_cell("coverage.cel", [outline])
+        name, _, data = make_cell("coverage.cel", [outline])[:3]
         if args.damage_coverage:
             data = b"\0" * len(data)
         box.add_resource(40, name, data)

@@ -26,7 +26,7 @@ enum VX_DRAW_DETAILES : int32_t {
 
 // What the shown car or GPS position is.
 enum VX_LOCATION_TYPE : int32_t {
-  VX_LOCATION_NONE = 0,
+  VX_NO_LOCATION = 0,
   VX_LOCATION_CURRENT = 1,
   VX_LOCATION_CURRENT_FLAGGED = 2,  // the fix's flag word is non-zero
   VX_LOCATION_LOST = 3,
@@ -139,11 +139,11 @@ struct VX_VIEW_SETTINGS {
   uint32_t effectiveScale = 0;  // the scale presentation rules are tested against
   uint32_t currentScale = 0;
   uint32_t routeManeuverScale = 100000;
-  VX_LOCATION_TYPE gpsKind = VX_LOCATION_NONE;
+  VX_LOCATION_TYPE gpsKind = VX_NO_LOCATION;
   GEO_POINT gpsPoint{DBL_MAX, DBL_MAX};
   double gpsSpeed = 0.0, gpsCourse = 0.0;
   int32_t gpsState = 0;
-  VX_LOCATION_TYPE carKind = VX_LOCATION_NONE;
+  VX_LOCATION_TYPE carKind = VX_NO_LOCATION;
   GEO_POINT carPoint{DBL_MAX, DBL_MAX};
   GEO_POINT carRoutePoint{DBL_MAX, DBL_MAX};
   double carCourse = 0.0, carSpeed = 0.0;

@@ -55,6 +55,10 @@ class VxFrameEnum : public VxFrameGeometry {
   int IsObjNear() const { return m_near; }
   bool ObjHasHeights() const { return m_objHeights; }
   const cFrame* GetObjFrame() const { return m_objFrame; }
+  // The open cell's entry and draw frame, and the frame's geographic frame.
+  const VX_CELLS_SET_ENTRY& GetCurrEntry() const { return m_entry; }
+  const cFrame& GetCellDrawFrame() const { return m_drawFrame; }
+  const cFrame64& GetGeoFrame() const { return m_geoFrame; }
   uint32_t GetMapsInDrawFrame(uint32_t** maps) {
     *maps = m_maps;
     return m_mapCount;

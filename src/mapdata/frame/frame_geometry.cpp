@@ -1,6 +1,8 @@
 #include "mapdata/frame/frame_geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/geometry/coord_codec.h"
@@ -131,6 +133,8 @@ constexpr uint32_t kMaxFootprintRings = 1024;
 constexpr uint32_t kMaxEdgeNumber = 1u << 20;
 // Block cells from this version on store every area's triangles.
 constexpr uint32_t kStoredTrianglesVersion = 4;
+constexpr int64_t kWideWall = int64_t(1) << 30;  // units
+constexpr double kLongestWall = 4e8;             // metres: its decimetres fit 32 bits
 
 // Whether a footprint point is far enough from the last kept one to start
 // a wall: a whole plane pixel on the float plane, any step on the integer one.
@@ -497,14 +501,19 @@ int VxFrameGeometry::GetTriangles2DLng(vxulong* count, tagPOINT** out) {
 template <class Pt>
 void VxFrameGeometry::Keep(const Pt& p, const tagPOINT& u, bool wall, vx_vector<Pt>* out) {
   if (wall) {
+    // A wall wider than 2^30 units (only a damaged cell has one) is measured
+    // at a halved scale, so its difference and length stay in 32 bits.
+    int64_t dx = int64_t(u.x) - m_wallCells.back().x, dy = int64_t(u.y) - m_wallCells.back().y;
+    double scale = 1;
+    for (; std::max(std::llabs(dx), std::llabs(dy)) >= kWideWall; scale *= 2) dx /= 2, dy /= 2;
     cDirectTool dir;
-    const tagPOINT v{u.x - m_wallCells.back().x, u.y - m_wallCells.back().y};
+    const tagPOINT v{vxlong(dx), vxlong(dy)};
     dir.setDirFix(v.x, v.y);
     m_directions.end()[-2] = DirectionByte(dir.fixCosine);
     m_directions.end()[-1] = DirectionByte(dir.fixSine);
     tagPOINT along;
     dir.rotateFix(&v, &along);
-    const double metres = m_units->UnitsToMeters(double(along.y));
+    const double metres = std::min(m_units->UnitsToMeters(double(along.y) * scale), kLongestWall);
     m_lengths.back() = metres > 0 ? vxulong(metres) * 10 : 0;
   }
   out->push_back(p);

@@ -1,25 +1,34 @@
-// VxDrawMap: the map layer, which draws the vector map of the view, with
-// its road-class and map-element tables (built once from the map
-// dictionary's presentation) and the night colours its drawers derive.
-// Map view layer; engine thread only.
+// VxDrawMap: the map layer, which draws the vector map of the view: the
+// walk over the objects of the maps covering the frame with its filters and
+// road widths, the drawers of areas, roads, lines and symbols, the
+// road-class and map-element tables (built once from the map dictionary's
+// presentation) and the night colours its drawers derive. Map view layer;
+// engine thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "device/scene3d/house_records.h"
 #include "device/scene3d/view_settings.h"
 #include "foundation/containers/record_array.h"
 #include "foundation/runtime/colour.h"
 #include "foundation/vx_types.h"
+#include "mapdata/frame/frame_enum.h"
+#include "mapview/layers/map_layer_links.h"
+#include "resources/object_attribute.h"
 #include "resources/presentation.h"
 
 struct VIEWPORT;
 class VxResources;
 class VxView;
 class VxDraw3DScene;
+class VxMapCatalog;
+class cWideLine;
 struct VxRoadClassViewParams;
-struct VX_VIEW_OBJ_SET;
+struct VX_LINE_DRAW_PARAMS;
 class VxLinePolylineSource;
 class VxRaisedPieceSink;
+class VxFramePolylineSource;
 
 // Which night triple (hue, lightness, saturation) a colour is turned with.
 enum VX_TYPE_HLS_DATA : int32_t {
@@ -36,6 +45,36 @@ constexpr int VX_HLS_NIGHT_TYPES = 6;
 // textured areas, lines and walls.
 enum VX_MAP_ELEMENTS : uint32_t {};
 
+// The map layer's tunables, read once when the layer is made: the 2-D
+// filter sets by detail and scale, the 3-D zones and the road-width scales.
+struct VX_MAP_TUNABLES {
+  double scaleSoftStrong = 20000;
+  VX_FILTER_METRIC_PARAMS roughSoft{10, 20, 3, 3}, roughStrong{10, 20, 3, 3};
+  VX_FILTER_METRIC_PARAMS detailedSoft{2, 5, 1, 3}, detailedStrong{2, 5, 1, 3};
+  VX_FILTER_METRIC_PARAMS unit{1, 1, 1, 1};  // fixed, never read
+  double zonesScaleStart = 70000, zonesCoeff = 0.2;
+  double startReduce = 300000, stopReduce = 500000, coeffReduce = 0.5;
+  double startBroaden = 30000, stopBroaden = 3000, coeffBroaden = 1.5;
+
+  // The road width factor at a scale.
+  double RoadWidthFactor(double scale) const;
+  // The filter set of a frame.
+  const VX_FILTER_METRIC_PARAMS& FilterSet(int detailLevel, int detailCode, double scale) const;
+};
+
+// What the walk stores for an area of a cell with area height: building
+// height in metres (5 levels unless 17516 says otherwise, times 3) and the
+// house flag (17522 a one-unit text, or absent).
+void VxBuildingValues(const VX_ATTRIBUTE* attrs, unsigned count, uint32_t* height, int32_t* houseFlag);
+
+// 1 when attribute 132 (shown above its scale) or 133 (shown up to its
+// scale) hides the object at the effective scale.
+int VxHiddenByScale(const VX_ATTRIBUTE& a, uint32_t effectiveScale);
+
+// The line-suppression flag F of a frame, given the last one computed
+// (kept between the smallest and largest 3-D building scales).
+int VxLineSuppression(const VX_VIEW_SETTINGS& s, int* remembered);
+
 class VxDrawMap : public VxDraw {
  public:
   static constexpr unsigned kMaxClass = 31;
@@ -45,7 +84,37 @@ class VxDrawMap : public VxDraw {
   VxDrawMap(const VxDrawMap&) = delete;
   VxDrawMap& operator=(const VxDrawMap&) = delete;
 
+  void SetMapCatalog(VxMapCatalog* catalog);
   void Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection* projection, cMaskMap* mask) override;
+  // The 3-D scene's houses and raised roads, and the texts drawer; null:
+  // none (a test registers its own).
+  void SetSceneLink(VxMapSceneLink* scene);
+  void SetTextsLink(VxMapTextsLink* texts) { m_texts = texts; }
+  // Name prefixes whose texts are not drawn in the next complete frame.
+  void SetSuppressedNames(const vxchar* first, const vxchar* second) {
+    m_suppressed[0] = first;
+    m_suppressed[1] = second;
+  }
+  const vxchar* GetSuppressedName(int i) const { return m_suppressed[i & 1]; }
+  const VX_MAP_TUNABLES& GetTunables() const { return m_tunables; }
+  VxFrameEnum* GetFrameEnum() const { return m_frameEnum; }
+
+  static int IsNeedDrawLine(VX_VIEW_SETTINGS* settings, int flag, unsigned areaHeight);
+  unsigned GetRoadWidthPics(unsigned roadClass, VxProjection* projection, VX_VIEW_SETTINGS* settings,
+                            int* texture = nullptr);
+  unsigned GetDirectLineWidthPics(VxProjection* projection, VX_VIEW_SETTINGS* settings, int* texture = nullptr);
+  unsigned GetMainMapInView();
+
+  // Object drawers (map_areas.cpp, map_lines.cpp, map_symbols.cpp).
+  void DrawAreaObj(VX_VIEW_OBJ_SET& set, unsigned index);
+  void DrawLine(VX_VIEW_OBJ_SET& set, bool roadClasses, bool container);
+  int PrepareDrawLineObj(VX_VIEW_OBJ_SET& set, unsigned roadClass);
+  void PrepareDraw2DLineObj(VX_VIEW_OBJ_SET& set, VX_LINE_DRAW_PARAMS* road, tagPOINT* points, unsigned count,
+                            unsigned width);
+  void DrawSymbol(VX_VIEW_OBJ_SET& set);
+  // One marker of a list at a screen point; cursor (and its end, the end of
+  // the map's text) moves to the next marker's "#" or to null.
+  void DrawSingleMarker(VX_VIEW_OBJ_SET& set, tagPOINT* point, const vxchar** cursor, const vxchar* end);
 
   // Road-class and map-element tables (road_class_table.cpp).
   void PrepareRoadClsTbl(VIEWPORT* viewport, const vxchar* dictionary, VxRoadClassViewParams* view);
@@ -72,6 +141,11 @@ class VxDrawMap : public VxDraw {
 
  private:
   void ReadNightHLS();
+  void ReadTunables();
+  void Walk(VX_VIEW_OBJ_SET& set, int suppress);
+  void CellBegins(VX_VIEW_OBJ_SET& set);
+  void FlushWideLines(VX_VIEW_OBJ_SET& set);
+  void DrawRaisedRoad(VX_VIEW_OBJ_SET& set, VX_LINE_DRAW_PARAMS* road, unsigned width, unsigned roadClass);
   void fillRoadColours(VIEWPORT* viewport, VX_LINE_DRAW_PARAMS* row);
   VX_PRES_AREA_PARAMS* mapElement(unsigned element);
 
@@ -84,4 +158,20 @@ class VxDrawMap : public VxDraw {
   double m_nightHls[VX_HLS_NIGHT_TYPES][3];  // hue, lightness, saturation
   VxLinePolylineSource* m_lineSource = nullptr;
   VxRaisedPieceSink* m_raisedSink = nullptr;
+
+  VxMapCatalog* m_catalog = nullptr;
+  VxFrameEnum* m_frameEnum = nullptr;
+  VX_VIEW_OBJ_SET m_set;
+  VX_MAP_TUNABLES m_tunables;
+  int m_suppressState = 0;  // F of the last frame that computed it
+  cWideLine* m_wideLine;
+  VxMapSceneLink* m_sceneLink = nullptr;
+  VxDraw3DSceneLink* m_ownSceneLink = nullptr;  // over the scene given at construction
+  VxMapTextsLink* m_texts = nullptr;
+  VxFramePolylineSource* m_polylines;
+  const vxchar* m_suppressed[2] = {nullptr, nullptr};
+  // The current cell's map flags 0x4 (road classes) and 0x8 (container)
+  // and area height.
+  bool m_roadClassFlag = false, m_containerFlag = false;
+  uint32_t m_areaHeight = 0;
 };

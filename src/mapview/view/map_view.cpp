@@ -8,6 +8,7 @@
 #include "device/record/dev_record.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
+#include "mapdata/frame/frame_enum.h"
 #include "mapdata/poi/poi_frame_enum.h"
 #include "mapview/view/mouse_move.h"
 #include "mapview/view/view_settings_setup.h"
@@ -33,6 +34,7 @@ VxView::VxView(VxWorkSpace* workSpace) : m_workSpace(workSpace), m_mask(3), m_pr
   m_zoomLean = new VxZoomLean(this);
   if (workSpace) workSpace->LogMemory("VxView::VxView()", "");
   m_poiFrameEnum = new VxPoiFrameEnum(&m_projection);
+  m_frameEnum = new VxFrameEnum(&m_projection);
   readTunables(res);
   m_zoomLean->Init(res);
   if (workSpace) workSpace->AddTimerListener(this);
@@ -40,6 +42,7 @@ VxView::VxView(VxWorkSpace* workSpace) : m_workSpace(workSpace), m_mask(3), m_pr
 
 VxView::~VxView() {
   if (m_workSpace) m_workSpace->RemoveTimerListener(this);
+  delete m_frameEnum;
   delete m_poiFrameEnum;
   delete m_zoomLean;
   delete m_mouseMove;
@@ -198,6 +201,7 @@ void VxView::GetViewSize(tagSIZE* size) const {
 void VxView::SetDocument(VxDocument* document) {
   m_document = document;
   m_poiFrameEnum->SetMapCatalog(document ? document->GetCatalog() : nullptr);
+  m_frameEnum->SetMapCatalog(document ? document->GetCatalog() : nullptr);
 }
 
 template <typename T>
@@ -229,7 +233,7 @@ void VxView::SetCarLocation(VX_LOCATION_TYPE kind, const GEO_POINT* carPoint, co
   m_settings.carValue = value;
   if (carPoint) m_settings.carPoint = *carPoint;
   if (routePoint) m_settings.carRoutePoint = *routePoint;
-  if (kind == VX_LOCATION_NONE) m_settings.carPoint = m_settings.carRoutePoint = {DBL_MAX, DBL_MAX};
+  if (kind == VX_NO_LOCATION) m_settings.carPoint = m_settings.carRoutePoint = {DBL_MAX, DBL_MAX};
 }
 
 void VxView::SetCarDistToManuvers(double next, double afterNext) {

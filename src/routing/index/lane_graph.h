@@ -91,6 +91,11 @@ class jRgNdxDataXi {
   // The lane record (0 beyond the lanes) and the turn record to a target, or null.
   uint32_t get_lane_info(unsigned lane) const;
   const uint8_t* lane2lane_turn_info(unsigned fromLane, unsigned toLane) const;
+  // The index of that turn record among all turns, or -1.
+  int lane2lane_turn_index(unsigned fromLane, unsigned toLane) const {
+    const uint8_t* t = lane2lane_turn_info(fromLane, toLane);
+    return t ? int((t - m_turnRecs) / 4) : -1;
+  }
 
   // Inline: every search walks turns through them. The cursor points at
   // the turn records as words (the buffer keeps them 4-byte aligned) or at
@@ -116,6 +121,11 @@ class jRgNdxDataXi {
   unsigned turnloop_cur_lane() const { return FromLE32(*m_cur) & 0x1FFFFF; }
   int turnloop_cur_angle() const { return int((FromLE32(*m_cur) >> 21) & 3) * 45; }
   bool turnloop_cur_noturn() const { return (FromLE32(*m_cur) & (1u << 23)) != 0; }
+  // The cost models' view of the current turn: its class (3 for the U-turn
+  // pseudo-turn) and its weight byte (64 is 1.0).
+  unsigned turnloop_cur_class() const { return (FromLE32(*m_cur) >> 21) & 3; }
+  unsigned turnloop_cur_weight() const { return FromLE32(*m_cur) >> 24; }
+  unsigned turnloop_lane() const { return m_lane; }
   void turnloop_cur_set_noturn(bool noTurn);
 
  private:

@@ -255,8 +255,14 @@ int LoadSubsystems(CVxCommand& controller) {
   return 1;
 }
 
-void FinishStart(CVxCommand& controller) {
+// The controller counts a splash on screen as a page it must not cover.
+void DropSplash() {
   DeleteAndClear(splash);
+  VxMainController()->SetSplashOnScreen(false);
+}
+
+void FinishStart(CVxCommand& controller) {
+  DropSplash();
   controller.SetFirstRun(false);
   g_pNaviView->GetRouteSet().Load();
   if (controller.GetAutoStartGPS()) {
@@ -290,6 +296,7 @@ int StartUp(int width, int height, const double factors[3]) {
   VxCheckDataFolderWritable(folders.documents);
   if (!MakeDevices(width, height, folders, controller)) return 0;
   splash = VxGetStartupParts().MakeSplash(nullptr, g_pWorkSpace->GetFontLibrary());
+  VxMainController()->SetSplashOnScreen(true);
   splash->SetDlgSize(width, height, false);
   splash->SetFullScreen(true);
   splash->OnInitDialog();
@@ -364,7 +371,7 @@ void LibShutdown() {
   parts.FinitStartupDialog();
   parts.FinitFSearch();
   parts.LangPackZipClose();
-  DeleteAndClear(splash);
+  DropSplash();
   if (g_pVXLibSysMessFilter) LIB_RemoveSysMessageHandler(g_pVXLibSysMessFilter);
   DeleteAndClear(g_pVXLibSysMessFilter);
   VxFreeSystemBuffer();

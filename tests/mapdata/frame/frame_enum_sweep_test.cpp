@@ -15,6 +15,7 @@
 #include "mapdata/clipping/map_objects.h"
 #include "mapdata/document/map_document.h"
 #include "mapdata/frame/frame_enum.h"
+#include "mapdata/frame/frame_forms.h"
 #include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
@@ -22,54 +23,6 @@
 namespace {
 
 using Key = std::tuple<uint32_t, uint32_t, uint32_t>;  // cell, object, kind
-
-// Reads every form of the current object; the points of the first one that
-// answers stand for its record.
-std::vector<int64_t> ReadForms(VxFrameEnum& e) {
-  std::vector<int64_t> first;
-  vxulong n = 0, parts = 0, *counts = nullptr;
-  tagPOINT* pts = nullptr;
-  FLT_POINT* flt = nullptr;
-  int* heights = nullptr;
-  DBL_SIZE* scales = nullptr;
-  auto keep = [&](int ok) {
-    if (ok && first.empty())
-      for (vxulong i = 0; i < n; ++i) first.insert(first.end(), {pts[i].x, pts[i].y});
-  };
-  switch (e.GetKind()) {
-    case VX_RECORD_LINE:
-      keep(e.GetPolyPolyline2D(&n, &parts, &pts, &counts, false, &heights));
-      e.GetPolyPolyline2DFlt(&n, &parts, &flt, &counts, &heights);
-      e.GetPolyPolyline3D(&n, &parts, &pts, &counts, false, true, &heights, &scales);
-      break;
-    case VX_RECORD_AREA: {
-      keep(e.GetPolyPolygone2D(&n, &parts, &pts, &counts, false));
-      e.GetPolyPolygone2DFlt(&n, &parts, &flt, &counts);
-      e.GetPolyPolygone3D(&n, &parts, &pts, &counts, true);
-      e.GetTriangles2DFlt(&n, &flt);
-      e.GetTriangles2DLng(&n, &pts);
-      vxulong roof = 0, wall = 0, rings = 0, *ringCounts = nullptr, *lengths = nullptr;
-      FLT_POINT *roofFlt = nullptr, *wallFlt = nullptr;
-      tagPOINT *roofLng = nullptr, *wallLng = nullptr;
-      char* dirs = nullptr;
-      e.GetHeightObj2DFlt(&roof, &roofFlt, &wall, &rings, &ringCounts, &wallFlt, &dirs, &lengths);
-      e.GetHeightObj2DLng(&roof, &roofLng, &wall, &rings, &ringCounts, &wallLng, &dirs, &lengths);
-      e.IsClockwise(1);
-      break;
-    }
-    case VX_RECORD_POINT: {
-      tagPOINT p;
-      if (e.GetPoint3D(&p)) first = {p.x, p.y};
-      break;
-    }
-    default:
-      break;
-  }
-  uint16_t code = 0, count = 0;
-  VX_ATTRIBUTE* attrs = nullptr;
-  e.GetCurrObjInfo(&code, &count, &attrs);
-  return first;
-}
 
 TEST(FrameEnumSweep, AFailedAllocationDropsAnObjectNeverTheProgram) {
   vxtest::TempDir dir;
@@ -107,7 +60,7 @@ TEST(FrameEnumSweep, AFailedAllocationDropsAnObjectNeverTheProgram) {
       }
       uint32_t map = 0, cell = 0;
       e.GetCurrObjBelong(&map, &cell, nullptr);
-      got[Key{cell, e.GetObjIndex(), e.GetKind()}] = ReadForms(e);
+      got[Key{cell, e.GetObjIndex(), e.GetKind()}] = vxtest::ReadEveryForm(e);
     }
     e.ResetEnum();
   };

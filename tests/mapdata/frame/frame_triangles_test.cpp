@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "fake_cell.h"
@@ -250,6 +251,26 @@ TEST_F(Walls, WallsCarryTheirDirectionAndLengthInDecimetres) {
   double area = 0;
   for (size_t i = 0; i < s.roof.size(); i += 3) area += std::fabs(Cross(s.roof[i], s.roof[i + 1], s.roof[i + 2])) / 2;
   EXPECT_NEAR(area, std::fabs(RingArea(kept)), 1e-3 * area);
+}
+
+// A damaged cell's footprint may span the whole 32-bit range: its walls are
+// still measured (once their differences overflowed 32 bits).
+TEST_F(Walls, WallsAcrossTheWholeUnitRangeAreMeasured) {
+  const vxlong lo = INT32_MIN + 1, hi = INT32_MAX;
+  const Ring ring{{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, {lo, lo}};
+  cell.paths = {{{ring, VX_EDGE_FIRST}}};
+  cell.frame = cFrame(lo, lo, hi, hi);
+  cell.triangles = {0, 1, 2, 0, 2, 3};
+  const Shell s = Read();
+  ASSERT_EQ(s.ok, 1);
+  ASSERT_EQ(s.rings, (std::vector<vxulong>{5}));
+  const double side = proj.UnitsToMeters(double(hi) - lo);
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(s.lengths[i] / 10.0, side, 1e-6 * side + 1) << i;
+  const int cosines[4] = {0, 127, 0, -128}, sines[4] = {127, 0, -128, 0};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(s.directions[2 * i], cosines[i], 1) << i;
+    EXPECT_NEAR(s.directions[2 * i + 1], sines[i], 1) << i;
+  }
 }
 
 TEST_F(Walls, AnOpenRingIsClosedOnItsFirstPoint) {

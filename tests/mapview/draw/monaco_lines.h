@@ -1,7 +1,6 @@
 // The line objects of a map of our writer, read through the cell queries:
 // class code and points in map units, one polyline per path; and its
-// buildings. Test support of the line pattern and 3-D scene pictures (its own unit: the cell headers and the view
-// settings each name a VX_LOCATION_NONE).
+// buildings. Test support of the line pattern and 3-D scene pictures.
 #pragma once
 
 #include <string>

@@ -519,14 +519,14 @@ TEST_F(CameraTest, TheLocationBlock) {
   const GEO_POINT car{43.73, 7.42}, route{43.731, 7.421};
   view.SetCarLocation(VX_LOCATION_CURRENT, &car, &route, 3.5);
   view.SetCarLocation(VX_LOCATION_CURRENT_FLAGGED, nullptr, nullptr, 4.5);
-  VX_LOCATION_TYPE kind = VX_LOCATION_NONE;
+  VX_LOCATION_TYPE kind = VX_NO_LOCATION;
   GEO_POINT c{0, 0}, r{0, 0};
   view.GetCarLocation(&kind, &c, &r, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(kind, VX_LOCATION_CURRENT_FLAGGED);
   EXPECT_EQ(c.lat, car.lat) << "points not given are kept";
   EXPECT_EQ(r.lon, route.lon);
   EXPECT_EQ(view.GetViewSettings()->carValue, 4.5);
-  view.SetCarLocation(VX_LOCATION_NONE, &car, &route, 0);
+  view.SetCarLocation(VX_NO_LOCATION, &car, &route, 0);
   view.GetCarLocation(&kind, &c, &r, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(c.lat, DBL_MAX);
   EXPECT_EQ(c.lon, DBL_MAX);

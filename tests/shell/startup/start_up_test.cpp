@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/android_command.h"
 #include "device/record/dev_record.h"
 #include "graphics/viewport/viewport.h"
 #include "foundation/storage/settings_file.h"
@@ -72,10 +73,14 @@ struct Controller : CVxCommand {
   void SaveSettings(bool) override { Note("SaveSettings"); }
 } g_controller;
 
+// Whether the program's controller saw a page on screen at each splash text.
+std::vector<bool> g_splashInMenu;
+
 struct Splash : cSplashScreen {
   using cSplashScreen::cSplashScreen;
   void SetText(const vxchar* t) override {
     cSplashScreen::SetText(t);
+    g_splashInMenu.push_back(VxMainController()->IsInCommandMenu());
     g_journal.push_back("splash " + Narrow(t) + " " + std::to_string(GetPercent()));
   }
 };
@@ -215,6 +220,26 @@ TEST_F(StartUp, StepsRunInOrderWithTheSplashTexts) {
   EXPECT_TRUE(StartLines().empty());
   EXPECT_EQ(splash, nullptr);
   EXPECT_NE(g_pNaviView, nullptr);
+}
+
+// The program's controller gets the long-lived objects as they are made,
+// counts the splash as a page on screen, and loses both at shutdown.
+TEST_F(StartUp, TheControllerSeesTheObjectsAndTheSplash) {
+  SampleData();
+  g_splashInMenu.clear();
+  ASSERT_EQ(Start(), 1);
+  ASSERT_FALSE(g_splashInMenu.empty());
+  EXPECT_EQ(std::vector<bool>(g_splashInMenu.size(), true), g_splashInMenu);
+  CMainCommand& controller = *VxMainController();
+  EXPECT_FALSE(controller.IsInCommandMenu());
+  EXPECT_EQ(g_pWorkSpace, controller.WorkSpace());
+  EXPECT_EQ(g_pVxDoc, controller.Document());
+  EXPECT_EQ(g_pNaviView, controller.NaviView());
+  EXPECT_NE(nullptr, controller.GetProcessManager());
+  LibShutdown();
+  EXPECT_EQ(nullptr, controller.WorkSpace());
+  EXPECT_EQ(nullptr, controller.Document());
+  EXPECT_EQ(nullptr, controller.NaviView());
 }
 
 // The engine keeps one location store, the work space's: the GPS entry point

@@ -1,0 +1,15 @@
+#include "mapview/layers/map_layer_links.h"
+
+#include "mapview/layers/draw_3d_scene.h"
+
+void VxDraw3DSceneLink::AddRoadAcc(VxProjection* projection, const tagPOINT* points, unsigned count,
+                                   const int* levels, int divisor, unsigned long colour, double zOffset,
+                                   int priority, unsigned halfWidth, bool shadow, int type) {
+  m_scene->AddRoadAcc(projection, points, count, levels, divisor, colour, zOffset, priority, halfWidth, shadow,
+                      Obj3DType(type));
+}
+
+void VxDraw3DSceneLink::AddHouse(VX_VIEW_OBJ_SET* set, const VX_3D_SIMPLE_POLYGON_DRAW_PARAMS* params,
+                                 unsigned extra, const vxchar* pictureName, int pictureArg) {
+  m_scene->AddHouse(set, params, extra, pictureName, pictureArg);
+}

@@ -1,0 +1,47 @@
+// What the map layer hands to its neighbours in the frame: the 3-D scene
+// (houses and raised roads) and the texts drawer, each behind a narrow
+// interface the view connects to the real one. Map view layer.
+#pragma once
+
+#include "device/scene3d/house_records.h"
+#include "foundation/geometry/frame.h"
+#include "foundation/vx_types.h"
+#include "mapview/draw/parsed_line_draw.h"
+
+// The 3-D scene as the map layer feeds it: raised road runs through the
+// parsed-line drawer's sink, and houses.
+class VxMapSceneLink : public VxRaisedPieceSink {
+ public:
+  virtual void AddHouse(VX_VIEW_OBJ_SET* set, const VX_3D_SIMPLE_POLYGON_DRAW_PARAMS* params, unsigned extra,
+                        const vxchar* pictureName, int pictureArg) = 0;
+};
+
+// The texts of the frame: started (or reset) once a frame, fed the text
+// objects of the walk, drawn after the map's objects.
+class VxMapTextsLink {
+ public:
+  virtual ~VxMapTextsLink() = default;
+  virtual void Start(VX_VIEW_OBJ_SET& set) = 0;
+  virtual void Reset() = 0;
+  // Texts are kept only inside the drawn map frame (map units).
+  virtual void SetDrawnMapFrame(const cFrame64& frame) = 0;
+  virtual void DrawPointText(VX_VIEW_OBJ_SET& set) = 0;
+  virtual void DrawLineText(VX_VIEW_OBJ_SET& set) = 0;
+  virtual void Draw(VX_VIEW_OBJ_SET& set) = 0;
+};
+
+class VxDraw3DScene;
+
+// The view's 3-D scene behind the map layer's link.
+class VxDraw3DSceneLink : public VxMapSceneLink {
+ public:
+  explicit VxDraw3DSceneLink(VxDraw3DScene* scene) : m_scene(scene) {}
+  void AddRoadAcc(VxProjection* projection, const tagPOINT* points, unsigned count, const int* levels, int divisor,
+                  unsigned long colour, double zOffset, int priority, unsigned halfWidth, bool shadow,
+                  int type) override;
+  void AddHouse(VX_VIEW_OBJ_SET* set, const VX_3D_SIMPLE_POLYGON_DRAW_PARAMS* params, unsigned extra,
+                const vxchar* pictureName, int pictureArg) override;
+
+ private:
+  VxDraw3DScene* m_scene;
+};

@@ -1,0 +1,170 @@
+// The cost models of the route searches: adaptors over a map's lane graph
+// that say which lanes are open and what a lane and a turn cost, by length
+// (c_graphdata_onndx_xi_dist), by the index's speeds
+// (c_graphdata_onndx_xi_speed_nojam) or by jam speeds from a dense or compact
+// store (t_graphdata_onndx_xi_speed_common). With direction 0 they present
+// the reversed network (a lane stands for the opposite lane of its edge).
+// Weights are 32-bit; 0xFFFFFF marks an unusable lane or turn and caps every
+// lane and turn cost. Routing.
+#pragma once
+
+#include <cstdint>
+
+#include "routing/index/lane_graph.h"
+#include "routing/index/ndx_cache.h"
+#include "routing/search/route_parameters.h"
+#include "routing/search/speed_info.h"
+
+constexpr uint32_t kUnusable = 0xFFFFFF;
+constexpr uint32_t kNoTurnCost = 0x800000;
+
+inline uint32_t CapCost(uint64_t w) { return w < kUnusable ? uint32_t(w) : kUnusable; }
+
+// Travel time in 64ths of a second at speed km/h over a length in 1/3.6 m.
+inline uint32_t TimeWeight(unsigned speed, unsigned length) {
+  return speed ? CapCost((uint64_t(length) << 6) / speed) : kUnusable;
+}
+
+// What every lane-graph adaptor shares: the graph and its cache, the U-turn
+// flag, the current lane, the direction and two options.
+template <class G>
+class t_graphdata_on_ndx {
+ public:
+  t_graphdata_on_ndx(G& graph, const jRgNdxCache& cache, uint8_t uturn, bool direction, uint8_t a, uint8_t b)
+      : m_graph(&graph), m_cache(&cache), m_uturn(uturn), m_direction(direction), m_optA(a), m_optB(b) {}
+
+  G& graph() const { return *m_graph; }
+  const jRgNdxCache& cache() const { return *m_cache; }
+  unsigned edge2lane(int edge) const { return m_graph->edge2lane(edge); }
+  int lane2edge(unsigned lane) const { return m_graph->lane2edge(lane); }
+  unsigned corr_lane(unsigned lane) const { return m_direction ? lane : 2 * m_graph->getAmEdge() - lane; }
+  bool turnloop_next() { return m_graph->turnloop_next(); }
+  unsigned turnloop_cur_lane() const { return m_graph->turnloop_cur_lane(); }
+  // Forward: the record's no-turn bit. Reversed: the turn from the target's
+  // opposite lane to the current lane's opposite must exist and be allowed.
+  bool turnloop_cur_noturn() const;
+  // Loop removal's view of an edge.
+  unsigned edge_length(int edge) const { return m_graph->getEdgeLength(unsigned(edge < 0 ? -edge : edge)); }
+  bool is_nasty_edge(int edge) const { return m_cache->isNastyEdge(edge); }
+  unsigned edge_speed(int edge) const { return m_cache->getEdgeSpeed(edge); }
+
+ protected:
+  // The penalty of the current turn: by class, scaled by its weight byte.
+  uint32_t turnPenalty(const uint32_t* byClass) const {
+    return uint32_t(uint64_t(byClass[m_graph->turnloop_cur_class()]) * m_graph->turnloop_cur_weight() >> 6);
+  }
+  bool closedBit(unsigned lane) const { return (m_graph->get_lane_info(corr_lane(lane)) & 0x20) != 0; }
+  unsigned laneLength(unsigned lane) const { return edge_length(lane2edge(lane)); }
+
+  G* m_graph;
+  const jRgNdxCache* m_cache;
+  uint8_t m_uturn;
+  unsigned m_curLane = 0;
+  bool m_direction;
+  uint8_t m_optA;
+  uint8_t m_optB;
+};
+
+template <class G>
+bool t_graphdata_on_ndx<G>::turnloop_cur_noturn() const {
+  if (m_direction) return m_graph->turnloop_cur_noturn();
+  const unsigned mirror = 2 * m_graph->getAmEdge();
+  const unsigned target = m_graph->turnloop_cur_lane();
+  const uint8_t* reverse = m_graph->lane2lane_turn_info(mirror - target, mirror - m_curLane);
+  return !reverse || (reverse[2] & 0x80) != 0;
+}
+
+// Lengths: option A ignores closures, option B no-turn restrictions.
+class c_graphdata_onndx_xi_dist : public t_graphdata_on_ndx<jRgNdxDataXi> {
+ public:
+  c_graphdata_onndx_xi_dist(jRgNdxDataXi& xi, const jRgNdxCache& cache, bool direction, bool ignoreClosures,
+                            bool ignoreNoTurns)
+      : t_graphdata_on_ndx(xi, cache, 1, direction, ignoreClosures, ignoreNoTurns) {}
+
+  bool isLaneOpen(unsigned lane) const { return m_optA || m_cache->isEdgeOpen(lane2edge(corr_lane(lane))); }
+  uint32_t lane_weight(unsigned lane) const {
+    if (!m_optA && !m_cache->isEdgeOpen(lane2edge(corr_lane(lane)))) return kUnusable;
+    return laneLength(corr_lane(lane));
+  }
+  // The start and finish parts weigh what the whole lane does.
+  uint32_t end_weight(unsigned lane) const { return lane_weight(lane); }
+  bool turnloop_start(unsigned lane) {
+    m_curLane = lane;
+    return m_graph->turnloop_start(lane, m_uturn != 0);
+  }
+  bool checks_noturn() const { return !m_optB; }
+  uint32_t turnloop_weight() const {
+    if (m_optB) return 0;
+    return m_graph->turnloop_cur_noturn() ? kNoTurnCost : 0;
+  }
+};
+
+// Time at the index's speeds; option A mixes in a share k/255 of length.
+class c_graphdata_onndx_xi_speed_nojam : public t_graphdata_on_ndx<jRgNdxDataXi> {
+ public:
+  c_graphdata_onndx_xi_speed_nojam(jRgNdxDataXi& xi, const jRgNdxCache& cache, const jRgRouteParameters& p,
+                                   bool direction, uint8_t lengthShare);
+
+  bool isLaneOpen(unsigned lane) const { return !closedBit(lane); }
+  uint32_t calc_weight(unsigned speed, unsigned length) const;
+  uint32_t lane_weight(unsigned lane) const;
+  uint32_t end_weight(unsigned lane) const { return lane_weight(lane); }
+  bool turnloop_start(unsigned lane);
+  bool checks_noturn() const { return true; }
+  uint32_t turnloop_weight() const { return turnPenalty(m_penalty); }
+  // The edge and the turn into next (0: none) as results are timed;
+  // 0xFFFFFFFF when there is no such turn.
+  uint32_t calc_summary_weight(int edge, int next);
+
+ private:
+  uint32_t m_penalty[4];
+  uint32_t m_curLength = 0;
+  uint32_t m_curWeight = 0;
+};
+
+// Time at jam speeds: option A is the smoothing k (the share of the way
+// type's average time), option B the turn avoidance a.
+template <class S>
+class t_graphdata_onndx_xi_speed_common : public t_graphdata_on_ndx<jRgNdxDataXi> {
+ public:
+  t_graphdata_onndx_xi_speed_common(jRgNdxDataXi& xi, const jRgNdxCache& cache, const jRgRouteParameters& p,
+                                    bool direction, S& speeds);
+
+  static uint32_t calc_weight(unsigned speed, unsigned length) { return TimeWeight(speed, length); }
+  bool isLaneOpen(unsigned lane) const { return !closedBit(lane); }
+  uint32_t lane_noturn_weight(unsigned lane) const;
+  // The k share of the way type's time; the jam time comes with the turn.
+  uint32_t lane_weight(unsigned lane) const;
+  uint32_t end_weight(unsigned lane) const { return lane_noturn_weight(lane); }
+  bool turnloop_start(unsigned lane);
+  bool checks_noturn() const { return true; }
+  uint32_t turnloop_weight() const;
+  uint32_t calc_summary_weight(int edge, int next);
+
+ private:
+  uint32_t m_penalty[4];
+  uint32_t m_curLength = 0;
+  uint32_t m_curWeight = 0;
+  S* m_speeds;
+};
+
+typedef t_graphdata_onndx_xi_speed_common<c_speed_info_full> c_graphdata_onndx_xi_speed_full;
+typedef t_graphdata_onndx_xi_speed_common<c_speed_info_compact> c_graphdata_onndx_xi_speed_compact;
+
+// The penalties by turn class: coefficients 2, 1, 0, 3 of the four, times
+// the index's turn length.
+void MakeTurnPenalties(const jRgRouteParameters& p, unsigned turnLength, uint32_t* out);
+
+// At least one turn the search would take leaves the lane of edge.
+template <class G>
+bool s_allowed_go_behind_edge(G& g, int edge) {
+  unsigned usable = 0;
+  for (bool on = g.turnloop_start(g.edge2lane(edge)); on; on = g.turnloop_next()) {
+    if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
+    if (!g.isLaneOpen(g.turnloop_cur_lane())) continue;
+    if (g.turnloop_weight() < kUnusable) ++usable;
+  }
+  return usable > 0;
+}
+
+#include "routing/search/graph_data_speed.inl"

@@ -1,0 +1,79 @@
+// tdijkstra, the point-to-point lane search over any cost model: the
+// cheapest lane path between two points part-way along edges, read back
+// from the predecessor table (finish first, as negated edges) and cleaned of
+// loops; with its start insertion and loop removal, which the many-target
+// searches share. Sums of weights are taken in 64 bits and nothing above
+// 0xFFFFFFFE enters the front, so a chain of heavy lanes never wraps to a
+// light one. Routing.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/memory/memory_manager.h"
+#include "routing/search/graph_data.h"
+#include "routing/search/predecessors.h"
+#include "routing/search/search_front.h"
+#include "routing/search/search_results.h"
+
+// One start lane.
+struct s_dijkstra_ise_data {
+  int32_t edge = 0;       // the start point's edge
+  uint8_t along = 0;      // the lane along the edge, else the one against it
+  uint8_t fraction = 0;   // 255ths of the lane still to travel
+  uint32_t base = 0;      // added to everything pushed from this lane
+};
+
+constexpr uint64_t kMaxPushed = 0xFFFFFFFE;
+
+// What a search found besides its path.
+struct c_search_outcome {
+  uint32_t best = 0xFFFFFFFF;  // weight of the finish reached, before loop removal
+};
+
+// Pushes the successors of one start lane; mark_start makes the lane a start
+// lane of the table (never settled again).
+template <class F, class G>
+void s_insert_start_edge(G& g, F& front, const s_dijkstra_ise_data& d, bool mark_start, jInt3* predecessors) {
+  const unsigned lane = g.edge2lane(d.along ? d.edge : -d.edge);
+  if (!g.isLaneOpen(lane)) return;
+  const uint64_t c0 = d.base + uint64_t(d.fraction) * g.end_weight(lane) / 255;
+  if (mark_start) predecessors[lane].set(kStartLane);
+  for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next()) {
+    if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
+    const unsigned t = g.turnloop_cur_lane();
+    if (!g.isLaneOpen(t)) continue;
+    const uint32_t tw = g.turnloop_weight();
+    if (tw >= kUnusable) continue;
+    const uint64_t c = c0 + uint64_t(d.fraction) * tw / 255;
+    if (c <= kMaxPushed) front.push(c_front_item{t, lane, uint32_t(c), 0});
+  }
+}
+
+// The turns out of the lane of `edge` a search would take, as signed edges
+// in enumeration order, at most 12.
+template <class G>
+unsigned s_usable_successors(G& g, int edge, int* out) {
+  unsigned n = 0;
+  for (bool on = g.turnloop_start(g.edge2lane(edge)); on && n < 12; on = g.turnloop_next()) {
+    if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
+    const unsigned t = g.turnloop_cur_lane();
+    if (!g.isLaneOpen(t) || g.turnloop_weight() >= kUnusable || g.lane_weight(t) >= kUnusable) continue;
+    out[n++] = g.lane2edge(t);
+  }
+  return n;
+}
+
+// Rewrites the raw path a (negated edges, finish first) without the loops a
+// direct turn or a short fast edge can cut; returns the new count. With the
+// finish point, a cut that ends the path on the finish edge entered the
+// other way is taken only when the travelled part gets shorter and a
+// directional finish is still entered in its heading (comparing whole
+// edges, such a cut could trade a sliver of the finish edge for nearly all
+// of it).
+template <class G>
+int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish = nullptr);
+
+template <class F, class G, class R>
+bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outcome* outcome = nullptr);
+
+#include "routing/search/lane_search.inl"

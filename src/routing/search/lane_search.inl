@@ -1,0 +1,176 @@
+// The lane search's algorithms (included by lane_search.h).
+#include <algorithm>
+
+namespace lane_search_detail {
+
+inline int Find(const int* a, int from, int to, int value) {
+  for (int j = from; j < to; ++j)
+    if (a[j] == value) return j;
+  return -1;
+}
+
+template <class G>
+uint64_t Lengths(G& g, const int* a, int from, int to) {
+  uint64_t sum = 0;
+  for (int k = from; k < to; ++k) sum += g.edge_length(a[k]);
+  return sum;
+}
+
+// A short, fast edge s is worth taking instead of a part that is 1.2 times longer.
+template <class G>
+bool Shortcut(G& g, int s, uint64_t replaced) {
+  return 12 * uint64_t(g.edge_length(s)) < 10 * replaced && g.edge_speed(s) > 5;
+}
+
+// The part of the finish edge travelled when it is entered as `travel`.
+template <class G>
+uint64_t FinishPart(G& g, int travel, const jRgPoint& finish) {
+  unsigned length = g.edge_length(travel);
+  calcdij_dist(length, travel, nullptr, &finish);
+  return length;
+}
+
+// Ending on the finish edge entered the other way (new path a[i+1 ..
+// i+cut] then the finish edge as `reversed`) must neither lengthen the route
+// nor enter a directional finish against its heading. Without the finish
+// the whole edges are compared, as the cut rules do.
+template <class G>
+bool FinishTurnaroundPays(G& g, const int* a, int n, int i, uint64_t added, int reversed, const jRgPoint* finish) {
+  if (!finish) return true;
+  const int travel = -reversed;
+  if (finish->directional && (travel > 0) != (finish->heading != 0)) return false;
+  const uint64_t before = Lengths(g, a, i + 1, n - 1) + FinishPart(g, -a[n - 1], *finish);
+  return added + FinishPart(g, travel, *finish) < before;
+}
+
+// One window of the path from position i; true when the path changed.
+template <class G>
+bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish) {
+  int succ[12], next[12];
+  const int lim = std::min(n, i + 12);
+  const unsigned count = s_usable_successors(g, -a[i], succ);
+  for (unsigned k = count; k-- > 0;) {
+    const int s = succ[k], y = -s;
+    if (y == a[i + 1]) continue;
+    const int j = Find(a, i + 3, lim, y);
+    if (j >= 0) {
+      std::copy(a + j, a + n, a + i + 1);
+      n -= j - i - 1;
+      return true;
+    }
+    if (y == -a[n - 1] && FinishTurnaroundPays(g, a, n, i, 0, y, finish)) {
+      a[i + 1] = y;
+      n = i + 2;
+      return true;
+    }
+    if (g.edge_length(s) > 10000 || g.is_nasty_edge(s)) continue;
+    const unsigned inner = s_usable_successors(g, s, next);
+    for (unsigned m = inner; m-- > 0;) {
+      const int w = -next[m];
+      const int jj = Find(a, i + 3, lim, w);
+      if (jj >= 0) {
+        if (!Shortcut(g, s, Lengths(g, a, i + 1, jj))) continue;
+        a[i + 1] = y;
+        std::copy(a + jj, a + n, a + i + 2);
+        n -= jj - i - 2;
+        return true;
+      }
+      if (w == -a[n - 1] && Shortcut(g, s, Lengths(g, a, i + 1, n)) &&
+          FinishTurnaroundPays(g, a, n, i, g.edge_length(s), w, finish)) {
+        a[i + 1] = y;
+        a[i + 2] = w;
+        n = i + 3;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace lane_search_detail
+
+template <class G>
+int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish) {
+  std::reverse(a, a + n);
+  for (int i = 0; n > 2 && i < n - 2; ++i) lane_search_detail::CutAt(g, a, n, i, finish);
+  std::reverse(a, a + n);
+  return n;
+}
+
+template <class F, class G, class R>
+bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outcome* outcome) {
+  res.result_clear();
+  if (outcome) outcome->best = 0xFFFFFFFF;
+  if (s.edge == f.edge) {
+    const int e = s.position > f.position ? -s.edge : s.edge;
+    if (g.isLaneOpen(g.edge2lane(e))) {
+      if (!res.result_reserve(1)) return false;
+      res.result_pushback(-e);
+      return true;
+    }
+  }
+  const unsigned L0 = g.graph().getAmEdge();
+  jInt3* pred = nullptr;
+  if (!chkCallocArr(pred, predecessor_count(L0), __FILE__, __LINE__) || !pred) return false;
+  struct Table {
+    jInt3* p;
+    ~Table() { chkFree(0, p, __FILE__, __LINE__); }
+  } owner{pred};
+  F front;
+
+  // Start lanes: a directional start only in its heading, unless that lane has no way on.
+  const bool mark = s.edge != f.edge;
+  const int e = s.edge;
+  if (!(s.directional && !s.heading && s_allowed_go_behind_edge(g, -e)))
+    s_insert_start_edge(g, front, s_dijkstra_ise_data{e, 1, uint8_t(255 - s.position), 0}, mark, pred);
+  if (!(s.directional && s.heading && s_allowed_go_behind_edge(g, e)))
+    s_insert_start_edge(g, front, s_dijkstra_ise_data{e, 0, s.position, 0}, mark, pred);
+
+  // Finish lanes and the weights of their parts up to the finish.
+  const unsigned q = f.position;
+  unsigned fPlus = g.edge2lane(f.edge), fMinus = g.edge2lane(-f.edge);
+  uint64_t wPlus = 0, wMinus = 0;
+  if (f.directional && !f.heading && q != 0 && s_allowed_go_behind_edge(g, f.edge))
+    fPlus = 0;
+  else
+    wPlus = uint64_t(q) * g.end_weight(fPlus) / 255;
+  if (f.directional && f.heading && q <= 253 && s_allowed_go_behind_edge(g, -f.edge))
+    fMinus = 0;
+  else
+    wMinus = uint64_t(255 - q) * g.end_weight(fMinus) / 255;
+
+  uint64_t best = 0xFFFFFFFF;
+  c_front_item item;
+  while (front.GetFrontItem(item)) {
+    const unsigned x = item.lane;
+    if (pred[x].get() != 0) continue;
+    if (x == fPlus || x == fMinus) {
+      // A finish lane is never passed through.
+      const uint64_t cand = item.weight + (x == fPlus ? wPlus : wMinus);
+      if (cand < best) {
+        pred[x].set(item.from);
+        pred[2 * L0].set(x);
+        best = cand;
+      }
+      continue;
+    }
+    pred[x].set(item.from);
+    const uint64_t lw = g.lane_weight(x);
+    for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
+      const unsigned t = g.turnloop_cur_lane();
+      if (pred[t].get() != 0 || !g.isLaneOpen(t)) continue;
+      if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
+      const uint32_t tw = g.turnloop_weight();
+      if (tw >= kUnusable) continue;
+      const uint64_t c = item.weight + lw + tw;
+      if (c <= best && c <= kMaxPushed) front.push(c_front_item{t, x, uint32_t(c), 0});
+    }
+  }
+  if (outcome) outcome->best = uint32_t(std::min<uint64_t>(best, 0xFFFFFFFF));
+  c_read_back_ends ends;
+  ends.finishA = fPlus;
+  ends.finishB = fMinus;
+  if (!read_back_path(pred, L0, pred[2 * L0].get(), ends, res)) return false;
+  res.count = res.capacity = unsigned(s_remove_loops(g, res.items, int(res.count), &f));
+  return true;
+}

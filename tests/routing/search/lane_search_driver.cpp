@@ -1,0 +1,90 @@
+// Runs the point-to-point lane search over a road-graph map our writer made
+// (its route index cache and lane graph beside it as 46.bin and 48.bin),
+// for the end-point pairs read from stdin, one a line:
+//   start-edge start-position start-directional start-along finish-edge ...
+// and prints for each: the best weight found (4294967295 for none), the
+// covered length of the path after loop removal, and its edge count. The
+// networkx reference (lane_search_reference.py) checks the figures.
+// Arguments: MAP_FOLDER UNIQUE_ID MODEL (dist | nojam) UTURNS (0 | 255).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "routing/search/lane_search.h"
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The partial first and last edges as the results count them.
+uint64_t Covered(jRgNdxDataXi& xi, const c_dijkstra_result_jmalloc& res, const jRgPoint& s, const jRgPoint& f) {
+  uint64_t sum = 0;
+  for (unsigned i = 0; i < res.count; ++i) {
+    const int edge = -res.items[i];
+    unsigned length = xi.getEdgeLength(unsigned(edge < 0 ? -edge : edge));
+    const bool last = i == 0, first = i + 1 == res.count;
+    if (first || last) calcdij_dist(length, edge, first ? &s : nullptr, last ? &f : nullptr);
+    sum += length;
+  }
+  return sum;
+}
+
+template <class G>
+int Run(G& g, jRgNdxDataXi& xi) {
+  typedef t_front<c_front_on_priority_queue> Front;
+  int se, sp, sd, sh, fe, fp, fd, fh;
+  while (std::cin >> se >> sp >> sd >> sh >> fe >> fp >> fd >> fh) {
+    jRgPoint s, f;
+    s.edge = se;
+    s.position = uint8_t(sp);
+    s.directional = uint8_t(sd);
+    s.heading = uint8_t(sh);
+    f.edge = fe;
+    f.position = uint8_t(fp);
+    f.directional = uint8_t(fd);
+    f.heading = uint8_t(fh);
+    c_dijkstra_result_jmalloc res;
+    c_search_outcome out;
+    if (!tdijkstra<Front>(g, res, s, f, &out)) return 1;
+    std::printf("%u %llu %u\n", out.best, (unsigned long long)Covered(xi, res, s, f), res.count);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s MAP_FOLDER UNIQUE_ID dist|nojam UTURNS\n", argv[0]);
+    return 2;
+  }
+  const std::string folder = std::string(argv[1]) + "/";
+  jRgNdxIdentityData id;
+  id.uniqueId = uint32_t(std::strtoul(argv[2], nullptr, 10));
+  id.version = 1;
+  const std::string ncaa = Bytes(folder + "46.bin"), ndxi = Bytes(folder + "48.bin");
+  VxIo::CBinStreamReadMemBuf c(ncaa.data(), unsigned(ncaa.size()));
+  std::unique_ptr<jRgNdxCache> cache(jRgNdxCache::LoadNdxCache(c, id));
+  if (!cache) return 3;
+  jRgNdxDataXi xi(*cache);
+  VxIo::CBinStreamReadMemBuf x(ndxi.data(), unsigned(ndxi.size()));
+  jRgNdxLoaderParameters p;
+  p.prefix = 1;
+  if (!xi.load(x, p, id, nullptr)) return 3;
+  if (std::strcmp(argv[3], "dist") == 0) {
+    c_graphdata_onndx_xi_dist g(xi, *cache, true, false, false);
+    return Run(g, xi);
+  }
+  jRgRouteParameters params;
+  params.uturns = uint8_t(std::atoi(argv[4]));
+  c_graphdata_onndx_xi_speed_nojam g(xi, *cache, params, true, 0);
+  return Run(g, xi);
+}

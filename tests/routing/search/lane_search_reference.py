@@ -1,0 +1,238 @@
+"""The point-to-point lane search checked against networkx.
+
+The lane graph is built here from the map writer's listing, not from the
+engine: nodes are lanes, an arc leaves a lane for each turn the search may
+take, weighing the lane's own weight plus the turn's in the cost model's
+integer arithmetic; a source reaches the first lanes through the partial
+start and the finish lanes reach a sink through their partial weights. For
+random end-point pairs (positions 0-255, directional or not) the engine's
+best weight must equal networkx's Dijkstra distance, unreachable pairs must
+agree, and loop removal must never make the shortest route's covered length
+longer than its cost (to the ends' rounding).
+
+Usage: lane_search_reference.py DRIVER MAP_FOLDER UNIQUE_ID [PAIRS]
+"""
+import random
+import subprocess
+import sys
+
+import networkx as nx
+
+UNUSABLE = 0xFFFFFF
+NONE = 0xFFFFFFFF
+COEF = (12, 4, 2, 12)
+COEF_OF_CLASS = (2, 1, 0, 3)
+
+
+class Listing:
+    def __init__(self, path):
+        self.speed, self.way, self.length, self.lanes = {}, {}, {}, {}
+        lane = None
+        with open(path) as f:
+            for line in f:
+                w = line.split()
+                if not w:
+                    continue
+                if w[0] == "roadgraph":
+                    self.n, self.turn_length = int(w[1]), int(w[2])
+                elif w[0] == "edge":
+                    e, fwd, bwd = int(w[1]), int(w[3]), int(w[4])
+                    self.length[e] = int(w[8])
+                    for signed, byte in ((e, fwd), (-e, bwd)):
+                        self.speed[signed], self.way[signed] = byte >> 1, byte
+                elif w[0] == "lane":
+                    lane = int(w[1])
+                    self.lanes[lane] = (int(w[2]), [])
+                elif w[0] == "turn":
+                    self.lanes[lane][1].append(tuple(int(x) for x in w[1:5]))
+        assert max(self.length.values()) < 0x100000, "the lengths are not scaled"
+
+    def edge(self, lane):
+        return lane - self.n
+
+    def turns(self, lane, uturn):
+        """(target, class, no-turn, weight byte) in the cursor's order: the
+        U-turn pseudo-turn first when offered."""
+        byte0, real = self.lanes.get(lane, (0, []))
+        out = []
+        if uturn and lane not in (0, self.n):
+            out.append((2 * self.n - lane, 3, bool(byte0 & 0x10) and len(real) > 0, 64))
+        return out + [(t, c, bool(b), wt) for t, c, b, wt in real]
+
+
+class DistModel:
+    """Lengths; closures by the cache's direction byte; U-turns always."""
+    uturn = True
+
+    def __init__(self, l):
+        self.l = l
+
+    def open(self, lane):
+        return self.l.way.get(self.l.edge(lane), 0) != 0
+
+    def lane_weight(self, lane):
+        return self.l.length[abs(self.l.edge(lane))] if self.open(lane) else UNUSABLE
+
+    end_weight = lane_weight
+
+    def turn_weight(self, turn):
+        return 0x800000 if turn[2] else 0
+
+
+class NoJamModel:
+    """Time at the cache's speeds in 64ths of a second; closures by the
+    lane's closed bit; penalties by turn class."""
+
+    def __init__(self, l, uturn):
+        self.l, self.uturn = l, uturn
+        tl = l.turn_length  # the lane graph's scale is 255
+        self.penalty = [COEF[COEF_OF_CLASS[c]] * tl for c in range(4)]
+
+    def open(self, lane):
+        return not (self.l.lanes.get(lane, (0x20, []))[0] & 0x20)
+
+    @staticmethod
+    def time(speed, length):
+        return min((length << 6) // speed, UNUSABLE) if speed else UNUSABLE
+
+    def lane_weight(self, lane):
+        e = self.l.edge(lane)
+        way = self.l.way.get(e, 0)
+        if way > 1 and not way & 1:  # nasty
+            return self.time(2, self.l.length[abs(e)])
+        if not self.open(lane):
+            return UNUSABLE
+        return self.time(self.l.speed[e], self.l.length[abs(e)])
+
+    end_weight = lane_weight
+
+    def turn_weight(self, turn):
+        return self.penalty[turn[1]] * turn[3] >> 6
+
+
+def usable_turns(m, lane):
+    for t in m.l.turns(lane, m.uturn):
+        if t[2] or not m.open(t[0]):
+            continue
+        tw = m.turn_weight(t)
+        if tw < UNUSABLE:
+            yield t[0], tw
+
+
+def allowed_behind(m, edge):
+    return any(True for _ in usable_turns(m, edge + m.l.n))
+
+
+def lane_graph(m):
+    g = nx.DiGraph()
+    for lane in m.l.lanes:
+        lw = m.lane_weight(lane)
+        for t, tw in usable_turns(m, lane):
+            w = lw + tw
+            if not g.has_edge(lane, t) or g[lane][t]["weight"] > w:
+                g.add_edge(lane, t, weight=w)
+    return g
+
+
+def start_arcs(m, s):
+    """The source's arcs: the successors of each start lane inserted, and
+    the start lanes the search marks (never entered again)."""
+    e, p, directional, along = s
+    arcs, marked = {}, []
+    for lane_edge, fraction, skip in ((e, 255 - p, directional and not along and allowed_behind(m, -e)),
+                                      (-e, p, directional and along and allowed_behind(m, e))):
+        lane = lane_edge + m.l.n
+        if skip or not m.open(lane):
+            continue
+        marked.append(lane)
+        c0 = fraction * m.end_weight(lane) // 255
+        for t, tw in usable_turns(m, lane):
+            c = c0 + fraction * tw // 255
+            arcs[t] = min(arcs.get(t, NONE), c)
+    return arcs, marked
+
+
+def finish_lanes(m, f):
+    e, q, directional, along = f
+    out = []
+    if not (directional and not along and q != 0 and allowed_behind(m, e)):
+        out.append((e + m.l.n, q * m.end_weight(e + m.l.n) // 255))
+    if not (directional and along and q <= 253 and allowed_behind(m, -e)):
+        out.append((-e + m.l.n, (255 - q) * m.end_weight(-e + m.l.n) // 255))
+    return out
+
+
+def best_weights(m, g, s, finishes):
+    """For one start, the best weight to every finish (NONE when unreachable):
+    networkx's Dijkstra from a source joined to the start's arcs, the marked
+    start lanes taken out. A finish lane is never passed through, but with
+    these models passing it never helps: its own partial weight is at most
+    its whole weight."""
+    arcs, marked = start_arcs(m, s)
+    for t, c in arcs.items():
+        if t not in marked:
+            g.add_edge("S", t, weight=c)
+    hidden = set(marked)
+    dist = {}
+    if "S" in g:
+        dist = nx.single_source_dijkstra_path_length(
+            g, "S", weight=lambda u, v, d: None if v in hidden else d["weight"])
+        g.remove_node("S")
+    out = []
+    for f in finishes:
+        best = NONE
+        for lane, w in finish_lanes(m, f):
+            if lane in dist and m.open(lane):
+                best = min(best, dist[lane] + w)
+        out.append(best if best <= NONE else NONE)
+    return out
+
+
+def random_point(rng, n):
+    return (rng.randrange(1, n), rng.randrange(256), rng.random() < 0.5, rng.random() < 0.5)
+
+
+def main():
+    driver, folder, uid = sys.argv[1], sys.argv[2], sys.argv[3]
+    pairs = int(sys.argv[4]) if len(sys.argv) > 4 else 2000
+    l = Listing(folder + "/roads.txt")
+    rng = random.Random(69)
+    failures = 0
+    for name, model, uturns in (("dist", DistModel(l), 255), ("nojam", NoJamModel(l, True), 255),
+                                ("nojam", NoJamModel(l, False), 0)):
+        g = lane_graph(model)
+        starts = [random_point(rng, l.n) for _ in range(max(1, pairs // 100))]
+        cases, expected = [], []
+        for s in starts:
+            finishes = [f for f in (random_point(rng, l.n) for _ in range(100)) if f[0] != s[0]]
+            cases += [(s, f) for f in finishes]
+            expected += best_weights(model, g, s, finishes)
+        text = "".join("%d %d %d %d %d %d %d %d\n" % (s + f) for s, f in cases)
+        run = subprocess.run([driver, folder, uid, name, str(uturns)], input=text, capture_output=True, text=True)
+        if run.returncode != 0:
+            print("driver failed (%d): %s" % (run.returncode, run.stderr))
+            return 1
+        got = [tuple(int(x) for x in line.split()) for line in run.stdout.splitlines()]
+        assert len(got) == len(cases), "the driver answered %d of %d pairs" % (len(got), len(cases))
+        reachable = 0
+        for (s, f), want, (best, covered, count) in zip(cases, expected, got):
+            ok = best == want
+            if name == "dist" and want != NONE:
+                ok = ok and covered <= best + 2
+            if want != NONE:
+                reachable += 1
+                ok = ok and count > 0
+            else:
+                ok = ok and count == 0
+            if not ok:
+                failures += 1
+                if failures <= 10:
+                    print("%s uturns %d: start %s finish %s: engine best %d covered %d count %d, networkx %d"
+                          % (name, uturns, s, f, best, covered, count, want))
+        print("%s (U-turns %d): %d pairs, %d reachable" % (name, uturns, len(cases), reachable))
+    print("failures: %d" % failures)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

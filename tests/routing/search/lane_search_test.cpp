@@ -1,0 +1,452 @@
+// The cost models and the point-to-point lane search on small hand-written
+// networks: the models' lane and turn costs, the same-edge answer, start and
+// finish lanes with the directional rules, ties between finishes, loop
+// removal's cuts and shortcuts, and sums that must not wrap.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "route_params/route_params.h"
+#include "routing/search/lane_search.h"
+#include "routing/search/road_net.h"
+#include "support/trace_log.h"
+
+namespace {
+
+typedef t_front<c_front_on_priority_queue> Front;
+
+// A square A-B-C-D (edges 1 A→B, 2 B→C, 3 C→D, 4 D→A) with a dead end 5
+// B→E; every turn at each corner that keeps to the square or enters the
+// dead end.
+vxtest::RoadNet Square(unsigned l1, unsigned l2, unsigned l3, unsigned l4, bool closed1 = false) {
+  vxtest::RoadNet net;
+  const uint8_t o = vxtest::RoadNet::Open(36);
+  net.Add(l1, closed1 ? 0 : o, o);
+  net.Add(l2, o, o);
+  net.Add(l3, o, o);
+  net.Add(l4, o, o);
+  net.Add(1000, o, o);
+  net.Turn(1, 2);
+  net.Turn(1, 5);
+  net.Turn(-1, -4);
+  net.Turn(2, 3);
+  net.Turn(-2, -1);
+  net.Turn(-2, 5);
+  net.Turn(3, 4);
+  net.Turn(-3, -2);
+  net.Turn(4, 1);
+  net.Turn(-4, -3);
+  net.Turn(-5, -1);
+  net.Turn(-5, 2);
+  return net;
+}
+
+jRgPoint P(int edge, uint8_t position, bool directional = false, bool along = false) {
+  jRgPoint p;
+  p.edge = edge;
+  p.position = position;
+  p.directional = directional;
+  p.heading = along;
+  return p;
+}
+
+struct Found {
+  std::vector<int> items;  // negated edges, finish first
+  uint32_t best = 0;
+};
+
+template <class G>
+Found Search(G& g, const jRgPoint& s, const jRgPoint& f) {
+  c_dijkstra_result_jmalloc res;
+  c_search_outcome out;
+  EXPECT_TRUE((tdijkstra<Front>(g, res, s, f, &out)));
+  return Found{std::vector<int>(res.items, res.items + res.count), out.best};
+}
+
+jRgRouteParameters Params(uint8_t uturns = 255, uint8_t k = 0, uint8_t a = 0) {
+  jRgRouteParameters p;
+  p.uturns = uturns;
+  p.smoothing = k;
+  p.turnAvoidance = a;
+  return p;
+}
+
+// ---- the search ----
+
+struct SearchCase {
+  const char* name;
+  unsigned lengths[4];
+  bool closed1;  // edge 1 closed along
+  jRgPoint start, finish;
+  std::vector<int> items;
+  uint32_t best;  // 0xFFFFFFFF: not looked at (the same-edge answer)
+};
+
+const SearchCase kSearches[] = {
+    {"one open edge, the finish behind the start: +edge whatever the headings",
+     {1000, 1000, 1000, 1000}, 0, P(1, 200, true, true), P(1, 100, true, true), {1}, 0xFFFFFFFF},
+    {"one open edge, the finish ahead", {1000, 1000, 1000, 1000}, 0, P(1, 100), P(1, 200), {-1}, 0xFFFFFFFF},
+    // Edge 1 is closed along: the start lanes stay unmarked and the path
+    // leaves the backward lane and comes back onto it round the block.
+    {"a closed direct lane: round the block", {1000, 1000, 1000, 1000}, true, P(1, 100), P(1, 200), {1, 2, 3, 4, 1},
+     100 * 1000 / 255 + 3000 + 55 * 1000 / 255},
+    // The finish on edge 2 approached at B (F+) or at C (F−).
+    {"a directional finish at 0 heading against keeps F+", {1000, 1000, 1000, 1000}, 0, P(1, 0), P(2, 0, true, false),
+     {-2, -1}, 1000},
+    {"at 1 heading against it drops F+", {1000, 1000, 1000, 1000}, 0, P(1, 0), P(2, 1, true, false), {2, -2, -1},
+     1000 + 1000 + 254 * 1000 / 255},
+    {"at 254 heading along it keeps F−", {1000, 1000, 1000, 1000}, 0, P(3, 10), P(2, 254, true, true), {2, 3},
+     10 * 1000 / 255 + 1 * 1000 / 255},
+    // F− dropped, −2 is passed through and left by the U-turn at B into F+.
+    {"at 253 heading along it drops F−", {1000, 1000, 1000, 1000}, 0, P(3, 10), P(2, 253, true, true), {-2, 2, 3},
+     10 * 1000 / 255 + 1000 + 253 * 1000 / 255},
+    // Equal finishes (129 both ways): the one popped first stays.
+    {"equal finishes: F+ popped first stays", {1, 255, 1, 1}, 0, P(1, 255), P(2, 129), {-2, -1}, 129},
+    {"equal finishes: F− popped first stays", {1, 255, 1, 1}, 0, P(3, 0), P(2, 126), {2, 3}, 129},
+};
+
+TEST(LaneSearch, Cases) {
+  for (const SearchCase& c : kSearches) {
+    vxtest::RoadNet net = Square(c.lengths[0], c.lengths[1], c.lengths[2], c.lengths[3], c.closed1);
+    ASSERT_TRUE(net.Build()) << c.name;
+    c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+    const Found got = Search(g, c.start, c.finish);
+    EXPECT_EQ(got.items, c.items) << c.name;
+    if (c.best != 0xFFFFFFFF) EXPECT_EQ(got.best, c.best) << c.name;
+  }
+}
+
+TEST(LaneSearch, ADeadEndDirectionalStartStartsBothWays) {
+  vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+  ASSERT_TRUE(net.Build());
+  // Without U-turns the lane towards E has no way on: the start goes back to B.
+  c_graphdata_onndx_xi_speed_nojam noUTurns(*net.xi, *net.cache, Params(0), true, 0);
+  EXPECT_EQ(Search(noUTurns, P(5, 100, true, true), P(2, 100)).items, (std::vector<int>{-2, 5}));
+  // With U-turns it has one (the U-turn at E), so only the heading's lane starts.
+  c_graphdata_onndx_xi_speed_nojam uTurns(*net.xi, *net.cache, Params(255), true, 0);
+  EXPECT_EQ(Search(uTurns, P(5, 100, true, true), P(2, 100)).items, (std::vector<int>{-2, 5, -5}));
+}
+
+TEST(LaneSearch, NoPathGivesAnEmptyResult) {
+  vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+  net.turns.clear();
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_speed_nojam g(*net.xi, *net.cache, Params(0), true, 0);
+  const Found got = Search(g, P(1, 10), P(3, 10));
+  EXPECT_TRUE(got.items.empty());
+  EXPECT_EQ(got.best, 0xFFFFFFFFu);
+}
+
+// Heavy lanes in a row: 40 lanes of 0xFFFFFE and turns of 0x7FFFFF (the
+// no-jam model at speed 1 on lanes of 262143 units) pass 2^32 together; a
+// sum in 32 bits would wrap to a light cost and take the long way.
+TEST(LaneSearch, HeavySumsDoNotWrap) {
+  vxtest::RoadNet net;
+  const uint8_t slow = vxtest::RoadNet::Open(1), fast = vxtest::RoadNet::Open(100);
+  const unsigned kChain = 70;
+  net.Add(1000, fast, fast);  // 1: the start
+  for (unsigned i = 0; i < kChain; ++i) net.Add(0x3FFFF, slow, slow);
+  net.Add(1000, fast, fast);  // the finish
+  const int finish = int(kChain) + 2;
+  net.Add(200000, fast, fast);  // a detour that costs less than the wrap
+  const int detour = int(kChain) + 3;
+  net.Turn(1, 2);
+  for (unsigned i = 2; i < kChain + 1; ++i) net.Turn(int(i), int(i) + 1);
+  net.Turn(int(kChain) + 1, finish);
+  net.Turn(1, detour);
+  net.Turn(detour, finish);
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_speed_nojam g(*net.xi, *net.cache, Params(0), true, 0);
+  const Found got = Search(g, P(1, 0), P(finish, 255));
+  EXPECT_EQ(got.items, (std::vector<int>{-finish, -detour, -1}));
+}
+
+// ---- loop removal ----
+
+// A line of edges 1-6 (each to the next), with extra turns and edges per case.
+struct LoopCase {
+  const char* name;
+  unsigned lengths[6];
+  std::vector<std::pair<int, int>> extraTurns;
+  unsigned shortcutLength;  // edge 7 from the end of 1 to the start of 4, 0: none
+  unsigned shortcutSpeed;
+  std::vector<int> after;  // travel order
+};
+
+const LoopCase kLoops[] = {
+    {"a[i] turns into a[i+3]: two edges cut", {1000, 1000, 1000, 1000, 1000, 1000}, {{1, 4}}, 0, 0, {1, 4, 5, 6}},
+    {"a[i] turns into a[i+2]: nothing cut", {1000, 100, 1000, 1000, 1000, 1000}, {{1, 3}}, 0, 0, {1, 2, 3, 4, 5, 6}},
+    {"a shortcut edge: fast and 1.2 times shorter", {1000, 1000, 1000, 1000, 1000, 1000}, {}, 1600, 36,
+     {1, 7, 4, 5, 6}},
+    {"no shortcut not short enough", {1000, 1000, 1000, 1000, 1000, 1000}, {}, 1700, 36, {1, 2, 3, 4, 5, 6}},
+    {"no shortcut at speed 5", {1000, 1000, 1000, 1000, 1000, 1000}, {}, 1000, 5, {1, 2, 3, 4, 5, 6}},
+    {"no shortcut longer than 10000", {1000, 9000, 9000, 1000, 1000, 1000}, {}, 10001, 36, {1, 2, 3, 4, 5, 6}},
+    {"a shortcut of 10000 is taken", {1000, 9000, 9000, 1000, 1000, 1000}, {}, 10000, 36, {1, 7, 4, 5, 6}},
+    {"the finish reached the other way", {1000, 1000, 1000, 1000, 1000, 1000}, {{2, -6}}, 0, 0, {1, 2, -6}},
+};
+
+TEST(LoopRemoval, Cases) {
+  for (const LoopCase& c : kLoops) {
+    vxtest::RoadNet net;
+    const uint8_t o = vxtest::RoadNet::Open(36);
+    for (unsigned l : c.lengths) net.Add(l, o, o);
+    for (int e = 1; e < 6; ++e) net.Turn(e, e + 1);
+    for (const auto& [from, to] : c.extraTurns) net.Turn(from, to);
+    if (c.shortcutLength) {
+      net.Add(c.shortcutLength, vxtest::RoadNet::Open(c.shortcutSpeed), o);
+      net.Turn(1, 7);
+      net.Turn(7, 4);
+    }
+    ASSERT_TRUE(net.Build()) << c.name;
+    c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+    std::vector<int> raw = {-6, -5, -4, -3, -2, -1};  // negated, finish first
+    const int n = s_remove_loops(g, raw.data(), int(raw.size()));
+    std::vector<int> travel;
+    for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+    EXPECT_EQ(travel, c.after) << c.name;
+  }
+}
+
+// Ending on the finish edge entered from its other end, through a short
+// fast edge 4 (1 → 4 → −3): whole edges compared, it always pays (the part
+// 2, 3 of 5100 is replaced by 200), but only the travelled part of the
+// finish edge counts: near its start, the turnaround would travel nearly
+// all of it.
+TEST(LoopRemoval, TurnaroundOntoTheFinishEdgeOnlyWhenShorter) {
+  vxtest::RoadNet net;
+  const uint8_t o = vxtest::RoadNet::Open(36);
+  net.Add(1000, o, o);
+  net.Add(100, o, o);
+  net.Add(5000, o, o);
+  net.Add(200, o, o);
+  net.Turn(1, 2);
+  net.Turn(2, 3);
+  net.Turn(1, 4);
+  net.Turn(4, -3);
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+  struct Case {
+    const char* name;
+    jRgPoint finish;
+    bool withFinish;
+    std::vector<int> after;  // travel order
+  };
+  const Case cases[] = {
+      {"whole edges, as without the finish point", P(3, 10), false, {1, 4, -3}},
+      {"near the finish edge's start: kept", P(3, 10), true, {1, 2, 3}},
+      {"near its far end: turned round", P(3, 250), true, {1, 4, -3}},
+      {"a directional finish heading along: kept", P(3, 250, true, true), true, {1, 2, 3}},
+      {"a directional finish heading against: turned round", P(3, 250, true, false), true, {1, 4, -3}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> raw = {-3, -2, -1};
+    const int n = s_remove_loops(g, raw.data(), 3, c.withFinish ? &c.finish : nullptr);
+    std::vector<int> travel;
+    for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+    EXPECT_EQ(travel, c.after) << c.name;
+  }
+}
+
+// ---- the cost models ----
+
+TEST(CostModels, TimeAtTheWritersUnit) {
+  // 3.6 km at 36 km/h: 12960 units of 1/3.6 m take 360 s, 64ths of a second.
+  EXPECT_EQ(TimeWeight(36, 12960), 360u * 64);
+  EXPECT_EQ(TimeWeight(0, 12960), 0xFFFFFFu);
+  EXPECT_EQ(TimeWeight(1, 0x3FFFFFF), 0xFFFFFFu) << "capped, never wrapped";
+}
+
+TEST(CostModels, NoJamModel) {
+  vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+  net.edges[3].forward = vxtest::RoadNet::Nasty(50);
+  net.edges[4].backward = 0;
+  ASSERT_TRUE(net.Build());
+  const unsigned n = 6;
+  c_graphdata_onndx_xi_speed_nojam g(*net.xi, *net.cache, Params(), true, 0);
+  EXPECT_EQ(g.lane_weight(n + 1), (1000u << 6) / 36);
+  EXPECT_EQ(g.lane_weight(n + 3), (1000u << 6) / 2) << "a nasty edge: its length at speed 2";
+  EXPECT_EQ(g.lane_weight(n - 4), 0xFFFFFFu);
+  EXPECT_FALSE(g.isLaneOpen(n - 4));
+  // A share k of 60 × length / 120.
+  c_graphdata_onndx_xi_speed_nojam mixed(*net.xi, *net.cache, Params(), true, 51);
+  EXPECT_EQ(mixed.lane_weight(n + 1), (51u * 500 + 204u * ((1000u << 6) / 36)) / 255);
+  // The reversed network: lane n+1 stands for lane n-1.
+  c_graphdata_onndx_xi_speed_nojam reversed(*net.xi, *net.cache, Params(), false, 0);
+  EXPECT_EQ(reversed.lane_weight(n + 4), 0xFFFFFFu);
+  EXPECT_EQ(reversed.corr_lane(n + 4), n - 4);
+  // Penalties by class: 2, 4, 12, 12 × the turn length, scaled by the weight byte.
+  uint32_t pen[4];
+  MakeTurnPenalties(Params(), 108, pen);
+  EXPECT_EQ(std::vector<uint32_t>(pen, pen + 4), (std::vector<uint32_t>{216, 432, 1296, 1296}));
+  ASSERT_TRUE(g.turnloop_start(n + 1));
+  EXPECT_EQ(g.turnloop_cur_lane(), n - 1) << "the U-turn first";
+  EXPECT_EQ(g.turnloop_weight(), 1296u);
+  EXPECT_EQ(g.calc_summary_weight(1, 2), (1000u << 6) / 36 + 216);
+  EXPECT_EQ(g.calc_summary_weight(1, 0), (1000u << 6) / 36);
+  EXPECT_EQ(g.calc_summary_weight(1, 4), 0xFFFFFFFFu);
+}
+
+TEST(CostModels, ATurnlessLanesUTurnIsNeverANoTurn) {
+  vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+  net.noUTurn[5] = true;  // lane +5 has no turns: the flag does not count
+  net.noUTurn[1] = true;  // lane +1 has turns: it does
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_speed_nojam g(*net.xi, *net.cache, Params(), true, 0);
+  ASSERT_TRUE(g.turnloop_start(6 + 5));
+  EXPECT_FALSE(g.turnloop_cur_noturn());
+  EXPECT_TRUE(s_allowed_go_behind_edge(g, 5));
+  ASSERT_TRUE(g.turnloop_start(6 + 1));
+  EXPECT_TRUE(g.turnloop_cur_noturn());
+}
+
+// Jam models over a dense store: lane +1's turns into +2 (class 0) and +5.
+struct Jammed {
+  vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+  std::unique_ptr<jRgNdxXi> lanes;
+  std::unique_ptr<jRgJamData> jams;
+  explicit Jammed(bool extraMissing = false) {
+    if (extraMissing) net.extra[1] = vxtest::BigWord(5);  // a big record that is not there
+    EXPECT_TRUE(net.Build());
+    lanes = std::make_unique<jRgNdxXi>(*net.cache);
+    jams = std::make_unique<jRgJamData>(nullptr, false);
+  }
+  // The store sized for the lane graph, filled with the cache's speeds.
+  void Fill(jRgNdxBase& ndx) {
+    jams = std::make_unique<jRgJamData>(&ndx, false);
+    EXPECT_TRUE(jams->Initialize(0));
+    EXPECT_TRUE(jams->FillByCache(*net.cache));
+  }
+};
+
+// The index the store numbers by: the test's own lane graph behind jRgNdxBase.
+class XiIndex : public TRgNdxBase<jRgNdxDataXi> {
+ public:
+  explicit XiIndex(jRgNdxDataXi& xi) : m_xi(xi) {}
+  jRgNdxDataXi& data() override { return m_xi; }
+  const jRgNdxDataXi& data() const override { return m_xi; }
+
+ private:
+  jRgNdxDataXi& m_xi;
+};
+
+uint32_t TurnInto(c_graphdata_onndx_xi_speed_full& g, unsigned lane, unsigned target) {
+  for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next())
+    if (g.turnloop_cur_lane() == target) return g.turnloop_weight();
+  return 0xFFFFFFFF;
+}
+
+TEST(CostModels, JamModelTurnCosts) {
+  Jammed j;
+  XiIndex index(*j.net.xi);
+  j.Fill(index);
+  const unsigned n = 6, lane = n + 1, into2 = n + 2;
+  const uint32_t time = (1000u << 6) / 36, jamTime = (1000u << 6) / 20, p = 216;
+  struct Case {
+    const char* name;
+    uint8_t k, a;
+    bool jam;
+    uint32_t cost;
+  };
+  const Case cases[] = {
+      {"background speed: time and penalty", 0, 0, false, time + p},
+      {"a jam on the turn, no avoidance: no penalty", 0, 0, true, jamTime},
+      {"a jam on the turn, avoidance 32: penalty and surcharge", 0, 32, true, jamTime + p + p * 32 / 255},
+      {"background, avoidance 32", 0, 32, false, time + p + p * 32 / 255},
+      {"smoothing 128: 127/255 of the jam time", 128, 0, true, 127 * jamTime / 255},
+  };
+  for (const Case& c : cases) {
+    j.Fill(index);
+    if (c.jam) j.jams->InsertJamLane(lane, into2, 20, true, false);
+    c_speed_info_full speeds(*j.jams, *j.net.xi);
+    c_graphdata_onndx_xi_speed_full g(*j.net.xi, *j.net.cache, Params(255, c.k, c.a), true, speeds);
+    EXPECT_EQ(TurnInto(g, lane, into2), c.cost) << c.name;
+  }
+  // Smoothing 128: the lane itself costs 128/255 of its way type's time
+  // (way type 3 in this net's extra records).
+  c_speed_info_full speeds(*j.jams, *j.net.xi);
+  c_graphdata_onndx_xi_speed_full smooth(*j.net.xi, *j.net.cache, Params(255, 128, 0), true, speeds);
+  EXPECT_EQ(smooth.lane_weight(lane), 128u * TimeWeight(unsigned(WayType2AverageSpeedKmh(3)), 1000) / 255);
+  c_graphdata_onndx_xi_speed_full plain(*j.net.xi, *j.net.cache, Params(), true, speeds);
+  EXPECT_EQ(plain.lane_weight(lane), 0u);
+  EXPECT_EQ(plain.lane_noturn_weight(lane), time);
+  // A jam speed of 0 on the turn: unusable.
+  j.jams->InsertJamLane(lane, into2, 0, true, false);
+  c_graphdata_onndx_xi_speed_full closed(*j.net.xi, *j.net.cache, Params(), true, speeds);
+  EXPECT_EQ(TurnInto(closed, lane, into2), 0xFFFFFFu);
+}
+
+TEST(CostModels, JamModelEdgesWithoutExtraRecordAndNasty) {
+  Jammed j(true);
+  XiIndex index(*j.net.xi);
+  j.Fill(index);
+  c_speed_info_full speeds(*j.jams, *j.net.xi);
+  c_graphdata_onndx_xi_speed_full g(*j.net.xi, *j.net.cache, Params(255, 64, 0), true, speeds);
+  uint32_t w = 0;
+  vxtest::TraceOf([&] { w = g.lane_weight(6 + 1); });
+  EXPECT_EQ(w, 64u * 0xFFFFFF / 255);
+  Jammed nasty;
+  nasty.net.edges[2].forward = vxtest::RoadNet::Nasty(50);
+  ASSERT_TRUE(nasty.net.Build());
+  XiIndex nastyIndex(*nasty.net.xi);
+  nasty.Fill(nastyIndex);
+  c_speed_info_full ns(*nasty.jams, *nasty.net.xi);
+  c_graphdata_onndx_xi_speed_full ng(*nasty.net.xi, *nasty.net.cache, Params(255, 64, 0), true, ns);
+  EXPECT_EQ(ng.lane_weight(6 + 2), (1000u << 6) / 2);
+  EXPECT_EQ(ng.lane_noturn_weight(6 + 2), (1000u << 6) / 2);
+}
+
+TEST(CostModels, CompactSpeedsPreferredThenFallback) {
+  Jammed j;
+  XiIndex index(*j.net.xi);
+  jRgJamDataCompact preferred(&index, true), fallback(&index, false);
+  ASSERT_TRUE(preferred.Initialize(1));
+  ASSERT_TRUE(fallback.Initialize(2));
+  preferred.InsertJamLane(6 + 2, 0, 10, true, false);
+  fallback.InsertJamLane(6 + 2, 0, 50, true, false);
+  fallback.InsertJamLane(6 + 1, 6 + 2, 30, true, false);  // one turn record: the lane's speed too
+  preferred.Finalize(true);
+  fallback.Finalize(true);
+  c_speed_info_compact speeds(*j.net.xi, *j.net.cache, &fallback, &preferred);
+  EXPECT_EQ(speeds.lane_speed(6 + 2), 10u);
+  EXPECT_EQ(speeds.lane_speed(6 + 1), 30u);
+  EXPECT_EQ(speeds.lane_speed(6 + 3), 36u) << "no records: the cache's speed";
+  c_graphdata_onndx_xi_speed_compact g(*j.net.xi, *j.net.cache, Params(), true, speeds);
+  EXPECT_EQ(g.lane_noturn_weight(6 + 2), (1000u << 6) / 10);
+  ASSERT_TRUE(g.turnloop_start(6 + 1));
+  unsigned seen = 0;
+  do {
+    if (g.turnloop_cur_lane() == 6 + 2) {
+      EXPECT_EQ(g.turnloop_weight(), (1000u << 6) / 30);  // flagged: no penalty
+      ++seen;
+    }
+  } while (g.turnloop_next());
+  EXPECT_EQ(seen, 1u);
+}
+
+TEST(RouteParameters, FromTheUsersParameters) {
+  jRouteParamUser user;
+  user.Get<c_rpar_routype>() = 0;
+  user.Get<c_rpar_smooth_route>() = 4;
+  user.Get<c_rpar_avoid_turns>() = 2;
+  user.Get<c_rpar_allow_uturn>() = false;
+  jRgRouteParameters p = MakeRouteParameters(user);
+  EXPECT_EQ(p.fastest, 1);
+  EXPECT_EQ(p.ignoreRestrictions, 0);
+  EXPECT_EQ(p.smoothing, 128);
+  EXPECT_EQ(p.turnAvoidance, 16);
+  EXPECT_EQ(p.uturns, 0);
+  EXPECT_EQ(std::vector<uint32_t>(p.coef.c, p.coef.c + 4), (std::vector<uint32_t>{12, 4, 2, 12}));
+  user.Get<c_rpar_routype>() = 3;
+  user.Get<c_rpar_smooth_route>() = 5;
+  user.Get<c_rpar_avoid_turns>() = 9;
+  user.Get<c_rpar_allow_uturn>() = true;
+  const std::string log = vxtest::TraceOf([&] { p = MakeRouteParameters(user); });
+  EXPECT_EQ(vxtest::TagCount(log, "VIn"), 2u);
+  EXPECT_EQ(p.fastest, 0);
+  EXPECT_EQ(p.ignoreRestrictions, 1);
+  EXPECT_EQ(p.smoothing, 128);
+  EXPECT_EQ(p.turnAvoidance, 32);
+  EXPECT_EQ(p.uturns, 255);
+}
+
+}  // namespace

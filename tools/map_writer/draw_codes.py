@@ -1,0 +1,75 @@
+"""The drawing form of map objects (write_vxmap.py --draw-codes).
+
+Each object gets the code the map layer dispatches on (a symbol, line, area
+or text) and its presentation in attributes: roads their road class (the
+sample pack's road-class table) with a plain line description beside it,
+other lines a line description, areas a fill colour (buildings also their
+levels and the house mark, cemeteries a glyph pattern over the fill), points
+a marker list and places a text. Colours are 0x00BBGGRR, written in
+descriptions as hexadecimal numbers of that form.
+"""
+import map_codes as mc
+
+# Fill colours of the area kinds.
+AREA_COLOURS = {
+    mc.WATER_AREA: 0xE0B070, mc.LAND_GREEN: 0x90D0A0, mc.LAND_RESIDENTIAL: 0xD8D8E0,
+    mc.LAND_INDUSTRIAL: 0xD0C0D8, mc.BUILDING: 0x8090B0, mc.LAND_FARM: 0xA0E0E8,
+    mc.LAND_CEMETERY: 0xB0C8B0, mc.LAND_CONSTRUCTION: 0x90B8C8, mc.LAND_SPORT: 0x80D8B0,
+    mc.LAND_BEACH: 0x90E0F0, mc.LAND_OTHER: 0xC8D0D0,
+}
+DEFAULT_AREA_COLOUR = 0xC0C0C0
+
+# Line descriptions of the other line kinds, and the plain form of a road
+# (drawn from it where the map lacks the road-class flags).
+LINE_TEXTS = {
+    mc.RAILWAY: "#r404040;w2", mc.RIVER: "#rE09050;w3", mc.COASTLINE: "#rA06030;w2",
+    mc.BOUNDARY: "#r800080;w1",
+}
+ROAD_TEXT = "#r3070E0;w3"
+
+# Glyph patterns over a fill: font, size, glyph code and steps.
+GLYPH_PATTERNS = {mc.LAND_CEMETERY: "#r000000;fDejaVu:8;s43;x60;y60"}
+
+# The marker list of a point symbol: one glyph, a dot.
+POINT_MARKER = "#fDejaVu:10 s111 r2020C0"
+
+
+def _levels(attrs):
+    for code, _typ, value in attrs:
+        if code == mc.ATTR_LEVELS:
+            return max(int(value), 1)
+    return None
+
+
+def _area(cls, attrs):
+    out = [(mc.ATTR_COLOUR, 6, AREA_COLOURS.get(cls, DEFAULT_AREA_COLOUR))]
+    if cls in GLYPH_PATTERNS:
+        out.append((mc.ATTR_PRESENTATION, 8, GLYPH_PATTERNS[cls]))
+    if cls == mc.BUILDING:
+        levels = _levels(attrs)
+        if levels:
+            out.append((mc.ATTR_BUILDING_LEVELS, 6, levels))
+        out.append((mc.ATTR_HOUSE, 2, "A"))
+    return out
+
+
+def drawn(obj):
+    """(code, attributes) of an object in the drawing form; its own
+    attributes stay (names, scale limits, OSM id) before the drawing ones."""
+    attrs = list(obj.attrs)
+    if obj.kind == "point":
+        if obj.cls == mc.PLACE:
+            return mc.DRAW_TEXT, attrs
+        return mc.DRAW_SYMBOL, attrs + [(mc.ATTR_PRESENTATION, 8, POINT_MARKER)]
+    if obj.kind == "line":
+        road = mc.ROAD_CLASSES.get(obj.cls)
+        if road is not None:
+            return mc.DRAW_LINE, attrs + [(mc.ATTR_ROAD_CLASS, 6, road), (mc.ATTR_PRESENTATION, 8, ROAD_TEXT)]
+        return mc.DRAW_LINE, attrs + [(mc.ATTR_PRESENTATION, 8, LINE_TEXTS.get(obj.cls, "#r808080;w1"))]
+    return mc.DRAW_AREA, attrs + _area(obj.cls, attrs)
+
+
+def area_height(objs):
+    """The area height of a cell: 1 when it holds buildings (the map layer
+    then raises them in a tilted view), else 0."""
+    return 1 if any(o.cls == mc.BUILDING and o.kind == "area" for o in objs) else 0
