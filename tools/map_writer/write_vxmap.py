@@ -35,6 +35,7 @@ import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
 from poi_index import add_poi_indexes  # noqa: E402
 from draw_codes import area_height, drawn  # noqa: E402
+from street_index import add_builder_options, apply_builder_options  # noqa: E402
 
 DETAIL_MAX_SCALE = 50000
 OVERVIEW_CLASSES = mc.MAJOR_ROADS | {mc.RAILWAY, mc.RIVER, mc.WATER_AREA, mc.BOUNDARY}
@@ -107,9 +108,11 @@ def main():
                     help="objects coded as the map layer draws them (draw_codes.py), cells with area heights")
     ap.add_argument("--whole", action="store_true",
                     help="keep every land-use value, water, every named node and the POI categories")
+    add_builder_options(ap)
     args = ap.parse_args()
 
-    if args.road_graph:
+    elements = None
+    if args.road_graph or args.street_index:
         elements = read_elements(args.input)
         source = objects_from_elements(elements, args.whole)
     else:
@@ -150,8 +153,10 @@ def main():
             return (name, geo, data, 0, area_height(chosen))
         return (name, geo, data)
 
-    points = [o for o in objects if o.kind == "point"]
-    shapes = [o for o in objects if o.kind != "point"]
+    # The drawing form keeps its points in the map layer's cells, where the
+    # map layer draws their symbols and texts.
+    points = [o for o in objects if o.kind == "point" and not args.draw_codes]
+    shapes = [o for o in objects if o.kind != "point" or args.draw_codes]
     grid = {}
     for o in shapes:
         x1, y1, x2, y2 = o.bounds()
@@ -165,7 +170,8 @@ def main():
         return (cell[0], cell[1], xvpz.container(cell[2], block_size=4096), 1) + tuple(cell[4:])
 
     detail = [stored(make_cell("D_%02d_%02d.cel" % rc, grid[rc], 0, DETAIL_MAX_SCALE)) for rc in sorted(grid)]
-    overview_objs = [o for o in shapes if o.cls in OVERVIEW_CLASSES] + [o for o in points if o.cls == mc.PLACE]
+    overview_objs = [o for o in shapes if o.cls in OVERVIEW_CLASSES and o.kind != "point"] + \
+        [o for o in objects if o.kind == "point" and o.cls == mc.PLACE]
     groups = [(0, DETAIL_MAX_SCALE, 1, "D_", detail)]
     if overview_objs:
         groups.append((DETAIL_MAX_SCALE, 0xFFFFFFFF, 0, "O_", [stored(make_cell("O_00.cel", overview_objs, DETAIL_MAX_SCALE, 0xFFFFFFFF))]))
@@ -205,6 +211,7 @@ def main():
     add_catalog_props(box, args, make_cell, (lon1, lat1, lon2, lat2))
     if args.poi_indexes and points:
         add_poi_indexes(box, points, args.poi_expect)
+    apply_builder_options(box, args, elements, title)
     if args.road_graph:
         from road_graph_resources import add_road_graph
         add_road_graph(box, elements, (lon1, lat1, lon2, lat2), (args.id, args.data_version, 0, 0), args.road_graph,
