@@ -146,7 +146,8 @@ void VxDrawMap::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjecti
   if (!m_catalog || !m_frameEnum || !device || !settings || !projection) return;
   if (VIEWPORT* vp = device->GetViewport()) vp->alphaBuf = nullptr;
   device->GetOpenGL().SetEnabled(0);
-  // The OpenGL ES path of the layer is drawn by its own pass, not here.
+  // With OpenGL drawing and perspective option 4 the map is the OpenGL ES
+  // pass's; until that pass exists, every frame takes the software path.
   m_set = VX_VIEW_OBJ_SET{device, settings, projection, nullptr, mask};
   VxFrameEnum& e = *m_frameEnum;
   const double s = double(settings->currentScale);
