@@ -50,6 +50,14 @@ int CMainCommand::ProcessExtCommand(void* parent, const vxchar* name, VXString* 
   return runs.taxiCommand(parent, name, followUp);
 }
 
+// The menu loop over the page joins with the menu dialog; until then a
+// page has no layout to show, which answers 0.
+int CMainCommand::CommandMenu(void*, const vxchar*) {
+  GetLangManager()->m_releaseAfterUse = false;
+  ResetChartMemory();
+  return 0;
+}
+
 // The menu pages' own stack joins once the menu loop exists.
 bool CMainCommand::IsInCommandMenu() { return m_splashOnScreen || m_modalDialog; }
 

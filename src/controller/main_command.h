@@ -50,6 +50,9 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // "showpanel_" and a panel name opens that menu panel (1; 0 for a name
   // holding "_MD"); any other name is the taxi handler's.
   int ProcessExtCommand(void* parent, const vxchar* name, VXString* followUp) override;
+  // Opens a menu page by name: the language documents are kept from then
+  // on and the map gives back its cached memory before the page is built.
+  int CommandMenu(void* parent, const vxchar* name) override;
   // True while the splash screen or a modal dialog is on screen.
   bool IsInCommandMenu() override;
   // Start-up tells the controller while its splash screen exists.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controller/main_command.h"
+#include "gui/language/lang_manager.h"
 #include "mapview/trip_computer.h"
 #include "platform/dialog_runs.h"
 
@@ -110,6 +111,22 @@ TEST_F(ExtCommands, ResetRoadCompZeroesOnlyTheTrip) {
   EXPECT_EQ(1.75, computer.fuelPrice);
   EXPECT_EQ(7.5, computer.consumption);
   EXPECT_EQ(130.0, computer.maxSpeed);
+}
+
+struct MemoryLog : CMainCommand {
+  std::vector<bool> flagAtReset;
+  void ResetChartMemory() override { flagAtReset.push_back(GetLangManager()->m_releaseAfterUse); }
+};
+
+TEST(CommandMenu, KeepsTheDocumentsAndFreesMapMemoryFirst) {
+  MemoryLog c;
+  GetLangManager()->m_releaseAfterUse = true;
+  EXPECT_EQ(0, c.CommandMenu(nullptr, u"mainscreens"));  // no layout for the page yet
+  EXPECT_FALSE(GetLangManager()->m_releaseAfterUse);
+  EXPECT_EQ(std::vector<bool>{false}, c.flagAtReset);  // the flag cleared before
+  // "func_Favorites" opens its page the same way.
+  EXPECT_EQ(0, c.ProcessCommand(nullptr, u"func_Favorites", nullptr));
+  EXPECT_EQ(2u, c.flagAtReset.size());
 }
 
 TEST(InCommandMenu, SplashOrModalDialogOnScreen) {

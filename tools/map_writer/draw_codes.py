@@ -5,7 +5,7 @@ or text) and its presentation in attributes: roads their road class (the
 sample pack's road-class table) with a plain line description beside it,
 other lines a line description, areas a fill colour (buildings also their
 levels and the house mark, cemeteries a glyph pattern over the fill), points
-a marker list and places a text. Colours are 0x00BBGGRR, written in
+a marker list and places a text (their name at 12 points). Colours are 0x00BBGGRR, written in
 descriptions as hexadecimal numbers of that form.
 """
 import map_codes as mc
@@ -31,7 +31,7 @@ ROAD_TEXT = "#r3070E0;w3"
 GLYPH_PATTERNS = {mc.LAND_CEMETERY: "#r000000;fDejaVu:8;s43;x60;y60"}
 
 # The marker list of a point symbol: one glyph, a dot.
-POINT_MARKER = "#fDejaVu:10 s111 r2020C0"
+POINT_MARKER = "#fDejaVu:40 s111 r2020C0"
 
 
 def _levels(attrs):
@@ -59,7 +59,8 @@ def drawn(obj):
     attrs = list(obj.attrs)
     if obj.kind == "point":
         if obj.cls == mc.PLACE:
-            return mc.DRAW_TEXT, attrs
+            names = [(mc.ATTR_TEXT, 8, v) for c, _t, v in attrs if c == mc.ATTR_NAME]
+            return mc.DRAW_TEXT, attrs + names + [(mc.ATTR_TEXT_SIZE, 6, 12)]
         return mc.DRAW_SYMBOL, attrs + [(mc.ATTR_PRESENTATION, 8, POINT_MARKER)]
     if obj.kind == "line":
         road = mc.ROAD_CLASSES.get(obj.cls)

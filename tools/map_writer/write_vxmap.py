@@ -154,8 +154,10 @@ def main():
             return (name, geo, data, 0, area_height(chosen))
         return (name, geo, data)
 
-    points = [o for o in objects if o.kind == "point"]
-    shapes = [o for o in objects if o.kind != "point"]
+    # The drawing form keeps its points in the map layer's cells, where the
+    # map layer draws their symbols and texts.
+    points = [o for o in objects if o.kind == "point" and not args.draw_codes]
+    shapes = [o for o in objects if o.kind != "point" or args.draw_codes]
     grid = {}
     for o in shapes:
         x1, y1, x2, y2 = o.bounds()
@@ -171,7 +173,8 @@ def main():
     detail = [stored(make_cell("D_%02d_%02d.cel" % rc, grid[rc], 0, DETAIL_MAX_SCALE)) for rc in sorted(grid)]
     if args.road_lines:
         detail = [c[:3] + ((c[3] if len(c) > 3 else 0) | 0x10,) + c[4:] for c in detail]
-    overview_objs = [o for o in shapes if o.cls in OVERVIEW_CLASSES] + [o for o in points if o.cls == mc.PLACE]
+    overview_objs = [o for o in shapes if o.cls in OVERVIEW_CLASSES and o.kind != "point"] + \
+        [o for o in objects if o.kind == "point" and o.cls == mc.PLACE]
     groups = [(0, DETAIL_MAX_SCALE, 1, "D_", detail)]
     if overview_objs:
         groups.append((DETAIL_MAX_SCALE, 0xFFFFFFFF, 0, "O_", [stored(make_cell("O_00.cel", overview_objs, DETAIL_MAX_SCALE, 0xFFFFFFFF))]))

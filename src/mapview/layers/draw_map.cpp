@@ -9,6 +9,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/catalog/map_record.h"
 #include "mapview/layers/frame_polyline_source.h"
+#include "mapview/layers/map_texts.h"
 #include "mapview/view/map_view.h"
 #include "resources/resource_catalog.h"
 
@@ -86,7 +87,10 @@ VxDrawMap::VxDrawMap(VxView* view, VxResources* resources, VxDraw3DScene* scene)
       m_scene(scene),
       m_frameEnum(view ? view->GetMapFrameEnum() : nullptr),
       m_wideLine(new cWideLine()),
-      m_polylines(new VxFramePolylineSource(m_frameEnum)) {
+      m_polylines(new VxFramePolylineSource(m_frameEnum)),
+      m_ownTexts(new VxTextsDraw(this)),
+      m_ownTextsLink(new VxTextsDrawLink(m_ownTexts)) {
+  m_texts = m_ownTextsLink;
   ReadNightHLS();
   ReadTunables();
   m_lineSource = m_polylines;
@@ -97,6 +101,8 @@ VxDrawMap::VxDrawMap(VxView* view, VxResources* resources, VxDraw3DScene* scene)
 }
 
 VxDrawMap::~VxDrawMap() {
+  delete m_ownTextsLink;
+  delete m_ownTexts;
   delete m_ownSceneLink;
   delete m_wideLine;
   delete m_polylines;
@@ -166,7 +172,10 @@ void VxDrawMap::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjecti
   }
   settings->mainMapIndex = int32_t(maps[0]);
   settings->drawnMapFrame = cFrame(&e.GetGeoFrame());
-  if (m_texts) m_texts->SetDrawnMapFrame(e.GetGeoFrame());
+  if (m_texts) {
+    m_texts->SetDrawnMapFrame(e.GetGeoFrame());
+    m_texts->SetSuppressedNames(m_suppressed[0], m_suppressed[1]);
+  }
   Walk(m_set, suppress);
   e.ResetEnum();
   FlushWideLines(m_set);
@@ -197,6 +206,8 @@ void VxDrawMap::Walk(VX_VIEW_OBJ_SET& set, int suppress) {
   VxFrameEnum& e = *m_frameEnum;
   VX_VIEW_SETTINGS& s = *set.settings;
   m_wideLine->Clear();
+  // Texts only at the detailed levels, where the drawer was started.
+  const bool texts = m_texts && detailed(s.detailLevel);
   CFrameObject obj;
   set.object = &obj;
   int newCell = 0;
@@ -211,13 +222,13 @@ void VxDrawMap::Walk(VX_VIEW_OBJ_SET& set, int suppress) {
       case VX_LOCATION_LINE:
         if (code == kLineObject && IsNeedDrawLine(&s, suppress != 0, m_areaHeight))
           DrawLine(set, m_roadClassFlag, m_containerFlag);
-        else if (code == kTextObject && m_texts)
+        else if (code == kTextObject && texts)
           m_texts->DrawLineText(set);
         break;
       case VX_LOCATION_POINT:
         if (code == kPointSymbol)
           DrawSymbol(set);
-        else if (code == kTextObject && m_texts)
+        else if (code == kTextObject && texts)
           m_texts->DrawPointText(set);
         break;
       case VX_LOCATION_AREA:

@@ -29,6 +29,7 @@ struct VX_LINE_DRAW_PARAMS;
 class VxLinePolylineSource;
 class VxRaisedPieceSink;
 class VxFramePolylineSource;
+class VxTextsDraw;
 
 // Which night triple (hue, lightness, saturation) a colour is turned with.
 enum VX_TYPE_HLS_DATA : int32_t {
@@ -86,8 +87,8 @@ class VxDrawMap : public VxDraw {
 
   void SetMapCatalog(VxMapCatalog* catalog);
   void Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection* projection, cMaskMap* mask) override;
-  // The 3-D scene's houses and raised roads, and the texts drawer; null:
-  // none (a test registers its own).
+  // The 3-D scene's houses and raised roads, and the texts drawer (the
+  // layer's own until another is set; null: none).
   void SetSceneLink(VxMapSceneLink* scene);
   void SetTextsLink(VxMapTextsLink* texts) { m_texts = texts; }
   // Name prefixes whose texts are not drawn in the next complete frame.
@@ -167,8 +168,10 @@ class VxDrawMap : public VxDraw {
   cWideLine* m_wideLine;
   VxMapSceneLink* m_sceneLink = nullptr;
   VxDraw3DSceneLink* m_ownSceneLink = nullptr;  // over the scene given at construction
-  VxMapTextsLink* m_texts = nullptr;
   VxFramePolylineSource* m_polylines;
+  VxTextsDraw* m_ownTexts;
+  VxTextsDrawLink* m_ownTextsLink;
+  VxMapTextsLink* m_texts;
   const vxchar* m_suppressed[2] = {nullptr, nullptr};
   // The current cell's map flags 0x4 (road classes) and 0x8 (container)
   // and area height.

@@ -28,6 +28,8 @@ class VxMapTextsLink {
   virtual void DrawPointText(VX_VIEW_OBJ_SET& set) = 0;
   virtual void DrawLineText(VX_VIEW_OBJ_SET& set) = 0;
   virtual void Draw(VX_VIEW_OBJ_SET& set) = 0;
+  // Name prefixes left out of the frame's texts.
+  virtual void SetSuppressedNames(const vxchar* first, const vxchar* second) = 0;
 };
 
 class VxDraw3DScene;
@@ -44,4 +46,22 @@ class VxDraw3DSceneLink : public VxMapSceneLink {
 
  private:
   VxDraw3DScene* m_scene;
+};
+
+class VxTextsDraw;
+
+// The layer's own texts drawer behind its texts link.
+class VxTextsDrawLink : public VxMapTextsLink {
+ public:
+  explicit VxTextsDrawLink(VxTextsDraw* texts) : m_texts(texts) {}
+  void Start(VX_VIEW_OBJ_SET& set) override;
+  void Reset() override;
+  void SetDrawnMapFrame(const cFrame64& frame) override;
+  void DrawPointText(VX_VIEW_OBJ_SET& set) override;
+  void DrawLineText(VX_VIEW_OBJ_SET& set) override;
+  void Draw(VX_VIEW_OBJ_SET& set) override;
+  void SetSuppressedNames(const vxchar* first, const vxchar* second) override;
+
+ private:
+  VxTextsDraw* m_texts;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/record/dev_record.h"
+#include "foundation/geometry/mask_map.h"
 #include "graphics/viewport/viewport.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
@@ -97,6 +98,7 @@ class MapWorld {
     s->paletteType = f.palette;
     s->followingCar = f.followingCar;
     s->backgroundColour = f.palette == VX_PALETTE_DAY ? 0xF0F4F4 : 0x302020;
+    s->textBackgroundColour = s->backgroundColour;
     return s;
   }
 
@@ -104,7 +106,9 @@ class MapWorld {
   std::vector<uint16_t> Draw(const FrameSpec& f) {
     VX_VIEW_SETTINGS* s = Prepare(f);
     device.FillSurface(s->backgroundColour);
-    layer->Draw(&device, s, view->GetProjection(), nullptr);
+    cFrame screen(0, 0, kFrameWidth, kFrameHeight);
+    mask.setMapFrame(&screen);
+    layer->Draw(&device, s, view->GetProjection(), &mask);
     const VIEWPORT* vp = device.GetViewport();
     return std::vector<uint16_t>(vp->pixels, vp->pixels + size_t(vp->width) * vp->height);
   }
@@ -116,6 +120,7 @@ class MapWorld {
   VxDocument doc;
   std::unique_ptr<VxView> view;
   std::unique_ptr<VxDrawMap> layer;
+  cMaskMap mask{3};  // the frame's labels and symbols
   bool ok = false;
 };
 

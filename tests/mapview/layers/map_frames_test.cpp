@@ -1,10 +1,10 @@
 // Real frames of the map layer: the Monaco and West-Oakland maps of our
 // writer in their drawing form (classic and block cells) with the sample
 // resource pack, by day and night, flat and tilted, at street, town and
-// region scales and detail levels 1 and 3 (six frames between them). Each frame is drawn twice and
-// must come out the same; the pictures are left for review under the test
-// temporary folder (pictures/map_frames_*.png, "Data (c) OpenStreetMap
-// contributors, ODbL 1.0").
+// region scales and detail levels 1 and 3 (six frames between them). Each
+// frame is drawn twice and must come out the same; the pictures are left
+// for review under the test temporary folder (pictures/map_frames_*.png,
+// "Data (c) OpenStreetMap contributors, ODbL 1.0").
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -75,12 +75,17 @@ TEST_P(MapFrames, EveryFrameIsDrawnAndDrawsTheSameTwice) {
   const std::string note = vxtest::PicturePath("map_frames_" + map);
   std::ofstream(note.substr(0, note.size() - 4) + ".txt") << "Data (c) OpenStreetMap contributors, ODbL 1.0\n";
   for (const Named& n : Frames(centre)) {
+    // The texts drawer keeps the texts of the frame before at the same scale
+    // and palette, so the frame is drawn once to settle and then twice.
+    world.Draw(n.spec);
     const std::vector<uint16_t> first = world.Draw(n.spec);
     const std::vector<uint16_t> second = world.Draw(n.spec);
     EXPECT_EQ(first, second) << n.name;
     vxtest::SaveFrame(world.device.GetViewport(), vxtest::PicturePath("map_frames_" + map + "_" + n.name));
     // Flat street and town frames show the background and several kinds of object.
-    if (n.spec.scale < 100000 && n.spec.pitch == 0) EXPECT_GT(Distinct(first), 3u) << n.name;
+    if (n.spec.scale < 100000 && n.spec.pitch == 0) {
+      EXPECT_GT(Distinct(first), 3u) << n.name;
+    }
     EXPECT_GE(world.view->GetViewSettings()->mainMapIndex, 0) << n.name;
   }
 }
