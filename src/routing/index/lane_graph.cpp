@@ -18,7 +18,6 @@ constexpr uint32_t kMaxLength = 0xFFFFEFF;
 constexpr uint32_t kMaxTurnsPerLane = 15;
 
 uint32_t U24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
-uint32_t U32(const uint8_t* p) { return U24(p) | uint32_t(p[3]) << 24; }
 void PutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
@@ -211,13 +210,9 @@ unsigned jRgNdxDataXi::lane2absedge(unsigned l) const {
   return unsigned(e < 0 ? -e : e);
 }
 
-unsigned jRgNdxDataXi::getEdgeLength(unsigned edge) const {
-  if (edge >= m_n || !m_lengths) {
-    trace("VIn");
-    return 0;
-  }
-  const uint32_t stored = U24(m_lengths + 3 * edge);
-  return m_scale == 255 ? stored : unsigned(uint64_t(stored) * 255 / m_scale);
+unsigned jRgNdxDataXi::lengthOutOfRange() const {
+  trace("VIn");
+  return 0;
 }
 
 unsigned jRgNdxDataXi::roundEdgeLength(unsigned length) const {
@@ -226,7 +221,6 @@ unsigned jRgNdxDataXi::roundEdgeLength(unsigned length) const {
 
 unsigned jRgNdxDataXi::getTurnLength() const { return unsigned(uint64_t(m_cache->getTurnLength()) * m_scale / 255); }
 
-uint32_t jRgNdxDataXi::get_lane_info(unsigned l) const { return l < 2 * m_n ? U32(lane(l)) : 0; }
 
 const uint8_t* jRgNdxDataXi::lane2lane_turn_info(unsigned fromLane, unsigned toLane) const {
   if (fromLane >= 2 * m_n) return nullptr;

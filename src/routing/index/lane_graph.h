@@ -80,7 +80,13 @@ class jRgNdxDataXi {
   unsigned lane2absedge(unsigned lane) const;
   unsigned getAmEdge() const { return m_n; }
   unsigned getLnkTot() const { return m_turns; }
-  unsigned getEdgeLength(unsigned edge) const;
+  // Inline, as the searches ask them for every lane they settle.
+  unsigned getEdgeLength(unsigned edge) const {
+    if (edge >= m_n || !m_lengths) return lengthOutOfRange();
+    const uint8_t* p = m_lengths + 3 * edge;
+    const uint32_t stored = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    return m_scale == 255 ? stored : unsigned(uint64_t(stored) * 255 / m_scale);
+  }
   unsigned roundEdgeLength(unsigned length) const;
   bool isLaneOpen(unsigned lane) const { return m_cache->isEdgeOpen(lane2edge(lane)); }
   bool isNastyLane(unsigned lane) const { return m_cache->isNastyEdge(lane2edge(lane)); }
@@ -89,7 +95,7 @@ class jRgNdxDataXi {
   uint8_t getScale() const { return m_scale; }
 
   // The lane record (0 beyond the lanes) and the turn record to a target, or null.
-  uint32_t get_lane_info(unsigned lane) const;
+  uint32_t get_lane_info(unsigned l) const { return l < 2 * m_n ? LoadLE32(lane(l)) : 0; }
   const uint8_t* lane2lane_turn_info(unsigned fromLane, unsigned toLane) const;
   // The index of that turn record among all turns, or -1.
   int lane2lane_turn_index(unsigned fromLane, unsigned toLane) const {
@@ -140,6 +146,7 @@ class jRgNdxDataXi {
   bool allocate(uint32_t n, uint32_t turns);
   bool linksValid() const;
   bool outOfRange();
+  unsigned lengthOutOfRange() const;
   bool startWithUTurn(uint32_t laneWord);
   uint32_t dataSize() const { return 11 * m_n + 4 * m_turns; }
   uint8_t* lane(unsigned l) const { return m_lanes + 4 * l; }

@@ -106,10 +106,29 @@ class c_graphdata_onndx_xi_speed_nojam : public t_graphdata_on_ndx<jRgNdxDataXi>
                                    bool direction, uint8_t lengthShare);
 
   bool isLaneOpen(unsigned lane) const { return !closedBit(lane); }
-  uint32_t calc_weight(unsigned speed, unsigned length) const;
-  uint32_t lane_weight(unsigned lane) const;
+  // Both parts are taken in 64 bits: 60 × length and length << 6 pass 32
+  // bits on long edges, which would wrap to a small cost.
+  uint32_t calc_weight(unsigned speed, unsigned length) const {
+    const uint32_t t = TimeWeight(speed, length);
+    if (m_optA == 0) return t;
+    const uint64_t byLength = CapCost(60 * uint64_t(length) / 120);
+    return CapCost((m_optA * byLength + (255 - m_optA) * uint64_t(t)) / 255);
+  }
+  // Inline, as the search asks them for every lane it settles.
+  uint32_t lane_weight(unsigned lane) const {
+    const unsigned c = corr_lane(lane);
+    const int e = lane2edge(c);
+    if (is_nasty_edge(e)) return calc_weight(2, laneLength(c));
+    if (closedBit(lane)) return kUnusable;
+    return calc_weight(edge_speed(e), laneLength(c));
+  }
   uint32_t end_weight(unsigned lane) const { return lane_weight(lane); }
-  bool turnloop_start(unsigned lane);
+  bool turnloop_start(unsigned lane) {
+    m_curLane = lane;
+    m_curLength = laneLength(lane);
+    m_curWeight = calc_weight(edge_speed(lane2edge(corr_lane(lane))), m_curLength);
+    return m_graph->turnloop_start(lane, m_uturn != 0);
+  }
   bool checks_noturn() const { return true; }
   uint32_t turnloop_weight() const { return turnPenalty(m_penalty); }
   // The edge and the turn into next (0: none) as results are timed;

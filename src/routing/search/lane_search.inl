@@ -142,6 +142,10 @@ bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outc
   uint64_t best = 0xFFFFFFFF;
   c_front_item item;
   while (front.GetFrontItem(item)) {
+    // The front gives its items lightest first: from one heavier than the
+    // best finish on, nothing can be pushed or beat that finish, so the
+    // rest of the front changes nothing but lanes the path never reads.
+    if (item.weight > best) break;
     const unsigned x = item.lane;
     if (pred[x].get() != 0) continue;
     if (x == fPlus || x == fMinus) {

@@ -112,7 +112,9 @@ TEST(LaneSearch, Cases) {
     c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
     const Found got = Search(g, c.start, c.finish);
     EXPECT_EQ(got.items, c.items) << c.name;
-    if (c.best != 0xFFFFFFFF) EXPECT_EQ(got.best, c.best) << c.name;
+    if (c.best != 0xFFFFFFFF) {
+      EXPECT_EQ(got.best, c.best) << c.name;
+    }
   }
 }
 
