@@ -1,10 +1,10 @@
 // The factory map data calls for every index it opens.
 #include "search/search_factory.h"
 
-#include "search/poi_index_reader.h"
+#include "search/address_index_reader.h"
 
 namespace {
-VxSearch* makeIndex() { return new VxPoiIndexReader(); }
+VxSearch* makeIndex() { return new VxAddressIndexReader(); }
 }  // namespace
 
 void VxRegisterSearchIndexes() { VxSetSearchFactory(makeIndex); }

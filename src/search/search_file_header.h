@@ -22,6 +22,9 @@ struct VX_SEARCH_FILE_HEADER {
   uint16_t columns = 0, rows = 0;
   uint32_t flags = 0;
   VX_SEARCH_SECTION usedCodes, topic, names, tiles20, tiles, codes, extensions;
+  // The address search's sections; the item record size follows the kind.
+  VX_SEARCH_SECTION regions, regionNames, letters, items, streetInfo;
+  uint32_t streetInfoReadSize = 0;
   uint32_t timeStamp = 0;
 
   // The fields of 224 bytes; record sizes fixed by the format are filled in.

@@ -45,6 +45,7 @@ class Container:
         self.layers = []  # (name, poi, [(lower, upper, priority, group name, [cells])])
         self.resources = []  # (name property, name, stored bytes, cell flags): cells outside the layers
         self.children = []  # names of the child maps of a region map
+        self.files = []  # (name, bytes): files stored by name alone (no property)
 
     def set_text(self, number, text):
         self.props[number] = self.pools.narrow_text(text)
@@ -56,6 +57,10 @@ class Container:
         """A resource is a cell record outside the layers: the text property
         name_prop names it and the property after it holds its record index."""
         self.resources.append((name_prop, name, data, flags))
+
+    def add_file(self, name, data):
+        """A file found by its name alone, as a cell record outside the layers."""
+        self.files.append((name, data))
 
     def set_children(self, names):
         """Makes the map a region map listing these child maps."""
@@ -93,6 +98,10 @@ class Container:
             self.props[name_prop + 1] = len(cell_recs)
             names.append((rname, len(cell_recs)))
             cell_recs.append([self.props[name_prop], (0, 0, 0, 0), 0, len(blobs), flags, 0])
+            blobs.append(data)
+        for fname, data in self.files:
+            names.append((fname, len(cell_recs)))
+            cell_recs.append([self.pools.narrow_text(fname), (0, 0, 0, 0), 0, len(blobs), 0, 0])
             blobs.append(data)
         children = self._child_list()
         name_index = [i for _, i in sorted(names, key=lambda n: n[0].lower())]

@@ -35,6 +35,7 @@ import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
 from poi_index import add_poi_indexes  # noqa: E402
 from draw_codes import area_height, drawn  # noqa: E402
+from street_index import add_builder_options, apply_builder_options  # noqa: E402
 
 DETAIL_MAX_SCALE = 50000
 OVERVIEW_CLASSES = mc.MAJOR_ROADS | {mc.RAILWAY, mc.RIVER, mc.WATER_AREA, mc.BOUNDARY}
@@ -111,9 +112,11 @@ def main():
                     help="the detail cells carry the road-lines flag (bit 4): drawn from the road graph on OpenGL")
     ap.add_argument("--whole", action="store_true",
                     help="keep every land-use value, water, every named node and the POI categories")
+    add_builder_options(ap)
     args = ap.parse_args()
 
-    if args.road_graph:
+    elements = None
+    if args.road_graph or args.street_index:
         elements = read_elements(args.input)
         source = objects_from_elements(elements, args.whole)
     else:
@@ -216,6 +219,7 @@ def main():
     add_catalog_props(box, args, make_cell, (lon1, lat1, lon2, lat2))
     if args.poi_indexes and points:
         add_poi_indexes(box, points, args.poi_expect)
+    apply_builder_options(box, args, elements, title)
     if args.road_graph:
         from road_graph_resources import add_road_graph
         add_road_graph(box, elements, (lon1, lat1, lon2, lat2), (args.id, args.data_version, 0, 0), args.road_graph,

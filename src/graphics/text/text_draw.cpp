@@ -114,8 +114,7 @@ void blendGlyph(VIEWPORT* vp, const GlyphCoverage& g, int64_t pixelX, int64_t pi
 // output (the fill counts a span clipped there inside the first column one
 // unit more than the same span unclipped).
 bool blendable(const VIEWPORT* vp, int64_t pixelX, int64_t pixelY, const GlyphCoverage& g) {
-  const int64_t limit = kCoordLimit / 4 - 1;
-  auto inside = [limit](int64_t a) { return a > -limit && a < limit; };
+  auto inside = [](int64_t a) { return a > -(kCoordLimit / 4 - 1) && a < kCoordLimit / 4 - 1; };
   const int64_t clipLeft = std::max<int64_t>(vp->outRect.left, 0);
   return inside(pixelX + g.left) && inside(pixelY + g.top) && inside(pixelX + g.left + g.width) &&
          inside(pixelY + g.top + g.height) && pixelX + g.left >= clipLeft;

@@ -58,6 +58,16 @@ const vxchar* VxSearch::GetStreetNameBySearchIndex(uint32_t, const vxchar**, int
 const vxchar* VxSearch::GetStreetNameByExternalIndex(uint32_t, const vxchar**, int*) { return nullptr; }
 int VxSearch::GetSearchIndexByExternalIndex(uint32_t) { return -1; }
 int VxSearch::AddSpaceIndsList(VX_MAP_PROPERTY, uint32_t, cFrame64*, cMemStruct*) { return 0; }
+uint32_t VxSearch::GetRegionsNumber() { return 0; }
+const vxchar* VxSearch::GetRegionName(uint32_t) { return nullptr; }
+void VxSearch::AddAllRegionsInSearch(int) {}
+int VxSearch::InitItemEnumFull(const vxchar*, const vxchar** letters) {
+  if (letters) *letters = nullptr;
+  return 0;
+}
+int VxSearch::GetNextItem(const vxchar**, uint32_t*, double*, double*, uint32_t*, uint32_t*, uint32_t*) { return 0; }
+int VxSearch::InitBuildingsEnum(uint32_t) { return 0; }
+int VxSearch::GetNextBuilding(double*, double*, const vxchar**) { return 0; }
 
 void VxSetSearchFactory(VxSearchFactory make) { g_make = make; }
 

@@ -67,6 +67,20 @@ class VxSearch : public VxOwnNewDelete {
   // Adds the index's space tiles that meet the frame to a POI set.
   virtual int AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame, cMemStruct* set);
 
+  // The address search of a town or street index (loaded for search): its
+  // regions, the items whose word begins with a text (empty: all), in word
+  // order, and the buildings of a street (a cookie, bit 31 set, or an item
+  // index). Positions are in degrees; texts stay valid until the next call
+  // of the same kind.
+  virtual uint32_t GetRegionsNumber();
+  virtual const vxchar* GetRegionName(uint32_t region);
+  virtual void AddAllRegionsInSearch(int include);
+  virtual int InitItemEnumFull(const vxchar* text, const vxchar** letters);
+  virtual int GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon, uint32_t* region,
+                          uint32_t* item, uint32_t* extra);
+  virtual int InitBuildingsEnum(uint32_t street);
+  virtual int GetNextBuilding(double* lon, double* lat, const vxchar** number);
+
   uint32_t m_visibleLimit = 0x7FFFFFFF;  // 31 bits: objects shown at most
   double m_modified = 0;                 // of the text a binary cache was built from
 };

@@ -27,14 +27,14 @@ bool isIn(const vxchar* set, vxchar c) { return c && cStrProc::FindFirstCharU(se
 
 // Texts inside records are byte-packed UTF-16, read unit by unit.
 const uint8_t* skipped(const uint8_t* t) {
-  while (isIn(kSkipSet, VxGet16(t))) t += 2;
+  while (isIn(kSkipSet, vxle::get16(t))) t += 2;
   return t;
 }
 
 // Names compared on their capital forms, to the end of the text.
 int compareCapitals(const uint8_t* a, const uint8_t* b) {
   for (;; a += 2, b += 2) {
-    const vxchar ca = cStrProc::SmallToCapitalCharW(VxGet16(a)), cb = cStrProc::SmallToCapitalCharW(VxGet16(b));
+    const vxchar ca = cStrProc::SmallToCapitalCharW(vxle::get16(a)), cb = cStrProc::SmallToCapitalCharW(vxle::get16(b));
     if (ca != cb) return ca < cb ? -1 : 1;
     if (!ca) return 0;
   }
@@ -42,7 +42,7 @@ int compareCapitals(const uint8_t* a, const uint8_t* b) {
 
 uint32_t nameUnits(const uint8_t* record, uint32_t length) {
   uint32_t n = 0;
-  while (kHead + 2 * n + 1 < length && VxGet16(record + kHead + 2 * n)) ++n;
+  while (kHead + 2 * n + 1 < length && vxle::get16(record + kHead + 2 * n)) ++n;
   return n;
 }
 
@@ -68,20 +68,16 @@ void VxPoiContainer::Reset() {
   m_cells.clear();
   m_runs.clear();
   m_largest = 0;
-  m_lat1 = m_lon1 = INT32_MAX;
-  m_lat2 = m_lon2 = INT32_MIN;
+  m_extent.Clear();
 }
 
 void VxPoiContainer::StartPoiContainer(const vxchar* topic) {
   VxFailOnNoMemory("start a POI container", [&] {
     m_letters.clear();
     m_topic.clear();
-    const vxchar head[] = u"topic:";
-    for (const vxchar* t = head; *t; ++t) VxPut16(&m_topic, *t);
-    VxPutText(&m_topic, topic);
+    VxPutTopic(&m_topic, topic);
     VxPut16(&m_topic, 0);
-    m_lat1 = m_lon1 = INT32_MAX;
-    m_lat2 = m_lon2 = INT32_MIN;
+    m_extent.Clear();
     return 1;
   });
 }
@@ -89,12 +85,7 @@ void VxPoiContainer::StartPoiContainer(const vxchar* topic) {
 int VxPoiContainer::AddRegion(const vxchar* name) {
   int index = -1;
   VxFailOnNoMemory("add a POI region", [&] {
-    const uint32_t at = uint32_t(m_regionNames.size() / 2);
-    VxPutText(&m_regionNames, name);
-    VxPut32(&m_regions, 0);
-    VxPut32(&m_regions, 0);
-    VxPut32(&m_regions, at);
-    index = int(m_regions.size() / 12) - 1;
+    index = VxPutRegion(&m_regions, 0, VxPutPoolName(&m_regionNames, name));
     return 1;
   });
   return index;
@@ -129,15 +120,13 @@ bool VxPoiContainer::AddNextPoi(double latitude, double longitude, int region, u
   });
   if (!added) return false;
   m_refs.back().region = uint32_t(region);
-  m_lat1 = std::min(m_lat1, lat), m_lat2 = std::max(m_lat2, lat);
-  m_lon1 = std::min(m_lon1, lon), m_lon2 = std::max(m_lon2, lon);
+  m_extent.Widen(lat, lon);
   return true;
 }
 
 // The record goes to the pool only once it is whole and within its limits.
 bool VxPoiContainer::addRecord(int32_t lat, int32_t lon, uint16_t code, const vxchar* name, uint16_t nameCode,
                                int count, const VX_ATTRIBUTE* attrs, int nameAttribute) {
-  if (count - (nameAttribute >= 0 ? 1 : 0) > 255) return false;
   VxBytes r;
   VxPut32(&r, uint32_t(lat));
   VxPut32(&r, uint32_t(lon));
@@ -147,36 +136,7 @@ bool VxPoiContainer::addRecord(int32_t lat, int32_t lon, uint16_t code, const vx
   VxPut32(&r, 0xFFFFFFFF);
   VxPut16(&r, code);
   VxPut16(&r, nameCode);
-  VxPut16(&r, uint16_t(count - (nameAttribute >= 0 ? 1 : 0)));
-  for (int i = 0; i < count; ++i) {
-    if (i == nameAttribute) continue;
-    const VX_VARIANT& v = attrs[i].value;
-    VxPut16(&r, attrs[i].code);
-    VxPut16(&r, uint16_t(v.type));
-    if (v.type == 1 || v.type == 2) {
-      VxPut32(&r, uint32_t(v.v.l));
-    } else if (v.type == 3) {
-      uint64_t bits;
-      std::memcpy(&bits, &v.v.d, 8);
-      VxPut32(&r, uint32_t(bits));
-      VxPut32(&r, uint32_t(bits >> 32));
-    } else if (v.type == 4) {
-      const uint32_t n = cStrProc::GetStrLengthU(v.v.s) + 1;
-      if (n > 0xFFFF) return false;
-      VxPut16(&r, uint16_t(n));
-      VxPutText(&r, v.v.s);
-    } else if (v.type == 5) {
-      const uint32_t n = cStrProc::GetStrLengthS(v.v.a) + 1;
-      if (n > 0xFFFF) return false;
-      VxPut16(&r, uint16_t(n));
-      for (uint32_t k = 0; k < n; ++k) r.push_back(v.v.a && k + 1 < n ? uint8_t(v.v.a[k]) : 0);
-    } else if (v.type == 6 && v.v.s) {
-      for (uint32_t k = 0; k <= v.v.s[0]; ++k) VxPut16(&r, v.v.s[k]);
-    } else {
-      return false;
-    }
-    if (r.size() >= 65535) return false;
-  }
+  if (!VxPutAttributes(&r, attrs, count, nameAttribute)) return false;
   if (r.size() >= 65535) return false;
   VxPutAt16(&r, 8, uint16_t(r.size()));
   m_refs.push_back(Ref{uint32_t(m_records.size()), uint32_t(r.size()), 0, code});
@@ -188,9 +148,9 @@ bool VxPoiContainer::addRecord(int32_t lat, int32_t lon, uint16_t code, const vx
 // A zero width or height (all POI on one meridian or parallel) puts every
 // POI in column or row 0.
 uint16_t VxPoiContainer::ComputeSpaceIndex(const uint8_t* record) const {
-  const int64_t lat = int32_t(VxGet32(record)), lon = int32_t(VxGet32(record + 4));
-  uint32_t col = m_cellWidth > 0 ? uint32_t(double(lon - m_lon1) / m_cellWidth) : 0;
-  uint32_t row = m_cellHeight > 0 ? uint32_t(double(lat - m_lat1) / m_cellHeight) : 0;
+  const int64_t lat = int32_t(vxle::get32(record)), lon = int32_t(vxle::get32(record + 4));
+  uint32_t col = m_cellWidth > 0 ? uint32_t(double(lon - m_extent.lon1) / m_cellWidth) : 0;
+  uint32_t row = m_cellHeight > 0 ? uint32_t(double(lat - m_extent.lat1) / m_cellHeight) : 0;
   if (col >= kColumns) col = kColumns - 1;
   if (row >= kRows) row = kRows - 1;
   return uint16_t(col + row * kColumns);
@@ -203,15 +163,15 @@ bool VxPoiContainer::Process() {
     m_words.clear();
     m_wordBytes.clear();
     if (m_refs.empty()) return 0;
-    m_cellWidth = (double(m_lon2) - m_lon1) / kColumns;
-    m_cellHeight = (double(m_lat2) - m_lat1) / kRows;
+    m_cellWidth = (double(m_extent.lon2) - m_extent.lon1) / kColumns;
+    m_cellHeight = (double(m_extent.lat2) - m_extent.lat1) / kRows;
     if (!sortRecords()) return 0;
     sortWords();
     vx_vector<vxchar> firsts;
     for (Word& w : m_words) {
       const uint8_t* t = skipped(m_records.data() + w.text);
-      w.second = VxGet16(t) ? VxGet16(t + 2) : 0;
-      firsts.push_back(VxGet16(t));
+      w.second = vxle::get16(t) ? vxle::get16(t + 2) : 0;
+      firsts.push_back(vxle::get16(t));
       VxPut32(&m_wordBytes, w.record);
       VxPut16(&m_wordBytes, uint16_t(w.region));
       VxPut16(&m_wordBytes, w.second);
@@ -246,13 +206,13 @@ bool VxPoiContainer::sortRecords() {
   uint32_t prevCode = 0, cellFirst = 0;
   size_t run = 0;
   auto closeRun = [&] {
-    if (!m_runs.empty()) VxPutAt32(&m_runs, run + 8, uint32_t(pool.size()) - VxGet32(m_runs.data() + run + 4));
+    if (!m_runs.empty()) VxPutAt32(&m_runs, run + 8, uint32_t(pool.size()) - vxle::get32(m_runs.data() + run + 4));
   };
   auto closeCell = [&] {
     if (prevCell < 0) return;
     const size_t c = size_t(prevCell) * kCellSize;
-    VxPutAt32(&m_cells, c + 4, uint32_t(pool.size()) - VxGet32(m_cells.data() + c));
-    VxPutAt32(&m_cells, c + 24, uint32_t(m_runs.size() / kRunSize) - VxGet32(m_cells.data() + c + 20));
+    VxPutAt32(&m_cells, c + 4, uint32_t(pool.size()) - vxle::get32(m_cells.data() + c));
+    VxPutAt32(&m_cells, c + 24, uint32_t(m_runs.size() / kRunSize) - vxle::get32(m_cells.data() + c + 20));
   };
   for (uint32_t p = 0; p < order.size(); ++p) {
     const Ref& ref = m_refs[order[p]];
@@ -278,10 +238,10 @@ bool VxPoiContainer::sortRecords() {
       VxPut32(&m_runs, p - cellFirst);  // the reader counts from the cell's first record
       VxPut32(&m_runs, 1);
     } else {
-      VxPutAt32(&m_runs, run + 16, VxGet32(m_runs.data() + run + 16) + 1);
+      VxPutAt32(&m_runs, run + 16, vxle::get32(m_runs.data() + run + 16) + 1);
     }
     const size_t c = size_t(cell) * kCellSize;
-    VxPutAt32(&m_cells, c + 8, VxGet32(m_cells.data() + c + 8) + 1);
+    VxPutAt32(&m_cells, c + 8, vxle::get32(m_cells.data() + c + 8) + 1);
     const uint32_t at = uint32_t(pool.size());
     pool.insert(pool.end(), m_records.begin() + ref.offset, m_records.begin() + ref.offset + ref.length);
     VxPutAt16(&pool, at + 10, uint16_t(nameUnits(pool.data() + at, ref.length) + 1));
@@ -303,7 +263,7 @@ bool VxPoiContainer::sortRecords() {
 // one-byte offset and is left out.
 void VxPoiContainer::addWords(uint32_t record, uint32_t region, uint16_t code) {
   vx_vector<vxchar> units;
-  for (const uint8_t* p = m_records.data() + record + kHead; VxGet16(p); p += 2) units.push_back(VxGet16(p));
+  for (const uint8_t* p = m_records.data() + record + kHead; vxle::get16(p); p += 2) units.push_back(vxle::get16(p));
   const size_t n = units.size();
   if (n == 0) return;
   auto add = [&](size_t at) {
@@ -335,7 +295,7 @@ void VxPoiContainer::encipher() {
   const cSimpleCrypt crypt;
   for (size_t at = 0; at + kHead <= m_records.size();) {
     uint8_t* r = m_records.data() + at;
-    const uint32_t length = VxGet16(r + 8);
+    const uint32_t length = vxle::get16(r + 8);
     crypt.encrypt(r, kHead);
     crypt.encrypt(r + kHead, length - kHead);
     at += length;
@@ -347,17 +307,17 @@ bool VxPoiContainer::crossCheck() const {
   const uint32_t runs = uint32_t(m_runs.size() / kRunSize);
   for (uint32_t c = 0; c < uint32_t(kColumns) * kRows; ++c) {
     const uint8_t* e = m_cells.data() + size_t(c) * kCellSize;
-    const uint32_t first = VxGet32(e), bytes = VxGet32(e + 4), count = VxGet32(e + 8);
-    const uint32_t firstRun = VxGet32(e + 20), runCount = VxGet32(e + 24);
+    const uint32_t first = vxle::get32(e), bytes = vxle::get32(e + 4), count = vxle::get32(e + 8);
+    const uint32_t firstRun = vxle::get32(e + 20), runCount = vxle::get32(e + 24);
     cellPoi += count;
     if (!count) continue;
     if (!runCount || firstRun + uint64_t(runCount) > runs) return false;
-    if (VxGet32(m_runs.data() + size_t(firstRun) * kRunSize + 4) != first) return false;
+    if (vxle::get32(m_runs.data() + size_t(firstRun) * kRunSize + 4) != first) return false;
     uint64_t sum = 0;
-    for (uint32_t k = firstRun; k < firstRun + runCount; ++k) sum += VxGet32(m_runs.data() + size_t(k) * kRunSize + 8);
+    for (uint32_t k = firstRun; k < firstRun + runCount; ++k) sum += vxle::get32(m_runs.data() + size_t(k) * kRunSize + 8);
     if (sum != bytes) return false;
   }
-  for (uint32_t k = 0; k < runs; ++k) runPoi += VxGet32(m_runs.data() + size_t(k) * kRunSize + 16);
+  for (uint32_t k = 0; k < runs; ++k) runPoi += vxle::get32(m_runs.data() + size_t(k) * kRunSize + 16);
   return runs && cellPoi == m_refs.size() && runPoi == m_refs.size();
 }
 
@@ -374,33 +334,17 @@ bool VxPoiContainer::WritePoiContainer(const vxchar* outputPath) {
 void VxPoiContainer::write(VxSearchFileWriter* w) {
   VxBytes shortCells;
   for (size_t c = 0; c < m_cells.size(); c += kCellSize) {
-    for (int k = 0; k < 3; ++k) VxPut32(&shortCells, VxGet32(m_cells.data() + c + 4 * k));
+    for (int k = 0; k < 3; ++k) VxPut32(&shortCells, vxle::get32(m_cells.data() + c + 4 * k));
     VxPut32(&shortCells, 0xFFFFFFFF);
     VxPut32(&shortCells, 0);
   }
+  w->Head(kVersion, kKind, m_largest, m_extent, kColumns, kRows, 1);  // flag 1: records enciphered
   VxBytes& h = w->Header();
-  std::memcpy(h.data(), "ESXV", 4);
-  VxPutAt16(&h, 4, kVersion);
   VxPutAt16(&h, 6, cDevTime::CreateTimeStampInWord());
-  VxPutAt32(&h, 12, 1);
-  VxPutAt32(&h, 20, VxSearchFileWriter::kHeaderSize);
-  VxPutAt32(&h, 24, kKind);
-  VxPutAt32(&h, 28, m_largest);
-  VxPutAtDouble(&h, 32, m_lat1 * kVxDegreesPerUnit);
-  VxPutAtDouble(&h, 40, m_lon1 * kVxDegreesPerUnit);
-  VxPutAtDouble(&h, 48, m_lat2 * kVxDegreesPerUnit);
-  VxPutAtDouble(&h, 56, m_lon2 * kVxDegreesPerUnit);
-  VxPutAt16(&h, 64, kColumns);
-  VxPutAt16(&h, 66, kRows);
-  VxPutAt32(&h, 68, 1);  // records enciphered
   VxPutAt32(&h, 188, cDevTime::CreateTimeStamp());
   // The enciphered records count twice: once here, once as their section.
   w->AddChecksum(VxSectionChecksum(m_records.data(), m_records.size()));
-  const uint8_t none = 0;
-  w->Section(72, m_regions.data(), uint32_t(m_regions.size() / 12), 12, false);
-  w->Section(88, &none, 0, 1, false);
-  w->Section(96, m_regionNames.data(), uint32_t(m_regionNames.size() / 2), 2, false);
-  w->Section(104, m_letters.data(), uint32_t(m_letters.size() / 8), 8, false);
+  w->RegionSections(m_regions, m_regionNames, m_letters);
   w->Section(112, m_wordBytes.data(), uint32_t(m_wordBytes.size() / kWordSize), kWordSize, false);
   w->Section(120, shortCells.data(), uint32_t(shortCells.size() / kShortCell), kShortCell, false);
   w->Section(128, m_topic.data(), uint32_t(m_topic.size() / 2), 2, false);

@@ -63,7 +63,7 @@ class VxPoiContainer : public VxOwnNewDelete {
   vx_vector<uint16_t> m_codes;
   vx_vector<Ref> m_refs;
   vx_vector<Word> m_words;
-  int32_t m_lat1, m_lon1, m_lat2, m_lon2;  // the extent; empty when lat1 > lat2
+  VxIndexExtent m_extent;
   double m_cellWidth = 0, m_cellHeight = 0;
   uint32_t m_largest = 0;
   VxCodePageText m_text;

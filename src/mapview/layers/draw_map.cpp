@@ -215,9 +215,11 @@ void VxDrawMap::Walk(VX_VIEW_OBJ_SET& set, int suppress) {
     if (newCell) CellBegins(set);
     if (e.GetKind() == VX_FRAME_ROAD_GRAPH) continue;
     s.buildingHeight = 0;
+    m_objInfo.valid = false;
     uint16_t code = 0, count = 0;
     VX_ATTRIBUTE* attrs = nullptr;
     if (!e.GetCurrObjInfo(&code, &count, &attrs)) continue;
+    m_objInfo = {true, code, count, attrs};
     switch (e.GetKind()) {
       case VX_LOCATION_LINE:
         if (code == kLineObject && IsNeedDrawLine(&s, suppress != 0, m_areaHeight))
@@ -240,6 +242,15 @@ void VxDrawMap::Walk(VX_VIEW_OBJ_SET& set, int suppress) {
     }
   }
   set.object = nullptr;
+  m_objInfo.valid = false;
+}
+
+int VxDrawMap::ObjectInfo(uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs) {
+  if (m_objInfo.valid) {
+    *code = m_objInfo.code, *count = m_objInfo.count, *attrs = m_objInfo.attrs;
+    return 1;
+  }
+  return m_frameEnum && m_frameEnum->GetCurrObjInfo(code, count, attrs);
 }
 
 int VxDrawMap::IsNeedDrawLine(VX_VIEW_SETTINGS* s, int flag, unsigned areaHeight) {

@@ -147,6 +147,9 @@ class VxDrawMap : public VxDraw {
   void CellBegins(VX_VIEW_OBJ_SET& set);
   void FlushWideLines(VX_VIEW_OBJ_SET& set);
   void DrawRaisedRoad(VX_VIEW_OBJ_SET& set, VX_LINE_DRAW_PARAMS* road, unsigned width, unsigned roadClass);
+  // The current object's code and attributes: those the walk read for it,
+  // else read from the enumeration.
+  int ObjectInfo(uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs);
   void fillRoadColours(VIEWPORT* viewport, VX_LINE_DRAW_PARAMS* row);
   VX_PRES_AREA_PARAMS* mapElement(unsigned element);
 
@@ -177,4 +180,10 @@ class VxDrawMap : public VxDraw {
   // and area height.
   bool m_roadClassFlag = false, m_containerFlag = false;
   uint32_t m_areaHeight = 0;
+  // What the walk read of its current object (valid while walked).
+  struct {
+    bool valid = false;
+    uint16_t code = 0, count = 0;
+    VX_ATTRIBUTE* attrs = nullptr;
+  } m_objInfo;
 };

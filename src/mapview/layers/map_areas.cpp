@@ -65,7 +65,7 @@ void VxDrawMap::DrawAreaObj(VX_VIEW_OBJ_SET& set, unsigned index) {
   VxFrameEnum* e = m_frameEnum;
   uint16_t code = 0, count = 0;
   VX_ATTRIBUTE* attrs = nullptr;
-  if (!e || !e->GetCurrObjInfo(&code, &count, &attrs) || code != kAreaObject) return;
+  if (!e || !ObjectInfo(&code, &count, &attrs) || code != kAreaObject) return;
   VX_VIEW_SETTINGS& s = *set.settings;
   const int keep = s.paletteType == VX_PALETTE_DAY;
   const double k = set.device->GetCoeffFont() * 1.5;

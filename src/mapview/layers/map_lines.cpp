@@ -49,7 +49,7 @@ void padRow(tagPOINT* moved, const tagPOINT& partner) {
 void VxDrawMap::DrawLine(VX_VIEW_OBJ_SET& set, bool roadClasses, bool container) {
   uint16_t code = 0, count = 0;
   VX_ATTRIBUTE* attrs = nullptr;
-  if (!m_frameEnum || !m_frameEnum->GetCurrObjInfo(&code, &count, &attrs)) return;
+  if (!m_frameEnum || !ObjectInfo(&code, &count, &attrs)) return;
   int colour = -1, width = -1, offset = -1, style = -1, roadClass = -1;
   VxAttrText text;
   const vxchar* pattern = nullptr;

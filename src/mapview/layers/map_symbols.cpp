@@ -30,7 +30,7 @@ void VxDrawMap::DrawSymbol(VX_VIEW_OBJ_SET& set) {
   if (set.mask && set.mask->isMasked(&point)) return;
   uint16_t code = 0, count = 0;
   VX_ATTRIBUTE* attrs = nullptr;
-  if (!e->GetCurrObjInfo(&code, &count, &attrs)) return;
+  if (!ObjectInfo(&code, &count, &attrs)) return;
   VxAttrText list;
   bool found = false;
   for (unsigned i = 0; i < count; ++i) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,52 +19,49 @@
 #include "datafiles/file_streams.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/text/text_convert.h"
+#include "mapdata/catalog/map_catalog.h"
+#include "mapdata/poi/poi_frame_enum.h"
+#include "projection/map_projection.h"
+#include "resources/resource_catalog.h"
 #include "search/poi_index_reader.h"
+#include "search/search_factory.h"
 #include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/save_kill.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
+#include "mapdata/tools/index_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Checked {
-  bool ok = false;
+struct Checked : vxtest::IndexCheck {
   std::vector<std::string> pois;  // "region|name|words" of every record
   std::multiset<std::string> ats;  // "latitude longitude" of every record, in units
-  std::map<std::string, std::string> lines;
-  std::string all;
+  std::map<std::string, std::string> fields;  // by "cell ", "code " and the record, "letter K", "regions"
 };
 
-// Runs the independent reader over an index.
+// The independent reader's lines of a POI index.
 Checked Check(const std::string& path) {
   Checked c;
-  const std::string command = std::string(VX_PYTHON) + " " + VX_SEARCH_INDEX_CHECK + " '" + path + "'";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return c;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p)) {
-    std::string line(buf);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    c.all += line + "\n";
+  static_cast<vxtest::IndexCheck&>(c) = vxtest::RunIndexCheck(path);
+  for (const std::string& line : c.IndexCheck::lines) {
     if (line.rfind("poi ", 0) == 0) {
       std::istringstream in(line.substr(4));
       std::string cell, code, lat, lon, rest;
       in >> cell >> code >> lat >> lon;
       std::getline(in >> std::ws, rest);
       c.pois.push_back(rest);
-      c.lines["cell " + rest] = cell;
-      c.lines["code " + rest] = code;
+      c.fields["cell " + rest] = cell;
+      c.fields["code " + rest] = code;
       c.ats.insert(lat + " " + lon);
     } else if (line.rfind("letter ", 0) == 0) {
-      c.lines[line.substr(0, 11)] = line.substr(12);
+      c.fields[line.substr(0, 11)] = line.substr(12);
     } else if (line.rfind("regions ", 0) == 0) {
-      c.lines["regions"] = line.substr(8);
+      c.fields["regions"] = line.substr(8);
     }
   }
-  c.ok = pclose(p) == 0 && c.all.find("\nOK\n") != std::string::npos;
   return c;
 }
 
@@ -76,6 +74,7 @@ class PoiContainer : public ::testing::Test {
                                     vxtest::Wide(topic).c_str());
   }
   std::string Output() const { return dir.str() + "/user.bkm"; }
+  std::multiset<std::string> MonacoFiles();
   vxtest::TempDir dir;
 };
 
@@ -103,7 +102,7 @@ TEST_F(PoiContainer, AFileOfAnotherFormatIsSkippedWhole) {
   ASSERT_TRUE(Build());
   const Checked c = Check(Output());
   ASSERT_TRUE(c.ok) << c.all;
-  EXPECT_EQ(c.lines.at("regions"), "1");
+  EXPECT_EQ(c.fields.at("regions"), "1");
   EXPECT_EQ(std::multiset<std::string>(c.pois.begin(), c.pois.end()),
             (std::multiset<std::string>{"user.b|Kept Place|2", "user.b|Other Kept|2"}));
 }
@@ -122,9 +121,9 @@ TEST_F(PoiContainer, NamesGiveTheirWords) {
                                            "user.w|apple store|2",     "user.w|Apple Market|2",
                                            "user.w|Solo|1",            "user.w|(Casino)|2"};
   EXPECT_EQ(std::multiset<std::string>(c.pois.begin(), c.pois.end()), want);
-  EXPECT_EQ(c.lines.count("letter 0061"), 0u) << "small a shares the capital's entry";
-  EXPECT_EQ(c.lines.at("letter 0041").substr(c.lines.at("letter 0041").find(' ') + 1), "2");
-  EXPECT_EQ(c.lines.at("code user.w|Solo|1"), std::to_string(VxPoiContainer::kImportCode));
+  EXPECT_EQ(c.fields.count("letter 0061"), 0u) << "small a shares the capital's entry";
+  EXPECT_EQ(c.fields.at("letter 0041").substr(c.fields.at("letter 0041").find(' ') + 1), "2");
+  EXPECT_EQ(c.fields.at("code user.w|Solo|1"), std::to_string(VxPoiContainer::kImportCode));
 }
 
 TEST_F(PoiContainer, ASixthHeaderFieldOf1001SelectsTheOtherCode) {
@@ -132,7 +131,7 @@ TEST_F(PoiContainer, ASixthHeaderFieldOf1001SelectsTheOtherCode) {
   ASSERT_TRUE(Build());
   const Checked c = Check(Output());
   ASSERT_TRUE(c.ok) << c.all;
-  EXPECT_EQ(c.lines.at("code user.s|Sign One|2"), std::to_string(VxPoiContainer::kImportCode1001));
+  EXPECT_EQ(c.fields.at("code user.s|Sign One|2"), std::to_string(VxPoiContainer::kImportCode1001));
   EXPECT_LT(VxPoiContainer::kImportCode1001, VxPoiContainer::kCodeLimit);
 }
 
@@ -143,8 +142,8 @@ TEST_F(PoiContainer, ASharedLongitudeFallsInColumnZero) {
   const Checked c = Check(Output());
   ASSERT_TRUE(c.ok) << c.all;
   for (const char* n : {"North", "Middle", "South"})
-    EXPECT_EQ(std::stoi(c.lines.at(std::string("cell user.m|") + n + "|1")) % 32, 0) << n;
-  EXPECT_EQ(c.lines.at("cell user.m|North|1"), std::to_string(31 * 32));
+    EXPECT_EQ(std::stoi(c.fields.at(std::string("cell user.m|") + n + "|1")) % 32, 0) << n;
+  EXPECT_EQ(c.fields.at("cell user.m|North|1"), std::to_string(31 * 32));
 }
 
 // A word from character 122 on cannot take the one-byte offset.
@@ -155,7 +154,7 @@ TEST_F(PoiContainer, WordsPastCharacter121AreLeftOut) {
   ASSERT_TRUE(Build());
   const Checked c = Check(Output());
   ASSERT_TRUE(c.ok) << c.all;
-  EXPECT_EQ(c.lines.count("cell user.l|" + name + "|13"), 1u) << c.all;  // words at 0, 10, ..., 120
+  EXPECT_EQ(c.fields.count("cell user.l|" + name + "|13"), 1u) << c.all;  // words at 0, 10, ..., 120
 }
 
 TEST_F(PoiContainer, ACodeTooLargeOrAMissingRegionIsRefused) {
@@ -175,9 +174,11 @@ TEST_F(PoiContainer, ACodeTooLargeOrAMissingRegionIsRefused) {
 // Monaco's named POI (UTF-8) and a Cyrillic file in code page 1251: the
 // independent reader finds every POI with its coordinates, and the search
 // layer's reader opens the index for drawing and reads each one back.
-TEST_F(PoiContainer, MonacoAndACyrillicFileComeBackWhole) {
+// Monaco's named POI (UTF-8) and a Cyrillic file in code page 1251 as text
+// files: "latitude longitude" of each POI in units, as the rules convert them.
+std::multiset<std::string> PoiContainer::MonacoFiles() {
   std::ifstream listing(std::string(VX_MONACO_MAP).replace(std::string(VX_MONACO_MAP).size() - 6, 6, "_poi.txt"));
-  ASSERT_TRUE(listing.good());
+  EXPECT_TRUE(listing.good());
   std::string line, out = "1|Monaco|65001\n";
   std::multiset<std::string> want;
   auto degrees = [](long units) { return units / 11930464.711111112; };
@@ -194,26 +195,31 @@ TEST_F(PoiContainer, MonacoAndACyrillicFileComeBackWhole) {
     VXString w(name.c_str());
     char buf[1024];
     const int n = Wide2Char(VX_CP_UTF8, 0, w.c_str(), -1, buf, sizeof buf);
-    ASSERT_GE(n, 0);
+    EXPECT_GE(n, 0);
     char ll[96];
     std::snprintf(ll, sizeof ll, "|%.9f|%.9f\n", degrees(lat), degrees(lon));
     out += std::string(buf, size_t(n)) + ll;
     want.insert(std::to_string(units(std::strtod(ll + 1, nullptr))) + " " +
                 std::to_string(units(std::strtod(std::strchr(ll + 1, '|') + 1, nullptr))));
   }
-  ASSERT_GT(want.size(), 100u);
+  EXPECT_GT(want.size(), 100u);
   File("user.monaco.txt", out);
   // "Кафе Ёлка" and "Аптека" in code page 1251.
   File("user.cyrillic.txt", "2|Cyrillic|1251\n\xCA\xE0\xF4\xE5 \xA8\xEB\xEA\xE0|43.7301|7.4201\n"
                             "\xC0\xEF\xF2\xE5\xEA\xE0|43.7302|7.4202\n");
   want.insert(std::to_string(units(43.7301)) + " " + std::to_string(units(7.4201)));
   want.insert(std::to_string(units(43.7302)) + " " + std::to_string(units(7.4202)));
+  return want;
+}
+
+TEST_F(PoiContainer, MonacoAndACyrillicFileComeBackWhole) {
+  const std::multiset<std::string> want = MonacoFiles();
   ASSERT_TRUE(Build());
   const Checked c = Check(Output());
   ASSERT_TRUE(c.ok) << c.all.substr(c.all.size() > 2000 ? c.all.size() - 2000 : 0);
   EXPECT_EQ(c.ats, want);
-  EXPECT_EQ(c.lines.count("cell user.cyrillic|\xD0\x9A\xD0\xB0\xD1\x84\xD0\xB5 \xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0|2"), 1u);
-  EXPECT_EQ(c.lines.count("letter 0410"), 1u) << "А of Аптека";
+  EXPECT_EQ(c.fields.count("cell user.cyrillic|\xD0\x9A\xD0\xB0\xD1\x84\xD0\xB5 \xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0|2"), 1u);
+  EXPECT_EQ(c.fields.count("letter 0410"), 1u) << "А of Аптека";
 
   VxPoiIndexReader reader;
   VxStreamBinFile* stream = new VxStreamBinFile();
@@ -245,6 +251,45 @@ TEST_F(PoiContainer, MonacoAndACyrillicFileComeBackWhole) {
   EXPECT_EQ(drawn, want);
 }
 
+// The index as a map's general-POI index: the catalog opens it for drawing
+// and the POI frame walk delivers every POI of a frame around them.
+TEST_F(PoiContainer, ItsPoiComeBackThroughThePoiFrameEnumeration) {
+  const std::multiset<std::string> want = MonacoFiles();
+  ASSERT_TRUE(Build());
+  const std::string map = dir.str() + "/user_poi.vxmap";
+  const std::string command = std::string(VX_PYTHON) + " " + VX_MAP_WRITER + "/write_vxmap.py " + VX_TOWN_MAPS +
+                              "/synthetic.osm " + map + " --id 401 --poi-index-file " + Output();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  VxRegisterSearchIndexes();
+  const std::string folder = dir.str() + "/res";
+  fs::create_directories(folder);
+  VxResources res;
+  ASSERT_EQ(res.Initialize(vxtest::Wide(VX_RESOURCE_PACK).c_str(), vxtest::Wide(folder).c_str(),
+                           vxtest::Wide(folder).c_str()),
+            1);
+  {
+    VxMapCatalog catalog(nullptr);
+    ASSERT_GE(catalog.AddMap(vxtest::Wide(map).c_str()), 0);
+    catalog.SetResources(&res);
+    VxProjection proj{false};
+    VxPoiFrameEnum walk{&proj};
+    walk.SetMapCatalog(&catalog);
+    auto units = [](double deg) { return int32_t(std::trunc(deg * 11930464.711111112)); };
+    const cFrame geo(units(7.0), units(43.0), units(9.0), units(50.0));
+    ASSERT_GT(walk.InitByGeoFrame(&geo, nullptr, nullptr), 0);
+    std::multiset<std::string> got;
+    CPoiFrameObject o;
+    while (walk.GetNextObject(&o)) {
+      tagPOINT p;
+      o.GetCoords(&p);
+      EXPECT_EQ(o.GetMapProp(), 66u);
+      got.insert(std::to_string(p.y) + " " + std::to_string(p.x));
+    }
+    EXPECT_EQ(got, want);
+  }
+  VxSetSearchFactory(nullptr);
+}
+
 TEST_F(PoiContainer, AFailedAllocationIsAnHonestFailureAndLeavesNoFile) {
   File("user.a.txt", "1|x|65001\nGrand Hotel|43.70|7.40\nCafe|43.71|7.41\n");
   const VXString folder = vxtest::Wide(dir.str()), output = vxtest::Wide(Output()), topic = u"GeneralPOI";
@@ -264,7 +309,9 @@ TEST_F(PoiContainer, AKilledSaveLeavesTheOldFileOrTheNewOne) {
     vxtest::WriteBytes(Output(), old);
     vxtest::RunKilledAt(step, [&] { Build(); });
     const std::string now = vxtest::ReadBytes(Output());
-    if (now != old) EXPECT_TRUE(Check(Output()).ok) << int(step);
+    if (now != old) {
+      EXPECT_TRUE(Check(Output()).ok) << int(step);
+    }
   }
 }
 

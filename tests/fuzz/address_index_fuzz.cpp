@@ -1,0 +1,34 @@
+// libFuzzer target for town and street indexes opened for search: whatever
+// opens has its regions named, its items walked from an empty text and from
+// a few typed ones, and every street's buildings read. Build and run as the
+// other targets:
+//   cmake --build build-fuzz -j8 --target address_index_fuzz
+//   build-fuzz/tests/fuzz/address_index_fuzz -max_total_time=20
+#include <cstddef>
+#include <cstdint>
+
+#include "datafiles/memory_stream.h"
+#include "foundation/containers/record_array.h"
+#include "search/address_index_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  cMemStruct memory(1, 4096);
+  if (size && !memory.add(unsigned(size), nullptr, data)) return 0;
+  VxAddressIndexReader index;
+  if (!index.LoadToSearch(nullptr, new VxStreamMemory(&memory), 1251, 56, 0, 0)) return 0;
+  for (uint32_t r = 0; r < index.GetRegionsNumber() && r < 64; ++r) index.GetRegionName(r);
+  for (const vxchar* text : {u"", u"A", u"AB", u"ABC"}) {
+    if (!index.InitItemEnumFull(text, nullptr)) continue;
+    const vxchar* name = nullptr;
+    uint32_t pos = 0, region = 0, item = 0;
+    double lat = 0, lon = 0;
+    for (int n = 0; n < 256 && index.GetNextItem(&name, &pos, &lat, &lon, &region, &item, nullptr); ++n) {
+      if (name) (void)name[0];
+      if (!index.InitBuildingsEnum(item)) continue;
+      const vxchar* number = nullptr;
+      for (int b = 0; b < 256 && index.GetNextBuilding(&lon, &lat, &number); ++b) (void)number[0];
+    }
+  }
+  index.InitBuildingsEnum(0x80000000u);
+  return 0;
+}

@@ -1,0 +1,149 @@
+// The address search of a street index as our map writer writes it
+// (street_index.py, from a listing made here): regions, items in name order
+// from a typed text, regions taken out of the search, a street's buildings;
+// damaged indexes are refused whole.
+#include "search/address_index_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datafiles/memory_stream.h"
+#include "foundation/containers/record_array.h"
+#include "support/alloc_sweep.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string Narrow(const vxchar* text) {
+  std::string out;
+  for (; text && *text; ++text) out += char(*text);
+  return out;
+}
+
+class AddressIndex : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string listing = dir.str() + "/addresses.txt", out = dir.str() + "/streets.sch";
+    vxtest::WriteBytes(listing,
+                       "Main|High Street|43.70|7.40|1\nMain|High Street|43.71|7.41|3\nMain|Church Lane|43.72|7.42|2\n"
+                       "Other|High Road|43.80|7.50|10\nOther|Abbey Way|43.81|7.51|5\n");
+    const std::string command = std::string(VX_PYTHON) + " -c \"import sys; sys.path.insert(0, '" + VX_MAP_WRITER +
+                                "'); import street_index as s; open('" + out +
+                                "', 'wb').write(s.index_bytes(s.read_addresses('" + listing + "'), 'Main'))\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    bytes = vxtest::ReadBytes(out);
+    ASSERT_GT(bytes.size(), 224u);
+  }
+  int Load(VxAddressIndexReader* r, const std::string& b) {
+    cMemStruct* memory = new cMemStruct(1, 4096);
+    memories.emplace_back(memory);
+    if (!b.empty() && !memory->add(unsigned(b.size()), nullptr, b.data())) return 0;
+    return r->LoadToSearch(nullptr, new VxStreamMemory(memory), 1252, 56, 0, 0);
+  }
+  // "name/region" of every item the text finds.
+  std::vector<std::string> Items(VxAddressIndexReader* r, const vxchar* text) {
+    std::vector<std::string> out;
+    if (!r->InitItemEnumFull(text, nullptr)) return out;
+    const vxchar* name = nullptr;
+    uint32_t pos = 0, region = 0, item = 0;
+    double lat = 0, lon = 0;
+    while (r->GetNextItem(&name, &pos, &lat, &lon, &region, &item, nullptr))
+      out.push_back(Narrow(name) + "/" + std::to_string(region));
+    return out;
+  }
+  vxtest::TempDir dir;
+  std::string bytes;
+  std::vector<std::unique_ptr<cMemStruct>> memories;
+};
+
+TEST_F(AddressIndex, ItemsComeInNameOrderFromTheTypedText) {
+  VxAddressIndexReader r;
+  ASSERT_EQ(Load(&r, bytes), 1);
+  ASSERT_EQ(r.GetRegionsNumber(), 2u);
+  EXPECT_EQ(Narrow(r.GetRegionName(0)), "Main");
+  EXPECT_EQ(Narrow(r.GetRegionName(1)), "Other");
+  EXPECT_EQ(r.GetRegionName(2), nullptr);
+  EXPECT_EQ(Items(&r, u""),
+            (std::vector<std::string>{"Abbey Way/1", "Church Lane/0", "High Road/1", "High Street/0"}));
+  EXPECT_EQ(Items(&r, u"high s"), (std::vector<std::string>{"High Street/0"}));
+  EXPECT_EQ(Items(&r, u"HI"), (std::vector<std::string>{"High Road/1", "High Street/0"}));
+  EXPECT_TRUE(Items(&r, u"Hz").empty());
+  EXPECT_TRUE(Items(&r, u"Q").empty());
+  r.AddAllRegionsInSearch(0);
+  EXPECT_TRUE(Items(&r, u"").empty()) << "no region in the search";
+}
+
+TEST_F(AddressIndex, AStreetGivesItsBuildings) {
+  VxAddressIndexReader r;
+  ASSERT_EQ(Load(&r, bytes), 1);
+  ASSERT_EQ(r.InitItemEnumFull(u"High Street", nullptr), 1);
+  uint32_t item = 0;
+  ASSERT_EQ(r.GetNextItem(nullptr, nullptr, nullptr, nullptr, nullptr, &item, nullptr), 1);
+  ASSERT_EQ(r.InitBuildingsEnum(item), 1);
+  double lon = 0, lat = 0;
+  const vxchar* number = nullptr;
+  std::vector<std::string> got;
+  while (r.GetNextBuilding(&lon, &lat, &number))
+    got.push_back(Narrow(number) + " " + std::to_string(int(lat * 100 + 0.5)) + " " + std::to_string(int(lon * 100 + 0.5)));
+  EXPECT_EQ(got, (std::vector<std::string>{"1 4370 740", "3 4371 741"}));
+  EXPECT_EQ(r.InitBuildingsEnum(99), 0);
+}
+
+TEST_F(AddressIndex, DamagedIndexesAreRefused) {
+  auto put = [](std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+  };
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+  } cases[] = {
+      {"a short header", [](std::string& b) { b.resize(100); }},
+      {"another magic", [](std::string& b) { b[0] = 'X'; }},
+      {"a POI index", [](std::string& b) { b[24] = 4; }},
+      {"version 4", [](std::string& b) { b[4] = 4; }},
+      {"items past the file", [&](std::string& b) { put(b, 116, 0x10000000); }},
+      {"names past the file", [&](std::string& b) { put(b, 136, uint32_t(b.size())); }},
+      {"street information cut", [](std::string& b) { b.resize(b.size() - 3); }},
+  };
+  for (const auto& c : cases) {
+    std::string b = bytes;
+    c.damage(b);
+    VxAddressIndexReader r;
+    EXPECT_EQ(Load(&r, b), 0) << c.what;
+    EXPECT_EQ(r.GetRegionsNumber(), 0u) << c.what;
+    EXPECT_EQ(r.InitItemEnumFull(u"", nullptr), 0) << c.what;
+  }
+}
+
+// Items and streets pointing outside their sections give no result.
+TEST_F(AddressIndex, OffsetsOutsideTheirSectionsReadNothing) {
+  std::string b = bytes;
+  const uint32_t items = uint8_t(b[112]) | uint8_t(b[113]) << 8 | uint8_t(b[114]) << 16 | uint32_t(uint8_t(b[115])) << 24;
+  for (int i = 0; i < 4; ++i) b[items + i] = char(0xFF);  // the first item's name record
+  VxAddressIndexReader r;
+  ASSERT_EQ(Load(&r, b), 1);
+  EXPECT_EQ(Items(&r, u"").size(), 0u) << "an unreadable first item ends the walk";
+  EXPECT_EQ(r.InitBuildingsEnum(0), 0);
+  EXPECT_EQ(r.InitBuildingsEnum(0xFFFFFFF0u), 0);
+}
+
+TEST_F(AddressIndex, AFailedAllocationWhileOpeningIsAnHonestFailure) {
+  cMemStruct memory(1, 4096);
+  ASSERT_TRUE(memory.add(unsigned(bytes.size()), nullptr, bytes.data()));
+  VxStreamMemory* stream = nullptr;
+  vxtest::AllocSweep([&] { stream = new VxStreamMemory(&memory); },
+                     [&] {
+                       VxAddressIndexReader r;
+                       if (r.LoadToSearch(nullptr, stream, 1252, 56, 0, 0)) {
+                         EXPECT_EQ(r.GetRegionsNumber(), 2u);
+                       }
+                     },
+                     [](const vxtest::SweepRun& run) { EXPECT_FALSE(run.threw_bad_alloc) << run.n; });
+}
+
+}  // namespace
