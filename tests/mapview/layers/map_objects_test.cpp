@@ -11,6 +11,7 @@
 #include "layer_fixtures.h"
 #include "map_frame_fixture.h"
 #include "mapdata/catalog/map_record.h"
+#include "mapdata/map_file/cells_collection.h"
 #include "mapdata/patterns/pattern_parser.h"
 
 namespace {
@@ -97,6 +98,20 @@ TEST_F(MapObjects, HousesReachTheSceneOnlyRaisedNearAndWithAHeight) {
     world.Draw(f);
     EXPECT_EQ(scene.houses, 0) << c.pitch << " " << c.detail << " " << c.scale;
   }
+}
+
+TEST_F(MapObjects, CellsWithoutAreaHeightGiveNoBuildingValues) {
+  world.Draw(Frame(50, VX_DRAW_FULL));  // opens the map
+  ASSERT_GT(scene.houses, 0);
+  VxCellsCollection* map = world.doc.GetCatalog()->GetCollection(0);
+  ASSERT_NE(map, nullptr);
+  for (uint32_t c = 0; c < map->GetCellsNumber(); ++c) {
+    VX_CELL_RECORD* rec = nullptr;
+    if (map->GetCollectCellRecord(c, &rec)) rec->areaHeight = 0;
+  }
+  scene.houses = 0;
+  world.Draw(Frame(50, VX_DRAW_FULL));
+  EXPECT_EQ(scene.houses, 0);
 }
 
 TEST_F(MapObjects, TextsAndSymbolsOnlyAtTheDetailedLevels) {
