@@ -116,12 +116,12 @@ TEST_F(Gestures, TapsAndPressesAsTheConnectionSeesThem) {
     std::vector<std::string> calls;
     int ticks;
   } cases[] = {
-      {"tap on A", false, 50, 25, 50, 25, 1, 1, {"down cmd_a", "invoke cmd_a"}, 0},
-      {"press A, release on B", false, 50, 25, 150, 25, 1, 1, {"down cmd_a"}, 0},
+      {"tap on A", false, 50, 25, 50, 25, 1, 1, {"down cmd_a", "invoke cmd_a"}, 1},
+      {"press A, release on B", false, 50, 25, 150, 25, 1, 1, {"down cmd_a"}, 1},
       {"empty space with a focus", true, 500, 300, 500, 300, 1, 0, {}, 1},
       {"empty space without focus", false, 500, 300, 500, 300, 0, 0, {}, 0},
-      {"tap on ok_hidden", false, 250, 25, 250, 25, 1, 1, {"down ok_hidden", "invoke ok"}, 0},
-      {"tap on _hidden", false, 350, 25, 350, 25, 1, 1, {"down _hidden", "invoke _hidden"}, 0},
+      {"tap on ok_hidden", false, 250, 25, 250, 25, 1, 1, {"down ok_hidden", "invoke ok"}, 1},
+      {"tap on _hidden", false, 350, 25, 350, 25, 1, 1, {"down _hidden", "invoke _hidden"}, 1},
       {"skip_invoke passed over", false, 50, 125, 50, 125, 0, 0, {}, 0},
       {"on the border line", false, 100, 25, 100, 25, 0, 0, {}, 0},
   };
@@ -150,6 +150,42 @@ TEST_F(Gestures, ADisabledCommandTakesNoTouch) {
   Down(50, 25);
   Up(50, 25);
   EXPECT_EQ(g_log.calls, (std::vector<std::string>{"down cmd_a", "invoke cmd_a"}));
+}
+
+TEST_F(Gestures, AToggleSendsAPressWhenSwitchedOnAndAClickWhenSwitchedOff) {
+  VXImageLabel* toggle = new VXImageLabel(&context, context.GetRoot());
+  CPropertyContainer props;
+  props.SetProperty(u"name", u"T");
+  props.SetProperty(u"toggle", u"1");
+  props.SetProperty(u"invoke", u"cmd_t");
+  toggle->LoadFromProperties(&props);
+  context.GetRoot()->AddChild(toggle);
+  toggle->SetPosition(vxPoint{500, 0});
+  toggle->SetSize(100, 50);
+  const struct {
+    bool down;
+    const char* call;  // null: nothing sent
+    bool toggled, active;
+  } steps[] = {{true, "down cmd_t", true, true},
+               {false, nullptr, true, true},
+               {true, nullptr, false, true},
+               {false, "invoke cmd_t", false, false}};
+  for (const auto& s : steps) {
+    g_log = Log();
+    s.down ? Down(550, 25) : Up(550, 25);
+    if (s.call) EXPECT_EQ(g_log.calls, std::vector<std::string>{s.call});
+    else EXPECT_TRUE(g_log.calls.empty()) << g_log.calls.front();
+    EXPECT_EQ(toggle->IsToggled(), s.toggled);
+    EXPECT_EQ(toggle->IsActive(), s.active);
+  }
+  // A label without a command sends nothing and cannot be selected.
+  CPropertyContainer none;
+  VXImageLabel plain(nullptr, nullptr);
+  plain.AddRef();
+  plain.LoadFromProperties(&none);
+  EXPECT_FALSE(plain.CanSelected());
+  EXPECT_FALSE(plain.OnLButtonDown(0, vxPoint{1, 1}));
+  EXPECT_FALSE(plain.OnExecute(VXWindowEvent_Click));
 }
 
 TEST_F(Gestures, ADragStartsPastSquaredDistanceFour) {
