@@ -50,8 +50,8 @@ class StateReader {
 };
 
 // The keys in the order they are written and read; Data is the record, const
-// for writing.
-// The found point, its frame and scale lead both records.
+// for writing. Both records lead with the found point, its frame and scale,
+// and name the searched map the same way.
 template <class Data, class Io>
 void WalkFrame(Data& d, Io& io) {
   io.Point(u"_point", d.point);
@@ -61,16 +61,21 @@ void WalkFrame(Data& d, Io& io) {
 }
 
 template <class Data, class Io>
-void WalkAddress(Data& d, Io& io) {
-  WalkFrame(d, io);
-  io.Int(u"_TownFlags", d.TownFlags);
-  io.Int(u"_StreetNdx", d.StreetNdx);
-  io.Int(u"_res", d.res);
+void WalkMap(Data& d, Io& io) {
   io.Text(u"_CountryFileName", d.CountryFileName);
   io.Text(u"_CountryTitle", d.CountryTitle);
   io.Text(u"_ChartFileName", d.ChartFileName);
   io.Text(u"_ChartTitle", d.ChartTitle);
   io.Text(u"_RegTitle", d.RegTitle);
+}
+
+template <class Data, class Io>
+void WalkAddress(Data& d, Io& io) {
+  WalkFrame(d, io);
+  io.Int(u"_TownFlags", d.TownFlags);
+  io.Int(u"_StreetNdx", d.StreetNdx);
+  io.Int(u"_res", d.res);
+  WalkMap(d, io);
   io.Text(u"_TownTitle", d.TownTitle);
   io.Text(u"_StreetTitle", d.StreetTitle);
   io.Text(u"_StreetSubitemTitle", d.StreetSubitemTitle);
@@ -86,11 +91,7 @@ void WalkPoi(Data& d, Io& io) {
   io.Int(u"_iDist", d.iDist);
   io.Bool(u"_bSearchByWhere", d.bSearchByWhere);
   io.Int(u"_bSearchByRoute", d.bSearchByRoute);
-  io.Text(u"_CountryFileName", d.CountryFileName);
-  io.Text(u"_CountryTitle", d.CountryTitle);
-  io.Text(u"_ChartFileName", d.ChartFileName);
-  io.Text(u"_ChartTitle", d.ChartTitle);
-  io.Text(u"_RegTitle", d.RegTitle);
+  WalkMap(d, io);
   io.Text(u"_Where", d.Where);
   io.Text(u"_CatName", d.CatName);
   io.Text(u"_CatTitle", d.CatTitle);
