@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "datafiles/stream.h"
 #include "foundation/diagnostics/trace.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr uint32_t kHead = 12, kItem = 9, kRegion = 12, kLetter = 8, kBlockHead = 20, kCross = 12;
 constexpr double kDegreesPerUnit = 8.381903171539307e-08;
+constexpr long kLongestRun = 20000;
 // Leading characters a word is compared without.
 const vxchar kSeparators[] = u" \t#$%@^-|/({[.,'\\\"\u00AB\r\n";
 
@@ -178,6 +180,7 @@ int VxAddressIndexReader::GetNextItem(const vxchar** name, uint32_t* wordPos, do
 int VxAddressIndexReader::InitBuildingsEnum(uint32_t street) {
   m_block = 0xFFFFFFFF;
   m_buildings = m_nextBuilding = 0;
+  m_runAt = -1;
   if (!m_forSearch) return 0;
   uint32_t offset = street & 0x7FFFFFFF;
   if (!(street & 0x80000000u)) {
@@ -198,22 +201,69 @@ int VxAddressIndexReader::InitBuildingsEnum(uint32_t street) {
 
 // Each record: latitude, longitude (map units), the house number in the
 // index's code page, zero-terminated inside the section.
-int VxAddressIndexReader::GetNextBuilding(double* lon, double* lat, const vxchar** number) {
-  if (m_block == 0xFFFFFFFF || m_nextBuilding >= m_buildings || m_buildingAt + 8 >= m_info.size()) return 0;
-  const uint8_t* rec = &m_info[m_buildingAt];
-  const void* end = std::memchr(rec + 8, 0, m_info.size() - m_buildingAt - 8);
-  if (!end) return 0;
-  const size_t n = size_t(static_cast<const uint8_t*>(end) - (rec + 8));
-  if (lat) *lat = int32_t(vxle::get32(rec)) * kDegreesPerUnit;
-  if (lon) *lon = int32_t(vxle::get32(rec + 4)) * kDegreesPerUnit;
-  if (number) {
-    vx_vector<vxchar> wide(n + 1, 0);
-    if (Char2Wide(m_codePage, 0, reinterpret_cast<const char*>(rec + 8), int(n), wide.data(), int(n + 1)) < 0)
-      wide.assign(1, 0);
-    m_number.Assign(wide.data());
-    *number = m_number.c_str();
+bool VxAddressIndexReader::building(uint64_t at, Building* b) const {
+  if (at + 8 >= m_info.size()) return false;
+  const uint8_t* rec = &m_info[size_t(at)];
+  const void* end = std::memchr(rec + 8, 0, m_info.size() - size_t(at) - 8);
+  if (!end) return false;
+  b->lat = int32_t(vxle::get32(rec));
+  b->lon = int32_t(vxle::get32(rec + 4));
+  b->text = reinterpret_cast<const char*>(rec + 8);
+  b->length = size_t(static_cast<const uint8_t*>(end) - (rec + 8));
+  b->next = at + 8 + b->length + 1;
+  return true;
+}
+
+const vxchar* VxAddressIndexReader::number(const char* text, size_t length) {
+  vx_vector<vxchar> wide(length + 1, 0);
+  if (Char2Wide(m_codePage, 0, text, int(length), wide.data(), int(length + 1)) < 0) wide.assign(1, 0);
+  m_number.Assign(wide.data());
+  return m_number.c_str();
+}
+
+// A record "N->M" followed by one whose number is M opens a run: N, N + 2,
+// ... M, placed evenly from the first record's point to the second's.
+int VxAddressIndexReader::GetNextBuilding(double* lon, double* lat, const vxchar** text) {
+  if (m_runAt >= 0 && m_runAt + 2 <= m_runLast) {
+    m_runAt += 2;
+    const double k = double(m_runAt - m_runFirst) / double(m_runLast - m_runFirst);
+    if (lat) *lat = (m_runA.lat + (double(m_runB.lat) - m_runA.lat) * k) * kDegreesPerUnit;
+    if (lon) *lon = (m_runA.lon + (double(m_runB.lon) - m_runA.lon) * k) * kDegreesPerUnit;
+    if (text) *text = number(std::to_string(m_runAt).c_str(), std::to_string(m_runAt).size());
+    return 1;
   }
-  m_buildingAt += 8 + n + 1;
+  m_runAt = -1;
+  Building b;
+  if (m_block == 0xFFFFFFFF || m_nextBuilding >= m_buildings || !building(m_buildingAt, &b)) return 0;
+  m_buildingAt = b.next;
   ++m_nextBuilding;
+  const std::string house(b.text, b.length);
+  const size_t arrow = house.find("->");
+  Building second;
+  if (arrow != std::string::npos && m_nextBuilding < m_buildings && building(m_buildingAt, &second)) {
+    const char* e = nullptr;
+    const long first = cStrProc::TokenToLongS(house.c_str(), &e);
+    const long last = cStrProc::TokenToLongS(house.c_str() + arrow + 2, &e);
+    const std::string next(second.text, second.length);
+    const char* e2 = nullptr;
+    const long starts = cStrProc::TokenToLongS(next.c_str(), &e2);
+    // A run longer than any street's numbers would keep a caller's building
+    // walk going for billions of steps: it is taken as two plain records.
+    if (first != last && e2 && e2 != next.c_str() && starts == last && last - first <= kLongestRun) {
+      m_runAt = m_runFirst = first;
+      m_runLast = last;
+      m_runA = b;
+      m_runB = second;
+      m_buildingAt = second.next;
+      ++m_nextBuilding;
+      if (lat) *lat = b.lat * kDegreesPerUnit;
+      if (lon) *lon = b.lon * kDegreesPerUnit;
+      if (text) *text = number(std::to_string(m_runAt).c_str(), std::to_string(m_runAt).size());
+      return 1;
+    }
+  }
+  if (lat) *lat = b.lat * kDegreesPerUnit;
+  if (lon) *lon = b.lon * kDegreesPerUnit;
+  if (text) *text = number(b.text, b.length);
   return 1;
 }

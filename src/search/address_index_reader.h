@@ -45,6 +45,21 @@ class VxAddressIndexReader : public VxPoiIndexReader {
   vx_vector<uint8_t> m_inSearch;
   VXString m_typed, m_region, m_name, m_number;
   uint32_t m_cursor = 0xFFFFFFFF;
+  // A building record at a position of the street information section:
+  // its point, its house number text and where the next one starts.
+  struct Building {
+    int32_t lat, lon;
+    const char* text;
+    size_t length;
+    uint64_t next;
+  };
+  bool building(uint64_t at, Building* b) const;
+  const vxchar* number(const char* text, size_t length);
+
   uint32_t m_block = 0xFFFFFFFF, m_nextBuilding = 0, m_buildings = 0;
   uint64_t m_buildingAt = 0;
+  // A run of house numbers "N->M" on one side of a street: the number last
+  // given (-1: no run), the run's ends and their points.
+  long m_runAt = -1, m_runFirst = 0, m_runLast = 0;
+  Building m_runA{}, m_runB{};
 };

@@ -31,7 +31,9 @@ class AddressIndex : public ::testing::Test {
     const std::string listing = dir.str() + "/addresses.txt", out = dir.str() + "/streets.sch";
     vxtest::WriteBytes(listing,
                        "Main|High Street|43.70|7.40|1\nMain|High Street|43.71|7.41|3\nMain|Church Lane|43.72|7.42|2\n"
-                       "Other|High Road|43.80|7.50|10\nOther|Abbey Way|43.81|7.51|5\n");
+                       "Other|High Road|43.80|7.50|10\nOther|Abbey Way|43.81|7.51|5\n"
+                       "Main|Run Road|43.60|7.30|1->7\nMain|Run Road|43.63|7.33|7\nMain|Run Road|43.64|7.34|9->3\n"
+                       "Main|Run Road|43.65|7.35|3\nMain|Run Road|43.66|7.36|1->99999\nMain|Run Road|43.67|7.37|99999\n");
     const std::string command = std::string(VX_PYTHON) + " -c \"import sys; sys.path.insert(0, '" + VX_MAP_WRITER +
                                 "'); import street_index as s; open('" + out +
                                 "', 'wb').write(s.index_bytes(s.read_addresses('" + listing + "'), 'Main'))\"";
@@ -56,6 +58,21 @@ class AddressIndex : public ::testing::Test {
       out.push_back(Narrow(name) + "/" + std::to_string(region));
     return out;
   }
+  // "number latitude longitude" (thousandths of a degree) of the first
+  // street the text finds.
+  std::vector<std::string> Buildings(VxAddressIndexReader* r, const vxchar* street) {
+    std::vector<std::string> got;
+    uint32_t item = 0;
+    if (!r->InitItemEnumFull(street, nullptr) ||
+        !r->GetNextItem(nullptr, nullptr, nullptr, nullptr, nullptr, &item, nullptr) || !r->InitBuildingsEnum(item))
+      return got;
+    double lon = 0, lat = 0;
+    const vxchar* number = nullptr;
+    while (r->GetNextBuilding(&lon, &lat, &number))
+      got.push_back(Narrow(number) + " " + std::to_string(int(lat * 1000 + 0.5)) + " " +
+                    std::to_string(int(lon * 1000 + 0.5)));
+    return got;
+  }
   vxtest::TempDir dir;
   std::string bytes;
   std::vector<std::unique_ptr<cMemStruct>> memories;
@@ -69,7 +86,7 @@ TEST_F(AddressIndex, ItemsComeInNameOrderFromTheTypedText) {
   EXPECT_EQ(Narrow(r.GetRegionName(1)), "Other");
   EXPECT_EQ(r.GetRegionName(2), nullptr);
   EXPECT_EQ(Items(&r, u""),
-            (std::vector<std::string>{"Abbey Way/1", "Church Lane/0", "High Road/1", "High Street/0"}));
+            (std::vector<std::string>{"Abbey Way/1", "Church Lane/0", "High Road/1", "High Street/0", "Run Road/0"}));
   EXPECT_EQ(Items(&r, u"high s"), (std::vector<std::string>{"High Street/0"}));
   EXPECT_EQ(Items(&r, u"HI"), (std::vector<std::string>{"High Road/1", "High Street/0"}));
   EXPECT_TRUE(Items(&r, u"Hz").empty());
@@ -81,17 +98,18 @@ TEST_F(AddressIndex, ItemsComeInNameOrderFromTheTypedText) {
 TEST_F(AddressIndex, AStreetGivesItsBuildings) {
   VxAddressIndexReader r;
   ASSERT_EQ(Load(&r, bytes), 1);
-  ASSERT_EQ(r.InitItemEnumFull(u"High Street", nullptr), 1);
-  uint32_t item = 0;
-  ASSERT_EQ(r.GetNextItem(nullptr, nullptr, nullptr, nullptr, nullptr, &item, nullptr), 1);
-  ASSERT_EQ(r.InitBuildingsEnum(item), 1);
-  double lon = 0, lat = 0;
-  const vxchar* number = nullptr;
-  std::vector<std::string> got;
-  while (r.GetNextBuilding(&lon, &lat, &number))
-    got.push_back(Narrow(number) + " " + std::to_string(int(lat * 100 + 0.5)) + " " + std::to_string(int(lon * 100 + 0.5)));
-  EXPECT_EQ(got, (std::vector<std::string>{"1 4370 740", "3 4371 741"}));
+  EXPECT_EQ(Buildings(&r, u"High Street"), (std::vector<std::string>{"1 43700 7400", "3 43710 7410"}));
   EXPECT_EQ(r.InitBuildingsEnum(99), 0);
+}
+
+// "1->7" followed by "7" is the run 1, 3, 5, 7 spread evenly between the two
+// points; "9->3" followed by "3" gives 9 alone; a run of more numbers than a
+// street has stays two records.
+TEST_F(AddressIndex, AHouseNumberRunGivesEveryOtherNumber) {
+  VxAddressIndexReader r;
+  ASSERT_EQ(Load(&r, bytes), 1);
+  EXPECT_EQ(Buildings(&r, u"Run"), (std::vector<std::string>{"1 43600 7300", "3 43610 7310", "5 43620 7320", "7 43630 7330",
+                                           "9 43640 7340", "1->99999 43660 7360", "99999 43670 7370"}));
 }
 
 TEST_F(AddressIndex, DamagedIndexesAreRefused) {

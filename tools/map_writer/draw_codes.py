@@ -27,8 +27,11 @@ LINE_TEXTS = {
 }
 ROAD_TEXT = "#r3070E0;w3"
 
-# Glyph patterns over a fill: font, size, glyph code and steps.
-GLYPH_PATTERNS = {mc.LAND_CEMETERY: "#r000000;fDejaVu:8;s43;x60;y60"}
+# Glyph patterns over a fill: a plain pattern (filled with the area's
+# colour), then the glyphs' colour, font, size, code and steps. A single
+# pattern would be a house candidate, whose glyphs take the fill colour.
+# Steps are hundredths of the size unit the layer scales them by.
+GLYPH_PATTERNS = {mc.LAND_CEMETERY: "#r000000#r000000;fDejaVu:6;s43;x600;y600"}
 
 # The marker list of a point symbol: one glyph, a dot.
 POINT_MARKER = "#fDejaVu:40 s111 r2020C0"

@@ -164,25 +164,23 @@ int VXXMLDocument::Store2Bin(const vxchar* baseName, uint32_t stamp) {
 int VXXMLDocument::CheckLoadFromBin(const vxchar* baseName, uint32_t stamp) {
   vxchar path[VX_PATH_UNITS];
   if (!CachePath(baseName, path)) return 0;
-  return VxFailOnNoMemory("read a layout image", [&] {
+  // The header first: an image of another stamp is refused unread, and the
+  // image's own checksum is checked before the image is taken.
+  unsigned char header[kCrcOffset + 4];
+  {
     cBinaryFile file;
-    if (!file.openW(path)) return 0;
-    const long length = file.getLength();
-    if (length < static_cast<long>(kHeaderSize) || length > 0x7FFFFFFF) return 0;
-    vx_vector<unsigned char> bytes(static_cast<size_t>(length));
-    if (!file.readTestLength(bytes.data(), static_cast<unsigned>(length))) return 0;
-    file.close();
-    const unsigned char* image = bytes.data();
-    // The image's own checksum is checked before the image is taken, and the
-    // stamp before the checksum is even worth computing.
-    if (GetU32(image + kStampOffset) != stamp || !restoreImage(image, bytes.size(), true) ||
-        computeCrc() != GetU32(image + kCrcOffset)) {
-      Reset();
-      return 0;
-    }
-    m_packed = true;
-    return 1;
+    if (!file.openW(path) || !file.readTestLength(header, sizeof header)) return 0;
+  }
+  if (GetU32(header + kStampOffset) != stamp) return 0;
+  const int taken = VxFailOnNoMemory("read a layout image", [&] {
+    return restoreAsOneBlock(path) && m_ownerStamp == stamp && computeCrc() == GetU32(header + kCrcOffset);
   });
+  if (!taken) {
+    Reset();
+    return 0;
+  }
+  m_packed = true;
+  return 1;
 }
 
 int VXXMLDocument::Restore() {

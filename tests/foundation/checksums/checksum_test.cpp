@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/checksums/data_hash.h"
+#include "foundation/checksums/section_crc.h"
 #include "foundation/checksums/simple_scrambler.h"
 #include "foundation/checksums/standard_crc32.h"
 
@@ -57,6 +58,31 @@ std::vector<unsigned char> hex(const char* s) {
   std::vector<unsigned char> out;
   for (; s[0] && s[1]; s += 2) out.push_back(static_cast<unsigned char>(std::stoi(std::string(s, 2), nullptr, 16)));
   return out;
+}
+
+// The section checksum's register taken bit by bit, as its stored values
+// were made.
+uint32_t SectionCrcBitwise(uint32_t reg, const unsigned char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    unsigned byte = p[i];
+    for (int bit = 0; bit < 8; ++bit, byte >>= 1) reg = ((byte ^ reg) & 1) ? (reg >> 1) ^ 0xEDB88321u : reg >> 1;
+  }
+  return reg;
+}
+
+TEST(SectionCrc, EqualsTheBitwiseRegisterForEveryLengthStartAndAlignment) {
+  std::mt19937 rng(86);
+  std::vector<unsigned char> data(600);
+  for (auto& b : data) b = static_cast<unsigned char>(rng());
+  for (size_t offset = 0; offset < 8; ++offset)
+    for (size_t n = 0; n + offset <= data.size(); n += 1 + n / 16) {
+      const uint32_t start = static_cast<uint32_t>(rng());
+      cCrc32 crc(start);
+      ASSERT_EQ(crc.add(data.data() + offset, n), SectionCrcBitwise(start, data.data() + offset, n)) << n;
+    }
+  cCrc32 split;
+  split.add(data.data(), 13);
+  EXPECT_EQ(split.add(data.data() + 13, 500), SectionCrcBitwise(0, data.data(), 513));
 }
 
 TEST(DataHash, CompressionStepIsMd5s) {

@@ -26,7 +26,7 @@ inline IndexCheck RunIndexCheck(const std::string& path) {
     c.all += line + "\n";
     c.lines.push_back(line);
   }
-  c.ok = pclose(p) == 0 && c.all.find("\nOK\n") != std::string::npos;
+  c.ok = pclose(p) == 0 && !c.lines.empty() && c.lines.back() == "OK";
   return c;
 }
 

@@ -214,6 +214,40 @@ class TownWrite : public TownContainer {
   std::string Output() const { return dir.str() + "/towns.sdt"; }
 };
 
+// TestMap reports as ProcMap does but adds nothing to the index.
+TEST_F(TownWrite, TestingAMapReportsAndAddsNothing) {
+  VxTownContainer towns;
+  VxMapCatalog catalog(nullptr);
+  const int map = catalog.AddMapTool(vxtest::Wide(kMaps + "/good/oakland.vxmap").c_str());
+  ASSERT_GE(map, 0);
+  unsigned localities = 0, with = 0;
+  ASSERT_EQ(towns.TestMap(&catalog, unsigned(map), &localities, &with), 1);
+  EXPECT_EQ(localities, 9u);
+  EXPECT_EQ(with, 3u);
+  EXPECT_EQ(Count(Utf8(towns.Report().Text()), "Warning! Town "), 2);
+  ASSERT_EQ(towns.WriteContainerU(vxtest::Wide(Output()).c_str()), 1);
+  const Checked c = Check(Output());
+  ASSERT_TRUE(c.ok) << c.all;
+  EXPECT_TRUE(c.towns.empty());
+}
+
+// The single-town interface: a town needs a region and a text name of 1 to
+// 256 characters; it is indexed by its words.
+TEST_F(TownWrite, TownsAddedOneByOneAreIndexed) {
+  VxTownContainer towns;
+  towns.StartContainer(u"Towns");
+  VX_ATTRIBUTE name{9, {VX_ATTR_TEXT, {0}}};
+  name.value.v.s = u"Little Harbour";
+  EXPECT_EQ(towns.AddNextTown(43.7, 7.4, 0, 1, 1, &name, 0), 0) << "no region yet";
+  ASSERT_EQ(towns.AddRegion(u"Coast"), 0);
+  EXPECT_EQ(towns.AddNextTown(43.7, 7.4, 0, 1, 1, &name, -1), 0) << "no name";
+  name.value.v.s = u"";
+  EXPECT_EQ(towns.AddNextTown(43.7, 7.4, 0, 1, 1, &name, 0), 0) << "an empty name";
+  name.value.v.s = u"Little Harbour";
+  ASSERT_EQ(towns.AddNextTown(43.7, 7.4, 0, 1, 1, &name, 0), 1);
+  ASSERT_EQ(towns.WriteContainerU(vxtest::Wide(Output()).c_str()), 1);
+}
+
 TEST_F(TownWrite, AFailedAllocationIsAnHonestFailureAndLeavesNoFile) {
   const VXString path = vxtest::Wide(Output());
   std::unique_ptr<VxTownContainer> towns;

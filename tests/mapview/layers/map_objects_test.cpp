@@ -5,12 +5,14 @@
 // presentation string.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "graphics/frame_picture.h"
 #include "layer_fixtures.h"
 #include "map_frame_fixture.h"
 #include "mapdata/catalog/map_record.h"
+#include "mapdata/cells/classic_cell.h"
 #include "mapdata/map_file/cells_collection.h"
 #include "mapdata/patterns/pattern_parser.h"
 
@@ -129,6 +131,69 @@ TEST_F(MapObjects, TextsAndSymbolsOnlyAtTheDetailedLevels) {
   vxtest::SaveFrame(world.device.GetViewport(), vxtest::PicturePath("map_objects_symbols"));
   EXPECT_GT(Count(town, marker), 20u);
   EXPECT_EQ(Count(world.Draw(Frame(0, VX_DRAW_FAST, 12000)), marker), 0u);
+}
+
+// The outline's first point of the first area whose pattern list holds a
+// glyph pattern (the writer's cemeteries), on the screen of the last frame.
+bool GlyphArea(VxProjection* proj, DBL_POINT* at) {
+  VxCellsCollection map;
+  int form = -1;
+  cFrame frame;
+  const std::string path = VX_MONACO_DRAW_MAP;
+  const std::u16string wide(path.begin(), path.end());
+  if (map.LoadMap(wide.c_str(), &form, &frame) != 1) return false;
+  cMemStruct attrs(sizeof(VX_ATTRIBUTE), 16);
+  for (uint32_t c = 0; c < map.GetCellsNumber(); ++c) {
+    VX_CELL_RECORD* rec = nullptr;
+    const char* name = map.GetCellName(c);
+    CDataCell cell;
+    if (!name || !map.GetCollectCellRecord(c, &rec) ||
+        cell.Load(rec->flags & 1, name, rec->offset, rec->length, map.GetDataReader(), 0) != 1)
+      continue;
+    VX_CELL_METRIC_INFO* info = nullptr;
+    cell.GetCellMetricInfo(&info);
+    for (uint32_t o = 0; o < info->objects; ++o) {
+      uint32_t paths = 0;
+      tagPOINT centre;
+      cFrame* box = nullptr;
+      uint16_t code = 0, count = 0;
+      if (cell.GetObjMetricInfo(o, &paths, &centre, &box, nullptr) != VX_LOCATION_AREA ||
+          !cell.GetAttributes(o, &code, &count, &attrs) || code != 1653)
+        continue;
+      const auto* a = reinterpret_cast<const VX_ATTRIBUTE*>(attrs.getAll(nullptr));
+      for (uint16_t i = 0; i < count; ++i) {
+        if (a[i].code != 1655 || a[i].value.type != VX_ATTR_TEXT ||
+            std::u16string(a[i].value.v.s).find(u";s") == std::u16string::npos)
+          continue;
+        proj->SetUnitsScaling(info->originLon, info->originLat, info->stdLat, double(info->scale),
+                              double(info->unitsPerMetre));
+        const tagPOINT mid{(box->x1 + box->x2) / 2, (box->y1 + box->y2) / 2};
+        tagPOINT s;
+        proj->UnitsToScreenPoint(&mid, &s);
+        *at = {double(s.x), double(s.y)};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST_F(MapObjects, GlyphPatternsOnlyAtTheDetailedLevels) {
+  world.layer->SetTextsLink(nullptr);  // texts are black too
+  world.Draw(Frame(0, VX_DRAW_FULL));
+  DBL_POINT at;
+  ASSERT_TRUE(GlyphArea(world.view->GetProjection(), &at));
+  GEO_POINT centre;
+  ASSERT_TRUE(world.view->GetProjection()->ScreenToGeo(&at, &centre.lon, &centre.lat));
+  FrameSpec f = Frame(0, VX_DRAW_FULL, 3000);
+  f.centre = centre;
+  const std::vector<uint16_t> full = world.Draw(f);
+  vxtest::SaveFrame(world.device.GetViewport(), vxtest::PicturePath("map_objects_glyph_pattern"));
+  f.detail = VX_DRAW_FAST;
+  const std::vector<uint16_t> fast = world.Draw(f);
+  EXPECT_GT(Count(full, 0x000000), 20u);  // the pattern's black glyphs
+  EXPECT_EQ(Count(fast, 0x000000), 0u);
+  EXPECT_GT(Count(fast, 0xB0C8B0), 1000u);  // the plain fill at every level
 }
 
 TEST_F(MapObjects, SuppressedNamesLastOneCompleteFrame) {
