@@ -1,44 +1,186 @@
+// VXUIContext: its life, layouts, focus, drawing and the commands it hands on.
 #include "gui/context/ui_context.h"
 
 #include <algorithm>
+#include <new>
+
+#include "foundation/diagnostics/trace.h"
 
 #include "gui/language/lang_manager.h"
 #include "gui/widgets/image_label.h"
 #include "gui/xml/layout_document.h"
+#include "platform/screen_info.h"
 
 vxRect VXUIContext::m_drawRectExt = {0, 0, 0, 0};
 
 namespace {
+
 const vxchar kHidden[] = u"_hidden";
 const size_t kHiddenLength = 7;
+
+// Every live context, in creation order.
+vx_vector<VXUIContext*>& Objects() {
+  static vx_vector<VXUIContext*> objects;
+  return objects;
+}
+
+class ActiveCellVisitor : public IWindowVisitor {
+ public:
+  int32_t AfterChildren(VXWindow& w) override {
+    return w.IsSelected() && !w.IsSkipKeySelection() && w.IsLayoutValid() ? 1 : 2;
+  }
+};
+
+class AnyCellVisitor : public IWindowVisitor {
+ public:
+  int32_t AfterChildren(VXWindow& w) override {
+    if (!w.CanSelected() || w.IsSkipKeySelection()) return 2;
+    w.SetActive(true);
+    w.SetSelected(true);
+    return 1;
+  }
+};
+
+class UpdateTextVisitor : public IWindowVisitor {
+ public:
+  int32_t BeforeChildren(VXWindow& w) override {
+    w.SetContentUpdated(false);
+    return 0;
+  }
+};
+
+// Parents before their children, children in ring order; an invisible
+// window is skipped with its subtree.
+class DrawMenuVisitor : public IWindowVisitor {
+ public:
+  DrawMenuVisitor(const vxRect& rect, CViewPort& viewport) : m_rect(rect), m_viewport(viewport) {}
+  int32_t BeforeChildren(VXWindow& w) override {
+    if (!w.IsVisible()) return 2;
+    if (!w.IsLayoutValid()) w.Update();
+    if (!w.IsContentUpdated()) w.UpdateContent();
+    w.DrawMenu(m_rect, m_viewport);
+    return 0;
+  }
+
+ private:
+  const vxRect& m_rect;
+  CViewPort& m_viewport;
+};
+
+class EnableVisitor : public IWindowVisitor {
+ public:
+  EnableVisitor(const vxchar* command, bool enable) : m_command(command), m_enable(enable) {}
+  int32_t BeforeChildren(VXWindow& w) override {
+    VXImageLabel* label = w.ToImageLabel();
+    if (label && label->IsCommandCell()) {
+      VXString command;
+      label->GetCommand(command);
+      if (command.CompareNoCase(m_command) == 0) w.SetEnable(m_enable);
+    }
+    return 0;
+  }
+
+ private:
+  const vxchar* m_command;
+  bool m_enable;
+};
+
 }  // namespace
 
+VXUIContext::VXUIContext() { Objects().push_back(this); }
+
 VXUIContext::~VXUIContext() {
+  auto& objects = Objects();
+  objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
+  m_dragWindow.reset();
+  m_keyReceiver.reset();
+  m_keyboardHost.reset();
   m_focus.reset();
   m_root.reset();
 }
 
+unsigned VXUIContext::LiveContexts() { return static_cast<unsigned>(Objects().size()); }
+
+namespace {
+
+// Undoes what a layout load pushed, also when running out of memory ends it.
+class LoadingScope {
+ public:
+  LoadingScope(vx_vector<VXString>& loading, VXXMLDocument* doc, const VXString& name)
+      : m_loading(loading), m_doc(doc) {
+    m_doc->Push();
+    m_loading.push_back(name);  // room was reserved: this does not throw
+  }
+  ~LoadingScope() {
+    if (m_doc) m_doc->Pop();
+    m_loading.pop_back();
+  }
+  bool Pop() {
+    VXXMLDocument* doc = m_doc;
+    m_doc = nullptr;
+    return doc->Pop() == 0;
+  }
+
+ private:
+  vx_vector<VXString>& m_loading;
+  VXXMLDocument* m_doc;
+};
+
+}  // namespace
+
+// Running out of memory goes on up to the page being built, so that no page
+// is left with part of its tree.
 int VXUIContext::LoadFromLayout(di::IntrusivePtr<VXWindow> target, const VXString& name) {
   if (!target) return 0;
   for (const VXString& open : m_loading)
     if (open.CompareNoCase(name.c_str()) == 0) return 0;
   VXXMLDocument* doc = GetLangManager()->GetContainer(u"layout", name.c_str());
   if (doc == nullptr) return 0;
-  m_loading.push_back(name);
-  doc->Push();
+  m_loading.reserve(m_loading.size() + 1);
+  LoadingScope scope(m_loading, doc, name);
   VXString path;
   path.Format(u"\\\\layout:name=%s", name.c_str());
   const bool found = doc->Navigate(path.c_str(), 0) == 0;
   const bool loaded = found && target->LoadFromXml(doc) != 0;
-  const bool popped = doc->Pop() == 0;
-  m_loading.pop_back();
+  const bool popped = scope.Pop();
   return found && loaded && popped ? 1 : 0;
 }
 
 di::IntrusivePtr<VXWindow> VXUIContext::LoadFromLayout(const VXString& name) {
-  di::IntrusivePtr<VXWindow> root(new VXWindow(this, nullptr));
-  if (!LoadFromLayout(root, name)) return di::IntrusivePtr<VXWindow>();
-  return root;
+  try {
+    di::IntrusivePtr<VXWindow> root(new VXWindow(this, nullptr));
+    if (LoadFromLayout(root, name)) return root;
+  } catch (const std::bad_alloc&) {
+    trace("no memory to build the layout '%s'", name.GetAString().c_str());
+  }
+  return di::IntrusivePtr<VXWindow>();
+}
+
+int VXUIContext::CreateLayout(const vxchar* name, const vxRect& rect) {
+  try {
+    const VXString layout(name ? name : u"");
+    m_root = LoadFromLayout(layout);
+    if (!m_root) return 1;
+    m_layoutName = layout;
+    m_root->SetSize(rect.right - rect.left, rect.bottom - rect.top);
+    m_focus.reset();
+    m_keyReceiver.reset();
+    CLangManager* lm = GetLangManager();
+    if (lm->m_releaseAfterUse)
+      if (VXXMLDocument* doc = lm->GetContainer(u"layout", layout.c_str())) doc->Reset();
+  } catch (const std::bad_alloc&) {
+    m_root.reset();
+    return 1;
+  }
+  return 0;
+}
+
+void VXUIContext::DrawMenu(const vxRect& rect, CViewPort& viewport) {
+  if (!m_root) return;
+  di::IntrusivePtr<VXWindow> root(m_root);
+  const bool empty = rect.right == rect.left && rect.bottom == rect.top;
+  DrawMenuVisitor draw(empty ? root->GetRect() : rect, viewport);
+  root->Traverse(draw);
 }
 
 void VXUIContext::SetConnection(ILayoutManagerConnection* connection) {
@@ -47,12 +189,67 @@ void VXUIContext::SetConnection(ILayoutManagerConnection* connection) {
 }
 
 void VXUIContext::SetDrawRect(const vxRect* rect) { m_drawRect = rect ? *rect : vxRect{0, 0, 0, 0}; }
+void VXUIContext::SetExtDrawRect(const vxRect* rect) { m_drawRectExt = rect ? *rect : vxRect{0, 0, 0, 0}; }
 
 void VXUIContext::InvalidateRect(const vxRect& r) {
   m_drawRect.left = std::min(m_drawRect.left, r.left);
   m_drawRect.top = std::min(m_drawRect.top, r.top);
   m_drawRect.right = std::max(m_drawRect.right, r.right);
   m_drawRect.bottom = std::max(m_drawRect.bottom, r.bottom);
+}
+
+vxRect VXUIContext::GetDrawRect() {
+  const vxRect& e = m_drawRectExt;
+  if (e.left || e.top || e.right || e.bottom) return e;
+  if (m_focus) return m_focus->GetRect();
+  return m_drawRect;
+}
+
+bool VXUIContext::IsSelectedItemInPoint(const vxPoint& p) {
+  if (!m_focus) return false;
+  const vxRect& r = m_focus->GetRect();
+  return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
+}
+
+int VXUIContext::ExecuteButton(CADMButton* button) { return m_connection ? m_connection->ButtonPressed(button) : 0; }
+
+bool VXUIContext::UpdateFocus(VXWindow* window) {
+  if (window == m_focus.get()) return false;
+  di::IntrusivePtr<VXWindow> old(m_focus);
+  if (old) old->SetSelected(false);
+  if (window && window->CanSelected()) window->SetSelected(true);
+  m_focus = window;
+  return true;
+}
+
+bool VXUIContext::UpdateFocus() {
+  VXWindow* active = GetActiveWindow();
+  return active ? UpdateFocus(active) : false;
+}
+
+VXWindow* VXUIContext::GetActiveWindow() {
+  if (!m_root) return nullptr;
+  ActiveCellVisitor visitor;
+  return m_root->Traverse(visitor);
+}
+
+void VXUIContext::SetAnyCellActive() {
+  AnyCellVisitor visitor;
+  m_focus = m_root ? m_root->Traverse(visitor) : nullptr;
+}
+
+void VXUIContext::ClearSelection() {
+  if (m_root) m_root->ClearSelection();
+}
+
+bool VXUIContext::ExecuteSelectedCell(VXWindowEvent event) {
+  di::IntrusivePtr<VXWindow> cell(GetActiveWindow());
+  if (!cell) return false;
+  if (event == VXWindowEvent_Click) {
+    cell->SetActive(false);
+    cell->SetSelected(false);
+  }
+  return cell->OnExecute(event);
 }
 
 bool VXUIContext::UnhandledEvent(VXWindowEvent event, const di::IntrusivePtr<VXWindow>& sender, void*) {
@@ -67,3 +264,30 @@ bool VXUIContext::UnhandledEvent(VXWindowEvent event, const di::IntrusivePtr<VXW
     command = command.Left(static_cast<int>(command.size() - kHiddenLength));
   return m_connection->Invoke(command.c_str()) != 0;
 }
+
+void VXUIContext::EnableByInvoke(const vxchar* command, bool enable) const {
+  if (!m_root || command == nullptr) return;
+  EnableVisitor visitor(command, enable);
+  m_root->Traverse(visitor);
+}
+
+void VXUIContext::UpdateTexts() {
+  if (!m_root) return;
+  UpdateTextVisitor visitor;
+  m_root->Traverse(visitor);
+}
+
+VXString VXUIContext::FormatTemplateAlign(const vxchar* name) {
+  if (name == nullptr) return VXString();
+  IScreenInfo* screen = GetIScreenInfo();
+  if (screen == nullptr) return VXString(name);
+  VXString result;
+  result.Format(u"%s_%s", name, screen->GetFullScreenHeight() < screen->GetFullScreenWidth() ? u"hor" : u"vert");
+  return result;
+}
+
+void VXUIContext::AddListener(VxTimerNotifierEx* listener) {
+  if (listener) m_timerListeners.AddListener(listener);
+}
+
+void VXUIContext::RemoveListener(VxTimerNotifierEx* listener) { m_timerListeners.RemoveListener(listener); }

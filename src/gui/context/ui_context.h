@@ -1,15 +1,19 @@
-// VXUIContext: the layout manager of a dialog page or panel. So far: the
-// root of the loaded layout, the focus, the rectangle to redraw, loading a
-// named layout from the language pack, and handing the commands nobody
-// handled to its connection. GUI layer; engine thread.
+// VXUIContext: the layout manager of a dialog page or panel. It loads a named
+// layout into a widget tree and owns its root, keeps the focus, collects the
+// rectangle to redraw, turns touches into press, drag and release on the
+// widgets, forwards keys with auto-repeat, ticks its timer listeners and
+// hands the commands nobody handled to its connection. The keyboard
+// registry and arrow-key moves join later. GUI layer; engine thread.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/memory/memory_manager.h"
+#include "foundation/runtime/listener_slots.h"
 #include "foundation/text/wide_string.h"
 #include "gui/base/gui_types.h"
+#include "gui/context/abstract_menu.h"
 #include "gui/widgets/window.h"
-
-class CADMButton;
 
 // The owner's command entry; each operation gives non-zero when handled.
 class ILayoutManagerConnection {
@@ -20,13 +24,42 @@ class ILayoutManagerConnection {
   virtual int InvokeMouseDown(const vxchar* command) = 0;
 };
 
-class VXUIContext {
+// A timer listener of a context; non-zero asks for a redraw.
+class VxTimerNotifierEx : public VxDelegate {
  public:
-  VXUIContext() = default;
-  virtual ~VXUIContext();
+  virtual int OnClientTimer(unsigned int id) = 0;
+};
+
+class VXUIContext : public IAbstractMenu {
+ public:
+  VXUIContext();
+  ~VXUIContext() override;
   VXUIContext(const VXUIContext&) = delete;
   VXUIContext& operator=(const VXUIContext&) = delete;
 
+  void DrawMenu(const vxRect& rect, CViewPort& viewport) override;
+  void PreDrawMenu(const vxRect& rect, CViewPort& viewport) override { DrawMenu(rect, viewport); }
+  void PostDrawMenu(const vxRect&, CViewPort&, const vxchar*) override {}
+  int OnLButtonDown(unsigned int flags, const vxPoint& point) override;
+  int OnMouseMove(unsigned int flags, const vxPoint& point) override;
+  int OnLButtonUp(unsigned int flags, const vxPoint& point) override;
+  CADMButton* GetActiveButton() override { return nullptr; }
+  CADMButton* GetSelectedButton() override { return nullptr; }
+  void SetActiveButton(CADMButton*) override {}
+  void SetSelectedButton(CADMButton*) override {}
+  int ExecuteButton(CADMButton* button) override;
+  int OnMouseWheel(unsigned int, short, const vxPoint&) override { return 0; }
+  bool IsSelectedItemInPoint(const vxPoint& point) override;
+  vxRect GetDrawRect() override;
+  virtual void SetExtDrawRect(const vxRect* rect);
+  virtual void SetDrawRect(const vxRect* rect);
+  virtual void OnKeyPressed(unsigned long key, bool replace);
+  virtual void OnKeyDown(unsigned long key);
+  virtual bool OnTimer(unsigned int id);
+  virtual void SetExtRects() {}
+
+  // 0 built / 1 failed.
+  int CreateLayout(const vxchar* name, const vxRect& rect);
   // 1 loaded / 0 failed. A layout whose "ref" chain comes back to a layout
   // still loading fails instead of recursing.
   int LoadFromLayout(di::IntrusivePtr<VXWindow> target, const VXString& name);
@@ -36,22 +69,57 @@ class VXUIContext {
   void SetConnection(ILayoutManagerConnection* connection);
   ILayoutManagerConnection* GetConnection() const { return m_connection; }
   void InvalidateRect(const vxRect& rect);
+  bool UpdateFocus(VXWindow* window);
+  bool UpdateFocus();
+  void SetAnyCellActive();
+  bool HasActiveCell() const { return static_cast<bool>(m_focus); }
+  VXWindow* GetActiveWindow();
+  void ClearSelection();
+  bool ExecuteSelectedCell(VXWindowEvent event);
   bool UnhandledEvent(VXWindowEvent event, const di::IntrusivePtr<VXWindow>& sender, void* data);
+  void EnableByInvoke(const vxchar* command, bool enable) const;
+  void UpdateTexts();
+  static VXString FormatTemplateAlign(const vxchar* name);
+  void AddListener(VxTimerNotifierEx* listener);
+  void RemoveListener(VxTimerNotifierEx* listener);
 
   VXWindow* GetRoot() const { return m_root.get(); }
   void SetRoot(const di::IntrusivePtr<VXWindow>& root) { m_root = root; }
   VXWindow* GetFocus() const { return m_focus.get(); }
   void SetFocus(const di::IntrusivePtr<VXWindow>& focus) { m_focus = focus; }
+  // The window that takes key presses and repeats (the keyboard's edit box).
+  void SetKeyReceiver(const di::IntrusivePtr<VXWindow>& receiver) { m_keyReceiver = receiver; }
   const vxRect& DrawRect() const { return m_drawRect; }
-  virtual void SetDrawRect(const vxRect* rect);
+  const VXString& LayoutName() const { return m_layoutName; }
+  bool InHandler() const { return m_inHandler; }
+  static unsigned LiveContexts();
 
   static vxRect m_drawRectExt;
+  static uint32_t m_dwKeyDownCode;
+  static uint32_t m_dwKeyDownTimer;
+  static uint32_t m_dwKeyDownTimerDelay;
 
  private:
+  // Sets the in-handler flag for the life of a pointer handler.
+  struct HandlerScope {
+    explicit HandlerScope(VXUIContext* c) : context(c) { c->m_inHandler = true; }
+    ~HandlerScope() { context->m_inHandler = false; }
+    VXUIContext* context;
+  };
+  static void StopKeyRepeat();
+
   di::IntrusivePtr<VXWindow> m_root;
   di::IntrusivePtr<VXWindow> m_focus;
+  di::IntrusivePtr<VXWindow> m_keyboardHost;
+  di::IntrusivePtr<VXWindow> m_keyReceiver;
+  di::IntrusivePtr<VXWindow> m_dragWindow;
   vxRect m_drawRect = {0, 0, 0, 0};
+  vxPoint m_pressPoint = {0, 0};
+  bool m_dragging = false;
+  VXString m_layoutName;
+  bool m_inHandler = false;
   ILayoutManagerConnection* m_connection = nullptr;
+  cListeners m_timerListeners;
   // The layouts being read into this context's windows, innermost last.
   vx_vector<VXString> m_loading;
 };

@@ -1,8 +1,11 @@
-// VXImageLabel: the label widget list rows, buttons and cells derive from.
-// So far the least of it: its name and its command text (the "invoke" of
-// its element), which the context hands to its connection. GUI layer.
+// VXImageLabel: the label widget list rows, buttons and cells derive from: a
+// window showing one layout cell that can be pressed, clicked and toggled,
+// and turns touches into press and click events. So far its cell is the
+// least one: the element's properties and the command ("invoke", through
+// the language manager; "skip_invoke" is no command). GUI layer.
 #pragma once
 
+#include "gui/base/property_container.h"
 #include "gui/widgets/window.h"
 
 class VXImageLabel : public VXWindow {
@@ -10,10 +13,27 @@ class VXImageLabel : public VXWindow {
   VXImageLabel(VXUIContext* context, VXWindow* parent) : VXWindow(context, parent) {}
 
   int LoadFromXml(VXXMLDocument* doc) override;
+  int LoadFromProperties(CPropertyContainer* props);
   VXImageLabel* ToImageLabel() override { return this; }
-  void GetCommand(VXString& command) const { command = m_command; }
-  void SetCommand(const vxchar* command) { m_command = command ? command : u""; }
+  bool CanSelected() const override { return m_executable; }
+  bool OnLButtonDown(unsigned int flags, const vxPoint& point) override;
+  bool OnLButtonUp(unsigned int flags, const vxPoint& point) override;
+  bool OnExecute(VXWindowEvent event) override;
+
+  void GetCommand(VXString& command) const;
+  // Sets the cell's command, as its "invoke" property.
+  void SetCommand(const vxchar* command);
+  void SetProperty(const vxchar* name, const vxchar* value);
+  // A cell whose command resolves to "skip_invoke" (or to nothing) carries none.
+  bool IsCommandCell() const;
+  void Toggle(bool on);
+  bool IsToggled() const { return m_toggled; }
 
  private:
-  VXString m_command;
+  bool SendEvent(VXWindowEvent event);
+
+  bool m_toggleable = false;
+  bool m_toggled = false;
+  bool m_executable = false;
+  CPropertyContainer m_cell;
 };

@@ -4,6 +4,7 @@
 #include "foundation/text/wide_number.h"
 #include "gui/base/cell_class.h"
 #include "gui/context/ui_context.h"
+#include "gui/widgets/image_label.h"
 
 namespace {
 
@@ -105,7 +106,13 @@ void VXWindowBoxModel::SetPosByMargins(int32_t x, int32_t y, const VXWindowStyle
   SetSizeByMargins(w, h, style);
 }
 
-VXWindow::VXWindow(VXUIContext* context, VXWindow* parent) : m_parent(parent), m_context(context) {}
+// The element names of the widgets built so far; the others join with their
+// widgets.
+static void FillLoadMap(VXWindow::LoadMap& map) { map[VXString(u"ImageLabel")] = &Create<VXImageLabel>; }
+
+VXWindow::VXWindow(VXUIContext* context, VXWindow* parent) : m_parent(parent), m_context(context) {
+  if (s_LoadMap().empty()) FillLoadMap(s_LoadMap());
+}
 
 VXWindow::~VXWindow() {
   m_children.Clear();

@@ -146,7 +146,8 @@ void VxDrawMap::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjecti
   if (!m_catalog || !m_frameEnum || !device || !settings || !projection) return;
   if (VIEWPORT* vp = device->GetViewport()) vp->alphaBuf = nullptr;
   device->GetOpenGL().SetEnabled(0);
-  // The OpenGL ES path of the layer is drawn by its own pass, not here.
+  // With OpenGL drawing and perspective option 4 the map is the OpenGL ES
+  // pass's; until that pass exists, every frame takes the software path.
   m_set = VX_VIEW_OBJ_SET{device, settings, projection, nullptr, mask};
   VxFrameEnum& e = *m_frameEnum;
   const double s = double(settings->currentScale);
@@ -191,12 +192,11 @@ void VxDrawMap::FlushWideLines(VX_VIEW_OBJ_SET& set) {
 }
 
 void VxDrawMap::CellBegins(VX_VIEW_OBJ_SET& set) {
-  const VX_CELLS_SET_ENTRY& entry = m_frameEnum->GetCurrEntry();
   VX_CELL_CATALOG_INFO info{};
-  m_areaHeight = m_catalog->GetCellCatalogInfo(entry.map, entry.cell, &info) ? info.areaHeight : 0;
+  m_areaHeight = m_frameEnum->GetCurrCellCatalogInfo(&info) ? info.areaHeight : 0;
   // A cell of a coarser scale group is drawn over what came before it.
-  if (entry.lowerScale > kFlushScale) FlushWideLines(set);
-  const uint32_t flags = m_catalog->GetMapCtlgInfo(entry.map).GetFlags();
+  if (m_frameEnum->GetCurrEntry().lowerScale > kFlushScale) FlushWideLines(set);
+  const uint32_t flags = m_frameEnum->GetMapInfo().GetFlags();
   m_roadClassFlag = (flags & VX_MAP_ROAD_CLASSES) != 0;
   m_containerFlag = (flags & VX_MAP_CONTAINER) != 0;
   set.settings->clipRectCopy = m_frameEnum->GetCellDrawFrame();
@@ -275,19 +275,6 @@ unsigned VxDrawMap::GetDirectLineWidthPics(VxProjection* projection, VX_VIEW_SET
   return GetRoadWidthPics(kGuideLineClass, projection, s, texture);
 }
 
-// The first map of the frame whose frame strictly holds the point under the
-// view's centre.
 unsigned VxDrawMap::GetMainMapInView() {
-  if (!m_catalog || !m_frameEnum || !m_set.settings || !m_set.projection) return kNoMap;
-  const VX_VIEW_SETTINGS& s = *m_set.settings;
-  const tagPOINT centre{(s.windowLeft + s.windowRight) / 2, (s.windowTop + s.windowBottom) / 2};
-  tagPOINT geo;
-  if (!m_set.projection->ScreenToGeo(&centre, &geo)) return kNoMap;
-  uint32_t* maps = nullptr;
-  const uint32_t n = m_frameEnum->GetMapsInDrawFrame(&maps);
-  for (uint32_t i = 0; i < n; ++i) {
-    const VX_MAP_RECORD* r = m_catalog->GetRecord(maps[i]);
-    if (r && r->frame.x1 < geo.x && geo.x < r->frame.x2 && r->frame.y1 < geo.y && geo.y < r->frame.y2) return maps[i];
-  }
-  return kNoMap;
+  return m_frameEnum ? unsigned(m_frameEnum->GetMainMapInView()) : kNoMap;
 }

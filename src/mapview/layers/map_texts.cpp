@@ -4,6 +4,7 @@
 #include "mapview/layers/map_texts.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -70,7 +71,57 @@ uint32_t ShieldColour(const vxchar* digits) {
   return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
+// The text measured at the anchor. A bottom- or baseline-aligned text
+// stands above its anchor, where the device draws it; the measure gives the
+// box below it, so it is lifted by the text's height.
+void Measure(VxDevRecord* dev, const tagPOINT* anchor, const tagSIZE* offset, VX_TEXT_DRAW_PARAMS* t,
+             const vxchar* text) {
+  dev->FillTextParam(anchor, offset, t, text, nullptr);
+  if (!(t->align & 8)) return;
+  const vxlong h = t->bounds.bottom - t->bounds.top - 2 * t->margin;
+  t->bounds.top -= h;
+  t->bounds.bottom -= h;
+}
+
 }  // namespace
+
+void VxTurnedBoxCells(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin, const cDirectTool& dir,
+                      bool mark, bool* hit) {
+  // The corners turned as the mask turns cells: back = (x cos + y sin, y cos - x sin).
+  DBL_POINT q[4] = {{double(box.left), double(box.top)}, {double(box.right), double(box.top)},
+                    {double(box.right), double(box.bottom)}, {double(box.left), double(box.bottom)}};
+  double top = 1e300, bottom = -1e300;
+  for (DBL_POINT& p : q) {
+    const double dx = p.x - origin.x, dy = p.y - origin.y;
+    p = {origin.x + dx * dir.cosine + dy * dir.sine, origin.y + dy * dir.cosine - dx * dir.sine};
+    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  }
+  const int64_t size = int64_t(1) << mask->shift, y0 = mask->frame.y1;
+  // Row by row of the grid, the turned box's extent across that row: every
+  // cell it touches, without the holes a turned grid leaves.
+  for (int64_t row = (int64_t(std::floor(top)) - y0) >> mask->shift; y0 + row * size <= bottom; ++row) {
+    const double a = double(y0 + row * size), b = a + size;
+    double left = 1e300, right = -1e300;
+    for (int i = 0; i < 4; ++i) {
+      const DBL_POINT &p = q[i], &r = q[(i + 1) % 4];
+      const double lo = std::max(a, std::min(p.y, r.y)), hi = std::min(b, std::max(p.y, r.y));
+      if (lo > hi) continue;
+      for (double y : {lo, hi}) {
+        const double x = p.y == r.y ? p.x : p.x + (r.x - p.x) * (y - p.y) / (r.y - p.y);
+        left = std::min({left, x, p.y == r.y ? r.x : x}), right = std::max({right, x, p.y == r.y ? r.x : x});
+      }
+    }
+    if (left > right) continue;
+    const vxlong x1 = vx_trunc_int32(std::floor(left));
+    cFrame span(x1, vxlong(a), std::max<vxlong>(vx_trunc_int32(std::ceil(right)), x1 + 1), vxlong(b) - 1);
+    if (mark) {
+      mask->setMask(&span);
+    } else if (mask->isMasked(&span)) {
+      *hit = true;
+      return;
+    }
+  }
+}
 
 uint64_t VxMapTextKey(uint32_t map, uint32_t cell, uint32_t object) {
   return uint64_t(map & 0xFF) << 56 | uint64_t(cell & 0xFFFFFF) << 32 | object;
@@ -105,13 +156,23 @@ void VxTextsDraw::DrawPointText(VX_VIEW_OBJ_SET& set) {
 
 void VxTextsDraw::DrawLineText(VX_VIEW_OBJ_SET& set) {
   if (!set.settings || set.settings->detailLevel < VX_DRAW_FAST_3D || !set.object || !set.object->GetEnum()) return;
+  VxFrameEnum* e = set.object->GetEnum();
   vxulong points = 0, lines = 0;
   tagPOINT* pts = nullptr;
   vxulong* counts = nullptr;
-  if (!set.object->GetEnum()->GetPolyPolyline3D(&points, &lines, &pts, &counts, false, true, nullptr, nullptr) ||
-      lines == 0 || !counts || counts[0] < 2)
+  if (!e->GetPolyPolyline3D(&points, &lines, &pts, &counts, false, true, nullptr, nullptr) || lines == 0 || !counts)
     return;
-  const unsigned n = unsigned(counts[0]);
+  uint16_t code = 0, count = 0;
+  VX_ATTRIBUTE* attrs = nullptr;
+  if (!e->GetCurrObjInfo(&code, &count, &attrs)) return;
+  uint32_t map = 0, cell = 0;
+  e->GetCurrObjBelong(&map, &cell, nullptr);
+  PlaceLineText(set, pts, unsigned(counts[0]), attrs, count, VxMapTextKey(map, cell, e->GetObjIndex()));
+}
+
+void VxTextsDraw::PlaceLineText(VX_VIEW_OBJ_SET& set, const tagPOINT* pts, unsigned n, const VX_ATTRIBUTE* attrs,
+                                unsigned count, uint64_t key) {
+  if (!pts || n < 2) return;
   tagPOINT mid{0, 0};
   unsigned segment = 0, total = 0;
   const unsigned at = cCoordTool::getCenterPoint(n, pts, &mid, &segment, &total);
@@ -128,7 +189,7 @@ void VxTextsDraw::DrawLineText(VX_VIEW_OBJ_SET& set) {
     dir.setDir(int(-dy), int(dx));
     dir.setDirFix(int(-dy), int(dx));
   }
-  DrawTextOnPoint(set, &mid, &dir, total);
+  PlaceText(set, &mid, &dir, total, attrs, count, key);
 }
 
 void VxTextsDraw::DrawTextOnPoint(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length) {
@@ -151,7 +212,10 @@ bool VxTextsDraw::readAttributes(const VX_VIEW_OBJ_SET& set, const VX_ATTRIBUTE*
   for (unsigned i = 0; attrs && i < count; ++i) {
     const VX_VARIANT& v = attrs[i].value;
     switch (attrs[i].code) {
-      case VX_TEXT_ATTR_ANGLE: t->angle = Number(v) * 0.1; break;
+      case VX_TEXT_ATTR_ANGLE:
+        // A map's float that is no number turns no text.
+        t->angle = std::isfinite(Number(v)) ? std::fmod(Number(v) * 0.1, 360.0) : 0.0;
+        break;
       case VX_TEXT_ATTR_SCALE_MIN:
         if (s.effectiveScale <= uint32_t(v.v.l)) return false;
         break;
@@ -202,6 +266,13 @@ void VxTextsDraw::PlaceText(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool*
         AddDrawText(set, &t, label.data(), key, direction, &shape, nullptr);
       return;
     }
+    // A segment of no length gives no way to turn: the text runs level.
+    cDirectTool level;
+    if (direction && direction->dx == 0 && direction->dy == 0) {
+      level.setDir(0, 1);
+      level.setDirFix(0, 1);
+      direction = &level;
+    }
     if (!(length == 0 || !direction ? placePoint(set, anchor, &t, text)
                                     : placeLine(set, anchor, direction, length, &t, text)))
       return;
@@ -219,7 +290,7 @@ bool VxTextsDraw::placeShield(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, VX_TEXT_DR
   const vxchar* from = *second ? second + 1 : text + 1;
   for (const vxchar* c = from; *c; ++c) label->push_back(*c);
   label->push_back(0);
-  set.device->FillTextParam(anchor, nullptr, t, label->data(), nullptr);
+  Measure(set.device, anchor, nullptr, t, label->data());
   cFrame box = Frame(t->bounds);
   if (!InsideView(*set.settings, t->bounds) || (set.mask && set.mask->isMasked(&box))) return false;
   if (set.mask) set.mask->setMask(&box);
@@ -241,7 +312,7 @@ bool VxTextsDraw::placeShield(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, VX_TEXT_DR
 
 bool VxTextsDraw::placePoint(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, VX_TEXT_DRAW_PARAMS* t,
                              const vxchar* text) const {
-  set.device->FillTextParam(anchor, nullptr, t, text, nullptr);
+  Measure(set.device, anchor, nullptr, t, text);
   cFrame box = Frame(t->bounds);
   if (!InsideView(*set.settings, t->bounds) || (set.mask && set.mask->isMasked(&box))) return false;
   if (set.mask) set.mask->setMask(&box);
@@ -256,13 +327,16 @@ bool VxTextsDraw::placeLine(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool*
   tagPOINT shift{0, 0};
   direction->rotateBack(&off, &shift);
   const tagSIZE offset{shift.x, shift.y};
-  set.device->FillTextParam(anchor, &offset, t, text, nullptr);
+  Measure(set.device, anchor, &offset, t, text);
   if (int64_t(length) < int64_t(t->bounds.right) - t->bounds.left) return false;
   if (!InsideView(*set.settings, t->bounds)) return false;
   t->angle = direction->angle;
   cFrame box = Frame(t->bounds);
   tagPOINT origin{anchor->x, anchor->y - (t->bounds.bottom - t->bounds.top) / 2};
-  if (set.mask && set.mask->isMasked(&box, &origin, direction)) return false;
-  if (set.mask) set.mask->setMask(&box, &origin, direction);
+  if (!set.mask) return true;
+  bool hit = false;
+  VxTurnedBoxCells(set.mask, t->bounds, origin, *direction, false, &hit);
+  if (hit) return false;
+  VxTurnedBoxCells(set.mask, t->bounds, origin, *direction, true, nullptr);
   return true;
 }

@@ -18,6 +18,7 @@
 #include "foundation/vx_types.h"
 
 class VxDrawMap;
+class cMaskMap;
 struct VX_ATTRIBUTE;
 
 // Text attributes of map objects.
@@ -39,6 +40,11 @@ enum : uint16_t {
 // packed so that distinct objects never share one (at most 256 maps and
 // 2^24 cells a map).
 uint64_t VxMapTextKey(uint32_t map, uint32_t cell, uint32_t object);
+
+// The cells of the mask a box turned by dir about origin touches: marked,
+// or tested (hit set when one is taken).
+void VxTurnedBoxCells(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin, const cDirectTool& dir, bool mark,
+                      bool* hit);
 
 // One placed text.
 struct VX_MAP_TEXT_RECORD {
@@ -72,6 +78,9 @@ class VxTextsDraw : public VxOwnNewDelete {
   void DrawLineText(VX_VIEW_OBJ_SET& set);
   // anchor: screen point; direction null and length 0 for point texts.
   void DrawTextOnPoint(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length);
+  // The line text of a polyline of screen points, halfway along it.
+  void PlaceLineText(VX_VIEW_OBJ_SET& set, const tagPOINT* pts, unsigned n, const VX_ATTRIBUTE* attrs,
+                     unsigned count, uint64_t key);
   // The same for an object of the given attributes and identity.
   void PlaceText(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length,
                  const VX_ATTRIBUTE* attrs, unsigned count, uint64_t key);

@@ -80,7 +80,7 @@ void VxTextsDraw::Adjust(VX_VIEW_OBJ_SET& set) {
         // Marked where it was placed: turned about the same point.
         tagPOINT origin{screen.x, screen.y - (box.y2 - box.y1) / 2};
         if (r.params.angle != 0)
-          set.mask->setMask(&box, &origin, &r.direction);
+          VxTurnedBoxCells(set.mask, r.params.bounds, origin, r.direction, true, nullptr);
         else
           set.mask->setMask(&box);
       }

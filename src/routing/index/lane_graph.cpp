@@ -19,7 +19,8 @@ constexpr uint32_t kMaxTurnsPerLane = 15;
 
 uint32_t U24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
 void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+  v = FromLE32(v);
+  std::memcpy(p, &v, 4);
 }
 uint32_t FirstTurn(const uint8_t* lane) {
   return uint32_t(lane[1] >> 2) | uint32_t(lane[2]) << 6 | uint32_t(lane[3]) << 14;
@@ -255,27 +256,73 @@ void jRgNdxDataXi::turnloop_cur_set_noturn(bool noTurn) {
 
 // ---- making ----
 
+namespace {
+
+unsigned TurnCountOf(jRgNdxDataXiMaker& maker, int edge) {
+  jRgNdxDataXiMaker::c_turn_info buffer[jRgNdxDataXiMaker::kTurnBuffer];
+  return maker.getTurnInfoArr(edge, buffer);
+}
+
+unsigned TurnCountOf(jRgNdxDataXiMakerCommon& maker, int edge) { return maker.getTurnCount(edge); }
+
+// At most 15 turns: an insertion sort, stable and without scratch memory.
+// A lane graph's own turns come sorted already, and pass in one look.
+void SortByTarget(jRgNdxDataXiMaker::c_turn_info* turns, unsigned count) {
+  unsigned i = 1;
+  while (i < count && turns[i - 1].edge <= turns[i].edge) ++i;
+  for (; i < count; ++i) {
+    const jRgNdxDataXiMaker::c_turn_info t = turns[i];
+    unsigned j = i;
+    for (; j > 0 && turns[j - 1].edge > t.edge; --j) turns[j] = turns[j - 1];
+    turns[j] = t;
+  }
+}
+
+// x / d for x below 2^16 and d from 1 to 127 as a product: with m =
+// ceil(2^32 / d), (x * m) >> 32 is exact in that range. Turn weights divide
+// by a speed a lane, which a division instruction makes costly.
+struct SpeedDivisors {
+  uint64_t m[128] = {};
+  constexpr SpeedDivisors() {
+    for (uint64_t d = 1; d < 128; ++d) m[d] = ((uint64_t(1) << 32) + d - 1) / d;
+  }
+  uint32_t divide(uint32_t x, uint32_t d) const { return uint32_t((x * m[d]) >> 32); }
+};
+constexpr SpeedDivisors kSpeedDivisors;
+
+bool SortedByTarget(const uint32_t* words, unsigned count) {
+  for (unsigned i = 1; i < count; ++i)
+    if ((FromLE32(words[i - 1]) & 0x1FFFFF) > (FromLE32(words[i]) & 0x1FFFFF)) return false;
+  return true;
+}
+
+}  // namespace
+
+// Making an index from another one (a new build of a map's lane graph) is
+// the common case: its maker is called directly.
 bool jRgNdxDataXi::make(jRgNdxDataXiMaker& maker) {
+  if (auto* common = dynamic_cast<jRgNdxDataXiMakerCommon*>(&maker)) return makeFrom(*common);
+  return makeFrom(maker);
+}
+
+template <class Maker>
+bool jRgNdxDataXi::makeFrom(Maker& maker) {
   const unsigned n = maker.getAmEdge();
   uint32_t turns = 0;
   const bool made = n >= 1 && n < kMaxEdges && countTurns(maker, turns) && allocate(n, turns) &&
                     storeLengths(maker) && storeTurns(maker);
-  if (!made) {
-    release();
-    return false;
-  }
-  storeWeights();
-  return true;
+  if (!made) release();
+  return made;
 }
 
 // A lane record holds 0 to 15 turns.
-bool jRgNdxDataXi::countTurns(jRgNdxDataXiMaker& maker, uint32_t& total) {
-  jRgNdxDataXiMaker::c_turn_info buffer[jRgNdxDataXiMaker::kTurnBuffer];
+template <class Maker>
+bool jRgNdxDataXi::countTurns(Maker& maker, uint32_t& total) {
   const unsigned n = maker.getAmEdge();
   uint64_t sum = 0;
   for (unsigned e = 1; e < n; ++e)
     for (int signed_edge : {int(e), -int(e)}) {
-      const unsigned got = maker.getTurnInfoArr(signed_edge, buffer);
+      const unsigned got = TurnCountOf(maker, signed_edge);
       if (got > kMaxTurnsPerLane) return false;
       sum += got;
     }
@@ -285,84 +332,147 @@ bool jRgNdxDataXi::countTurns(jRgNdxDataXiMaker& maker, uint32_t& total) {
 }
 
 // Lengths beyond 20 bits are scaled; a scale that would be 0 (lengths above
-// 0xFEFFF01) is refused, as the loader refuses it.
-bool jRgNdxDataXi::storeLengths(jRgNdxDataXiMaker& maker) {
+// 0xFEFFF01) is refused, as the loader refuses it. Unscaled lengths are
+// stored as they come, on the walk that finds the longest.
+template <class Maker>
+bool jRgNdxDataXi::storeLengths(Maker& maker) {
   uint32_t longest = 0;
-  for (unsigned e = 1; e < m_n; ++e) longest = std::max<uint32_t>(longest, maker.getEdgeLength(e));
+  for (unsigned e = 1; e < m_n; ++e) {
+    const uint32_t length = maker.getEdgeLength(e);
+    longest = std::max(longest, length);
+    for (int i = 0; i < 3; ++i) m_lengths[3 * e + i] = uint8_t(length >> (8 * i));
+  }
   if (longest > kMaxLength) return false;
   m_scale = 255;
-  if (longest >= 0x100000) {
-    const uint32_t scale = 0xFEFFF01u / longest;
-    if (scale == 0) return false;
-    m_scale = uint8_t(scale);
-  }
+  if (longest < 0x100000) return true;
+  const uint32_t scale = 0xFEFFF01u / longest;
+  if (scale == 0) return false;
+  m_scale = uint8_t(scale);
   for (unsigned e = 1; e < m_n; ++e) {
-    const uint64_t length = maker.getEdgeLength(e);
-    const uint64_t stored = m_scale == 255 ? length : m_scale * (127 / m_scale + length) / 255;
+    const uint64_t stored = m_scale * (127 / m_scale + uint64_t(maker.getEdgeLength(e))) / 255;
     for (int i = 0; i < 3; ++i) m_lengths[3 * e + i] = uint8_t(stored >> (8 * i));
   }
   return true;
 }
 
-// At most 15 turns: an insertion sort, stable and without scratch memory.
-static void SortByTarget(jRgNdxDataXiMaker::c_turn_info* turns, unsigned count) {
-  for (unsigned i = 1; i < count; ++i) {
-    const jRgNdxDataXiMaker::c_turn_info t = turns[i];
-    unsigned j = i;
-    for (; j > 0 && turns[j - 1].edge > t.edge; --j) turns[j] = turns[j - 1];
-    turns[j] = t;
-  }
+void jRgNdxDataXi::storeLaneRecord(uint32_t l, unsigned count, bool noUTurn, bool noWay, uint32_t first) {
+  uint8_t* rec = lane(l);
+  rec[0] = uint8_t(count | (noUTurn ? 0x10 : 0) | (noWay ? 0x20 : 0));
+  rec[1] = uint8_t((first & 0x3F) << 2);
+  rec[2] = uint8_t(first >> 6);
+  rec[3] = uint8_t(first >> 14);
 }
 
-bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMaker& maker) {
+// One direction's turns as the maker lists them, sorted by target.
+template <class Maker>
+bool jRgNdxDataXi::storeListedLane(Maker& maker, int e, uint32_t& running) {
   jRgNdxDataXiMaker::c_turn_info buffer[jRgNdxDataXiMaker::kTurnBuffer];
+  const unsigned count = maker.getTurnInfoArr(e, buffer);
+  if (count > kMaxTurnsPerLane || running + count > m_turns) return false;
+  SortByTarget(buffer, count);
+  storeLaneRecord(edge2lane(e), count, maker.getNoUTurn(e), maker.getNoWay(e), running);
+  for (unsigned i = 0; i < count; ++i) {
+    const int64_t target = int64_t(buffer[i].edge) + m_n;
+    if (buffer[i].turnClass > 3 || target < 0 || target >= 2 * int64_t(m_n)) return false;
+    PutU32(turn(running + i), uint32_t(target) | uint32_t(buffer[i].turnClass) << 21 |
+                                  (buffer[i].forbidden ? 1u << 23 : 0));
+  }
+  running += count;
+  return true;
+}
+
+template <class Maker>
+bool jRgNdxDataXi::storeTurns(Maker& maker) {
+  uint32_t running = 0;
+  for (uint32_t l = 0; l < 2 * m_n; ++l) {
+    const int e = lane2edge(l);
+    if (e != 0 && uint32_t(e < 0 ? -e : e) < m_n && !storeListedLane(maker, e, running)) return false;
+  }
+  if (running != m_turns) return false;
+  storeWeights();
+  return true;
+}
+
+// From another lane graph, whose sorted turns are its records but for the
+// weights: they are copied as they are and weighed at once, the targets of a
+// lane a few lanes on asked for ahead. Turns out of order go the listed way.
+bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMakerCommon& maker) {
+  const jRgNdxDataXi* source = maker.sourceLaneGraph();
+  if (!source) return storeTurns<jRgNdxDataXiMaker>(maker);
+  constexpr uint32_t kLanesAhead = 16;
   uint32_t running = 0;
   for (uint32_t l = 0; l < 2 * m_n; ++l) {
     const int e = lane2edge(l);
     if (e == 0 || uint32_t(e < 0 ? -e : e) >= m_n) continue;
-    const unsigned count = maker.getTurnInfoArr(e, buffer);
-    if (count > kMaxTurnsPerLane || running + count > m_turns) return false;
-    SortByTarget(buffer, count);
-    uint8_t* rec = lane(l);
-    rec[0] = uint8_t(count | (maker.getNoUTurn(e) ? 0x10 : 0) | (maker.getNoWay(e) ? 0x20 : 0));
-    rec[1] = uint8_t((running & 0x3F) << 2);
-    rec[2] = uint8_t(running >> 6);
-    rec[3] = uint8_t(running >> 14);
-    for (unsigned i = 0; i < count; ++i) {
-      const int64_t target = int64_t(buffer[i].edge) + m_n;
-      if (buffer[i].turnClass > 3 || target < 0 || target >= 2 * int64_t(m_n)) return false;
-      PutU32(turn(running + i), uint32_t(target) | uint32_t(buffer[i].turnClass) << 21 |
-                                    (buffer[i].forbidden ? 1u << 23 : 0));
+    unsigned later = 0;
+    const uint32_t* next = source->lane_turns(l + kLanesAhead, later);
+    for (unsigned i = 0; i < later; ++i) m_cache->prefetchEdge(lane2edge(FromLE32(next[i]) & 0x1FFFFF));
+    unsigned count = 0;
+    const uint32_t* words = source->lane_turns(l, count);
+    if (!SortedByTarget(words, count)) {
+      if (!storeListedLane(maker, e, running)) return false;
+    } else {
+      if (running + count > m_turns) return false;
+      storeLaneRecord(l, count, maker.getNoUTurn(e), maker.getNoWay(e), running);
+      for (unsigned i = 0; i < count; ++i) {
+        const uint32_t word = FromLE32(words[i]) & 0xFFFFFF;
+        if ((word & 0x1FFFFF) >= 2 * m_n) return false;
+        PutU32(turn(running + i), word);
+      }
+      running += count;
     }
-    running += count;
+    weighLane(l);
   }
   return running == m_turns;
 }
 
-// A turn into faster roads weighs more than 64, a straight turn from a
-// short edge or into slower roads less; 255 at most.
+// The targets' speeds lie all over the cache: they are asked for a few
+// dozen turns ahead of their use.
 void jRgNdxDataXi::storeWeights() {
-  const uint32_t turnLength = m_cache->getTurnLength();
+  constexpr uint32_t kAhead = 48;
+  const uint32_t ahead = std::min(kAhead, m_turns);
+  for (uint32_t t = 0; t < ahead; ++t) m_cache->prefetchEdge(lane2edge(Target(turn(t))));
   for (uint32_t l = 0; l < 2 * m_n; ++l) {
     const int e = lane2edge(l);
     if (e == 0 || uint32_t(e < 0 ? -e : e) >= m_n) continue;
-    const uint8_t* rec = lane(l);
-    const uint32_t s = m_cache->getEdgeSpeed(e);
-    const uint64_t length = getEdgeLength(uint32_t(e < 0 ? -e : e));
-    uint32_t lo = s, hi = s;
-    for (unsigned i = 0; i < TurnCount(rec); ++i) {
-      const uint32_t t = m_cache->getEdgeSpeed(lane2edge(Target(turn(FirstTurn(rec) + i))));
-      lo = std::min(lo, t);
-      hi = std::max(hi, t);
-    }
-    uint64_t f = s > lo ? uint64_t(lo) * 64 / s : 64;
-    if (turnLength > length) f = length * f / turnLength;
-    for (unsigned i = 0; i < TurnCount(rec); ++i) {
-      uint8_t* t = turn(FirstTurn(rec) + i);
-      uint64_t w = ((t[2] >> 5) & 3) == 0 ? (f & 0xFF) : 64;
-      if (s != 0 && s < hi) w = std::min<uint64_t>(jRgNdxXiTurnInfo::TurnDownMaxValue, hi * w / s);
-      t[3] = uint8_t(w);
-    }
+    const uint32_t first = FirstTurn(lane(l)), end = first + TurnCount(lane(l));
+    for (uint32_t t = first + ahead; t < end + ahead && t < m_turns; ++t)
+      m_cache->prefetchEdge(lane2edge(Target(turn(t))));
+    weighLane(l);
+  }
+}
+
+// A turn into faster roads weighs more than 64, a straight turn from a
+// short edge or into slower roads less; 255 at most. Only two weights come
+// out per lane (straight on and the rest), so they are worked out once.
+void jRgNdxDataXi::weighLane(uint32_t l) {
+  const int e = lane2edge(l);
+  const uint8_t* rec = lane(l);
+  const uint32_t first = FirstTurn(rec), count = TurnCount(rec);
+  const uint32_t turnLength = m_cache->getTurnLength();
+  const uint32_t s = m_cache->getEdgeSpeed(e);
+  const uint32_t stored = storedLength(uint32_t(e < 0 ? -e : e));
+  const uint64_t length = m_scale == 255 ? stored : uint64_t(stored) * 255 / m_scale;
+  uint32_t lo = s, hi = s;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t speed = m_cache->getEdgeSpeed(lane2edge(Target(turn(first + i))));
+    lo = std::min(lo, speed);
+    hi = std::max(hi, speed);
+  }
+  // Speeds are at most 127 and weights 255: the quotients are exact
+  // products, and the choices moves rather than branches on the speeds.
+  const uint32_t slower = kSpeedDivisors.divide(lo * 64, s);
+  uint64_t f = 64 + ((slower - 64) & (0u - uint32_t(s > lo)));
+  if (turnLength > length) f = length * f / turnLength;
+  const bool faster = s != 0 && s < hi;
+  const uint32_t straight0 = uint32_t(f & 0xFF);
+  const uint32_t straight1 = std::min<uint32_t>(jRgNdxXiTurnInfo::TurnDownMaxValue,
+                                                kSpeedDivisors.divide(hi * straight0, s));
+  const uint32_t other1 = std::min<uint32_t>(jRgNdxXiTurnInfo::TurnDownMaxValue, kSpeedDivisors.divide(hi * 64, s));
+  const uint32_t straight = faster ? straight1 : straight0, other = faster ? other1 : 64;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t* t = turn(first + i);
+    t[3] = uint8_t(((t[2] >> 5) & 3) == 0 ? straight : other);
   }
 }
 
@@ -392,6 +502,23 @@ bool NoUTurn(Index& source, int edge) {
   return true;
 }
 
+// A lane graph's own turns, read from its records rather than through the
+// cursor: the same turns, targets, flags and classes (a class c is the
+// angle c x 45 the cursor gives, which maps back to c).
+unsigned StoredTurnInfos(const jRgNdxDataXi& source, int edge, jRgNdxDataXiMaker::c_turn_info* out, unsigned most) {
+  unsigned count = 0;
+  const uint32_t* words = source.lane_turns(source.edge2lane(edge), count);
+  count = std::min(count, most);
+  const int n = int(source.getAmEdge());
+  for (unsigned i = 0; i < count; ++i) {
+    const uint32_t word = FromLE32(words[i]);
+    out[i].edge = int(word & 0x1FFFFF) - n;
+    out[i].forbidden = uint8_t((word >> 23) & 1);
+    out[i].turnClass = uint8_t((word >> 21) & 3);
+  }
+  return count;
+}
+
 }  // namespace
 
 jRgNdxDataXiMakerCommon::jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache& cache)
@@ -400,10 +527,31 @@ jRgNdxDataXiMakerCommon::jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache
 }
 
 unsigned jRgNdxDataXiMakerCommon::getTurnInfoArr(int edge, c_turn_info* out) {
+  if (direct(edge)) return StoredTurnInfos(*m_xi, edge, out, kMaxTurnsTaken);
   return m_xi ? TurnInfos(*m_xi, edge, out, kMaxTurnsTaken) : TurnInfos(m_source, edge, out, kMaxTurnsTaken);
 }
 
-bool jRgNdxDataXiMakerCommon::getNoUTurn(int edge) { return m_xi ? NoUTurn(*m_xi, edge) : NoUTurn(m_source, edge); }
+unsigned jRgNdxDataXiMakerCommon::getTurnCount(int edge) {
+  if (!direct(edge)) {
+    c_turn_info buffer[kTurnBuffer];
+    return getTurnInfoArr(edge, buffer);
+  }
+  unsigned count = 0;
+  m_xi->lane_turns(m_xi->edge2lane(edge), count);
+  return std::min(count, kMaxTurnsTaken);
+}
+
+// On its own lanes the cursor's first turn with the U-turn is the
+// pseudo-turn back, forbidden when the lane says so and has turns.
+bool jRgNdxDataXiMakerCommon::getNoUTurn(int edge) {
+  if (!direct(edge)) return m_xi ? NoUTurn(*m_xi, edge) : NoUTurn(m_source, edge);
+  const uint32_t word = m_xi->get_lane_info(m_xi->edge2lane(edge));
+  return (word & 0x10) && (word & 15) > 0;
+}
+
+unsigned jRgNdxDataXiMakerCommon::getEdgeLength(unsigned edge) {
+  return m_xi ? m_xi->getEdgeLength(edge) : m_source.getEdgeLength(edge);
+}
 
 // ---- the file beside the map ----
 

@@ -53,6 +53,8 @@ inline uint32_t LoadLE32(const uint8_t* p) {
   return FromLE32(v);
 }
 
+class jRgNdxDataXiMakerCommon;
+
 class jRgNdxDataXi {
  public:
   static constexpr uint32_t kMaxEdges = 0x100000;   // exclusive
@@ -96,6 +98,16 @@ class jRgNdxDataXi {
 
   // The lane record (0 beyond the lanes) and the turn record to a target, or null.
   uint32_t get_lane_info(unsigned l) const { return l < 2 * m_n ? LoadLE32(lane(l)) : 0; }
+  // The lane's stored turn words and their count (none beyond the lanes).
+  const uint32_t* lane_turns(unsigned lane, unsigned& count) const {
+    if (lane >= 2 * m_n) {
+      count = 0;
+      return m_turnWords;
+    }
+    const uint32_t word = LoadLE32(this->lane(lane));
+    count = word & 15;
+    return m_turnWords + (word >> 10);
+  }
   const uint8_t* lane2lane_turn_info(unsigned fromLane, unsigned toLane) const;
   // The index of that turn record among all turns, or -1.
   int lane2lane_turn_index(unsigned fromLane, unsigned toLane) const {
@@ -151,10 +163,25 @@ class jRgNdxDataXi {
   uint32_t dataSize() const { return 11 * m_n + 4 * m_turns; }
   uint8_t* lane(unsigned l) const { return m_lanes + 4 * l; }
   uint8_t* turn(unsigned t) const { return m_turnRecs + 4 * t; }
-  bool countTurns(jRgNdxDataXiMaker& maker, uint32_t& total);
-  bool storeLengths(jRgNdxDataXiMaker& maker);
-  bool storeTurns(jRgNdxDataXiMaker& maker);
+  // Over any maker, or over the maker from another lane graph without virtual calls.
+  template <class Maker>
+  bool makeFrom(Maker& maker);
+  template <class Maker>
+  bool countTurns(Maker& maker, uint32_t& total);
+  template <class Maker>
+  bool storeLengths(Maker& maker);
+  template <class Maker>
+  bool storeTurns(Maker& maker);
+  bool storeTurns(jRgNdxDataXiMakerCommon& maker);
+  template <class Maker>
+  bool storeListedLane(Maker& maker, int edge, uint32_t& running);
+  void storeLaneRecord(uint32_t lane, unsigned count, bool noUTurn, bool noWay, uint32_t first);
   void storeWeights();
+  void weighLane(uint32_t lane);
+  uint32_t storedLength(uint32_t edge) const {
+    const uint8_t* p = m_lengths + 3 * edge;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+  }
 
   jRgNdxCache* m_cache;
   uint32_t m_n = 0, m_turns = 0;
@@ -178,17 +205,29 @@ class jRgNdxXi : public TRgNdxOwn<jRgNdxDataXi, jRgNdxCache> {
 };
 
 // Answers a maker from another index and its cache.
-class jRgNdxDataXiMakerCommon : public jRgNdxDataXiMaker {
+class jRgNdxDataXiMakerCommon final : public jRgNdxDataXiMaker {
  public:
   static constexpr unsigned kMaxTurnsTaken = 127;
   jRgNdxDataXiMakerCommon(jRgNdxBase& source, jRgNdxCache& cache);
   unsigned getAmEdge() override { return m_source.getAmEdge(); }
-  unsigned getEdgeLength(unsigned edge) override { return m_source.getEdgeLength(edge); }
+  unsigned getEdgeLength(unsigned edge) override;
   unsigned getTurnInfoArr(int edge, c_turn_info* out) override;
   bool getNoWay(int edge) override { return m_cache.getEdgeNoWay(edge); }
   bool getNoUTurn(int edge) override;
+  // What getTurnInfoArr counts, without listing the turns.
+  unsigned getTurnCount(int edge);
+  // The source when it is a lane graph itself, else null.
+  const jRgNdxDataXi* sourceLaneGraph() const { return m_xi; }
 
  private:
+  // The source's own lanes (neither 0 nor n nor beyond) are read straight
+  // from its records; anything else goes through its cursor, with its trace.
+  bool direct(int edge) const {
+    if (!m_xi) return false;
+    const uint32_t a = edge < 0 ? 0u - uint32_t(edge) : uint32_t(edge);
+    return a != 0 && a < m_xi->getAmEdge();
+  }
+
   jRgNdxBase& m_source;
   jRgNdxCache& m_cache;
   jRgNdxDataXi* m_xi;  // the source's own lane graph, walked without virtual calls, or null

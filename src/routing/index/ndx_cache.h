@@ -78,6 +78,11 @@ class jRgNdxCache : public VxOwnNewDelete {
   bool getEdgeNoWay(int e) const { return (dirByte(e) & 1) == 0; }
   bool isEdgeOpen(int e) const { return dirByte(e) != 0; }
   bool isNastyEdge(int e) const { return dirByte(e) > 1 && (dirByte(e) & 1) == 0; }
+  // Asks for the direction's byte ahead of a walk that will read it.
+  void prefetchEdge(int e) const {
+    const uint32_t a = e < 0 ? 0u - uint32_t(e) : uint32_t(e);
+    if (a < m_n && m_calc) __builtin_prefetch(&m_calc[a]);
+  }
   void setEdgeNoWay(int e, bool noWay);
   // Speed 0 closes the direction.
   void setEdgeSpeed(int e, unsigned speed);

@@ -215,6 +215,14 @@ TEST(WindowTree, SkipRulesNamesTraversalAndOwnership) {
   EXPECT_EQ(gone, 5u);
 }
 
+TEST(WindowTree, AWindowMadeWhileTheFactoryIsEmptyFillsIt) {
+  VXWindow::s_LoadMap().clear();
+  di::IntrusivePtr<VXWindow> w(new VXWindow(nullptr, nullptr));
+  ASSERT_EQ(VXWindow::s_LoadMap().count(VXString(u"ImageLabel")), 1u);
+  di::IntrusivePtr<VXWindow> made(VXWindow::s_LoadMap()[VXString(u"ImageLabel")](nullptr, w.get()));
+  EXPECT_NE(made->ToImageLabel(), nullptr);
+}
+
 TEST(WindowTree, PointVisitorsTakeStrictlyInsideVisibleEnabledWindows) {
   di::IntrusivePtr<VXWindow> w(new VXWindow(nullptr, nullptr));
   w->SetSize(10, 10);

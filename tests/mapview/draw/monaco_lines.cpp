@@ -10,7 +10,7 @@ namespace vxtest {
 
 namespace {
 
-constexpr uint16_t kBuilding = 150, kHeight = 3, kLevels = 4;
+constexpr uint16_t kBuilding = 150, kHeight = 3, kLevels = 4, kName = 1;
 
 using ObjectVisitor = std::function<void(CDataCell& cell, uint32_t obj, VX_OBJECT_LOCATION kind, uint32_t paths)>;
 
@@ -83,6 +83,37 @@ std::vector<MapHouse> MapHouses(const std::string& path) {
     if (house.ring.size() >= 4) houses.push_back(std::move(house));
   });
   return houses;
+}
+
+std::vector<MapName> MapNames(const std::string& path) {
+  std::vector<MapName> names;
+  cMemStruct attrs(sizeof(VX_ATTRIBUTE), 16);
+  ForEachObject(path, [&](CDataCell& cell, uint32_t o, VX_OBJECT_LOCATION kind, uint32_t paths) {
+    uint16_t code = 0, count = 0;
+    if ((kind != VX_LOCATION_POINT && kind != VX_LOCATION_LINE) || !cell.GetAttributes(o, &code, &count, &attrs)) return;
+    std::u16string name;
+    for (uint16_t i = 0; i < count; ++i) {
+      const auto* a = reinterpret_cast<const VX_ATTRIBUTE*>(attrs.getByIndex(i, nullptr));
+      const vxchar* s = a->value.type == VX_ATTR_TEXT ? a->value.v.s
+                        : a->value.type == VX_ATTR_COUNTED ? a->value.v.s + 1 : nullptr;
+      if (a->code == kName && s) name = a->value.type == VX_ATTR_COUNTED ? std::u16string(s, a->value.v.s[0]) : s;
+    }
+    if (name.empty()) return;
+    VX_CELL_METRIC_INFO* info = nullptr;
+    cell.GetCellMetricInfo(&info);
+    MapName n{kind == VX_LOCATION_LINE, {}, name, double(info->unitsPerMetre)};
+    if (n.line && paths) {
+      n.units = PathPoints(cell, o, 0);
+    } else {
+      uint32_t p = 0;
+      tagPOINT centre{0, 0};
+      cFrame* box = nullptr;
+      cell.GetObjMetricInfo(o, &p, &centre, &box, nullptr);
+      n.units.push_back(centre);
+    }
+    if (!n.units.empty()) names.push_back(std::move(n));
+  });
+  return names;
 }
 
 }  // namespace vxtest

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/geometry/geo_types.h"
@@ -26,5 +27,15 @@ struct MapHouse {
 };
 
 std::vector<MapHouse> MapHouses(const std::string& path);
+
+// A named point or line: its name and its points in map units.
+struct MapName {
+  bool line;
+  std::vector<tagPOINT> units;
+  std::u16string name;
+  double unitsPerMetre;
+};
+
+std::vector<MapName> MapNames(const std::string& path);
 
 }  // namespace vxtest

@@ -86,7 +86,8 @@ TEST_P(MapFrames, EveryFrameIsDrawnAndDrawsTheSameTwice) {
     if (n.spec.scale < 100000 && n.spec.pitch == 0) {
       EXPECT_GT(Distinct(first), 3u) << n.name;
     }
-    EXPECT_GE(world.view->GetViewSettings()->mainMapIndex, 0) << n.name;
+    EXPECT_EQ(world.view->GetViewSettings()->mainMapIndex, 0) << n.name;
+    EXPECT_EQ(world.layer->GetMainMapInView(), 0u) << n.name;  // the only map holds the centre
   }
 }
 

@@ -71,13 +71,14 @@ class MapTexts : public ::testing::Test {
     cFrame f(0, 0, kW, kH);
     mask.setMapFrame(&f);
   }
-  // The text's width as the text library measures it at 20 pixels.
-  int Width(const vxchar* chars) {
+  // The text's extent as the text library measures it at 20 pixels.
+  tagSIZE Extent(const vxchar* chars) {
     SetFont(device.GetViewport(), u"Square", 0, 0, 0, 0, 20.0, 0.0, 0);
     tagSIZE size{}, extra{};
     AATextExtentEx(device.GetViewport(), &size, &extra, chars, -1);
-    return int(size.cx);
+    return size;
   }
+  int Width(const vxchar* chars) { return int(Extent(chars).cx); }
   std::vector<VX_ATTRIBUTE> Named(const vxchar* text) {
     return {Str(VX_TEXT_ATTR_TEXT, text), Str(VX_TEXT_ATTR_FONT, u"Square")};
   }
@@ -115,13 +116,15 @@ TEST_F(MapTexts, ALineTextAsLongAsItsLineIsPlacedOnePixelLongerDropped) {
 }
 
 TEST_F(MapTexts, ABoxOnTheViewsEdgeIsPlacedOnePixelOutsideDropped) {
-  // Bottom-aligned point texts span [x - m, x + W + m] across.
-  const int w = Width(u"aa");
+  // Bottom-aligned point texts span [x - m, x + W + m] across and stand
+  // on their anchor: [y - H - m, y + m].
+  const int w = Width(u"aa"), h = int(Extent(u"aa").cy);
   struct Case {
     tagPOINT at;
     bool placed;
   } cases[] = {{{kMargin, 100}, true}, {{kMargin - 1, 100}, false}, {{kW - w - kMargin, 200}, true},
-               {{kW - w - kMargin + 1, 200}, false}, {{200, kMargin}, true}, {{200, kMargin - 1}, false}};
+               {{kW - w - kMargin + 1, 200}, false}, {{200, h + kMargin}, true}, {{200, h + kMargin - 1}, false},
+               {{300, kH - kMargin}, true}, {{300, kH - kMargin + 1}, false}};
   uint64_t key = 0;
   for (const Case& c : cases) {
     NewFrame();
@@ -170,6 +173,43 @@ TEST_F(MapTexts, SuppressedPrefixesAndScaleLimits) {
     EXPECT_EQ(Point(u"a", {x, 100}, uint64_t(x), {Int(c.code, c.limit)}), c.shown) << c.code << ' ' << c.limit;
     x += 50;
   }
+}
+
+TEST_F(MapTexts, AnglesThatAreNoNumberAndSegmentsOfNoLengthLeaveTextsLevel) {
+  VX_ATTRIBUTE nan = Int(VX_TEXT_ATTR_ANGLE, 0);
+  nan.value.type = VX_ATTR_REAL;
+  nan.value.v.d = std::nan("");
+  ASSERT_TRUE(Point(u"aa", {100, 100}, 1, {nan}));
+  EXPECT_EQ(texts.Records().back().params.angle, 0.0);
+  std::vector<VX_ATTRIBUTE> attrs = Named(u"aa");
+  const tagPOINT still[] = {{200, 200}, {200, 200}, {200, 200}};
+  texts.PlaceLineText(set, still, 3, attrs.data(), unsigned(attrs.size()), 2);
+  tagPOINT at{250, 150};
+  cDirectTool none;
+  none.setDir(0, 0);
+  texts.PlaceText(set, &at, &none, 400, attrs.data(), unsigned(attrs.size()), 3);
+  ASSERT_EQ(texts.Records().size(), 2u);
+  EXPECT_EQ(texts.Records().back().params.angle, 0.0);
+}
+
+TEST_F(MapTexts, LineTextsSitHalfwayAndRunLeftToRight) {
+  std::vector<VX_ATTRIBUTE> attrs = Named(u"aa");
+  // Drawn right to left: the text still reads left to right, level.
+  const tagPOINT line[] = {{300, 100}, {200, 100}, {100, 100}};
+  texts.PlaceLineText(set, line, 3, attrs.data(), unsigned(attrs.size()), 1);
+  ASSERT_EQ(texts.Records().size(), 1u);
+  EXPECT_EQ(texts.Records()[0].params.x, 200);
+  EXPECT_EQ(texts.Records()[0].params.angle, 0.0);
+  settings.horizontalTexts = 1;
+  const tagPOINT slope[] = {{100, 280}, {300, 180}};
+  texts.PlaceLineText(set, slope, 2, attrs.data(), unsigned(attrs.size()), 2);
+  ASSERT_EQ(texts.Records().size(), 2u);
+  EXPECT_EQ(texts.Records()[1].params.angle, 0.0);
+  settings.horizontalTexts = 0;
+  const tagPOINT slope2[] = {{100, 60}, {300, 20}};
+  texts.PlaceLineText(set, slope2, 2, attrs.data(), unsigned(attrs.size()), 3);
+  ASSERT_EQ(texts.Records().size(), 3u);
+  EXPECT_NE(texts.Records()[2].params.angle, 0.0);
 }
 
 TEST_F(MapTexts, DistinctObjectsNeverShareAKey) {

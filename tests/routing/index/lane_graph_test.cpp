@@ -370,6 +370,54 @@ TEST(LaneGraphMake, TurnsSortedWeightedAndFlagged) {
   EXPECT_EQ(data.lane2lane_turn_info(1, 3)[3], 64);
 }
 
+// Hands every call on, so make takes the way of an arbitrary maker.
+class ForwardingMaker : public jRgNdxDataXiMaker {
+ public:
+  explicit ForwardingMaker(jRgNdxDataXiMaker& to) : m_to(to) {}
+  unsigned getAmEdge() override { return m_to.getAmEdge(); }
+  unsigned getEdgeLength(unsigned e) override { return m_to.getEdgeLength(e); }
+  unsigned getTurnInfoArr(int e, c_turn_info* out) override { return m_to.getTurnInfoArr(e, out); }
+  bool getNoWay(int e) override { return m_to.getNoWay(e); }
+  bool getNoUTurn(int e) override { return m_to.getNoUTurn(e); }
+
+ private:
+  jRgNdxDataXiMaker& m_to;
+};
+
+// Made again from a lane graph, whose records are copied but for their
+// weights, the index is the one its turn list gives: turns out of order
+// sorted, old weights replaced, flags from the source and the cache.
+TEST(LaneGraphMake, FromALaneGraphAsFromItsTurnList) {
+  NdxiFile f = Sample();
+  f.lanes[5].second = {{7, 3, 1, 70}, {2, 1, 0, 9}, {6, 0, 0, 200}};  // out of order, stale weights
+  f.lanes[6] = {0x00, {{1, 0, 0, 1}, {3, 2, 0, 1}}};
+  Loaded l(f.Bytes());
+  ASSERT_TRUE(l.ok);
+  jRgNdxDataXiMakerCommon common(*l.index, *l.cache);
+  ForwardingMaker listed(common);
+  jRgNdxDataXi direct(*l.cache), viaList(*l.cache);
+  ASSERT_TRUE(direct.make(common));
+  ASSERT_TRUE(viaList.make(listed));
+  VxIo::CBinStreamUCharVec a, b;
+  ASSERT_TRUE(direct.save(a, Identity()));
+  ASSERT_TRUE(viaList.save(b, Identity()));
+  EXPECT_EQ(a.GetVector(), b.GetVector());
+  EXPECT_EQ(direct.get_lane_info(5) & 0x1F, 0x13u) << "three turns, U-turn forbidden";
+  // Lane 5 (+1, 40 km/h) onto 2 (-2, 40), 6 (+2, 40) and 7 (+3, 80): 64 x 80 / 40.
+  unsigned targets[3], at = 0;
+  for (bool more = direct.turnloop_start(5, false); more && at < 3; more = direct.turnloop_next())
+    targets[at++] = direct.turnloop_cur_lane();
+  ASSERT_EQ(at, 3u);
+  EXPECT_EQ(targets[0], 2u);
+  EXPECT_EQ(targets[1], 6u);
+  EXPECT_EQ(targets[2], 7u);
+  for (unsigned to : {2u, 6u, 7u}) EXPECT_EQ(direct.lane2lane_turn_info(5, to)[3], 128) << to;
+  EXPECT_EQ(direct.lane2lane_turn_info(5, 7)[2] & 0x80, 0x80) << "forbidden kept";
+  // Lane 6 (+2, 40) onto 1 (-3, closed: 0) and 3 (-1, 40): min 0, so f = 0 straight on.
+  EXPECT_EQ(direct.lane2lane_turn_info(6, 1)[3], 0);
+  EXPECT_EQ(direct.lane2lane_turn_info(6, 3)[3], 64) << "class 2";
+}
+
 TEST(LaneGraphMake, WeightsNeverPass255) {
   vxtest::NcaaFile f = vxtest::NcaaFile::Empty(3);
   f.SetCalc(1, 5 << 1 | 1, 0);

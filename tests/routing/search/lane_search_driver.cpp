@@ -5,7 +5,9 @@
 // and prints for each: the best weight found (4294967295 for none), the
 // covered length of the path after loop removal, and its edge count. The
 // networkx reference (lane_search_reference.py) checks the figures.
-// Arguments: MAP_FOLDER UNIQUE_ID MODEL (dist | nojam) UTURNS (0 | 255).
+// Arguments: MAP_FOLDER UNIQUE_ID MODEL (dist | nojam | full) UTURNS (0 | 255)
+// [AVOIDANCE JAM_FILE]; the full jam model's store is filled from the cache's
+// speeds, then with the jam file's lines "lane target speed" (jam flag set).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,8 +64,8 @@ int Run(G& g, jRgNdxDataXi& xi) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s MAP_FOLDER UNIQUE_ID dist|nojam UTURNS\n", argv[0]);
+  if (argc != 5 && argc != 7) {
+    std::fprintf(stderr, "usage: %s MAP_FOLDER UNIQUE_ID dist|nojam|full UTURNS [AVOIDANCE JAM_FILE]\n", argv[0]);
     return 2;
   }
   const std::string folder = std::string(argv[1]) + "/";
@@ -74,7 +76,8 @@ int main(int argc, char** argv) {
   VxIo::CBinStreamReadMemBuf c(ncaa.data(), unsigned(ncaa.size()));
   std::unique_ptr<jRgNdxCache> cache(jRgNdxCache::LoadNdxCache(c, id));
   if (!cache) return 3;
-  jRgNdxDataXi xi(*cache);
+  jRgNdxXi index(*cache);
+  jRgNdxDataXi& xi = index.data();
   VxIo::CBinStreamReadMemBuf x(ndxi.data(), unsigned(ndxi.size()));
   jRgNdxLoaderParameters p;
   p.prefix = 1;
@@ -85,6 +88,18 @@ int main(int argc, char** argv) {
   }
   jRgRouteParameters params;
   params.uturns = uint8_t(std::atoi(argv[4]));
+  if (std::strcmp(argv[3], "full") == 0 && argc == 7) {
+    params.turnAvoidance = uint8_t(std::atoi(argv[5]));
+    jRgJamData jams(&index, false);
+    if (!jams.Initialize(0) || !jams.FillByCache(*cache)) return 3;
+    std::ifstream in(argv[6]);
+    unsigned lane, target, speed;
+    while (in >> lane >> target >> speed) jams.InsertJamLane(lane, target, (unsigned char)speed, true, false);
+    jams.Finalize(true);
+    c_speed_info_full speeds(jams, xi);
+    c_graphdata_onndx_xi_speed_full g(xi, *cache, params, true, speeds);
+    return Run(g, xi);
+  }
   c_graphdata_onndx_xi_speed_nojam g(xi, *cache, params, true, 0);
   return Run(g, xi);
 }

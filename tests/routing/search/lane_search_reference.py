@@ -8,7 +8,9 @@ start and the finish lanes reach a sink through their partial weights. For
 random end-point pairs (positions 0-255, directional or not) the engine's
 best weight must equal networkx's Dijkstra distance, unreachable pairs must
 agree, and loop removal must never make the shortest route's covered length
-longer than its cost (to the ends' rounding).
+longer than its cost (to the ends' rounding). Models: lengths, the index's
+speeds (U-turns on and off), and jam speeds from a dense store filled with
+the cache's speeds and a random jam set (turn avoidance 0 and 32).
 
 Usage: lane_search_reference.py DRIVER MAP_FOLDER UNIQUE_ID [PAIRS]
 """
@@ -110,7 +112,115 @@ class NoJamModel:
         return self.penalty[turn[1]] * turn[3] >> 6
 
 
+class FullJamModel(NoJamModel):
+    """Time at jam speeds of a dense store (smoothing 0): the store starts
+    with the cache's speeds in every lane and turn byte, unflagged; a jam on
+    a lane sets its byte (flagged) and resets its turn bytes to the speed
+    unflagged; a jam on a turn sets that turn's byte (flagged); a jam on the
+    U-turn or on no turn stores nothing. A lane costs nothing of its own (the
+    way-type share is 0); leaving it through a turn costs the time at the
+    turn's speed plus the penalty, which a flagged turn carries only with
+    turn avoidance a."""
+
+    def __init__(self, l, uturn, avoidance, jams):
+        NoJamModel.__init__(self, l, uturn)
+        self.a = avoidance
+        self.lane_byte, self.turn_byte = {}, {}
+        for lane, (_, real) in l.lanes.items():
+            v = l.speed.get(l.edge(lane), 0)
+            self.lane_byte[lane] = v
+            self.turn_byte[lane] = [v] * len(real)
+        for lane, target, speed in jams:
+            real = l.lanes.get(lane, (0, []))[1]
+            if target == 0:
+                self.lane_byte[lane] = speed & 127 | 0x80
+                self.turn_byte[lane] = [speed & 127] * len(real)
+            elif not (uturn and lane != l.n and target == 2 * l.n - lane):
+                for i, t in enumerate(real):
+                    if t[0] == target:
+                        self.turn_byte[lane][i] = speed & 127 | 0x80
+                        break
+
+    def nasty(self, lane):
+        way = self.l.way.get(self.l.edge(lane), 0)
+        return way > 1 and not way & 1
+
+    def length(self, lane):
+        return self.l.length[abs(self.l.edge(lane))]
+
+    def lane_weight(self, lane):
+        return self.time(2, self.length(lane)) if self.nasty(lane) else 0
+
+    def end_weight(self, lane):
+        if self.nasty(lane):
+            return self.time(2, self.length(lane))
+        if not self.open(lane):
+            return UNUSABLE
+        return self.time(self.lane_byte[lane] & 127, self.length(lane))
+
+    def leave_turns(self, lane):
+        """(target, weight) of every turn a search may take out of lane."""
+        byte0, real = self.l.lanes.get(lane, (0, []))
+        bytes_ = ([self.lane_byte[lane]] if self.uturn and lane not in (0, self.l.n) else []) + self.turn_byte[lane]
+        length, cur = self.length(lane), self.time(self.lane_byte[lane] & 127, self.length(lane))
+        for t, b in zip(self.l.turns(lane, self.uturn), bytes_):
+            if t[2] or not self.open(t[0]):
+                continue
+            if b & 127 == 127:
+                w = min(cur, UNUSABLE)
+            else:
+                p = self.penalty[t[1]] * t[3] >> 6
+                w = self.time(b & 127, length)
+                if not b & 0x80 or self.a:
+                    w += p
+                if self.a:
+                    w += p * self.a // 255
+                w = min(w, UNUSABLE)
+            if w < UNUSABLE:
+                yield t[0], w
+
+
+def random_jams(rng, l):
+    jams = []
+    for lane, (_, real) in l.lanes.items():
+        r = rng.random()
+        if r < 0.2:
+            jams.append((lane, 0, rng.choice([0, 3, 10, 20, 40, 90, 126])))
+        elif r < 0.45 and real:
+            jams.append((lane, rng.choice(real)[0], rng.choice([0, 5, 15, 30, 60, 127])))
+        elif r < 0.5:
+            jams.append((lane, 2 * l.n - lane, 7))
+    return jams
+
+
+def jam_best(m, g, s, f):
+    """One pair in a jam model, where passing a finish lane may be cheaper
+    than stopping on it: the finish lanes lead only to the sink."""
+    arcs, marked = start_arcs(m, s)
+    fins = finish_lanes(m, f)
+    hidden, stops = set(marked), {lane for lane, _ in fins}
+    for t, c in arcs.items():
+        if t not in hidden:
+            g.add_edge("S", t, weight=c)
+    for lane, w in fins:
+        if m.open(lane):
+            g.add_edge(lane, "T", weight=w)
+    try:
+        best = nx.dijkstra_path_length(
+            g, "S", "T",
+            weight=lambda u, v, d: None if v in hidden or (u in stops and v != "T") else d["weight"])
+    except (nx.NetworkXNoPath, nx.NodeNotFound):
+        best = NONE
+    for node in ("S", "T"):
+        if node in g:
+            g.remove_node(node)
+    return min(best, NONE)
+
+
 def usable_turns(m, lane):
+    if hasattr(m, "leave_turns"):
+        yield from m.leave_turns(lane)
+        return
     for t in m.l.turns(lane, m.uturn):
         if t[2] or not m.open(t[0]):
             continue
@@ -192,6 +302,48 @@ def random_point(rng, n):
     return (rng.randrange(1, n), rng.randrange(256), rng.random() < 0.5, rng.random() < 0.5)
 
 
+def check_jam_models(driver, folder, uid, l, rng, pairs):
+    """The full jam model with a random jam set, turn avoidance 0 and 32,
+    U-turns on and off; one search per pair."""
+    import os
+    import tempfile
+    failures = 0
+    jams = random_jams(rng, l)
+    with tempfile.NamedTemporaryFile("w", suffix=".jams", delete=False) as f:
+        f.write("".join("%d %d %d\n" % j for j in jams))
+        path = f.name
+    try:
+        for avoidance, uturns in ((0, 255), (32, 255), (0, 0)):
+            m = FullJamModel(l, uturns != 0, avoidance, jams)
+            g = lane_graph(m)
+            cases = []
+            while len(cases) < pairs:
+                s, f = random_point(rng, l.n), random_point(rng, l.n)
+                if s[0] != f[0]:
+                    cases.append((s, f))
+            text = "".join("%d %d %d %d %d %d %d %d\n" % (s + f) for s, f in cases)
+            run = subprocess.run([driver, folder, uid, "full", str(uturns), str(avoidance), path], input=text,
+                                 capture_output=True, text=True)
+            if run.returncode != 0:
+                print("driver failed (%d): %s" % (run.returncode, run.stderr))
+                return 1
+            got = [int(line.split()[0]) for line in run.stdout.splitlines()]
+            reachable = 0
+            for (s, f), best in zip(cases, got):
+                want = jam_best(m, g, s, f)
+                reachable += want != NONE
+                if best != want:
+                    failures += 1
+                    if failures <= 10:
+                        print("full a %d uturns %d: start %s finish %s: engine %d, networkx %d"
+                              % (avoidance, uturns, s, f, best, want))
+            print("full jams (avoidance %d, U-turns %d): %d pairs, %d reachable" % (avoidance, uturns, len(cases),
+                                                                                   reachable))
+    finally:
+        os.unlink(path)
+    return failures
+
+
 def main():
     driver, folder, uid = sys.argv[1], sys.argv[2], sys.argv[3]
     pairs = int(sys.argv[4]) if len(sys.argv) > 4 else 2000
@@ -230,6 +382,7 @@ def main():
                     print("%s uturns %d: start %s finish %s: engine best %d covered %d count %d, networkx %d"
                           % (name, uturns, s, f, best, covered, count, want))
         print("%s (U-turns %d): %d pairs, %d reachable" % (name, uturns, len(cases), reachable))
+    failures += check_jam_models(driver, folder, uid, l, rng, max(1, pairs // 8))
     print("failures: %d" % failures)
     return 1 if failures else 0
 

@@ -1,0 +1,231 @@
+// Placing the names of a dense Monaco frame (about 2,000 candidates: the
+// map's names in view, repeated with offsets, street names turned along
+// their streets) through the texts drawer and its label mask, against the
+// same measuring and rules with each box tested against every box placed
+// before it (exact intersection of the turned rectangles).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "device/record/dev_record.h"
+#include "foundation/geometry/coord_codec.h"
+#include "foundation/geometry/mask_map.h"
+#include "mapview/layers/map_texts.h"
+#include "mapview/layers/monaco_names.h"
+#include "resources/object_attribute.h"
+
+namespace {
+
+constexpr int kW = 1280, kH = 960;
+
+struct Candidate {
+  std::vector<tagPOINT> pts;
+  std::u16string name;
+  bool line;
+};
+
+struct Frame {
+  vxtest::FontFile fonts{VX_SYSTEM_VXF};
+  VxDevRecord device;
+  VxProjection projection{false};
+  VX_VIEW_SETTINGS settings;
+  cMaskMap mask{3};
+  VX_VIEW_OBJ_SET set;
+  std::vector<Candidate> candidates;
+
+  Frame() {
+    device.Initialize(nullptr, kW, kH, 3.0, 0);
+    device.SetCoeffFont(0.35);
+    const tagPOINT pivot{kW / 2, kH / 2};
+    projection.SetScreenGeo(&pivot);
+    projection.SetScreenResolutionMm(3.0);
+    unsigned scale = 9000;
+    GEO_POINT centre{43.7384, 7.4246};
+    projection.SetProjCamera(&scale, &centre, nullptr, nullptr);
+    settings.windowRight = kW;
+    settings.windowBottom = kH;
+    settings.detailLevel = VX_DRAW_FULL;
+    settings.effectiveScale = scale;
+    settings.textMargin = 2;
+    settings.fontCoeff = 1.0;
+    set = {&device, &settings, &projection, nullptr, &mask};
+    const std::vector<vxtest::MapName> names = vxtest::MapNames(VX_MONACO_MAP);
+    const auto onScreen = vxtest::NamesOnScreen(names, projection, pivot, 20, kW, kH);
+    for (int copy = 0; candidates.size() < 2000 && !onScreen.empty(); ++copy)
+      for (const vxtest::NameOnScreen& n : onScreen) {
+        Candidate c{n.pts, names[n.name].name, n.line};
+        for (tagPOINT& p : c.pts) p.x += (copy * 211) % 401 - 200, p.y += (copy * 157) % 301 - 150;
+        candidates.push_back(std::move(c));
+      }
+  }
+  void NewMask() {
+    cFrame screen(0, 0, kW, kH);
+    mask.setMapFrame(&screen);
+  }
+};
+
+Frame& TheFrame() {
+  static Frame* f = new Frame;
+  return *f;
+}
+
+VX_ATTRIBUTE TextAttribute(const std::u16string& s) {
+  VX_ATTRIBUTE a{};
+  a.code = VX_TEXT_ATTR_TEXT;
+  a.value.type = VX_ATTR_TEXT;
+  a.value.v.s = s.c_str();
+  return a;
+}
+
+void BM_Texts_Mask(benchmark::State& state) {
+  Frame& f = TheFrame();
+  VxTextsDraw texts(nullptr);
+  for (auto _ : state) {
+    vxbench::TimeRun("placing Monaco names", true, [&] {
+      f.NewMask();
+      texts.Reset();
+      texts.Start(f.set);
+      for (size_t i = 0; i < f.candidates.size(); ++i) {
+        const Candidate& c = f.candidates[i];
+        const VX_ATTRIBUTE a = TextAttribute(c.name);
+        tagPOINT at = c.pts[0];
+        if (c.line)
+          texts.PlaceLineText(f.set, c.pts.data(), unsigned(c.pts.size()), &a, 1, i);
+        else
+          texts.PlaceText(f.set, &at, nullptr, 0, &a, 1, i);
+      }
+    });
+  }
+  state.counters["candidates"] = double(f.candidates.size());
+  state.counters["placed"] = double(texts.Records().size());
+}
+
+
+// A candidate measured by the rules: its box (standing on its anchor) and,
+// for a street name, the direction it turns by; false when it does not fit.
+struct Measured {
+  tagRECT box;
+  tagPOINT anchor;
+  cDirectTool dir;
+  bool turned;
+};
+
+bool MeasureCandidate(Frame& f, const Candidate& c, Measured* m) {
+  VX_TEXT_DRAW_PARAMS t;
+  t.margin = 2;
+  t.align = 8;
+  m->anchor = c.pts[0];
+  m->turned = c.line;
+  unsigned length = 0;
+  tagSIZE offset{0, 0};
+  if (c.line) {
+    unsigned seg = 0;
+    const unsigned i = cCoordTool::getCenterPoint(unsigned(c.pts.size()), c.pts.data(), &m->anchor, &seg, &length);
+    if (i >= c.pts.size() - 1) return false;
+    int dx = c.pts[i + 1].x - c.pts[i].x, dy = c.pts[i + 1].y - c.pts[i].y;
+    if (dx <= 0) dx = -dx, dy = -dy;
+    m->dir.setDir(-dy, dx);
+    const tagPOINT off{0, vx_trunc_int32(f.device.MMetersToScreenPics(t.size * -0.5) - 4)};
+    tagPOINT shift;
+    m->dir.rotateBack(&off, &shift);
+    offset = {shift.x, shift.y};
+  }
+  f.device.FillTextParam(&m->anchor, c.line ? &offset : nullptr, &t, c.name.c_str(), nullptr);
+  const vxlong h = t.bounds.bottom - t.bounds.top - 2 * t.margin;
+  m->box = {t.bounds.left, t.bounds.top - h, t.bounds.right, t.bounds.bottom - h};
+  const tagRECT& b = m->box;
+  if (b.left < 0 || b.top < 0 || b.right > kW || b.bottom > kH) return false;
+  return !(c.line && unsigned(b.right - b.left) > length);
+}
+
+// The same measuring and rules, each box tested against every one before it.
+void BM_Texts_BruteForce(benchmark::State& state) {
+  Frame& f = TheFrame();
+  std::vector<vxtest::Quad> placed;
+  for (auto _ : state) {
+    vxbench::TimeRun("placing Monaco names", false, [&] {
+      placed.clear();
+      for (const Candidate& c : f.candidates) {
+        Measured m;
+        if (!MeasureCandidate(f, c, &m)) continue;
+        const vxtest::Quad q = vxtest::TurnedQuad(m.box, m.anchor, m.turned ? &m.dir : nullptr);
+        bool free = true;
+        for (const vxtest::Quad& p : placed) free = free && !vxtest::QuadsOverlap(q, p);
+        if (free) placed.push_back(q);
+      }
+    });
+  }
+  state.counters["placed"] = double(placed.size());
+}
+
+const std::vector<Measured>& MeasuredCandidates() {
+  static const std::vector<Measured> all = [] {
+    std::vector<Measured> out;
+    for (const Candidate& c : TheFrame().candidates) {
+      Measured m;
+      if (MeasureCandidate(TheFrame(), c, &m)) out.push_back(m);
+    }
+    return out;
+  }();
+  return all;
+}
+
+// The collision test alone, on boxes measured once: the label mask's cells
+// (turned boxes by the cells they touch) against every box placed before.
+void BM_Collision_Mask(benchmark::State& state) {
+  Frame& f = TheFrame();
+  const std::vector<Measured>& all = MeasuredCandidates();
+  size_t placed = 0;
+  for (auto _ : state) {
+    vxbench::TimeRun("collision test alone", true, [&] {
+      f.NewMask();
+      placed = 0;
+      for (const Measured& m : all) {
+        tagPOINT anchor = m.anchor;
+        if (f.mask.isMasked(&anchor)) continue;
+        const tagPOINT origin{m.anchor.x, m.anchor.y - (m.box.bottom - m.box.top) / 2};
+        bool hit = false;
+        cFrame box(m.box.left, m.box.top, m.box.right, m.box.bottom);
+        if (m.turned)
+          VxTurnedBoxCells(&f.mask, m.box, origin, m.dir, false, &hit);
+        else
+          hit = f.mask.isMasked(&box) != 0;
+        if (hit) continue;
+        if (m.turned)
+          VxTurnedBoxCells(&f.mask, m.box, origin, m.dir, true, nullptr);
+        else
+          f.mask.setMask(&box);
+        ++placed;
+      }
+    });
+  }
+  state.counters["boxes"] = double(all.size());
+  state.counters["placed"] = double(placed);
+}
+
+void BM_Collision_BruteForce(benchmark::State& state) {
+  const std::vector<Measured>& all = MeasuredCandidates();
+  std::vector<vxtest::Quad> placed;
+  for (auto _ : state) {
+    vxbench::TimeRun("collision test alone", false, [&] {
+      placed.clear();
+      for (const Measured& m : all) {
+        const vxtest::Quad q = vxtest::TurnedQuad(m.box, m.anchor, m.turned ? &m.dir : nullptr);
+        bool free = true;
+        for (const vxtest::Quad& p : placed) free = free && !vxtest::QuadsOverlap(q, p);
+        if (free) placed.push_back(q);
+      }
+    });
+  }
+  state.counters["placed"] = double(placed.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_Texts_Mask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Texts_BruteForce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Collision_Mask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Collision_BruteForce)->Unit(benchmark::kMillisecond);
