@@ -19,6 +19,9 @@ class VXImageLabel : public VXWindow {
   bool OnLButtonDown(unsigned int flags, const vxPoint& point) override;
   bool OnLButtonUp(unsigned int flags, const vxPoint& point) override;
   bool OnExecute(VXWindowEvent event) override;
+  // Draws the cell when the window overlaps the clip rectangle: so far its
+  // "bgcolor" fill and its "border" of "bordercolor".
+  void DrawMenu(const vxRect& clip, CViewPort& viewport) override;
 
   void GetCommand(VXString& command) const;
   // Sets the cell's command, as its "invoke" property.

@@ -1,8 +1,9 @@
 // A tilted view of Monaco through the 3-D scene, as the map view's frame
 // runs it: the buildings of the map (10 m where untagged) in the solid,
 // transparent and textured modes, two raised roads with their shadows, a
-// custom object over the street, by day and by night, left as PNG for
-// review (Data (c) OpenStreetMap contributors, ODbL 1.0).
+// custom object over the street, a building picture from our writer's
+// picture resources on a roof, by day and by night, left as PNG for review
+// (Data (c) OpenStreetMap contributors, ODbL 1.0).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "device/scene3d/draw_shadows.h"
 #include "graphics/frame_picture.h"
+#include "mapdata/pictures/picture_fixture.h"
 #include "mapview/layers/monaco_scene.h"
 
 namespace {
@@ -24,7 +26,9 @@ int ShadowPixels(VxDraw3DScene& scene) {
   return n;
 }
 
-TEST(SceneMonaco, TiltedViewInEveryHouseModeByDayAndNight) {
+class SceneMonaco : public vxtest::PictureMapTest {};
+
+TEST_F(SceneMonaco, TiltedViewInEveryHouseModeByDayAndNight) {
   const char* modes[] = {"solid", "transparent", "textured"};
   for (int mode = 0; mode < 3; ++mode)
     for (bool night : {false, true}) {
@@ -49,6 +53,17 @@ TEST(SceneMonaco, TiltedViewInEveryHouseModeByDayAndNight) {
       v.scene.DrawSky(v.device.get(), &v.settings, &v.projection);
       v.scene.DrawFog(v.device.get(), &v.settings, &v.projection);
       vxtest::AddMonaco(v, monaco, night);
+      // A landmark's picture standing on a roof near the middle of the view.
+      v.scene.SetMapCatalog(cat.get());
+      v.scene.SetExtractFolder(vxtest::Wide(extract().string()).c_str());
+      const int tower = v.scene.InitBmp(u"Tower", 0);
+      ASSERT_GE(tower, 0);
+      const tagPOINT roof[] = {{380, 330}, {396, 330}, {396, 346}, {380, 346}};
+      v.scene.AddRoof(&v.projection, roof, 4, 0x0000FF, 60, unsigned(tower));
+      // The frame's stages erase stand-alone roofs before stage 2: the
+      // picture is drawn first, in front of the houses behind it.
+      v.scene.SetDrawFlags(VX_3D_OBJ_ROOF);
+      v.scene.DrawPlanes(v.device.get(), true);
       EXPECT_EQ(v.scene.Objects().size(), monaco.houses.size()) << modes[mode];
       EXPECT_TRUE(v.scene.IsHaveRoads());
       vxtest::DrawSceneStages(v);

@@ -5,9 +5,11 @@
 // and prints for each: the best weight found (4294967295 for none), the
 // covered length of the path after loop removal, and its edge count. The
 // networkx reference (lane_search_reference.py) checks the figures.
-// Arguments: MAP_FOLDER UNIQUE_ID MODEL (dist | nojam | full) UTURNS (0 | 255)
-// [AVOIDANCE JAM_FILE]; the full jam model's store is filled from the cache's
-// speeds, then with the jam file's lines "lane target speed" (jam flag set).
+// Arguments: MAP_FOLDER UNIQUE_ID MODEL (dist | nojam | full | compact)
+// UTURNS (0 | 255) [AVOIDANCE JAM_FILE]; the full jam model's dense store is
+// filled from the cache's speeds, then with the jam file's lines "lane target
+// speed" (jam flag set); the compact model's store holds those lines alone.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "routing/search/lane_search.h"
 
@@ -65,7 +68,8 @@ int Run(G& g, jRgNdxDataXi& xi) {
 
 int main(int argc, char** argv) {
   if (argc != 5 && argc != 7) {
-    std::fprintf(stderr, "usage: %s MAP_FOLDER UNIQUE_ID dist|nojam|full UTURNS [AVOIDANCE JAM_FILE]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s MAP_FOLDER UNIQUE_ID dist|nojam|full|compact UTURNS [AVOIDANCE JAM_FILE]\n",
+                 argv[0]);
     return 2;
   }
   const std::string folder = std::string(argv[1]) + "/";
@@ -98,6 +102,20 @@ int main(int argc, char** argv) {
     jams.Finalize(true);
     c_speed_info_full speeds(jams, xi);
     c_graphdata_onndx_xi_speed_full g(xi, *cache, params, true, speeds);
+    return Run(g, xi);
+  }
+  if (std::strcmp(argv[3], "compact") == 0 && argc == 7) {
+    params.turnAvoidance = uint8_t(std::atoi(argv[5]));
+    std::ifstream in(argv[6]);
+    std::vector<std::array<unsigned, 3>> lines;
+    unsigned lane, target, speed;
+    while (in >> lane >> target >> speed) lines.push_back({lane, target, speed});
+    jRgJamDataCompact jams(&index, true);
+    if (!jams.Initialize(unsigned(lines.size()))) return 3;
+    for (const auto& l : lines) jams.InsertJamLane(l[0], l[1], (unsigned char)l[2], true, false);
+    jams.Finalize(true);
+    c_speed_info_compact speeds(xi, *cache, nullptr, &jams);
+    c_graphdata_onndx_xi_speed_compact g(xi, *cache, params, true, speeds);
     return Run(g, xi);
   }
   c_graphdata_onndx_xi_speed_nojam g(xi, *cache, params, true, 0);

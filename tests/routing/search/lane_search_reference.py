@@ -158,12 +158,15 @@ class FullJamModel(NoJamModel):
             return UNUSABLE
         return self.time(self.lane_byte[lane] & 127, self.length(lane))
 
+    def bytes_of(self, lane):
+        """The speed bytes of the turns in the cursor's order: the lane's own
+        for the U-turn pseudo-turn."""
+        return ([self.lane_byte[lane]] if self.uturn and lane not in (0, self.l.n) else []) + self.turn_byte[lane]
+
     def leave_turns(self, lane):
         """(target, weight) of every turn a search may take out of lane."""
-        byte0, real = self.l.lanes.get(lane, (0, []))
-        bytes_ = ([self.lane_byte[lane]] if self.uturn and lane not in (0, self.l.n) else []) + self.turn_byte[lane]
         length, cur = self.length(lane), self.time(self.lane_byte[lane] & 127, self.length(lane))
-        for t, b in zip(self.l.turns(lane, self.uturn), bytes_):
+        for t, b in zip(self.l.turns(lane, self.uturn), self.bytes_of(lane)):
             if t[2] or not self.open(t[0]):
                 continue
             if b & 127 == 127:
@@ -178,6 +181,41 @@ class FullJamModel(NoJamModel):
                 w = min(w, UNUSABLE)
             if w < UNUSABLE:
                 yield t[0], w
+
+
+class CompactJamModel(FullJamModel):
+    """Jam speeds from a compact store holding the jam set's records alone
+    (no turn check: a record on a U-turn target counts): a lane's speed is
+    that of its whole-lane record, else of its one record when that is not
+    0, else the cache's; a turn takes its record's byte, else the lane's
+    speed unflagged, and nothing when the lane's speed is 0."""
+
+    def __init__(self, l, uturn, avoidance, jams):
+        NoJamModel.__init__(self, l, uturn)
+        self.a = avoidance
+        records = {}
+        for lane, target, speed in jams:
+            records.setdefault(lane, []).append((target, speed & 127 | 0x80))
+        self.lane_byte, self.turn_byte = {}, {}
+        for lane, (_, real) in l.lanes.items():
+            rs = sorted(records.get(lane, []))
+            v = l.speed.get(l.edge(lane), 0)
+            if rs and rs[0][0] == 0:
+                v = rs[0][1] & 127
+            elif len(rs) == 1 and rs[0][1] & 127:
+                v = rs[0][1] & 127
+            by_target = {}
+            for t, b in rs:
+                by_target.setdefault(t, b)
+            self.lane_byte[lane] = v
+
+            def turn(t, v=v, by_target=by_target):
+                return 0 if v == 0 else by_target.get(t, v)
+            targets = [t[0] for t in l.turns(lane, uturn)]
+            self.turn_byte[lane] = [turn(t) for t in targets]
+
+    def bytes_of(self, lane):
+        return self.turn_byte[lane]
 
 
 def random_jams(rng, l):
@@ -313,8 +351,10 @@ def check_jam_models(driver, folder, uid, l, rng, pairs):
         f.write("".join("%d %d %d\n" % j for j in jams))
         path = f.name
     try:
-        for avoidance, uturns in ((0, 255), (32, 255), (0, 0)):
-            m = FullJamModel(l, uturns != 0, avoidance, jams)
+        for kind, avoidance, uturns in (("full", 0, 255), ("full", 32, 255), ("full", 0, 0), ("compact", 0, 255),
+                                        ("compact", 32, 0)):
+            model = FullJamModel if kind == "full" else CompactJamModel
+            m = model(l, uturns != 0, avoidance, jams)
             g = lane_graph(m)
             cases = []
             while len(cases) < pairs:
@@ -322,7 +362,7 @@ def check_jam_models(driver, folder, uid, l, rng, pairs):
                 if s[0] != f[0]:
                     cases.append((s, f))
             text = "".join("%d %d %d %d %d %d %d %d\n" % (s + f) for s, f in cases)
-            run = subprocess.run([driver, folder, uid, "full", str(uturns), str(avoidance), path], input=text,
+            run = subprocess.run([driver, folder, uid, kind, str(uturns), str(avoidance), path], input=text,
                                  capture_output=True, text=True)
             if run.returncode != 0:
                 print("driver failed (%d): %s" % (run.returncode, run.stderr))
@@ -335,10 +375,10 @@ def check_jam_models(driver, folder, uid, l, rng, pairs):
                 if best != want:
                     failures += 1
                     if failures <= 10:
-                        print("full a %d uturns %d: start %s finish %s: engine %d, networkx %d"
-                              % (avoidance, uturns, s, f, best, want))
-            print("full jams (avoidance %d, U-turns %d): %d pairs, %d reachable" % (avoidance, uturns, len(cases),
-                                                                                   reachable))
+                        print("%s a %d uturns %d: start %s finish %s: engine %d, networkx %d"
+                              % (kind, avoidance, uturns, s, f, best, want))
+            print("%s jams (avoidance %d, U-turns %d): %d pairs, %d reachable" % (kind, avoidance, uturns,
+                                                                                 len(cases), reachable))
     finally:
         os.unlink(path)
     return failures
@@ -382,7 +422,7 @@ def main():
                     print("%s uturns %d: start %s finish %s: engine best %d covered %d count %d, networkx %d"
                           % (name, uturns, s, f, best, covered, count, want))
         print("%s (U-turns %d): %d pairs, %d reachable" % (name, uturns, len(cases), reachable))
-    failures += check_jam_models(driver, folder, uid, l, rng, max(1, pairs // 8))
+    failures += check_jam_models(driver, folder, uid, l, rng, max(10, pairs // 20))
     print("failures: %d" % failures)
     return 1 if failures else 0
 
