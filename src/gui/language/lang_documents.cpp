@@ -2,6 +2,7 @@
 // name, the languages they offer and their string tables.
 #include <memory>
 
+#include "foundation/text/wide_runtime.h"
 #include "gui/language/lang_manager.h"
 #include "gui/xml/layout_document.h"
 #include "platform/platform_services.h"
@@ -43,6 +44,7 @@ long CLangManager::InitFromXMLFile(const vxchar* path, bool checkCP) {
 long CLangManager::InitFromXML(VXXMLDocument* doc) {
   if (doc == nullptr) return 0;
   InitLangList(doc);
+  InitTransliteration(doc);
   doc->Push();
   for (const vxchar* kind : kKinds) RegisterElements(doc, kind);
   doc->Pop();
@@ -71,6 +73,37 @@ long CLangManager::InitLangList(VXXMLDocument* doc) {
   });
   doc->Pop();
   return 0;
+}
+
+long CLangManager::InitTransliteration(VXXMLDocument* doc) {
+  if (doc == nullptr) return 0;
+  doc->Push();
+  if (doc->Navigate(u"\\\\translit", 0) == 0) {
+    int32_t count = 0;
+    doc->ItemCount(u"item", &count);
+    for (int32_t i = 0; i < count && doc->Navigate(u"item", i) == 0; ++i) {
+      const VXString name = doc->GetPropertyStr(u"name", u"");
+      m_translit[name.empty() ? vxchar(0) : name[0]] = doc->GetPropertyStr(u"value", u"");
+    }
+  }
+  doc->Pop();
+  return 0;
+}
+
+bool CLangManager::Transliterate(const vxchar* src, int len, vxchar* dst, const vxchar*) const {
+  if (src == nullptr || dst == nullptr) return false;
+  if (len < 0) len = static_cast<int>(vxwcslen(src));
+  vxchar* out = dst;
+  for (int i = 0; i < len; ++i) {
+    auto it = m_translit.find(src[i]);
+    if (it == m_translit.end()) {
+      *out++ = src[i];
+      continue;
+    }
+    for (vxchar c : it->second) *out++ = c;
+  }
+  *out = 0;
+  return true;
 }
 
 long CLangManager::GetCP(VXXMLDocument* doc, unsigned& cp) {

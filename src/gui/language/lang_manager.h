@@ -58,6 +58,11 @@ class CLangManager {
   long InitFromXML(VXXMLDocument* doc);
   long InitLangList(VXXMLDocument* doc);
   long GetCP(VXXMLDocument* doc, unsigned& cp);
+  // Adds the document's "translit" items, replacing earlier ones key by key.
+  long InitTransliteration(VXXMLDocument* doc);
+  // dst must hold len times the longest replacement, plus the terminator;
+  // len < 0 takes src to its end. False for a null src or dst.
+  bool Transliterate(const vxchar* src, int len, vxchar* dst, const vxchar* reserved = nullptr) const;
   // The document of that kind holding the named element, read again first
   // when its content was dropped; null when there is none.
   VXXMLDocument* GetContainer(const vxchar* kind, const vxchar* name);
@@ -84,6 +89,8 @@ class CLangManager {
   vx_vector<VXXMLDocument*> m_documents;
   vx_map<VXString, vx_map<VXString, VXXMLDocument*>> m_registry;
   vx_vector<SLangNameInfo> m_languages;
+  // Lives as long as the manager: a reload of the pack adds to it.
+  vx_map<vxchar, VXString> m_translit;
 };
 
 // The single manager, made on first use.

@@ -57,11 +57,15 @@ void jRgNdxDataXi::swap(jRgNdxDataXi& o) {
 }
 
 // The data block is placed so that its turn records start on a 4-byte
-// boundary, for the cursor's word loads.
-bool jRgNdxDataXi::allocate(uint32_t n, uint32_t turns) {
+// boundary, for the cursor's word loads. A block every byte of which is
+// written next (a read, or a make) need not be cleared first.
+bool jRgNdxDataXi::allocate(uint32_t n, uint32_t turns, bool cleared) {
   const uint64_t size = 11ull * n + 4ull * turns;
   const unsigned pad = unsigned((4 - (11ull * n) % 4) % 4);
-  uint8_t* block = size ? static_cast<uint8_t*>(chkCalloc(0, uint32_t(size + pad), 1, __FILE__, __LINE__)) : nullptr;
+  void* raw = !size ? nullptr
+              : cleared ? chkCalloc(0, uint32_t(size + pad), 1, __FILE__, __LINE__)
+                        : chkMalloc(0, uint32_t(size + pad), __FILE__, __LINE__);
+  uint8_t* block = static_cast<uint8_t*>(raw);
   if (!block) return false;
   release();
   m_buffer = block;
@@ -309,8 +313,8 @@ template <class Maker>
 bool jRgNdxDataXi::makeFrom(Maker& maker) {
   const unsigned n = maker.getAmEdge();
   uint32_t turns = 0;
-  const bool made = n >= 1 && n < kMaxEdges && countTurns(maker, turns) && allocate(n, turns) &&
-                    storeLengths(maker) && storeTurns(maker);
+  const bool made = n >= 1 && n < kMaxEdges && countTurns(maker, turns) && allocate(n, turns, false) &&
+                    clearUnmade() && storeLengths(maker) && storeTurns(maker);
   if (!made) release();
   return made;
 }
@@ -352,6 +356,15 @@ bool jRgNdxDataXi::storeLengths(Maker& maker) {
     const uint64_t stored = m_scale * (127 / m_scale + uint64_t(maker.getEdgeLength(e))) / 255;
     for (int i = 0; i < 3; ++i) m_lengths[3 * e + i] = uint8_t(stored >> (8 * i));
   }
+  return true;
+}
+
+// What a make does not write: edge 0's length and the records of lanes 0
+// and n, which name no direction.
+bool jRgNdxDataXi::clearUnmade() {
+  std::memset(m_lengths, 0, 3);
+  std::memset(lane(0), 0, 4);
+  std::memset(lane(m_n), 0, 4);
   return true;
 }
 

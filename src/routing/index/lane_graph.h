@@ -155,7 +155,8 @@ class jRgNdxDataXi {
   bool readHeader(VxIo::CBinStream& s, const jRgNdxLoaderParameters& params, const jRgNdxIdentityData& identity,
                   Header& h, const char* who);
   bool readBlock(VxIo::CBinStream& s, const Header& h);
-  bool allocate(uint32_t n, uint32_t turns);
+  bool allocate(uint32_t n, uint32_t turns, bool cleared = true);
+  bool clearUnmade();
   bool linksValid() const;
   bool outOfRange();
   unsigned lengthOutOfRange() const;

@@ -97,3 +97,36 @@ TEST_F(PackDocuments, ADocumentOfAnotherLanguageIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Transliteration, ItemsReplaceCharactersAndSurviveAReset) {
+  CLangManager lm;
+  VXXMLDocument doc;
+  ASSERT_EQ(doc.Load(u"<pack><translit><item name=\"жx\" value=\"zh\"/><item name=\"ъ\"/>"
+                     u"<item name=\"a\" value=\"A\"/></translit></pack>",
+                     false),
+            0);
+  lm.InitFromXML(&doc);
+  vxchar out[64];
+  const struct {
+    const char16_t* src;
+    int len;
+    const char16_t* expected;
+  } cases[] = {{u"жаъa", -1, u"zhаA"}, {u"жжb", 2, u"zhzh"}, {u"", -1, u""}, {u"abc", 0, u""}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(lm.Transliterate(c.src, c.len, out));
+    EXPECT_EQ(VXString(out), VXString(c.expected));
+  }
+  EXPECT_FALSE(lm.Transliterate(nullptr, -1, out));
+  EXPECT_FALSE(lm.Transliterate(u"a", -1, nullptr));
+  // A later document replaces entries key by key; a reset keeps the table.
+  VXXMLDocument later;
+  ASSERT_EQ(later.Load(u"<pack><translit><item name=\"a\" value=\"@\"/></translit></pack>", false), 0);
+  lm.ResetManager();
+  lm.InitTransliteration(&later);
+  ASSERT_TRUE(lm.Transliterate(u"жa", -1, out));
+  EXPECT_EQ(VXString(out), VXString(u"zh@"));
+}
+
+}  // namespace
