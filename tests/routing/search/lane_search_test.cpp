@@ -139,28 +139,40 @@ TEST(LaneSearch, NoPathGivesAnEmptyResult) {
   EXPECT_EQ(got.best, 0xFFFFFFFFu);
 }
 
-// Heavy lanes in a row: 40 lanes of 0xFFFFFE and turns of 0x7FFFFF (the
-// no-jam model at speed 1 on lanes of 262143 units) pass 2^32 together; a
-// sum in 32 bits would wrap to a light cost and take the long way.
+// Heavy lanes in a row: 257 lanes of 0xFFFFC0 (262143 units at 1 km/h)
+// pass 2^32 together by about 16.8 million. Summed in 32 bits the finish
+// behind them would look near (a cost of 16.8 million); taken in 64 bits
+// nothing above 0xFFFFFFFE enters the front, so the finish is out of reach.
+// With a detour of two such lanes the detour is the route.
 TEST(LaneSearch, HeavySumsDoNotWrap) {
-  vxtest::RoadNet net;
-  const uint8_t slow = vxtest::RoadNet::Open(1), fast = vxtest::RoadNet::Open(100);
-  const unsigned kChain = 70;
-  net.Add(1000, fast, fast);  // 1: the start
-  for (unsigned i = 0; i < kChain; ++i) net.Add(0x3FFFF, slow, slow);
-  net.Add(1000, fast, fast);  // the finish
-  const int finish = int(kChain) + 2;
-  net.Add(200000, fast, fast);  // a detour that costs less than the wrap
-  const int detour = int(kChain) + 3;
-  net.Turn(1, 2);
-  for (unsigned i = 2; i < kChain + 1; ++i) net.Turn(int(i), int(i) + 1);
-  net.Turn(int(kChain) + 1, finish);
-  net.Turn(1, detour);
-  net.Turn(detour, finish);
-  ASSERT_TRUE(net.Build());
-  c_graphdata_onndx_xi_speed_nojam g(*net.xi, *net.cache, Params(0), true, 0);
-  const Found got = Search(g, P(1, 0), P(finish, 255));
-  EXPECT_EQ(got.items, (std::vector<int>{-finish, -detour, -1}));
+  for (bool detour : {false, true}) {
+    vxtest::RoadNet net;
+    const uint8_t slow = vxtest::RoadNet::Open(1), fast = vxtest::RoadNet::Open(100);
+    net.Add(1000, fast, fast);  // 1: the start
+    for (unsigned i = 0; i < 257; ++i) net.Add(0x3FFFF, slow, slow);
+    const int finish = int(net.Add(1000, fast, fast));
+    net.Turn(1, 2);
+    for (int e = 2; e < finish; ++e) net.Turn(e, e + 1);
+    int d1 = 0, d2 = 0;
+    if (detour) {
+      d1 = int(net.Add(0x3FFFF, slow, slow));
+      d2 = int(net.Add(0x3FFFF, slow, slow));
+      net.Turn(1, d1);
+      net.Turn(d1, d2);
+      net.Turn(d2, finish);
+    }
+    ASSERT_TRUE(net.Build());
+    c_graphdata_onndx_xi_speed_nojam g(*net.xi, *net.cache, Params(0), true, 0);
+    ASSERT_EQ(g.lane_weight(g.edge2lane(2)), 0xFFFFC0u);
+    const Found got = Search(g, P(1, 0), P(finish, 255));
+    if (detour) {
+      EXPECT_EQ(got.items, (std::vector<int>{-finish, -d2, -d1, -1}));
+      EXPECT_GT(got.best, 2u * 0xFFFFC0);
+    } else {
+      EXPECT_TRUE(got.items.empty());
+      EXPECT_EQ(got.best, 0xFFFFFFFFu);
+    }
+  }
 }
 
 // ---- loop removal ----
