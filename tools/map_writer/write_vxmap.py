@@ -106,6 +106,10 @@ def main():
                     help="add the road-graph resources (road_graph_resources.py) and list them here")
     ap.add_argument("--draw-codes", action="store_true",
                     help="objects coded as the map layer draws them (draw_codes.py), cells with area heights")
+    ap.add_argument("--routing-priority", type=int, default=None,
+                    help="property 23: the draw priority from which the road graph is drawn")
+    ap.add_argument("--road-lines", action="store_true",
+                    help="the detail cells carry the road-lines flag (bit 4): drawn from the road graph on OpenGL")
     ap.add_argument("--whole", action="store_true",
                     help="keep every land-use value, water, every named node and the POI categories")
     add_builder_options(ap)
@@ -170,6 +174,8 @@ def main():
         return (cell[0], cell[1], xvpz.container(cell[2], block_size=4096), 1) + tuple(cell[4:])
 
     detail = [stored(make_cell("D_%02d_%02d.cel" % rc, grid[rc], 0, DETAIL_MAX_SCALE)) for rc in sorted(grid)]
+    if args.road_lines:
+        detail = [c[:3] + ((c[3] if len(c) > 3 else 0) | 0x10,) + c[4:] for c in detail]
     overview_objs = [o for o in shapes if o.cls in OVERVIEW_CLASSES and o.kind != "point"] + \
         [o for o in objects if o.kind == "point" and o.cls == mc.PLACE]
     groups = [(0, DETAIL_MAX_SCALE, 1, "D_", detail)]
@@ -201,6 +207,8 @@ def main():
     props[20] = 0
     props[21] = 0
     props[28] = 1
+    if args.routing_priority is not None:
+        props[23] = args.routing_priority
     props[83] = 0
     props[84] = 0
     if args.enciphered:

@@ -10,12 +10,12 @@
 #include "foundation/geometry/frame.h"
 #include "foundation/memory/memory_manager.h"
 #include "mapdata/map_file/cells_collection.h"
+#include "resources/object_attribute.h"
 
 class VxMapCatalog;
 class VxProjection;
 class VxSearch;
 class VxPoiFrameEnum;
-struct VX_ATTRIBUTE;
 
 // The handle of the enumerator's current POI.
 class CPoiFrameObject {

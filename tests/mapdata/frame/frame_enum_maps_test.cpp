@@ -3,10 +3,13 @@
 // delivered object comes once, lies in a cell of the frame and overlaps the
 // frame's units frame by its own frame with the least size passed (checked
 // by the test from the cell queries); its record reads back inside the draw
-// frame; the road-graph marker comes at most once, before any object of a
-// routing-priority entry; both cell kinds deliver the same objects.
+// frame; the road-graph marker comes once, before the first object of the
+// first entry reaching the map's routing priority, and never when none does;
+// road-lines cells stay closed on the OpenGL path; both cell kinds deliver the
+// same objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,6 +33,8 @@ using Key = std::tuple<uint32_t, uint32_t, uint32_t>;  // cell, object, kind
 
 struct Walk {
   std::set<Key> objects;
+  std::vector<std::pair<uint32_t, uint32_t>> order;  // kind, the entry's draw priority
+  std::set<std::string> cells;                       // names of the cells objects came from
   size_t markers = 0, duplicates = 0, outside = 0, unread = 0, emptyAreas = 0, areas = 0;
 };
 
@@ -37,17 +42,22 @@ struct Walk {
 // cell format given, opened through a document.
 class FrameEnumMaps : public ::testing::TestWithParam<const char*> {
  protected:
-  void Open(const std::string& format) {
-    const auto read = dir.path() / "read", write = dir.path() / "write";
+  // options: further writer options. Each call writes and opens the map
+  // afresh in folders of its own.
+  void Open(const std::string& format, const std::string& options = "") {
+    const std::string n = std::to_string(++opened);
+    const auto read = dir.path() / ("read" + n), write = dir.path() / ("write" + n);
     std::filesystem::create_directories(read);
     std::filesystem::create_directories(write);
     const std::string path =
-        vxtest::WriteMap(read, "wo.vxmap", "--id 7 --coverage --cell-format " + format, "west_oakland.osm.bz2");
+        vxtest::WriteMap(read, "wo.vxmap", "--id 7 --coverage --cell-format " + format + " " + options,
+                         "west_oakland.osm.bz2");
     int rebuilt = 0;
-    ASSERT_EQ(doc.Initialize(vxtest::AnyWorkSpace(), vxtest::Wide(read.string()).c_str(),
+    doc.reset(new VxDocument);
+    ASSERT_EQ(doc->Initialize(vxtest::AnyWorkSpace(), vxtest::Wide(read.string()).c_str(),
                              vxtest::Wide(write.string()).c_str(), &rebuilt),
               1);
-    catalog = doc.GetCatalog();
+    catalog = doc->GetCatalog();
     ASSERT_EQ(catalog->GetMapInd(vxtest::Wide(path).c_str()), 0);
     geo = catalog->GetRecord(0)->frame;
     // The scale is fitted round the screen pivot, which the first call sets.
@@ -74,6 +84,9 @@ class FrameEnumMaps : public ::testing::TestWithParam<const char*> {
     int newCell = 0;
     while (e.GetNextObject(&obj, &newCell)) {
       EXPECT_EQ(obj.GetEnum(), &e);
+      VX_CELL_CATALOG_INFO info{};
+      EXPECT_EQ(e.GetCurrCellCatalogInfo(&info), 1);
+      w.order.emplace_back(e.GetKind(), info.priority);
       if (e.GetKind() == VX_FRAME_ROAD_GRAPH) {
         ++w.markers;
         continue;
@@ -82,6 +95,7 @@ class FrameEnumMaps : public ::testing::TestWithParam<const char*> {
       int last = 0;
       e.GetCurrObjBelong(&map, &cell, &last);
       if (!w.objects.insert(Key{cell, e.GetObjIndex(), e.GetKind()}).second) ++w.duplicates;
+      w.cells.insert(info.name);
       CheckRecord(e, frame, &w);
     }
     e.ResetEnum();
@@ -112,7 +126,8 @@ class FrameEnumMaps : public ::testing::TestWithParam<const char*> {
   }
 
   vxtest::TempDir dir;
-  VxDocument doc;
+  int opened = 0;
+  std::unique_ptr<VxDocument> doc;
   VxMapCatalog* catalog = nullptr;
   VxProjection proj{false};
   cFrame geo;
@@ -213,6 +228,48 @@ TEST_P(FrameEnumMaps, TheCurrentMapAndCellAreTheObjectsOwn) {
   ASSERT_EQ(e.GetMapsInDrawFrame(&maps), 1u);
   EXPECT_EQ(e.GetMainMapInView(), -1);
   e.ResetEnum();
+}
+
+// The map's property 23 names the draw priority of the road graph: the
+// marker comes once, when the first entry of that priority or above opens,
+// before its objects and after every object of lower entries; never when no
+// entry reaches it or the map has no such property.
+TEST_P(FrameEnumMaps, TheRoadGraphMarkerComesBeforeTheFirstRoutingEntry) {
+  struct Case {
+    const char* options;
+    size_t markers;
+  };
+  // The detail cells, the only drawn cells at this scale, have priority 1.
+  for (const Case& c : {Case{"--routing-priority 1", 1}, Case{"--routing-priority 9", 0}, Case{"", 0}}) {
+    Open(GetParam(), c.options);
+    const Walk w = Enumerate(-100, -100, 2200);
+    ASSERT_EQ(w.markers, c.markers) << c.options;
+    if (!c.markers) continue;
+    VX_VARIANT v{};
+    ASSERT_EQ(catalog->GetProperty(0, 23, &v), 1);
+    const uint32_t routing = uint32_t(v.v.l);
+    size_t at = 0;
+    while (w.order[at].first != VX_FRAME_ROAD_GRAPH) {
+      EXPECT_LT(w.order[at].second, routing) << c.options;
+      ++at;
+    }
+    EXPECT_GE(w.order[at].second, routing) << "the marker's own entry";
+    ASSERT_LT(at + 1, w.order.size());
+    EXPECT_GE(w.order[at + 1].second, routing) << "the object after the marker";
+    std::printf("%s: the marker after %zu of %zu objects\n", c.options, at, w.order.size() - 1);
+  }
+}
+
+// On the OpenGL path the road-lines cells (drawn from the road graph there)
+// are never opened; the software path opens them.
+TEST_P(FrameEnumMaps, OnTheOpenGlPathNoRoadLinesCellOpens) {
+  Open(GetParam(), "--road-lines");
+  const Walk soft = Enumerate(-100, -100, 2200), gl = Enumerate(-100, -100, 2200, 0xFFFFFFFF, 1);
+  auto detail = [](const Walk& w) {
+    return std::count_if(w.cells.begin(), w.cells.end(), [](const std::string& n) { return n.rfind("D_", 0) == 0; });
+  };
+  EXPECT_GT(detail(soft), 0);
+  EXPECT_EQ(detail(gl), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, FrameEnumMaps, ::testing::Values("classic", "block"));
