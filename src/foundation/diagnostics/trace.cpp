@@ -123,8 +123,9 @@ void set_trace_filename(const vxchar* name) {
   copy_bounded(g_name, name);
 }
 
-void vx_assert(bool condition, const char* text) {
+bool vx_assert(bool condition, const char* text) {
   if (!condition && text) trace_plain(text);
+  return condition;
 }
 
 void VXTrace(const vxchar*, ...) {}

@@ -20,7 +20,8 @@ void trace_time(const char* prefix);
 // At most 255 characters; null or an empty name stops all output.
 void set_trace_filename(const vxchar* name);
 // Logs the text when the condition is false; never stops the program.
-void vx_assert(bool condition, const char* text);
+// Returns the condition, so callers can bail out on it.
+bool vx_assert(bool condition, const char* text);
 #define VX_ASSERT(condition, text) vx_assert((condition), (text))
 
 uint32_t VxTickCountMemorize();

@@ -286,6 +286,22 @@ TEST_F(ZoneView, NoDirectionOrNoLengthDrawsNothing) {
   EXPECT_EQ(PaintedPixels(), 0);
 }
 
+// Lengths and directions come from the map's attributes: absurd ones must
+// still be clipped, never overflow the fill.
+TEST_F(ZoneView, AbsurdZoneValuesAreClippedToTheView) {
+  for (double pitch : {0.0, 40.0}) {
+    SCOPED_TRACE(testing::Message() << "pitch " << pitch);
+    zones.Reset();
+    Open(pitch);
+    const std::vector<VX_ATTRIBUTE> attrs{Int(1705, 2000000000), Int(1706, 2147483647), Int(1707, -7),
+                                          Int(1708, -2147483647 - 1), Int(1713, 2)};
+    ASSERT_TRUE(zones.AddZoneInfo(1, 72, 1, attrs.data(), unsigned(attrs.size()), Geo()));
+    ASSERT_TRUE(zones.AddZoneInfo(1, 72, 1, attrs.data(), 4, Geo()));
+    Draw();
+    EXPECT_LE(PaintedPixels(), kW * kH);
+  }
+}
+
 TEST_F(ZoneView, NothingIsDrawnBelowFullDetail) {
   for (int detail : {0, 1, 2}) {
     SCOPED_TRACE(detail);
