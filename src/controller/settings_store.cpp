@@ -86,7 +86,10 @@ void CMainCommand::LoadSettings() {
     ProcessAdditionalSettings(list);
     return 1;
   });
-  if (GetFirstRun(nullptr)) FirstRun();
+  if (GetFirstRun(nullptr)) {
+    trace("first run: the factory settings are applied");
+    FirstRun();
+  }
   LoadSearchStates();
   ReadCoordsPoint();
 }
