@@ -19,7 +19,7 @@
 
 namespace {
 
-using vxtest::FrameSpec;
+using vxtest::FrameSetting;
 using vxtest::MapWorld;
 
 // The metric of the map's first cell; our writer gives every cell of a map
@@ -49,7 +49,7 @@ double SegmentDistance(DBL_POINT p, DBL_POINT a, DBL_POINT b) {
 TEST(MapStreetNames, TheWalkPlacesAndPaintsStreetNamesBesideTheirStreets) {
   MapWorld world{VX_MONACO_DRAW_NAMES_MAP};
   ASSERT_TRUE(world.ok);
-  FrameSpec f;
+  FrameSetting f;
   f.scale = 4000, f.centre = {43.7384, 7.4246}, f.detail = VX_DRAW_FULL;
   world.layer->SetTextsLink(nullptr);
   const std::vector<uint16_t> bare = world.Draw(f);
