@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 #include <zlib.h>
 
+#include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
@@ -272,6 +274,28 @@ TEST(StatisticData, SlotsAreCheckedAgainstTheirCrc) {
   Bytes cut(file.begin(), file.begin() + dataPos + 4 + 3);
   VxIo::CBinStreamReadMemBuf u(cut.data(), unsigned(cut.size()));
   EXPECT_EQ(f.get_data_bs(u, pos, out), 6);
+}
+
+// A failed allocation while the calendar is read refuses with code 9 and
+// never throws; a read that passes is the clean one.
+TEST(StatisticCalendar, ReadUnderFailingAllocations) {
+  const Bytes file = weekLayout(24).bytes();
+  c_statistic_file clean;
+  ASSERT_EQ(load(clean, file), 0);
+  std::unique_ptr<c_statistic_file> f;
+  int code = 0;
+  const vxtest::SweepResult sweep = vxtest::AllocSweep(
+      [&] { f = std::make_unique<c_statistic_file>(); }, [&] { code = load(*f, file); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        if (code == 0) {
+          EXPECT_EQ(f->year.parts.size(), clean.year.parts.size()) << run.n;
+          EXPECT_EQ(f->year.parts[0].days[0].slots.size(), 24u) << run.n;
+        } else {
+          EXPECT_EQ(code, 9) << run.n;
+        }
+      });
+  EXPECT_GT(sweep.failing_runs, 0u);
 }
 
 TEST(StatisticData, FilesByNameAndTheirCodes) {
