@@ -22,7 +22,7 @@
 
 namespace {
 
-using vxtest::FrameSpec;
+using vxtest::FrameSetting;
 using vxtest::MapWorld;
 
 struct Shape {
@@ -36,8 +36,8 @@ MapWorld& World() {
   return *w;
 }
 
-FrameSpec Street(double pitch) {
-  FrameSpec f;
+FrameSetting Street(double pitch) {
+  FrameSetting f;
   f.scale = 4000, f.centre = {43.7384, 7.4246}, f.pitch = pitch, f.detail = VX_DRAW_FULL;
   return f;
 }

@@ -59,4 +59,6 @@ java -Djava.awt.headless=true -cp build-demo/host/trevalo_demo.jar \
   trevalo.zolvek.nav.Demo "$data" host/demo/data/sample_track.csv || status=$?
 phase_done
 echo "engine data folder: $data"
+# What the engine wrote there: its shutdown saves "settings.ini" among them.
+ls -1 "$data" | sed 's/^/   /'
 exit $status

@@ -12,6 +12,8 @@ class CMainCommand;
 class VxWorkSpace;
 class VxDocument;
 class VxNaviView;
+class VXPagingClient;
+class TSettingsRegistry;
 
 // Runs on the posting thread inside the queue's lock: it only tells the
 // controller that no button is held any more, and never takes a message.
@@ -57,6 +59,26 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool IsInCommandMenu() override;
   // Start-up tells the controller while its splash screen exists.
   void SetSplashOnScreen(bool shown) { m_splashOnScreen = shown; }
+
+  // Settings persistence: "settings.ini" read over the current values and
+  // applied; saved when changed or forced (a forced save also stores the
+  // route points and the map state); factory settings from "default.ini" or
+  // the built-in defaults; cached and downloaded files removed.
+  void LoadSettings() override;
+  void SaveSettings(bool force) override;
+  int OnDefault(bool ask) override;
+  void CleanUp() override;
+  // The work space's paging client; null without one.
+  VXPagingClient* GetPager();
+  // The navigation view lives above this layer: start-up registers how its
+  // route points are saved ("routes.dat"); null saves none.
+  typedef int (*RoutePointSaver)(VxNaviView* view);
+  void SetRoutePointSaver(RoutePointSaver saver) { m_saveRoutePoints = saver; }
+
+  // The settings tree and its application, as far as they are built.
+  void InitVXSettings(VXSetingsList& list, bool defaults) override;
+  void ProcessVXSettings(VXSetingsList& list, bool all) override;
+  void ProcessVXSetting(VXSetting& item) override;
 
   // Bodies that go through the GUI toolkit.
   void SetNight(bool night) override;
@@ -130,6 +152,15 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VxDocument* m_document = nullptr;
   VxNaviView* m_view = nullptr;
   bool m_splashOnScreen = false;
+  RoutePointSaver m_saveRoutePoints = nullptr;
+
+  // "settings.ini" written whole: the list, the search states, the
+  // coordinate-search point. False when any part was not written.
+  bool WriteSettingsFile();
+  int WriteCoordsPoint(TSettingsRegistry& registry);
+  void ReadCoordsPoint();
+  void LoadSearchStates();
+  void SavePagerFiles();
 
  protected:
   // The application's state, in the order the settings and commands that

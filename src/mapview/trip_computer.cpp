@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/text/wide_string.h"
@@ -125,7 +126,11 @@ void initRoadComp(VXProcessManager* manager) {
   computer->LoadFromFile(RoadCompPath().c_str());
 }
 
-int closeRoadComp() { return GetRoadComputer()->SaveToFile(RoadCompPath().c_str()); }
+// Part of the settings save, whose failures are results: running out of
+// memory for the path is a failed save.
+int closeRoadComp() {
+  return VxFailOnNoMemory("save roadcomp.dat", [] { return GetRoadComputer()->SaveToFile(RoadCompPath().c_str()); });
+}
 
 void resetTrip() { GetRoadComputer()->ResetTrip(); }
 

@@ -694,8 +694,15 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual int GetViewDpoiTime() { return 0; }
   virtual void SetViewDpoiTime(int) {}
 
-  // --- start-up steps the shell asks of the controller ---
-  virtual void SetFirstRun(bool) {}
+  // --- first run: the stored program version ("programver") ---
+  // True when the version text (the stored one for null) is before "7.3.",
+  // its numbers compared as numbers; the running program's own version is
+  // never a first run.
+  bool GetFirstRun(const vxchar* version);
+  // True stores "1"; false stores the running program's version text.
+  void SetFirstRun(bool firstRun);
+  const VXString& GetStoredProgramVersion() const { return m_programVersion; }
+  void SetStoredProgramVersion(const vxchar* version) { m_programVersion = version ? version : u""; }
 
   // Non-virtual state the day/night switcher and the colour schemes read.
   bool GetAutoDayight() const { return m_autoDayNight; }

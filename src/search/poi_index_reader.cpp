@@ -22,7 +22,7 @@ int64_t units(double degrees) { return int64_t(degrees * kUnitsPerDegree); }
 
 bool inWorld(double lat1, double lon1, double lat2, double lon2) {
   return std::isfinite(lat1) && std::isfinite(lon1) && std::isfinite(lat2) && std::isfinite(lon2) &&
-         lat1 >= -90 && lat2 <= 90 && lon1 >= -180 && lon2 <= 180 && lat1 < lat2 && lon1 < lon2;
+         lat1 >= -90 && lat2 <= 90 && lon1 >= -180 && lon2 <= 180 && lat1 <= lat2 && lon1 <= lon2;
 }
 }  // namespace
 
@@ -77,7 +77,7 @@ bool VxPoiIndexReader::readHeader() {
   m_lat1 = units(h.minLat);
   m_lon2 = std::min<int64_t>(units(h.maxLon), INT32_MAX);
   m_lat2 = std::min<int64_t>(units(h.maxLat), INT32_MAX);
-  return m_lon1 < m_lon2 && m_lat1 < m_lat2;
+  return m_lon1 <= m_lon2 && m_lat1 <= m_lat2;
 }
 
 bool VxPoiIndexReader::readSection(const VX_SEARCH_SECTION& s, uint32_t length, void* out) {
@@ -393,10 +393,13 @@ int VxPoiIndexReader::MaskAllStoredInfo(uint8_t* data, uint32_t size, uint16_t a
   return 1;
 }
 
-// The tiles [c1, c2) a span of longitudes meets; false when none.
+// The tiles [c1, c2) a span of longitudes meets; false when none. An index
+// whose POI share one meridian (or one point) has no width: all its POI are
+// in the first column, as its builder put them.
 bool VxPoiIndexReader::columnsOf(int64_t x1, int64_t x2, uint32_t* c1, uint32_t* c2) const {
   if (x2 < m_lon1 || x1 > m_lon2 || x1 > x2) return false;
   const double w = double(m_lon2 - m_lon1) / m_head.columns;
+  if (w == 0) return *c1 = 0, *c2 = 1, true;
   *c1 = x1 <= m_lon1 ? 0 : uint32_t(std::min<double>(double(x1 - m_lon1) / w, m_head.columns));
   *c2 = uint32_t(std::min<double>(double(x2 - m_lon1) / w + 1, m_head.columns));
   return *c1 < *c2;
@@ -405,6 +408,7 @@ bool VxPoiIndexReader::columnsOf(int64_t x1, int64_t x2, uint32_t* c1, uint32_t*
 bool VxPoiIndexReader::rowsOf(int64_t y1, int64_t y2, uint32_t* r1, uint32_t* r2) const {
   if (y2 < m_lat1 || y1 > m_lat2 || y1 > y2) return false;
   const double h = double(m_lat2 - m_lat1) / m_head.rows;
+  if (h == 0) return *r1 = 0, *r2 = 1, true;
   *r1 = y1 <= m_lat1 ? 0 : uint32_t(std::min<double>(double(y1 - m_lat1) / h, m_head.rows));
   *r2 = uint32_t(std::min<double>(double(y2 - m_lat1) / h + 1, m_head.rows));
   return *r1 < *r2;

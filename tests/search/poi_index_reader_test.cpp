@@ -250,7 +250,7 @@ TEST_F(PoiIndexes, DamagedIndexesAreRefused) {
       {"a code group past its tile", [&](std::vector<uint8_t>& b) { put(b, codes + 16, 0x7FFFFFFF); }},
       {"code groups past the records", [&](std::vector<uint8_t>& b) { put(b, tiles + 24, 0x40000000); }},
       {"a file cut in the names", [&](std::vector<uint8_t>& b) { b.resize(u32(b, 136) + names / 2); }},
-      {"no frame", [](std::vector<uint8_t>& b) { std::memset(&b[32], 0, 32); }},
+      {"a frame turned inside out", [](std::vector<uint8_t>& b) { std::swap_ranges(&b[32], &b[40], &b[48]); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

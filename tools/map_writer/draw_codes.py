@@ -5,10 +5,12 @@ or text) and its presentation in attributes: roads their road class (the
 sample pack's road-class table) with a plain line description beside it,
 other lines a line description, areas a fill colour (buildings also their
 levels and the house mark, cemeteries a glyph pattern over the fill), points
-a marker list and places a text (their name at 12 points). Colours are 0x00BBGGRR, written in
+a marker list and places a text (their name at 12 points); with street names,
+named roads also a line text at 6 points. Colours are 0x00BBGGRR, written in
 descriptions as hexadecimal numbers of that form.
 """
 import map_codes as mc
+from osm_source import MapObject
 
 # Fill colours of the area kinds.
 AREA_COLOURS = {
@@ -56,16 +58,33 @@ def _area(cls, attrs):
     return out
 
 
+# The pseudo class of a street's name: a line text over its road.
+STREET_NAME = "street name"
+
+
+def street_names(objs):
+    """A line text object for each named road, on the road's points."""
+    return [MapObject(o.osm_id, STREET_NAME, "line", o.paths, [a for a in o.attrs if a[0] == mc.ATTR_NAME])
+            for o in objs if o.kind == "line" and o.cls in mc.ROAD_CLASSES
+            and any(a[0] == mc.ATTR_NAME for a in o.attrs)]
+
+
+def _text(attrs, points):
+    names = [(mc.ATTR_TEXT, 8, v) for c, _t, v in attrs if c == mc.ATTR_NAME]
+    return mc.DRAW_TEXT, attrs + names + [(mc.ATTR_TEXT_SIZE, 6, points)]
+
+
 def drawn(obj):
     """(code, attributes) of an object in the drawing form; its own
     attributes stay (names, scale limits, OSM id) before the drawing ones."""
     attrs = list(obj.attrs)
     if obj.kind == "point":
         if obj.cls == mc.PLACE:
-            names = [(mc.ATTR_TEXT, 8, v) for c, _t, v in attrs if c == mc.ATTR_NAME]
-            return mc.DRAW_TEXT, attrs + names + [(mc.ATTR_TEXT_SIZE, 6, 12)]
+            return _text(attrs, 12)
         return mc.DRAW_SYMBOL, attrs + [(mc.ATTR_PRESENTATION, 8, POINT_MARKER)]
     if obj.kind == "line":
+        if obj.cls == STREET_NAME:
+            return _text(attrs, 6)
         road = mc.ROAD_CLASSES.get(obj.cls)
         if road is not None:
             return mc.DRAW_LINE, attrs + [(mc.ATTR_ROAD_CLASS, 6, road), (mc.ATTR_PRESENTATION, 8, ROAD_TEXT)]

@@ -142,7 +142,7 @@ def apply_builder_options(box, args, elements, title):
     if args.poi_index_file:
         with open(args.poi_index_file, "rb") as f:
             box.add_resource(66, "GeneralPOI.idx", f.read())
-    for spec in args.map_file:
-        name, _, path = spec.partition("=")
+    for entry in args.map_file:
+        name, _, path = entry.partition("=")
         with open(path, "rb") as f:
             box.add_file(name, f.read())

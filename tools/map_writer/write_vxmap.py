@@ -34,7 +34,7 @@ from map_resources import add_test_resources, resource_bytes  # noqa: E402
 import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
 from poi_index import add_poi_indexes  # noqa: E402
-from draw_codes import area_height, drawn  # noqa: E402
+from draw_codes import area_height, drawn, street_names  # noqa: E402
 from street_index import add_builder_options, apply_builder_options  # noqa: E402
 
 DETAIL_MAX_SCALE = 50000
@@ -106,6 +106,8 @@ def main():
                     help="add the road-graph resources (road_graph_resources.py) and list them here")
     ap.add_argument("--draw-codes", action="store_true",
                     help="objects coded as the map layer draws them (draw_codes.py), cells with area heights")
+    ap.add_argument("--street-names", action="store_true",
+                    help="with --draw-codes, a line text of each named road's name")
     ap.add_argument("--routing-priority", type=int, default=None,
                     help="property 23: the draw priority from which the road graph is drawn")
     ap.add_argument("--road-lines", action="store_true",
@@ -161,6 +163,8 @@ def main():
     # map layer draws their symbols and texts.
     points = [o for o in objects if o.kind == "point" and not args.draw_codes]
     shapes = [o for o in objects if o.kind != "point" or args.draw_codes]
+    if args.draw_codes and args.street_names:
+        shapes += street_names(shapes)
     grid = {}
     for o in shapes:
         x1, y1, x2, y2 = o.bounds()

@@ -9,9 +9,20 @@
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
 
-// Points in radians; copying copies every field.
+class TSettingsRegistry;
+
+// Points in radians; copying copies every field. Save2Reg and LoadFromReg
+// keep the record in "settings.ini" (keys "ADDR_..."), points in degrees ×
+// 1,000,000; the path is not used. 1 on success, 0 when the file cannot be
+// opened (a load then leaves the record as it was) or a save failed.
+// WriteToReg only hands the keys to the settings object, for a caller that
+// writes the file once with everything it saves.
 class VXAddrSearchData : public VxOwnNewDelete {
  public:
+  int Save2Reg(const vxchar* path) const;
+  int LoadFromReg(const vxchar* path);
+  int WriteToReg(TSettingsRegistry& registry) const;
+
   jFL point{0, 0};
   jFL nw{0, 0};
   jFL se{0, 0};
@@ -29,8 +40,14 @@ class VXAddrSearchData : public VxOwnNewDelete {
   int32_t res = 0;
 };
 
+// The same for a POI or bookmarks state, every key the prefix ("POI",
+// "BKM"; null for none) followed by "_" and the field's name.
 class VXPOISearchData : public VxOwnNewDelete {
  public:
+  int Save2Reg(const vxchar* path, const vxchar* prefix) const;
+  int LoadFromReg(const vxchar* path, const vxchar* prefix);
+  int WriteToReg(TSettingsRegistry& registry, const vxchar* prefix) const;
+
   jFL point{0, 0};
   jFL nw{0, 0};
   jFL se{0, 0};

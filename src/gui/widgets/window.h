@@ -1,5 +1,5 @@
 // VXWindow: the reference-counted node of the widget tree, with its child
-// ring, size specifications and box model, state flags, visitor traversals,
+// ring, sizes and box model, state flags, visitor traversals,
 // event bubbling, the element factory and the generic load from a layout
 // element. GUI layer; engine thread.
 #pragma once
@@ -27,7 +27,7 @@ class VXDataModel {
   virtual void UpdateContent(VXWindow*) {}
 };
 
-// One size specification: kind 0 pixels, 1 fraction of the parent's outer
+// One size of a widget: kind 0 pixels, 1 fraction of the parent's outer
 // size, 2 fraction of the root's.
 struct VXWindowSize {
   int32_t kind = 1;

@@ -91,6 +91,7 @@ class VxDrawMap : public VxDraw {
   // layer's own until another is set; null: none).
   void SetSceneLink(VxMapSceneLink* scene);
   void SetTextsLink(VxMapTextsLink* texts) { m_texts = texts; }
+  VxTextsDraw* GetOwnTexts() const { return m_ownTexts; }
   // Name prefixes whose texts are not drawn in the next complete frame.
   void SetSuppressedNames(const vxchar* first, const vxchar* second) {
     m_suppressed[0] = first;

@@ -43,9 +43,27 @@ class VXProtocolHistory : public IAbstractProtocolHistory, public VxOwnNewDelete
   explicit VXProtocolHistory(bool) {}
 };
 
+// The least forms of the four stores of the paging client that the
+// controller's settings save writes; they write nothing yet.
+class VxPagingFileStore {
+ public:
+  virtual ~VxPagingFileStore() = default;
+  virtual bool SaveToFile(const vxchar*) { return false; }
+};
+class CLogContainer : public VxPagingFileStore {};
+class CMonitoringContainer : public VxPagingFileStore {};
+class InformationProfile : public VxPagingFileStore {};
+class AlarmZoneContainer : public VxPagingFileStore {};
+
 // The least paging client starts no process.
 class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
  public:
+  // The message history, the monitored users, the information profile and
+  // the alarm zones.
+  virtual CLogContainer& GetMessageHistory() { return m_history; }
+  virtual CMonitoringContainer& GetMonitoringContainer() { return m_monitoring; }
+  virtual InformationProfile& GetInformationProfile() { return m_profile; }
+  virtual AlarmZoneContainer& GetAlarmZones() { return m_zones; }
   IAbstractProcess* OnStartProcess() override { return nullptr; }
   int OnGetPeriod() override { return 1000; }
   virtual int Init(const char*, int, void*) { return 1; }
@@ -54,6 +72,12 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   virtual bool LoadAlarmZones(const vxchar*) { return false; }
   virtual void LoadOperators() {}
   virtual void SendGetMonObjectList(uint32_t) {}
+
+ private:
+  CLogContainer m_history;
+  CMonitoringContainer m_monitoring;
+  InformationProfile m_profile;
+  AlarmZoneContainer m_zones;
 };
 
 class VxMakeDetection : public VxOwnNewDelete {

@@ -97,7 +97,10 @@ TSettingsRegistry OpenSettings() {
   return TSettingsRegistry(u"settings.ini");
 }
 
+int SaveRoutePoints(VxNaviView* view) { return view->GetRouteSet().Save(); }
+
 void RegisterReceivers() {
+  VxMainController()->SetRoutePointSaver(SaveRoutePoints);
   VxRegisterFrameSink();
   VxRegisterScreenTexture();
   VxSetDevNativeWindow(GetNativeWindow, [] { SetNativeWindow(nullptr); });
@@ -359,12 +362,14 @@ int LibInitialize(int width, int height, double diagonal, double factor1, double
 
 void LibShutdown() {
   CVxCommand& controller = *GetCommandProcessor();
-  if (g_pNaviView) g_pNaviView->GetRouteSet().Save();
-  if (g_settingsLoaded) controller.SaveSettings(true);
+  // The forced save also stores the route points and the map state. A
+  // document that never opened its catalog has no atlas to save.
+  if (g_settingsLoaded)
+    controller.SaveSettings(true);
+  else if (g_pVxDoc)
+    g_pVxDoc->SaveState();
   g_settingsLoaded = false;
   const bool started = g_pWorkSpace != nullptr;
-  // A document that never opened its catalog has no atlas to save.
-  if (g_pVxDoc) g_pVxDoc->SaveState();
   DeleteViewAndDocuments();
   if (started && controller.GetHotKeyCount() > 0) controller.CloseHWKeysInput();
   VxStartupParts& parts = VxGetStartupParts();

@@ -65,6 +65,38 @@ Checked Check(const std::string& path) {
   return c;
 }
 
+// The index opened for drawing, every tile read: "latitude longitude" of each
+// POI, or "not loaded".
+std::multiset<std::string> DrawnPoints(const std::string& path) {
+  VxPoiIndexReader reader;
+  VxStreamBinFile* stream = new VxStreamBinFile();
+  stream->SetSourceName(vxtest::Wide(path).c_str(), false);
+  if (stream->Open() != 1 || reader.LoadToDraw(stream, 66, 0) != 1) return {"not loaded"};
+  EXPECT_EQ(VXString(reader.GetTopicName()), VXString(u"GeneralPOI"));
+  std::multiset<std::string> drawn;
+  for (uint32_t t = 0; t < reader.TileCount(); ++t) {
+    uint32_t first = 0, records = 0, size = 0, group = 0, groups = 0;
+    EXPECT_EQ(reader.GetInfoSpaceRecord(t, &first, &records, &size, &group, &groups), 1);
+    std::vector<uint8_t> buffer(size + 1);
+    EXPECT_EQ(reader.LoadInCache(t, 0, size, buffer.data()), 1);
+    for (uint32_t i = 0; i < records; ++i) {
+      tagPOINT at;
+      int visible = 0;
+      uint16_t code = 0, count = 0;
+      VX_ATTRIBUTE* attrs = nullptr;
+      EXPECT_EQ(reader.GetPoiRecord(t, i, size, buffer.data(), &at, &visible, &code, &count, &attrs), 1);
+      drawn.insert(std::to_string(at.y) + " " + std::to_string(at.x));
+    }
+    for (uint32_t g = group; g < group + groups; ++g) {
+      uint16_t code = 0;
+      uint32_t from = 0, count = 0;
+      EXPECT_EQ(reader.SetPoiCodesRecord(t, g, size, buffer.data(), &code, &from, &count), 1);
+      EXPECT_LT(from + count, records + 1) << "a code group's first record counts within its tile";
+    }
+  }
+  return drawn;
+}
+
 class PoiContainer : public ::testing::Test {
  protected:
   void File(const std::string& name, const std::string& bytes) { vxtest::WriteBytes(dir.str() + "/" + name, bytes); }
@@ -146,6 +178,19 @@ TEST_F(PoiContainer, ASharedLongitudeFallsInColumnZero) {
   EXPECT_EQ(c.fields.at("cell user.m|North|1"), std::to_string(31 * 32));
 }
 
+// An index of one POI, or of POI on one meridian, has a frame without width
+// (or height) and still opens for drawing with every POI.
+TEST_F(PoiContainer, AnIndexWithoutWidthOrHeightOpensForDrawing) {
+  for (const char* lines : {"Alone|43.75|7.40\n", "North|43.80|7.40\nSouth|43.70|7.40\n",
+                            "West|43.75|7.30\nEast|43.75|7.50\n"}) {
+    File("user.m.txt", std::string("1|x|65001\n") + lines);
+    ASSERT_TRUE(Build());
+    const Checked checked = Check(Output());
+    ASSERT_TRUE(checked.ok) << checked.all;
+    EXPECT_EQ(DrawnPoints(Output()), checked.ats) << lines;
+  }
+}
+
 // A word from character 122 on cannot take the one-byte offset.
 TEST_F(PoiContainer, WordsPastCharacter121AreLeftOut) {
   std::string name;
@@ -221,34 +266,7 @@ TEST_F(PoiContainer, MonacoAndACyrillicFileComeBackWhole) {
   EXPECT_EQ(c.fields.count("cell user.cyrillic|\xD0\x9A\xD0\xB0\xD1\x84\xD0\xB5 \xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0|2"), 1u);
   EXPECT_EQ(c.fields.count("letter 0410"), 1u) << "А of Аптека";
 
-  VxPoiIndexReader reader;
-  VxStreamBinFile* stream = new VxStreamBinFile();
-  stream->SetSourceName(vxtest::Wide(Output()).c_str(), false);
-  ASSERT_EQ(stream->Open(), 1);
-  ASSERT_EQ(reader.LoadToDraw(stream, 66, 0), 1);
-  EXPECT_EQ(VXString(reader.GetTopicName()), VXString(u"GeneralPOI"));
-  std::multiset<std::string> drawn;
-  for (uint32_t t = 0; t < reader.TileCount(); ++t) {
-    uint32_t first = 0, records = 0, size = 0, group = 0, groups = 0;
-    ASSERT_EQ(reader.GetInfoSpaceRecord(t, &first, &records, &size, &group, &groups), 1);
-    std::vector<uint8_t> buffer(size + 1);
-    ASSERT_EQ(reader.LoadInCache(t, 0, size, buffer.data()), 1);
-    for (uint32_t i = 0; i < records; ++i) {
-      tagPOINT at;
-      int visible = 0;
-      uint16_t code = 0, count = 0;
-      VX_ATTRIBUTE* attrs = nullptr;
-      ASSERT_EQ(reader.GetPoiRecord(t, i, size, buffer.data(), &at, &visible, &code, &count, &attrs), 1);
-      drawn.insert(std::to_string(at.y) + " " + std::to_string(at.x));
-    }
-    for (uint32_t g = group; g < group + groups; ++g) {
-      uint16_t code = 0;
-      uint32_t from = 0, count = 0;
-      ASSERT_EQ(reader.SetPoiCodesRecord(t, g, size, buffer.data(), &code, &from, &count), 1);
-      EXPECT_LT(from + count, records + 1) << "a code group's first record counts within its tile";
-    }
-  }
-  EXPECT_EQ(drawn, want);
+  EXPECT_EQ(DrawnPoints(Output()), want);
 }
 
 // The index as a map's general-POI index: the catalog opens it for drawing

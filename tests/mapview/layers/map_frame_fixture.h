@@ -29,7 +29,7 @@ namespace vxtest {
 constexpr unsigned kFrameWidth = 800, kFrameHeight = 480;
 
 // How one frame is drawn.
-struct FrameSpec {
+struct FrameSetting {
   unsigned scale = 5000;
   GEO_POINT centre{0, 0};
   double pitch = 0;  // degrees; 0 flat
@@ -70,12 +70,12 @@ class MapWorld {
   // The view settings of a frame, filled as the view fills them. The tilted
   // view's clip window and the camera each derive from the other's last
   // state, so a change of camera is applied twice.
-  VX_VIEW_SETTINGS* Prepare(const FrameSpec& f) {
+  VX_VIEW_SETTINGS* Prepare(const FrameSetting& f) {
     Settle(f);
     return Settle(f);
   }
 
-  VX_VIEW_SETTINGS* Settle(const FrameSpec& f) {
+  VX_VIEW_SETTINGS* Settle(const FrameSetting& f) {
     VxProjection* p = view->GetProjection();
     double rotation = 0, pitch = f.pitch;
     unsigned scale = f.scale;
@@ -103,7 +103,7 @@ class MapWorld {
   }
 
   // Draws one frame over the background; the viewport's pixels.
-  std::vector<uint16_t> Draw(const FrameSpec& f) {
+  std::vector<uint16_t> Draw(const FrameSetting& f) {
     VX_VIEW_SETTINGS* s = Prepare(f);
     device.FillSurface(s->backgroundColour);
     cFrame screen(0, 0, kFrameWidth, kFrameHeight);

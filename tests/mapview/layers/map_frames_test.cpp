@@ -16,7 +16,7 @@
 
 namespace {
 
-using vxtest::FrameSpec;
+using vxtest::FrameSetting;
 using vxtest::MapWorld;
 
 // The centre of the map's record frame.
@@ -35,7 +35,7 @@ size_t Distinct(const std::vector<uint16_t>& px) {
 
 struct Named {
   const char* name;
-  FrameSpec spec;
+  FrameSetting setting;
 };
 
 // Six frames that take every scale, tilt, detail level and palette, each
@@ -57,10 +57,10 @@ std::vector<Named> Frames(GEO_POINT centre) {
   };
   std::vector<Named> out;
   for (const auto& f : frames) {
-    FrameSpec spec;
-    spec.scale = f.scale, spec.centre = centre, spec.pitch = f.pitch, spec.detail = f.detail;
-    spec.palette = f.palette;
-    out.push_back({f.name, spec});
+    FrameSetting setting;
+    setting.scale = f.scale, setting.centre = centre, setting.pitch = f.pitch, setting.detail = f.detail;
+    setting.palette = f.palette;
+    out.push_back({f.name, setting});
   }
   return out;
 }
@@ -77,13 +77,13 @@ TEST_P(MapFrames, EveryFrameIsDrawnAndDrawsTheSameTwice) {
   for (const Named& n : Frames(centre)) {
     // The texts drawer keeps the texts of the frame before at the same scale
     // and palette, so the frame is drawn once to settle and then twice.
-    world.Draw(n.spec);
-    const std::vector<uint16_t> first = world.Draw(n.spec);
-    const std::vector<uint16_t> second = world.Draw(n.spec);
+    world.Draw(n.setting);
+    const std::vector<uint16_t> first = world.Draw(n.setting);
+    const std::vector<uint16_t> second = world.Draw(n.setting);
     EXPECT_EQ(first, second) << n.name;
     vxtest::SaveFrame(world.device.GetViewport(), vxtest::PicturePath("map_frames_" + map + "_" + n.name));
     // Flat street and town frames show the background and several kinds of object.
-    if (n.spec.scale < 100000 && n.spec.pitch == 0) {
+    if (n.setting.scale < 100000 && n.setting.pitch == 0) {
       EXPECT_GT(Distinct(first), 3u) << n.name;
     }
     EXPECT_EQ(world.view->GetViewSettings()->mainMapIndex, 0) << n.name;

@@ -18,7 +18,7 @@
 
 namespace {
 
-using vxtest::FrameSpec;
+using vxtest::FrameSetting;
 using vxtest::MapWorld;
 
 // The scene's part as the layer calls it, with what the layer had set.
@@ -63,8 +63,8 @@ class MapObjects : public ::testing::Test {
     ASSERT_TRUE(world.ok);
     world.layer->SetSceneLink(&scene);
   }
-  FrameSpec Frame(double pitch, VX_DRAW_DETAILES detail, unsigned scale = 4000) {
-    FrameSpec f;
+  FrameSetting Frame(double pitch, VX_DRAW_DETAILES detail, unsigned scale = 4000) {
+    FrameSetting f;
     f.scale = scale, f.centre = kMonacoCentre, f.pitch = pitch, f.detail = detail;
     return f;
   }
@@ -95,7 +95,7 @@ TEST_F(MapObjects, HousesReachTheSceneOnlyRaisedNearAndWithAHeight) {
   } none[] = {{0, VX_DRAW_FULL, 0, 4000}, {50, VX_DRAW_FAST, 0, 4000}, {50, VX_DRAW_FULL, 1, 40000}};
   for (const auto& c : none) {
     scene.houses = 0;
-    FrameSpec f = Frame(c.pitch, c.detail, c.scale);
+    FrameSetting f = Frame(c.pitch, c.detail, c.scale);
     f.followingCar = c.following;
     world.Draw(f);
     EXPECT_EQ(scene.houses, 0) << c.pitch << " " << c.detail << " " << c.scale;
@@ -185,7 +185,7 @@ TEST_F(MapObjects, GlyphPatternsOnlyAtTheDetailedLevels) {
   ASSERT_TRUE(GlyphArea(world.view->GetProjection(), &at));
   GEO_POINT centre;
   ASSERT_TRUE(world.view->GetProjection()->ScreenToGeo(&at, &centre.lon, &centre.lat));
-  FrameSpec f = Frame(0, VX_DRAW_FULL, 3000);
+  FrameSetting f = Frame(0, VX_DRAW_FULL, 3000);
   f.centre = centre;
   const std::vector<uint16_t> full = world.Draw(f);
   vxtest::SaveFrame(world.device.GetViewport(), vxtest::PicturePath("map_objects_glyph_pattern"));

@@ -21,7 +21,7 @@
 
 namespace {
 
-using vxtest::FrameSpec;
+using vxtest::FrameSetting;
 using vxtest::MapWorld;
 
 struct Road {
@@ -152,7 +152,7 @@ class MonacoRoads : public ::testing::Test {
   // A flat street frame with the unit filter set, roads wide enough that
   // every class shows its fill.
   std::vector<uint16_t> Draw(MapWorld& w, GEO_POINT centre = {43.7384, 7.4246}) {
-    FrameSpec f;
+    FrameSetting f;
     f.scale = 12000, f.centre = centre, f.detailCode = 2;
     VX_VIEW_SETTINGS* s = w.Prepare(f);
     s->roadPixelUnit = kUnit;

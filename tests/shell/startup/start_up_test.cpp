@@ -66,11 +66,15 @@ struct Controller : CVxCommand {
     CVxCommand::SetNeedDrawMap(n);
   }
   void Initialize() override { Note("Initialize"); }
-  void SetFirstRun(bool) override { Note("SetFirstRun"); }
   void SetProgramLoaded(bool l) override { Note("SetProgramLoaded"); CVxCommand::SetProgramLoaded(l); }
   void UpLoadMapsIfMapFolderIsEmpty() override { Note("UpLoadMaps"); }
   void CheckRouteCardUpdate() override { Note("CheckRouteCardUpdate"); }
-  void SaveSettings(bool) override { Note("SaveSettings"); }
+  // The program's controller holds the view and the document start-up
+  // made; its forced save stores their route points and state.
+  void SaveSettings(bool force) override {
+    Note("SaveSettings");
+    VxMainController()->SaveSettings(force);
+  }
 } g_controller;
 
 // Whether the program's controller saw a page on screen at each splash text.
@@ -203,7 +207,10 @@ class StartUp : public ::testing::Test {
 
 TEST_F(StartUp, StepsRunInOrderWithTheSplashTexts) {
   SampleData();
+  EXPECT_TRUE(g_controller.GetFirstRun(nullptr));
   ASSERT_EQ(Start(), 1);
+  // After its own start the running version is stored: no first run next time.
+  EXPECT_FALSE(g_controller.GetFirstRun(nullptr));
   const std::vector<std::string> want = {
       "SetLogin ", "SetPassword ", "SetLanguage 29301",
       "splash Loading context... 11", "Set3D", "SetShowDPOI 65535", "SetPagingActive",
@@ -212,7 +219,7 @@ TEST_F(StartUp, StepsRunInOrderWithTheSplashTexts) {
       "splash Loading graphics... 33", "InitFSearch", "splash Initialising dialogs... 44",
       "InitRoutePresses", "LoadSettings", "InitPanelController", "UpdateNavPanelType",
       "splash Initialising processes... 55", "SetNeedDrawMap 0", "splash Initialising protocols... 66",
-      "Initialize", "splash Loading atlas... 77", "splash Loading menu... 88", "SetFirstRun",
+      "Initialize", "splash Loading atlas... 77", "splash Loading menu... 88",
       "SetProgramLoaded", "RouteSetterAltered", "Render 3 1", "UpLoadMaps", "CheckRouteCardUpdate",
       "SetNeedDrawMap 1"};
   EXPECT_EQ(g_journal, want);

@@ -436,6 +436,59 @@ public class HostDriver {
     check(g[2] < 600, "ended early: " + g[2] + " ms");
   }
 
+  // One start and its shutdown on the given folder, in a JVM of its own.
+  static void startAndShutDown(Path folder) throws Exception {
+    deviceData(480, 800, folder);
+    Probe.quietStart();
+    check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    Trevalo.OnNativeSystemMessage(SHUTDOWN, 0, 0, 0, 0, 0, 0, 0, 0);
+    Trevalo.OnNativeMainLoop();  // ends with the SHUTDOWN and shuts down
+  }
+
+  static void runStart(Path folder) throws Exception {
+    List<String> command = new ArrayList<>(List.of(
+        Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-Xcheck:jni",
+        "-cp", System.getProperty("java.class.path")));
+    for (String key : List.of("trevalo.lib", "trevalo.probe", "trevalo.track", "trevalo.data")) {
+      command.add("-D" + key + "=" + System.getProperty(key));
+    }
+    command.addAll(List.of("trevalo.zolvek.nav.HostDriver", "start_and_shut_down", folder.toString()));
+    Process child = new ProcessBuilder(command).inheritIO().start();
+    check(child.waitFor() == 0, "a start and its shutdown");
+  }
+
+  static int logCount(Path folder, String text) throws IOException {
+    int count = 0;
+    try (Stream<Path> files = Files.walk(folder.resolve("log"))) {
+      for (Path file : (Iterable<Path>) files.filter(Files::isRegularFile)::iterator) {
+        String log = new String(Files.readAllBytes(file), StandardCharsets.ISO_8859_1);
+        for (int at = log.indexOf(text); at >= 0; at = log.indexOf(text, at + 1)) ++count;
+      }
+    }
+    return count;
+  }
+
+  // Two starts on one data folder: the first is a first run and its
+  // shutdown stores the running version and the coordinate point; the
+  // second reads both back and is no first run.
+  static void firstRun() throws Exception {
+    Path folder = freshFolder();
+    sampleData(folder);
+    writeSettings(folder, "COO_point_lat=43738000\r\nCOO_point_lon=7424000\r\n");
+    String firstRun = "first run: the factory settings are applied";
+    runStart(folder);
+    check(logCount(folder, firstRun) == 1, "the first start is a first run");
+    String text = settingsText(folder);
+    check(settingValue(text, "programver").equals("1.0"), "the running version stored: " + text);
+    check(settingValue(text, "COO_point_lat").equals("43738000")
+        && settingValue(text, "COO_point_lon").equals("7424000"), "the coordinate point stored: " + text);
+    runStart(folder);
+    check(logCount(folder, firstRun) == 1, "the second start is no first run");
+    text = settingsText(folder);
+    check(settingValue(text, "programver").equals("1.0"), "the version kept: " + text);
+    check(settingValue(text, "COO_point_lat").equals("43738000"), "the coordinate point read back: " + text);
+  }
+
   public static void main(String[] args) throws Exception {
     switch (args[0]) {
       case "paint": paint(); break;
@@ -450,6 +503,8 @@ public class HostDriver {
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;
+      case "first_run": firstRun(); break;
+      case "start_and_shut_down": startAndShutDown(Path.of(args[1])); break;
       default: throw new IllegalArgumentException(args[0]);
     }
     System.out.println(args[0] + " passed");
