@@ -54,8 +54,6 @@ size_t cGlyphCache::SetLimit(size_t bytes) {
   return old;
 }
 
-void cGlyphCache::Clear() { EvictTo(0); }
-
 void cGlyphCache::EvictTo(size_t bytes) {
   while (bytes_ > bytes && !order_.empty()) {
     bytes_ -= Cost(order_.back().second);

@@ -47,10 +47,8 @@ class cGlyphCache {
   bool Add(const GlyphCacheKey& key, GlyphCoverage&& glyph);
   // Sets the limit in bytes and evicts down to it; returns the old limit.
   size_t SetLimit(size_t bytes);
-  size_t Limit() const { return limit_; }
   // Bytes held: coverage plus each entry's bookkeeping.
   size_t Bytes() const { return bytes_; }
-  void Clear();
 
  private:
   using Entry = std::pair<GlyphCacheKey, GlyphCoverage>;
