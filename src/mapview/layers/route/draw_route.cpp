@@ -13,7 +13,7 @@
 #include "graphics/viewport/viewport.h"
 #include "mapview/layers/route/clip_points.h"
 #include "mapdata/cells/data_cell.h"
-#include "mapview/route_links/route_colours.h"
+#include "platform/route_pres_colors.h"
 #include "mapview/route_links/route_geometry.h"
 #include "mapview/route_links/route_guidance.h"
 #include "platform/command_interface.h"

@@ -15,7 +15,7 @@
 #include "graphics/viewport/viewport.h"
 #include "mapdata/cells/data_cell.h"
 #include "mapview/layers/route/draw_route.h"
-#include "mapview/route_links/route_colours.h"
+#include "platform/route_pres_colors.h"
 #include "mapview/route_links/route_geometry.h"
 #include "mapview/route_links/route_guidance.h"
 #include "projection/map_projection.h"
