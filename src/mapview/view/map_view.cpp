@@ -12,6 +12,7 @@
 #include "mapdata/poi/poi_frame_enum.h"
 #include "mapview/layers/draw_3d_scene.h"
 #include "mapview/layers/draw_map.h"
+#include "mapview/layers/poi/draw_poi.h"
 #include "mapview/layers/sky_layers.h"
 #include "mapview/view/mouse_move.h"
 #include "mapview/view/view_settings_setup.h"
@@ -46,11 +47,13 @@ VxView::VxView(VxWorkSpace* workSpace) : m_workSpace(workSpace), m_mask(3), m_pr
   m_drawMap = new VxDrawMap(this, res, m_scene);
   m_sky = new VxDrawBmpSky();
   m_fog = new VxDrawFog();
+  m_drawPoi = new VxDrawPoi(res, m_poiFrameEnum);
   if (workSpace) workSpace->AddTimerListener(this);
 }
 
 VxView::~VxView() {
   if (m_workSpace) m_workSpace->RemoveTimerListener(this);
+  delete m_drawPoi;
   delete m_fog;
   delete m_sky;
   delete m_drawMap;

@@ -11,6 +11,7 @@
 #include "mapview/bmp_container.h"
 #include "mapview/layers/draw_3d_scene.h"
 #include "mapview/layers/draw_map.h"
+#include "mapview/layers/poi/draw_poi.h"
 #include "mapview/layers/sky_layers.h"
 #include "mapview/view/frame_settings.h"
 #include "mapview/view/map_view.h"
@@ -41,7 +42,7 @@ unsigned Budget(unsigned stored, unsigned dt, unsigned floor) {
 
 unsigned VxProcessorBenchmark() {
   constexpr int kEvaluations = 200000, kTable = 512;
-  volatile uint16_t table[kTable];
+  [[maybe_unused]] volatile uint16_t table[kTable];
   const uint32_t start = VXGetTickCount();
   for (int i = 0; i < kEvaluations; ++i) table[i % kTable] = uint16_t(int(std::sin(i * 0.01) * 65535));
   return VXGetTickCount() - start;

@@ -3,6 +3,7 @@
 // layer's road-class table.
 #include "device/record/draw_params.h"
 #include "mapview/layers/draw_map.h"
+#include "mapview/layers/poi/draw_poi.h"
 #include "mapview/view/map_view.h"
 
 namespace {
@@ -71,4 +72,6 @@ int VxView::GetDrawParamsByRoadClass(unsigned roadClass, unsigned flags, int use
   return 1;
 }
 
-void VxView::POIDrawStatusChanged() {}
+void VxView::POIDrawStatusChanged() {
+  if (m_drawPoi) m_drawPoi->Cache().Reset();
+}
