@@ -31,6 +31,18 @@ constexpr int kSceneBands = VX_3D_OBJ_ROAD | VX_3D_OBJ_ROUTE | VX_3D_OBJ_CUSTOM;
 
 cFrame FrameOf(const tagRECT& r) { return cFrame(r.left, r.top, r.right, r.bottom); }
 
+// Copies the view rectangle of one device to the other. The rectangle copy
+// leaves out its bottom row, so it is asked for one row more, and a view
+// over the whole device is copied whole (no rectangle reaches the last row).
+void CopyView(VxDevRecord* to, VxDevRecord* from, const tagRECT& view) {
+  if (!to || !from) return;
+  tagSIZE size{0, 0};
+  from->GetSize(&size);
+  if (view.left <= 0 && view.top <= 0 && view.right >= size.cx && view.bottom >= size.cy) return to->CopyFrom(from, nullptr);
+  cFrame rows(view.left, view.top, view.right, view.bottom + 1);
+  to->CopyFrom(from, &rows);
+}
+
 // The stored time after a frame of dt ms: the budget b = 1.5 T (at least
 // the floor) while the frame stays within it, else just above the frame.
 unsigned Budget(unsigned stored, unsigned dt, unsigned floor) {
@@ -73,7 +85,6 @@ void VxView::DrawView(unsigned scale) {
   if (level == VX_DRAW_FAST && m_frameTimes[3] <= kCheap3DFrameMs) setLevel(VX_DRAW_FAST_3D);
   m_frameStart = VXGetTickCount();
   const bool openGL = IsOpenGLPath();
-  cFrame rect = FrameOf(m_viewRect);
   if (level == VX_DRAW_REUSE && openGL) {
     // The OpenGL frame is not cached: each one is drawn whole.
     setLevel(VX_DRAW_FULL);
@@ -81,12 +92,12 @@ void VxView::DrawView(unsigned scale) {
     m_mapImageValid = 1;
   } else if (level == VX_DRAW_REUSE) {
     if (m_mapImageValid && m_map) {
-      if (m_common) m_common->CopyFrom(m_map, &rect);
+      CopyView(m_common, m_map, m_viewRect);
     } else {
       setLevel(VX_DRAW_FULL);
       DrawAllContent(scale);
       setLevel(VX_DRAW_REUSE);
-      if (m_map) m_map->CopyFrom(m_common, &rect);
+      CopyView(m_map, m_common, m_viewRect);
       m_mapImageValid = m_map ? 1 : 0;
     }
   } else if (level == VX_DRAW_FAST || level == VX_DRAW_FAST_3D) {
@@ -94,7 +105,7 @@ void VxView::DrawView(unsigned scale) {
     m_mapImageValid = 0;
   } else if (level == VX_DRAW_FULL) {
     DrawAllContent(scale);
-    if (!openGL && m_map) m_map->CopyFrom(m_common, &rect);
+    if (!openGL) CopyView(m_map, m_common, m_viewRect);
     m_mapImageValid = !openGL && !m_map ? 0 : 1;
   }
   DrawAfterMaps();
