@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "device/record/dev_record.h"
+#include "mapview/layers/objects/panel_colours.h"
 #include "foundation/text/wide_runtime.h"
 #include "graphics/text/text_font.h"
 #include "graphics/text/text_layout.h"
@@ -53,17 +54,7 @@ void VxDrawWarnObj::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProj
   else if (m_mode == kBrief) DrawBrief(device, settings);
 }
 
-void VxDrawWarnObj::fetchColours() {
-  if (m_colour1 != 0xFFFFFFFFu && m_colour2 != 0xFFFFFFFFu) return;
-  unsigned day = 0, night = 0;
-  if (m_resources && m_resources->GetColors(&day, &night)) {
-    m_colour1 = day;
-    m_colour2 = night;
-  } else {
-    m_colour1 = 0xE0E0E0;
-    m_colour2 = 0x606060;
-  }
-}
+void VxDrawWarnObj::fetchColours() { VxFetchLayerColours(m_resources, &m_colour1, &m_colour2); }
 
 bool VxDrawWarnObj::shownKind(const VX_WARN_DRAW_OBJ& o, const VX_VIEW_SETTINGS* s) const {
   return (s->showWarningPanel & (o.source == VX_WARN_SRC_DYN_POI ? 1 : 2)) != 0;
