@@ -69,11 +69,15 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int OnDefault(bool ask) override;
   void CleanUp() override;
   // The work space's paging client; null without one.
-  VXPagingClient* GetPager();
+  VXPagingClient* GetPager() override;
   // The navigation view lives above this layer: start-up registers how its
   // route points are saved ("routes.dat"); null saves none.
   typedef int (*RoutePointSaver)(VxNaviView* view);
   void SetRoutePointSaver(RoutePointSaver saver) { m_saveRoutePoints = saver; }
+
+  // The type becomes every UI context's keyboard type and the built
+  // keyboard windows are dropped before it is stored.
+  void SetInputKeyboardType(const VXString& type) override;
 
   // The settings tree and its application, as far as they are built.
   void InitVXSettings(VXSetingsList& list, bool defaults) override;

@@ -23,6 +23,7 @@ class VxProjection;
 class VxResources;
 class jRouteSet;
 class VXMarkersStore;
+class VXPagingClient;
 class VxDictionary;
 class VxArraySquareEvent;
 class VXPanelController;
@@ -170,7 +171,7 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual bool GetTextLarge() { return false; }
   virtual void OnTextLarge() { SetTextLarge(!GetTextLarge()); }
   virtual VXString GetInputKeyboardType() { return m_keyboardType; }
-  // The controller also makes it the GUI toolkit's default keyboard type.
+  // The controller also makes it the UI contexts' keyboard type.
   virtual void SetInputKeyboardType(const VXString& type) { m_keyboardType = type; }
   virtual void SetDirectInputKeyboardType(const VXString& type) { m_keyboardType = type; }
   virtual void SetSmoothDrag(bool) {}
@@ -292,6 +293,8 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual bool GetWarnRadars(bool) { return false; }
   virtual void SetWarnRoadSigns(bool, bool) {}
   virtual bool GetWarnRoadSigns(bool) { return false; }
+  // The paging client whose monitored objects the map shows; null without one.
+  virtual VXPagingClient* GetPager() { return nullptr; }
   virtual void SetLayers(int) {}
   virtual void SetShowRadars(bool) {}
   virtual bool GetShowRadars() { return false; }
@@ -768,6 +771,7 @@ void VxSetCommandProcessor(CVxCommand* command);
 // The registered controller's socket factory and language.
 IAbstractSocketFactory* GetSocketFactory();
 unsigned GetLanguage();
+VXPagingClient* GetPager();
 // Monitoring is not part of this program.
 void SetMinitoringActive(bool);
 bool GetMinitoringActive();

@@ -1,0 +1,118 @@
+// The POI cache's camera key: what a redraw tolerates (70 pixels of pan,
+// 5 degrees of turn or tilt, the same scale and view rectangle), when a
+// miss lets the clutter marks stay (a pan in the flat view), and that a
+// palette change empties it.
+#include <gtest/gtest.h>
+
+#include "mapview/layers/poi/poi_fixture.h"
+
+namespace {
+
+class PoiCache : public ::testing::Test, public vxtest::PoiBench {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(loaded);
+    view = cFrame(0, 0, vxtest::kPoiW, vxtest::kPoiH);
+  }
+  // The centre seen dx pixels right of the pivot.
+  GEO_POINT Panned(double dx) {
+    const DBL_POINT at{vxtest::kPoiW / 2 + dx, vxtest::kPoiH / 2};
+    double lon = 0, lat = 0;
+    projection.ScreenToGeo(&at, &lon, &lat);
+    return GEO_POINT{lat, lon};
+  }
+  bool Ask(bool* reset) {
+    *reset = false;
+    return cache.DrawCahe(&device, &projection, reset, &view);
+  }
+  VxDrawPoi::VxPoiCacheDraw cache;
+  cFrame view;
+};
+
+TEST_F(PoiCache, KeyTolerancesAndTheClutterMarks) {
+  struct Case {
+    const char* what;
+    unsigned scale;
+    double pan, rotation, pitch;
+    cFrame rect;
+    bool hit, keepMarks;
+  } cases[] = {
+      {"same", 20000, 0, 0, 0, {0, 0, 400, 300}, true, false},
+      {"pan 60 px", 20000, 60, 0, 0, {0, 0, 400, 300}, true, false},
+      {"pan 80 px", 20000, 80, 0, 0, {0, 0, 400, 300}, false, true},
+      {"turn 5", 20000, 0, 5, 0, {0, 0, 400, 300}, true, false},
+      {"turn 5.5", 20000, 0, 5.5, 0, {0, 0, 400, 300}, false, false},
+      {"turn -5.5 and pan 80", 20000, 80, -5.5, 0, {0, 0, 400, 300}, false, false},
+      {"tilt 5", 20000, 0, 0, 5, {0, 0, 400, 300}, true, false},
+      {"tilt 6", 20000, 0, 0, 6, {0, 0, 400, 300}, false, false},
+      {"zoom", 20001, 0, 0, 0, {0, 0, 400, 300}, false, false},
+      {"new view rectangle", 20000, 0, 0, 0, {0, 0, 400, 299}, false, false},
+      {"new view rectangle and pan 80", 20000, 80, 0, 0, {0, 0, 400, 299}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache.Reset();
+    Camera(20000, 0, 0);
+    view = cFrame(0, 0, 400, 300);
+    bool reset = false;
+    EXPECT_FALSE(Ask(&reset)) << "an empty cache misses";
+    EXPECT_TRUE(reset);
+    const GEO_POINT centre = Panned(c.pan);
+    Camera(c.scale, c.rotation, c.pitch, centre);
+    view = c.rect;
+    EXPECT_EQ(Ask(&reset), c.hit);
+    if (!c.hit) EXPECT_EQ(reset, !c.keepMarks);
+    EXPECT_TRUE(Ask(&reset)) << "a miss stores the camera as the new key";
+  }
+}
+
+// In the tilted view a pan lets every mark be tested again.
+TEST_F(PoiCache, APanInTheTiltedViewResetsTheMarks) {
+  Camera(20000, 0, 30);
+  bool reset = false;
+  EXPECT_FALSE(Ask(&reset));
+  Camera(20000, 0, 30, Panned(80));
+  EXPECT_FALSE(Ask(&reset));
+  EXPECT_TRUE(reset);
+}
+
+TEST_F(PoiCache, APaletteChangeOrAResetEmptiesIt) {
+  bool reset = false;
+  cache.ChangePallete(VX_PALETTE_DAY);
+  EXPECT_FALSE(Ask(&reset));
+  VX_TEXT_DRAW_PARAMS text;
+  ASSERT_TRUE(cache.AddDrawText(&projection, &text, u"aa"));
+  EXPECT_TRUE(Ask(&reset));
+  cache.ChangePallete(VX_PALETTE_DAY);
+  EXPECT_TRUE(Ask(&reset)) << "the same palette keeps it";
+  EXPECT_EQ(cache.TextCount(), 1u);
+  cache.ChangePallete(VX_PALETTE_NIGHT);
+  EXPECT_EQ(cache.TextCount(), 0u);
+  EXPECT_FALSE(Ask(&reset));
+  EXPECT_TRUE(Ask(&reset));
+  cache.Reset();
+  EXPECT_FALSE(Ask(&reset));
+}
+
+// A hit draws the kept pictures and texts again where their objects now
+// are: a pan of 40 pixels moves the pin 40 pixels.
+TEST_F(PoiCache, AHitDrawsThePinWhereItsObjectNowIs) {
+  bool reset = false;
+  EXPECT_FALSE(Ask(&reset));
+  const tagPOINT at{200, 150};
+  VX_PICTURE_DRAW_PARAMS pin;
+  pin.name = u"pin";
+  device.FillPoiPictureParam(&at, &pin);
+  tagPOINT geo{0, 0};
+  projection.ScreenToGeo(&at, &geo);
+  pin.x = geo.x, pin.y = geo.y;
+  ASSERT_TRUE(cache.AddDrawPicture(&projection, &pin));
+  Camera(20000, 0, 0, Panned(40));
+  device.FillSurface(0x00FFFFFF);
+  ASSERT_TRUE(Ask(&reset));
+  const uint16_t white = VxColorToDevice(0x00FFFFFF);
+  EXPECT_NE(At(160, 140), white) << "the pin's body, 40 pixels left";
+  EXPECT_EQ(At(200, 140), white);
+}
+
+}  // namespace
