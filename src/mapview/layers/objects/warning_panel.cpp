@@ -46,6 +46,21 @@ bool firstElement(VxPresentation* pres, int obj, unsigned scale, void** record, 
   return true;
 }
 
+// The translucent panel with its outline; the device's rectangles are
+// software only, so the OpenGL path draws the same as quads.
+void drawPanelFrame(VxDevRecord* device, const cFrame& f) {
+  if (!device->IsOpenGL()) {
+    device->DrawRect(f, 0, kPanelFill, kPanelAlpha);
+    device->DrawHollowRect(f, 2, kPanelOutline);
+    return;
+  }
+  const unsigned long fill = kPanelFill | uint32_t(255 - kPanelAlpha) << 24;
+  const int32_t x1 = int32_t(f.x1), y1 = int32_t(f.y1), x2 = int32_t(f.x2), y2 = int32_t(f.y2);
+  device->DrawRectangleOpenGL(tagRECT{x1, y1, x2, y2}, fill, fill, 0, 0);
+  const tagRECT sides[] = {{x1, y1, x2, y1 + 2}, {x1, y2 - 2, x2, y2}, {x1, y1, x1 + 2, y2}, {x2 - 2, y1, x2, y2}};
+  for (const tagRECT& side : sides) device->DrawRectangleOpenGL(side, kPanelOutline, kPanelOutline, 0, 0);
+}
+
 }  // namespace
 
 void VxDrawWarnObj::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection*, cMaskMap*) {
@@ -83,8 +98,7 @@ void VxDrawWarnObj::DrawAllObjects(VxDevRecord* device, VX_VIEW_SETTINGS* settin
   cFrame panel;
   if (!PrepareWarnObj(device, settings, &panel)) return;
   panel = cFrame(panel.x1 - m_margin, panel.y1 - m_margin, panel.x2 + m_margin, panel.y2 + m_margin);
-  device->DrawRect(panel, 0, kPanelFill, kPanelAlpha);
-  device->DrawHollowRect(panel, 2, kPanelOutline);
+  drawPanelFrame(device, panel);
   tagPOINT position = m_leftTop;
   for (const VX_WARN_DRAW_OBJ& o : m_list) {
     cFrame item;

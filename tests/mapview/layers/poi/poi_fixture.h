@@ -139,16 +139,16 @@ inline std::vector<uint64_t> GreedyReference(std::vector<RefPoi> pois, const cFr
 // resources or enumeration: the items are placed by hand.
 class PoiBench {
  public:
-  PoiBench() {
-    device.Initialize(nullptr, kPoiW, kPoiH, 3.0, 0);
+  explicit PoiBench(int w = kPoiW, int h = kPoiH) : width(w), height(h) {
+    device.Initialize(nullptr, unsigned(w), unsigned(h), 3.0, 0);
     device.FillSurface(0x00FFFFFF);
-    const tagPOINT pivot{kPoiW / 2, kPoiH / 2};
+    const tagPOINT pivot{w / 2, h / 2};
     projection.SetScreenGeo(&pivot);
     projection.SetScreenResolutionMm(3.0);
+    settings.windowRight = w;
+    settings.windowBottom = h;
+    settings.planeFrame = cFrame(0, 0, w, h);
     Camera(20000, 0, 0);
-    settings.windowRight = kPoiW;
-    settings.windowBottom = kPoiH;
-    settings.planeFrame = cFrame(0, 0, kPoiW, kPoiH);
     settings.detailLevel = VX_DRAW_FULL;
     settings.paletteType = VX_PALETTE_DAY;
     const std::u16string rules = PoiRules();
@@ -159,7 +159,7 @@ class PoiBench {
     projection.ApplyParams();
     settings.currentScale = settings.effectiveScale = scale;
     if (pitch > 0) {
-      const cFrame screen(0, 0, kPoiW, kPoiH);
+      const cFrame screen(0, 0, width, height);
       projection.GetLean()->SetClipWindow(&screen, &screen, &settings.planeFrame);
     }
     settings.tilted = pitch > 0 ? 1 : 0;
@@ -175,7 +175,7 @@ class PoiBench {
                                                 nullptr, nullptr);
     item.typeCode = p.code;
     item.presentation = &pres;
-    item.depth = double(kPoiH - p.at.y);
+    item.depth = double(height - p.at.y);
     item.maxScale = p.maxScale;
     layer.Items().addOne(nullptr, &item);
   }
@@ -189,6 +189,7 @@ class PoiBench {
   std::vector<uint64_t> Cluttered() const { return Ids(layer.Cluttered()); }
   uint16_t At(int x, int y) { return GetViewportLine(device.GetViewport(), y)[x]; }
 
+  int width, height;
   PoiWorkSpace ws;
   VxDevRecord device;
   VxProjection projection{false};

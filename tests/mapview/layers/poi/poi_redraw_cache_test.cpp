@@ -116,3 +116,58 @@ TEST_F(PoiCache, AHitDrawsThePinWhereItsObjectNowIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Far up a tilted view the size factor falls: a text is redrawn only while
+// its vertical factor exceeds 0.2, a picture while it exceeds 0.1.
+TEST_F(PoiCache, FarObjectsLoseTheirTextsBeforeTheirPictures) {
+  Camera(20000, 0, 60);
+  device.SetCoeffFont(2.0 / 3.0);  // a 20-pixel font
+  struct Found {
+    tagPOINT geo{0, 0};
+    bool ok = false;
+  } text, picture, both;
+  for (int y = vxtest::kPoiH - 60; y > 0; --y) {
+    tagPOINT geo{0, 0}, s{0, 0};
+    projection.ScreenToGeo3D(vxtest::kPoiW / 2, y, &geo);
+    DBL_SIZE f{0, 0};
+    if (!projection.GeoToScreen3D(&geo, &s, nullptr, &f)) continue;
+    if (f.cy > 0.25 && !both.ok) both = {geo, true};
+    if (f.cy > 0.12 && f.cy < 0.18 && !text.ok) text = {geo, true};
+  }
+  ASSERT_TRUE(text.ok && both.ok) << "the view reaches factors between 0.1 and 0.2";
+  struct Case {
+    tagPOINT geo;
+    bool textShown;
+  } cases[] = {{both.geo, true}, {text.geo, false}};
+  for (const Case& c : cases) {
+    cache.Reset();
+    bool reset = false;
+    EXPECT_FALSE(Ask(&reset));
+    VX_TEXT_DRAW_PARAMS t;
+    t.fontName = u"Square";
+    t.textColour = 0x0000FF;
+    t.haloColour = 0xFFFFFFFF;
+    t.x = c.geo.x, t.y = c.geo.y;
+    VX_PICTURE_DRAW_PARAMS pin;
+    pin.name = u"pin";
+    const tagPOINT origin{0, 0};
+    device.FillPoiPictureParam(&origin, &pin);
+    pin.x = c.geo.x, pin.y = c.geo.y;
+    ASSERT_TRUE(cache.AddDrawText(&projection, &t, u"aaaa"));
+    ASSERT_TRUE(cache.AddDrawPicture(&projection, &pin));
+    device.FillSurface(0x00FFFFFF);
+    ASSERT_TRUE(Ask(&reset));
+    int red = 0, black = 0;
+    for (int y = 0; y < vxtest::kPoiH; ++y)
+      for (int x = 0; x < vxtest::kPoiW; ++x) {
+        red += At(x, y) == VxColorToDevice(0x0000FF);
+        black += At(x, y) == VxColorToDevice(0);
+      }
+    EXPECT_EQ(red > 0, c.textShown);
+    EXPECT_GT(black, 50) << "the pin is drawn";
+  }
+}
+
+}  // namespace
