@@ -2,7 +2,8 @@
 // textures by height, the styles by pattern type, what lines and areas take
 // from their attributes (road classes, the night tint), the areas a tilted
 // frame leaves out, the walls of a described house, and the Monaco frames
-// on Mesa (llvmpipe) beside the software frames, left as PNG for review.
+// on Mesa (llvmpipe) beside the software frames, left as PNG for review
+// (they carry "Data (c) OpenStreetMap contributors, ODbL 1.0").
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "device/mesa_window.h"
 #include "device/record/work_space_link.h"
 #include "mapview/layers/opengl/opengl_styles.h"
+#include "graphics/viewport/pixel_format.h"
 #include "support/png_file.h"
 
 namespace {
@@ -276,6 +278,63 @@ TEST_F(OpenGLMap, ATextureOutsideTheListDrawsThatWallUntextured) {
   EXPECT_FALSE(Gl().draws[0].texture2D) << "t 5 is outside the one-texture list";
   EXPECT_TRUE(Gl().draws[1].texture2D);
   EXPECT_EQ(*house.description, 0) << "both records read";
+}
+
+constexpr const char* kOdbl = "Data (c) OpenStreetMap contributors, ODbL 1.0";
+
+// 0x00RRGGBB pixels of the presented OpenGL frame.
+std::vector<uint32_t> Presented(OpenGLES& gl, ANativeWindow* window) {
+  gl.Swap();
+  int w = 0, h = 0;
+  const uint8_t* rgba = VxHostWindow_Frame(window, &w, &h);
+  std::vector<uint32_t> out;
+  for (int i = 0; rgba && i < w * h; ++i)
+    out.push_back(uint32_t(rgba[4 * i]) << 16 | uint32_t(rgba[4 * i + 1]) << 8 | rgba[4 * i + 2]);
+  return out;
+}
+
+// Pixels of which some channel differs by more than a quarter of its range.
+double DifferingShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int d = int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF);
+      if (d > 64 || d < -64) {
+        ++n;
+        break;
+      }
+    }
+  return a.empty() ? 1.0 : double(n) / double(a.size());
+}
+
+TEST_F(OpenGLMap, MonacoFramesBesideTheSoftwareFrames) {
+  MapWorld software{VX_MONACO_DRAW_BLOCK_MAP};
+  ASSERT_TRUE(software.ok);
+  const struct {
+    const char* name;
+    FrameSetting frame;
+  } frames[] = {{"flat", MonacoFrame(0)},
+                {"tilted", MonacoFrame(50)},
+                {"night", MonacoFrame(0, VX_PALETTE_NIGHT)}};
+  const int w = int(vxtest::kFrameWidth), h = int(vxtest::kFrameHeight);
+  for (const auto& f : frames) {
+    const std::vector<uint16_t> device = software.Draw(f.frame);
+    std::vector<uint32_t> soft;
+    for (uint16_t p : device) soft.push_back(VxDeviceToHost(p));
+    DrawFrame(f.frame);
+    const std::vector<uint32_t> ogl = Presented(gl(), Window());
+    ASSERT_EQ(ogl.size(), soft.size()) << f.name;
+    const std::string base = std::string("opengl_map_") + f.name;
+    EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath(base + "_software"), w, h, soft.data(), kOdbl));
+    EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath(base + "_opengl"), w, h, ogl.data(), kOdbl));
+    if (std::string(f.name) == "flat") {
+      // The same fills on both; the roads are the view's OpenGL pass, not
+      // the map layer's, so the OpenGL frame lacks them.
+      const double share = DifferingShare(soft, ogl);
+      EXPECT_LT(share, 0.15) << "share of pixels apart";
+      std::printf("flat frames: %.1f%% of pixels apart\n", 100 * share);
+    }
+  }
 }
 
 }  // namespace
