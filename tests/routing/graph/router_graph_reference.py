@@ -103,16 +103,13 @@ def best(m, g, s, f):
     arcs, marked = ref.start_arcs(m, s)
     fins = ref.finish_lanes(m, f)
     hidden, stops = set(marked), {lane for lane, _ in fins}
-    for t, c in arcs.items():
-        if t not in hidden:
-            g.add_edge("S", t, weight=c)
-    for lane, w in fins:
-        if m.open(lane):
-            g.add_edge(lane, "T", weight=w)
+    g.add_weighted_edges_from(("S", t, c) for t, c in arcs.items() if t not in hidden)
+    g.add_weighted_edges_from((lane, "T", w) for lane, w in fins if m.open(lane))
+
+    def weight(u, v, d):
+        return None if v in hidden or (u in stops and v != "T") else d["weight"]
     try:
-        cost, path = nx.single_source_dijkstra(
-            g, "S", "T",
-            weight=lambda u, v, d: None if v in hidden or (u in stops and v != "T") else d["weight"])
+        cost, path = nx.single_source_dijkstra(g, "S", "T", weight=weight)
         route = [lane - m.l.n for lane in path[1:-1]]
     except (nx.NetworkXNoPath, nx.NodeNotFound):
         cost, route = NONE, []
