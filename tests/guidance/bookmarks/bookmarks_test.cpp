@@ -20,6 +20,7 @@
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
+#include "support/trace_log.h"
 
 namespace {
 
@@ -211,7 +212,10 @@ TEST_F(BookmarkFile, HowLinesRead) {
   };
   for (const Case& c : cases) {
     int result = -1;
-    const auto got = Read(c.text, &result);
+    std::vector<NamedPoint> got;
+    // Only the route file traces points out of range.
+    const std::string log = vxtest::TraceOf([&] { got = Read(c.text, &result); });
+    EXPECT_EQ(vxtest::TagCount(log, "IBe"), 0u) << c.name;
     EXPECT_EQ(result, c.result) << c.name;
     vxtest::ExpectPoints(got, c.expected, c.name);
   }
