@@ -102,6 +102,10 @@ def main():
     ap.add_argument("--poi-indexes", action="store_true",
                     help="the general-POI, traffic-sign and speed-camera indexes of the points (66, 70, 72)")
     ap.add_argument("--poi-expect", help="what a reader must find in the POI indexes (poi_index.py)")
+    ap.add_argument("--models", help="add the buildings as 3-D models (property 92); each vertex's geo "
+                                     "position is listed here (model_stream.py)")
+    ap.add_argument("--models-desc", help="a 3-D model stream written from this description (model_stream.py) "
+                                          "as property 92")
     ap.add_argument("--road-graph", metavar="LISTING",
                     help="add the road-graph resources (road_graph_resources.py) and list them here")
     ap.add_argument("--draw-codes", action="store_true",
@@ -223,6 +227,12 @@ def main():
     add_catalog_props(box, args, make_cell, (lon1, lat1, lon2, lat2))
     if args.poi_indexes and points:
         add_poi_indexes(box, points, args.poi_expect)
+    if args.models:
+        add_models(box, objects, (lon1, lat1, lon2, lat2), args.models)
+    if args.models_desc:
+        from model_stream import stream_bytes
+        with open(args.models_desc) as f:
+            box.add_resource(92, "models.3dm", stream_bytes(json.load(f)))
     apply_builder_options(box, args, elements, title)
     if args.road_graph:
         from road_graph_resources import add_road_graph
@@ -241,6 +251,17 @@ def main():
     if args.expect_text:
         with open(args.expect_text, "w") as f:
             write_expect_text(f, props, expect_cells)
+
+
+def add_models(box, objects, bounds, listing_path):
+    from model_stream import building_models
+    listing = []
+    box.add_resource(92, "models.3dm", building_models(objects, bounds, listing))
+    with open(listing_path, "w") as f:
+        for tile, value, vertices in listing:
+            f.write("object %d %d %d\n" % (tile, value, len(vertices)))
+            for x, y, z in vertices:
+                f.write("v %.3f %.3f %d\n" % (x, y, z))
 
 
 def add_catalog_props(box, args, make_cell, bounds):
