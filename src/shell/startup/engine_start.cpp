@@ -12,6 +12,7 @@
 #include "foundation/storage/settings_file.h"
 #include "foundation/storage/wide_file.h"
 #include "mapdata/catalog/map_catalog.h"
+#include "gui/language/lang_manager.h"
 #include "mapview/workspace/work_space.h"
 #include "controller/android_command.h"
 #include "platform/command_interface.h"
@@ -20,6 +21,7 @@
 #include "platform/message_handlers.h"
 #include "platform/platform_services.h"
 #include "platform/system_message.h"
+#include "platform/text_translator.h"
 #include "platform/touch_filter.h"
 #include "search/search_factory.h"
 #include "shell/command_stream.h"
@@ -111,6 +113,9 @@ void RegisterReceivers() {
   VxSetObtainedDataSink(ToNaviView);
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
+  VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
+    GetLangManager()->GetString(buffer, size, text);
+  });
 }
 
 // Failure path 1: the line, the exit message, shutdown.
