@@ -346,6 +346,17 @@ TEST_F(LaneBytes, ZeroClosesTheDirectionAndTheOtherSpeedsGoToTheDenseStore) {
   }
 }
 
+// The dense store keeps its block between refreshes of the same index: the
+// lane jammed in the first is a plain background value in the second.
+TEST_F(LaneBytes, AJamOfAnEarlierRefreshLeavesNoFlagBehind) {
+  std::vector<uint8_t> quiet(bytes.size(), 127);
+  for (const std::vector<uint8_t>* block : {&bytes, &quiet})
+    ASSERT_TRUE(g->SetAliveJams(unsigned(block->size()), block->data(), 0, 46000.5, 46000.5, false));
+  const jRgJamData* live = g->AliveJamsDense();
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->laneBytes()[xi->edge2lane(-2)], 60) << "the cache's speed, unflagged";
+}
+
 // ---- bypasses ----
 
 TEST(RouterGraphBypass, EntriesAgeByTheTickCountAcrossItsWrap) {
