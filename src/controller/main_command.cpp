@@ -1,6 +1,7 @@
 #include "controller/main_command.h"
 
 #include "foundation/text/wide_runtime.h"
+#include "gui/context/ui_context.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_dialog.h"
 #include "gui/menus/menu_loop.h"
@@ -128,4 +129,10 @@ bool CMainCommand::GetPhoneLineState(int& level) {
   if (m_phoneLevel < 0) return false;
   level = m_phoneLevel;
   return true;
+}
+
+void CMainCommand::SetInputKeyboardType(const VXString& type) {
+  VXUIContext::SetDefaultKeyboardType(type.c_str());
+  VXUIContext::s_keyboards().clear();
+  CVxCommand::SetDirectInputKeyboardType(type);
 }

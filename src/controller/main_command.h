@@ -75,6 +75,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   typedef int (*RoutePointSaver)(VxNaviView* view);
   void SetRoutePointSaver(RoutePointSaver saver) { m_saveRoutePoints = saver; }
 
+  // The type becomes every UI context's keyboard type and the built
+  // keyboard windows are dropped before it is stored.
+  void SetInputKeyboardType(const VXString& type) override;
+
   // The settings tree and its application, as far as they are built.
   void InitVXSettings(VXSetingsList& list, bool defaults) override;
   void ProcessVXSettings(VXSetingsList& list, bool all) override;

@@ -170,7 +170,7 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual bool GetTextLarge() { return false; }
   virtual void OnTextLarge() { SetTextLarge(!GetTextLarge()); }
   virtual VXString GetInputKeyboardType() { return m_keyboardType; }
-  // The controller also makes it the GUI toolkit's default keyboard type.
+  // The controller also makes it the UI contexts' keyboard type.
   virtual void SetInputKeyboardType(const VXString& type) { m_keyboardType = type; }
   virtual void SetDirectInputKeyboardType(const VXString& type) { m_keyboardType = type; }
   virtual void SetSmoothDrag(bool) {}

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "one_edge_cache.h"
 #include "routing/index/lane_graph.h"
 #include "routing/index/yard_graph.h"
 
@@ -40,14 +41,7 @@ void Walk(jRgNdxBase& index, bool yard) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::unique_ptr<jRgNdxCache> cache = [] {
-    jRgNdxIdentityData none;
-    static const uint8_t empty[] = {'N', 'C', 'A', 'A', 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-                                    0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    VxIo::CBinStreamReadMemBuf s(empty, sizeof empty);
-    return std::unique_ptr<jRgNdxCache>(jRgNdxCache::LoadNdxCache(s, none));
-  }();
-  if (!cache) std::abort();
+  jRgNdxCache* cache = &OneEdgeCache();
   jRgNdxLoaderParameters prefix;
   prefix.prefix = 1;
   {

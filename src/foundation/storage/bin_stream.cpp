@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/memory/memory_manager.h"
+
 namespace VxIo {
 
 // ---- base ----
@@ -213,14 +215,14 @@ CBinStreamMemBuf::~CBinStreamMemBuf() {
 }
 
 void CBinStreamMemBuf::FreeOwned() {
-  if (owns) free(Writable());
+  if (owns) vx_free(Writable());
   buffer = nullptr;
   owns = false;
 }
 
 int CBinStreamMemBuf::Allocate(unsigned n) {
   FreeOwned();
-  buffer = static_cast<unsigned char*>(malloc(n ? n : 1));
+  buffer = static_cast<unsigned char*>(vx_malloc(n ? n : 1));
   owns = buffer != nullptr;
   ok = buffer != nullptr;
   size = ok ? n : 0;

@@ -135,7 +135,7 @@ class CBinStreamMemBuf : public CBinStreamBuffer {
   CBinStreamMemBuf(const CBinStreamMemBuf&) = delete;
   CBinStreamMemBuf& operator=(const CBinStreamMemBuf&) = delete;
 
-  // Replaces the buffer by a fresh one of n bytes from the system heap.
+  // Replaces the buffer by a fresh one of n bytes from the engine's heap.
   int Allocate(unsigned n);
 
   int Write(const void* data, unsigned n) override;
@@ -143,7 +143,7 @@ class CBinStreamMemBuf : public CBinStreamBuffer {
   virtual unsigned char* GetCurPtr() { return buffer ? Writable() + position : nullptr; }
 
  private:
-  // The buffer came in writable: from the caller as such, or from malloc.
+  // The buffer came in writable: from the caller as such, or from vx_malloc.
   unsigned char* Writable() { return const_cast<unsigned char*>(buffer); }
   void FreeOwned();
 

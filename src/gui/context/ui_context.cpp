@@ -24,6 +24,16 @@ vx_vector<VXUIContext*>& Objects() {
   return objects;
 }
 
+VXString& CurrentKeyboardType() {
+  static VXString type;
+  return type;
+}
+
+VXString& PreviousKeyboardType() {
+  static VXString type;
+  return type;
+}
+
 class ActiveCellVisitor : public IWindowVisitor {
  public:
   int32_t AfterChildren(VXWindow& w) override {
@@ -92,6 +102,7 @@ VXUIContext::VXUIContext() { Objects().push_back(this); }
 VXUIContext::~VXUIContext() {
   auto& objects = Objects();
   objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
+  if (objects.empty()) s_keyboards().clear();
   m_dragWindow.reset();
   m_keyReceiver.reset();
   m_keyboardHost.reset();
@@ -291,3 +302,32 @@ void VXUIContext::AddListener(VxTimerNotifierEx* listener) {
 }
 
 void VXUIContext::RemoveListener(VxTimerNotifierEx* listener) { m_timerListeners.RemoveListener(listener); }
+
+VXUIContext::KeyboardCache& VXUIContext::s_keyboards() {
+  static KeyboardCache cache;
+  return cache;
+}
+
+const VXString& VXUIContext::GetKeyboardType() { return CurrentKeyboardType(); }
+const VXString& VXUIContext::GetPrevKeyboardType() { return PreviousKeyboardType(); }
+
+void VXUIContext::SetKeyboardType(const vxchar* type) {
+  if (type == nullptr || CurrentKeyboardType() == type) return;
+  PreviousKeyboardType() = CurrentKeyboardType();
+  CurrentKeyboardType() = type;
+  if (!m_keyboardHost) return;
+  di::IntrusivePtr<VXWindow> host = m_keyboardHost;
+  VXWindowRemoveFromRing(host.get());
+  if (VXWindow* keyboard = host->GetChildByName(u"keyboard")) keyboard->SetVisible(false);
+  m_keyboardHost.reset();
+}
+
+void VXUIContext::SetDefaultKeyboardType(const vxchar* type) {
+  const VXString remembered = CurrentKeyboardType();
+  const vx_vector<VXUIContext*> contexts = Objects();
+  for (VXUIContext* context : contexts) {
+    CurrentKeyboardType() = remembered;
+    context->SetKeyboardType(type);
+  }
+  CurrentKeyboardType() = type ? type : u"";
+}

@@ -2,8 +2,10 @@
 // layout into a widget tree and owns its root, keeps the focus, collects the
 // rectangle to redraw, turns touches into press, drag and release on the
 // widgets, forwards keys with auto-repeat, ticks its timer listeners and
-// hands the commands nobody handled to its connection. The keyboard
-// registry and arrow-key moves join later. GUI layer; engine thread.
+// hands the commands nobody handled to its connection. It also holds the
+// keyboard type shared by all contexts and the cache of built keyboard
+// windows; the keyboard registry and arrow-key moves join later. GUI layer;
+// engine thread.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +91,21 @@ class VXUIContext : public IAbstractMenu {
   void SetFocus(const di::IntrusivePtr<VXWindow>& focus) { m_focus = focus; }
   // The window that takes key presses and repeats (the keyboard's edit box).
   void SetKeyReceiver(const di::IntrusivePtr<VXWindow>& receiver) { m_keyReceiver = receiver; }
+  // The window of this context's tree that shows a keyboard.
+  void SetKeyboardHost(const di::IntrusivePtr<VXWindow>& host) { m_keyboardHost = host; }
+  VXWindow* GetKeyboardHost() const { return m_keyboardHost.get(); }
+
+  // A new type takes down the keyboard this context shows; null or the
+  // current type changes nothing.
+  void SetKeyboardType(const vxchar* type);
+  // Every live context, in creation order, switches to the type; then it is
+  // the current type (empty for null).
+  static void SetDefaultKeyboardType(const vxchar* type);
+  static const VXString& GetKeyboardType();
+  static const VXString& GetPrevKeyboardType();
+  typedef vx_map<VXString, di::IntrusivePtr<VXWindow>> KeyboardCache;
+  // Built keyboard windows by layout name; emptied with the last context.
+  static KeyboardCache& s_keyboards();
   const vxRect& DrawRect() const { return m_drawRect; }
   const VXString& LayoutName() const { return m_layoutName; }
   bool InHandler() const { return m_inHandler; }

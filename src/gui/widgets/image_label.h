@@ -1,11 +1,11 @@
 // VXImageLabel: the label widget list rows, buttons and cells derive from: a
-// window showing one layout cell that can be pressed, clicked and toggled,
-// and turns touches into press and click events. So far its cell is the
-// least one: the element's properties and the command ("invoke", through
-// the language manager; "skip_invoke" is no command). GUI layer.
+// window showing one layout cell (caption, background, command) that can be
+// pressed, clicked and toggled, and turns touches into press and click
+// events. GUI layer.
 #pragma once
 
 #include "gui/base/property_container.h"
+#include "gui/widgets/layout_cell.h"
 #include "gui/widgets/window.h"
 
 class VXImageLabel : public VXWindow {
@@ -19,14 +19,18 @@ class VXImageLabel : public VXWindow {
   bool OnLButtonDown(unsigned int flags, const vxPoint& point) override;
   bool OnLButtonUp(unsigned int flags, const vxPoint& point) override;
   bool OnExecute(VXWindowEvent event) override;
-  // Draws the cell when the window overlaps the clip rectangle: so far its
-  // "bgcolor" fill and its "border" of "bordercolor".
+  // Draws the cell when the window overlaps the clip rectangle; "ext" and
+  // "extRC" cells whatever the clip.
   void DrawMenu(const vxRect& clip, CViewPort& viewport) override;
+  void UpdateContent() override;
+  void RecalculateChildRects() override;
 
   void GetCommand(VXString& command) const;
   // Sets the cell's command, as its "invoke" property.
   void SetCommand(const vxchar* command);
   void SetProperty(const vxchar* name, const vxchar* value);
+  void SetCaption(const vxchar* text);
+  const CLayoutCell& GetCell() const { return m_cell; }
   // A cell whose command resolves to "skip_invoke" (or to nothing) carries none.
   bool IsCommandCell() const;
   void Toggle(bool on);
@@ -38,5 +42,5 @@ class VXImageLabel : public VXWindow {
   bool m_toggleable = false;
   bool m_toggled = false;
   bool m_executable = false;
-  CPropertyContainer m_cell;
+  CLayoutCell m_cell{u"text"};
 };

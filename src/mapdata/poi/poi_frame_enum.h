@@ -54,6 +54,7 @@ class VxPoiFrameEnum : public VxOwnNewDelete {
   VxPoiFrameEnum& operator=(const VxPoiFrameEnum&) = delete;
 
   void SetMapCatalog(VxMapCatalog* catalog) { m_catalog = catalog; }
+  VxMapCatalog* GetMapCatalog() const { return m_catalog; }
   // The number of packs; null sign and camera frames mean the main frame.
   int InitByScreenFrame(const cFrame* screen, unsigned cut, const cFrame* signs, const cFrame* cams);
   int InitByGeoFrame(const cFrame* geo, const cFrame* signs, const cFrame* cams);

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "foundation/memory/alloc_fault.h"
 #include "foundation/storage/bin_stream_containers.h"
 #include "support/temp_dir.h"
 
@@ -106,6 +107,21 @@ TEST(MemoryStreams, OwnBufferIsFreshAndWritable) {
   EXPECT_EQ(s.Allocate(2), 1);
   EXPECT_EQ(s.GetCurPtr(), s.GetBuffer());
   EXPECT_EQ(s.Write("abc", 3), 0);
+}
+
+// The own buffer comes from the engine's heap, so a refused block is an
+// honest failure: the stream is empty, not OK, and takes no writes.
+TEST(MemoryStreams, RefusedOwnBufferLeavesAnEmptyFailedStream) {
+  CBinStreamMemBuf s(3);
+  vx_fail_allocation_after(1);
+  const int got = s.Allocate(16);
+  const bool injected = vx_allocation_failure_injected();
+  vx_fail_allocation_after(0);
+  EXPECT_TRUE(injected) << "the buffer is taken through the failure seam";
+  EXPECT_EQ(got, 0);
+  EXPECT_FALSE(s.IsOk());
+  EXPECT_EQ(s.GetBuffer(), nullptr);
+  EXPECT_EQ(s.Write("a", 1), 0);
 }
 
 TEST(MemoryStreams, ByteVectorFromStreamTakesTheRestWithoutMovingSource) {

@@ -24,8 +24,8 @@ class Page {
   Page() {
     di::IntrusivePtr<VXWindow> root(new VXWindow(&context, nullptr));
     root->SetSize(kW, kH);
-    VXWindow* a = Cell(root.get(), u"F80000", u"3", u"#0000F8");
-    VXWindow* b = Cell(root.get(), u"00F800", nullptr, nullptr);
+    VXWindow* a = Cell(root.get(), u"#F80000", u"3", u"#0000F8");
+    VXWindow* b = Cell(root.get(), u"#00F800", nullptr, nullptr);
     // The root's own layout first (it stacks its children at its corner),
     // then the cells where this page wants them.
     root->RecalculateChildRects();
@@ -72,8 +72,9 @@ TEST(DrawMenu, CellsShowTheirColoursAtCentreAndBorder) {
     const char* what;
   } probes[] = {
       {50, 35, 0x0000F8, "first cell's centre: red"},     {10, 35, 0xF80000, "its left border: blue"},
-      {12, 35, 0xF80000, "third border column"},          {13, 35, 0x0000F8, "inside the border"},
-      {50, 59, 0xF80000, "its bottom border"},            {140, 35, 0x00F800, "second cell's centre: green"},
+      {11, 35, 0x0000F8, "any border width is one pixel"}, {90, 35, 0xF80000, "its right border, on the edge"},
+      {50, 60, 0xF80000, "its bottom border"},            {50, 59, 0x0000F8, "above the bottom border"},
+      {140, 35, 0x00F800, "second cell's centre: green"},
       {100, 35, 0x00F800, "second cell, no border"},      {95, 35, 0, "between the cells: untouched"},
       {50, 80, 0, "below the cells: untouched"},
   };

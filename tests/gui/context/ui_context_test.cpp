@@ -293,6 +293,61 @@ TEST_F(Gestures, AConnectionThatReplacesTheLayoutInsideItsCommand) {
   EXPECT_EQ(g_log.calls.back(), "invoke cmd_b");
 }
 
+class Named : public VXWindow {
+ public:
+  Named(VXUIContext* context, VXWindow* parent, const vxchar* name) : VXWindow(context, parent) { m_name = name; }
+};
+
+// A keyboard host: a panel of the tree holding the window "keyboard".
+di::IntrusivePtr<VXWindow> HostIn(VXUIContext& context, VXWindow* parent) {
+  VXWindow* host = new VXWindow(&context, parent);
+  parent->AddChild(host);
+  host->AddChild(new Named(&context, host, u"keyboard"));
+  context.SetKeyboardHost(di::IntrusivePtr<VXWindow>(host));
+  return di::IntrusivePtr<VXWindow>(host);
+}
+
+int Children(const VXWindow& w) {
+  int n = 0;
+  for (VXWindow* c = w.FirstChild(); c; c = c->NextSibling()) ++n;
+  return n;
+}
+
+TEST(KeyboardType, ANewDefaultTypeTakesDownEveryShownKeyboard) {
+  VXUIContext::SetDefaultKeyboardType(u"en");
+  VXUIContext first, second;
+  di::IntrusivePtr<VXWindow> root1(new VXWindow(&first, nullptr)), root2(new VXWindow(&second, nullptr));
+  first.SetRoot(root1);
+  second.SetRoot(root2);
+  di::IntrusivePtr<VXWindow> host1 = HostIn(first, root1.get());
+  di::IntrusivePtr<VXWindow> host2 = HostIn(second, root2.get());
+
+  VXUIContext::SetDefaultKeyboardType(u"en");  // the current type: nothing happens
+  EXPECT_EQ(first.GetKeyboardHost(), host1.get());
+  EXPECT_EQ(Children(*root1), 1);
+
+  VXUIContext::SetDefaultKeyboardType(u"ru");
+  EXPECT_EQ(VXUIContext::GetKeyboardType().GetAString(), "ru");
+  EXPECT_EQ(VXUIContext::GetPrevKeyboardType().GetAString(), "en");
+  for (VXUIContext* c : {&first, &second}) EXPECT_EQ(c->GetKeyboardHost(), nullptr);
+  EXPECT_EQ(Children(*root1), 0) << "the host left its sibling ring";
+  EXPECT_EQ(Children(*root2), 0) << "every live context switched, not only the first";
+  EXPECT_FALSE(host1->GetChildByName(u"keyboard")->IsVisible());
+  EXPECT_FALSE(host2->GetChildByName(u"keyboard")->IsVisible());
+
+  VXUIContext::SetDefaultKeyboardType(nullptr);
+  EXPECT_TRUE(VXUIContext::GetKeyboardType().empty()) << "null is the empty type";
+}
+
+TEST(KeyboardType, TheLastContextEmptiesTheKeyboardCache) {
+  {
+    VXUIContext context;
+    VXUIContext::s_keyboards()[u"keyboard_hor"] = di::IntrusivePtr<VXWindow>(new VXWindow(&context, nullptr));
+    ASSERT_EQ(VXUIContext::LiveContexts(), 1u);
+  }
+  EXPECT_TRUE(VXUIContext::s_keyboards().empty());
+}
+
 TEST(UIContextLife, LiveContextsAreCounted) {
   const unsigned before = VXUIContext::LiveContexts();
   {

@@ -12,7 +12,7 @@
 #include "mapdata/poi/poi_frame_enum.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
-#include "mapview/layers/poi_zones.h"
+#include "mapview/layers/poi/poi_zones.h"
 #include "projection/map_projection.h"
 #include "resources/object_attribute.h"
 

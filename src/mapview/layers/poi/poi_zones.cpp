@@ -1,5 +1,5 @@
 // The speed-camera and traffic-sign warning zones of the POI layer.
-#include "mapview/layers/poi_zones.h"
+#include "mapview/layers/poi/poi_zones.h"
 
 #include <cmath>
 
