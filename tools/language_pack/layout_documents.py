@@ -155,16 +155,16 @@ def msgbox_layout(name, buttons, first):
     the top half and leaves the map below it in sight."""
     cells = []
     if buttons == 1:
-        cells.append('<ImageLabel name="ok" invoke="MB_OK" text="%s" bgcolor="3C8C3C" border="2"'
-                     ' bordercolor="FFFFFF"/>' % first)
+        cells.append('<ImageLabel name="ok" invoke="MB_OK" text="%s" bgcolor="#3C8C3C" border="2"'
+                     ' bordercolor="#FFFFFF"/>' % first)
     else:
         second = "@msgbox_button2" if first == "@msgbox_button1" else "No"
-        cells.append('<ImageLabel name="cancel" invoke="MB_CANCEL" text="%s" bgcolor="8C3C3C" border="2"'
-                     ' bordercolor="FFFFFF"/>' % second)
-        cells.append('<ImageLabel name="ok" width="50%%" invoke="MB_OK" text="%s" bgcolor="3C8C3C"'
-                     ' border="2" bordercolor="FFFFFF"/>' % (first or "Yes"))
-    cells.append('<ImageLabel name="text" height="70%" text="@MB_TextVal" bgcolor="F0F0E6" border="1"'
-                 ' bordercolor="202020"/>')
+        cells.append('<ImageLabel name="cancel" invoke="MB_CANCEL" text="%s" bgcolor="#8C3C3C" border="2"'
+                     ' bordercolor="#FFFFFF"/>' % second)
+        cells.append('<ImageLabel name="ok" width="50%%" invoke="MB_OK" text="%s" bgcolor="#3C8C3C"'
+                     ' border="2" bordercolor="#FFFFFF"/>' % (first or "Yes"))
+    cells.append('<ImageLabel name="text" height="70%" text="@MB_TextVal" bgcolor="#F0F0E6" border="1"'
+                 ' bordercolor="#202020"/>')
     height = "50%" if name.endswith("_map") else "100%"
     out = []
     for suffix in ("_hor", "_vert"):
@@ -177,9 +177,9 @@ def msgbox_layout(name, buttons, first):
 # no layout, "dlg_auto" hides itself after 5000 ms and "dlg_rect" sets three
 # numbers of a rectangle.
 DLG_LAYOUT = """  <layout name="dlg%s">
-    <ImageLabel name="any" invoke="cmd_any" bgcolor="404040"/>
-    <ImageLabel name="half" width="50%%" invoke="menu_back" bgcolor="606060"/>
-    <ImageLabel name="top" height="25%%" invoke="@GO" bgcolor="808080"/>
+    <ImageLabel name="any" invoke="cmd_any" bgcolor="#404040"/>
+    <ImageLabel name="half" width="50%%" invoke="menu_back" bgcolor="#606060"/>
+    <ImageLabel name="top" height="25%%" invoke="@GO" bgcolor="#808080"/>
   </layout>
 """
 
