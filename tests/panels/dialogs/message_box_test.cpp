@@ -188,7 +188,9 @@ std::vector<int> Progress(int step, int closingTick) {
   return out;
 }
 
+// The timing tests paint into no frame: hundreds of ticks each.
 TEST_F(Boxes, AnUnansweredNotificationTimesOutOnThe51stTick) {
+  VXDialog::SetBuffViewPort(nullptr);
   const Shown shown = RunBox([&] { return ShowVXMessageBox(nullptr, u"Note", 0); }, [](int) {});
   EXPECT_EQ(shown.answer, 2);
   EXPECT_EQ(shown.passes, 52);  // pass 0 at the opening, then ticks 1 to 51
@@ -197,12 +199,13 @@ TEST_F(Boxes, AnUnansweredNotificationTimesOutOnThe51stTick) {
 }
 
 TEST_F(Boxes, TheMaximumTimeSetsTheStepAndTheTimeOut) {
+  VXDialog::SetBuffViewPort(nullptr);
   struct Case {
     unsigned seconds;
     int step;
     int closingTick;  // 0: never times out
   } cases[] = {{0, 0, 0}, {10, 4, 26}, {20, 2, 51}, {21, 1, 101}, {40, 1, 101}, {41, 0, 0}};
-  const int kEvent = 150;  // past every time-out: ends the boxes that never time out
+  const int kEvent = 110;  // past every time-out: ends the boxes that never time out
   for (const Case& c : cases) {
     controller.percents.clear();
     controller.SetWaitFlag(true);
@@ -218,6 +221,7 @@ TEST_F(Boxes, TheMaximumTimeSetsTheStepAndTheTimeOut) {
 }
 
 TEST_F(Boxes, TheAwaitedEventEndsAWaitBoxOnTheNextTick) {
+  VXDialog::SetBuffViewPort(nullptr);
   struct Case {
     int clearBefore;  // 0: the flag is already clear when the box opens
     int closingTick;
