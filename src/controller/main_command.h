@@ -69,7 +69,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int OnDefault(bool ask) override;
   void CleanUp() override;
   // The work space's paging client; null without one.
-  VXPagingClient* GetPager();
+  VXPagingClient* GetPager() override;
   // The navigation view lives above this layer: start-up registers how its
   // route points are saved ("routes.dat"); null saves none.
   typedef int (*RoutePointSaver)(VxNaviView* view);

@@ -335,5 +335,6 @@ void VxSetCommandProcessor(CVxCommand* command) { g_command = command; }
 
 IAbstractSocketFactory* GetSocketFactory() { return GetCommandProcessor()->GetAbstractSocketFactory(); }
 unsigned GetLanguage() { return GetCommandProcessor()->GetLanguage(); }
+VXPagingClient* GetPager() { return GetCommandProcessor()->GetPager(); }
 void SetMinitoringActive(bool) {}
 bool GetMinitoringActive() { return false; }

@@ -23,6 +23,7 @@ class VxProjection;
 class VxResources;
 class jRouteSet;
 class VXMarkersStore;
+class VXPagingClient;
 class VxDictionary;
 class VxArraySquareEvent;
 class VXPanelController;
@@ -292,6 +293,8 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual bool GetWarnRadars(bool) { return false; }
   virtual void SetWarnRoadSigns(bool, bool) {}
   virtual bool GetWarnRoadSigns(bool) { return false; }
+  // The paging client whose monitored objects the map shows; null without one.
+  virtual VXPagingClient* GetPager() { return nullptr; }
   virtual void SetLayers(int) {}
   virtual void SetShowRadars(bool) {}
   virtual bool GetShowRadars() { return false; }
@@ -768,6 +771,7 @@ void VxSetCommandProcessor(CVxCommand* command);
 // The registered controller's socket factory and language.
 IAbstractSocketFactory* GetSocketFactory();
 unsigned GetLanguage();
+VXPagingClient* GetPager();
 // Monitoring is not part of this program.
 void SetMinitoringActive(bool);
 bool GetMinitoringActive();

@@ -60,6 +60,16 @@ ATTR_OSM_ID = 7      # type 6: u32, low 32 bits of the OSM id (for tests)
 ATTR_LANDUSE = 8     # type 2: the OSM land-use value of a LAND_OTHER area
 ATTR_SCALE_MIN = 132  # type 6: shown only at scales above this
 ATTR_SCALE_MAX = 133  # type 6: shown only at scales up to this
+# The warning zones of signs and cameras (POI index records only): compass
+# bearings in degrees, lengths in metres, the shape byte (1 sector, 2 rectangle).
+ATTR_ZONE_DIRECTION1 = 1705
+ATTR_ZONE_LENGTH1 = 1706
+ATTR_ZONE_DIRECTION2 = 1707
+ATTR_ZONE_LENGTH2 = 1708
+ATTR_ZONE_SHAPE = 1713
+ZONE_ATTRS = (ATTR_ZONE_DIRECTION1, ATTR_ZONE_LENGTH1, ATTR_ZONE_DIRECTION2, ATTR_ZONE_LENGTH2, ATTR_ZONE_SHAPE)
+CARDINAL = {"N": 0, "NNE": 22, "NE": 45, "ENE": 67, "E": 90, "ESE": 112, "SE": 135, "SSE": 157, "S": 180,
+            "SSW": 202, "SW": 225, "WSW": 247, "W": 270, "WNW": 292, "NW": 315, "NNW": 337}
 
 # Road classes by OSM highway value.
 HIGHWAY = {

@@ -73,6 +73,11 @@ def _attributes(osm_id, cls, tags):
     if cls == mc.LAND_OTHER and tags["landuse"].isascii() and len(tags["landuse"]) < 255:
         attrs.append((mc.ATTR_LANDUSE, 2, tags["landuse"]))
     attrs.append((mc.ATTR_OSM_ID, 6, osm_id & 0xFFFFFFFF))
+    if cls in mc.SIGN_CLASSES or cls in mc.CAMERA_CLASSES:
+        direction = tags.get("direction", "").strip().upper()
+        degrees = mc.CARDINAL.get(direction, _number(direction) if direction[:1].isdigit() else None)
+        if degrees is not None:
+            attrs.append((mc.ATTR_ZONE_DIRECTION1, 6, int(degrees) % 360))
     if cls in (mc.ROAD_SERVICE, mc.ROAD_PATH):
         # A scale limit must come first to be looked at.
         attrs.insert(0, (mc.ATTR_SCALE_MAX, 6, mc.MINOR_ROAD_SCALE_MAX))

@@ -55,17 +55,38 @@ def section_crc(data):
 
 
 class Poi:
-    def __init__(self, lon, lat, code, name, osm_id):
+    def __init__(self, lon, lat, code, name, osm_id, zones=()):
         self.lon, self.lat, self.code, self.name, self.osm_id = lon, lat, code, name or "", osm_id
+        self.zones = list(zones)  # (attribute code, value) of the warning zones
+
+
+def read_zones(path):
+    """OSM id -> the zone attributes of one listing line "OSM_ID DIRECTION1
+    LENGTH1 DIRECTION2 LENGTH2 SHAPE" (# starts a comment)."""
+    zones = {}
+    with open(path) as f:
+        for line in f:
+            fields = line.split("#")[0].split()
+            if len(fields) == 6:
+                values = [int(v) for v in fields]
+                zones[values[0]] = list(zip(mc.ZONE_ATTRS, values[1:]))
+    return zones
+
+
+def tag_zones(obj):
+    """The zone direction a sign or camera's own direction tag gives."""
+    return [(code, value) for code, _, value in obj.attrs if code == mc.ATTR_ZONE_DIRECTION1]
 
 
 def record_bytes(poi):
     """One POI record: point, length, name, stored words, code, label code,
-    and the source id as an integer attribute."""
+    the source id and the zone values as integer attributes."""
     name = poi.name[:500].encode("utf-16-le") + b"\0\0"
     n = len(name) // 2
-    attrs = struct.pack("<HHi", mc.ATTR_OSM_ID, 1, struct.unpack("<i", struct.pack("<I", poi.osm_id & 0xFFFFFFFF))[0])
-    tail = struct.pack("<HHHHH", 0xFFFF, 0xFFFF, poi.code, mc.ATTR_NAME if poi.name else 0, 1) + attrs
+    values = [(mc.ATTR_OSM_ID, poi.osm_id & 0xFFFFFFFF)] + poi.zones
+    attrs = b"".join(struct.pack("<HHi", code, 1, struct.unpack("<i", struct.pack("<I", v & 0xFFFFFFFF))[0])
+                     for code, v in values)
+    tail = struct.pack("<HHHHH", 0xFFFF, 0xFFFF, poi.code, mc.ATTR_NAME if poi.name else 0, len(values)) + attrs
     length = 12 + len(name) + len(tail)
     return struct.pack("<iiHH", units(poi.lat), units(poi.lon), length, n) + name + tail
 
@@ -153,7 +174,9 @@ def index_bytes(pois, topic, listing=None):
     topic_units = ("topic:" + topic).encode("utf-16-le") + b"\0\0"
     used = sorted({p.code for p in pois})
     used_bytes = struct.pack("<%dH" % len(used), *used)
-    tile_bytes = b"".join(struct.pack("<9I", off, size, n, 0xFFFFFFFF, 0, fc, nc, 0, 0)
+    # The two scale values read "not computed": the drawing computes a tile's
+    # range from its codes on first use, as for the user POI builder's files.
+    tile_bytes = b"".join(struct.pack("<9I", off, size, n, 0xFFFFFFFF, 0, fc, nc, 0xFFFFFFFF, 0xFFFFFFFF)
                           for off, size, n, fc, nc in tile_recs)
     code_bytes = b"".join(struct.pack("<HHIIII", code, 0, at, 0, ordinal, n) for code, at, ordinal, n in code_recs)
 
@@ -185,17 +208,19 @@ def name_of(obj):
     return next((v for code, _, v in obj.attrs if code == mc.ATTR_NAME), "")
 
 
-def add_poi_indexes(box, points, expect=None):
+def add_poi_indexes(box, points, expect=None, zones=None):
     """The three indexes of the map's points, each added when it has a POI.
     expect, a path, gets per index "index TOPIC COLUMNS ROWS COUNT" and per
     POI "poi TILE ORDINAL LON LAT CODE SOURCE_ID NAME" (map units, the name
-    as UTF-16 hex or -), tiles ascending."""
+    as UTF-16 hex or -), tiles ascending. Signs and cameras carry the zones
+    of their direction tags, or those zones (read_zones) give them."""
     lines = []
     kinds = {66: [], 70: [], 72: []}
     for o in points:
         prop = 70 if o.cls in mc.SIGN_CLASSES else 72 if o.cls in mc.CAMERA_CLASSES else 66
         lon, lat = o.paths[0][0]
-        kinds[prop].append(Poi(lon, lat, o.cls, name_of(o), o.osm_id))
+        own = (zones or {}).get(o.osm_id) or (tag_zones(o) if prop != 66 else [])
+        kinds[prop].append(Poi(lon, lat, o.cls, name_of(o), o.osm_id, own))
     for prop, topic, name in PROPERTIES:
         if kinds[prop]:
             listing = []

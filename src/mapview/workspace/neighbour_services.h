@@ -10,6 +10,7 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "foundation/runtime/process_manager.h"
+#include "foundation/text/wide_string.h"
 #include "foundation/vx_types.h"
 
 class VxWorkSpace;
@@ -51,7 +52,32 @@ class VxPagingFileStore {
   virtual bool SaveToFile(const vxchar*) { return false; }
 };
 class CLogContainer : public VxPagingFileStore {};
-class CMonitoringContainer : public VxPagingFileStore {};
+
+// One monitored friend or object of the paging client, as its last
+// position report left it.
+class CMonitoringObject {
+ public:
+  bool IsInMayList() const { return inMyList; }
+  // 0 offline, 1-3 online states, 10-13 objects that are not persons.
+  uint16_t GetObjStatus() const { return status; }
+
+  uint8_t active = 0;
+  bool inMyList = false;  // in the user's own list
+  uint16_t status = 0;
+  double latitude = 0.0, longitude = 0.0;  // radians
+  double time = 0.0;                       // of the position, days since 1899-12-30
+  VXString name;
+};
+
+// The monitored users and objects by their identifier.
+class CMonitoringContainer : public VxPagingFileStore {
+ public:
+  typedef vx_map<uint32_t, CMonitoringObject> Objects;
+  Objects& GetObjects() { return m_objects; }
+
+ private:
+  Objects m_objects;
+};
 class InformationProfile : public VxPagingFileStore {};
 class AlarmZoneContainer : public VxPagingFileStore {};
 
@@ -62,6 +88,8 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   // the alarm zones.
   virtual CLogContainer& GetMessageHistory() { return m_history; }
   virtual CMonitoringContainer& GetMonitoringContainer() { return m_monitoring; }
+  // The monitored objects the map shows.
+  CMonitoringContainer::Objects& GetMonObjects() { return m_monitoring.GetObjects(); }
   virtual InformationProfile& GetInformationProfile() { return m_profile; }
   virtual AlarmZoneContainer& GetAlarmZones() { return m_zones; }
   IAbstractProcess* OnStartProcess() override { return nullptr; }

@@ -13,6 +13,7 @@
 #include "foundation/storage/wide_file.h"
 #include "gui/dialogs/dialog.h"
 #include "mapdata/catalog/map_catalog.h"
+#include "gui/language/lang_manager.h"
 #include "mapview/workspace/work_space.h"
 #include "panels/dialogs/message_box.h"
 #include "controller/android_command.h"
@@ -22,6 +23,7 @@
 #include "platform/message_handlers.h"
 #include "platform/platform_services.h"
 #include "platform/system_message.h"
+#include "platform/text_translator.h"
 #include "platform/touch_filter.h"
 #include "search/search_factory.h"
 #include "shell/command_stream.h"
@@ -114,6 +116,9 @@ void RegisterReceivers() {
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
+  VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
+    GetLangManager()->GetString(buffer, size, text);
+  });
 }
 
 // Failure path 1: the line, the exit message, shutdown.

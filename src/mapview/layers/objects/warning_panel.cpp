@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "device/record/dev_record.h"
+#include "mapview/layers/objects/panel_colours.h"
 #include "foundation/text/wide_runtime.h"
 #include "graphics/text/text_font.h"
 #include "graphics/text/text_layout.h"
@@ -45,6 +46,21 @@ bool firstElement(VxPresentation* pres, int obj, unsigned scale, void** record, 
   return true;
 }
 
+// The translucent panel with its outline; the device's rectangles are
+// software only, so the OpenGL path draws the same as quads.
+void drawPanelFrame(VxDevRecord* device, const cFrame& f) {
+  if (!device->IsOpenGL()) {
+    device->DrawRect(f, 0, kPanelFill, kPanelAlpha);
+    device->DrawHollowRect(f, 2, kPanelOutline);
+    return;
+  }
+  const unsigned long fill = kPanelFill | uint32_t(255 - kPanelAlpha) << 24;
+  const int32_t x1 = int32_t(f.x1), y1 = int32_t(f.y1), x2 = int32_t(f.x2), y2 = int32_t(f.y2);
+  device->DrawRectangleOpenGL(tagRECT{x1, y1, x2, y2}, fill, fill, 0, 0);
+  const tagRECT sides[] = {{x1, y1, x2, y1 + 2}, {x1, y2 - 2, x2, y2}, {x1, y1, x1 + 2, y2}, {x2 - 2, y1, x2, y2}};
+  for (const tagRECT& side : sides) device->DrawRectangleOpenGL(side, kPanelOutline, kPanelOutline, 0, 0);
+}
+
 }  // namespace
 
 void VxDrawWarnObj::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection*, cMaskMap*) {
@@ -53,17 +69,7 @@ void VxDrawWarnObj::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProj
   else if (m_mode == kBrief) DrawBrief(device, settings);
 }
 
-void VxDrawWarnObj::fetchColours() {
-  if (m_colour1 != 0xFFFFFFFFu && m_colour2 != 0xFFFFFFFFu) return;
-  unsigned day = 0, night = 0;
-  if (m_resources && m_resources->GetColors(&day, &night)) {
-    m_colour1 = day;
-    m_colour2 = night;
-  } else {
-    m_colour1 = 0xE0E0E0;
-    m_colour2 = 0x606060;
-  }
-}
+void VxDrawWarnObj::fetchColours() { VxFetchLayerColours(m_resources, &m_colour1, &m_colour2); }
 
 bool VxDrawWarnObj::shownKind(const VX_WARN_DRAW_OBJ& o, const VX_VIEW_SETTINGS* s) const {
   return (s->showWarningPanel & (o.source == VX_WARN_SRC_DYN_POI ? 1 : 2)) != 0;
@@ -92,8 +98,7 @@ void VxDrawWarnObj::DrawAllObjects(VxDevRecord* device, VX_VIEW_SETTINGS* settin
   cFrame panel;
   if (!PrepareWarnObj(device, settings, &panel)) return;
   panel = cFrame(panel.x1 - m_margin, panel.y1 - m_margin, panel.x2 + m_margin, panel.y2 + m_margin);
-  device->DrawRect(panel, 0, kPanelFill, kPanelAlpha);
-  device->DrawHollowRect(panel, 2, kPanelOutline);
+  drawPanelFrame(device, panel);
   tagPOINT position = m_leftTop;
   for (const VX_WARN_DRAW_OBJ& o : m_list) {
     cFrame item;

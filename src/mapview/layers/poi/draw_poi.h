@@ -15,11 +15,15 @@
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
+#include "mapdata/poi/poi_frame_enum.h"
 #include "mapview/layers/map_texts.h"
 #include "mapview/layers/poi/poi_zones.h"
 
 class CPoiFrameObject;
+class VxDictionary;
+class VxMapCatalog;
 class VxPoiFrameEnum;
+class VxPresentation;
 class VxResources;
 
 constexpr uint64_t VX_NO_SELECTED_POI = ~uint64_t(0);
@@ -47,8 +51,13 @@ class VxDrawPoi : public VxDraw, public VxOwnNewDelete {
     unsigned TextCount() const { return m_texts.getCount(); }
 
    private:
+    // A cached text: its parameters and where its label starts in the pool.
+    struct Text {
+      VX_TEXT_DRAW_PARAMS params;
+      uint32_t at;
+    };
     cMemStruct m_pictures;  // VX_PICTURE_DRAW_PARAMS
-    cMemStruct m_texts;     // VX_TEXT_DRAW_PARAMS, their text index in the pool
+    cMemStruct m_texts;     // Text
     cMemStruct m_pool;      // vxchar
     uint32_t m_scale = 0xFFFFFFFFu;
     GEO_POINT m_centre{DBL_MAX, DBL_MAX};
@@ -91,7 +100,36 @@ class VxDrawPoi : public VxDraw, public VxOwnNewDelete {
   static bool IsTraffSignInView(int cameraAngle, CPoiFrameObject* object);
   static bool IsTraffSignInView(int cameraAngle, uint16_t kind, const VX_ATTRIBUTE* attributes, unsigned count);
 
+ // The steps of a frame, public for the layer's tests.
+  // Collects the draw items and zone records of the enumerated frame.
+  void PrepareDraw(VX_VIEW_SETTINGS* settings, VxProjection* projection);
+  // Sorts, declutters and draws the collected items; false when a
+  // presentation refused the scale and the frame stopped.
+  bool DrawItems(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection* projection);
+  cMemStruct& Items() { return m_items; }
+  const VX_POI_DRAW_ITEM* Item(unsigned i) const;
+  // The objects the last walk found cluttered and drew, in walk order.
+  const vx_vector<uint64_t>& Cluttered() const { return m_clutteredIds; }
+  const vx_vector<uint64_t>& Drawn() const { return m_drawnIds; }
+
  private:
+  struct WalkState;
+  void DrawPOIs(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection* projection);
+  bool DrawItem(WalkState& walk, const VX_POI_DRAW_ITEM& item);
+  void DrawSeletedPOI(VxDevRecord* device, VX_VIEW_SETTINGS* settings, const VX_POI_DRAW_ITEM* item);
+  void DrawNewPOI(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection* projection);
+  bool CollectPack(VX_VIEW_SETTINGS* settings, VxProjection* projection, VX_MAP_PROPERTY kind, int cameraAngle);
+  bool PackInScale(VxPresentation* presentation, VxDictionary* dictionary, unsigned map, unsigned pack,
+                   VX_MAP_PROPERTY kind, unsigned scale);
+  uint32_t ComputeObjPackScales(VxPresentation* presentation, VxDictionary* dictionary, unsigned* min,
+                                unsigned* max);
+  bool CollectObject(VX_VIEW_SETTINGS* settings, VxProjection* projection, CPoiFrameObject* object,
+                     VX_MAP_PROPERTY kind, int cameraAngle, bool* skipSet);
+  const vxchar* FillTextPtr(const VX_TEXT_DRAW_PARAMS* text, uint64_t objectId);
+  void Colour(VX_TEXT_DRAW_PARAMS* text, bool night) const;
+  void Colour(VX_MARKER_DRAW_PARAMS* marker, bool night) const;
+  VxMapCatalog* Catalog() const;
+
   VxResources* m_resources;
   VxPoiFrameEnum* m_enum;
   cMemStruct m_items;   // VX_POI_DRAW_ITEM
@@ -102,9 +140,13 @@ class VxDrawPoi : public VxDraw, public VxOwnNewDelete {
   uint64_t m_selected = VX_NO_SELECTED_POI, m_previousSelected = VX_NO_SELECTED_POI;
   DBL_POINT m_newPoi{0, 0};
   uint16_t m_newPoiCode = VX_NEW_POI_NO_CODE, m_newPoiKind = 95;
-  cMemStruct m_newPoiText;  // vxchar
+  cMemStruct m_newPoiText;  // vxchar, terminated
   uint8_t m_newPoiActive = 0;
   int m_signFilter = 1;
   uint32_t m_stamp = 0xFFFFFFFFu;
   VxPoiCacheDraw m_cache;
+  // The pack being collected: its dictionary and presentation.
+  VxDictionary* m_packDictionary = nullptr;
+  VxPresentation* m_packPresentation = nullptr;
+  vx_vector<uint64_t> m_clutteredIds, m_drawnIds;
 };
