@@ -14,27 +14,10 @@
 #include "foundation/geometry/direction_tool.h"
 #include "foundation/geometry/geo_point.h"
 #include "mapview/layers/draw_3d_scene.h"
+#include "projection/height_divisor.h"
 #include "projection/map_projection.h"
 
 namespace {
-
-// Sets the tilted view's height divisor for one addition and puts 1.0 back
-// on every way out, exceptions included.
-class DivisorScope {
- public:
-  DivisorScope(VxProjection* projection, int divisor)
-      : m_lean(divisor != 0 && projection ? projection->GetLean() : nullptr) {
-    if (m_lean) m_lean->m_heightDivisor = divisor;
-  }
-  ~DivisorScope() {
-    if (m_lean) m_lean->m_heightDivisor = 1.0;
-  }
-  DivisorScope(const DivisorScope&) = delete;
-  DivisorScope& operator=(const DivisorScope&) = delete;
-
- private:
-  VxProjection::VxLean* m_lean;
-};
 
 tagPOINT Whole(const tagPOINT& p) { return p; }
 tagPOINT Whole(const DBL_POINT& p) { return {vx_trunc_int32(p.x), vx_trunc_int32(p.y)}; }
@@ -95,7 +78,7 @@ void VxDraw3DScene::addRoad(VxProjection* projection, const Point* points, unsig
                             int divisor, unsigned long colour, double zOffset, int priority, unsigned halfWidth,
                             bool shadow, Obj3DType type, bool accurate) {
   if (!projection || !points || count < 2) return;
-  DivisorScope scope(projection, divisor);
+  VxHeightDivisorScope scope(projection, divisor);
   try {
     CalcMaxPriority(priority, type);
     if (m_planes.size() + 1 + count > m_planes.capacity()) m_planes.reserve(2 * (m_planes.size() + 1 + count));
@@ -201,7 +184,7 @@ void VxDraw3DScene::AddCustomObject(VxProjection* projection, const tagPOINT* po
                                     const int* heights, int divisor, unsigned long colour, double zOffset,
                                     int priority, double* zCentre, bool) {
   if (!projection || !points || count < 3) return;
-  DivisorScope scope(projection, divisor);
+  VxHeightDivisorScope scope(projection, divisor);
   try {
     const VxProjection::VxLean* lean = projection->GetLean();
     const int usedBefore = m_usedVertices;
