@@ -153,6 +153,7 @@ class OpenGLMap : public ::testing::Test {
   void TearDown() override {
     VxSetGlFunctions(VxSystemGlFunctions());
     world.device.ClearOpenGLData();
+    gl().Close();  // the context holds the window
     VxSetDevNativeWindow(nullptr, nullptr);
     ANativeWindow_release(Window());
     Window() = nullptr;
