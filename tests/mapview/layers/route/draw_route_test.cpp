@@ -362,6 +362,57 @@ TEST_F(RouteFrame, PathArrowsWithAStepOfZeroAreNotDrawn) {
   for (int y = 40; y < 190; ++y) ASSERT_EQ(v.At(40, y), v.Device(0xFFFFFF)) << y;
 }
 
+// Over random pans and zooms of one route of two parts, every direction
+// arrow sits a whole number of spacings along the route from its first
+// point, whether that point is on the screen or not.
+TEST(RouteArrowPlaces, PansAndZoomsKeepTheArrowsOnTheRoutesGrid) {
+  // Metres east and north of the centre.
+  const std::vector<std::vector<DBL_POINT>> metres = {{{-700, -300}, {-250, -260}, {100, 60}},
+                                                     {{100, 60}, {420, 90}, {650, 420}}};
+  std::mt19937 rng(59);
+  // Every other frame looks at the route's start; the others at a point
+  // farther along, where the start is off the screen.
+  std::uniform_real_distribution<double> pan(-150, 150), zoom(1500, 7000);
+  const DBL_POINT looks[2] = {{-700, -300}, {380, 150}};
+  int withStart = 0, withoutStart = 0, arrows = 0;
+  for (int frame = 0; frame < 24; ++frame) {
+    const double c = std::cos(RouteView::kCentre.lat * 3.14159265358979 / 180);
+    const double east = looks[frame % 2].x + pan(rng), north = looks[frame % 2].y + pan(rng);
+    const unsigned scale = unsigned(zoom(rng));
+    SCOPED_TRACE(testing::Message() << "frame " << frame << " scale " << scale << " pan " << east << "," << north);
+    const GEO_POINT centre{RouteView::kCentre.lat + north * 9e-6, RouteView::kCentre.lon + east * 9e-6 / c};
+    RouteView v(0, scale, 320, 240, 0, centre);
+    v.settings.clutterMargin = 3.0 / 0.9;
+    const VxProjection units = v.PartProjection();
+    std::vector<DBL_POINT> line;
+    for (const auto& part : metres) {
+      vxtest::RoutePart p;
+      for (const DBL_POINT& m : part) {
+        tagPOINT u{0, 0};
+        units.GeoToUnits(RouteView::kCentre.lat + m.y * 9e-6, RouteView::kCentre.lon + m.x * 9e-6 / c, &u);
+        p.points.push_back(u);
+        if (line.empty() || &m != &part.front()) line.push_back(v.Plane(u));
+      }
+      v.geometry.parts.push_back(p);
+    }
+    cRoutePresColors scheme = Scheme();
+    FakeRoute route;
+    route.scheme = &scheme;
+    route.geometry = &v.geometry;
+    route.Draw(&v.device, &v.settings, &v.projection, nullptr);
+    const double S = route.ArrowSpacing();
+    const bool startShown = line[0].x >= 0 && line[0].x < v.width && line[0].y >= 0 && line[0].y < v.height;
+    (startShown ? withStart : withoutStart) += 1;
+    for (double at : ArrowPositions(v, kArrow, line, 3)) {
+      ++arrows;
+      EXPECT_LT(OffGrid(at, S), 5.0) << at << " of spacing " << S;
+    }
+  }
+  EXPECT_GE(withStart, 6);
+  EXPECT_GE(withoutStart, 6);
+  EXPECT_GE(arrows, 24);
+}
+
 // A tilted view: raised pieces go to the 3-D scene; flat ones are drawn.
 class RaisedRoute : public ::testing::Test {
  protected:
