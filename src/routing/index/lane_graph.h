@@ -82,6 +82,7 @@ class jRgNdxDataXi {
   unsigned lane2absedge(unsigned lane) const;
   unsigned getAmEdge() const { return m_n; }
   unsigned getLnkTot() const { return m_turns; }
+  const jRgNdxCache& getCache() const { return *m_cache; }
   // Inline, as the searches ask them for every lane they settle.
   unsigned getEdgeLength(unsigned edge) const {
     if (edge >= m_n || !m_lengths) return lengthOutOfRange();

@@ -146,6 +146,15 @@ uint32_t jRgYardGraphData::get_lane_info(unsigned l) const {
   return uint32_t(r[0]) | uint32_t(r[1]) << 8 | uint32_t(r[2]) << 16 | uint32_t(r[3]) << 24;
 }
 
+const uint8_t* jRgYardGraphData::lane2lane_turn_info(unsigned fromLane, unsigned toLane) const {
+  if (fromLane >= 2 * m_n) return nullptr;
+  const uint8_t* rec = lane(fromLane);
+  const uint32_t first = FirstTurn(rec), count = TurnCount(rec);
+  for (uint32_t i = 0; i < count; ++i)
+    if (Target(turnRecord(first + i)) == toLane) return turnRecord(first + i);
+  return nullptr;
+}
+
 // ---- making ----
 
 jRgYardGraphData* jRgYardGraphData::Make(jRgYardGraphMakerTraits& maker, const jRgNdxIdentityData& identity) {

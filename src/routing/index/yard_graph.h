@@ -52,6 +52,8 @@ class jRgYardGraphData : public VxOwnNewDelete {
   unsigned getEdgeLength(unsigned edge) const;
   uint32_t get_lane_info(unsigned lane) const;
   const uint8_t* turnRecord(unsigned t) const { return m_turnRecs + 4 * t; }
+  // The turn record from one lane to another, or null; the cursor is not moved.
+  const uint8_t* lane2lane_turn_info(unsigned fromLane, unsigned toLane) const;
   uint8_t* turnRecord(unsigned t) { return m_turnRecs + 4 * t; }
 
  protected:

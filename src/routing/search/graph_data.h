@@ -32,12 +32,20 @@ class t_graphdata_on_ndx {
  public:
   t_graphdata_on_ndx(G& graph, const jRgNdxCache& cache, uint8_t uturn, bool direction, uint8_t a, uint8_t b)
       : m_graph(&graph), m_cache(&cache), m_uturn(uturn), m_direction(direction), m_optA(a), m_optB(b) {}
+  // A graph without a route index cache (the yard graph).
+  t_graphdata_on_ndx(G& graph, uint8_t uturn, bool direction, uint8_t a, uint8_t b)
+      : m_graph(&graph), m_cache(nullptr), m_uturn(uturn), m_direction(direction), m_optA(a), m_optB(b) {}
 
   G& graph() const { return *m_graph; }
   const jRgNdxCache& cache() const { return *m_cache; }
   unsigned edge2lane(int edge) const { return m_graph->edge2lane(edge); }
   int lane2edge(unsigned lane) const { return m_graph->lane2edge(lane); }
   unsigned corr_lane(unsigned lane) const { return m_direction ? lane : 2 * m_graph->getAmEdge() - lane; }
+  bool direction() const { return m_direction; }
+  // Results are timed forward, also those a backward search found.
+  void set_direction(bool direction) { m_direction = direction; }
+  // A lane a path ends on, never left (the yard's exits).
+  bool is_exit_lane(unsigned lane) const { return m_graph->isBoundLane(lane); }
   bool turnloop_next() { return m_graph->turnloop_next(); }
   unsigned turnloop_cur_lane() const { return m_graph->turnloop_cur_lane(); }
   // Forward: the record's no-turn bit. Reversed: the turn from the target's
@@ -70,6 +78,9 @@ bool t_graphdata_on_ndx<G>::turnloop_cur_noturn() const {
   if (m_direction) return m_graph->turnloop_cur_noturn();
   const unsigned mirror = 2 * m_graph->getAmEdge();
   const unsigned target = m_graph->turnloop_cur_lane();
+  // The reverse of a U-turn is that U-turn itself, offered or not as the
+  // cursor has it (the pseudo-turn has no record to look up).
+  if (target == mirror - m_curLane) return m_graph->turnloop_cur_noturn();
   const uint8_t* reverse = m_graph->lane2lane_turn_info(mirror - target, mirror - m_curLane);
   return !reverse || (reverse[2] & 0x80) != 0;
 }

@@ -30,14 +30,15 @@ struct c_search_outcome {
   uint32_t best = 0xFFFFFFFF;  // weight of the finish reached, before loop removal
 };
 
-// Pushes the successors of one start lane; mark_start makes the lane a start
-// lane of the table (never settled again).
+// Pushes the successors of one start lane (none from an exit lane);
+// mark_start makes the lane a start lane of the table (never settled again).
 template <class F, class G>
 void s_insert_start_edge(G& g, F& front, const s_dijkstra_ise_data& d, bool mark_start, jInt3* predecessors) {
   const unsigned lane = g.edge2lane(d.along ? d.edge : -d.edge);
   if (!g.isLaneOpen(lane)) return;
   const uint64_t c0 = d.base + uint64_t(d.fraction) * g.end_weight(lane) / 255;
   if (mark_start) predecessors[lane].set(kStartLane);
+  if (g.is_exit_lane(lane)) return;
   for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next()) {
     if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
     const unsigned t = g.turnloop_cur_lane();
@@ -50,10 +51,11 @@ void s_insert_start_edge(G& g, F& front, const s_dijkstra_ise_data& d, bool mark
 }
 
 // The turns out of the lane of `edge` a search would take, as signed edges
-// in enumeration order, at most 12.
+// in enumeration order, at most 12; none from an exit lane.
 template <class G>
 unsigned s_usable_successors(G& g, int edge, int* out) {
   unsigned n = 0;
+  if (g.is_exit_lane(g.edge2lane(edge))) return 0;
   for (bool on = g.turnloop_start(g.edge2lane(edge)); on && n < 12; on = g.turnloop_next()) {
     if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
     const unsigned t = g.turnloop_cur_lane();

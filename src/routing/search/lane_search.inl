@@ -159,6 +159,7 @@ bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outc
       continue;
     }
     pred[x].set(item.from);
+    if (g.is_exit_lane(x)) continue;
     const uint64_t lw = g.lane_weight(x);
     for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
       const unsigned t = g.turnloop_cur_lane();

@@ -94,3 +94,24 @@ bool read_back_path(const jInt3* table, unsigned L0, unsigned finish, const c_re
   for (unsigned i = 0; i < n; ++i, x = walk.next(x, a, b)) res.result_pushback(int(L0) - int(x));
   return true;
 }
+
+bool read_back_chain(const jInt3* table, unsigned L0, unsigned lane, c_dijkstra_result_jmalloc& res) {
+  res.result_clear();
+  const unsigned entries = predecessor_count(L0);
+  if (lane == 0 || !table) return true;
+  if (lane >= entries) {
+    trace("VIn");
+    return true;
+  }
+  unsigned n = 1;
+  for (uint32_t v = table[lane].get(); v != 0 && v != kStartLane; v = table[v].get()) {
+    if (v >= entries || ++n > entries) {
+      trace("VIn");
+      return true;
+    }
+  }
+  if (!res.result_reserve(n + 1)) return false;
+  res.result_pushback(int(L0) - int(lane));
+  for (uint32_t v = table[lane].get(); v != 0 && v != kStartLane; v = table[v].get()) res.result_pushback(int(L0) - int(v));
+  return true;
+}

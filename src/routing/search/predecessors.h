@@ -69,3 +69,9 @@ struct c_read_back_ends {
 // twice, which is kept once. False when res cannot be reserved.
 bool read_back_path(const jInt3* table, unsigned L0, unsigned finish, const c_read_back_ends& ends,
                     c_dijkstra_result_jmalloc& res);
+
+// The one-to-many read-back: `lane` and the lanes before it back to the
+// start mark, into res as L0 − lane. A predecessor outside the table or a
+// chain that does not end within it (a damaged index) is traced ("VIn") and
+// gives an empty path. False only when res cannot be reserved.
+bool read_back_chain(const jInt3* table, unsigned L0, unsigned lane, c_dijkstra_result_jmalloc& res);

@@ -29,12 +29,26 @@ int32_t* c_dijkstra_result_jmalloc::release() {
   return out;
 }
 
+jDijkstraResult& jDijkstraResult::operator=(jDijkstraResult&& o) noexcept {
+  if (this == &o) return *this;
+  clear();
+  count = o.count;
+  items = o.items;
+  records = o.records;
+  startIndex = o.startIndex;
+  finishIndex = o.finishIndex;
+  o.items = nullptr;
+  o.records = nullptr;
+  o.count = o.startIndex = o.finishIndex = 0;
+  return *this;
+}
+
 void jDijkstraResult::clear() {
   chkFree(0, items, __FILE__, __LINE__);
   chkFree(0, records, __FILE__, __LINE__);
   items = nullptr;
   records = nullptr;
-  count = 0;
+  count = startIndex = finishIndex = 0;
 }
 
 void calcdij_dist(unsigned& length, int edge, const jRgPoint* start, const jRgPoint* finish) {

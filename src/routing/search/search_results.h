@@ -28,6 +28,18 @@ class c_dijkstra_result_jmalloc {
   ~c_dijkstra_result_jmalloc() { result_clear(); }
   c_dijkstra_result_jmalloc(const c_dijkstra_result_jmalloc&) = delete;
   c_dijkstra_result_jmalloc& operator=(const c_dijkstra_result_jmalloc&) = delete;
+  // Moves hand the array over (paths are kept in vectors).
+  c_dijkstra_result_jmalloc(c_dijkstra_result_jmalloc&& o) noexcept
+      : capacity(o.capacity), count(o.count), items(o.release()) {}
+  c_dijkstra_result_jmalloc& operator=(c_dijkstra_result_jmalloc&& o) noexcept {
+    if (this != &o) {
+      result_clear();
+      capacity = o.capacity;
+      count = o.count;
+      items = o.release();
+    }
+    return *this;
+  }
 
   void result_clear();
   // Room for n items, those there kept up to n; false (nothing changed)
@@ -52,6 +64,10 @@ struct jDijkstraResult {
   ~jDijkstraResult() { clear(); }
   jDijkstraResult(const jDijkstraResult&) = delete;
   jDijkstraResult& operator=(const jDijkstraResult&) = delete;
+  // Moves hand the arrays over (results are kept in vectors).
+  jDijkstraResult(jDijkstraResult&& o) noexcept { *this = static_cast<jDijkstraResult&&>(o); }
+  jDijkstraResult& operator=(jDijkstraResult&& o) noexcept;
+  // Frees both arrays; count and the indices become 0.
   void clear();
 
   uint32_t count = 0;

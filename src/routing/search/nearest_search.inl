@@ -1,0 +1,419 @@
+// The many-target searches' algorithms (included by nearest_search.h).
+#include <algorithm>
+
+#include "foundation/diagnostics/trace.h"
+
+namespace nearest_search_detail {
+
+constexpr uint32_t kUsedUp = 0xFFFFFFFF;
+
+// The run of points on one lane of a vector ordered by lane.
+inline std::pair<jRgLanePoint*, jRgLanePoint*> LaneRun(vx_vector<jRgLanePoint>& v, unsigned lane) {
+  jRgLanePoint key;
+  key.lane = lane;
+  auto r = std::equal_range(v.begin(), v.end(), key, jRgLanePoint::less_lanenum());
+  return {v.data() + (r.first - v.begin()), v.data() + (r.second - v.begin())};
+}
+
+inline jRgLanePoint* FirstOn(vx_vector<jRgLanePoint>& v, unsigned lane) {
+  auto r = LaneRun(v, lane);
+  return r.first != r.second ? r.first : nullptr;
+}
+
+// The start point on a lane whose start item was taken: the one pushed
+// lightest (the first of equals).
+inline jRgLanePoint* TakenStart(vx_vector<jRgLanePoint>& v, unsigned lane) {
+  auto r = LaneRun(v, lane);
+  jRgLanePoint* best = nullptr;
+  for (jRgLanePoint* p = r.first; p != r.second; ++p)
+    if (!best || p->startWeight < best->startWeight) best = p;
+  return best;
+}
+
+// Owns a predecessor table for one search.
+struct c_table {
+  jInt3* p = nullptr;
+  ~c_table() { chkFree(0, p, __FILE__, __LINE__); }
+};
+
+}  // namespace nearest_search_detail
+
+template <class G>
+bool make_rg_lane_point(G& g, const jRgPoint& p, unsigned index, bool along, jRgLanePoint& out) {
+  const int x = along ? p.edge : -p.edge;
+  // Either heading tests the lane along the edge.
+  if (p.directional && (p.heading != 0) != along && p.position > 0 && p.position <= 253 &&
+      s_allowed_go_behind_edge(g, p.edge))
+    return false;
+  out = jRgLanePoint();
+  out.lane = g.edge2lane(x);
+  out.edge = x;
+  out.fraction = along ? p.position : uint8_t(255 - p.position);
+  out.index = index;
+  if (p.hasStartCost && p.startCost != 0) out.cost = p.startCost;
+  return true;
+}
+
+template <class G>
+vx_vector<jRgLanePoint> s_pnt2lane_vec(G& g, unsigned n, const jRgPoint* points) {
+  vx_vector<jRgLanePoint> out;
+  out.reserve(2 * size_t(n));
+  for (unsigned i = n; i-- > 0;)
+    for (bool along : {true, false}) {
+      jRgLanePoint lp;
+      if (make_rg_lane_point(g, points[i], i, along, lp)) out.push_back(lp);
+    }
+  // Stable: points of equal lane and cost keep the order they were made in.
+  std::stable_sort(out.begin(), out.end(), jRgLanePoint::less_lanenum_weight());
+  return out;
+}
+
+inline bool find_on_one_lane(jRgLanePoint* s0, jRgLanePoint* s1, jRgLanePoint* f0, jRgLanePoint* f1,
+                             c_lane_pairs& after, c_lane_pairs& before) {
+  if (s0 == s1 || f0 == f1) {
+    VX_ASSERT(false, "an empty run on a shared lane");
+    return false;
+  }
+  s0->paired = f0->paired = 1;
+  if (f0->fraction < s0->fraction)
+    before.push_back({*f0, *s0});
+  else
+    after.push_back({*s0, *f0});
+  return true;
+}
+
+template <class G>
+void s_init_lanepnt_vecs(G&, vx_vector<jRgLanePoint>& starts, vx_vector<jRgLanePoint>& finishes,
+                         c_lane_pairs& after, c_lane_pairs& before) {
+  using nearest_search_detail::LaneRun;
+  const vx_set<unsigned> S = lane_pntvec2numset(starts), F = lane_pntvec2numset(finishes);
+  vx_vector<jRgLanePoint> keptS, keptF;
+  for (unsigned lane : S) {
+    if (!F.count(lane)) continue;
+    auto rs = LaneRun(starts, lane);
+    auto rf = LaneRun(finishes, lane);
+    if (find_on_one_lane(rs.first, rs.second, rf.first, rf.second, after, before)) {
+      keptS.push_back(*rs.first);
+      keptF.push_back(*rf.first);
+    }
+  }
+  for (const jRgLanePoint& p : starts)
+    if (!F.count(p.lane)) keptS.push_back(p);
+  for (const jRgLanePoint& p : finishes)
+    if (!S.count(p.lane)) keptF.push_back(p);
+  // Kept in lane order, so that a lane's points are found by halving.
+  std::stable_sort(keptS.begin(), keptS.end(), jRgLanePoint::less_lanenum());
+  std::stable_sort(keptF.begin(), keptF.end(), jRgLanePoint::less_lanenum());
+  starts.swap(keptS);
+  finishes.swap(keptF);
+}
+
+template <class G>
+const c_lane_pair* s_find_best_onelane_route(G& g, const c_lane_pairs& after, unsigned& best) {
+  const c_lane_pair* found = nullptr;
+  for (const c_lane_pair& pr : after) {
+    const jRgLanePoint &s = pr.first, &f = pr.second;
+    if (s.lane != f.lane || s.fraction > f.fraction || !g.isLaneOpen(s.lane)) continue;
+    const uint64_t cost =
+        uint64_t(s.cost) + f.cost + uint64_t(g.lane_weight(s.lane)) * ((f.fraction - s.fraction) & 255) / 255;
+    if (cost < best) {
+      best = unsigned(cost);
+      found = &pr;
+    }
+  }
+  return found;
+}
+
+template <class F, class G, class R>
+bool tdijkstra(G& g, R& res, unsigned n_start, const jRgPoint* starts, unsigned n_finish, const jRgPoint* finishes,
+               unsigned& start_index, unsigned& finish_index, c_search_outcome* outcome) {
+  vx_vector<jRgLanePoint> sv = s_pnt2lane_vec(g, n_start, starts);
+  return tdijkstra_lanes<F>(g, res, sv, n_finish, finishes, start_index, finish_index, outcome);
+}
+
+template <class F, class G, class R>
+bool tdijkstra_lanes(G& g, R& res, vx_vector<jRgLanePoint>& sv, unsigned n_finish, const jRgPoint* finishes,
+                     unsigned& start_index, unsigned& finish_index, c_search_outcome* outcome) {
+  using namespace nearest_search_detail;
+  res.result_clear();
+  if (outcome) outcome->best = 0xFFFFFFFF;
+  const unsigned L0 = g.graph().getAmEdge();
+  const unsigned entries = predecessor_count(L0);
+  c_table table;
+  if (!chkCallocArr(table.p, entries, __FILE__, __LINE__) || !table.p) return false;
+  jInt3* pred = table.p;
+  F front;
+
+  vx_vector<jRgLanePoint> fv = s_pnt2lane_vec(g, n_finish, finishes);
+  c_lane_pairs after, before;
+  s_init_lanepnt_vecs(g, sv, fv, after, before);
+  unsigned best32 = 0xFFFFFFFF;
+  const c_lane_pair* pair = s_find_best_onelane_route(g, after, best32);
+  uint64_t best = best32;
+  const bool pairsExist = !after.empty() || !before.empty();
+
+  for (jRgLanePoint& sp : sv) {
+    if (!g.isLaneOpen(sp.lane)) continue;
+    const uint64_t c = sp.cost + uint64_t(255 - sp.fraction) * g.end_weight(sp.lane) / 255;
+    sp.startWeight = uint32_t(std::min<uint64_t>(c, 0xFFFFFFFF));
+    if (c > kMaxPushed) continue;
+    pred[sp.lane].set(kPendingStart);
+    front.push(c_front_item{sp.lane, 0, uint32_t(c), 0});
+  }
+  vx_bool_array fin;
+  if (!fin.resize(entries)) {
+    VX_ASSERT(false, "no room for the finish lanes");
+    return false;
+  }
+  for (const jRgLanePoint& fp : fv) fin.set_value(fp.lane);
+
+  c_front_item item;
+  while (front.GetFrontItem(item)) {
+    const unsigned x = item.lane;
+    if (x >= entries) {
+      trace("VIn");
+      continue;
+    }
+    const uint64_t w = item.weight;
+    const bool isFinish = fin.get_value(x);
+    uint64_t lw = 0;
+    if (item.from == 0) {
+      const uint32_t p = pred[x].get();
+      if (p != 0 && p != kPendingStart) continue;
+      if (p == kPendingStart) {
+        if (!isFinish) {
+          pred[x].set(kStartLane);
+        } else {
+          auto run = LaneRun(sv, x);
+          for (jRgLanePoint* sp = run.first; sp != run.second; ++sp)
+            if (sp->cost != kUsedUp) {
+              sp->cost = kUsedUp;
+              pred[x].set(kStartLane);
+              break;
+            }
+        }
+      }
+    } else {
+      if (pred[x].get() != 0) continue;
+      lw = g.lane_weight(x);
+      if (isFinish) {
+        const jRgLanePoint* fp = FirstOn(fv, x);
+        VX_ASSERT(fp, "a finish lane without its point");
+        const uint64_t cand = fp ? w + fp->cost + fp->fraction * lw / 255 : w;
+        if (cand < best) {
+          pred[x].set(item.from);
+          pred[2 * L0].set(x);
+          best = cand;
+        }
+      }
+      const jRgLanePoint* sp = FirstOn(sv, x);
+      if (sp && sp->cost == kUsedUp) continue;
+      pred[x].set(item.from);
+    }
+    // Finish lanes are expanded too: a route may pass one to reach a cheaper one.
+    for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
+      const unsigned t = g.turnloop_cur_lane();
+      if (t >= entries) continue;
+      const uint32_t pt = pred[t].get();
+      const bool reenter = pt == kPendingStart || (pt == kStartLane && pairsExist);
+      if (pt != 0 && !reenter) continue;
+      if (!g.isLaneOpen(t)) continue;
+      if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
+      const uint32_t tw = g.turnloop_weight();
+      if (tw >= kUnusable) continue;
+      const uint64_t c = w + lw + tw;
+      if (c > best || c > kMaxPushed) continue;
+      if (reenter) {
+        // A start cheaper on its own than arriving there is used up instead.
+        auto run = LaneRun(sv, t);
+        jRgLanePoint* cheaper = nullptr;
+        for (jRgLanePoint* sp = run.first; sp != run.second && !cheaper; ++sp)
+          if (sp->cost < c) cheaper = sp;
+        if (cheaper) {
+          cheaper->cost = kUsedUp;
+          continue;
+        }
+        pred[t].set(0);
+      }
+      front.push(c_front_item{t, x, uint32_t(c), 0});
+    }
+  }
+
+  if (outcome) outcome->best = uint32_t(std::min<uint64_t>(best, 0xFFFFFFFF));
+  const unsigned finish = pred[2 * L0].get();
+  const bool found = finish != 0 && finish != kStartLane && finish != kPendingStart;
+  if (found) {
+    c_read_back_ends ends;
+    ends.pendingStart = true;
+    ends.finishA = finish;
+    if (!read_back_path(pred, L0, finish, ends, res)) return false;
+  }
+  if (pair && res.count <= 1 && pair->first.lane == pair->second.lane) {
+    res.result_clear();
+    if (!res.result_reserve(1)) return false;
+    res.result_pushback(-g.lane2edge(pair->first.lane));
+    start_index = pair->first.index;
+    finish_index = pair->second.index;
+    return true;
+  }
+  if (res.count == 0) return false;
+  const jRgLanePoint* sp = TakenStart(sv, unsigned(int(L0) - res.items[res.count - 1]));
+  const jRgLanePoint* fp = FirstOn(fv, unsigned(int(L0) - res.items[0]));
+  VX_ASSERT(sp && fp, "a route end without its point");
+  start_index = sp ? sp->index : 0;
+  finish_index = fp ? fp->index : 0;
+  const jRgPoint* f = finish_index < n_finish ? &finishes[finish_index] : nullptr;
+  res.count = res.capacity = unsigned(s_remove_loops(g, res.items, int(res.count), f));
+  return true;
+}
+
+template <class F, class G, class R>
+bool tdijkstra_1nn_same_edge(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoint* targets) {
+  const int e = s.edge;
+  const bool fwd = g.isLaneOpen(g.edge2lane(e)), bwd = g.isLaneOpen(g.edge2lane(-e));
+  vx_vector<unsigned> detours;
+  for (unsigned i = n; i-- > 0;) {
+    const jRgPoint& t = targets[i];
+    if (t.edge != e) continue;
+    if ((!fwd && bwd && s.position <= t.position) || (fwd && !bwd && t.position <= s.position)) {
+      detours.push_back(i);
+      continue;
+    }
+    results[i].result_clear();
+    if (!results[i].result_reserve(1)) return false;
+    results[i].result_pushback(s.position < t.position ? -e : e);
+  }
+  if (detours.empty()) return true;
+  // Leave by the open lane; the route comes back onto it from its far end.
+  // The detour starts at the entry of each lane a turn leads into (as an
+  // end point at that end of its edge it would also start on the opposite
+  // lane, at the turn's node, and could leave that lane by turns never
+  // offered here, the U-turn among them).
+  const bool along = g.direction() ? fwd : !bwd;
+  vx_vector<jRgLanePoint> next;
+  for (bool on = g.turnloop_start(g.edge2lane(along ? e : -e)); on && next.size() < 16; on = g.turnloop_next()) {
+    if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
+    const unsigned t = g.turnloop_cur_lane();
+    if (!g.isLaneOpen(t) || g.turnloop_weight() >= kUnusable) continue;
+    jRgLanePoint p;
+    p.lane = t;
+    p.edge = g.lane2edge(t);
+    p.index = unsigned(next.size());
+    next.push_back(p);
+  }
+  std::stable_sort(next.begin(), next.end(), jRgLanePoint::less_lanenum_weight());
+  R path;
+  unsigned si = 0, fi = 0;
+  if (next.empty() || !tdijkstra_lanes<F>(g, path, next, 1, &targets[detours[0]], si, fi)) return true;
+  for (unsigned i : detours) {
+    R& r = results[i];
+    r.result_clear();
+    if (!r.result_reserve(path.count + 1)) return false;
+    for (unsigned k = 0; k < path.count; ++k) r.result_pushback(path.items[k]);
+    r.result_pushback(path.items[0]);
+  }
+  return true;
+}
+
+template <class F, class G, class R>
+bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoint* targets,
+                   vx_vector<uint32_t>* weights) {
+  if (weights) weights->assign(n, 0xFFFFFFFF);
+  if (!tdijkstra_1nn_same_edge<F>(g, results, s, n, targets)) return false;
+  const unsigned L0 = g.graph().getAmEdge();
+  c_dij_from from(L0);
+  if (from.count() == 0) return false;
+  const unsigned entries = from.count();
+  jInt3* pred = from.entries();
+  F front;
+  vx_bool_array isTarget;
+  if (!isTarget.resize(entries)) {
+    VX_ASSERT(false, "no room for the target lanes");
+    return false;
+  }
+  c_weight_map W;
+  for (unsigned i = n; i-- > 0;) {
+    const jRgPoint& t = targets[i];
+    const int e = t.edge;
+    if (e == s.edge) continue;
+    const unsigned plus = g.edge2lane(e), minus = g.edge2lane(-e);
+    isTarget.set_value(plus);
+    isTarget.set_value(minus);
+    c_weight& r = W[unsigned(e)];
+    r.targets.push_back(i);
+    r.alongWeight = uint32_t(uint64_t(t.position) * g.lane_weight(plus) / 255);
+    r.againstWeight = uint32_t(uint64_t(255 - t.position) * g.lane_weight(minus) / 255);
+  }
+
+  // Start lanes; on the reversed network the heading is reversed too.
+  const int e = s.edge;
+  const bool h = g.direction() ? s.heading != 0 : s.heading == 0;
+  if (!(s.directional && !h && s_allowed_go_behind_edge(g, -e)))
+    s_insert_start_edge(g, front, s_dijkstra_ise_data{e, 1, uint8_t(255 - s.position), 0}, true, pred);
+  if (!(s.directional && h && s_allowed_go_behind_edge(g, e)))
+    s_insert_start_edge(g, front, s_dijkstra_ise_data{e, 0, s.position, 0}, true, pred);
+
+  uint64_t bound = 0xFFFFFFFF;
+  size_t unreached = W.size();
+  c_front_item item;
+  while (front.GetFrontItem(item)) {
+    // Lightest first: past the bound nothing improves a target or is pushed.
+    if (item.weight > bound) break;
+    const unsigned x = item.lane;
+    if (x >= entries) {
+      trace("VIn");
+      continue;
+    }
+    if (pred[x].get() != 0) continue;
+    const uint64_t w = item.weight;
+    if (isTarget.get_value(x)) {
+      const int ex = g.lane2edge(x);
+      auto it = W.find(unsigned(ex < 0 ? -ex : ex));
+      if (it == W.end()) {
+        VX_ASSERT(false, "a target lane without its edge");
+        continue;
+      }
+      c_weight& r = it->second;
+      const uint64_t cand = w + (ex > 0 ? r.alongWeight : r.againstWeight);
+      if (cand < r.bestWeight) {
+        if (r.bestLane == 0) --unreached;
+        r.bestLane = x;
+        r.bestWeight = uint32_t(cand);
+        if (unreached == 0) {
+          bound = 0;
+          for (const auto& kv : W) bound = std::max<uint64_t>(bound, kv.second.bestWeight);
+        }
+      }
+    }
+    from.set(x, item.from);
+    const uint64_t lw = g.lane_weight(x);
+    for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
+      const unsigned t = g.turnloop_cur_lane();
+      if (t >= entries || pred[t].get() != 0 || !g.isLaneOpen(t)) continue;
+      if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
+      const uint32_t tw = g.turnloop_weight();
+      if (tw >= kUnusable) continue;
+      const uint64_t c = w + lw + tw;
+      if (c <= bound && c <= kMaxPushed) front.push(c_front_item{t, x, uint32_t(c), 0});
+    }
+  }
+
+  for (const auto& kv : W) {
+    const c_weight& r = kv.second;
+    R path;
+    if (!read_back_chain(pred, L0, r.bestLane, path)) return false;
+    for (unsigned index : r.targets) {
+      if (weights) (*weights)[index] = r.bestWeight;
+      if (path.count == 0) continue;
+      R& out = results[index];
+      out.result_clear();
+      if (!out.result_reserve(path.count)) return false;
+      for (unsigned k = 0; k < path.count; ++k) out.result_pushback(path.items[k]);
+      // The finish's heading means nothing to the targets.
+      jRgPoint finish = targets[index];
+      finish.directional = 0;
+      out.count = out.capacity = unsigned(s_remove_loops(g, out.items, int(out.count), &finish));
+    }
+  }
+  return true;
+}

@@ -1,0 +1,246 @@
+// The many-target lane searches on the square network: lane points of
+// directional end points, many-to-many routes with their pair of indices
+// (one-lane pairs, used-up starts, routes round the block), the one-to-many
+// search's same-edge targets and detours, unreached targets, and the
+// one-to-many read-back over a damaged table.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "routing/search/nearest_search.h"
+#include "routing/search/road_net.h"
+#include "routing/search/search_nets.h"
+#include "support/trace_log.h"
+
+namespace {
+
+typedef t_front<c_front_on_priority_queue> Front;
+const uint8_t kOpen = vxtest::RoadNet::Open(36);
+using vxtest::P;
+using vxtest::Square;
+
+jRgPoint WithCost(jRgPoint p, uint32_t cost) {
+  p.hasStartCost = 1;
+  p.startCost = cost;
+  return p;
+}
+
+std::vector<int> Items(const c_dijkstra_result_jmalloc& r) { return std::vector<int>(r.items, r.items + r.count); }
+
+jRgRouteParameters NoUTurns() {
+  jRgRouteParameters p;
+  p.uturns = 0;
+  return p;
+}
+
+// ---- lane points ----
+
+struct LanePointCase {
+  const char* name;
+  jRgPoint point;
+  bool along, against;  // lane points made
+};
+
+// Edge 1's lane along has ways on (to 2 and 5); edge 5's has none without U-turns.
+const LanePointCase kLanePoints[] = {
+    {"not directional: both", P(1, 100), true, true},
+    {"heading along at 0: both", P(1, 0, true, true), true, true},
+    {"heading along at 1: the lane along only", P(1, 1, true, true), true, false},
+    {"heading along at 253: the lane along only", P(1, 253, true, true), true, false},
+    {"heading along at 254: both", P(1, 254, true, true), true, true},
+    {"heading along at 255: both", P(1, 255, true, true), true, true},
+    {"heading against at 100: the lane against only", P(1, 100, true, false), false, true},
+    {"heading against at 0: both", P(1, 0, true, false), true, true},
+    {"heading against at 254: both", P(1, 254, true, false), true, true},
+    {"the lane along without a way on: both", P(5, 100, true, false), true, true},
+};
+
+TEST(LanePoints, DirectionalPointsLoseALaneOnlyInside) {
+  vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_speed_nojam g(*net.xi, *net.cache, NoUTurns(), true, 0);
+  for (const LanePointCase& c : kLanePoints) {
+    jRgLanePoint a, b;
+    EXPECT_EQ(make_rg_lane_point(g, c.point, 7, true, a), c.along) << c.name;
+    EXPECT_EQ(make_rg_lane_point(g, c.point, 7, false, b), c.against) << c.name;
+    if (c.along) {
+      EXPECT_EQ(a.lane, g.edge2lane(c.point.edge)) << c.name;
+      EXPECT_EQ(a.fraction, c.point.position) << c.name;
+      EXPECT_EQ(a.index, 7u) << c.name;
+    }
+    if (c.against) {
+      EXPECT_EQ(b.lane, g.edge2lane(-c.point.edge)) << c.name;
+      EXPECT_EQ(b.fraction, 255 - c.point.position) << c.name;
+    }
+  }
+}
+
+// ---- many-to-many ----
+
+struct ManyCase {
+  const char* name;
+  bool closed1;  // edge 1 closed along
+  std::vector<jRgPoint> starts, finishes;
+  bool found;
+  std::vector<int> items;  // negated edges, finish first
+  unsigned startIndex, finishIndex;
+  uint32_t best;
+};
+
+// Lengths 1000; a point at p on an edge splits it p·1000/255 : the rest.
+// Edge 6 is cut off from the square.
+const ManyCase kMany[] = {
+    {"one lane, the finish ahead: that lane and the pair's indices", false, {P(3, 10), P(1, 100)},
+     {P(2, 50), P(1, 200)}, true, {-1}, 1, 1, 100 * 1000 / 255},
+    // The pair on +1 costs 941; the start at 254 on 2 reaches 3 at 1 for 3 + 3.
+    {"a cheaper route of more lanes replaces the pair", false, {P(1, 10), P(2, 254)}, {P(1, 250), P(3, 1)}, true,
+     {-3, -2}, 1, 1, 3 + 3},
+    {"the finish behind on the lane along: the pair against", false, {P(1, 200)}, {P(1, 100), P(3, 5)}, true, {1},
+     0, 0, 100 * 1000 / 255},
+    // The lane along is closed: the route leaves the start's lane against
+    // the edge and comes back onto it round the block.
+    {"a finish behind the start with the lane along closed: round the block", true, {P(1, 100)},
+     {P(1, 200), P(6, 10)}, true, {1, 2, 3, 4, 1}, 0, 0, 100 * 1000 / 255 + 3000 + 55 * 1000 / 255},
+    // A leaves B's lane at its entry for 996; B there costs 500 on its own:
+    // B is used up, its turn not taken, and B starts the route.
+    {"a start on another's route, cheaper on its own, is used up", false,
+     {P(1, 1, true, true), WithCost(P(2, 1, true, true), 500)}, {P(3, 128)}, true, {-3, -2}, 1, 0,
+     500 + 996 + 128 * 1000 / 255},
+    {"a start on another's route, dearer on its own, is passed through", false,
+     {P(1, 1, true, true), WithCost(P(2, 1, true, true), 2000)}, {P(3, 128)}, true, {-3, -2, -1}, 0, 0,
+     996 + 1000 + 128 * 1000 / 255},
+    {"the start costs count: the dearer start loses", false, {WithCost(P(1, 255), 3000), P(3, 1)},
+     {P(4, 10)}, true, {-4, -3}, 1, 0, 254 * 1000 / 255 + 10 * 1000 / 255},
+};
+
+TEST(ManyToMany, Cases) {
+  for (const ManyCase& c : kMany) {
+    vxtest::RoadNet net = Square(1000, 1000, 1000, 1000, c.closed1);
+    net.Add(1000, kOpen, kOpen);
+    ASSERT_TRUE(net.Build()) << c.name;
+    c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+    c_dijkstra_result_jmalloc res;
+    unsigned si = 99, fi = 99;
+    c_search_outcome out;
+    EXPECT_EQ((tdijkstra<Front>(g, res, unsigned(c.starts.size()), c.starts.data(), unsigned(c.finishes.size()),
+                                c.finishes.data(), si, fi, &out)),
+              c.found)
+        << c.name;
+    EXPECT_EQ(Items(res), c.items) << c.name;
+    EXPECT_EQ(si, c.startIndex) << c.name;
+    EXPECT_EQ(fi, c.finishIndex) << c.name;
+    EXPECT_EQ(out.best, c.best) << c.name;
+  }
+}
+
+TEST(ManyToMany, NoRouteIsFalse) {
+  vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+  net.turns.clear();
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+  const jRgPoint starts[] = {P(1, 10), P(2, 10)}, finishes[] = {P(3, 10), P(4, 10)};
+  c_dijkstra_result_jmalloc res;
+  unsigned si = 0, fi = 0;
+  EXPECT_FALSE((tdijkstra<Front>(g, res, 2, starts, 2, finishes, si, fi)));
+  EXPECT_EQ(res.count, 0u);
+}
+
+// ---- one-to-many ----
+
+struct SameEdgeCase {
+  const char* name;
+  uint8_t forward, backward;  // edge 1's direction bytes
+  jRgPoint target;
+  std::vector<int> items;
+};
+
+const SameEdgeCase kSameEdge[] = {
+    {"open, ahead: the lane along", kOpen, kOpen, P(1, 200), {-1}},
+    {"open, behind: the lane against", kOpen, kOpen, P(1, 20), {1}},
+    // Out against the edge at A, round D, C and B and back onto it.
+    {"the lane along closed, ahead: the detour", 0, kOpen, P(1, 200), {1, 2, 3, 4, 1}},
+    {"the lane along closed, behind: the lane against", 0, kOpen, P(1, 20), {1}},
+    {"both closed: the direct item", 0, 0, P(1, 200), {-1}},
+};
+
+TEST(OneToMany, TargetsOnTheStartsEdge) {
+  for (const SameEdgeCase& c : kSameEdge) {
+    vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+    net.edges[1].forward = c.forward;
+    net.edges[1].backward = c.backward;
+    ASSERT_TRUE(net.Build()) << c.name;
+    c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+    c_dijkstra_result_jmalloc res[2];
+    const jRgPoint targets[] = {c.target, c.target};
+    ASSERT_TRUE((tdijkstra_1nn<Front>(g, res, P(1, 100), 2, targets))) << c.name;
+    EXPECT_EQ(Items(res[0]), c.items) << c.name;
+    EXPECT_EQ(Items(res[1]), c.items) << c.name;
+  }
+}
+
+// Edge 6 has no turns: nothing reaches it, and the bound never drops.
+TEST(OneToMany, UnreachedTargetsGetEmptyPathsOthersTheirs) {
+  vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+  net.Add(1000, kOpen, kOpen);
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+  const jRgPoint targets[] = {P(3, 100), P(6, 100), P(2, 200)};
+  c_dijkstra_result_jmalloc res[3];
+  vx_vector<uint32_t> weights;
+  ASSERT_TRUE((tdijkstra_1nn<Front>(g, res, P(1, 0), 3, targets, &weights)));
+  // 3 from D against the edge: A → D, then 155/255 of 3; 2 along from B.
+  EXPECT_EQ(Items(res[0]), (std::vector<int>{3, 4, 1}));
+  EXPECT_TRUE(Items(res[1]).empty());
+  EXPECT_EQ(Items(res[2]), (std::vector<int>{-2, -1}));
+  EXPECT_EQ(weights[0], 1000u + 155 * 1000 / 255);
+  EXPECT_EQ(weights[1], 0xFFFFFFFFu);
+  EXPECT_EQ(weights[2], 1000u + 200 * 1000 / 255);
+}
+
+// Two targets on one edge share its entry of the map: both get the path.
+TEST(OneToMany, TargetsOnOneEdgeShareThePath) {
+  vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+  const jRgPoint targets[] = {P(2, 200), P(2, 210)};
+  c_dijkstra_result_jmalloc res[2];
+  ASSERT_TRUE((tdijkstra_1nn<Front>(g, res, P(1, 0), 2, targets)));
+  EXPECT_EQ(Items(res[0]), (std::vector<int>{-2, -1}));
+  EXPECT_EQ(Items(res[1]), (std::vector<int>{-2, -1}));
+}
+
+// ---- the one-to-many read-back ----
+
+struct ChainCase {
+  const char* name;
+  std::vector<std::pair<unsigned, uint32_t>> table;  // lane, predecessor
+  unsigned from;
+  std::vector<int> items;
+  unsigned vin;
+};
+
+// L0 = 5: 12 entries.
+const ChainCase kChains[] = {
+    {"back to the start mark", {{7, 8}, {8, 3}, {3, kStartLane}}, 7, {5 - 7, 5 - 8, 5 - 3}, 0},
+    {"a start lane alone", {{7, kStartLane}}, 7, {5 - 7}, 0},
+    {"nothing reached", {}, 0, {}, 0},
+    {"a predecessor beyond the table", {{7, 8}, {8, 12}}, 7, {}, 1},
+    {"a predecessor far beyond", {{7, 0x7FFFFF}}, 7, {}, 1},
+    {"a chain that closes on itself", {{7, 8}, {8, 9}, {9, 7}}, 7, {}, 1},
+    {"a lane beyond the table", {}, 12, {}, 1},
+};
+
+TEST(OneToMany, ReadBackOverADamagedTable) {
+  for (const ChainCase& c : kChains) {
+    jInt3 table[12] = {};
+    for (const auto& e : c.table) table[e.first].set(e.second);
+    c_dijkstra_result_jmalloc res;
+    bool ok = false;
+    const std::string log = vxtest::TraceOf([&] { ok = read_back_chain(table, 5, c.from, res); });
+    EXPECT_TRUE(ok) << c.name;
+    EXPECT_EQ(Items(res), c.items) << c.name;
+    EXPECT_EQ(vxtest::TagCount(log, "VIn"), c.vin) << c.name;
+  }
+}
+
+}  // namespace
