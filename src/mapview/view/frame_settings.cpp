@@ -94,7 +94,9 @@ void VxFrameHorizonLimits(VX_VIEW_SETTINGS* s, const VxProjection* projection) {
   const double pitch = projection->GetPitch();
   if (pitch != 0.0) {
     // The row of the plane's farthest point: the text limit, still reset,
-    // puts it at the far end of the plane, so its row is the horizon's.
+    // puts it two thousand million units away (the difference kept to 32
+    // bits), so the row is the plane's vanishing line, at or above the
+    // horizon.
     const VxProjection::VxLean* lean = projection->GetLean();
     const auto farY = int32_t(uint32_t(clip.y2) - uint32_t(s->textHorizon.limit));
     DBL_POINT screen;

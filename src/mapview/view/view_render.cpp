@@ -175,6 +175,16 @@ void VxView::DrawAllContent(unsigned scale) {
     m_drawPoi->Draw(m_common, &s, &m_projection, &m_mask);
 }
 
+namespace {
+
+bool HasStandAloneFaces(const VxDraw3DScene& scene) {
+  for (const c3DPlane& p : scene.Planes())
+    if (p.type & kSceneHouses) return true;
+  return false;
+}
+
+}  // namespace
+
 // Steps of the map pass that only derive view settings: scales and sizes,
 // horizons, background colours and the zone filter.
 void VxView::prepareFrameSettings(unsigned scale) {
@@ -257,6 +267,10 @@ void VxView::DrawBeforeTexts() {
     m_scene->SetSortByZOrder(true);
     m_scene->SetDrawFlags(kSceneHouses);
     m_scene->DrawStage1(m_common, s, &m_projection, &m_mask);
+    // Stage 1 draws the houses; walls and roofs added on their own are
+    // planes it leaves, so they are drawn here, farthest first, before
+    // they are erased.
+    if (HasStandAloneFaces(*m_scene)) m_scene->DrawStage2(m_common, s, &m_projection, &m_mask);
     m_scene->EraseObjects(kSceneHouses);
   }
   m_scene->DrawBeforeTexts(m_common, s, &m_projection, &m_mask);

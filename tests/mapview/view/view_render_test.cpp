@@ -3,6 +3,7 @@
 // frame times with the budgets the animations take from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,32 +12,53 @@
 #include "graphics/viewport/viewport.h"
 #include "mapview/layers/draw_3d_scene.h"
 #include "mapview/layers/draw_map.h"
+#include "mapview/layers/poi/draw_poi.h"
 #include "view_fixture.h"
 
 namespace {
 
 using vxtest::TestTick;
 
-// Paints the whole device in its colour and takes frameMs on the test clock.
+// Paints the whole device in its colour, calls the view back before its
+// texts as the map layer does, and takes frameMs on the test clock.
 class CountingMap : public VxDrawMap {
  public:
-  using VxDrawMap::VxDrawMap;
-  void Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection*, cMaskMap*) override {
+  CountingMap(VxView* view, VxDraw3DScene* scene) : VxDrawMap(view, nullptr, scene), view(view), scene(scene) {}
+  void Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection* projection, cMaskMap*) override {
     levels.push_back(settings->detailLevel);
     device->FillSurface(colour);
+    if (!roof.empty()) scene->AddRoof(projection, roof.data(), unsigned(roof.size()), roofColour, 10, 0xFFFFFFFFu);
+    view->DrawBeforeTexts();
+    view->DrawAfterTexts();
     TestTick() += frameMs;
   }
   std::vector<int> levels;
   unsigned colour = 0x0000FF;
   unsigned frameMs = 0;
+  std::vector<tagPOINT> roof;  // plane points of a roof added on its own
+  unsigned roofColour = 0x00FF00;
+  VxView* view;
+  VxDraw3DScene* scene;
+};
+
+class CountingPoi : public VxDrawPoi {
+ public:
+  CountingPoi() : VxDrawPoi(nullptr, nullptr) {}
+  void Draw(VxDevRecord*, VX_VIEW_SETTINGS* settings, VxProjection*, cMaskMap*) override {
+    levels.push_back(settings->detailLevel);
+  }
+  std::vector<int> levels;
 };
 
 class PipelineView : public VxView {
  public:
   explicit PipelineView(VxWorkSpace* ws) : VxView(ws) {
     delete m_drawMap;
-    m_drawMap = map = new CountingMap(this, nullptr, m_scene);
+    m_drawMap = map = new CountingMap(this, m_scene);
+    delete m_drawPoi;
+    m_drawPoi = poi = new CountingPoi();
   }
+  CountingPoi* poi;
   void DrawAfterMaps() override { ++afterMaps; }
   void SetFrameTime(int i, unsigned ms) { m_frameTimes[i] = ms; }
   CountingMap* map;
@@ -112,6 +134,19 @@ TEST_F(Pipeline, TheOpenGLPathDrawsLevelZeroWholeAndCachesNothing) {
   EXPECT_FALSE(view.IsOpenGLPath()) << "a search dialog turns the OpenGL path off";
 }
 
+TEST_F(Pipeline, ThePoiLayerDrawsInFullFramesOutsideSearchMode) {
+  for (VX_DRAW_DETAILES level : {VX_DRAW_FAST, VX_DRAW_FAST_3D, VX_DRAW_FULL, VX_DRAW_REUSE, VX_DRAW_REUSE})
+    view.Render(level, 0, 0xFFFFFFFF);
+  EXPECT_EQ(view.poi->levels, (std::vector<int>{VX_DRAW_FULL})) << "the cached level-0 frame draws nothing";
+  view.ResetMapDevice();
+  view.Render(VX_DRAW_REUSE, 0, 0xFFFFFFFF);
+  EXPECT_EQ(view.poi->levels, (std::vector<int>{VX_DRAW_FULL, VX_DRAW_FULL})) << "an invalid cache is drawn full";
+  view.SetSearchMode(1);
+  view.Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);
+  EXPECT_EQ(view.poi->levels.size(), 2u);
+  EXPECT_EQ(view.map->levels.size(), 5u) << "the map is drawn in search mode";
+}
+
 TEST_F(Pipeline, FramesThatDrawNothing) {
   view.Render(VX_DRAW_DETAILES(0xFFFFFFFF), 1, 0xFFFFFFFF);
   EXPECT_TRUE(view.map->levels.empty());
@@ -135,6 +170,26 @@ TEST_F(Pipeline, AFastFrameIsDrawnWithThe3DStagesWhenFullFramesTakeNineMsAtMost)
     EXPECT_EQ(view.map->levels, std::vector<int>{expected}) << t3;
     EXPECT_EQ(view.GetLastDrawnLevel(), expected) << t3;
   }
+}
+
+TEST_F(Pipeline, ARoofAddedOnItsOwnIsDrawnInFullFramesOfATiltedView) {
+  double pitch = 40;
+  view.GetProjection()->SetProjCamera(nullptr, nullptr, nullptr, &pitch);
+  view.Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);  // the clip window of the tilted camera
+  VxProjection::VxLean* lean = view.GetProjection()->GetLean();
+  for (tagPOINT screen : {tagPOINT{200, 560}, tagPOINT{280, 560}, tagPOINT{280, 640}, tagPOINT{200, 640}}) {
+    tagPOINT plane;
+    ASSERT_TRUE(lean->ScreenToPlane(screen.x, screen.y, &plane));
+    view.map->roof.push_back(plane);
+  }
+  auto roofPixels = [&] {
+    const VIEWPORT* vp = world.device.GetViewport();
+    return std::count(vp->pixels, vp->pixels + size_t(vp->width) * vp->height, Device(0x00FF00));
+  };
+  view.Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);
+  EXPECT_GT(roofPixels(), 2000);
+  view.Render(VX_DRAW_FAST, 0, 0xFFFFFFFF);
+  EXPECT_EQ(roofPixels(), 0) << "fast frames draw nothing of the scene";
 }
 
 // Expected values by the budget rule, worked by hand from all 500: a frame
