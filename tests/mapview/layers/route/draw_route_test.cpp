@@ -481,3 +481,81 @@ TEST_F(RaisedRoute, ARaisedPiecesArrowsGoToTheSceneAsCustomObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+class FakeManager : public CRouteManager {
+ public:
+  vxtest::FakeGeometry* geometry = nullptr;
+  vxtest::FakeState* state = nullptr;
+  int route = 1;
+  int IsRoute() const override { return route; }
+  CStateOnRoute* GetStateOnRoute() const override { return state; }
+  VxRouteGeometry* RouteGeometry() override { return geometry; }
+};
+
+TEST(RouteStd, TheRouteComesFromTheManagerAndTheColoursFromTheController) {
+  RouteView v(0, 2000);
+  v.settings.clutterMargin = 3.0 / 0.9;
+  v.AddPart({{20, 100}, {300, 100}});
+  vxtest::FakeState state;
+  VxDrawRouteStd route(nullptr, nullptr, nullptr);
+  EXPECT_EQ(route.GetRouteGeometry(), nullptr);
+  EXPECT_EQ(route.GetStateOnRoute(), nullptr);
+  EXPECT_EQ(route.IsRoute(), 0);
+  route.Draw(&v.device, &v.settings, &v.projection, nullptr);
+  EXPECT_EQ(v.Count(0), v.width * v.height) << "no manager: nothing";
+
+  FakeManager manager;
+  manager.geometry = &v.geometry;
+  manager.state = &state;
+  route.SetRouteManager(&manager);
+  EXPECT_EQ(route.GetRouteGeometry(), &v.geometry);
+  EXPECT_EQ(route.GetStateOnRoute(), &state);
+  manager.route = 0;
+  route.Draw(&v.device, &v.settings, &v.projection, nullptr);
+  EXPECT_EQ(v.Count(0), v.width * v.height) << "a manager without a route: nothing";
+  manager.route = 1;
+  route.Draw(&v.device, &v.settings, &v.projection, nullptr);
+  // The plain controller has no scheme: the day fallback's yellow inner band.
+  EXPECT_EQ(route.GetPresColors(), nullptr);
+  EXPECT_EQ(v.At(60, 100), v.Device(0x00FFFF));
+}
+
+// The tilted software band of a segment: each end chamfered, its corners
+// cut back to halfway towards a point half the band's width beyond the end.
+TEST(RouteTiltedBand, EndsAreChamfered) {
+  RouteView v(30, 2000);
+  v.settings.clutterMargin = 8.0 / 0.9;  // size unit 8: a wide band
+  v.AddPart({{100, 150}, {220, 150}});
+  FakeRoute route;
+  cRoutePresColors scheme = Scheme();
+  route.scheme = &scheme;
+  route.geometry = &v.geometry;
+  route.Draw(&v.device, &v.settings, &v.projection, nullptr);
+  auto at = [&](double x, double y) {
+    tagPOINT p{vxlong(x), vxlong(y)}, s{0, 0};
+    v.projection.GetLean()->PlaneToScreen(&p, &s, nullptr);
+    return v.At(int(s.x), int(s.y));
+  };
+  const uint16_t black = v.Device(0);
+  // The band's rows at its middle, and how far each row reaches at the ends.
+  int top = 150;
+  while (top > 100 && at(160, top - 1) != black) --top;
+  auto reach = [&](int y, int from, int step) {
+    int x = from;
+    while (x > 40 && x < 280 && at(x + step, y) != black) x += step;
+    return x;
+  };
+  ASSERT_LT(top, 140);
+  const int axisStart = reach(150, 160, -1), sideStart = reach(top + 1, 160, -1);
+  const int axisEnd = reach(150, 160, 1), sideEnd = reach(top + 1, 160, 1);
+  // On the axis the band goes on beyond each end point; at its sides the
+  // corners are cut back.
+  EXPECT_LT(axisStart, 96);
+  EXPECT_GT(axisEnd, 224);
+  EXPECT_GE(sideStart - axisStart, 6);
+  EXPECT_GE(axisEnd - sideEnd, 6);
+}
+
+}  // namespace
