@@ -23,8 +23,9 @@ import vxf
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 FAMILIES = [("Arial", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"),
             ("Tahoma", "DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf")]
-# Latin, Latin-1, Cyrillic, and the ellipsis the clipping appends.
-CODES = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)) + list(range(0x400, 0x460)) + [0x2026]
+# Latin, Latin-1, Cyrillic, the ellipsis the clipping appends, and the bullet
+# and white bullet of the route marks.
+CODES = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)) + list(range(0x400, 0x460)) + [0x2026, 0x2022, 0x25E6]
 HALO = 0.16  # of the em, both sides together
 CURVE_STEPS = 4
 

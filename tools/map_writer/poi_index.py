@@ -55,9 +55,10 @@ def section_crc(data):
 
 
 class Poi:
-    def __init__(self, lon, lat, code, name, osm_id, zones=()):
+    def __init__(self, lon, lat, code, name, osm_id, zones=(), texts=()):
         self.lon, self.lat, self.code, self.name, self.osm_id = lon, lat, code, name or "", osm_id
         self.zones = list(zones)  # (attribute code, value) of the warning zones
+        self.texts = list(texts)  # (attribute code, text) of further text attributes
 
 
 def read_zones(path):
@@ -73,6 +74,18 @@ def read_zones(path):
     return zones
 
 
+def read_texts(path):
+    """OSM id -> the text attributes of one listing line "OSM_ID CODE TEXT"
+    (the text runs to the end of the line; # starts a comment)."""
+    texts = {}
+    with open(path) as f:
+        for line in f:
+            fields = line.split("#")[0].split(None, 2)
+            if len(fields) == 3:
+                texts.setdefault(int(fields[0]), []).append((int(fields[1]), fields[2].strip()))
+    return texts
+
+
 def tag_zones(obj):
     """The zone direction a sign or camera's own direction tag gives."""
     return [(code, value) for code, _, value in obj.attrs if code == mc.ATTR_ZONE_DIRECTION1]
@@ -80,13 +93,18 @@ def tag_zones(obj):
 
 def record_bytes(poi):
     """One POI record: point, length, name, stored words, code, label code,
-    the source id and the zone values as integer attributes."""
+    the source id and the zone values as integer attributes, then the text
+    attributes (kind 4: a unit count and the UTF-16 units)."""
     name = poi.name[:500].encode("utf-16-le") + b"\0\0"
     n = len(name) // 2
     values = [(mc.ATTR_OSM_ID, poi.osm_id & 0xFFFFFFFF)] + poi.zones
     attrs = b"".join(struct.pack("<HHi", code, 1, struct.unpack("<i", struct.pack("<I", v & 0xFFFFFFFF))[0])
                      for code, v in values)
-    tail = struct.pack("<HHHHH", 0xFFFF, 0xFFFF, poi.code, mc.ATTR_NAME if poi.name else 0, len(values)) + attrs
+    for code, text in poi.texts:
+        encoded = text.encode("utf-16-le")
+        attrs += struct.pack("<HHH", code, 4, len(encoded) // 2) + encoded
+    count = len(values) + len(poi.texts)
+    tail = struct.pack("<HHHHH", 0xFFFF, 0xFFFF, poi.code, mc.ATTR_NAME if poi.name else 0, count) + attrs
     length = 12 + len(name) + len(tail)
     return struct.pack("<iiHH", units(poi.lat), units(poi.lon), length, n) + name + tail
 
@@ -208,7 +226,7 @@ def name_of(obj):
     return next((v for code, _, v in obj.attrs if code == mc.ATTR_NAME), "")
 
 
-def add_poi_indexes(box, points, expect=None, zones=None):
+def add_poi_indexes(box, points, expect=None, zones=None, texts=None):
     """The three indexes of the map's points, each added when it has a POI.
     expect, a path, gets per index "index TOPIC COLUMNS ROWS COUNT" and per
     POI "poi TILE ORDINAL LON LAT CODE SOURCE_ID NAME" (map units, the name
@@ -220,7 +238,7 @@ def add_poi_indexes(box, points, expect=None, zones=None):
         prop = 70 if o.cls in mc.SIGN_CLASSES else 72 if o.cls in mc.CAMERA_CLASSES else 66
         lon, lat = o.paths[0][0]
         own = (zones or {}).get(o.osm_id) or (tag_zones(o) if prop != 66 else [])
-        kinds[prop].append(Poi(lon, lat, o.cls, name_of(o), o.osm_id, own))
+        kinds[prop].append(Poi(lon, lat, o.cls, name_of(o), o.osm_id, own, (texts or {}).get(o.osm_id, ())))
     for prop, topic, name in PROPERTIES:
         if kinds[prop]:
             listing = []

@@ -33,7 +33,7 @@ from osm_source import objects_from_elements, read_elements, read_objects  # noq
 from map_resources import add_test_resources, resource_bytes  # noqa: E402
 import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
-from poi_index import add_poi_indexes, read_zones  # noqa: E402
+from poi_index import add_poi_indexes, read_texts, read_zones  # noqa: E402
 from draw_codes import area_height, drawn, street_names  # noqa: E402
 from street_index import add_builder_options, apply_builder_options  # noqa: E402
 
@@ -105,6 +105,8 @@ def main():
     ap.add_argument("--poi-zones", metavar="LISTING",
                     help="warning zones of signs and cameras whose tags have none: lines of "
                          "\"OSM_ID DIRECTION1 LENGTH1 DIRECTION2 LENGTH2 SHAPE\" (poi_index.py)")
+    ap.add_argument("--poi-texts", metavar="LISTING",
+                    help="text attributes of POI: lines of \"OSM_ID CODE TEXT\" (poi_index.py)")
     ap.add_argument("--road-graph", metavar="LISTING",
                     help="add the road-graph resources (road_graph_resources.py) and list them here")
     ap.add_argument("--draw-codes", action="store_true",
@@ -225,7 +227,8 @@ def main():
         props[34] = 1
     add_catalog_props(box, args, make_cell, (lon1, lat1, lon2, lat2))
     if args.poi_indexes and points:
-        add_poi_indexes(box, points, args.poi_expect, read_zones(args.poi_zones) if args.poi_zones else None)
+        add_poi_indexes(box, points, args.poi_expect, read_zones(args.poi_zones) if args.poi_zones else None,
+                        read_texts(args.poi_texts) if args.poi_texts else None)
     apply_builder_options(box, args, elements, title)
     if args.road_graph:
         from road_graph_resources import add_road_graph

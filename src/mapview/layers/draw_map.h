@@ -11,6 +11,7 @@
 #include "device/scene3d/house_records.h"
 #include "device/scene3d/view_settings.h"
 #include "foundation/containers/record_array.h"
+#include "foundation/memory/memory_manager.h"
 #include "foundation/runtime/colour.h"
 #include "foundation/vx_types.h"
 #include "mapdata/frame/frame_enum.h"
@@ -128,6 +129,26 @@ class VxDrawMap : public VxDraw {
   int GetMapElementTexture(VX_MAP_ELEMENTS element, unsigned long* colour);
   int GetMapElementMipTexture(VX_MAP_ELEMENTS element);
 
+  // What the OpenGL pass draws the sky and textured walls with; the view
+  // loads the textures (-1: none).
+  void SetOpenGLSky(int sky, int repeatWidth, int skyHeight, int haze) {
+    m_oglSky = {sky, repeatWidth, skyHeight, haze};
+  }
+  struct OpenGLSky {
+    int texture = -1, repeatWidth = 0, height = 0, haze = -1;
+  };
+  const OpenGLSky& GetOpenGLSky() const { return m_oglSky; }
+  void AddOpenGLTexture(int texture, int mipTexture) {
+    m_wallTextures.push_back(texture);
+    m_wallMipTextures.push_back(mipTexture);
+  }
+  void ClearOpenGLTextures() {
+    m_wallTextures.clear();
+    m_wallMipTextures.clear();
+  }
+  const vx_vector<int>& GetWallTextures() const { return m_wallTextures; }
+  const vx_vector<int>& GetWallMipTextures() const { return m_wallMipTextures; }
+
   // Night colours (night_colours.cpp).
   void GetNightHLS(VX_TYPE_HLS_DATA type, double* hue, double* lum, double* sat) const;
   unsigned ConvDayNightRgbEx(VX_TYPE_HLS_DATA type, unsigned colour, int keep);
@@ -177,6 +198,8 @@ class VxDrawMap : public VxDraw {
   VxTextsDrawLink* m_ownTextsLink;
   VxMapTextsLink* m_texts;
   const vxchar* m_suppressed[2] = {nullptr, nullptr};
+  OpenGLSky m_oglSky;
+  vx_vector<int> m_wallTextures, m_wallMipTextures;
   // The current cell's map flags 0x4 (road classes) and 0x8 (container)
   // and area height.
   bool m_roadClassFlag = false, m_containerFlag = false;

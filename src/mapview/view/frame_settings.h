@@ -1,7 +1,8 @@
 // The parts of the view settings the map view derives for every frame and
 // from the controller's user values: text-size and detail codes, the scale
 // fields and size coefficients, the font coefficient and road pixel unit,
-// the high-object horizons. Map view layer.
+// the high-object horizons, the horizon limits and the zone filter. Map view
+// layer.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,16 @@ void VxFrameSizes(VX_VIEW_SETTINGS* settings, VxDevRecord* device);
 
 // Pixels up to which tall objects are drawn, when the camera is pitched.
 void VxFrameHighObjects(VX_VIEW_SETTINGS* settings, const VxProjection* projection);
+
+// The far text row and the five horizon limits (lines, route, texts, POI,
+// jams) in plane units above the clip rectangle's bottom: its depth in a
+// flat view or at a pitch up to 45 degrees, else for each kind the farther
+// of its screen part below the horizon and its distance.
+void VxFrameHorizonLimits(VX_VIEW_SETTINGS* settings, const VxProjection* projection);
+
+// The zone filter's eight bands from the clip bottom up the tilted plane,
+// each band's tolerances 3 and 8 pixels turned into plane units.
+void VxFrameZoneFilter(VX_VIEW_SETTINGS* settings, const VxProjection* projection);
 
 // The text background colour of the record's palette (day for palette 1).
 void VxFrameTextBackground(VX_VIEW_SETTINGS* settings, const VxTextBackgrounds& colours);

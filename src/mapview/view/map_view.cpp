@@ -10,6 +10,10 @@
 #include "mapdata/document/map_document.h"
 #include "mapdata/frame/frame_enum.h"
 #include "mapdata/poi/poi_frame_enum.h"
+#include "mapview/layers/draw_3d_scene.h"
+#include "mapview/layers/draw_map.h"
+#include "mapview/layers/poi/draw_poi.h"
+#include "mapview/layers/sky_layers.h"
 #include "mapview/view/mouse_move.h"
 #include "mapview/view/view_settings_setup.h"
 #include "mapview/view/zoom_lean.h"
@@ -36,12 +40,24 @@ VxView::VxView(VxWorkSpace* workSpace) : m_workSpace(workSpace), m_mask(3), m_pr
   m_poiFrameEnum = new VxPoiFrameEnum(&m_projection);
   m_frameEnum = new VxFrameEnum(&m_projection);
   readTunables(res);
+  readFrameTunables(res);
   m_zoomLean->Init(res);
+  m_benchmarkMs = VxProcessorBenchmark();
+  m_scene = new VxDraw3DScene(this);
+  m_drawMap = new VxDrawMap(this, res, m_scene);
+  m_sky = new VxDrawBmpSky();
+  m_fog = new VxDrawFog();
+  m_drawPoi = new VxDrawPoi(res, m_poiFrameEnum);
   if (workSpace) workSpace->AddTimerListener(this);
 }
 
 VxView::~VxView() {
   if (m_workSpace) m_workSpace->RemoveTimerListener(this);
+  delete m_drawPoi;
+  delete m_fog;
+  delete m_sky;
+  delete m_drawMap;
+  delete m_scene;
   delete m_frameEnum;
   delete m_poiFrameEnum;
   delete m_zoomLean;
@@ -63,8 +79,6 @@ void VxView::readTunables(VxResources* res) {
   m_longZoomMinCoeff = VxViewParam(res, u"long_zoom", u"LongZoomMinScaleCoeff", 1.3, 0.5, 2.0);
   m_longZoomMaxCoeff = VxViewParam(res, u"long_zoom", u"LongZoomMaxScaleCoeff", 2.5, 2.1, 5.0);
 }
-
-void VxView::Render(VX_DRAW_DETAILES detail, int, unsigned) { m_lastLevel = detail; }
 
 void VxView::OnClientTimer(unsigned tick) {
   m_lastTick = tick;
@@ -202,6 +216,9 @@ void VxView::SetDocument(VxDocument* document) {
   m_document = document;
   m_poiFrameEnum->SetMapCatalog(document ? document->GetCatalog() : nullptr);
   m_frameEnum->SetMapCatalog(document ? document->GetCatalog() : nullptr);
+  VxMapCatalog* catalog = document ? document->GetCatalog() : nullptr;
+  if (m_drawMap) m_drawMap->SetMapCatalog(catalog);
+  if (m_scene) m_scene->SetMapCatalog(catalog);
 }
 
 template <typename T>

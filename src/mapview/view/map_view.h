@@ -1,7 +1,8 @@
 // VxView, the map view: owns the camera (the projection), the view settings,
-// the label mask and the drag and zoom objects, and turns zoom, tilt,
-// rotation, pan and key requests into camera moves animated frame by frame.
-// Map view layer; engine thread, but for the interrupt flag.
+// the label mask, the drag and zoom objects and the layers of a frame; turns
+// zoom, tilt, rotation, pan and key requests into camera moves animated frame
+// by frame, and render requests into frames by detail level with their
+// measured budgets. Map view layer; engine thread, but for the interrupt flag.
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,8 @@
 #include "foundation/geometry/mask_map.h"
 #include "foundation/memory/memory_manager.h"
 #include "mapdata/catalog/catalog_notifier.h"
+#include "mapview/view/road_class_view_params.h"
+#include "mapview/view/view_settings_setup.h"
 #include "mapview/workspace/work_space.h"
 #include "projection/map_projection.h"
 
@@ -22,6 +25,13 @@ class VxMapCatalog;
 class VxFrameEnum;
 class VxPoiFrameEnum;
 class VxModels3DEnum;
+class VxDrawMap;
+class VxDrawPoi;
+class VxDrawBmpSky;
+class VxDrawFog;
+class VxDraw3DScene;
+struct VX_LINE_DRAW_PARAMS;
+struct VX_PRES_AREA_PARAMS;
 
 // The action a host key stands for (1..4 pan, 5 and 6 zoom, 7 and 8 rotate,
 // 9 and 10 tilt; 0 none).
@@ -72,16 +82,17 @@ class VxView : public VxMapCatalogNotifier, public VxTimerNotifier, public VxOwn
   virtual void MouseMove(int x, int y);
   virtual int KeyUp(VX_KEY_ACTION) { return 0; }
   virtual int KeyDown(VX_KEY_ACTION action);
-  // Draws one frame; the base only records the level drawn.
+  // One frame at a detail level (0xFFFFFFFF: none), handed to the host
+  // when updateDevice is set; scale 0xFFFFFFFF draws at the camera's.
   virtual void Render(VX_DRAW_DETAILES detail, int updateDevice, unsigned scale);
-  virtual void DrawBeforeMaps() {}
-  virtual void DrawBeforeTexts() {}
+  virtual void DrawBeforeMaps();
+  virtual void DrawBeforeTexts();
   virtual void DrawAfterTexts() {}
   virtual void DrawAfterMaps() {}
   virtual void DrawRoadsOgl(unsigned, int, int) {}
   virtual void DrawRouteOgl(int, int) {}
   virtual void DrawRouteAndJams() {}
-  virtual void DrawAllContent(unsigned) {}
+  virtual void DrawAllContent(unsigned scale);
   virtual void CameraAltered(unsigned /*reason*/) {}
   virtual void OnBottomBarClicked() {}
 
@@ -142,6 +153,49 @@ class VxView : public VxMapCatalogNotifier, public VxTimerNotifier, public VxOwn
                       double* course, double* speed, double* distNext, double* distAfter) const;
   cFilter* GetMetricFilter(cFilter** out = nullptr);
   int WasFullyRedrawn() const { return m_lastLevel == VX_DRAW_FULL ? 1 : 0; }
+  int GetLastDrawnLevel() const { return m_lastLevel; }
+  int IsMapImageValid() const { return m_mapImageValid; }
+
+  // The frame pipeline (view_render.cpp).
+  void DrawView(unsigned scale);
+  void FillBkg();
+  // The OpenGL path: the settings' OpenGL drawing with perspective option 4,
+  // outside search mode.
+  bool IsOpenGLPath() const;
+  // Set while a search dialog owns the view: no OpenGL, borders or POI.
+  void SetSearchMode(int on) { m_searchMode = on; }
+  int GetSearchMode() const { return m_searchMode; }
+  // Milliseconds the processor took for the construction's sine table.
+  unsigned GetProcessorBenchmark() const { return m_benchmarkMs; }
+  VxDrawMap* GetDrawMap() const { return m_drawMap; }
+  VxDraw3DScene* Get3DScene() const { return m_scene; }
+  VxDrawBmpSky* GetSkyLayer() const { return m_sky; }
+  VxDrawPoi* GetPoiLayer() const { return m_drawPoi; }
+  cMaskMap* GetMask() { return &m_mask; }
+  const VxRoadClassViewParams& GetRoadClassParams() const { return m_roadClassParams; }
+
+  // Coverage outlines and names of the maps in view (map_borders.cpp).
+  void DrawMapBorders();
+
+  // OpenGL textures of the road classes, map elements, walls and sky
+  // (opengl_textures.cpp). Load: a handle, or -1.
+  void PrepareOpenGLTextures();
+  int LoadOpenGLTextures(const vxchar* name, int* width, int* height, const vxchar* maskName,
+                         unsigned long colour, int* maskedHandle);
+
+  // Road-class queries (view_road_classes.cpp).
+  unsigned GetRoadWidthPics(unsigned roadClass);
+  int GetDrawPrior(unsigned roadClass);
+  double GetColorSpeedCoeffByRoadClass(unsigned roadClass);
+  int GetMainMapInView();
+  // The class row's (else the default row's) OpenGL road parameters; the
+  // direction is bits 0-1 of flags (1 forward, 2 reverse) when useDirection
+  // is set. 0 without any row, the width then 0xFFFFFFFF.
+  int GetDrawParamsByRoadClass(unsigned roadClass, unsigned flags, int useDirection, unsigned* width,
+                               int* texture, int* secondTexture, int* mask, int* secondMask,
+                               int* maskedTexture, int* secondMaskedTexture, unsigned* foregroundDay,
+                               unsigned* foregroundNight, unsigned* backgroundDay, unsigned* backgroundNight);
+  void POIDrawStatusChanged();
 
   // Set from any thread (a touch was posted); every animation polls it.
   void SetInterrupt(int on) { m_interrupt.store(on, std::memory_order_relaxed); }
@@ -165,6 +219,8 @@ class VxView : public VxMapCatalogNotifier, public VxTimerNotifier, public VxOwn
   unsigned CatalogMaxScale() const;
   void KeyPan(int dx, int dy);
   void KeyZoom(unsigned target);
+  // The frame time update of a drawn level (1 to 3) that took dt ms.
+  void UpdateFrameTimes(int level, unsigned dt, unsigned scale);
 
   VxWorkSpace* m_workSpace;
   VxDocument* m_document = nullptr;
@@ -193,6 +249,28 @@ class VxView : public VxMapCatalogNotifier, public VxTimerNotifier, public VxOwn
   double m_longZoomMinCoeff = 1.3, m_longZoomMaxCoeff = 2.5;
   double m_minFov = 20.0, m_maxFov = 60.0;
 
+  // The frame pipeline's state and tunables.
+  unsigned m_benchmarkMs = 0;
+  unsigned m_crit3DDrawMs = 180;       // "drawTime"/"frame3DCritDrawTime"
+  double m_crit3DCoeff = 0.1;          // "drawTime"/"coeff3DCritDrawTime"
+  double m_3dTimeCoeff = 0.0;          // of the last frame: the coefficient when slow
+  uint32_t m_frameStart = 0, m_frameEnd = 0;
+  unsigned m_sizeMask = 17;            // texts and POI
+  uint32_t m_bkgDay = 0xFFFFFFFF, m_bkgNight = 0xFFFFFFFF;  // not read yet
+  VxTextBackgrounds m_textBackgrounds;
+  int m_mapBorders = 0;                // "view_params"/"mapBorders"
+  double m_stepResolution = 40.0, m_stepSize = 7.0;  // "res_bmp"
+  double m_mippedYCoeff = 0.15;        // "horizont3dLines"/"MippedTexturesYCoeff"
+  int m_searchMode = 0;
+  int m_picturesChanged = 0;           // of the last frame
+  // Layers owned; tests may swap them for their own.
+  VxDraw3DScene* m_scene = nullptr;
+  VxDrawMap* m_drawMap = nullptr;
+  VxDrawPoi* m_drawPoi = nullptr;
+  VxDrawBmpSky* m_sky = nullptr;
+  VxDrawFog* m_fog = nullptr;
+  VxRoadClassViewParams m_roadClassParams;
+
   friend class VxZoomLean;
   friend class VxMouseMove;
 
@@ -202,6 +280,13 @@ class VxView : public VxMapCatalogNotifier, public VxTimerNotifier, public VxOwn
   void zoomStep(bool in);
   void inclineTo(unsigned targetPitch, unsigned targetScale);
   void setScreenResolution();
+  void readFrameTunables(VxResources* resources);
+  void prepareFrameSettings(unsigned scale);
+  void initPictureSets(VxResources* resources);
+  void loadRoadTextures(unsigned roadClass, VX_LINE_DRAW_PARAMS* row);
+  void loadElementTextures(unsigned element, VX_PRES_AREA_PARAMS* row);
+  void loadWallTextures();
+  void drawCoverage(VxMapCatalog* catalog, uint32_t map);
 };
 
 // The field of view (degrees) of a screen of the given aspect (width /
@@ -210,3 +295,7 @@ double VxFovOfAspect(double aspect);
 
 // The long-zoom sleep between steps; a test replaces it (null: the system's).
 void VxSetViewSleep(void (*sleep)(unsigned ms));
+
+// The processor benchmark: milliseconds that 200000 sines into a 512-entry
+// table of 16-bit values take.
+unsigned VxProcessorBenchmark();

@@ -288,3 +288,83 @@ TEST(ViewSettings, RoadWidthsOfTheTableAndBeyondIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 480 x 800 view at a pitch, its clip rectangle cut to the tilted plane.
+struct Frame {
+  explicit Frame(double pitch) : camera(pitch, 10000) {
+    VxInitViewSettings(&s, nullptr);
+    s.windowRight = 480, s.windowBottom = 800;
+    s.widenedRect = cFrame(-30, -30, 510, 830);
+    s.planeFrame = s.widenedRect;
+    const cFrame screen(0, 0, 480, 800);
+    if (pitch > 0) ok = camera.projection.GetLean()->SetClipWindow(&screen, &s.widenedRect, &s.planeFrame) == 1;
+    VxFrameScales(&s, 10000, 0xFFFFFFFFu, VX_VIEW_SIZE_MASK);
+  }
+  VX_VIEW_SETTINGS s;
+  Camera camera;
+  bool ok = true;
+};
+
+}  // namespace
+
+TEST(ViewSettings, HorizonLimitsAreTheClipDepthUpTo45DegreesAndReachFartherAbove) {
+  for (double pitch : {0.0, 30.0, 45.0}) {
+    Frame f(pitch);
+    ASSERT_TRUE(f.ok) << pitch;
+    VxFrameHorizonLimits(&f.s, &f.camera.projection);
+    const int32_t depth = int32_t(f.s.planeFrame.y2 - f.s.planeFrame.y1);
+    for (int32_t limit : {f.s.lineHorizon.limit, f.s.routeHorizon.limit, f.s.textHorizon.limit, f.s.poiHorizon.limit,
+                          f.s.jamHorizon.limit})
+      EXPECT_EQ(limit, depth) << pitch;
+  }
+  Frame f(60.0);
+  ASSERT_TRUE(f.ok);
+  VxFrameHorizonLimits(&f.s, &f.camera.projection);
+  const VxProjection::VxLean* lean = f.camera.projection.GetLean();
+  const double hz = double(lean->GetScreenHorizont()), rows = 800 - hz;
+  // Each kind: the plane distance up to the row its screen part below the
+  // horizon gives, unless its metres reach farther.
+  auto expected = [&](double part, double metres) {
+    DBL_POINT plane;
+    EXPECT_TRUE(lean->ScreenToPlane(240.0, double(int(rows * (1 - part))) + hz, &plane));
+    const double dist = double(lean->GetPlaneMaxY()) - plane.y;
+    const int least = int(f.camera.projection.MetersToScreen(metres));
+    return dist >= least ? int(dist) : least;
+  };
+  const VX_VIEW_SETTINGS& s = f.s;
+  EXPECT_EQ(s.lineHorizon.limit, expected(s.lineHorizon.screenPart, s.lineHorizon.metres));
+  EXPECT_EQ(s.routeHorizon.limit, expected(s.routeHorizon.screenPart, s.routeHorizon.metres));
+  EXPECT_EQ(s.textHorizon.limit, expected(s.textHorizon.screenPart, s.textHorizon.metres));
+  EXPECT_EQ(s.poiHorizon.limit, expected(s.poiHorizon.screenPart, s.poiHorizon.metres));
+  EXPECT_EQ(s.jamHorizon.limit, expected(s.jamHorizon.screenPart, s.jamHorizon.metres));
+  EXPECT_NE(s.textHorizon.limit, s.routeHorizon.limit) << "the kinds reach apart";
+  // Taken while the text limit is still reset, the far row is that of the
+  // plane's vanishing line: at or above the horizon, so it cuts no text.
+  EXPECT_LE(s.textHorizon.farHorizonY, hz);
+  EXPECT_GT(s.textHorizon.farHorizonY, VX_NO_HORIZON);
+}
+
+TEST(ViewSettings, TheZoneFilterThinsHarderUpTheTiltedPlane) {
+  Frame flat(0.0), tilted(60.0);
+  ASSERT_TRUE(tilted.ok);
+  VxFrameZoneFilter(&flat.s, &flat.camera.projection);
+  for (int i = 0; i < cFilter::kZones; ++i) {
+    EXPECT_EQ(flat.s.zoneFilter.minTol[i], 3.0f);
+    EXPECT_EQ(flat.s.zoneFilter.maxTol[i], 8.0f);
+  }
+  VxFrameZoneFilter(&tilted.s, &tilted.camera.projection);
+  const VxProjection::VxLean* lean = tilted.camera.projection.GetLean();
+  const vxlong step = (lean->GetPlaneMaxY() - lean->GetPlaneHorizont()) / 8;
+  const cFilter& z = tilted.s.zoneFilter;
+  EXPECT_EQ(z.zoneStart, float(tilted.s.planeFrame.y2));
+  EXPECT_FLOAT_EQ(z.zoneScale, float(1.0 / double(step)));
+  for (int i = 0; i < cFilter::kZones; ++i) {
+    DBL_SIZE k;
+    lean->GetHorVerCoeffOnPlane(tilted.s.planeFrame.y2 - i * step, &k);
+    EXPECT_FLOAT_EQ(z.minTol[i], float(3.0 / k.cy)) << i;
+    EXPECT_FLOAT_EQ(z.maxTol[i], float(8.0 / k.cy)) << i;
+    if (i) EXPECT_GT(z.minTol[i], z.minTol[i - 1]) << "a farther band is thinned harder";
+  }
+}

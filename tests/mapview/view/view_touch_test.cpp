@@ -26,8 +26,11 @@ class TouchTest : public ::testing::Test {
     view.Forget();
     mm = view.GetMouseMove();
   }
+  // The camera as the screen shows it before a touch: drawn once, so the
+  // tilted view's clip window is the frame's.
   void Put(unsigned scale, double pitch, double rotation = 0) {
     view.GetProjection()->SetProjCamera(&scale, &kMonaco, &rotation, &pitch);
+    view.Render(VX_DRAW_FAST, 0, 0xFFFFFFFF);
     view.Forget();
   }
   void Camera(unsigned* s, GEO_POINT* c, double* r, double* p) { view.GetCamera(s, c, r, p); }

@@ -125,7 +125,7 @@ bool VxDrawPoi::DrawItems(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxPro
   if (!settings->tilted && settings->currentScale <= kNoDeclutterScale)
     maskFrame = cFrame(0x7FFFFFFF, 0x7FFFFFFF, vxlong(int32_t(0x80000000)), vxlong(int32_t(0x80000000)));
   walk.mask.setMapFrame(&maskFrame);
-  if (m_colour1 == -1 && m_colour2 == -1) m_colour1 = kFirstColour, m_colour2 = kSecondColour;
+  InitColours();
   const VX_POI_DRAW_ITEM* selected = nullptr;
   for (unsigned i = 0; i < m_items.getCount(); ++i) {
     const VX_POI_DRAW_ITEM& item = *Item(i);
@@ -138,6 +138,10 @@ bool VxDrawPoi::DrawItems(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxPro
   m_cache.Draw(device, projection);
   DrawSeletedPOI(device, settings, selected);
   return true;
+}
+
+void VxDrawPoi::InitColours() {
+  if (m_colour1 == -1 && m_colour2 == -1) m_colour1 = kFirstColour, m_colour2 = kSecondColour;
 }
 
 void VxDrawPoi::Colour(VX_TEXT_DRAW_PARAMS* t, bool night) const {

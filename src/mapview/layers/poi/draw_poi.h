@@ -126,6 +126,7 @@ class VxDrawPoi : public VxDraw, public VxOwnNewDelete {
   bool CollectObject(VX_VIEW_SETTINGS* settings, VxProjection* projection, CPoiFrameObject* object,
                      VX_MAP_PROPERTY kind, int cameraAngle, bool* skipSet);
   const vxchar* FillTextPtr(const VX_TEXT_DRAW_PARAMS* text, uint64_t objectId);
+  void InitColours();
   void Colour(VX_TEXT_DRAW_PARAMS* text, bool night) const;
   void Colour(VX_MARKER_DRAW_PARAMS* marker, bool night) const;
   VxMapCatalog* Catalog() const;

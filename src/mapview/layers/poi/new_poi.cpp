@@ -102,6 +102,7 @@ void VxDrawPoi::DrawNewPOI(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxPr
   if (!(settings->windowLeft < at.x && at.x < settings->windowRight && settings->windowTop < at.y &&
         at.y < settings->windowBottom))
     return;
+  InitColours();  // a symbol's night background
   const bool night = settings->paletteType == VX_PALETTE_NIGHT;
   const vxchar* text = m_newPoiText.getCount() ? reinterpret_cast<const vxchar*>(m_newPoiText.getAll(nullptr)) : nullptr;
   if (m_newPoiCode == VX_NEW_POI_NO_CODE) {

@@ -1,7 +1,8 @@
 // The monitoring layer: only active objects of the user's own list with a
 // position other than 0, 0 and strictly inside the drawn map frame get the
 // icon of their status; with the draw mark of the "MonObj" dictionary
-// cleared nothing is drawn, from the first frame on.
+// cleared nothing is drawn, from the first frame on; in the tilted view only
+// objects within the POI horizon.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -161,6 +162,36 @@ TEST_F(MonView, TheFinishPictureIsDrawnAtThePoint) {
   Draw();  // the presentation is fetched with the first frame
   layer.DrawFinish(&device, tagPOINT{50, 50});
   EXPECT_GT(vxtest::CountColour(device, 45, 40, 55, 50, 0x000000FF), 40);
+}
+
+// In the tilted view an object is drawn at its tilted screen point while it
+// lies within the POI horizon above the clip rectangle's bottom edge.
+TEST_F(MonView, InTheTiltedViewOnlyObjectsWithinThePoiHorizonAreDrawn) {
+  vxtest::AimCamera(projection, tagPOINT{kW / 2, 120}, 5000, kCentre, 45);
+  const cFrame screen{0, 0, kW, kH};
+  ASSERT_TRUE(projection.GetLean()->SetClipWindow(&screen, &settings.widenedRect, &settings.planeFrame));
+  settings.tilted = 1;
+  const GEO_POINT ahead{kCentre.lat + 0.0009, kCentre.lon};  // 100 m north: 60 plane pixels
+  pager.GetMonObjects()[1] = Object(kCentre.lat, kCentre.lon, 1);
+  pager.GetMonObjects()[2] = Object(ahead.lat, ahead.lon, 10);
+  auto screenIcon = [&](const GEO_POINT& g, uint32_t colour) {
+    tagPOINT s{0, 0};
+    EXPECT_TRUE(projection.GeoToScreen3D(g, &s));
+    return vxtest::CountColour(device, s.x - 6, s.y - 12, s.x + 6, s.y, colour);
+  };
+  tagPOINT centre{0, 0}, far{0, 0};
+  ASSERT_TRUE(projection.GeoToPlane(kCentre, &centre));
+  ASSERT_TRUE(projection.GeoToPlane(ahead, &far));
+  const int32_t bottom = int32_t(settings.planeFrame.y2);
+  // Both within reach, then only the nearer one.
+  for (int32_t limit : {bottom - int32_t(far.y) + 1, bottom - int32_t(centre.y) + 1}) {
+    SCOPED_TRACE(limit);
+    device.FillSurface(kBackground);
+    settings.poiHorizon.limit = limit;
+    Draw();
+    EXPECT_GT(screenIcon(kCentre, kOnline), 50);
+    EXPECT_EQ(screenIcon(ahead, kVehicle) > 50, bottom - far.y <= limit);
+  }
 }
 
 }  // namespace
