@@ -11,6 +11,10 @@ they are defined once.
 writes a random record set and, beside it, the records in the order the
 reader must hand them out (one "edge next minutes speed" line each after a
 header line "count C date D"), so a test can compare without our reader.
+
+  jam_writer.py list OUT.jam OUT.txt --records E:N:M:S,... [--repeat K] [--date D]
+writes the given version-5 records (signed edge, next edge or 0, minutes
+after the date, speed), the whole list K times over.
 """
 import argparse
 import math
@@ -221,7 +225,7 @@ def random_v5(rng, count, edges):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("mode", choices=["random"])
+    ap.add_argument("mode", choices=["random", "list"])
     ap.add_argument("out")
     ap.add_argument("expect")
     ap.add_argument("--version", type=int, default=5, choices=[3, 4, 5])
@@ -233,6 +237,9 @@ def main():
     ap.add_argument("--split", default="", help="records per block, comma-separated (default: even)")
     ap.add_argument("--key", default="", help="hex bytes; with --scrambled the body is scrambled with it")
     ap.add_argument("--scrambled", action="store_true")
+    ap.add_argument("--records", default="", help="list mode: edge:next:minutes:speed, comma-separated")
+    ap.add_argument("--repeat", type=int, default=1, help="list mode: times the list is written")
+    ap.add_argument("--date", type=float, default=45000.25, help="the file's date-time, days since 1899-12-30")
     ap.add_argument("--sorted", action="store_true", help="write the records in the order the reader hands them out, "
                     "as a server whose columns are runs of differences does")
     args = ap.parse_args()
@@ -246,8 +253,12 @@ def main():
     else:
         split = [args.count // blocks] * blocks
         split[-1] += args.count - sum(split)
-    date = 45000.25
-    if args.version == 5:
+    date = args.date
+    if args.mode == "list":
+        records = [tuple(int(v) for v in r.split(":")) for r in args.records.split(",") if r] * args.repeat
+        data = write_v5(records, date, [2, 2, 1, 0], len(records) // 2)
+        lines = ["count %d date %r" % (len(records), date)] + ["%d %d %d %d" % r for r in decoded_order(records)]
+    elif args.version == 5:
         records = random_v5(rng, args.count, args.edges)
         if args.sorted:
             records = decoded_order(records)

@@ -120,7 +120,7 @@ void VxMapCatalog::SetCellsCacheSize(uint32_t n) { m_cellCache->SetMemoryLimit(n
 void VxMapCatalog::SetRouteGraphCacheTraits(VxRouteGraphCacheTraits* traits) {
   m_roadGraphs->SetRouteGraphCacheTraits(traits);
 }
-jRouterGraph* VxMapCatalog::GetRoadGraph(uint32_t map, uint32_t kind, int create) {
+VxRoadGraphBase* VxMapCatalog::GetRoadGraph(uint32_t map, uint32_t kind, int create) {
   return GetRecord(map) ? m_roadGraphs->GetRoadGraph(kind, map, create) : nullptr;
 }
 

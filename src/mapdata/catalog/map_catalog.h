@@ -23,7 +23,7 @@ class VxCacheCell;
 class VxCachePoi;
 class VxRoadGraphCache;
 class VxRouteGraphCacheTraits;
-class jRouterGraph;
+class VxRoadGraphBase;
 class VxDataCell;
 class VxMapCatalog;
 struct cGeoPoint;
@@ -207,7 +207,7 @@ class VxMapCatalog : public VxOwnNewDelete {
   void ResetPoiCache();
   void SetCellsCacheSize(uint32_t n);
   void SetRouteGraphCacheTraits(VxRouteGraphCacheTraits* traits);
-  jRouterGraph* GetRoadGraph(uint32_t map, uint32_t kind, int create);
+  VxRoadGraphBase* GetRoadGraph(uint32_t map, uint32_t kind, int create);
   int SwapRouteSearch(uint32_t map, int release);
 
   // Coverage (catalog_coverage.cpp).

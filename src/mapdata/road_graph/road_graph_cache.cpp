@@ -14,7 +14,7 @@ const VxRoadGraphServices* g_services = nullptr;
 
 void VxSetRoadGraphServices(const VxRoadGraphServices* services) { g_services = services; }
 
-jRouterGraph* CreateRouterGraph(VxRoadGraphCache& cache, uint32_t map, uint32_t kind, jRouteParamUser* params) {
+VxRoadGraphBase* CreateRouterGraph(VxRoadGraphCache& cache, uint32_t map, uint32_t kind, jRouteParamUser* params) {
   if (!g_services || !g_services->CreateRouterGraph || kind > 1) return nullptr;
   return g_services->CreateRouterGraph(cache, map, kind, params);
 }
@@ -81,8 +81,8 @@ void VxRoadGraphCache::ResetRec(uint32_t i) {
   VX_ROAD_GRAPH_REC* r = rec(i);
   if (!r) return;
   // Each deletion reports its freed memory back through MemoryDecrease.
-  jRouterGraph* main = r->main;
-  jRouterGraph* yard = r->yard;
+  VxRoadGraphBase* main = r->main;
+  VxRoadGraphBase* yard = r->yard;
   r->main = r->yard = nullptr;
   r->map = 0xFFFFFFFF;
   r->stamp = 0;
@@ -90,18 +90,18 @@ void VxRoadGraphCache::ResetRec(uint32_t i) {
   delete yard;
 }
 
-jRouterGraph* VxRoadGraphCache::GetRoadGraph(uint32_t kind, uint32_t map, int create) {
+VxRoadGraphBase* VxRoadGraphCache::GetRoadGraph(uint32_t kind, uint32_t map, int create) {
   const int at = GetRec(map);
   if (at < 0) return nullptr;
   VX_ROAD_GRAPH_REC* r = rec(uint32_t(at));
-  jRouterGraph* have = kind == 0 ? r->main : r->yard;
+  VxRoadGraphBase* have = kind == 0 ? r->main : r->yard;
   if (have || !create) return have;
   if (kind != 0) {
     const VxCatalogLink* link = VxGetCatalogLink();
     const uint32_t flags = link && m_catalog ? link->GetMapFlags(m_catalog, map) : 0;
     if (kind != 1 || !(flags & kHasSubRouter)) return nullptr;
   }
-  jRouterGraph* made = CreateRouterGraph(*this, map, kind, m_traits ? m_traits->GetRouteParameters() : nullptr);
+  VxRoadGraphBase* made = CreateRouterGraph(*this, map, kind, m_traits ? m_traits->GetRouteParameters() : nullptr);
   if (!made) return nullptr;
   // The build may have dropped other records, never this map's.
   r = rec(uint32_t(at));

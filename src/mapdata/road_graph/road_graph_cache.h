@@ -11,8 +11,8 @@
 class VxMapCatalog;
 
 struct VX_ROAD_GRAPH_REC {
-  jRouterGraph* main;   // kind 0, owned
-  jRouterGraph* yard;   // kind 1, owned
+  VxRoadGraphBase* main;   // kind 0, owned
+  VxRoadGraphBase* yard;   // kind 1, owned
   uint32_t map;         // 0xFFFFFFFF = free record
   uint32_t reserved;
   uint64_t stamp;       // larger = used more recently
@@ -34,7 +34,7 @@ class VxRoadGraphCache : public VxOwnNewDelete {
   VxRoadGraphCache& operator=(const VxRoadGraphCache&) = delete;
 
   // kind 0 the main graph, any other the yard graph; built only with create.
-  jRouterGraph* GetRoadGraph(uint32_t kind, uint32_t map, int create);
+  VxRoadGraphBase* GetRoadGraph(uint32_t kind, uint32_t map, int create);
   // Reported by a graph as it allocates; drops other maps' graphs, least
   // recently used first, while the total is above the limit.
   void MemoryIncrease(uint32_t map, uint32_t bytes);

@@ -1,6 +1,7 @@
-// The least map data needs of the road graphs that routing builds: the graph
-// as an owned object, and the factory and jam-listener call that routing
-// registers (without them no graph is ever built). Map data.
+// What map data needs of the road graphs that routing builds: the graph as
+// an owned object (routing's jRouterGraph derives from VxRoadGraphBase), and
+// the factory and jam-listener call that routing registers (without them no
+// graph is ever built). Map data.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +14,15 @@ class CJamManager;
 
 // A map's road graph; deleting it frees its parts, which report the freed
 // memory to the cache that made it.
-class jRouterGraph : public VxOwnNewDelete {
+class VxRoadGraphBase : public VxOwnNewDelete {
  public:
-  virtual ~jRouterGraph() = default;
+  virtual ~VxRoadGraphBase() = default;
 };
 
 struct VxRoadGraphServices {
   // Kind 0 the main graph, 1 the yard graph; null when it cannot be built.
-  jRouterGraph* (*CreateRouterGraph)(VxRoadGraphCache& cache, uint32_t map, uint32_t kind,
-                                     jRouteParamUser* params);
+  VxRoadGraphBase* (*CreateRouterGraph)(VxRoadGraphCache& cache, uint32_t map, uint32_t kind,
+                                         jRouteParamUser* params);
   // Has the jam manager notify its listeners for the map.
   void (*KickNotifiers)(CJamManager* jams, uint32_t map);
 };
@@ -29,4 +30,4 @@ struct VxRoadGraphServices {
 // Null (also the state before any registration) builds nothing.
 void VxSetRoadGraphServices(const VxRoadGraphServices* services);
 
-jRouterGraph* CreateRouterGraph(VxRoadGraphCache& cache, uint32_t map, uint32_t kind, jRouteParamUser* params);
+VxRoadGraphBase* CreateRouterGraph(VxRoadGraphCache& cache, uint32_t map, uint32_t kind, jRouteParamUser* params);

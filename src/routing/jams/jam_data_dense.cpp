@@ -132,6 +132,15 @@ bool jRgJamData::InsertJamLane(unsigned lane, unsigned targetLane, unsigned char
   return true;
 }
 
+bool jRgJamData::SetTurnByte(unsigned turn, uint8_t byte) {
+  if (turn >= m_links || !m_turnBytes) {
+    trace("VIn");
+    return false;
+  }
+  m_turnBytes[turn] = byte;
+  return true;
+}
+
 bool jRgJamData::InsertJamEdge(int edge, int targetEdge, unsigned char speed, bool jam, bool mark) {
   if (!m_ndx) return false;
   const unsigned target = targetEdge ? m_ndx->edge2lane(targetEdge) : 0;

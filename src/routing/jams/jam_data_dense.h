@@ -36,6 +36,8 @@ class jRgJamData : public CJamDataAccessIFace, public CJamDataFillingIFace {
   bool InsertJamEdge(int edge, unsigned char speed, bool jam, bool mark) {
     return InsertJamEdge(edge, 0, speed, jam, mark);
   }
+  // One turn record's byte as a refresh of every lane and turn carries it.
+  bool SetTurnByte(unsigned turn, uint8_t byte);
   unsigned char GetLaneSpeed(unsigned lane, unsigned char dflt) const;
   unsigned char GetEdgeSpeed(int edge) const;
 

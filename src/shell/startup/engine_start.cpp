@@ -23,6 +23,7 @@
 #include "platform/system_message.h"
 #include "platform/text_translator.h"
 #include "platform/touch_filter.h"
+#include "routing/graph/graph_services.h"
 #include "search/search_factory.h"
 #include "shell/command_stream.h"
 #include "shell/host_signals.h"
@@ -297,6 +298,8 @@ int StartUp(int width, int height, const double factors[3]) {
   RegisterReceivers();
   // The catalog opens the maps' POI indexes through the search layer.
   VxRegisterSearchIndexes();
+  // The road-graph cache builds its graphs through routing.
+  VxRegisterRouterGraphs();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;

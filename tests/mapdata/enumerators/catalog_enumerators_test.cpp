@@ -91,11 +91,11 @@ TEST(CatalogEnumerators, AHeldCellOutlivesUnforcedUnloadsAndAForcedOneLeavesNoCe
 // The catalog's record flags decide the yard graph: West Oakland has no
 // sub-router (property 85), so only its main graph is built.
 TEST(CatalogEnumerators, AMapWithoutASubRouterGetsNoYardGraph) {
-  struct Graph : jRouterGraph {};
+  struct Graph : VxRoadGraphBase {};
   static int built;
   built = 0;
   static const VxRoadGraphServices services = {
-      [](VxRoadGraphCache&, uint32_t, uint32_t, jRouteParamUser*) -> jRouterGraph* {
+      [](VxRoadGraphCache&, uint32_t, uint32_t, jRouteParamUser*) -> VxRoadGraphBase* {
         ++built;
         return new Graph();
       },

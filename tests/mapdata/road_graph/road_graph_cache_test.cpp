@@ -20,7 +20,7 @@ std::vector<uint32_t> g_kicked;
 jRouteParamUser* g_params = nullptr;
 uint32_t g_flags = 0;
 
-class TestGraph : public jRouterGraph {
+class TestGraph : public VxRoadGraphBase {
  public:
   TestGraph(VxRoadGraphCache& cache, uint32_t map, uint32_t bytes) : m_cache(cache), m_map(map), m_bytes(bytes) {
     // Two parts, as a real graph loads its index and its cells apart.
@@ -38,7 +38,7 @@ class TestGraph : public jRouterGraph {
 };
 
 const VxRoadGraphServices kServices = {
-    [](VxRoadGraphCache& cache, uint32_t map, uint32_t kind, jRouteParamUser* params) -> jRouterGraph* {
+    [](VxRoadGraphCache& cache, uint32_t map, uint32_t kind, jRouteParamUser* params) -> VxRoadGraphBase* {
       g_params = params;
       ++g_built[{map, kind}];
       return new TestGraph(cache, map, g_size.count(map) ? g_size[map] : 1000);
@@ -86,7 +86,7 @@ TEST_F(RoadGraphCache, AGraphIsMadeOnceAndReused) {
   VxRoadGraphCache cache(catalog, 200000000);
   EXPECT_EQ(cache.GetRoadGraph(0, 3, 0), nullptr) << "nothing is built without create";
   EXPECT_EQ(g_built.size(), 0u);
-  jRouterGraph* g = cache.GetRoadGraph(0, 3, 1);
+  VxRoadGraphBase* g = cache.GetRoadGraph(0, 3, 1);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(cache.GetRoadGraph(0, 3, 1), g);
   EXPECT_EQ(cache.GetRoadGraph(0, 3, 0), g);
@@ -127,7 +127,7 @@ TEST_F(RoadGraphCache, GraphsAreDroppedLeastRecentlyUsedFirst) {
 TEST_F(RoadGraphCache, TheMapBeingAllocatedForIsNeverDropped) {
   VxRoadGraphCache cache(catalog, 80000000);
   g_size[5] = 12000000;  // alone above the limit
-  jRouterGraph* big = cache.GetRoadGraph(0, 5, 1);
+  VxRoadGraphBase* big = cache.GetRoadGraph(0, 5, 1);
   ASSERT_NE(big, nullptr);
   EXPECT_TRUE(g_deleted.empty());
   EXPECT_EQ(cache.GetRoadGraph(0, 5, 0), big);
@@ -145,11 +145,11 @@ TEST_F(RoadGraphCache, YardGraphsOnlyForMapsWithASubRouter) {
   g_flags = 0x800;
   EXPECT_EQ(cache.GetRoadGraph(2, 7, 1), nullptr) << "only kind 1 builds a yard graph";
   EXPECT_TRUE(g_built.empty());
-  jRouterGraph* yard = cache.GetRoadGraph(1, 7, 1);
+  VxRoadGraphBase* yard = cache.GetRoadGraph(1, 7, 1);
   ASSERT_NE(yard, nullptr);
   EXPECT_EQ((g_built[{7, 1}]), 1);
   EXPECT_EQ(cache.GetRoadGraph(2, 7, 0), yard) << "any other kind is the yard graph";
-  jRouterGraph* main = cache.GetRoadGraph(0, 7, 1);
+  VxRoadGraphBase* main = cache.GetRoadGraph(0, 7, 1);
   EXPECT_NE(main, yard);
   EXPECT_EQ(cache.GetMemoryUsed(), 2000u);
 }

@@ -264,7 +264,13 @@ void VxDrawWarnObj::CheckChangeContent() {
   auto before = m_previous.find(VIEW_CAT_SPEED_LIMIT);
   if (before != m_previous.end() && m_current.find(VIEW_CAT_SPEED_LIMIT) == m_current.end()) {
     const double limit = before->second.obj.speed;
-    if (m_speed >= limit - 5 && m_speed <= limit) m_current[VIEW_CAT_SPEED_LIMIT] = before->second;
+    // The held sign is shown, not announced: with its sound flag it would
+    // warn of over-speed on every fix while the driver keeps to the limit.
+    if (m_speed >= limit - 5 && m_speed <= limit) {
+      VX_WARN_VIEW_OBJ held = before->second;
+      held.sound = 0;
+      m_current[VIEW_CAT_SPEED_LIMIT] = held;
+    }
   }
   VX_POIWARNS_FillWarnObjs(m_current);
   m_changed = !sameLists();

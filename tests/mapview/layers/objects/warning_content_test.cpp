@@ -377,4 +377,18 @@ TEST(WarnCookie, DataCookieSplitsTheHighWord) {
   EXPECT_EQ(value, -30);
 }
 
+// The sign held just below its limit is shown, not announced again: the
+// driver who passed it over the limit and slowed down is at the limit.
+TEST_F(WarnContent, AHeldSignDoesNotSoundAgain) {
+  const VX_WARNING_OBJ sixty = Object(kSpd060, 70, 1, true);
+  Fix(70, {sixty});
+  ASSERT_TRUE(layer->IsSoundWarn(1));
+  for (double speed : {60.0, 58.0, 56.0}) {
+    SCOPED_TRACE(speed);
+    Fix(speed, {});
+    ASSERT_NE(Entry(VIEW_CAT_SPEED_LIMIT), nullptr);
+    EXPECT_FALSE(layer->IsSoundWarn(1));
+  }
+}
+
 }  // namespace
