@@ -59,6 +59,25 @@ LAYOUTS = """<layouts>
       </Panel>
     </Panel>
   </layout>
+  <layout name="gestures_hor">
+    <Panel name="outer" width="100%" height="100%">
+      <Panel name="frame" ref="gesture_cells" width="95%" height="95#"/>
+    </Panel>
+  </layout>
+  <layout name="gestures_vert">
+    <Panel name="outer" width="100%" height="100%">
+      <Panel name="frame" ref="gesture_cells" width="90#" height="60%"/>
+    </Panel>
+  </layout>
+  <layout name="gesture_cells">
+    <ImageLabel name="a" width="90%" height="90%" invoke="cmd_a" bgcolor="#F80000" border="1"
+                bordercolor="#0000F8"/>
+    <ImageLabel name="skip" width="70%" height="70%" invoke="skip_invoke" bgcolor="#00F800"/>
+    <ImageLabel name="hidden" width="50%" height="50%" invoke="ok_hidden" bgcolor="#0000F8" border="1"
+                bordercolor="#F8F8F8"/>
+    <ImageLabel name="bare" width="30%" height="20#" invoke="_hidden" bgcolor="#F8F800"/>
+    <ImageLabel name="toggle" width="15%" height="10#" invoke="cmd_t" toggle="1" bgcolor="#00F8F8"/>
+  </layout>
   <layout name="loop_a">
     <Panel name="a" ref="loop_b"/>
   </layout>

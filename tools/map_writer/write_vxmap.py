@@ -107,6 +107,10 @@ def main():
                          "\"OSM_ID DIRECTION1 LENGTH1 DIRECTION2 LENGTH2 SHAPE\" (poi_index.py)")
     ap.add_argument("--poi-texts", metavar="LISTING",
                     help="text attributes of POI: lines of \"OSM_ID CODE TEXT\" (poi_index.py)")
+    ap.add_argument("--models", help="add the buildings as 3-D models (property 92); each vertex's geo "
+                                     "position is listed here (model_stream.py)")
+    ap.add_argument("--models-desc", help="a 3-D model stream written from this description (model_stream.py) "
+                                          "as property 92")
     ap.add_argument("--road-graph", metavar="LISTING",
                     help="add the road-graph resources (road_graph_resources.py) and list them here")
     ap.add_argument("--draw-codes", action="store_true",
@@ -229,6 +233,12 @@ def main():
     if args.poi_indexes and points:
         add_poi_indexes(box, points, args.poi_expect, read_zones(args.poi_zones) if args.poi_zones else None,
                         read_texts(args.poi_texts) if args.poi_texts else None)
+    if args.models:
+        add_models(box, objects, (lon1, lat1, lon2, lat2), args.models)
+    if args.models_desc:
+        from model_stream import stream_bytes
+        with open(args.models_desc) as f:
+            box.add_resource(92, "models.3dm", stream_bytes(json.load(f)))
     apply_builder_options(box, args, elements, title)
     if args.road_graph:
         from road_graph_resources import add_road_graph
@@ -247,6 +257,17 @@ def main():
     if args.expect_text:
         with open(args.expect_text, "w") as f:
             write_expect_text(f, props, expect_cells)
+
+
+def add_models(box, objects, bounds, listing_path):
+    from model_stream import building_models
+    listing = []
+    box.add_resource(92, "models.3dm", building_models(objects, bounds, listing))
+    with open(listing_path, "w") as f:
+        for tile, value, vertices in listing:
+            f.write("object %d %d %d\n" % (tile, value, len(vertices)))
+            for x, y, z in vertices:
+                f.write("v %.3f %.3f %d\n" % (x, y, z))
 
 
 def add_catalog_props(box, args, make_cell, bounds):

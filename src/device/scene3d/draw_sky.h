@@ -34,7 +34,7 @@ class VxDrawSky : public VxDraw, public VxOwnNewDelete {
   uint32_t SkyBottom() const { return m_skyBottom; }
 
  private:
-  VxDraw3DScene* m_scene;
+  [[maybe_unused]] VxDraw3DScene* m_scene;  // kept as the scene hands it; the sky draws without it
   uint32_t m_skyTop = 0, m_skyBottom = 0;
   uint32_t m_daySkyTop = 0, m_daySkyBottom = 0;
   uint32_t m_nightSkyTop = 0, m_nightSkyBottom = 0;

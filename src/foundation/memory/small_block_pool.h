@@ -128,6 +128,6 @@ class FixedAllocator {
   size_t scanFrom = 0;
   Chunk* lastAllocChunk = nullptr;
   Chunk* lastFreeChunk = nullptr;
-  FixedAllocator* ringPrev;
-  FixedAllocator* ringNext;
+  [[maybe_unused]] FixedAllocator* ringPrev;
+  [[maybe_unused]] FixedAllocator* ringNext;
 };

@@ -149,7 +149,7 @@ class VxFrameEnum : public VxFrameGeometry {
   long m_distances[4] = {1000, 1000, 1000, 1000};
   uint32_t m_mapCount = 0;
   uint32_t m_maps[kVxFrameMaxMaps] = {};
-  cStatistics m_stats;
+  [[maybe_unused]] cStatistics m_stats;
   vx_vector<vxulong> m_dblCounts;
   vx_vector<DBL_POINT> m_dblPoints;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/time/tick_clock.h"
+#include "gui/context/recording_connection.h"
 #include "gui/context/ui_context.h"
 #include "gui/widgets/image_label.h"
 #include "platform/command_interface.h"
@@ -17,31 +18,10 @@
 
 namespace {
 
-struct Log {
-  std::vector<std::string> calls;
-  int ticks = 0;
-};
-Log g_log;
-
-class Ticks : public CVxCommand {
- public:
-  void PlayTickWave() override { ++g_log.ticks; }
-};
-
-class Connection : public ILayoutManagerConnection {
- public:
-  int ButtonPressed(CADMButton*) override { return 0; }
-  int Invoke(const vxchar* c) override {
-    g_log.calls.push_back("invoke " + VXString(c).GetAString());
-    if (onInvoke) onInvoke();
-    return 1;
-  }
-  int InvokeMouseDown(const vxchar* c) override {
-    g_log.calls.push_back("down " + VXString(c).GetAString());
-    return 1;
-  }
-  std::function<void()> onInvoke;
-};
+using guitest::Connection;
+using guitest::g_log;
+using guitest::Log;
+using guitest::Ticks;
 
 // A window that takes drags.
 class Draggable : public VXWindow {
