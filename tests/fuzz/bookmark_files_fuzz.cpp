@@ -14,14 +14,23 @@
 
 namespace {
 
-const std::string& Folder() {
-  static const std::string folder = [] {
+// The run's own folder, removed with its two files when the run ends.
+struct Scratch {
+  Scratch() {
     char templ[] = "/tmp/bookmark_files_fuzz_XXXXXX";
-    const char* made = mkdtemp(templ);
-    if (!made) std::abort();
-    return std::string(made);
-  }();
-  return folder;
+    if (!mkdtemp(templ)) std::abort();
+    folder = templ;
+  }
+  ~Scratch() {
+    for (const char* name : {"/in.dat", "/out.dat"}) std::remove((folder + name).c_str());
+    rmdir(folder.c_str());
+  }
+  std::string folder;
+};
+
+const std::string& Folder() {
+  static const Scratch scratch;
+  return scratch.folder;
 }
 
 std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }

@@ -178,16 +178,26 @@ int jBookmark::SaveBookmarks(const vxchar* path, jBookmark* list, unsigned) {
 
 namespace {
 
+// A bookmark at the head with its name; false without memory for either
+// (what could be made stays linked).
+bool AddNamed(double lat, double lon, const vxchar* name, jBookmark** list) {
+  jBookmark* b = jBookmark::AddBookmark(lat, lon, list);
+  if (!b) return false;
+  b->setName(name);
+  return b->hasName();
+}
+
 // The older binary form: u16 33, u16 count, then per record f64 latitude,
 // f64 longitude (radians), i16 name length and the name's units. A short
-// read or a name length outside 0..259 ends the reading; what was read stays.
-void LoadLegacyBookmarks(FILE* f, jBookmark** list) {
+// read or a name length outside 0..259 ends the reading; what was read
+// stays. False only when memory ran out.
+bool LoadLegacyBookmarks(FILE* f, jBookmark** list) {
   uint8_t head[2];
-  if (std::fread(head, 1, 2, f) != 2) return;
+  if (std::fread(head, 1, 2, f) != 2) return true;
   const unsigned count = head[0] | head[1] << 8;
   for (unsigned i = 0; i < count; ++i) {
     uint8_t rec[18];
-    if (std::fread(rec, 1, sizeof rec, f) != sizeof rec) return;
+    if (std::fread(rec, 1, sizeof rec, f) != sizeof rec) return true;
     double lat, lon;
     uint64_t bits[2] = {0, 0};
     for (int k = 0; k < 2; ++k)
@@ -195,16 +205,15 @@ void LoadLegacyBookmarks(FILE* f, jBookmark** list) {
     std::memcpy(&lat, &bits[0], 8);
     std::memcpy(&lon, &bits[1], 8);
     const int length = int16_t(rec[16] | rec[17] << 8);
-    if (length < 0 || length > kLegacyNameMax) return;
+    if (length < 0 || length > kLegacyNameMax) return true;
     uint8_t units[2 * kLegacyNameMax];
-    if (std::fread(units, 2, size_t(length), f) != size_t(length)) return;
+    if (std::fread(units, 2, size_t(length), f) != size_t(length)) return true;
     vxchar name[kLegacyNameMax + 1];
     for (int k = 0; k < length; ++k) name[k] = vxchar(units[2 * k] | units[2 * k + 1] << 8);
     name[length] = 0;
-    jBookmark* b = jBookmark::AddBookmark(lat, lon, list);
-    if (!b) return;
-    b->setName(name);
+    if (!AddNamed(lat, lon, name, list)) return false;
   }
+  return true;
 }
 
 // "1|kind|codepage": the first field the number 1, the kind not checked.
@@ -220,19 +229,19 @@ bool BookmarkHeader(const char* line, unsigned& codepage) {
 
 // "name|latitude|longitude", the name up to the second-last "|" (which
 // lies at least two characters before the last); "#" lines are comments.
-void BookmarkLine(const char* line, unsigned codepage, jBookmark** list) {
-  if (line[0] == '#') return;
+// False only when memory ran out.
+bool BookmarkLine(const char* line, unsigned codepage, jBookmark** list) {
+  if (line[0] == '#') return true;
   const char* last = std::strrchr(line, '|');
-  if (!last || last - line < 2) return;
+  if (!last || last - line < 2) return true;
   const char* second = last - 2;
   while (second >= line && *second != '|') --second;
-  if (second <= line) return;
+  if (second <= line) return true;
   vxchar name[kVxStoredNameMax + 1];
   VxStoredNameFrom(line, int(second - line), codepage, name);
   const double lat = std::strtod(second + 1, nullptr) * kVxDegToRad;
   const double lon = std::strtod(last + 1, nullptr) * kVxDegToRad;
-  jBookmark* b = jBookmark::AddBookmark(lat, lon, list);
-  if (b) b->setName(name);
+  return AddNamed(lat, lon, name, list);
 }
 
 }  // namespace
@@ -242,9 +251,9 @@ int jBookmark::LoadBookmarks(const vxchar* path, jBookmark** list) {
   if (!f) return 1;
   uint8_t tag[2];
   if (std::fread(tag, 1, 2, f) == 2 && (tag[0] | tag[1] << 8) == kLegacyTag) {
-    LoadLegacyBookmarks(f, list);
+    const bool whole = LoadLegacyBookmarks(f, list);
     std::fclose(f);
-    return 1;
+    return whole ? 1 : 0;
   }
   std::fclose(f);
   f = VxOpenStoredFile(path, u"r");
@@ -255,9 +264,10 @@ int jBookmark::LoadBookmarks(const vxchar* path, jBookmark** list) {
     std::fclose(f);
     return 0;
   }
-  while (VxReadStoredLine(f, line)) BookmarkLine(line, codepage, list);
+  bool whole = true;
+  while (whole && VxReadStoredLine(f, line)) whole = BookmarkLine(line, codepage, list);
   std::fclose(f);
-  return 1;
+  return whole ? 1 : 0;
 }
 
 // ---- free functions ----

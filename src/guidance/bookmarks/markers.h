@@ -81,7 +81,9 @@ class jBookmark : public jMarker {
   // could not be written (the old file kept).
   static int SaveBookmarks(const vxchar* path, jBookmark* list, unsigned codepage);
   // The file's bookmarks at the head of the list, in the reverse of the
-  // file's order; the older binary form too. 1 when there is no file.
+  // file's order; the older binary form too. 1 when there is no file; 0
+  // for a text file without its header or when memory ran out (what was
+  // read stays linked).
   static int LoadBookmarks(const vxchar* path, jBookmark** list);
 };
 

@@ -67,12 +67,13 @@ class jRoute::Reader {
     jRoute* route = VxNewOrNull<jRoute>();
     if (!route) return false;
     route->setName(name);
+    m_route = route;
+    m_tail = nullptr;
+    if (!route->m_name) return false;
     if (bar1) {
       route->m_hasStart = std::atoi(bar1 + 1) != 0;
       route->m_hasFinish = std::atoi(bar2 + 1) != 0;
     }
-    m_route = route;
-    m_tail = nullptr;
     return true;
   }
 
@@ -95,7 +96,7 @@ class jRoute::Reader {
     p->setName(name);
     jBookmark::LinkAfter(&m_route->m_points, m_tail, p);
     m_tail = p;
-    return true;
+    return p->hasName();
   }
 
   jRoute** m_list;

@@ -57,7 +57,7 @@ class jRoute : public VxOwnNewDelete {
   static int SaveRoutes(const vxchar* path, jRoute* list, unsigned codepage);
   // The file's routes at the head of the list, in the reverse of the
   // file's order, their points in order. 0 without a path, a file or its
-  // header; what was read stays linked.
+  // header, or when memory ran out; what was read stays linked.
   static int LoadRoutes(const vxchar* path, jRoute** list);
 
   // The point marks: "S", "F" and the via numbers.

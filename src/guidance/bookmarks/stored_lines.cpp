@@ -82,9 +82,18 @@ bool VxSaveStoredText(const vxchar* path, const vx_vector<char>& text) {
   return path && TempPathOf(path, temp, 520) && VxDurableReplace(temp, path, text.data(), text.size());
 }
 
+// A temporary that cannot be named now is cleared by a later read: it is
+// never read in place of the file. The file is tried first by its own name
+// without allocating, so that no memory never reads as no file.
 FILE* VxOpenStoredFile(const vxchar* path, const vxchar* mode) {
+  if (!path) return nullptr;
   vxchar temp[520];
-  if (!path || !TempPathOf(path, temp, 520)) return nullptr;
-  VxDurableRecover(temp, path);
+  if (TempPathOf(path, temp, 520)) VxDurableRecover(temp, path);
+  char system[1024], narrowMode[8];
+  unsigned i = 0;
+  for (; mode[i] && i + 1 < sizeof narrowMode; ++i) narrowMode[i] = char(mode[i]);
+  narrowMode[i] = 0;
+  if (VxPathToSystem(path, system, sizeof system))
+    if (FILE* f = std::fopen(system, narrowMode)) return f;
   return vxwfopen(path, mode);
 }

@@ -20,6 +20,7 @@
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
+#include "support/trace_log.h"
 
 namespace {
 
@@ -211,7 +212,10 @@ TEST_F(BookmarkFile, HowLinesRead) {
   };
   for (const Case& c : cases) {
     int result = -1;
-    const auto got = Read(c.text, &result);
+    std::vector<NamedPoint> got;
+    // Only the route file traces points out of range.
+    const std::string log = vxtest::TraceOf([&] { got = Read(c.text, &result); });
+    EXPECT_EQ(vxtest::TagCount(log, "IBe"), 0u) << c.name;
     EXPECT_EQ(result, c.result) << c.name;
     vxtest::ExpectPoints(got, c.expected, c.name);
   }
@@ -347,15 +351,26 @@ TEST_F(BookmarkFile, EveryAllocationFailure) {
   ASSERT_EQ(Save(l.head), 1);
   const std::string good = vxtest::ReadBytes(Path());
   vxtest::ExpectSweptSaveWholeOrOld(Path(), good, [&] { return Save(l.head); });
-  // Loading: every bookmark linked is whole; nothing leaks.
-  vxtest::WriteBytes(Path(), good);
-  List back;
-  vxtest::AllocSweep([&] { jBookmark::DeleteList(&back.head); }, [&] { Load(&back.head); },
-                     [&](const vxtest::SweepRun& run) {
-                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
-                       EXPECT_LE(Listing(back.head).size(), 4u) << run.n;
-                     });
-  EXPECT_EQ(Listing(back.head).size(), 4u);
+  // Loading, the text form and the older one: a whole list or a failure;
+  // nothing leaks.
+  LegacyFile older(4);
+  for (int i = 0; i < 4; ++i) older.Record(i, i, u"Точка", 5);
+  for (const std::string& bytes : {good, older.bytes}) {
+    vxtest::WriteBytes(Path(), bytes);
+    List back;
+    int loaded = -1;
+    vxtest::AllocSweep([&] { jBookmark::DeleteList(&back.head); }, [&] { loaded = Load(&back.head); },
+                       [&](const vxtest::SweepRun& run) {
+                         EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                         const auto got = Listing(back.head);
+                         EXPECT_LE(got.size(), 4u) << run.n;
+                         if (loaded) {
+                           ASSERT_EQ(got.size(), 4u) << run.n;
+                           for (const NamedPoint& p : got) EXPECT_EQ(p.name.substr(0, 5), u"Точка") << run.n;
+                         }
+                       });
+    EXPECT_EQ(loaded, 1);
+  }
 }
 
 }  // namespace

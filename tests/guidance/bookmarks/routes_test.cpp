@@ -369,7 +369,12 @@ TEST_F(RouteFile, EveryAllocationFailure) {
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
                        if (loaded) {
-                         EXPECT_EQ(RoutesOf(back.head).size(), 2u) << run.n;
+                         const auto routes = RoutesOf(back.head);
+                         ASSERT_EQ(routes.size(), 2u) << run.n;
+                         EXPECT_EQ(std::u16string(routes[1]->getName()), u"[CURRENT]") << run.n;
+                         EXPECT_EQ(NamesOf(*routes[1]), (std::vector<std::u16string>{u"Start", u"Point", u"Finish"}))
+                             << run.n;
+                         EXPECT_EQ(NamesOf(*routes[0]), (std::vector<std::u16string>{u"Point"})) << run.n;
                        }
                        EXPECT_LE(RoutesOf(back.head).size(), 2u) << run.n;
                      });

@@ -159,14 +159,11 @@ TEST_F(MarkerView, NothingWithoutStoreOrProjection) {
 TEST_F(MarkerView, TiltedMonacoFramesInSoftwareAndOnMesa) {
   VxSetTextTranslator(nullptr);
   vxtest::PictureWorkSpace fonts(VX_SYSTEM_VXF);
-  const struct {
-    GEO_POINT at;
-    const char16_t *name, *text;
-  } places[] = {{{43.7384, 7.4246}, u"Casino", u""},
-                {{43.7392, 7.4232}, u"", u"Opera"},
-                {{43.7388, 7.4262}, u"Terrasses", u""},
-                {{43.7398, 7.4255}, u"", u""}};
-  for (const auto& p : places) store.AddMarker(&p.at, p.name, false, p.text);
+  const vxtest::MarkerPlace places[] = {{{43.7384, 7.4246}, u"Casino", u""},
+                                        {{43.7392, 7.4232}, u"", u"Opera"},
+                                        {{43.7388, 7.4262}, u"Terrasses", u""},
+                                        {{43.7398, 7.4255}, u"", u""}};
+  vxtest::AddPlaces(store, places);
   settings.markerScale = 0.5;
   VxDevRecord soft;
   ASSERT_EQ(soft.Initialize(nullptr, kW, kH, 3.0, 0), 1);

@@ -24,6 +24,7 @@
 #include "graphics/text/font_library.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
+#include "mapview/markers_store.h"
 #include "projection/map_projection.h"
 #include "support/png_file.h"
 
@@ -77,6 +78,16 @@ class PictureWorkSpace : public IVxDevWorkSpace {
   std::map<std::u16string, unsigned> names_;
 };
 
+// A marker to add to a store: where, its name and its text.
+struct MarkerPlace {
+  GEO_POINT at;
+  const char16_t *name, *text;
+};
+template <size_t N>
+void AddPlaces(VXMarkersStore& store, const MarkerPlace (&places)[N]) {
+  for (const MarkerPlace& p : places) store.AddMarker(&p.at, p.name, false, p.text);
+}
+
 // The camera at 3 pixels a millimetre, north up, its point on the pivot.
 inline void AimCamera(VxProjection& projection, tagPOINT pivot, unsigned scale, GEO_POINT centre, double pitch) {
   projection.SetScreenGeo(&pivot);
@@ -100,11 +111,11 @@ inline std::vector<uint32_t> SoftwareFrame(VxDevRecord& r, int w, int h) {
 // A record drawing through OpenGL ES on a stand-in window, for one frame.
 class MesaRecord {
  public:
-  MesaRecord(int w, int h, double pixelsPerMm) : saved_(VxEglFunctions()) {
+  MesaRecord(int w, int h, double pixelsPerMm, VxWorkSpace* ws = nullptr) : saved_(VxEglFunctions()) {
     VxSetEglFunctions(HostEgl());
     window() = VxHostWindow_Create(w, h);
     VxSetDevNativeWindow([] { return static_cast<void*>(window()); }, [] {});
-    ok_ = record_.Initialize(nullptr, unsigned(w), unsigned(h), pixelsPerMm, 1) == 1 &&
+    ok_ = record_.Initialize(ws, unsigned(w), unsigned(h), pixelsPerMm, 1) == 1 &&
           record_.GetOpenGL().IsInitialized();
   }
   ~MesaRecord() {
