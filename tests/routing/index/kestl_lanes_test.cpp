@@ -382,6 +382,17 @@ TEST_F(KestlExlanesFile, MissingOrForeignIsRebuiltAndWritten) {
   }
 }
 
+TEST_F(KestlExlanesFile, ACopyThatCannotBeWrittenLeavesTheLoadWhole) {
+  const std::string nowhere = dir.str() + "/missing/roads.ndea";
+  jRgNdxDataKestl k(*cache);
+  ASSERT_TRUE(Load(k, Roads().Bytes(), Identity(), false, nowhere));
+  for (unsigned l = 0; l < 8; ++l) EXPECT_EQ(k.getExlane(l), kRoadsExlanes[l]) << l;
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
+  jRgNdxDataKestl none(*cache);
+  ASSERT_TRUE(Load(none, Roads().Bytes(), Identity()));
+  EXPECT_EQ(none.getExlane(5), kRoadsExlanes[5]);
+}
+
 TEST_F(KestlExlanesFile, AFittingFileIsTakenAsItIs) {
   // Values no rule gives, so reading them shows the file was used.
   const std::string stored = "\x01\x02\x03\x04\x05\x06\x07\x08";
