@@ -8,6 +8,7 @@
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/catalog/map_record.h"
+#include "mapdata/models/models_enum.h"
 #include "mapview/layers/frame_polyline_source.h"
 #include "mapview/layers/map_texts.h"
 #include "mapview/view/map_view.h"
@@ -89,7 +90,8 @@ VxDrawMap::VxDrawMap(VxView* view, VxResources* resources, VxDraw3DScene* scene)
       m_wideLine(new cWideLine()),
       m_polylines(new VxFramePolylineSource(m_frameEnum)),
       m_ownTexts(new VxTextsDraw(this)),
-      m_ownTextsLink(new VxTextsDrawLink(m_ownTexts)) {
+      m_ownTextsLink(new VxTextsDrawLink(m_ownTexts)),
+      m_models(view ? new Vx3DModelsEnum(view->GetProjection()) : nullptr) {
   m_texts = m_ownTextsLink;
   ReadNightHLS();
   ReadTunables();
@@ -106,6 +108,7 @@ VxDrawMap::~VxDrawMap() {
   delete m_ownSceneLink;
   delete m_wideLine;
   delete m_polylines;
+  delete m_models;
 }
 
 void VxDrawMap::ReadTunables() {
@@ -135,6 +138,7 @@ void VxDrawMap::ReadTunables() {
 void VxDrawMap::SetMapCatalog(VxMapCatalog* catalog) {
   m_catalog = catalog;
   if (m_frameEnum) m_frameEnum->SetMapCatalog(catalog);
+  if (m_models) m_models->SetMapCatalog(catalog);
 }
 
 void VxDrawMap::SetSceneLink(VxMapSceneLink* scene) {

@@ -36,6 +36,8 @@ class OpenGLES;
 struct VX_OGL_LINE;
 struct VX_OGL_AREA;
 struct VX_OGL_HOUSE;
+class Vx3DModelsEnum;
+class Vx3DModel;
 
 // Which night triple (hue, lightness, saturation) a colour is turned with.
 enum VX_TYPE_HLS_DATA : int32_t {
@@ -160,6 +162,8 @@ class VxDrawMap : public VxDraw {
   // textured: the walls may take textures.
   void DrawOpenGLHouses(VX_VIEW_OBJ_SET& set, int textured);
   void DrawOpenGLSky(VX_VIEW_OBJ_SET& set);
+  // The view's 3-D models; 1 when any material was drawn.
+  int DrawOpenGL3DModels(VX_VIEW_OBJ_SET& set);
   // One record of a house description: cursor, "t", "c", "r"; 1 when read.
   static int ParseOpenGLHouseData(const vxchar** cursor, int* texture, unsigned* colour, int* repeat);
   // What the drawers make of an object's attributes, and one wall of a
@@ -210,6 +214,8 @@ class VxDrawMap : public VxDraw {
   void OpenGLCellBegins(VX_VIEW_OBJ_SET& set, OglPass* pass);
   int DrawOpenGLArea(VX_VIEW_OBJ_SET& set, const OglPass& pass);
   void FinishOpenGL(VX_VIEW_OBJ_SET& set, const OglPass& pass);
+  int DrawModelMaterials(OpenGLES& gl, Vx3DModel& model);
+  int ModelTexture(OpenGLES& gl, const Vx3DModel& model, unsigned textureRef);
   void DrawOpenGLArrows(VX_VIEW_OBJ_SET& set, int alpha);
 
   VxResources* m_resources;
@@ -238,6 +244,9 @@ class VxDrawMap : public VxDraw {
   OpenGLSky m_oglSky;
   vx_vector<int> m_wallTextures, m_wallMipTextures;
   VxDrawRoute* m_routeArrows = nullptr;
+  Vx3DModelsEnum* m_models;
+  int32_t m_modelMap = -1;  // the map whose model textures are loaded
+  vx_vector<short> m_modelUv;
   // The current cell's map flags 0x4 (road classes) and 0x8 (container)
   // and area height.
   bool m_roadClassFlag = false, m_containerFlag = false;

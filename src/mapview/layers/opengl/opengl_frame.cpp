@@ -120,8 +120,10 @@ void VxDrawMap::FinishOpenGL(VX_VIEW_OBJ_SET& set, const OglPass& pass) {
   gl.SetLight(1, night ? 0x545858 : 0xA8B0B0, r / 2, 2 * r, r / 8);
   gl.ForceDraw(1);
   gl.SetOverflowStop(0);
+  int houses = pass.houses;
+  if (s.perspective1) houses |= DrawOpenGL3DModels(set);
   gl.SetOverflowStop(1);
-  if (pass.houses && transparency) {
+  if (houses && transparency) {
     gl.ForceDraw(1);
     gl.SetLight(kAllLights, kAllChannels, 0, 0, 0);
     gl.DrawTransparent2DBuffer(0, kTransparentHouses);

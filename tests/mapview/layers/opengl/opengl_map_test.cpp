@@ -1,9 +1,10 @@
 // The map layer's OpenGL ES frame: the house description records, the wall
 // textures by height, the styles by pattern type, what lines and areas take
 // from their attributes (road classes, the night tint), the areas a tilted
-// frame leaves out, the walls of a described house, and the Monaco frames
-// on Mesa (llvmpipe) beside the software frames, left as PNG for review
-// (they carry "Data (c) OpenStreetMap contributors, ODbL 1.0").
+// frame leaves out, the walls of a described house, the models of a tilted
+// frame, and the Monaco frames on Mesa (llvmpipe) beside the software
+// frames, left as PNG for review (they carry "Data (c) OpenStreetMap
+// contributors, ODbL 1.0").
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -141,6 +142,7 @@ FrameSetting MonacoFrame(double pitch, VX_PALETTE_TYPE palette = VX_PALETTE_DAY)
 // stand-in window.
 class OpenGLMap : public ::testing::Test {
  protected:
+  explicit OpenGLMap(const char* map = VX_MONACO_DRAW_BLOCK_MAP) : world(map) {}
   void SetUp() override {
     ASSERT_TRUE(world.ok);
     saved = VxEglFunctions();
@@ -181,17 +183,21 @@ class OpenGLMap : public ::testing::Test {
     return n;
   }
 
-  MapWorld world{VX_MONACO_DRAW_BLOCK_MAP};
+  MapWorld world;
   EglFunctions saved;
 };
 
 bool Lit(const vxtest::GlDraw& d) { return d.normalArray; }
+// Lit and textured: the models (the houses of a frame without a 3-D scene
+// take no textures).
+bool TexturedLit(const vxtest::GlDraw& d) { return d.normalArray && d.texture2D; }
 bool Any(const vxtest::GlDraw&) { return true; }
 
-TEST_F(OpenGLMap, TiltedWithoutOptionOneRaisesNoHouses) {
+TEST_F(OpenGLMap, TiltedWithoutOptionOneRaisesNoHousesAndNoModels) {
   vxtest::RecordGl();
   DrawFrame(MonacoFrame(50));
   EXPECT_GT(Draws(Lit), 0u) << "the tilted Monaco view raises its buildings";
+  EXPECT_GT(Draws(TexturedLit), 0u) << "and shows them as textured models";
   vxtest::RecordGl();
   DrawFrame(MonacoFrame(50), 0);
   EXPECT_EQ(Draws(Lit), 0u);
