@@ -3,6 +3,8 @@
 #include "foundation/text/wide_runtime.h"
 #include "gui/context/ui_context.h"
 #include "gui/language/lang_manager.h"
+#include "gui/menus/menu_dialog.h"
+#include "gui/menus/menu_loop.h"
 #include "gui/menus/menu_palette.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/dialog_runs.h"
@@ -51,16 +53,17 @@ int CMainCommand::ProcessExtCommand(void* parent, const vxchar* name, VXString* 
   return runs.taxiCommand(parent, name, followUp);
 }
 
-// The menu loop over the page joins with the menu dialog; until then a
-// page has no layout to show, which answers 0.
-int CMainCommand::CommandMenu(void*, const vxchar*) {
+// The language documents stay while the menu runs; the map's memory is
+// given back to it first.
+int CMainCommand::CommandMenu(void* parent, const vxchar* name) {
   GetLangManager()->m_releaseAfterUse = false;
   ResetChartMemory();
-  return 0;
+  return VXM_ProcessCommandMenu(parent, name);
 }
 
-// The menu pages' own stack joins once the menu loop exists.
-bool CMainCommand::IsInCommandMenu() { return m_splashOnScreen || m_modalDialog; }
+bool CMainCommand::IsInCommandMenu() {
+  return !CVXMenu2::m_arMenuName().empty() || m_splashOnScreen || m_modalDialog;
+}
 
 void CMainCommand::SetNight(bool) {
   VXM_ChangeDayNight();

@@ -39,13 +39,15 @@ void CVXSystemDialog::EndDialog(unsigned code) {
   ModalProcessSystemMessages(nullptr);
 }
 
-int CVXSystemDialog::DoDraw(VIEWPORT*) {
+int CVXSystemDialog::DoDraw(VIEWPORT* viewport) {
   m_dialog.Resize();
+  m_dialog.HandOverViewport(viewport);
   return 1;
 }
 
 int CVXSystemDialog::NeedDraw() {
   m_dialog.Resize();
+  m_dialog.HandOverViewport(m_dialog.GetCurrentViewport());
   return 1;
 }
 

@@ -22,6 +22,9 @@ class IVXSystemDialogClient : public IAbstractVXDialog {
   virtual void Destroy() {}
   virtual void SystemDialogDeleted() {}
   virtual VIEWPORT* GetCurrentViewport() { return nullptr; }
+  // Hands a drawn viewport to the host; the drawing library, above this
+  // layer, belongs to the dialog.
+  virtual void HandOverViewport(VIEWPORT*) {}
 };
 
 class ISystemDialog {

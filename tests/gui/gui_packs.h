@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/text/text_convert.h"
+#include "gui/language/lang_manager.h"
 #include "gui/xml/lang_pack_archive.h"
 #include "gui/xml/layout_document.h"
 #include "platform/device_data.h"
@@ -48,6 +49,16 @@ class OpenPack {
   unzFile m_zip = nullptr;
   std::string m_pack;
 };
+
+// The dialog and message box pages of "msgbox.xml" in a fresh language
+// manager, their string table current.
+inline void LoadDialogPages(const OpenPack& pack) {
+  CLangManager* lm = GetLangManager();
+  lm->ResetManager();
+  lm->InitFromXMLFile(pack.Name("msgbox.xml").c_str(), false);
+  lm->InitStringTables(lm->GetContainer(u"menu", u"MessageBoxOk"));
+  lm->SetDefaultCP(1033);
+}
 
 // The entry's bytes as the archive holds them, read with minizip alone.
 inline std::string EntryBytes(const std::string& pack, const std::string& entry) {

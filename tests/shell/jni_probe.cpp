@@ -71,6 +71,27 @@ struct PacedParts : VxStartupParts {
     return new Splash(parent, fonts);
   }
 } g_pacedParts;
+// A navigation view over a map view M looking at Monaco at 1:scale, its
+// touches going to the map view's drag.
+template <class M>
+struct MapNaviView : VxNaviView {
+  MapNaviView(VxWorkSpace* ws, unsigned scale) : VxNaviView(ws), map(ws), scale(scale) {}
+  void SetDocument(VxDocument* document) override {
+    VxNaviView::SetDocument(document);
+    map.SetDocument(document);
+  }
+  void SetCommonOutputDevice(VxDevRecord* record) override {
+    VxNaviView::SetCommonOutputDevice(record);
+    map.SetCommonOutputDevice(record);
+    const GEO_POINT monaco{43.7384, 7.4246};
+    map.GetProjection()->SetProjCamera(&scale, &monaco, nullptr, nullptr);
+  }
+  void LButtonDown(int x, int y) override { map.LButtonDown(x, y); }
+  void MouseMove(int x, int y) override { map.MouseMove(x, y); }
+  M map;
+  unsigned scale;
+};
+
 // A navigation view on the map view, as the real one will be: touches go
 // to the map view's drag, and a touch posted on a host thread interrupts
 // the map view's animations. The map frames are recorded and take 2 ms.
@@ -84,22 +105,9 @@ struct GlideParts : VxStartupParts {
     }
     std::vector<int> details;
   };
-  struct View : VxNaviView {
-    explicit View(VxWorkSpace* ws) : VxNaviView(ws), map(ws) {}
-    void SetDocument(VxDocument* document) override {
-      VxNaviView::SetDocument(document);
-      map.SetDocument(document);
-    }
-    void SetCommonOutputDevice(VxDevRecord* record) override {
-      VxNaviView::SetCommonOutputDevice(record);
-      map.SetCommonOutputDevice(record);
-      unsigned scale = 10000;
-      const GEO_POINT monaco{43.7384, 7.4246};
-      map.GetProjection()->SetProjCamera(&scale, &monaco, nullptr, nullptr);
-    }
+  struct View : MapNaviView<Map> {
+    explicit View(VxWorkSpace* ws) : MapNaviView(ws, 10000) {}
     void SetInterrupt(bool on) override { map.SetInterrupt(on ? 1 : 0); }
-    void LButtonDown(int x, int y) override { map.LButtonDown(x, y); }
-    void MouseMove(int x, int y) override { map.MouseMove(x, y); }
     void LButtonUp(int x, int y) override {
       map.details.clear();
       const uint32_t start = VXGetTickCount();
@@ -107,12 +115,41 @@ struct GlideParts : VxStartupParts {
       glideMs = VXGetTickCount() - start;
     }
     void Render(int, int, unsigned) override {}
-    Map map;
     uint32_t glideMs = 0;
   };
   VxNaviView* MakeNaviView(VxWorkSpace* ws) override { return view = new View(ws); }
   View* view = nullptr;  // owned by start-up
 } g_glideParts;
+
+// A navigation view that is the map view: its frames are the map view's own
+// (Render on the common device, handed over), touches go to its drag, and
+// each frame's detail level and the cache's state after it are recorded.
+struct MapFrameParts : VxStartupParts {
+  struct Map : VxView {
+    using VxView::VxView;
+    void Render(VX_DRAW_DETAILES detail, int updateDevice, unsigned scale) override {
+      VxView::Render(detail, updateDevice, scale);
+      frames.push_back(detail * 2 + IsMapImageValid());
+    }
+    std::vector<int> frames;  // level x 2 + the cache's valid flag
+  };
+  struct View : MapNaviView<Map> {
+    explicit View(VxWorkSpace* ws) : MapNaviView(ws, 6000) {}
+    int SetMapOutputDevice(VxDevRecord* record) override {
+      return VxNaviView::SetMapOutputDevice(record) && map.SetMapOutputDevice(record);
+    }
+    void SetViewRect(const tagRECT* rect, int flag) override {
+      VxNaviView::SetViewRect(rect, flag);
+      map.SetViewRect(rect, flag);
+    }
+    void LButtonUp(int x, int y) override { map.LButtonUp(x, y); }
+    void Render(int detail, int flag, unsigned drawScale) override {
+      map.Render(VX_DRAW_DETAILES(detail), flag, drawScale);
+    }
+  };
+  VxNaviView* MakeNaviView(VxWorkSpace* ws) override { return view = new View(ws); }
+  View* view = nullptr;  // owned by start-up
+} g_mapFrameParts;
 
 std::vector<uint32_t> g_frame;
 std::string g_blocks;  // what the block receivers saw, engine thread
@@ -241,4 +278,24 @@ PROBE(jintArray, glide)(JNIEnv* env, jclass) {
   jintArray array = env->NewIntArray(3);
   env->SetIntArrayRegion(array, 0, 3, out);
   return array;
+}
+
+PROBE(void, mapFramesStart)(JNIEnv*, jclass) { VxSetStartupParts(&g_mapFrameParts); }
+
+// The map view's frames so far, each its detail level x 2 + the cached
+// image's valid flag after it; the list is emptied.
+PROBE(jintArray, mapFrames)(JNIEnv* env, jclass) {
+  std::vector<jint> out;
+  if (MapFrameParts::View* v = g_mapFrameParts.view) {
+    out.assign(v->map.frames.begin(), v->map.frames.end());
+    v->map.frames.clear();
+  }
+  jintArray array = env->NewIntArray(jsize(out.size()));
+  env->SetIntArrayRegion(array, 0, jsize(out.size()), out.data());
+  return array;
+}
+
+// One frame of the view at a detail level, handed over (engine thread).
+PROBE(void, renderMap)(JNIEnv*, jclass, jint detail) {
+  if (MapFrameParts::View* v = g_mapFrameParts.view) v->Render(detail, 1, 0xFFFFFFFFu);
 }

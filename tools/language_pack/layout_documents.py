@@ -15,7 +15,16 @@ byte-order mark, as the pack stores them.
 - "strings.lng": an entry without ".xml": a language and its string tables;
 - "x\x01y.xml": an entry whose name can be no file name (no cache for it);
 - "large.xml": a large layout document (some 58,000 records, under the
-  65,535 an image holds) for the cache.
+  65,535 an image holds) for the cache;
+- "msgbox.xml": the message box pages ("MessageBoxOk", "MessageBoxYesNo",
+  "MessageBoxCustom" and the two "_map" pages), whose "layout" names their
+  layouts in "_hor" and "_vert", and the pages of the dialog tests, with a
+  string table of its own holding "GO". Cells have no positions of their
+  own (every child starts at its parent's corner), so a box is drawn in
+  layers: the second button (or the only one) at the bottom over the whole
+  box, the first over its left half, the text over the top 70 %; each
+  button shows in the lower 30 % of its half. A box over the map ("_map")
+  is the top half of the screen.
 Variant 2 writes a pack whose "menu/menu.xml" has the same name, time and
 size as variant 1's but other contents (the second pack of the work space).
 Every entry carries the fixed time FIXED_TIME, or the time given.
@@ -151,6 +160,92 @@ def large_layouts(count=2000):
     return "".join(out)
 
 
+MSGBOX_PAGES = [
+    ("MessageBoxOk", 1, "OK"),
+    ("MessageBoxOk_map", 1, "OK"),
+    ("MessageBoxYesNo", 2, None),
+    ("MessageBoxYesNo_map", 2, None),
+    ("MessageBoxCustom", 2, "@msgbox_button1"),
+]
+
+
+def msgbox_layout(name, buttons, first):
+    """The box fills the screen in a menu; over the map ("_map") it takes
+    the top half and leaves the map below it in sight."""
+    cells = []
+    if buttons == 1:
+        cells.append('<ImageLabel name="ok" invoke="MB_OK" text="%s" bgcolor="#3C8C3C" border="2"'
+                     ' bordercolor="#FFFFFF"/>' % first)
+    else:
+        second = "@msgbox_button2" if first == "@msgbox_button1" else "No"
+        cells.append('<ImageLabel name="cancel" invoke="MB_CANCEL" text="%s" bgcolor="#8C3C3C" border="2"'
+                     ' bordercolor="#FFFFFF"/>' % second)
+        cells.append('<ImageLabel name="ok" width="50%%" invoke="MB_OK" text="%s" bgcolor="#3C8C3C"'
+                     ' border="2" bordercolor="#FFFFFF"/>' % (first or "Yes"))
+    cells.append('<ImageLabel name="text" height="70%" text="@MB_TextVal" bgcolor="#F0F0E6" border="1"'
+                 ' bordercolor="#202020"/>')
+    height = "50%" if name.endswith("_map") else "100%"
+    out = []
+    for suffix in ("_hor", "_vert"):
+        out.append('  <layout name="%s%s">\n    <ImageLabel name="box" height="%s">\n      %s\n'
+                   '    </ImageLabel>\n  </layout>\n' % (name, suffix, height, "\n      ".join(cells)))
+    return "".join(out)
+
+
+# Dialog test pages: "dlg_one" flips to "dlg_two" (and back), "dlg_none" has
+# no layout, "dlg_auto" hides itself after 5000 ms and "dlg_rect" sets three
+# numbers of a rectangle.
+DLG_LAYOUT = """  <layout name="dlg%s">
+    <ImageLabel name="any" invoke="cmd_any" bgcolor="#404040"/>
+    <ImageLabel name="half" width="50%%" invoke="menu_back" bgcolor="#606060"/>
+    <ImageLabel name="top" height="25%%" invoke="@GO" bgcolor="#808080"/>
+  </layout>
+"""
+
+DLG_PAGES = """  <menu name="dlg_one">
+    <props layout="dlg" nextmenu="dlg_two" title="One"/>
+    <items>
+      <item name="route_action" tip="Route" image="home"/>
+      <item name="go" tip="Go" image="night:go"/>
+      <item name="three"/>
+    </items>
+  </menu>
+  <menu name="dlg_two">
+    <props layout="dlg" prevmenu="dlg_one"/>
+  </menu>
+  <menu name="dlg_none">
+    <props title="none"/>
+    <items/>
+  </menu>
+  <menu name="dlg_auto">
+    <props layout="dlg" autohide="5000"/>
+  </menu>
+  <menu name="dlg_rect">
+    <props layout="dlg" rect="0,0,100"/>
+  </menu>
+"""
+
+
+def msgbox_document():
+    out = ["<msgbox>\n"]
+    for name, buttons, first in MSGBOX_PAGES:
+        out.append('  <menu name="%s">\n    <props layout="%s"/>\n  </menu>\n' % (name, name))
+        out.append(msgbox_layout(name, buttons, first))
+    out.append(DLG_PAGES)
+    out.append(DLG_LAYOUT % "_hor")
+    out.append(DLG_LAYOUT % "_vert")
+    out.append("""  <stringtable>
+    <table langid="1033">
+      <string name="GO" value="go_now"/>
+      <string name="ask_restore_defaults" value="Restore the factory settings?"/>
+      <string name="ask_delete_route_points" value="Delete the stopovers?"/>
+    </table>
+  </stringtable>
+</msgbox>
+""")
+    return "".join(out)
+
+
 def documents(variant=1):
     menu_names = ("alpha", "bravo") if variant == 1 else ("delta", "bravo")
     return [
@@ -160,4 +255,5 @@ def documents(variant=1):
         ("strings.lng", STRINGS),
         ("x\x01y.xml", MENU % ("odd", "odd")),
         ("large.xml", large_layouts()),
+        ("msgbox.xml", msgbox_document()),
     ]

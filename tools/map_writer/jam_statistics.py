@@ -9,6 +9,8 @@ record is i32 signed edge, i32 next edge (0), u8 speed (km/h in bits 0-6,
 bit 7 the jam flag): every 5th open direction of the main car roads (way
 types 2, 3, 9, 11, 16, 17), at (2 + slot mod 3) / 5 of its speed. Each slot
 is u32 size, u32 CRC-32 of its bytes, then u32 count and the records.
+A stray record (edge, next edge), when given, closes every rush-hour slot:
+a damaged file's record, for the readers' range checks.
 """
 import struct
 import zlib
@@ -31,7 +33,7 @@ def slot_records(net, cache, slot):
     return records
 
 
-def statistics_bytes(net, cache, identity, time_zone):
+def statistics_bytes(net, cache, identity, time_zone, stray=None):
     uid, version, _, extra = identity
     out = bytearray(b"JVS02" + struct.pack("<dIHiI", DATE_TIME, uid, version, time_zone, extra))
     out.append(2)
@@ -43,7 +45,7 @@ def statistics_bytes(net, cache, identity, time_zone):
             for slot in range(24):
                 data = b""
                 if kind == 0 and slot in RUSH[part]:
-                    recs = slot_records(net, cache, slot)
+                    recs = slot_records(net, cache, slot) + ([(stray[0], stray[1], 30 | 0x80)] if stray else [])
                     data = struct.pack("<I", len(recs)) + b"".join(struct.pack("<iiB", *r) for r in recs)
                 crc = zlib.crc32(data) & 0xFFFFFFFF
                 out += struct.pack("<II", len(data), crc) + data

@@ -12,14 +12,14 @@ import route_index
 from yard_graph import YardGraph
 
 
-def add_road_graph(box, elements, bounds, identity, listing_path=None, resources_dir=None):
+def add_road_graph(box, elements, bounds, identity, listing_path=None, resources_dir=None, stray_jam=None):
     _, node_tags, _, relations = elements
     ways = elements[2]
     proj, main, yard = road_graph.networks(elements, bounds)
     cache = route_index.Cache(main, node_tags, road_graph.turn_length(proj, bounds))
     lanes = route_index.LaneGraph(main, cache, relations, ways)
     time_zone = int(round((bounds[0] + bounds[2]) / 2 / 15.0)) * 60
-    jams, slots = jam_statistics.statistics_bytes(main, cache, identity, time_zone)
+    jams, slots = jam_statistics.statistics_bytes(main, cache, identity, time_zone, stray_jam)
     main_cell = road_graph.RoadCellWriter(main.roads)
     parts = [(42, "roads.rgc", main_cell.cell(proj)),
              (46, "roads.ncaa", cache.bytes(identity)),

@@ -113,6 +113,8 @@ def main():
                                           "as property 92")
     ap.add_argument("--road-graph", metavar="LISTING",
                     help="add the road-graph resources (road_graph_resources.py) and list them here")
+    ap.add_argument("--stray-jam", metavar="EDGE:NEXT",
+                    help="with --road-graph, a record of these edges closing every rush-hour statistics slot")
     ap.add_argument("--draw-codes", action="store_true",
                     help="objects coded as the map layer draws them (draw_codes.py), cells with area heights")
     ap.add_argument("--street-names", action="store_true",
@@ -249,8 +251,9 @@ def main():
     apply_builder_options(box, args, elements, title)
     if args.road_graph:
         from road_graph_resources import add_road_graph
+        stray = tuple(int(v) for v in args.stray_jam.split(":")) if args.stray_jam else None
         add_road_graph(box, elements, (lon1, lat1, lon2, lat2), (args.id, args.data_version, 0, 0), args.road_graph,
-                       os.path.dirname(os.path.abspath(args.road_graph)))
+                       os.path.dirname(os.path.abspath(args.road_graph)), stray)
     if args.resources:
         add_test_resources(box, detail + [c for g in groups[1:] for c in g[4]], args.resources)
     if args.pictures:

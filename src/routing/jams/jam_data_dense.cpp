@@ -64,10 +64,14 @@ bool jRgJamData::Initialize(const jRgJamData& other) {
   return true;
 }
 
+// Background values carry no jam flag: a block kept from an earlier fill
+// must not pass its jams' flags on.
 bool jRgJamData::FillByCache(jRgNdxCache& cache) {
   if (!m_ndx || 2 * m_ndx->getAmEdge() != m_lanes) return false;
-  for (unsigned lane = m_lanes; lane-- > 1;)
+  for (unsigned lane = m_lanes; lane-- > 1;) {
+    m_laneBytes[lane] = 0;
     InsertJamLane(lane, (unsigned char)cache.getEdgeSpeed(m_ndx->lane2edge(lane)), false, false);
+  }
   return true;
 }
 

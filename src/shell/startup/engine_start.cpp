@@ -11,9 +11,11 @@
 #include "foundation/checksums/secret_store.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/storage/wide_file.h"
+#include "gui/dialogs/dialog.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "gui/language/lang_manager.h"
 #include "mapview/workspace/work_space.h"
+#include "panels/dialogs/message_box.h"
 #include "controller/android_command.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
@@ -114,6 +116,7 @@ void RegisterReceivers() {
   VxSetObtainedDataSink(ToNaviView);
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
+  VxRegisterMessageBoxes();
   VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
     GetLangManager()->GetString(buffer, size, text);
   });
@@ -173,10 +176,9 @@ int MakeDevices(int width, int height, const Folders& f, CVxCommand& controller)
     return FailAndShutDown("Cannot initialize buff device recoder");
   VxResetSystemBuffer(width, height);
   controller.SetLanguage(OpenSettings().ReadInt(u"language_id", 0x7275));
-  VxDialogGlobals& dialogs = VxGetDialogGlobals();
-  dialogs.m_flib = g_pWorkSpace->GetFontLibrary();
-  dialogs.back_vp = g_pMapDevRecord->GetViewport();
-  dialogs.buff_vp = g_pCommonDevRecord->GetViewport();
+  VXDialog::m_flib = g_pWorkSpace->GetFontLibrary();
+  VXDialog::back_vp = g_pMapDevRecord->GetViewport();
+  VXDialog::SetBuffViewPort(g_pCommonDevRecord->GetViewport());
   if (!g_pVXLibSysMessFilter) g_pVXLibSysMessFilter = new VXLibSysMessageFilter();
   LIB_AddSysMessageHandler(g_pVXLibSysMessFilter);
   return 1;
@@ -388,7 +390,9 @@ void LibShutdown() {
   if (g_pVXLibSysMessFilter) LIB_RemoveSysMessageHandler(g_pVXLibSysMessFilter);
   DeleteAndClear(g_pVXLibSysMessFilter);
   VxFreeSystemBuffer();
-  VxGetDialogGlobals() = VxDialogGlobals();
+  VXDialog::m_flib = nullptr;
+  VXDialog::back_vp = nullptr;
+  VXDialog::SetBuffViewPort(nullptr);
   DeleteAndClear(g_pMapDevRecord);
   DeleteAndClear(g_pCommonDevRecord);
   VXCloseAllThreads();
@@ -413,7 +417,7 @@ bool ReinitDevices(unsigned w, unsigned h) {
   if (!parts.InitDevRecord(g_pCommonDevRecord, g_pWorkSpace, w, h, g_diagonal, 1)) {
     g_pWorkSpace->TraceTimeS("%s", "Cannot initialize buff device recoder");
     parts.InitDevRecord(g_pMapDevRecord, g_pWorkSpace, oldW, oldH, g_diagonal, 0);
-    VxGetDialogGlobals().back_vp = g_pMapDevRecord->GetViewport();
+    VXDialog::back_vp = g_pMapDevRecord->GetViewport();
     return false;
   }
   if (!g_pNaviView) return true;
@@ -440,9 +444,8 @@ void LibResetByScreenSize(int) {
   }
   SetDeviceData(width, height, nullptr, nullptr, nullptr);
   VxResetSystemBuffer(width, height);
-  VxDialogGlobals& dialogs = VxGetDialogGlobals();
-  dialogs.back_vp = g_pMapDevRecord->GetViewport();
-  dialogs.buff_vp = g_pCommonDevRecord->GetViewport();
+  VXDialog::back_vp = g_pMapDevRecord->GetViewport();
+  VXDialog::SetBuffViewPort(g_pCommonDevRecord->GetViewport());
   if (g_pNaviView) g_pNaviView->ReInitPanel();
   controller.SetNeedDrawMap(needDraw);
   if (g_pNaviView) g_pNaviView->Render(3, 0, 0xFFFFFFFFu);

@@ -7,6 +7,7 @@
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/wide_file.h"
 #include "graphics/shapes/rectangles.h"
+#include "gui/dialogs/dialog.h"
 #include "graphics/text/text_draw.h"
 #include "graphics/text/text_font.h"
 #include "graphics/viewport/viewport.h"
@@ -22,10 +23,7 @@ constexpr unsigned long kText = 0x00FFFFFF;
 
 VxStartupParts g_leastParts;
 VxStartupParts* g_parts = nullptr;
-VxDialogGlobals g_dialogs;
 }  // namespace
-
-VxDialogGlobals& VxGetDialogGlobals() { return g_dialogs; }
 
 void VxSetStartupParts(VxStartupParts* parts) { g_parts = parts; }
 VxStartupParts& VxGetStartupParts() { return g_parts ? *g_parts : g_leastParts; }
@@ -89,7 +87,7 @@ void VxNaviView::Render(int, int, unsigned) {
 }
 
 void cSplashScreen::Paint() {
-  VIEWPORT* vp = g_dialogs.buff_vp;
+  VIEWPORT* vp = VXDialog::cur_vp.vp;
   if (!vp) return;
   FillViewport(vp, kSplashBack);
   const int w = GetViewportWidth(vp), h = GetViewportHeight(vp);

@@ -95,14 +95,6 @@ class cSplashScreen : public VxOwnNewDelete {
   VXString m_text;
 };
 
-// What the dialogs share, set at start-up and after a screen reset.
-struct VxDialogGlobals {
-  FONT_LIBRARY* m_flib = nullptr;
-  VIEWPORT* back_vp = nullptr;
-  VIEWPORT* buff_vp = nullptr;
-};
-VxDialogGlobals& VxGetDialogGlobals();
-
 // The factory of start-up's neighbours; each subsystem that grows a real one
 // overrides its part. The Init* steps stand for the calls of their subsystem.
 class VxStartupParts {

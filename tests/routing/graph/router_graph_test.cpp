@@ -26,6 +26,7 @@ using vxtest::RoadMap;
 const RoadMap kWestOakland{"west_oakland", 121};
 const RoadMap kMonaco{"monaco", 122};
 const RoadMap kClosedRoads{"closed_roads", 124};
+const RoadMap kStrayJam{"stray_jam", 126};
 
 // 2026-12-27, a Sunday, 03:00 UTC: a slot without statistic jams.
 constexpr int64_t kQuietSunday = 1798340400;
@@ -205,6 +206,27 @@ TEST(RouterGraphForecast, ARushHourForecastInstallsTheSlotsRecordsAndAQuietOneNo
   EXPECT_EQ(g->StatisticJamsDense(), nullptr);
 }
 
+// West Oakland's statistics keep Pacific time: 08:30 there on Monday
+// 2026-12-28 is slot 8, whose block holds two slow-downs; on the damaged
+// copy it ends with a record turning from 3 into edge 70, beyond the index.
+TEST(RouterGraphForecast, ABlockWithARecordBeyondTheIndexIsRefusedWhole) {
+  struct Case {
+    RoadMap map;
+    size_t records;  // 0: none installed
+  };
+  for (const Case& c : {Case{kWestOakland, 2}, Case{kStrayJam, 0}}) {
+    GraphOnMap m(c.map);
+    auto g = m.Make();
+    ASSERT_NE(g->RgNdx(), nullptr);
+    g->SetJamsForecast(46384.0 + (8.5 * 60 + 480) / 1440);
+    const jRgJamDataCompact* stat = g->StatisticJamsCompact();
+    EXPECT_EQ(stat ? stat->records().size() : 0u, c.records) << c.map.name;
+    EXPECT_EQ(g->StatisticJamsDense(), nullptr) << c.map.name;
+    if (stat)
+      for (const auto& r : stat->records()) EXPECT_LT(r.target, 2 * g->GetRgNdxXi()->getAmEdge()) << c.map.name;
+  }
+}
+
 // ---- live jams ----
 
 TEST(RouterGraphAliveJams, UpTo2048RecordsWithoutDenseStatisticsGoCompact) {
@@ -322,6 +344,17 @@ TEST_F(LaneBytes, ZeroClosesTheDirectionAndTheOtherSpeedsGoToTheDenseStore) {
     EXPECT_EQ(live->GetLaneAnySpeed(xi->edge2lane(3)), 60) << "a lane of 127 keeps the cache's speed";
     EXPECT_EQ(live->turnBytes()[0] == (0x80 | 33), !closuresOnly) << closuresOnly;
   }
+}
+
+// The dense store keeps its block between refreshes of the same index: the
+// lane jammed in the first is a plain background value in the second.
+TEST_F(LaneBytes, AJamOfAnEarlierRefreshLeavesNoFlagBehind) {
+  std::vector<uint8_t> quiet(bytes.size(), 127);
+  for (const std::vector<uint8_t>* block : {&bytes, &quiet})
+    ASSERT_TRUE(g->SetAliveJams(unsigned(block->size()), block->data(), 0, 46000.5, 46000.5, false));
+  const jRgJamData* live = g->AliveJamsDense();
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->laneBytes()[xi->edge2lane(-2)], 60) << "the cache's speed, unflagged";
 }
 
 // ---- bypasses ----

@@ -17,6 +17,7 @@
 #include "controller/android_command.h"
 #include "device/record/dev_record.h"
 #include "graphics/viewport/viewport.h"
+#include "gui/dialogs/dialog.h"
 #include "foundation/storage/settings_file.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/location_store.h"
@@ -433,7 +434,7 @@ TEST_F(StartUp, TheScreenResetRemakesTheScreenObjects) {
   LibResetByScreenSize(0);
   EXPECT_EQ(GetViewportWidth(g_pCommonDevRecord->GetViewport()), 800);
   EXPECT_EQ(GetViewportHeight(g_pMapDevRecord->GetViewport()), 480);
-  EXPECT_EQ(VxGetDialogGlobals().buff_vp, g_pCommonDevRecord->GetViewport());
+  EXPECT_EQ(VXDialog::cur_vp.vp, g_pCommonDevRecord->GetViewport());
   EXPECT_EQ(g_journal, (std::vector<std::string>{"SetNeedDrawMap 0", "SetMapOutputDevice", "ReInitPanel",
                                                  "SetNeedDrawMap 1", "Render 3 0"}));
   g_parts.failRecord = 1;
@@ -446,7 +447,7 @@ TEST_F(StartUp, TheScreenResetRemakesTheScreenObjects) {
   EXPECT_EQ(g_journal, (std::vector<std::string>{"SetNeedDrawMap 0", "SetNeedDrawMap 1"}));
   EXPECT_EQ(GetViewportWidth(g_pCommonDevRecord->GetViewport()), 800) << "the failed record kept its viewport";
   EXPECT_EQ(GetViewportWidth(g_pMapDevRecord->GetViewport()), 800) << "the map record is back on the old size";
-  EXPECT_EQ(VxGetDialogGlobals().back_vp, g_pMapDevRecord->GetViewport());
+  EXPECT_EQ(VXDialog::back_vp, g_pMapDevRecord->GetViewport());
 }
 
 }  // namespace

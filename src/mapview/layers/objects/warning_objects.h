@@ -6,6 +6,7 @@
 // processor. Map view layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "device/scene3d/view_settings.h"
@@ -49,6 +50,7 @@ class VxDrawWarnObj : public VxDraw, public ITrLaneSrc {
   void SetRouEdgeInfo(const Edge* edge) {
     if (edge) SetRouEdgeSpeed(edge->standardSpeed);
   }
+  void SetRouEdgeInfo(std::nullptr_t) {}
   // The sign of a standard speed in km/h (negative or the largest double:
   // none).
   void SetRouEdgeSpeed(double kmh);

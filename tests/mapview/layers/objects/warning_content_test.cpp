@@ -147,6 +147,8 @@ TEST_F(WarnContent, RouteEdgeSpeedBecomesASignRoundedAndCutToTens) {
   }
   Fix(200, {}, nullptr);
   EXPECT_EQ(Entry(VIEW_CAT_SPEED_LIMIT), nullptr);
+  layer->SetRouEdgeInfo(nullptr);  // no edge: nothing
+  EXPECT_EQ(Entry(VIEW_CAT_SPEED_LIMIT), nullptr);
 }
 
 TEST_F(WarnContent, CameraWithASpeedBringsItsSpeedLimitSign) {

@@ -436,6 +436,133 @@ public class HostDriver {
     check(g[2] < 600, "ended early: " + g[2] + " ms");
   }
 
+  // The frames the host has received, each a copy.
+  static List<int[]> receiveFrames(int width, int height) {
+    List<int[]> frames = java.util.Collections.synchronizedList(new ArrayList<>());
+    Thread painter = new Thread(() -> {
+      for (;;) {
+        Trevalo.WaitNativePaint();
+        int[] pixels = new int[width * height];
+        if (Trevalo.OnNativePaint(pixels, width, height) != 0) frames.add(pixels);
+      }
+    });
+    painter.setDaemon(true);
+    painter.start();
+    return frames;
+  }
+
+  // The frame received after the first `seen`, waiting for it.
+  static int[] frameAfter(List<int[]> frames, int seen) throws InterruptedException {
+    check(waitFor(() -> frames.size() > seen), "a frame after " + seen);
+    return frames.get(frames.size() - 1);
+  }
+
+  static void pngChunk(java.io.DataOutputStream out, String type, byte[] data) throws IOException {
+    byte[] tag = type.getBytes(StandardCharsets.US_ASCII);
+    java.util.zip.CRC32 crc = new java.util.zip.CRC32();
+    crc.update(tag);
+    crc.update(data);
+    out.writeInt(data.length);
+    out.write(tag);
+    out.write(data);
+    out.writeInt((int) crc.getValue());
+  }
+
+  // An 8-bit RGB PNG of 0xRRGGBB pixels under the test temporary folder,
+  // with the map data's attribution beside it.
+  static void savePicture(int[] pixels, int width, int height, String name) throws IOException {
+    String base = System.getenv("VX_TEST_TMP");
+    Path folder = Path.of(base != null ? base : System.getProperty("java.io.tmpdir"), "pictures");
+    Files.createDirectories(folder);
+    java.io.ByteArrayOutputStream rows = new java.io.ByteArrayOutputStream();
+    try (java.util.zip.DeflaterOutputStream z = new java.util.zip.DeflaterOutputStream(rows)) {
+      byte[] row = new byte[1 + 3 * width];  // filter byte 0, then the row's pixels
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          int p = pixels[y * width + x];
+          row[1 + 3 * x] = (byte) (p >> 16);
+          row[2 + 3 * x] = (byte) (p >> 8);
+          row[3 + 3 * x] = (byte) p;
+        }
+        z.write(row);
+      }
+    }
+    java.io.ByteArrayOutputStream header = new java.io.ByteArrayOutputStream();
+    java.io.DataOutputStream h = new java.io.DataOutputStream(header);
+    h.writeInt(width);
+    h.writeInt(height);
+    h.write(new byte[] {8, 2, 0, 0, 0});
+    try (java.io.DataOutputStream out = new java.io.DataOutputStream(
+             Files.newOutputStream(folder.resolve(name + ".png")))) {
+      out.write(new byte[] {(byte) 0x89, 'P', 'N', 'G', 13, 10, 26, 10});
+      pngChunk(out, "IHDR", header.toByteArray());
+      pngChunk(out, "IDAT", rows.toByteArray());
+      pngChunk(out, "IEND", new byte[0]);
+    }
+    Files.writeString(folder.resolve(name + ".txt"), "Data (c) OpenStreetMap contributors, ODbL 1.0\n");
+  }
+
+  static int colours(int[] pixels, int atMost) {
+    java.util.Set<Integer> seen = new java.util.HashSet<>();
+    for (int i = 0; i < pixels.length && seen.size() < atMost; i += 7) seen.add(pixels[i] & 0xFFFFFF);
+    return seen.size();
+  }
+
+  static boolean hasFrame(int[] frames, int level, int valid) {
+    for (int f : frames) if (f == level * 2 + valid) return true;
+    return false;
+  }
+
+  // The map view's own frames of the Monaco map, handed over: a full frame
+  // after start-up (cached), fast frames while a finger drags the map, a
+  // full frame once it settles, and a level-0 frame that copies the cached
+  // image. Left as PNG for review.
+  static void mapFrames() throws Exception {
+    Path folder = freshFolder();
+    sampleData(folder);
+    Files.createDirectories(folder.resolve("VXMaps"));
+    Files.copy(Path.of(System.getProperty("trevalo.map")), folder.resolve("VXMaps").resolve("monaco.vxmap"));
+    deviceData(480, 800, folder);
+    Probe.install();
+    Probe.mapFramesStart();
+    List<int[]> frames = receiveFrames(480, 800);
+    check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    int[] started = frameAfter(frames, 0);
+    int[] levels = Probe.mapFrames();
+    check(levels.length > 0 && levels[levels.length - 1] == 3 * 2 + 1, "a cached full frame after start-up: "
+        + java.util.Arrays.toString(levels));
+    check(colours(started, 4) > 3, "the map shows");
+    savePicture(started, 480, 800, "host_map_frames_start_level3");
+
+    int seen = frames.size();
+    touch(MOUSE_DOWN, 240, 400);
+    Trevalo.OnNativeProcess();
+    Thread.sleep(50);
+    touch(MOUSE_MOVE, 240, 520);
+    Trevalo.OnNativeProcess();
+    levels = Probe.mapFrames();
+    check(hasFrame(levels, 1, 0), "a fast frame during the drag, the cache invalid: "
+        + java.util.Arrays.toString(levels));
+    savePicture(frameAfter(frames, seen), 480, 800, "host_map_frames_drag_level1");
+
+    Thread.sleep(300);  // the finger rests, so the release does not glide
+    touch(MOUSE_UP, 240, 520);
+    Trevalo.OnNativeProcess();
+    levels = Probe.mapFrames();
+    check(levels.length > 0 && levels[levels.length - 1] == 3 * 2 + 1, "settled on a cached full frame: "
+        + java.util.Arrays.toString(levels));
+    Thread.sleep(100);
+    int[] settled = frames.get(frames.size() - 1);
+    seen = frames.size();
+    Probe.renderMap(0);
+    levels = Probe.mapFrames();
+    check(java.util.Arrays.equals(levels, new int[] {1}), "one level-0 frame from the valid cache: "
+        + java.util.Arrays.toString(levels));
+    int[] copied = frameAfter(frames, seen);
+    check(java.util.Arrays.equals(copied, settled), "the level-0 frame is the settled one");
+    savePicture(copied, 480, 800, "host_map_frames_after_level0");
+  }
+
   // One start and its shutdown on the given folder, in a JVM of its own.
   static void startAndShutDown(Path folder) throws Exception {
     deviceData(480, 800, folder);
@@ -503,6 +630,7 @@ public class HostDriver {
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;
+      case "map_frames": mapFrames(); break;
       case "first_run": firstRun(); break;
       case "start_and_shut_down": startAndShutDown(Path.of(args[1])); break;
       default: throw new IllegalArgumentException(args[0]);

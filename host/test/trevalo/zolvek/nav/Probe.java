@@ -21,4 +21,9 @@ class Probe {
   static native void glideStart();
   // Frames of the last release, the last frame's detail level, its ms.
   static native int[] glide();
+  // Start-up whose navigation view is the map view with its own frames.
+  static native void mapFramesStart();
+  // The map frames since the last call: detail level x 2 + the cache's flag.
+  static native int[] mapFrames();
+  static native void renderMap(int detail);
 }

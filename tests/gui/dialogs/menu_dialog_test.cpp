@@ -1,0 +1,292 @@
+// Menu pages and their dialogs on the writer's pages ("msgbox.xml"): a page
+// read into the string table, the menu dialog run through the real modal
+// loop with taps posted on its cells (the go command, a command no handler
+// takes, "menu_back" with and without history, actions, page flips,
+// "closedlg"), the open-menu stack and the need-draw flag on every way out,
+// the shared page cache with a page cleared from inside its own handler,
+// the page's auto-hide time and rectangle, and the menu history rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/dialogs/layout_dialog.h"
+#include "gui/gui_packs.h"
+#include "gui/language/lang_manager.h"
+#include "gui/menus/menu_dialog.h"
+#include "gui/menus/menu_page.h"
+#include "platform/command_interface.h"
+#include "platform/system_dialog.h"
+#include "support/modal_ticks.h"
+
+namespace {
+
+// An empty text reads as a missing one: the default is the empty text.
+std::string Text(const vxchar* id) { return guitest::Utf8(GetLangManager()->GetString(id, 0, u"").c_str()); }
+
+// A controller whose named commands are logged.
+class Commands : public CVxCommand {
+ public:
+  std::vector<std::string> log;
+  int ProcessCommand(void* parent, const vxchar* name, VXString* followUp) override {
+    log.push_back(guitest::Utf8(name) + (parent ? " parent" : "") + (followUp ? " follow" : ""));
+    return 1;
+  }
+};
+
+class MenuDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    guitest::LoadDialogPages(pack);
+    VxSetCommandProcessor(&commands);
+    CVXMenu2::m_arAllMenuList() = {VXString(u"dlg_one"), VXString(u"dlg_two")};
+  }
+  void TearDown() override {
+    VxSetCommandProcessor(nullptr);
+    CLayoutDialog::ClearPageMap();
+    CLayoutDialog::ClearLockedPageMap();
+    CVXMenu2::m_arAllMenuList().clear();
+    CVXMenu2::mapMatchInvoke2Cmd().clear();
+    GetLangManager()->ResetManager();
+    CVXMenu2::m_arMenuName().clear();
+  }
+  guitest::OpenPack pack;
+  Commands commands;
+};
+
+TEST_F(MenuDialogs, APageIsReadIntoTheStringTable) {
+  CLangManager* lm = GetLangManager();
+  lm->AddString(u"curpalette", u"day");
+  lm->AddString(u"icon4_text", u"stale");
+  lm->AddString(u"icon33_text", u"past the slots");
+  ASSERT_EQ(InitMenuPage(u"dlg_one"), 1);
+  EXPECT_EQ(Text(u"@layout"), "dlg");
+  EXPECT_EQ(Text(u"@nextmenu"), "dlg_two");
+  EXPECT_EQ(Text(u"@title"), "One");
+  EXPECT_EQ(Text(u"@icon1_invoke"), "route_action");
+  EXPECT_EQ(Text(u"@icon1_text"), "Route");
+  EXPECT_EQ(Text(u"@icon1_image"), "day:home");
+  EXPECT_EQ(Text(u"@icon2_image"), "night:go");  // a palette of its own stays
+  EXPECT_EQ(Text(u"@icon3_image"), "day:");       // no image: the palette and ":"
+  EXPECT_EQ(Text(u"@icon3_status"), "day:");
+  for (int n = 4; n <= 32; ++n) {
+    for (const char* key : {"image", "invoke", "text", "status", "info"}) {
+      const std::string id = "@icon" + std::to_string(n) + "_" + key;
+      EXPECT_EQ(Text(vxtest::Wide(id).c_str()), "") << id;
+    }
+  }
+  EXPECT_EQ(Text(u"@icon33_text"), "past the slots");
+  EXPECT_EQ(guitest::Utf8(GetCurrectMenuPageRef().c_str()), "dlg_one");
+
+  // No items part: the properties change, the item keys and the current
+  // page stay.
+  ASSERT_EQ(InitMenuPage(u"dlg_two"), 1);
+  EXPECT_EQ(Text(u"@nextmenu"), "");
+  EXPECT_EQ(Text(u"@title"), "");
+  EXPECT_EQ(Text(u"@prevmenu"), "dlg_one");
+  EXPECT_EQ(Text(u"@icon1_invoke"), "route_action");
+  EXPECT_EQ(guitest::Utf8(GetCurrectMenuPageRef().c_str()), "dlg_one");
+  // No layout after a page with one; an empty items part keeps the keys.
+  ASSERT_EQ(InitMenuPage(u"dlg_none"), 1);
+  EXPECT_EQ(Text(u"@layout"), "");
+  EXPECT_EQ(Text(u"@icon1_invoke"), "route_action");
+  EXPECT_EQ(guitest::Utf8(GetCurrectMenuPageRef().c_str()), "dlg_none");
+  // A page no document holds changes nothing.
+  EXPECT_EQ(InitMenuPage(u"no_such_page"), 0);
+  EXPECT_EQ(Text(u"@title"), "none");
+  EXPECT_EQ(guitest::Utf8(GetCurrectMenuPageRef().c_str()), "dlg_none");
+}
+
+TEST_F(MenuDialogs, APageWithoutLayoutShowsNothingAndLeavesNoTrace) {
+  commands.SetNeedDrawMap(true);
+  CVXMenu2 menu(nullptr, 0, u"dlg_none");
+  const int counter = VXDialog::dialogscounter;
+  EXPECT_EQ(menu.DoModal(), 0);
+  EXPECT_TRUE(CVXMenu2::m_arMenuName().empty());
+  EXPECT_TRUE(commands.GetNeedDrawMap());
+  EXPECT_EQ(VXDialog::dialogscounter, counter);
+  EXPECT_EQ(isInStartMenu(), 0);
+}
+
+// The "dlg" layout on 800 x 480: the "@GO" cell over the top quarter, the
+// "menu_back" cell over the rest of the left half, "cmd_any" below them.
+const vxPoint kGo = {400, 60};
+const vxPoint kBack = {200, 300};
+const vxPoint kAny = {600, 300};
+
+struct PageRun {
+  int code;
+  std::string command;
+  std::vector<std::string> openDuringRun;
+  bool needDrawDuringRun = true;
+};
+
+// Runs the page; before every tick after it opened, `act(pass)` runs inside
+// the loop (a tap posted there is taken before the next tick).
+template <class Act>
+PageRun RunPage(CVXMenu2& menu, Act act) {
+  vxtest::ModalTicks ticks(20);
+  PageRun run;
+  ticks.beforePass = [&](int pass) {
+    if (pass < 1) return;
+    if (pass == 1) {
+      for (const VXString& name : CVXMenu2::m_arMenuName()) run.openDuringRun.push_back(guitest::Utf8(name.c_str()));
+      run.needDrawDuringRun = GetCommandProcessor()->GetNeedDrawMap();
+    }
+    act(pass);
+  };
+  ticks.Start();
+  run.code = menu.DoModal();
+  run.command = guitest::Utf8(menu.GetCommand());
+  return run;
+}
+
+TEST_F(MenuDialogs, TappedCellsEndTheRunWithTheirCodeAndCommand) {
+  struct Case {
+    const char* what;
+    vxPoint tap;
+    int kind;
+    bool mapAnyToGo;
+    int code;
+    const char* command;
+  } cases[] = {
+      {"go cell", kGo, 0, false, 1, ""},
+      {"a command no handler takes", kAny, 0, false, 1, "cmd_any"},
+      {"menu_back without history", kBack, 0, false, 1, "menu_back"},
+      {"mapped to the go command, kind 0", kAny, 0, true, 3, "go_now"},
+      {"mapped to the go command, kind 1", kAny, 1, true, 1, "go_now"},
+  };
+  for (const Case& c : cases) {
+    CVXMenu2::mapMatchInvoke2Cmd().clear();
+    if (c.mapAnyToGo) CVXMenu2::mapMatchInvoke2Cmd()[VXString(u"cmd_any")] = VXString(u"go_now");
+    commands.SetNeedDrawMap(true);
+    CVXMenu2 menu(nullptr, c.kind, u"dlg_one");
+    const PageRun run = RunPage(menu, [&](int pass) {
+      if (pass == 1) vxtest::PostTap(c.tap.x, c.tap.y);
+    });
+    EXPECT_EQ(run.code, c.code) << c.what;
+    EXPECT_EQ(run.command, c.command) << c.what;
+    EXPECT_EQ(run.openDuringRun, (std::vector<std::string>{"dlg_one"})) << c.what;
+    EXPECT_FALSE(run.needDrawDuringRun) << c.what;
+    EXPECT_TRUE(commands.GetNeedDrawMap()) << c.what;
+    EXPECT_TRUE(CVXMenu2::m_arMenuName().empty()) << c.what;
+    EXPECT_EQ(isInStartMenu(), 0) << c.what;
+  }
+  EXPECT_TRUE(commands.log.empty());
+}
+
+TEST_F(MenuDialogs, ActionsRunTheControllersCommandAndKeepThePageOpen) {
+  CVXMenu2 menu(reinterpret_cast<void*>(0x10), 0, u"dlg_one");
+  bool aliveAfter = false;
+  const PageRun run = RunPage(menu, [&](int pass) {
+    if (pass != 1) return;
+    menu.Invoke(u"route_action");
+    aliveAfter = menu.IsAlive();
+    menu.Invoke(u"_action");  // seven units: no action, a command that ends the run
+  });
+  EXPECT_TRUE(aliveAfter);
+  // The handle is the dialog's: the modal run gives it up once it started.
+  EXPECT_EQ(commands.log, (std::vector<std::string>{"route"}));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.command, "_action");
+}
+
+TEST_F(MenuDialogs, PagesFlipInsideTheOpenDialogAndBackComesBack) {
+  CVXMenu2 menu(nullptr, 0, u"dlg_one");
+  std::string afterNext, afterBack, openAfterBack;
+  vx_vector<VXString> history;
+  const PageRun run = RunPage(menu, [&](int pass) {
+    if (pass == 1) {
+      menu.Invoke(u"NextPage");
+      afterNext = guitest::Utf8(menu.GetCurrentMenu());
+      vxtest::PostTap(kBack.x, kBack.y);  // "menu_back" with history
+    } else if (pass == 2) {
+      afterBack = guitest::Utf8(menu.GetCurrentMenu());
+      openAfterBack = guitest::Utf8(CVXMenu2::m_arMenuName().back().c_str());
+      history = menu.MenuHistory();
+      vxtest::PostTap(kAny.x, kAny.y);
+    }
+  });
+  EXPECT_EQ(afterNext, "dlg_two");
+  EXPECT_EQ(afterBack, "dlg_one");
+  EXPECT_EQ(openAfterBack, "dlg_one");
+  EXPECT_EQ(history, (vx_vector<VXString>{VXString(u"dlg_two")}));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.command, "cmd_any");
+  EXPECT_TRUE(CVXMenu2::m_arMenuName().empty());
+}
+
+TEST_F(MenuDialogs, CloseDlgEndsWithTwoAndNoCommand) {
+  CVXMenu2 menu(nullptr, 0, u"dlg_one");
+  const PageRun run = RunPage(menu, [&](int pass) {
+    if (pass == 1) menu.Invoke(u"closedlg");
+  });
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.command, "");
+}
+
+TEST_F(MenuDialogs, APageHidesItselfAfterItsAutoHideTime) {
+  vxtest::ModalTicks ticks(1000);
+  CVXMenu2 menu(nullptr, 0, u"dlg_auto");
+  ticks.Start();
+  EXPECT_EQ(menu.DoModal(), 2);
+  EXPECT_EQ(ticks.Passes(), 7);  // due past 5000 ms: on the pass at 6000 ms
+}
+
+TEST_F(MenuDialogs, APageRectangleOfThreeNumbers) {
+  CVXMenu2 menu(nullptr, 0, u"dlg_one");
+  ASSERT_EQ(menu.SetActivePage(u"dlg_rect"), 1);
+  const vxRect r = menu.GetDlgRect();
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 100);
+  EXPECT_EQ(r.bottom, 0);
+  EXPECT_EQ(menu.SetActivePage(u"dlg_none"), 0);  // no layout
+  EXPECT_EQ(menu.SetActivePage(u"no_such_page"), 0);
+}
+
+// Clears the page cache from inside the command its page is delivering.
+class Clearing : public CSimpleLayoutDlg {
+ public:
+  Clearing() : CSimpleLayoutDlg(nullptr, u"dlg_hor") {}
+  int Invoke(const vxchar*) override {
+    CLayoutDialog::ClearPageMap();
+    lockedClearedInside = CLayoutDialog::ClearLockedPageMap();
+    return 1;
+  }
+  int lockedClearedInside = -1;
+};
+
+TEST_F(MenuDialogs, DialogsShareAPageThatOutlivesAClearFromItsOwnHandler) {
+  Clearing first;
+  CSimpleLayoutDlg second(nullptr, u"dlg_hor");
+  ASSERT_EQ(first.SetActiveLayout(u"dlg_hor"), 1);
+  ASSERT_EQ(second.SetActiveLayout(u"dlg_hor"), 1);
+  VXUIContext* page = first.GetLayoutManager();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(second.GetLayoutManager(), page);
+  first.SetConnection(&first);
+  CViewPort none;
+  page->DrawMenu(vxRect{0, 0, 0, 0}, none);  // lays the page out
+  ASSERT_EQ(page->OnLButtonDown(1, kAny), 1);
+  page->OnLButtonUp(1, kAny);
+  EXPECT_EQ(first.lockedClearedInside, 0);  // still busy inside its handler
+  EXPECT_EQ(CLayoutDialog::FindPage(u"dlg_hor"), nullptr);
+  EXPECT_EQ(CLayoutDialog::ClearLockedPageMap(), 1);
+}
+
+TEST(MenuHistory, PushAndPopRules) {
+  vx_vector<VXString> history;
+  for (const vxchar* name : {u"main", u"Main", u"map"}) CSimpleLayoutDlg::PushPrevMenu(VXString(name), history);
+  EXPECT_EQ(history, (vx_vector<VXString>{VXString(u"main"), VXString(u"map")}));
+  history.push_back(VXString(u"map"));
+  EXPECT_EQ(CSimpleLayoutDlg::PopPrevMenu(VXString(u"map"), history), VXString(u"main"));
+  EXPECT_TRUE(history.empty());
+  EXPECT_EQ(CSimpleLayoutDlg::PopPrevMenu(VXString(u"map"), history), VXString());
+  history = {VXString(u"settings_byopt_route_x")};
+  EXPECT_EQ(CSimpleLayoutDlg::PopPrevMenu(VXString(u"main"), history), VXString(u"settings"));
+  history = {VXString(u"map"), VXString(u"map")};
+  EXPECT_EQ(CSimpleLayoutDlg::PopPrevMenu(VXString(u"MAP"), history), VXString());
+}
+
+}  // namespace
