@@ -10,7 +10,6 @@
 // predecessor maps).
 #include <benchmark/benchmark.h>
 
-#include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
 
 #include <memory>
@@ -20,59 +19,25 @@
 #include <vector>
 
 #include "routing/search/lane_search.h"
-#include "support/file_bytes.h"
+#include "support/lane_grid.h"
 #include "support/peer_ratio.h"
 
 namespace {
-
-struct Arc {
-  uint32_t weight;
-};
-typedef boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, Arc> Csr;
 
 struct Pair {
   int start, finish;  // edges: from the start of the start edge to the start of the finish edge
 };
 
 struct Grid {
-  std::unique_ptr<jRgNdxCache> cache;
-  std::unique_ptr<jRgNdxDataXi> xi;
-  std::unique_ptr<Csr> csr;
+  vx_bench::LaneGrid& lanes = vx_bench::TheLaneGrid();
+  jRgNdxCache* cache = lanes.cache;
+  jRgNdxDataXi* xi = &lanes.xi();
+  vx_bench::LaneCsr* csr = lanes.csr.get();
+  size_t arcs = lanes.arcs;
   std::vector<Pair> pairs;
-  size_t arcs = 0;
 
   Grid() {
-    const std::string folder = std::string(VX_ROAD_MAPS) + "/grid/";
-    jRgNdxIdentityData id;
-    id.uniqueId = 123;
-    id.version = 1;
-    const std::string c = vxtest::ReadBytes(folder + "46.bin"), x = vxtest::ReadBytes(folder + "48.bin");
-    VxIo::CBinStreamReadMemBuf cs(c.data(), unsigned(c.size()));
-    cache.reset(jRgNdxCache::LoadNdxCache(cs, id));
-    if (!cache) std::abort();
-    xi = std::make_unique<jRgNdxDataXi>(*cache);
-    VxIo::CBinStreamReadMemBuf xs(x.data(), unsigned(x.size()));
-    jRgNdxLoaderParameters p;
-    p.prefix = 1;
-    if (!xi->load(xs, p, id, nullptr)) std::abort();
-    // The arcs the no-jam search takes, weighed as it weighs them.
     c_graphdata_onndx_xi_speed_nojam g(*xi, *cache, jRgRouteParameters(), true, 0);
-    std::vector<std::pair<unsigned, unsigned>> ends;
-    std::vector<Arc> weights;
-    const unsigned lanes = 2 * xi->getAmEdge();
-    for (unsigned l = 1; l < lanes; ++l) {
-      const uint32_t lw = g.lane_weight(l);
-      for (bool on = g.turnloop_start(l); on; on = g.turnloop_next()) {
-        const unsigned t = g.turnloop_cur_lane();
-        if (g.turnloop_cur_noturn() || !g.isLaneOpen(t)) continue;
-        const uint32_t tw = g.turnloop_weight();
-        if (tw >= kUnusable) continue;
-        ends.emplace_back(l, t);
-        weights.push_back(Arc{lw + tw});
-      }
-    }
-    arcs = ends.size();
-    csr = std::make_unique<Csr>(boost::edges_are_sorted, ends.begin(), ends.end(), weights.begin(), lanes);
     std::mt19937 rng(69);
     while (pairs.size() < 1000) {
       const int s = 1 + int(rng() % (xi->getAmEdge() - 1)), f = 1 + int(rng() % (xi->getAmEdge() - 1));
@@ -129,7 +94,7 @@ class StopAtTarget : public boost::default_dijkstra_visitor {
 
 void BM_PeerBglDijkstra(benchmark::State& state) {
   Grid& grid = TheGrid();
-  const Csr& csr = *grid.csr;
+  const vx_bench::LaneCsr& csr = *grid.csr;
   const unsigned n = grid.xi->getAmEdge();
   for (auto _ : state) {
     uint64_t found = 0;
@@ -142,7 +107,7 @@ void BM_PeerBglDijkstra(benchmark::State& state) {
             csr, source,
             boost::predecessor_map(pred.data())
                 .distance_map(dist.data())
-                .weight_map(boost::get(&Arc::weight, csr))
+                .weight_map(boost::get(&vx_bench::LaneArc::weight, csr))
                 .visitor(StopAtTarget(target)));
       } catch (const Reached&) {
       }

@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "foundation/checksums/secret_store.h"
 #include "foundation/time/tick_clock.h"
+#include "controller/android_command.h"
+#include "gui/language/lang_manager.h"
 #include "mapview/location_store.h"
 #include "mapview/view/map_view.h"
 #include "platform/command_interface.h"
@@ -152,6 +155,18 @@ struct MapFrameParts : VxStartupParts {
 } g_mapFrameParts;
 
 std::vector<uint32_t> g_frame;
+std::atomic<int> g_answer{-1};  // written on the engine thread
+
+// The host's text names the language pack: its dialog pages are read, then
+// the controller asks its question on the engine thread, inside the loop.
+void AskOnEngine(const tagSystemMsg& m) {
+  CLangManager* lm = GetLangManager();
+  const VXString entry = VXString(reinterpret_cast<const vxchar*>(m.p1)) + u"\\msgbox.xml";
+  lm->InitFromXMLFile(entry.c_str(), false);
+  lm->InitStringTables(lm->GetContainer(u"menu", u"MessageBoxOk"));
+  lm->SetDefaultCP(1033);
+  g_answer = VxMainController()->OnAskDeleteStopovers();
+}
 std::string g_blocks;  // what the block receivers saw, engine thread
 
 void AppendHex(const unsigned char* p, size_t n) {
@@ -243,6 +258,9 @@ PROBE(void, recordBlocks)(JNIEnv*, jclass) {
   for (unsigned code : {ADD_USER, DEVICE_TOKEN, OBTAIN_DATA, OBTAIN_STRING})
     LIB_SetSystemMessageReceiver(code, &RecordBlock);
 }
+
+PROBE(void, askOnText)(JNIEnv*, jclass) { LIB_SetSystemMessageReceiver(OBTAIN_STRING, &AskOnEngine); }
+PROBE(jint, answer)(JNIEnv*, jclass) { return g_answer; }
 
 PROBE(jstring, blocks)(JNIEnv* env, jclass) { return env->NewStringUTF(g_blocks.c_str()); }
 

@@ -7,22 +7,7 @@
 
 vx_bool_array::~vx_bool_array() { chkFree(0, m_bits, __FILE__, __LINE__); }
 
-bool vx_bool_array::get_value(uint32_t i) const {
-  if (i >= m_count) {
-    trace("VIn");
-    return false;
-  }
-  return (m_bits[i >> 3] >> (i & 7)) & 1;
-}
-
-void vx_bool_array::set_value(uint32_t i, bool value) {
-  if (i >= m_count) {
-    trace("VIn");
-    return;
-  }
-  const uint8_t bit = uint8_t(1u << (i & 7));
-  m_bits[i >> 3] = value ? uint8_t(m_bits[i >> 3] | bit) : uint8_t(m_bits[i >> 3] & ~bit);
-}
+void vx_bool_array::outOfRange() const { trace("VIn"); }
 
 void vx_bool_array::clear() {
   if (m_bits) std::memset(m_bits, 0, m_bytes);

@@ -6,6 +6,8 @@
 namespace nearest_search_detail {
 
 constexpr uint32_t kUsedUp = 0xFFFFFFFF;
+// The front item's spare word: the item counts only as a finish.
+constexpr uint32_t kFinishOnly = 1;
 
 // The run of points on one lane of a vector ordered by lane.
 inline std::pair<jRgLanePoint*, jRgLanePoint*> LaneRun(vx_vector<jRgLanePoint>& v, unsigned lane) {
@@ -151,6 +153,7 @@ bool tdijkstra_lanes(G& g, R& res, vx_vector<jRgLanePoint>& sv, unsigned n_finis
   const c_lane_pair* pair = s_find_best_onelane_route(g, after, best32);
   uint64_t best = best32;
   const bool pairsExist = !after.empty() || !before.empty();
+  unsigned finishFrom = 0;  // the lane a finish-only item came from, when it gave the best
 
   for (jRgLanePoint& sp : sv) {
     if (!g.isLaneOpen(sp.lane)) continue;
@@ -177,6 +180,18 @@ bool tdijkstra_lanes(G& g, R& res, vx_vector<jRgLanePoint>& sv, unsigned n_finis
     const uint64_t w = item.weight;
     const bool isFinish = fin.get_value(x);
     uint64_t lw = 0;
+    if (item.spare == kFinishOnly) {
+      // A start's own lane, reached at its entry for a finish behind the
+      // start: the lane keeps its start mark and is not expanded.
+      const jRgLanePoint* fp = FirstOn(fv, x);
+      const uint64_t cand = fp ? w + fp->cost + fp->fraction * uint64_t(g.lane_weight(x)) / 255 : w;
+      if (cand < best) {
+        pred[2 * L0].set(x);
+        finishFrom = item.from;
+        best = cand;
+      }
+      continue;
+    }
     if (item.from == 0) {
       const uint32_t p = pred[x].get();
       if (p != 0 && p != kPendingStart) continue;
@@ -203,6 +218,7 @@ bool tdijkstra_lanes(G& g, R& res, vx_vector<jRgLanePoint>& sv, unsigned n_finis
         if (cand < best) {
           pred[x].set(item.from);
           pred[2 * L0].set(x);
+          finishFrom = 0;
           best = cand;
         }
       }
@@ -224,13 +240,20 @@ bool tdijkstra_lanes(G& g, R& res, vx_vector<jRgLanePoint>& sv, unsigned n_finis
       const uint64_t c = w + lw + tw;
       if (c > best || c > kMaxPushed) continue;
       if (reenter) {
-        // A start cheaper on its own than arriving there is used up instead.
+        // A start that costs no more on its own than arriving at its
+        // position along the lane lies ahead of that arrival: it is used up
+        // and the turn is not taken, but for a finish on that lane, which
+        // may lie behind the start and is then reached only this way.
         auto run = LaneRun(sv, t);
-        jRgLanePoint* cheaper = nullptr;
-        for (jRgLanePoint* sp = run.first; sp != run.second && !cheaper; ++sp)
-          if (sp->cost < c) cheaper = sp;
-        if (cheaper) {
-          cheaper->cost = kUsedUp;
+        const uint64_t ew = g.end_weight(t);
+        jRgLanePoint* ahead = nullptr;
+        for (jRgLanePoint* sp = run.first; sp != run.second && !ahead; ++sp)
+          if (sp->cost <= c + sp->fraction * ew / 255) ahead = sp;
+        if (ahead) {
+          if (fin.get_value(t))
+            front.push(c_front_item{t, x, uint32_t(c), kFinishOnly});
+          else
+            ahead->cost = kUsedUp;
           continue;
         }
         pred[t].set(0);
@@ -241,6 +264,9 @@ bool tdijkstra_lanes(G& g, R& res, vx_vector<jRgLanePoint>& sv, unsigned n_finis
 
   if (outcome) outcome->best = uint32_t(std::min<uint64_t>(best, 0xFFFFFFFF));
   const unsigned finish = pred[2 * L0].get();
+  // The search is over: a finish reached on a start's lane takes the lane
+  // it came from as its predecessor, for the read-back.
+  if (finishFrom != 0) pred[finish].set(finishFrom);
   const bool found = finish != 0 && finish != kStartLane && finish != kPendingStart;
   if (found) {
     c_read_back_ends ends;
@@ -355,6 +381,9 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
 
   uint64_t bound = 0xFFFFFFFF;
   size_t unreached = W.size();
+  // The lightest weight pushed for each lane: a heavier copy would only be
+  // dropped once popped.
+  vx_vector<uint32_t> pushed(entries, 0xFFFFFFFF);
   c_front_item item;
   while (front.GetFrontItem(item)) {
     // Lightest first: past the bound nothing improves a target or is pushed.
@@ -385,7 +414,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
         }
       }
     }
-    from.set(x, item.from);
+    pred[x].set(item.from);
     const uint64_t lw = g.lane_weight(x);
     for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
       const unsigned t = g.turnloop_cur_lane();
@@ -394,7 +423,9 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
       const uint32_t tw = g.turnloop_weight();
       if (tw >= kUnusable) continue;
       const uint64_t c = w + lw + tw;
-      if (c <= bound && c <= kMaxPushed) front.push(c_front_item{t, x, uint32_t(c), 0});
+      if (c > bound || c > kMaxPushed || c > pushed[t]) continue;
+      pushed[t] = uint32_t(c);
+      front.push(c_front_item{t, x, uint32_t(c), 0});
     }
   }
 

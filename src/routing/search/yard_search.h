@@ -29,6 +29,8 @@ bool tdijkstra_yard(G& g, const jRgPoint& s, vx_vector<R>& results, vx_vector<ui
   const int e = s.edge;
   auto start = [&](bool along) {
     const unsigned lane = g.edge2lane(along ? e : -e);
+    // A closed exit is no way out, also for a start lying on it.
+    if (!g.isLaneOpen(lane)) return;
     if (g.is_exit_lane(lane)) {
       pred[lane].set(kStartLane);
       reached.push_back(lane);

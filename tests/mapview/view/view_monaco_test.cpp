@@ -6,6 +6,7 @@
 // (pictures/view_monaco_*.png, "Data (c) OpenStreetMap contributors, ODbL 1.0").
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "../layers/map_frame_fixture.h"
 #include "graphics/frame_picture.h"
 #include "graphics/viewport/pixel_format.h"
+#include "mapdata/catalog/map_catalog.h"
 #include "mapview/layers/draw_map.h"
 
 namespace {
@@ -98,6 +100,50 @@ TEST_F(ViewMonaco, ALevelZeroFrameAfterAFullOneCopiesIt) {
   world.device.FillSurface(0);
   world.view->Render(VX_DRAW_REUSE, 0, 0xFFFFFFFF);
   EXPECT_EQ(Pixels(world.device), full) << "the bottom row too";
+}
+
+// A view whose coverage borders are on, over the world's device and map.
+class BorderView : public VxView {
+ public:
+  explicit BorderView(VxWorkSpace* ws) : VxView(ws) {}
+  void SetBorders(int on) { m_mapBorders = on; }
+};
+
+TEST_F(ViewMonaco, WithBordersOnEachMapsNameIsWrittenAtItsOverviewPosition) {
+  BorderView view(&world.ws);
+  view.SetCommonOutputDevice(&world.device);
+  view.SetDocument(&world.doc);
+  VxMapCatalog* catalog = world.doc.GetCatalog();
+  GEO_POINT at{0, 0};
+  uint32_t overviewScale = 0;
+  ASSERT_TRUE(catalog->GetOverviewPosition(0, &at, &overviewScale));
+  unsigned scale = 6000;
+  double zero = 0;
+  view.GetProjection()->SetProjCamera(&scale, &at, &zero, &zero);
+  // By the map's scale: up to 299999 0x0000FF (red in the low byte), to
+  // 999999 0xFF0000, to 9999999 0xFF00FF, to 49999999 0xFFFF00, then black.
+  const uint32_t s = catalog->GetMapScale(0);
+  const uint32_t colour = s <= 299999 ? 0xFF0000 : s <= 999999 ? 0x0000FF : s <= 9999999 ? 0xFF00FF
+                          : s <= 49999999 ? 0x00FFFF : 0;
+  const uint16_t device = internal_colorToDevice(world.device.GetViewport(), colour);
+  tagPOINT centre;
+  ASSERT_TRUE(view.GetProjection()->GeoToScreen3D(at, &centre));
+  auto nameColoured = [&] {
+    const std::vector<uint16_t> px = Pixels(world.device);
+    size_t n = 0;
+    for (int y = std::max(0, int(centre.y) - 30); y < std::min(int(vxtest::kFrameHeight), int(centre.y) + 30); ++y)
+      for (int x = std::max(0, int(centre.x) - 100); x < std::min(int(vxtest::kFrameWidth), int(centre.x) + 100); ++x)
+        n += px[size_t(y) * vxtest::kFrameWidth + x] == device;
+    return n;
+  };
+  view.Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);
+  const size_t without = nameColoured();
+  view.SetBorders(1);
+  view.Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);
+  EXPECT_GT(nameColoured(), without + 10) << "the map's name, in its scale's colour";
+  view.SetSearchMode(1);
+  view.Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);
+  EXPECT_EQ(nameColoured(), without) << "search mode draws no borders";
 }
 
 }  // namespace

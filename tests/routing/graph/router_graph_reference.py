@@ -17,6 +17,7 @@ the reference model, what networkx finds best:
 Usage: router_graph_reference.py DRIVER MAP.vxmap LISTING_FOLDER [PAIRS]
 """
 import contextlib
+import copy
 import os
 import random
 import subprocess
@@ -74,8 +75,33 @@ def prepare(l, lane=None):
     return l
 
 
-def listing(folder, lane=None):
-    return prepare(ref.Listing(folder + "/roads.txt"), lane)
+def listing(folder):
+    return prepare(ref.Listing(folder + "/roads.txt"))
+
+
+def closed_copy(l, lane):
+    """The listing with one more direction closed, as a refresh closing it
+    leaves the index."""
+    c = copy.copy(l)
+    c.way, c.speed, c.lanes = dict(l.way), dict(l.speed), dict(l.lanes)
+    c.way[lane - l.n] = c.speed[lane - l.n] = 0
+    byte0, turns = c.lanes.get(lane, (0, []))
+    c.lanes[lane] = (byte0 | 0x20, turns)
+    return c
+
+
+def one_record_model(m0, l, lane, speed):
+    """The compact model of a single whole-lane record: m0 (the model of no
+    records) but at `lane`, whose bytes the model's own rules give."""
+    view = copy.copy(l)
+    view.lanes = {lane: l.lanes.get(lane, (0, []))}
+    one = ref.CompactJamModel(view, True, 0, [(lane, 0, speed)])
+    m = copy.copy(m0)
+    m.l = l
+    m.lane_byte, m.turn_byte = dict(m0.lane_byte), dict(m0.turn_byte)
+    m.lane_byte.update(one.lane_byte)
+    m.turn_byte.update(one.turn_byte)
+    return m
 
 
 def rush_jams(l, edges):
@@ -248,15 +274,15 @@ def main():
         lines.append("bypass %d %s %s" % (e, point(s), point(f)))
         meta.append((s, f, e))
     after = run(driver, vxmap, lines)
-    jam_g = ref.lane_graph(jam_model(base, []))
+    m0 = jam_model(base, [])
+    jam_g = ref.lane_graph(m0)
     for (s, f, e), closed, bypassed in zip(meta, after[0::2], after[1::2]):
         lane = e + base.n
-        lc = listing(folder, lane)
-        m = jam_model(lc, [(lane, 0, 0)])
+        m = one_record_model(m0, closed_copy(base, lane), lane, 0 | 0x80)
         with patched(jam_g, m, lane, True) as g:
             check.route("closed %d" % e, m, g, s, f, closed)
         check.expect(e not in closed, "closed %d still driven: %s" % (e, closed))
-        m = jam_model(base, [(lane, 0, 1 | 0x80)])
+        m = one_record_model(m0, base, lane, 1 | 0x80)
         with patched(jam_g, m, lane, False) as g:
             check.route("bypassed %d" % e, m, g, s, f, bypassed)
     for name in os.listdir(tmp):

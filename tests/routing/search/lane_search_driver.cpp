@@ -15,19 +15,14 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "routing/search/lane_search.h"
+#include "routing/search/map_lane_graph.h"
 
 namespace {
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The partial first and last edges as the results count them.
 uint64_t Covered(jRgNdxDataXi& xi, const c_dijkstra_result_jmalloc& res, const jRgPoint& s, const jRgPoint& f) {
@@ -76,16 +71,11 @@ int main(int argc, char** argv) {
   jRgNdxIdentityData id;
   id.uniqueId = uint32_t(std::strtoul(argv[2], nullptr, 10));
   id.version = 1;
-  const std::string ncaa = Bytes(folder + "46.bin"), ndxi = Bytes(folder + "48.bin");
-  VxIo::CBinStreamReadMemBuf c(ncaa.data(), unsigned(ncaa.size()));
-  std::unique_ptr<jRgNdxCache> cache(jRgNdxCache::LoadNdxCache(c, id));
-  if (!cache) return 3;
-  jRgNdxXi index(*cache);
-  jRgNdxDataXi& xi = index.data();
-  VxIo::CBinStreamReadMemBuf x(ndxi.data(), unsigned(ndxi.size()));
-  jRgNdxLoaderParameters p;
-  p.prefix = 1;
-  if (!xi.load(x, p, id, nullptr)) return 3;
+  vxtest::MapLaneGraph map;
+  if (!map.Load(folder, id.uniqueId)) return 3;
+  jRgNdxXi& index = *map.index;
+  jRgNdxDataXi& xi = map.xi();
+  jRgNdxCache* cache = map.cache.get();
   if (std::strcmp(argv[3], "dist") == 0) {
     c_graphdata_onndx_xi_dist g(xi, *cache, true, false, false);
     return Run(g, xi);

@@ -29,7 +29,8 @@ COEF_OF_CLASS = (2, 1, 0, 3)
 class Listing:
     def __init__(self, path):
         self.speed, self.way, self.length, self.lanes = {}, {}, {}, {}
-        lane = None
+        self.yard_n, self.yard_lanes = 0, {}  # the yard graph's lanes: byte 0, length, (target, banned)
+        lane = ylane = None
         with open(path) as f:
             for line in f:
                 w = line.split()
@@ -47,6 +48,14 @@ class Listing:
                     self.lanes[lane] = (int(w[2]), [])
                 elif w[0] == "turn":
                     self.lanes[lane][1].append(tuple(int(x) for x in w[1:5]))
+                elif w[0] == "yard":
+                    self.yard_n, self.yard_unit = int(w[1]), int(w[3])
+                elif w[0] == "ylane":
+                    ylane = int(w[1])
+                    length = self.yard_unit - 1 + int(w[6]) * self.yard_unit
+                    self.yard_lanes[ylane] = {"byte0": int(w[2]), "length": length, "turns": []}
+                elif w[0] == "yturn":
+                    self.yard_lanes[ylane]["turns"].append((int(w[1]), int(w[2]) != 0))
         assert max(self.length.values()) < 0x100000, "the lengths are not scaled"
 
     def edge(self, lane):

@@ -109,6 +109,21 @@ const ManyCase kMany[] = {
     {"a start on another's route, dearer on its own, is passed through", false,
      {P(1, 1, true, true), WithCost(P(2, 1, true, true), 2000)}, {P(3, 128)}, true, {-3, -2, -1}, 0, 0,
      996 + 1000 + 128 * 1000 / 255},
+    // A at B reaches the entry of B's lane at 0, what B costs on its own:
+    // B, 200/255 along it, is used up and starts the route.
+    {"a start on another's route at the same cost is used up", false, {P(1, 255), P(2, 200)}, {P(3, 100)}, true,
+     {-3, -2}, 1, 0, 55 * 1000 / 255 + 100 * 1000 / 255},
+    // A reaches B's lane at 996; B lies 200/255 along it at 1500, less than
+    // the 996 + 784 of arriving there: B starts the route (2216 against 2497).
+    {"a start dearer than the arrival at the lane's entry, cheaper at its place, is used up", false,
+     {P(1, 1, true, true), WithCost(P(2, 200, true, true), 1500)}, {P(3, 128)}, true, {-3, -2}, 1, 0,
+     1500 + 55 * 1000 / 255 + 128 * 1000 / 255},
+    // The finish is behind A on A's lane; B at the end of 4 reaches that
+    // lane's entry before A's own item leaves the front: 19 + 392, not A
+    // round the block (3607).
+    {"a finish behind a start, reached first from another start", false,
+     {P(1, 200, true, true), P(4, 250)}, {P(1, 100, true, true), P(6, 10)}, true, {-1, -4}, 1, 0,
+     5 * 1000 / 255 + 100 * 1000 / 255},
     {"the start costs count: the dearer start loses", false, {WithCost(P(1, 255), 3000), P(3, 1)},
      {P(4, 10)}, true, {-4, -3}, 1, 0, 254 * 1000 / 255 + 10 * 1000 / 255},
 };

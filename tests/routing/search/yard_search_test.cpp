@@ -52,6 +52,7 @@ const ExitCase kExits[] = {
     {"an exit behind a no-turn is not reached", true, false, false, P(1, 0), {{-2, -4, -1}}, {305}},
     {"... unless no-turns are ignored", true, false, true, P(1, 0), {{-3, -1}, {-2, -4, -1}}, {255, 305}},
     {"closed exits: no paths", false, true, false, P(1, 0), {}, {}},
+    {"a start on a closed exit lane: no way out there", false, true, false, P(3, 100), {}, {}},
     {"a start on an exit lane: a one-item path", false, false, false, P(3, 100), {{-3}}, {0}},
     // Against 2 the start reaches G1 by Z and X: 100/255 of 2, then 4.
     {"a start on an exit lane, not directional: both ways", false, false, false, P(2, 100), {{-2}, {-3, 4, 2}},

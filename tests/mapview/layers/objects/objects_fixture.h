@@ -115,11 +115,14 @@ class MesaRecord {
     VxSetEglFunctions(HostEgl());
     window() = VxHostWindow_Create(w, h);
     VxSetDevNativeWindow([] { return static_cast<void*>(window()); }, [] {});
-    ok_ = record_.Initialize(ws, unsigned(w), unsigned(h), pixelsPerMm, 1) == 1 &&
-          record_.GetOpenGL().IsInitialized();
+    ok_ = record_->Initialize(ws, unsigned(w), unsigned(h), pixelsPerMm, 1) == 1 &&
+          record_->GetOpenGL().IsInitialized();
   }
+  // The record goes first: it lets go of the window it holds before the
+  // window's last reference is dropped.
   ~MesaRecord() {
-    record_.ClearOpenGLData();
+    record_->ClearOpenGLData();
+    record_.reset();
     VxSetDevNativeWindow(nullptr, nullptr);
     ANativeWindow_release(window());
     window() = nullptr;
@@ -129,15 +132,15 @@ class MesaRecord {
   MesaRecord& operator=(const MesaRecord&) = delete;
 
   bool ok() const { return ok_; }
-  VxDevRecord& get() { return record_; }
+  VxDevRecord& get() { return *record_; }
   void Start(uint32_t background) {
-    record_.GetOpenGL().SetEnabled(1);
-    record_.GetOpenGL().Clear(background);
-    record_.GetOpenGL().Set2DCamera();
+    record_->GetOpenGL().SetEnabled(1);
+    record_->GetOpenGL().Clear(background);
+    record_->GetOpenGL().Set2DCamera();
   }
   // The presented frame's RGBA bytes.
   const uint8_t* Present() {
-    record_.GetOpenGL().Swap();
+    record_->GetOpenGL().Swap();
     int w = 0, h = 0;
     return VxHostWindow_Frame(window(), &w, &h);
   }
@@ -148,7 +151,7 @@ class MesaRecord {
     return w;
   }
   EglFunctions saved_;
-  VxDevRecord record_;
+  std::unique_ptr<VxDevRecord> record_ = std::make_unique<VxDevRecord>();
   bool ok_ = false;
 };
 

@@ -263,6 +263,55 @@ TEST_F(CarView, ARaisedCarKeepsItsSizeWithDepthUntilTheRatioFive) {
   EXPECT_GT(far, 0.4);
 }
 
+TEST_F(CarView, AHigherCarIsDrawnHigherOnTheTiltedScreen) {
+  Open(60);
+  settings.paletteType = VX_PALETTE_DAY;
+  auto rowsOf = [&](double carValue) {
+    device.FillSurface(kBlack);
+    settings.carValue = carValue;
+    car.Draw(&device, &settings, &projection, nullptr);
+    int top = kH, bottom = -1;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (At(x, y) == VxColorToDevice(0x0000FF)) top = std::min(top, y), bottom = std::max(bottom, y);
+    return std::make_pair(top, bottom);
+  };
+  const auto ground = rowsOf(0);
+  // 100 decimetres: 10 m, 7.5 plane pixels at 1:4000, raised on the screen.
+  const auto raised = rowsOf(100);
+  ASSERT_LE(ground.first, ground.second);
+  ASSERT_LE(raised.first, raised.second);
+  EXPECT_LT(raised.first, ground.first - 3);
+  EXPECT_LT(raised.second, ground.second - 3);
+  EXPECT_EQ(projection.GetLean()->m_heightDivisor, 1.0);
+}
+
+TEST_F(CarView, TheMeasuredPositionIsTwoSquaresAtTheCarPoint) {
+  Open(0);
+  settings.paletteType = VX_PALETTE_DAY;
+  car.SetColors(1, 1);
+  car.DrawMeasePosition(&device, &settings, &projection);
+  const tagPOINT p = Screen(kCentre);
+  // Drawn at level 255: each 5-bit channel within one of the colour.
+  auto near = [](uint16_t got, uint32_t colour) {
+    const uint16_t want = VxColorToDevice(colour);
+    for (int shift : {0, 5, 10})
+      if (std::abs(int(got >> shift & 31) - int(want >> shift & 31)) > 1) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(At(int(p.x), int(p.y)), 0x0000C0)) << "the inner square";
+  EXPECT_TRUE(near(At(int(p.x) + 6, int(p.y)), 0xFFFFFF)) << "the ring square";
+  EXPECT_EQ(At(int(p.x) + 9, int(p.y)), VxColorToDevice(kBlack));
+  // Off the view rectangle, or with no location: nothing.
+  device.FillSurface(kBlack);
+  settings.windowRight = p.x;
+  car.DrawMeasePosition(&device, &settings, &projection);
+  settings.windowRight = kW;
+  settings.carKind = VX_NO_LOCATION;
+  car.DrawMeasePosition(&device, &settings, &projection);
+  EXPECT_EQ(PaintedPixels(), 0);
+}
+
 TEST_F(CarView, TheGpsDotIsARingAroundAnInnerDot) {
   Open(0);
   settings.gpsPoint = Ground(40, 40);

@@ -362,6 +362,57 @@ TEST_F(RouteFrame, PathArrowsWithAStepOfZeroAreNotDrawn) {
   for (int y = 40; y < 190; ++y) ASSERT_EQ(v.At(40, y), v.Device(0xFFFFFF)) << y;
 }
 
+// Over random pans and zooms of one route of two parts, every direction
+// arrow sits a whole number of spacings along the route from its first
+// point, whether that point is on the screen or not.
+TEST(RouteArrowPlaces, PansAndZoomsKeepTheArrowsOnTheRoutesGrid) {
+  // Metres east and north of the centre.
+  const std::vector<std::vector<DBL_POINT>> metres = {{{-700, -300}, {-250, -260}, {100, 60}},
+                                                     {{100, 60}, {420, 90}, {650, 420}}};
+  std::mt19937 rng(59);
+  // Every other frame looks at the route's start; the others at a point
+  // farther along, where the start is off the screen.
+  std::uniform_real_distribution<double> pan(-150, 150), zoom(1500, 7000);
+  const DBL_POINT looks[2] = {{-700, -300}, {380, 150}};
+  int withStart = 0, withoutStart = 0, arrows = 0;
+  for (int frame = 0; frame < 24; ++frame) {
+    const double c = std::cos(RouteView::kCentre.lat * 3.14159265358979 / 180);
+    const double east = looks[frame % 2].x + pan(rng), north = looks[frame % 2].y + pan(rng);
+    const unsigned scale = unsigned(zoom(rng));
+    SCOPED_TRACE(testing::Message() << "frame " << frame << " scale " << scale << " pan " << east << "," << north);
+    const GEO_POINT centre{RouteView::kCentre.lat + north * 9e-6, RouteView::kCentre.lon + east * 9e-6 / c};
+    RouteView v(0, scale, 320, 240, 0, centre);
+    v.settings.clutterMargin = 3.0 / 0.9;
+    const VxProjection units = v.PartProjection();
+    std::vector<DBL_POINT> line;
+    for (const auto& part : metres) {
+      vxtest::RoutePart p;
+      for (const DBL_POINT& m : part) {
+        tagPOINT u{0, 0};
+        units.GeoToUnits(RouteView::kCentre.lat + m.y * 9e-6, RouteView::kCentre.lon + m.x * 9e-6 / c, &u);
+        p.points.push_back(u);
+        if (line.empty() || &m != &part.front()) line.push_back(v.Plane(u));
+      }
+      v.geometry.parts.push_back(p);
+    }
+    cRoutePresColors scheme = Scheme();
+    FakeRoute route;
+    route.scheme = &scheme;
+    route.geometry = &v.geometry;
+    route.Draw(&v.device, &v.settings, &v.projection, nullptr);
+    const double S = route.ArrowSpacing();
+    const bool startShown = line[0].x >= 0 && line[0].x < v.width && line[0].y >= 0 && line[0].y < v.height;
+    (startShown ? withStart : withoutStart) += 1;
+    for (double at : ArrowPositions(v, kArrow, line, 3)) {
+      ++arrows;
+      EXPECT_LT(OffGrid(at, S), 5.0) << at << " of spacing " << S;
+    }
+  }
+  EXPECT_GE(withStart, 6);
+  EXPECT_GE(withoutStart, 6);
+  EXPECT_GE(arrows, 24);
+}
+
 // A tilted view: raised pieces go to the 3-D scene; flat ones are drawn.
 class RaisedRoute : public ::testing::Test {
  protected:
@@ -427,6 +478,84 @@ TEST_F(RaisedRoute, ARaisedPiecesArrowsGoToTheSceneAsCustomObjects) {
   ASSERT_GT(route.ArrowSpacing(), 0);
   EXPECT_EQ(arrows, int(280 / route.ArrowSpacing()));
   EXPECT_GE(arrows, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class FakeManager : public CRouteManager {
+ public:
+  vxtest::FakeGeometry* geometry = nullptr;
+  vxtest::FakeState* state = nullptr;
+  int route = 1;
+  int IsRoute() const override { return route; }
+  CStateOnRoute* GetStateOnRoute() const override { return state; }
+  VxRouteGeometry* RouteGeometry() override { return geometry; }
+};
+
+TEST(RouteStd, TheRouteComesFromTheManagerAndTheColoursFromTheController) {
+  RouteView v(0, 2000);
+  v.settings.clutterMargin = 3.0 / 0.9;
+  v.AddPart({{20, 100}, {300, 100}});
+  vxtest::FakeState state;
+  VxDrawRouteStd route(nullptr, nullptr, nullptr);
+  EXPECT_EQ(route.GetRouteGeometry(), nullptr);
+  EXPECT_EQ(route.GetStateOnRoute(), nullptr);
+  EXPECT_EQ(route.IsRoute(), 0);
+  route.Draw(&v.device, &v.settings, &v.projection, nullptr);
+  EXPECT_EQ(v.Count(0), v.width * v.height) << "no manager: nothing";
+
+  FakeManager manager;
+  manager.geometry = &v.geometry;
+  manager.state = &state;
+  route.SetRouteManager(&manager);
+  EXPECT_EQ(route.GetRouteGeometry(), &v.geometry);
+  EXPECT_EQ(route.GetStateOnRoute(), &state);
+  manager.route = 0;
+  route.Draw(&v.device, &v.settings, &v.projection, nullptr);
+  EXPECT_EQ(v.Count(0), v.width * v.height) << "a manager without a route: nothing";
+  manager.route = 1;
+  route.Draw(&v.device, &v.settings, &v.projection, nullptr);
+  // The plain controller has no scheme: the day fallback's yellow inner band.
+  EXPECT_EQ(route.GetPresColors(), nullptr);
+  EXPECT_EQ(v.At(60, 100), v.Device(0x00FFFF));
+}
+
+// The tilted software band of a segment: each end chamfered, its corners
+// cut back to halfway towards a point half the band's width beyond the end.
+TEST(RouteTiltedBand, EndsAreChamfered) {
+  RouteView v(30, 2000);
+  v.settings.clutterMargin = 8.0 / 0.9;  // size unit 8: a wide band
+  v.AddPart({{100, 150}, {220, 150}});
+  FakeRoute route;
+  cRoutePresColors scheme = Scheme();
+  route.scheme = &scheme;
+  route.geometry = &v.geometry;
+  route.Draw(&v.device, &v.settings, &v.projection, nullptr);
+  auto at = [&](double x, double y) {
+    tagPOINT p{vxlong(x), vxlong(y)}, s{0, 0};
+    v.projection.GetLean()->PlaneToScreen(&p, &s, nullptr);
+    return v.At(int(s.x), int(s.y));
+  };
+  const uint16_t black = v.Device(0);
+  // The band's rows at its middle, and how far each row reaches at the ends.
+  int top = 150;
+  while (top > 100 && at(160, top - 1) != black) --top;
+  auto reach = [&](int y, int from, int step) {
+    int x = from;
+    while (x > 40 && x < 280 && at(x + step, y) != black) x += step;
+    return x;
+  };
+  ASSERT_LT(top, 140);
+  const int axisStart = reach(150, 160, -1), sideStart = reach(top + 1, 160, -1);
+  const int axisEnd = reach(150, 160, 1), sideEnd = reach(top + 1, 160, 1);
+  // On the axis the band goes on beyond each end point; at its sides the
+  // corners are cut back.
+  EXPECT_LT(axisStart, 96);
+  EXPECT_GT(axisEnd, 224);
+  EXPECT_GE(sideStart - axisStart, 6);
+  EXPECT_GE(axisEnd - sideEnd, 6);
 }
 
 }  // namespace

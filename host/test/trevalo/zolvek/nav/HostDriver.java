@@ -7,6 +7,7 @@ import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
 import java.util.Comparator;
@@ -616,6 +617,59 @@ public class HostDriver {
     check(settingValue(text, "COO_point_lat").equals("43738000"), "the coordinate point read back: " + text);
   }
 
+  static boolean near(int pixel, int rgb) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+      if (Math.abs(((pixel >> shift) & 0xFF) - ((rgb >> shift) & 0xFF)) > 8) return false;
+    }
+    return true;
+  }
+
+  // The controller asks a question while the main loop runs: the box comes
+  // over the view (its page the top half of the portrait screen), the host's
+  // touch on its first button answers yes, and the loop goes on.
+  static void messageBox() throws Exception {
+    Path folder = freshFolder();
+    sampleData(folder);
+    Path pack = folder.resolve("LangPack.rsr");
+    Files.copy(Path.of(System.getProperty("trevalo.langpack")), pack, StandardCopyOption.REPLACE_EXISTING);
+    deviceData(480, 800, folder);
+    List<int[]> frames = receiveFrames(480, 800);
+    check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    Probe.askOnText();
+    final int yesX = 120, yesY = 400 - 60, noX = 360;
+    String[] failure = {null};
+    Thread user = new Thread(() -> {
+      try {
+        boolean shown = waitFor(() -> {
+          synchronized (frames) {
+            if (frames.isEmpty()) return false;
+            int[] last = frames.get(frames.size() - 1);
+            return near(last[yesY * 480 + yesX], 0x3C8C3C) && near(last[yesY * 480 + noX], 0x8C3C3C);
+          }
+        });
+        if (!shown) {
+          failure[0] = "no frame with the box";
+        } else {
+          int[] box = frames.get(frames.size() - 1);
+          if (!near(box[700 * 480 + 240], VIEW)) failure[0] = "the view below the box";
+          savePicture(box, 480, 800, "host_message_box");
+          touch(MOUSE_DOWN, yesX, yesY);
+          touch(MOUSE_UP, yesX, yesY);
+          if (!waitFor(() -> Probe.answer() != -1)) failure[0] = "no answer";
+        }
+      } catch (Exception e) {
+        failure[0] = e.toString();
+      }
+      Trevalo.OnNativeSystemMessage(SHUTDOWN, 0, 0, 0, 0, 0, 0, 0, 0);
+    });
+    user.start();
+    Trevalo.OnExtCommand(pack.toString());
+    Trevalo.OnNativeMainLoop();  // ends with the SHUTDOWN and shuts down
+    user.join();
+    check(failure[0] == null, String.valueOf(failure[0]));
+    check(Probe.answer() == 1, "the stopovers are to be deleted: " + Probe.answer());
+  }
+
   public static void main(String[] args) throws Exception {
     switch (args[0]) {
       case "paint": paint(); break;
@@ -632,6 +686,7 @@ public class HostDriver {
       case "glide": glide(); break;
       case "map_frames": mapFrames(); break;
       case "first_run": firstRun(); break;
+      case "message_box": messageBox(); break;
       case "start_and_shut_down": startAndShutDown(Path.of(args[1])); break;
       default: throw new IllegalArgumentException(args[0]);
     }

@@ -14,6 +14,10 @@ class Probe {
   static native int phoneStatesInOrder(int thread, int last);
   static native String unprotect(String stored);
   static native void recordBlocks();
+  // The next text the host sends names the language pack; the controller
+  // then asks whether to delete the stopovers. answer() is -1 until then.
+  static native void askOnText();
+  static native int answer();
   static native String blocks();
   static native int locationFixes();
   static native double[] location();
