@@ -174,15 +174,15 @@ def msgbox_layout(name, buttons, first):
     the top half and leaves the map below it in sight."""
     cells = []
     if buttons == 1:
-        cells.append('<ImageLabel name="ok" invoke="MB_OK" text="%s" bgcolor="#3C8C3C" border="2"'
+        cells.append('<ImageLabel name="ok" type="text" invoke="MB_OK" text="%s" align="center" valign="bottom" bgcolor="#3C8C3C" border="2"'
                      ' bordercolor="#FFFFFF"/>' % first)
     else:
         second = "@msgbox_button2" if first == "@msgbox_button1" else "No"
-        cells.append('<ImageLabel name="cancel" invoke="MB_CANCEL" text="%s" bgcolor="#8C3C3C" border="2"'
+        cells.append('<ImageLabel name="cancel" type="text" invoke="MB_CANCEL" text="%s" align="right" valign="bottom" bgcolor="#8C3C3C" border="2"'
                      ' bordercolor="#FFFFFF"/>' % second)
-        cells.append('<ImageLabel name="ok" width="50%%" invoke="MB_OK" text="%s" bgcolor="#3C8C3C"'
+        cells.append('<ImageLabel name="ok" type="text" width="50%%" invoke="MB_OK" text="%s" align="center" valign="bottom" bgcolor="#3C8C3C"'
                      ' border="2" bordercolor="#FFFFFF"/>' % (first or "Yes"))
-    cells.append('<ImageLabel name="text" height="70%" text="@MB_TextVal" bgcolor="#F0F0E6" border="1"'
+    cells.append('<ImageLabel name="text" type="text" height="70%" text="@MB_TextVal" textcolor="#202020" fontsize="20" align="center" bgcolor="#F0F0E6" border="1"'
                  ' bordercolor="#202020"/>')
     height = "50%" if name.endswith("_map") else "100%"
     out = []

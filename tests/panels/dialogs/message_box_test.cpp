@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/text/font_library.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/system_buffer.h"
 #include "graphics/viewport/viewport.h"
@@ -271,7 +272,18 @@ uint32_t Quantized(unsigned long colour) {
   return c;
 }
 
+// The pixels of a rectangle that differ from its background.
+int Marked(VIEWPORT* vp, const tagRECT& r, uint32_t background) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += At(vp, x, y) != background;
+  return n;
+}
+
 TEST_F(Boxes, FramesOfEachBoxOverASnapshotOfTheView) {
+  FONT_LIBRARY* fonts = LoadFontLibrary(VX_SYSTEM_VXF_U);
+  ASSERT_NE(fonts, nullptr);
+  SetViewportFontLib(frame, fonts);
   // The view's last frame: a blue field with a yellow band near the bottom.
   FillViewport(frame, 0x804020);
   for (int y = 400; y < 440; ++y)
@@ -315,6 +327,12 @@ TEST_F(Boxes, FramesOfEachBoxOverASnapshotOfTheView) {
             const vxPoint second = Button(2, overMap, 2);
             EXPECT_EQ(At(frame, second.x, second.y), cancelBg) << c.name;
           }
+          // Each text is drawn inside its cell, clear of the borders: the
+          // message in the text cell, the first caption on its button.
+          const int textBottom = boxH * 70 / 100;
+          EXPECT_GT(Marked(frame, tagRECT{4, 4, kW - 4, textBottom - 4}, textBg), 20) << c.name;
+          const int firstRight = c.flags ? kW / 2 : kW;
+          EXPECT_GT(Marked(frame, tagRECT{4, textBottom + 4, firstRight - 4, boxH - 4}, okBg), 20) << c.name;
           // Below a box over the map the view stays as it was.
           if (overMap) EXPECT_EQ(GetViewportLine(frame, 420)[10], snapshot[420 * kW + 10]) << c.name;
           // The snapshot went under the box first.
@@ -327,6 +345,8 @@ TEST_F(Boxes, FramesOfEachBoxOverASnapshotOfTheView) {
         });
     EXPECT_TRUE(checked) << c.name;
   }
+  SetViewportFontLib(frame, nullptr);
+  DeleteFontLibrary(fonts);
 }
 
 TEST(DialogResult, TheRunFunctionsResultRule) {

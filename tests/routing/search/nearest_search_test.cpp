@@ -124,6 +124,11 @@ const ManyCase kMany[] = {
     {"a finish behind a start, reached first from another start", false,
      {P(1, 200, true, true), P(4, 250)}, {P(1, 100, true, true), P(6, 10)}, true, {-1, -4}, 1, 0,
      5 * 1000 / 255 + 100 * 1000 / 255},
+    // Both starts lie on 2; the route leaves the lane along it from the
+    // one at 200 (100 + 215), not from the one at 10 first by cost.
+    {"two starts on one lane: the one the route leaves from is named", false,
+     {P(2, 10), WithCost(P(2, 200), 100)}, {P(3, 100), P(6, 10)}, true, {-3, -2}, 1, 0,
+     100 + 55 * 1000 / 255 + 100 * 1000 / 255},
     {"the start costs count: the dearer start loses", false, {WithCost(P(1, 255), 3000), P(3, 1)},
      {P(4, 10)}, true, {-4, -3}, 1, 0, 254 * 1000 / 255 + 10 * 1000 / 255},
 };
