@@ -123,6 +123,10 @@ def main():
                     help="property 23: the draw priority from which the road graph is drawn")
     ap.add_argument("--road-lines", action="store_true",
                     help="the detail cells carry the road-lines flag (bit 4): drawn from the road graph on OpenGL")
+    ap.add_argument("--edge-heights", type=int, default=None, metavar="H",
+                    help="the first edge of every cell carries height H at each point (a cell with heights)")
+    ap.add_argument("--hidden-line", type=int, default=None, metavar="N",
+                    help="the N-th line object of the input gets the type code 0xFFFF (never drawn)")
     ap.add_argument("--whole", action="store_true",
                     help="keep every land-use value, water, every named node and the POI categories")
     add_builder_options(ap)
@@ -137,6 +141,8 @@ def main():
     objects = shifted(source, args.shift_lon, args.shift_lat)
     if not objects:
         sys.exit("no map objects in " + args.input)
+    if args.hidden_line is not None:
+        [o for o in objects if o.kind == "line"][args.hidden_line].cls = 0xFFFF
     lon1 = min(o.bounds()[0] for o in objects)
     lat1 = min(o.bounds()[1] for o in objects)
     lon2 = max(o.bounds()[2] for o in objects)
@@ -156,10 +162,11 @@ def main():
         frame = frame_of([p for co in cell_objs for path in co.paths for p in path])
         metric = {"origin_lon": proj.origin_lon, "origin_lat": proj.origin_lat, "std_lat": proj.std_lat,
                   "scale": proj.scale, "units_per_mm": args.units_per_mm, "frame": frame}
+        heights = first_edge_heights(cell_objs, block_writer if block else writer, args.edge_heights)
         if block:
-            data, expected = block_writer.encode(cell_objs, metric, name, args.key, (lower, upper))
+            data, expected = block_writer.encode(cell_objs, metric, name, args.key, (lower, upper), heights)
         else:
-            data, expected = writer.encode(cell_objs, metric)
+            data, expected = writer.encode(cell_objs, metric, heights)
         b = [o.bounds() for o in chosen]
         geo = (geo_units(min(x[0] for x in b)), geo_units(min(x[1] for x in b)),
                geo_units(max(x[2] for x in b)), geo_units(max(x[3] for x in b)))
@@ -260,6 +267,14 @@ def main():
     if args.expect_text:
         with open(args.expect_text, "w") as f:
             write_expect_text(f, props, expect_cells)
+
+
+def first_edge_heights(cell_objs, writer, height):
+    """{1: heights} for the cell's first edge (that of its first line or area), or None."""
+    shapes = [co for co in cell_objs if co.kind != "point"]
+    if height is None or not shapes:
+        return None
+    return {1: [height] * len(writer._split(shapes[0].paths[0])[0])}
 
 
 def add_models(box, objects, bounds, listing_path):

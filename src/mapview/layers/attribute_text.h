@@ -36,3 +36,15 @@ class VxAttrText {
   static constexpr size_t kUnits = 256;
   vxchar m_copy[kUnits];
 };
+
+// An attribute's value as an integer; reals (and raw floats) truncated.
+inline int VxAttrInt(const VX_VARIANT& v) {
+  if (v.type == VX_ATTR_REAL) return int(v.v.d);
+  if (v.type == VX_ATTR_RAW4) {
+    float f;
+    const uint32_t bits = uint32_t(v.v.l);
+    std::memcpy(&f, &bits, sizeof f);
+    return int(f);
+  }
+  return int(v.v.l);
+}

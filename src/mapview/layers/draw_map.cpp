@@ -144,32 +144,46 @@ void VxDrawMap::SetSceneLink(VxMapSceneLink* scene) {
 
 void VxDrawMap::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection* projection, cMaskMap* mask) {
   if (!m_catalog || !m_frameEnum || !device || !settings || !projection) return;
+  if (settings->openGlDrawing && settings->perspective4 && (!m_view || m_view->IsOpenGLPath()))
+    return DrawOpenGLES(device, settings, projection, mask);
   if (VIEWPORT* vp = device->GetViewport()) vp->alphaBuf = nullptr;
   device->GetOpenGL().SetEnabled(0);
-  // With OpenGL drawing and perspective option 4 the map is the OpenGL ES
-  // pass's; until that pass exists, every frame takes the software path.
   m_set = VX_VIEW_OBJ_SET{device, settings, projection, nullptr, mask};
+  const int suppress = VxLineSuppression(*settings, &m_suppressState);
+  if (BeginFrame(settings, projection, 0) <= 0) return;
+  VxFrameEnum& e = *m_frameEnum;
+  const bool detail = detailed(settings->detailLevel);
+  Walk(m_set, suppress, nullptr);
+  e.ResetEnum();
+  FlushWideLines(m_set);
+  if (m_view) m_view->DrawBeforeTexts();
+  if (m_texts && detail) m_texts->Draw(m_set);
+  if (m_view) m_view->DrawAfterTexts();
+  m_suppressed[0] = m_suppressed[1] = nullptr;
+}
+
+int VxDrawMap::BeginFrame(VX_VIEW_SETTINGS* settings, VxProjection* projection, int openGl) {
   VxFrameEnum& e = *m_frameEnum;
   const double s = double(settings->currentScale);
   settings->roadWidthFactor = m_tunables.RoadWidthFactor(s);
   e.SetAddFilter3DZones(s > m_tunables.zonesScaleStart ? m_tunables.zonesCoeff : 0.0);
-  const bool detail = detailed(settings->detailLevel);
-  if (m_texts) detail ? m_texts->Start(m_set) : m_texts->Reset();
+  if (m_texts) detailed(settings->detailLevel) ? m_texts->Start(m_set) : m_texts->Reset();
   e.SetFilterSizes(&m_tunables.FilterSet(settings->detailLevel, settings->detailCode, s));
   e.Set3DObjects(settings->perspective2);
-  const int suppress = VxLineSuppression(*settings, &m_suppressState);
   const cFrame view(settings->windowLeft, settings->windowTop, settings->windowRight, settings->windowBottom);
-  if (e.InitByFrame(settings->zoomSettled, &view, &settings->planeFrame, settings->effectiveScale, 0) <= 0) return;
+  if (e.InitByFrame(settings->zoomSettled, &view, &settings->planeFrame, settings->effectiveScale, openGl) <= 0)
+    return -1;
   // The distances are bounded by the clip frame's depth: given after the
   // frame is set, so the first tilted frame is not bounded by the last flat one.
+  const VX_HIGH_OBJECTS_KIND near = openGl ? VX_HIGH_OGL : VX_HIGH_PLAIN, high = openGl ? VX_HIGH_3D_OGL : VX_HIGH_3D;
   if (projection->GetLean()->m_tilted)
-    e.SetMaxScreenDistDraw3D(settings->highObjects[VX_HIGH_PLAIN].pixels, settings->highObjects[VX_HIGH_3D].pixels,
+    e.SetMaxScreenDistDraw3D(settings->highObjects[near].pixels, settings->highObjects[high].pixels,
                              settings->lineHorizon.limit, settings->textHorizon.limit);
   settings->mainMapIndex = -1;
   uint32_t* maps = nullptr;
   if (e.GetMapsInDrawFrame(&maps) == 0) {
     e.ResetEnum();
-    return;
+    return 0;
   }
   settings->mainMapIndex = int32_t(maps[0]);
   settings->drawnMapFrame = cFrame(&e.GetGeoFrame());
@@ -177,13 +191,7 @@ void VxDrawMap::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjecti
     m_texts->SetDrawnMapFrame(e.GetGeoFrame());
     m_texts->SetSuppressedNames(m_suppressed[0], m_suppressed[1]);
   }
-  Walk(m_set, suppress);
-  e.ResetEnum();
-  FlushWideLines(m_set);
-  if (m_view) m_view->DrawBeforeTexts();
-  if (m_texts && detail) m_texts->Draw(m_set);
-  if (m_view) m_view->DrawAfterTexts();
-  m_suppressed[0] = m_suppressed[1] = nullptr;
+  return 1;
 }
 
 void VxDrawMap::FlushWideLines(VX_VIEW_OBJ_SET& set) {
@@ -202,7 +210,7 @@ void VxDrawMap::CellBegins(VX_VIEW_OBJ_SET& set) {
   set.settings->clipRectCopy = m_frameEnum->GetCellDrawFrame();
 }
 
-void VxDrawMap::Walk(VX_VIEW_OBJ_SET& set, int suppress) {
+void VxDrawMap::Walk(VX_VIEW_OBJ_SET& set, int suppress, OglPass* ogl) {
   VxFrameEnum& e = *m_frameEnum;
   VX_VIEW_SETTINGS& s = *set.settings;
   m_wideLine->Clear();
@@ -212,7 +220,7 @@ void VxDrawMap::Walk(VX_VIEW_OBJ_SET& set, int suppress) {
   set.object = &obj;
   int newCell = 0;
   while (e.GetNextObject(&obj, &newCell)) {
-    if (newCell) CellBegins(set);
+    if (newCell) ogl ? OpenGLCellBegins(set, ogl) : CellBegins(set);
     if (e.GetKind() == VX_FRAME_ROAD_GRAPH) continue;
     s.buildingHeight = 0;
     m_objInfo.valid = false;
@@ -222,8 +230,8 @@ void VxDrawMap::Walk(VX_VIEW_OBJ_SET& set, int suppress) {
     m_objInfo = {true, code, count, attrs};
     switch (e.GetKind()) {
       case VX_LOCATION_LINE:
-        if (code == kLineObject && IsNeedDrawLine(&s, suppress != 0, m_areaHeight))
-          DrawLine(set, m_roadClassFlag, m_containerFlag);
+        if (code == kLineObject && IsNeedDrawLine(&s, ogl ? ogl->tilted : suppress != 0, m_areaHeight))
+          ogl ? DrawOpenGLLine(set) : DrawLine(set, m_roadClassFlag, m_containerFlag);
         else if (code == kTextObject && texts)
           m_texts->DrawLineText(set);
         break;
@@ -234,6 +242,10 @@ void VxDrawMap::Walk(VX_VIEW_OBJ_SET& set, int suppress) {
           m_texts->DrawPointText(set);
         break;
       case VX_LOCATION_AREA:
+        if (ogl) {
+          ogl->houses |= DrawOpenGLArea(set, *ogl);
+          break;
+        }
         if (suppress && m_areaHeight) VxBuildingValues(attrs, count, &s.buildingHeight, &s.textureFlag);
         if (code == kAreaObject) DrawAreaObj(set, e.GetObjIndex());
         break;

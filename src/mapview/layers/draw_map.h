@@ -31,6 +31,11 @@ class VxLinePolylineSource;
 class VxRaisedPieceSink;
 class VxFramePolylineSource;
 class VxTextsDraw;
+class VxDrawRoute;
+class OpenGLES;
+struct VX_OGL_LINE;
+struct VX_OGL_AREA;
+struct VX_OGL_HOUSE;
 
 // Which night triple (hue, lightness, saturation) a colour is turned with.
 enum VX_TYPE_HLS_DATA : int32_t {
@@ -147,6 +152,25 @@ class VxDrawMap : public VxDraw {
     m_wallMipTextures.clear();
   }
   const vx_vector<int>& GetWallTextures() const { return m_wallTextures; }
+
+  // The OpenGL ES frame and its drawers (opengl/).
+  void DrawOpenGLES(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection* projection, cMaskMap* mask);
+  void DrawOpenGLLine(VX_VIEW_OBJ_SET& set);
+  void DrawOpenGLPolygons(VX_VIEW_OBJ_SET& set);
+  // textured: the walls may take textures.
+  void DrawOpenGLHouses(VX_VIEW_OBJ_SET& set, int textured);
+  void DrawOpenGLSky(VX_VIEW_OBJ_SET& set);
+  // One record of a house description: cursor, "t", "c", "r"; 1 when read.
+  static int ParseOpenGLHouseData(const vxchar** cursor, int* texture, unsigned* colour, int* repeat);
+  // What the drawers make of an object's attributes, and one wall of a
+  // house from the edge's two points, its normal's two bytes and its
+  // length in decimetres.
+  VX_OGL_LINE OpenGLLineStyle(const VX_ATTRIBUTE* attrs, unsigned count, const VX_VIEW_SETTINGS& settings);
+  VX_OGL_AREA OpenGLAreaStyle(const VX_ATTRIBUTE* attrs, unsigned count, const VX_VIEW_SETTINGS& settings);
+  void DrawOpenGLWall(OpenGLES& gl, VX_OGL_HOUSE* house, const FLT_POINT* edge, const char* direction,
+                      vxulong length);
+  // The layer whose manoeuvre arrows the OpenGL frame draws (null: none).
+  void SetRouteArrows(VxDrawRoute* route) { m_routeArrows = route; }
   const vx_vector<int>& GetWallMipTextures() const { return m_wallMipTextures; }
 
   // Night colours (night_colours.cpp).
@@ -165,7 +189,8 @@ class VxDrawMap : public VxDraw {
  private:
   void ReadNightHLS();
   void ReadTunables();
-  void Walk(VX_VIEW_OBJ_SET& set, int suppress);
+  struct OglPass;
+  void Walk(VX_VIEW_OBJ_SET& set, int suppress, OglPass* ogl);
   void CellBegins(VX_VIEW_OBJ_SET& set);
   void FlushWideLines(VX_VIEW_OBJ_SET& set);
   void DrawRaisedRoad(VX_VIEW_OBJ_SET& set, VX_LINE_DRAW_PARAMS* road, unsigned width, unsigned roadClass);
@@ -174,6 +199,18 @@ class VxDrawMap : public VxDraw {
   int ObjectInfo(uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs);
   void fillRoadColours(VIEWPORT* viewport, VX_LINE_DRAW_PARAMS* row);
   VX_PRES_AREA_PARAMS* mapElement(unsigned element);
+  // What an OpenGL frame's walk carries from cell to cell.
+  struct OglPass {
+    int tilted = 0, transparency = 0, textured = 0, houses = 0;
+    int roadsMap = -1, previousMap = -1;  // the map whose roads were drawn last, the last cell's map
+  };
+  // 1 when the frame has maps, 0 when it has none, -1 when it could not be set up.
+  int BeginFrame(VX_VIEW_SETTINGS* settings, VxProjection* projection, int openGl);
+  void SetOpenGLCamera(OpenGLES& gl, VxProjection* projection, int tilted);
+  void OpenGLCellBegins(VX_VIEW_OBJ_SET& set, OglPass* pass);
+  int DrawOpenGLArea(VX_VIEW_OBJ_SET& set, const OglPass& pass);
+  void FinishOpenGL(VX_VIEW_OBJ_SET& set, const OglPass& pass);
+  void DrawOpenGLArrows(VX_VIEW_OBJ_SET& set, int alpha);
 
   VxResources* m_resources;
   cColor m_scratchColour;        // day-to-night conversions
@@ -200,6 +237,7 @@ class VxDrawMap : public VxDraw {
   const vxchar* m_suppressed[2] = {nullptr, nullptr};
   OpenGLSky m_oglSky;
   vx_vector<int> m_wallTextures, m_wallMipTextures;
+  VxDrawRoute* m_routeArrows = nullptr;
   // The current cell's map flags 0x4 (road classes) and 0x8 (container)
   // and area height.
   bool m_roadClassFlag = false, m_containerFlag = false;

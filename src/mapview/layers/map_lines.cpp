@@ -23,18 +23,6 @@ constexpr int kOrderStep = 8;      // draw orders a raised run takes
 constexpr int32_t kSineFix = 50000;  // 16.16 sine beyond which thin rows are padded
 const DBL_SIZE kUnitScale{1.0, 1.0};
 
-// An attribute's value as an integer; reals (and raw floats) truncated.
-int intValue(const VX_VARIANT& v) {
-  if (v.type == VX_ATTR_REAL) return int(v.v.d);
-  if (v.type == VX_ATTR_RAW4) {
-    float f;
-    const uint32_t bits = uint32_t(v.v.l);
-    std::memcpy(&f, &bits, sizeof f);
-    return int(f);
-  }
-  return int(v.v.l);
-}
-
 bool dayPalette(const VX_VIEW_SETTINGS& s) { return s.paletteType == VX_PALETTE_DAY; }
 
 // Pads a corner row that lies within one pixel of its partner, so a steep
@@ -58,11 +46,11 @@ void VxDrawMap::DrawLine(VX_VIEW_OBJ_SET& set, bool roadClasses, bool container)
     if (VxHiddenByScale(a, set.settings->effectiveScale)) return;
     switch (a.code) {
       case kPresentation: pattern = text.Read(a.value) ? text.begin : nullptr; break;
-      case kStyle: style = intValue(a.value); break;
-      case kWidth: width = intValue(a.value); break;
-      case kOffset: offset = intValue(a.value); break;
-      case kColour: colour = intValue(a.value); break;
-      case kRoadClass: roadClass = intValue(a.value); break;
+      case kStyle: style = VxAttrInt(a.value); break;
+      case kWidth: width = VxAttrInt(a.value); break;
+      case kOffset: offset = VxAttrInt(a.value); break;
+      case kColour: colour = VxAttrInt(a.value); break;
+      case kRoadClass: roadClass = VxAttrInt(a.value); break;
       default: break;
     }
   }

@@ -275,6 +275,22 @@ TEST_F(MenuDialogs, DialogsShareAPageThatOutlivesAClearFromItsOwnHandler) {
   EXPECT_EQ(CLayoutDialog::ClearLockedPageMap(), 1);
 }
 
+// A shared page outlives the dialogs that show it: once a dialog is gone
+// the page no longer hands its commands to it.
+TEST_F(MenuDialogs, APageForgetsTheDialogThatIsGone) {
+  VXUIContext* page = nullptr;
+  {
+    CSimpleLayoutDlg dialog(nullptr, u"dlg_hor");
+    ASSERT_EQ(dialog.OnInitDialog(), 1);
+    page = dialog.GetLayoutManager();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetConnection(), static_cast<ILayoutManagerConnection*>(&dialog));
+    dialog.Close(-1);
+  }
+  EXPECT_EQ(CLayoutDialog::FindPage(u"dlg_hor"), page);
+  EXPECT_EQ(page->GetConnection(), nullptr);
+}
+
 TEST(MenuHistory, PushAndPopRules) {
   vx_vector<VXString> history;
   for (const vxchar* name : {u"main", u"Main", u"map"}) CSimpleLayoutDlg::PushPrevMenu(VXString(name), history);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "attribute_values.h"
 #include "device/record/dev_record.h"
 #include "device/record/text_fixture.h"
 #include "foundation/geometry/mask_map.h"
@@ -26,13 +27,7 @@ namespace {
 
 constexpr int kW = 400, kH = 300, kMargin = 8;
 
-VX_ATTRIBUTE Int(uint16_t code, int32_t v) {
-  VX_ATTRIBUTE a{};
-  a.code = code;
-  a.value.type = VX_ATTR_INT;
-  a.value.v.l = v;
-  return a;
-}
+const auto& Int = vxtest::IntAttribute;
 VX_ATTRIBUTE Str(uint16_t code, const vxchar* s) {
   VX_ATTRIBUTE a{};
   a.code = code;

@@ -205,7 +205,10 @@ TEST_F(Boxes, TheMaximumTimeSetsTheStepAndTheTimeOut) {
     unsigned seconds;
     int step;
     int closingTick;  // 0: never times out
-  } cases[] = {{0, 0, 0}, {10, 4, 26}, {20, 2, 51}, {21, 1, 101}, {40, 1, 101}, {41, 0, 0}};
+  } cases[] = {{0, 0, 0}, {10, 4, 26}, {20, 2, 51}, {21, 1, 101}, {40, 1, 101}, {41, 0, 0},
+               // Past the largest int the time reads as negative: it never
+               // runs out, and the progress never goes below 0.
+               {0xFFFFFFF6u, 0, 0}};
   const int kEvent = 110;  // past every time-out: ends the boxes that never time out
   for (const Case& c : cases) {
     controller.percents.clear();

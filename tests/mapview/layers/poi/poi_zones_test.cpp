@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../attribute_values.h"
 #include "device/record/dev_record.h"
 #include "device/scene3d/view_settings.h"
 #include "mapdata/poi/poi_frame_enum.h"
@@ -21,13 +22,7 @@ namespace {
 constexpr double kPerMetre = 9e-6;
 constexpr double kPi = 3.14159265358979323846;
 
-VX_ATTRIBUTE Int(uint16_t code, int64_t value) {
-  VX_ATTRIBUTE a{};
-  a.code = code;
-  a.value.type = VX_ATTR_INT;
-  a.value.v.l = value;
-  return a;
-}
+const auto& Int = vxtest::IntAttribute;
 
 // Metres north and east of a point at the equator (cos = 1).
 double North(const DBL_POINT& p) { return p.y / kPerMetre; }

@@ -1,0 +1,174 @@
+// The frame enumeration's object rules at their edges, on small maps of our
+// writer (classic and block cells): a point exactly on the units frame's edge
+// is not delivered; a line of type code 0xFFFF never is; a cell with heights
+// draws 100 pixels below the clip frame on the software path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "mapdata/cells/data_cell.h"
+#include "mapdata/frame/fake_cell.h"
+#include "mapdata/frame/frame_maps_fixture.h"
+
+namespace {
+
+using vxtest::Key;
+using vxtest::Walk;
+
+const char* const kVillage = "planet_10.068_48.135.osm.bz2";
+
+class FrameEnumEdges : public vxtest::FrameMapsTest {
+ protected:
+  // Runs f on the open map's cell (map 0), held for the call.
+  template <class F>
+  void WithCell(uint32_t cell, F f) {
+    cFrame64 all(catalog->GetRecord(0)->frame);
+    VxDataCell* c = catalog->GetDataCell(&all, 0, cell);
+    ASSERT_NE(c, nullptr);
+    f(*c);
+    catalog->ReleaseDataCell(c);
+  }
+  void UseCellUnits(const VX_CELL_METRIC_INFO& m) {
+    proj.SetUnitsScaling(m.originLon, m.originLat, m.stdLat, double(m.scale), double(m.unitsPerMetre));
+  }
+};
+
+// Each side of a frame round a point object is moved across the point pixel
+// by pixel on a camera so close that a pixel is less than a cell unit, so
+// some positions put the side of the units frame (the clip frame in cell
+// units) exactly on the key point: the point comes only while it lies
+// strictly inside.
+TEST_P(FrameEnumEdges, APointOnTheUnitsFramesEdgeIsNotDelivered) {
+  Open(GetParam(), "--draw-codes");  // the map layer's cells keep their points
+  Key point{};
+  bool found = false;
+  EnumerateFrame(cFrame(-100, -100, 2100, 2100), 0xFFFFFFFF, 0, 0, [&](VxFrameEnum& e) {
+    if (found || e.GetKind() != 1) return;
+    uint32_t map = 0, cell = 0;
+    int last = 0;
+    e.GetCurrObjBelong(&map, &cell, &last);
+    point = Key{cell, e.GetObjIndex(), 1};
+    found = true;
+  });
+  ASSERT_TRUE(found) << "the map has no point object";
+  tagPOINT key{};
+  VX_CELL_METRIC_INFO head{};
+  WithCell(std::get<0>(point), [&](VxDataCell& c) {
+    uint32_t paths = 0;
+    cFrame* frame = nullptr;
+    int has3d = 0;
+    ASSERT_EQ(c.GetObjMetricInfo(std::get<1>(point), &paths, &key, &frame, &has3d), VX_LOCATION_POINT);
+    VX_CELL_METRIC_INFO* m = nullptr;
+    c.GetCellMetricInfo(&m);
+    ASSERT_NE(m, nullptr);
+    head = *m;
+  });
+  // The camera: unturned, over the point, a few hundred pixels a metre.
+  UseCellUnits(head);
+  tagPOINT plane{};
+  ASSERT_EQ(proj.UnitsToScreenPoint(&key, &plane), 1);
+  double lon = 0, lat = 0;
+  ASSERT_EQ(proj.ScreenToGeo(&plane, &lon, &lat), 1);
+  vxtest::FlatCamera(proj, 2, GEO_POINT{lat, lon}, tagPOINT{1000, 1000});
+  UseCellUnits(head);
+  ASSERT_EQ(proj.UnitsToScreenPoint(&key, &plane), 1);
+  const cFrame base(plane.x - 40, plane.y - 40, plane.x + 40, plane.y + 40);
+  cFrame u;
+  ASSERT_EQ(proj.ScreenToUnits(&base, &u), 1);
+  ASSERT_LT(u.x2 - u.x1, base.x2 - base.x1) << "a pixel is a unit or more";
+
+  int onEdge[4] = {}, inside = 0;
+  for (int side = 0; side < 4; ++side)
+    for (vxlong d = -5; d <= 5; ++d) {
+      cFrame f = base;
+      vxlong* moved[4] = {&f.x1, &f.y1, &f.x2, &f.y2};
+      *moved[side] = (side % 2 ? plane.y : plane.x) + d;
+      UseCellUnits(head);
+      ASSERT_EQ(proj.ScreenToUnits(&f, &u), 1);
+      const bool strictly = key.x > u.x1 && key.x < u.x2 && key.y > u.y1 && key.y < u.y2;
+      const bool within = key.x >= u.x1 && key.x <= u.x2 && key.y >= u.y1 && key.y <= u.y2;
+      onEdge[side] += within && !strictly;
+      inside += strictly;
+      const Walk w = EnumerateFrame(f);
+      EXPECT_EQ(w.objects.count(point), strictly ? 1u : 0u)
+          << "side " << side << " at " << d << ": key (" << key.x << ", " << key.y << "), units frame (" << u.x1
+          << ", " << u.y1 << ", " << u.x2 << ", " << u.y2 << ")";
+    }
+  for (int side = 0; side < 4; ++side) EXPECT_GT(onEdge[side], 0) << "no position on side " << side;
+  EXPECT_GT(inside, 8);
+}
+
+// The map's first line recoded 0xFFFF: it never comes, flat or tilted, while
+// everything else comes as in the same map without the recoding.
+TEST_P(FrameEnumEdges, ALineOfTypeFfffIsNeverDelivered) {
+  const cFrame whole(-100, -100, 2100, 2100);
+  Open(GetParam(), "", kVillage);
+  const Walk plain = EnumerateFrame(whole);
+  Open(GetParam(), "--hidden-line 0", kVillage);
+  size_t lines = 0, hiddenCodes = 0;
+  auto codes = [&](VxFrameEnum& e) {
+    uint16_t code = 0, count = 0;
+    if (e.GetKind() != 2) return;
+    ++lines;
+    ASSERT_EQ(e.GetCurrObjInfo(&code, &count, nullptr), 1);
+    hiddenCodes += code == 0xFFFF;
+  };
+  const Walk hidden = EnumerateFrame(whole, 0xFFFFFFFF, 0, 0, codes);
+  EnumerateFrame(cFrame(300, 300, 1700, 1700), 0xFFFFFFFF, 0, 50, codes);
+  EXPECT_GT(lines, 10u);
+  EXPECT_EQ(hiddenCodes, 0u);
+  std::vector<Key> missing, extra;
+  std::set_difference(plain.objects.begin(), plain.objects.end(), hidden.objects.begin(), hidden.objects.end(),
+                      std::back_inserter(missing));
+  std::set_difference(hidden.objects.begin(), hidden.objects.end(), plain.objects.begin(), plain.objects.end(),
+                      std::back_inserter(extra));
+  EXPECT_TRUE(extra.empty());
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(std::get<2>(missing[0]), 2u);
+  WithCell(std::get<0>(missing[0]), [&](VxDataCell& c) {
+    uint16_t code = 0, count = 0;
+    ASSERT_EQ(c.GetAttributes(std::get<1>(missing[0]), &code, &count, nullptr), 1);
+    EXPECT_EQ(code, 0xFFFF) << "the missing line is the recoded one";
+  });
+}
+
+// A frame whose bottom crosses the village: with heights in its cell the
+// draw frame reaches 100 pixels lower, and the records reach into that band
+// (the clipper cuts at the draw frame); without, both stop at the clip frame.
+TEST_P(FrameEnumEdges, ACellWithHeightsExtendsTheDrawFrameDownward) {
+  struct Case {
+    const char* options;
+    vxlong below;
+  };
+  const cFrame clip(300, 300, 1700, 1100);
+  for (const Case& c : {Case{"", 0}, Case{"--edge-heights 10", 100}}) {
+    Open(GetParam(), c.options, kVillage);
+    size_t objects = 0, wrongFrames = 0, intoBand = 0, pastBand = 0;
+    const Walk w = EnumerateFrame(clip, 0xFFFFFFFF, 0, 0, [&](VxFrameEnum& e) {
+      ++objects;
+      const cFrame& d = e.GetCellDrawFrame();
+      wrongFrames += !(d.x1 == clip.x1 && d.y1 == clip.y1 && d.x2 == clip.x2 && d.y2 == clip.y2 + c.below);
+      vxulong n = 0, parts = 0, *counts = nullptr;
+      tagPOINT* pts = nullptr;
+      const int ok = e.GetKind() == 2   ? e.GetPolyPolyline2D(&n, &parts, &pts, &counts, true, nullptr)
+                     : e.GetKind() == 3 ? e.GetPolyPolygone2D(&n, &parts, &pts, &counts, true)
+                                        : 0;
+      for (vxulong i = 0; ok && i < n; ++i) {
+        intoBand += pts[i].y > clip.y2 + 1;
+        pastBand += pts[i].y > clip.y2 + 100 + 1;
+      }
+    });
+    EXPECT_GT(objects, 10u) << c.options;
+    EXPECT_EQ(wrongFrames, 0u) << c.options;
+    EXPECT_EQ(intoBand > 0, c.below > 0) << c.options;
+    EXPECT_EQ(pastBand, 0u) << c.options;
+    EXPECT_EQ(w.duplicates, 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, FrameEnumEdges, ::testing::Values("classic", "block"));
+
+}  // namespace

@@ -1,0 +1,341 @@
+// The map layer's OpenGL ES frame: the house description records, the wall
+// textures by height, the styles by pattern type, what lines and areas take
+// from their attributes (road classes, the night tint), the areas a tilted
+// frame leaves out, the walls of a described house, and the Monaco frames
+// on Mesa (llvmpipe) beside the software frames, left as PNG for review
+// (they carry "Data (c) OpenStreetMap contributors, ODbL 1.0").
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../attribute_values.h"
+#include "../map_frame_fixture.h"
+#include "device/gl/egl_functions.h"
+#include "device/gl/fake_gl.h"
+#include "device/mesa_window.h"
+#include "device/record/work_space_link.h"
+#include "mapview/layers/opengl/opengl_styles.h"
+#include "graphics/viewport/pixel_format.h"
+#include "support/png_file.h"
+
+namespace {
+
+using vxtest::FrameSetting;
+using vxtest::Gl;
+using vxtest::MapWorld;
+
+TEST(OpenGLHouseRecords, RecordsOfADescription) {
+  struct Case {
+    const char16_t* text;
+    int read;
+    int t;
+    unsigned c;
+    int r;
+    const char16_t* rest;  // what the cursor points at afterwards
+  };
+  const Case cases[] = {
+      {u"t1c255r2", 1, 1, 255, 2, u""},
+      {u"r3c16711680t0,t2", 1, 0, 16711680, 3, u"t2"},  // keys in any order
+      {u"c7", 1, -1, 7, 0, u""},                        // missing keys stay as given
+      {u"t123456789", 1, 123456789, 0xFFFFFF, 0, u""},  // nine digits
+      {u"t1234567890", 0, -1, 0xFFFFFF, 0, nullptr},    // ten digits refused
+      {u"", 0, -1, 0xFFFFFF, 0, nullptr},
+      {u"t,t1", 0, -1, 0xFFFFFF, 0, nullptr},  // a key without digits
+      {u"x1", 0, -1, 0xFFFFFF, 0, nullptr},
+      {u",t1", 1, -1, 0xFFFFFF, 0, u"t1"},  // an empty record reads as no keys
+  };
+  for (const Case& c : cases) {
+    const vxchar* cursor = c.text;
+    int t = -1, r = 0;
+    unsigned colour = 0xFFFFFF;
+    const std::string name(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+    ASSERT_EQ(VxDrawMap::ParseOpenGLHouseData(&cursor, &t, &colour, &r), c.read) << name;
+    EXPECT_EQ(t, c.t) << name;
+    EXPECT_EQ(colour, c.c) << name;
+    EXPECT_EQ(r, c.r) << name;
+    if (c.rest) {
+      EXPECT_EQ(std::u16string(cursor), std::u16string(c.rest)) << name;
+    }
+  }
+  const vxchar* none = nullptr;
+  int t = 0, r = 0;
+  unsigned colour = 0;
+  EXPECT_EQ(VxDrawMap::ParseOpenGLHouseData(&none, &t, &colour, &r), 0);
+}
+
+TEST(OpenGLWallTextures, ElementAndVerticalExtentByHeight) {
+  const struct {
+    unsigned height, element;
+    float extent;
+  } cases[] = {{4, 1, 1.0f}, {15, 2, 1.25f}, {16, 3, 1.25f}, {5, 2, 0.25f}, {0, 1, 1.0f}, {48, 3, 4.0f}};
+  for (const auto& c : cases) {
+    const VX_OGL_WALL_TEXTURE w = VxOglWallTexture(c.height);
+    EXPECT_EQ(w.element, c.element) << c.height;
+    EXPECT_FLOAT_EQ(w.extent, c.extent) << c.height;
+  }
+}
+
+TEST(OpenGLStyles, PatternTypesChooseMapElements) {
+  const struct {
+    int type, element, minUnits;
+  } lines[] = {{7, 9, 10},  {8, 10, 4},  {9, 11, 4},  {10, 12, 4}, {11, 13, 8}, {12, 14, 8},
+               {13, 15, 4}, {14, 16, 10}, {17, -1, 0}, {1, -1, 0},  {5, -1, 0},  {15, -1, 0}};
+  for (const auto& c : lines) {
+    const VX_OGL_LINE_STYLE s = VxOglLineStyle(c.type);
+    EXPECT_EQ(s.element, c.element) << c.type;
+    if (c.element >= 0) {
+      EXPECT_EQ(s.minUnits, c.minUnits) << c.type;
+    }
+  }
+  const struct {
+    int type, element;
+  } areas[] = {{2, 4}, {3, 5}, {4, 6}, {5, 7}, {6, 8}, {15, 17}, {16, 18}, {17, -1}, {1, -1}, {7, -1}, {14, -1}};
+  for (const auto& c : areas) EXPECT_EQ(VxOglAreaElement(c.type), c.element) << c.type;
+}
+
+// A counted text attribute: its first unit is its length.
+struct Counted {
+  explicit Counted(const std::u16string& s) : units(1, char16_t(s.size())) { units += s; }
+  std::u16string units;
+};
+
+using vxtest::IntAttribute;
+using vxtest::TextAttribute;
+
+TEST(OpenGLAreaValues, Attribute102LeavesTheAreaOutOnlyWhileHousesAreRaised) {
+  const Counted one(u"A"), two(u"AB");
+  const struct {
+    std::vector<VX_ATTRIBUTE> attrs;
+    int raise, skip;
+    uint32_t height;
+    int32_t house;
+  } cases[] = {
+      {{IntAttribute(102, 1)}, 1, 1, 15, 1},
+      {{IntAttribute(102, 1)}, 0, 0, 15, 1},
+      {{IntAttribute(17516, 4), TextAttribute(17522, one.units.c_str(), VX_ATTR_COUNTED)}, 1, 0, 12, 1},
+      {{TextAttribute(17522, two.units.c_str(), VX_ATTR_COUNTED)}, 1, 0, 15, 0},
+      {{}, 1, 0, 15, 1},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    uint32_t height = 0;
+    int32_t house = -1;
+    EXPECT_EQ(VxOglAreaValues(c.attrs.data(), unsigned(c.attrs.size()), c.raise, &height, &house), c.skip) << i;
+    EXPECT_EQ(height, c.height) << i;
+    EXPECT_EQ(house, c.house) << i;
+  }
+}
+
+const GEO_POINT kMonacoCentre{43.7384, 7.4246};
+
+FrameSetting MonacoFrame(double pitch, VX_PALETTE_TYPE palette = VX_PALETTE_DAY) {
+  FrameSetting f;
+  f.scale = 4000, f.centre = kMonacoCentre, f.pitch = pitch, f.palette = palette;
+  return f;
+}
+
+// The Monaco map's world with its device drawing through OpenGL ES on a
+// stand-in window.
+class OpenGLMap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.ok);
+    saved = VxEglFunctions();
+    VxSetEglFunctions(vxtest::HostEgl());
+    Window() = VxHostWindow_Create(int(vxtest::kFrameWidth), int(vxtest::kFrameHeight));
+    VxSetDevNativeWindow([] { return static_cast<void*>(Window()); }, [] {});
+    ASSERT_EQ(world.device.Initialize(&world.ws, vxtest::kFrameWidth, vxtest::kFrameHeight, 4.0, 1), 1);
+    ASSERT_TRUE(gl().IsInitialized());
+  }
+  void TearDown() override {
+    VxSetGlFunctions(VxSystemGlFunctions());
+    world.device.ClearOpenGLData();
+    gl().Close();  // the context holds the window
+    VxSetDevNativeWindow(nullptr, nullptr);
+    ANativeWindow_release(Window());
+    Window() = nullptr;
+    VxSetEglFunctions(saved);
+  }
+  static ANativeWindow*& Window() {
+    static ANativeWindow* w = nullptr;
+    return w;
+  }
+  OpenGLES& gl() { return world.device.GetOpenGL(); }
+
+  // One OpenGL frame of the layer with the view's settings for it.
+  VX_VIEW_SETTINGS* DrawFrame(const FrameSetting& f, int perspective1 = 1) {
+    VX_VIEW_SETTINGS* s = world.Prepare(f);
+    s->openGlDrawing = 1, s->perspective4 = 1, s->perspective1 = perspective1;
+    cFrame screen(0, 0, vxtest::kFrameWidth, vxtest::kFrameHeight);
+    world.mask.setMapFrame(&screen);
+    world.layer->Draw(&world.device, s, world.view->GetProjection(), &world.mask);
+    gl().ForceDraw(1);
+    return s;
+  }
+  static size_t Draws(bool (*match)(const vxtest::GlDraw&)) {
+    size_t n = 0;
+    for (const vxtest::GlDraw& d : Gl().draws) n += match(d) ? size_t(d.count) : 0;
+    return n;
+  }
+
+  MapWorld world{VX_MONACO_DRAW_BLOCK_MAP};
+  EglFunctions saved;
+};
+
+bool Lit(const vxtest::GlDraw& d) { return d.normalArray; }
+bool Any(const vxtest::GlDraw&) { return true; }
+
+TEST_F(OpenGLMap, TiltedWithoutOptionOneRaisesNoHouses) {
+  vxtest::RecordGl();
+  DrawFrame(MonacoFrame(50));
+  EXPECT_GT(Draws(Lit), 0u) << "the tilted Monaco view raises its buildings";
+  vxtest::RecordGl();
+  DrawFrame(MonacoFrame(50), 0);
+  EXPECT_EQ(Draws(Lit), 0u);
+  EXPECT_GT(Draws(Any), 0u) << "areas become flat polygons";
+  vxtest::RecordGl();
+  DrawFrame(MonacoFrame(0));
+  EXPECT_EQ(Draws(Lit), 0u) << "a flat frame raises nothing";
+  EXPECT_GT(Draws(Any), 0u);
+}
+
+TEST_F(OpenGLMap, AnUninitialisedDeviceDrawsNothing) {
+  VX_VIEW_SETTINGS* s = world.Prepare(MonacoFrame(0));
+  s->openGlDrawing = 1, s->perspective4 = 1, s->mainMapIndex = 77;
+  VxDevRecord bare;
+  ASSERT_FALSE(bare.GetOpenGL().IsInitialized());
+  vxtest::RecordGl();
+  world.layer->DrawOpenGLES(&bare, s, world.view->GetProjection(), &world.mask);
+  EXPECT_TRUE(Gl().draws.empty());
+  EXPECT_EQ(s->mainMapIndex, 77) << "the frame never started";
+}
+
+TEST_F(OpenGLMap, ARoadClassLineIsLeftToTheRoadsPass) {
+  VX_VIEW_SETTINGS* s = world.Prepare(MonacoFrame(0));
+  const vxchar* road = u"#r3070E0;w3";
+  std::vector<VX_ATTRIBUTE> attrs = {TextAttribute(1655, road), IntAttribute(17508, 3)};
+  EXPECT_EQ(world.layer->OpenGLLineStyle(attrs.data(), unsigned(attrs.size()), *s).draw, 0);
+  attrs.pop_back();
+  const VX_OGL_LINE plain = world.layer->OpenGLLineStyle(attrs.data(), unsigned(attrs.size()), *s);
+  EXPECT_EQ(plain.draw, 1);
+  int patternColour = 0;
+  CFrameObject::GetPatternType(1, attrs.data(), &patternColour, nullptr);
+  EXPECT_EQ(plain.colour, uint32_t(patternColour)) << "the plain pattern's colour";
+  EXPECT_EQ(plain.texture, -1);
+}
+
+TEST_F(OpenGLMap, TheNightPaletteTintsTexturedLines) {
+  // One component without dashes in 0x787878: pattern type 11, map element 13.
+  const vxchar* pattern = u"#r787878;w2";
+  const VX_ATTRIBUTE attrs[] = {TextAttribute(1655, pattern)};
+  ASSERT_EQ(CFrameObject::GetPatternType(1, attrs, nullptr, nullptr), 11);
+  auto* row = static_cast<VX_PRES_AREA_PARAMS*>(world.layer->GetMapElementInfo(13));
+  ASSERT_NE(row, nullptr);
+  row->textureHandle = 7;
+  VX_VIEW_SETTINGS* s = world.Prepare(MonacoFrame(0, VX_PALETTE_NIGHT));
+  s->roadPixelUnit = 0.01, s->textSizeFactor = 1.5;
+  const VX_OGL_LINE night = world.layer->OpenGLLineStyle(attrs, 1, *s);
+  EXPECT_EQ(night.texture, 7);
+  EXPECT_EQ(night.tint, 0x7F7F7Fu);
+  EXPECT_EQ(night.width, 12) << "at least 8 units times the text-size factor";
+  s = world.Prepare(MonacoFrame(0, VX_PALETTE_DAY));
+  EXPECT_EQ(world.layer->OpenGLLineStyle(attrs, 1, *s).tint, 0xFFFFFFFFu);
+}
+
+TEST_F(OpenGLMap, AreasWithoutColourOrTextureDrawNothing) {
+  VX_VIEW_SETTINGS* s = world.Prepare(MonacoFrame(0));
+  EXPECT_EQ(world.layer->OpenGLAreaStyle(nullptr, 0, *s).draw, 0);
+  const VX_ATTRIBUTE colour[] = {IntAttribute(16560, 0x8090B0)};
+  const VX_OGL_AREA day = world.layer->OpenGLAreaStyle(colour, 1, *s);
+  EXPECT_EQ(day.draw, 1);
+  EXPECT_EQ(day.colour, 0x8090B0u) << "kept in the day palette";
+  s = world.Prepare(MonacoFrame(0, VX_PALETTE_NIGHT));
+  const VX_OGL_AREA night = world.layer->OpenGLAreaStyle(colour, 1, *s);
+  EXPECT_EQ(night.colour, world.layer->ConvDayNightRgbEx(VX_HLS_NIGHT_AREA, 0x8090B0, 0));
+  EXPECT_EQ(night.tint, 0x7F7F7Fu);
+}
+
+TEST_F(OpenGLMap, ATextureOutsideTheListDrawsThatWallUntextured) {
+  const uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+  const int texture = gl().AddTextureImage(2, 2, 32, 0, u"wall", 0, pixels);
+  ASSERT_NE(texture, -1);
+  world.layer->ClearOpenGLTextures();
+  world.layer->AddOpenGLTexture(texture, texture);
+  gl().Set2DCamera();
+  vxtest::RecordGl();
+  VX_OGL_HOUSE house;
+  house.textured = 1, house.pixels = 20, house.texture = texture, house.wallColour = 0xFFFFFF;
+  house.description = u"t5,t0";
+  const FLT_POINT edge[2] = {{10, 10}, {60, 10}};
+  const char direction[2] = {0, 127};
+  world.layer->DrawOpenGLWall(gl(), &house, edge, direction, 100);
+  EXPECT_EQ(house.u, 0u) << "the next wall starts at 0";
+  world.layer->DrawOpenGLWall(gl(), &house, edge, direction, 100);
+  gl().ForceDraw(1);
+  ASSERT_EQ(Gl().draws.size(), 2u);
+  EXPECT_FALSE(Gl().draws[0].texture2D) << "t 5 is outside the one-texture list";
+  EXPECT_TRUE(Gl().draws[1].texture2D);
+  EXPECT_EQ(*house.description, 0) << "both records read";
+}
+
+constexpr const char* kOdbl = "Data (c) OpenStreetMap contributors, ODbL 1.0";
+
+// 0x00RRGGBB pixels of the presented OpenGL frame.
+std::vector<uint32_t> Presented(OpenGLES& gl, ANativeWindow* window) {
+  gl.Swap();
+  int w = 0, h = 0;
+  const uint8_t* rgba = VxHostWindow_Frame(window, &w, &h);
+  std::vector<uint32_t> out;
+  for (int i = 0; rgba && i < w * h; ++i)
+    out.push_back(uint32_t(rgba[4 * i]) << 16 | uint32_t(rgba[4 * i + 1]) << 8 | rgba[4 * i + 2]);
+  return out;
+}
+
+// Pixels of which some channel differs by more than a quarter of its range.
+double DifferingShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int d = int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF);
+      if (d > 64 || d < -64) {
+        ++n;
+        break;
+      }
+    }
+  return a.empty() ? 1.0 : double(n) / double(a.size());
+}
+
+TEST_F(OpenGLMap, MonacoFramesBesideTheSoftwareFrames) {
+  MapWorld software{VX_MONACO_DRAW_BLOCK_MAP};
+  ASSERT_TRUE(software.ok);
+  const struct {
+    const char* name;
+    FrameSetting frame;
+  } frames[] = {{"flat", MonacoFrame(0)},
+                {"tilted", MonacoFrame(50)},
+                {"night", MonacoFrame(0, VX_PALETTE_NIGHT)}};
+  const int w = int(vxtest::kFrameWidth), h = int(vxtest::kFrameHeight);
+  for (const auto& f : frames) {
+    const std::vector<uint16_t> device = software.Draw(f.frame);
+    std::vector<uint32_t> soft;
+    for (uint16_t p : device) soft.push_back(VxDeviceToHost(p));
+    DrawFrame(f.frame);
+    const std::vector<uint32_t> ogl = Presented(gl(), Window());
+    ASSERT_EQ(ogl.size(), soft.size()) << f.name;
+    const std::string base = std::string("opengl_map_") + f.name;
+    EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath(base + "_software"), w, h, soft.data(), kOdbl));
+    EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath(base + "_opengl"), w, h, ogl.data(), kOdbl));
+    if (std::string(f.name) == "flat") {
+      // The same fills on both; the roads are the view's OpenGL pass, not
+      // the map layer's, so the OpenGL frame lacks them.
+      const double share = DifferingShare(soft, ogl);
+      EXPECT_LT(share, 0.15) << "share of pixels apart";
+      std::printf("flat frames: %.1f%% of pixels apart\n", 100 * share);
+    }
+  }
+}
+
+}  // namespace
