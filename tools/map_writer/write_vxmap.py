@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import map_codes as mc  # noqa: E402
 from cell_units import CellProjection, geo_units  # noqa: E402
 from block_cell import BlockCellWriter  # noqa: E402
-from classic_cell import CellObject, ClassicCellWriter, frame_of  # noqa: E402
+from classic_cell import CellObject, ClassicCellWriter, cell_mode, frame_of  # noqa: E402
 from osm_source import objects_from_elements, read_elements, read_objects  # noqa: E402
 from map_resources import add_test_resources, resource_bytes  # noqa: E402
 import xvpz  # noqa: E402  (on the path map_resources sets)
@@ -125,6 +125,9 @@ def main():
                     help="the detail cells carry the road-lines flag (bit 4): drawn from the road graph on OpenGL")
     ap.add_argument("--edge-heights", type=int, default=None, metavar="H",
                     help="the first edge of every cell carries height H at each point (a cell with heights)")
+    ap.add_argument("--tiny-lines", default="", metavar="WxH,...",
+                    help="each detail cell gets a line of W by H cell units at its centre per size (a 16-bit cell "
+                         "counts in its steps)")
     ap.add_argument("--hidden-line", type=int, default=None, metavar="N",
                     help="the N-th line object of the input gets the type code 0xFFFF (never drawn)")
     ap.add_argument("--whole", action="store_true",
@@ -159,6 +162,8 @@ def main():
         coded = [drawn(o) if args.draw_codes else (o.cls, o.attrs) for o in chosen]
         cell_objs = [CellObject(cls, o.kind, [[proj.to_units(lon, lat) for lon, lat in p] for p in o.paths],
                                 attrs, o.osm_id) for o, (cls, attrs) in zip(chosen, coded)]
+        if args.tiny_lines and name.startswith("D_"):
+            cell_objs += tiny_lines(cell_objs, args.tiny_lines)
         frame = frame_of([p for co in cell_objs for path in co.paths for p in path])
         metric = {"origin_lon": proj.origin_lon, "origin_lat": proj.origin_lat, "std_lat": proj.std_lat,
                   "scale": proj.scale, "units_per_mm": args.units_per_mm, "frame": frame}
@@ -267,6 +272,22 @@ def main():
     if args.expect_text:
         with open(args.expect_text, "w") as f:
             write_expect_text(f, props, expect_cells)
+
+
+def tiny_lines(cell_objs, sizes):
+    """Lines of the given sizes in the cell's own units (steps of 2^shift in a
+    16-bit cell), from a point at the cell's centre on a whole step."""
+    frame = frame_of([p for co in cell_objs for path in co.paths for p in path])
+    shift, sixteen = cell_mode(frame)
+    step = 1 << shift if sixteen else 1
+    x0 = (frame[0] + frame[2]) // 2 // step * step
+    y0 = (frame[1] + frame[3]) // 2 // step * step
+    cls = next(co.cls for co in cell_objs if co.kind == "line")
+    lines = []
+    for size in sizes.split(","):
+        w, h = (int(v) for v in size.split("x"))
+        lines.append(CellObject(cls, "line", [[(x0, y0), (x0 + w * step, y0 + h * step)]], [], 0))
+    return lines
 
 
 def first_edge_heights(cell_objs, writer, height):

@@ -1,11 +1,15 @@
 // The frame enumeration's object rules at their edges, on small maps of our
 // writer (classic and block cells): a point exactly on the units frame's edge
-// is not delivered; a line of type code 0xFFFF never is; a cell with heights
-// draws 100 pixels below the clip frame on the software path.
+// is not delivered; a line of type code 0xFFFF never is; a line of 3 x 1
+// units passes a least size of 2 x 2 flat but is compared by area tilted; a
+// cell with heights draws 100 pixels below the clip frame on the software
+// path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -167,6 +171,85 @@ TEST_P(FrameEnumEdges, ACellWithHeightsExtendsTheDrawFrameDownward) {
     EXPECT_EQ(pastBand, 0u) << c.options;
     EXPECT_EQ(w.duplicates, 0u);
   }
+}
+
+// Lines of a few cell units at one place against a least size of (2, 2)
+// units: flat a line passes when its width or its height exceeds the size;
+// tilted when its area (width times height) exceeds the size divided by the
+// scale factors at its screen bottom row (each quotient truncated), a
+// threshold of 3 to 5 here: 3 x 1 passes flat but not tilted.
+TEST_P(FrameEnumEdges, AThreeByOneLinePassesTwoByTwoFlatAndIsComparedByAreaTilted) {
+  struct Case {
+    vxlong w, h;
+    bool flat;
+  };
+  const Case cases[] = {{3, 1, true}, {1, 3, true}, {2, 2, false}, {3, 2, true}, {2, 1, false}};
+  Open(GetParam(), "--units-per-mm 0.1 --tiny-lines 3x1,1x3,2x2,3x2,2x1", kVillage);
+  uint32_t cell = 0;
+  EnumerateFrame(cFrame(-100, -100, 2100, 2100), 0xFFFFFFFF, 0, 0, [&](VxFrameEnum& e) {
+    uint32_t map = 0;
+    int last = 0;
+    e.GetCurrObjBelong(&map, &cell, &last);
+  });
+  VX_CELL_METRIC_INFO head{};
+  WithCell(cell, [&](VxDataCell& c) {
+    VX_CELL_METRIC_INFO* m = nullptr;
+    c.GetCellMetricInfo(&m);
+    ASSERT_NE(m, nullptr);
+    head = *m;
+  });
+  // The camera over the cell's centre, where the lines start.
+  UseCellUnits(head);
+  const tagPOINT centre{head.frame.x1 + (head.frame.x2 - head.frame.x1) / 2,
+                        head.frame.y1 + (head.frame.y2 - head.frame.y1) / 2};
+  tagPOINT plane{};
+  ASSERT_EQ(proj.UnitsToScreenPoint(&centre, &plane), 1);
+  double lon = 0, lat = 0;
+  ASSERT_EQ(proj.ScreenToGeo(&plane, &lon, &lat), 1);
+  // The least size of `pixels` in cell units: (u(p, p).x + 1 - u(0, 0).x, likewise y).
+  const unsigned pixels = 8;
+  auto leastSize = [&] {
+    UseCellUnits(head);
+    const tagPOINT zero{0, 0}, far{pixels, pixels};
+    tagPOINT u0, u1;
+    proj.ScreenToUnitsNoRotate(&zero, &u0);
+    proj.ScreenToUnitsNoRotate(&far, &u1);
+    return std::make_pair(u1.x + 1 - u0.x, u1.y + 1 - u0.y);
+  };
+  unsigned scale = 1;
+  for (; scale < 2000; ++scale) {
+    vxtest::FlatCamera(proj, scale, GEO_POINT{lat, lon}, tagPOINT{1000, 1000});
+    if (leastSize() == std::make_pair(vxlong(2), vxlong(2))) break;
+  }
+  ASSERT_LT(scale, 2000u) << "no camera gives a least size of 2 x 2 units";
+  filter = {double(pixels), double(pixels), 0, 0};
+  const cFrame view(0, 0, 2000, 2000);
+  auto tiny = [&](double pitch, std::map<std::pair<vxlong, vxlong>, cFrame>* got) {
+    EnumerateFrame(view, 0xFFFFFFFF, 0, pitch, [&](VxFrameEnum& e) {
+      const cFrame& f = *e.GetObjFrame();
+      if (e.GetKind() == 2 && f.x2 - f.x1 <= 3 && f.y2 - f.y1 <= 3) (*got)[{f.x2 - f.x1, f.y2 - f.y1}] = f;
+    });
+  };
+  std::map<std::pair<vxlong, vxlong>, cFrame> flat, tilted;
+  tiny(0, &flat);
+  for (const Case& c : cases) EXPECT_EQ(flat.count({c.w, c.h}), c.flat ? 1u : 0u) << c.w << " x " << c.h << " flat";
+  ASSERT_TRUE(flat.count({3, 1}));
+  // Tilted: the threshold at each line's screen bottom row.
+  const double pitch = 50;
+  proj.SetProjCamera(nullptr, nullptr, nullptr, &pitch);
+  cFrame planeFrame;
+  ASSERT_EQ(proj.GetLean()->SetClipWindow(&view, &view, &planeFrame), 1);
+  ASSERT_EQ(leastSize(), std::make_pair(vxlong(2), vxlong(2))) << "tilted";
+  cFrame s;
+  ASSERT_EQ(proj.UnitsToScreenAccFrameRotate(&flat.at({3, 1}), &s), 1);
+  DBL_SIZE k{1, 1};
+  proj.GetLean()->GetHorVerCoeffOnPlane(s.y2 >> 3, &k);
+  const vxlong threshold = vxlong(2 / k.cx) * vxlong(2 / k.cy);
+  ASSERT_GE(threshold, 3) << "scale factors " << k.cx << ", " << k.cy;
+  ASSERT_LE(threshold, 5) << "scale factors " << k.cx << ", " << k.cy;
+  tiny(pitch, &tilted);
+  for (const Case& c : cases)
+    EXPECT_EQ(tilted.count({c.w, c.h}), c.w * c.h > threshold ? 1u : 0u) << c.w << " x " << c.h << " tilted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, FrameEnumEdges, ::testing::Values("classic", "block"));
