@@ -8,6 +8,7 @@
 #include "device/record/dev_record.h"
 #include "mapdata/models/models_enum.h"
 #include "mapview/layers/draw_map.h"
+#include "mapview/layers/opengl/opengl_styles.h"
 
 namespace {
 
@@ -20,6 +21,14 @@ uint32_t materialColour(const VX3D_COLOR& c) {
 }
 
 }  // namespace
+
+const short* VxModelUvPairs(const short* stored, unsigned n, vx_vector<short>* out) {
+  out->resize(size_t(2) * n);
+  const char* at = reinterpret_cast<const char*>(stored);
+  for (unsigned k = 0; k < n; ++k)
+    std::memcpy(&(*out)[2 * k], at + k * kStoredUvUnits * sizeof(short), 2 * sizeof(short));
+  return out->data();
+}
 
 int VxDrawMap::ModelTexture(OpenGLES& gl, const Vx3DModel& model, unsigned textureRef) {
   unsigned flag = 0, width = 0, height = 0, value1 = 0, value2 = 0, number = 0;
@@ -72,16 +81,7 @@ int VxDrawMap::DrawModelMaterials(OpenGLES& gl, Vx3DModel& model) {
     if (!model.GetMaterialInfo(&n, &colour, &m, &textureRef, &shortValue) ||
         !model.GetMaterialData(&vertices, &normals, &colours, &stored, &indexes) || !vertices || !indexes)
       continue;
-    // The stream keeps three coordinates a vertex, not aligned; the drawer
-    // reads (u, v) pairs.
-    const short* uv = nullptr;
-    if (stored) {
-      m_modelUv.resize(size_t(2) * n);
-      for (unsigned k = 0; k < n; ++k)
-        std::memcpy(&m_modelUv[2 * k], reinterpret_cast<const char*>(stored) + k * kStoredUvUnits * sizeof(short),
-                    2 * sizeof(short));
-      uv = m_modelUv.data();
-    }
+    const short* uv = stored ? VxModelUvPairs(stored, n, &m_modelUv) : nullptr;
     const int texture = stored ? ModelTexture(gl, model, textureRef) : -1;
     gl.DrawModelPolygons(vertices, normals, 0, indexes, m, materialColour(colour), texture, uv, 0);
     drawn = 1;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 #include "resources/object_attribute.h"
 
@@ -68,3 +69,7 @@ struct VX_OGL_HOUSE {
   float extent = 1.0f;
   const vxchar* description = nullptr;  // the next record, null: none
 };
+
+// The (u, v) pairs the model drawer reads, from a material's stored
+// texture coordinates: three 16-bit values a vertex, not aligned.
+const short* VxModelUvPairs(const short* stored, unsigned n, vx_vector<short>* out);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,16 @@ TEST(OpenGLStyles, PatternTypesChooseMapElements) {
     int type, element;
   } areas[] = {{2, 4}, {3, 5}, {4, 6}, {5, 7}, {6, 8}, {15, 17}, {16, 18}, {17, -1}, {1, -1}, {7, -1}, {14, -1}};
   for (const auto& c : areas) EXPECT_EQ(VxOglAreaElement(c.type), c.element) << c.type;
+}
+
+TEST(OpenGLModelCoordinates, PairsAreTheFirstTwoOfEachStoredTriple) {
+  // Three vertices stored as (s, t, r) triples one byte off alignment.
+  const int16_t triples[9] = {10, 11, 99, 20, 21, 98, -30, 31, 97};
+  std::vector<char> block(1 + sizeof triples);
+  std::memcpy(block.data() + 1, triples, sizeof triples);
+  vx_vector<short> out;
+  const short* uv = VxModelUvPairs(reinterpret_cast<const short*>(block.data() + 1), 3, &out);
+  EXPECT_EQ(std::vector<short>(uv, uv + 6), (std::vector<short>{10, 11, 20, 21, -30, 31}));
 }
 
 // A counted text attribute: its first unit is its length.
