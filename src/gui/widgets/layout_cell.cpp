@@ -81,9 +81,10 @@ void CLayoutCell::UpdateText() {
 }
 
 void CLayoutCell::GetCommand(VXString& out) const {
-  const VXString* invoke = const_cast<CPropertyContainer&>(m_props).GetPropertyPSTR(u"invoke");
+  const auto invoke = m_props.Properties().find(VXString(u"invoke"));
   vxchar buf[kCommandUnits];
-  GetLangManager()->GetString(buf, kCommandUnits, invoke ? invoke->c_str() : nullptr);
+  GetLangManager()->GetString(buf, kCommandUnits,
+                              invoke == m_props.Properties().end() ? nullptr : invoke->second.c_str());
   if (buf[0] == 0 || VXString(buf) == kSkipInvoke) {
     out.clear();
     return;

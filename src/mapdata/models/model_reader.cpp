@@ -292,14 +292,13 @@ const uint8_t* cDC3FileDataAccess::BlockOf(const uint8_t* material, unsigned sho
   const unsigned n = U16(material + L.mCount), m = U16(material + L.mIndexCount);
   const bool present[kBlocks] = {(flags & VX3D_INDEXED) != 0, true, (flags & VX3D_NORMALS) != 0,
                                  (flags & VX3D_TEXCOORDS) != 0, (flags & VX3D_COLOURS) != 0};
-  const unsigned sizes[kBlocks] = {Pad4(2 * m, L.padded), Pad4(6 * n, L.padded), Pad4(3 * n, L.padded), 6 * n,
-                                   4 * n};
+  // Each block's own bytes; layout 1 pads the first three to 4 bytes.
+  const unsigned bytes[kBlocks] = {2 * m, 6 * n, 3 * n, 6 * n, 4 * n};
   if (!present[block]) return nullptr;
   unsigned offset = L.mData;
   for (int b = 0; b < block; ++b)
-    if (present[b]) offset += sizes[b];
-  const unsigned own = block == kIndexes ? 2 * m : block == kVertexes ? 6 * n : block == kNormals ? 3 * n : sizes[block];
-  return InObjects(material, offset + own) ? material + offset : nullptr;
+    if (present[b]) offset += b < kTexCoords ? Pad4(bytes[b], L.padded) : bytes[b];
+  return InObjects(material, offset + bytes[block]) ? material + offset : nullptr;
 }
 
 int cDC3FileDataAccess::GetMaterialIndexes(const uint8_t* material, unsigned short flags, const uint16_t** out) const {
