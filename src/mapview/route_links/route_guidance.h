@@ -35,13 +35,14 @@ struct CRouteCarPos {
 // the car to its point on the route, [1] [2] to the end of the current
 // piece, [3] [4] the further pieces of the same leg, [5] [6] the later legs,
 // [7] from the finish point to where it meets the road.
+// A new one holds the unset -1e10 in [0] and [7].
 struct jRcPolyRouteInfo {
-  double v[8] = {-1e10, 0, 0, 0, 0, 0, 0, -1e10};
+  double values[8] = {-1e10, 0, 0, 0, 0, 0, 0, -1e10};
   void clear() {
-    for (double& x : v) x = 0;
+    for (double& x : values) x = 0;
   }
-  double& operator[](unsigned i) { return v[i]; }
-  double operator[](unsigned i) const { return v[i]; }
+  double& operator[](unsigned i) { return values[i]; }
+  double operator[](unsigned i) const { return values[i]; }
 };
 
 // One junction of the route: the edge before it and the edge after it.
