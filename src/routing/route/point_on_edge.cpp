@@ -189,17 +189,6 @@ bool calc_distdist_to_polycut(const cDblPoint& p, const c_polycut<jXY>& line, do
 
 }  // namespace vx_geom
 
-namespace vx_unit {
-
-double correct_deg(double a, double ref) {
-  if (a < -36000 || a > 36000) return 0;
-  while (a > ref) a -= 360;
-  while (a <= ref - 360) a += 360;
-  return a;
-}
-
-}  // namespace vx_unit
-
 int VxPointOnEdge(const cDblPoint& p, jCtxChartBase& chart, unsigned edge, const double* maxDist,
                   CPointOnEdgeInfo& out) {
   return PointOnEdge(p, chart, edge, maxDist, out);

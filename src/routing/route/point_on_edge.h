@@ -1,7 +1,7 @@
 // The geometry of route-index edges on one map, on the polylines a chart
 // context hands out in map units: where a point meets an edge, the polyline
-// of a route of whole and partial edges, an edge's end points and length,
-// and angles brought into a half-open turn. Routing.
+// of a route of whole and partial edges, an edge's end points and length
+// (angles are brought into a turn by vx_unit::correct_deg). Routing.
 #pragma once
 
 #include <cstdint>
@@ -62,11 +62,6 @@ bool calc_distdist_to_polycut(const cDblPoint& p, const c_polycut<jXY>& line, do
                               double* frac, cDblPoint* nearest);
 
 }  // namespace vx_geom
-
-namespace vx_unit {
-// a brought into (ref - 360, ref]; 0 for a beyond +-36000.
-double correct_deg(double a, double ref);
-}  // namespace vx_unit
 
 // 1 and out filled when the edge has a point nearer to p than *maxDist (any
 // distance without it); 0 and out untouched otherwise.

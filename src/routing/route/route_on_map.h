@@ -1,8 +1,8 @@
 // jRcOnMap, a route piece on one map (geometry in map units with heights,
 // edges with their search records, street names, totals, frames, map and
 // level, the cell's metric record and its unit converter, the two end
-// points), jRcSegmentCont (the pieces of a route in order), the route
-// summary jRcPolyRouteInfo, and the binary form of pieces and lists. Routing.
+// points), jRcSegmentCont (the pieces of a route in order) and the binary
+// form of pieces and lists. Routing.
 #pragma once
 
 #include <cfloat>
@@ -17,6 +17,9 @@
 #include "foundation/storage/units.h"
 #include "foundation/text/wide_string.h"
 #include "mapdata/cells/data_cell.h"
+// The route summary jRcPolyRouteInfo lives beside the map view's guidance
+// interface, which hands it out.
+#include "mapview/route_links/route_guidance.h"
 #include "projection/map_projection.h"
 #include "routing/index/ndx_identity.h"
 
@@ -96,14 +99,6 @@ class jRcOnMap {
 };
 
 typedef vx_list<jRcOnMap> jRcSegmentCont;
-
-// Eight sums of distances and times along a route of several pieces.
-struct jRcPolyRouteInfo {
-  double values[8] = {vx_unit::kUnset, 0, 0, 0, 0, 0, 0, vx_unit::kUnset};
-  void clear() {
-    for (double& v : values) v = 0;
-  }
-};
 
 // The first piece with this pair; null when none.
 jRcOnMap* GetRomBySegNum(jRcSegmentCont& cont, unsigned segNo, unsigned segPart);
