@@ -9,6 +9,7 @@
 #include "foundation/geometry/geo_types.h"
 
 class VxRouteGeometry;
+class VxRouteEdgesInfo;
 
 // One junction of the route: the edge before it and the edge after it.
 struct jCross {
@@ -51,4 +52,9 @@ class CRouteManager {
   virtual int IsRoute() const = 0;
   virtual CStateOnRoute* GetStateOnRoute() const = 0;
   virtual VxRouteGeometry* RouteGeometry() = 0;
+  // The route's edges on a map and graph level (0 main, 1 yard), made when
+  // prepare is set; null without a route maker or map information.
+  virtual VxRouteEdgesInfo* RouteEdgesInfo(unsigned /*map*/, unsigned /*level*/, bool /*prepare*/) {
+    return nullptr;
+  }
 };
