@@ -390,8 +390,9 @@ void c_turn_calcer::check4circle(CRsEdgeInfo& x) {
 void c_turn_calcer::calc_last_turn(CRsEdgeInfo& last, unsigned finishKind, bool onYard, CRsEdgeAttr* next,
                                    const c_angle* lastDir) {
   last.turn.kind = c_rs_finish;
-  if (finishKind != 3 || !next || !lastDir) return;
+  if (finishKind != 3 || !lastDir) return;
   last.attr.end_dir = *lastDir;
+  if (!next) return;
   // Going straight on is the other road of this junction.
   CRsEdgeAttr straight = last.attr;
   straight.start_dir = *lastDir;

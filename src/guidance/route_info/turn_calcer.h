@@ -9,6 +9,7 @@
 #include "guidance/route_info/route_edge_records.h"
 
 class jCtxChartBase;
+class jRcOnMap;
 class jRouteSeekParams;
 
 // Metres to map units, rounded half up; a negative or too large result
@@ -27,10 +28,13 @@ class c_turn_calcer {
   // The junction at the end of x, which has a next record; the open
   // roundabout carries from one call to the next.
   void make_turn(CRsEdgeInfo& x);
-  // The last record is a finish; through a yard (finishKind 3) the turn onto
-  // the next piece's first road `next` (its start direction and attributes
-  // made) is classified against going straight on along `lastDir`, the
-  // direction of the piece's last polyline segment.
+  // The manoeuvre at the end of the piece: the finish, or the turn through
+  // a yard onto the next piece's first road.
+  void calc_last_turn(CRsEdgeInfo& last, const jRcOnMap& piece, const jRcOnMap* nextPiece);
+  // The same with what it reads of the pieces: the last record is a finish;
+  // through a yard (finishKind 3) the last edge ends along `lastDir` (the
+  // piece's last polyline segment) and the turn onto the next piece's first
+  // road `next` is classified against going straight on.
   void calc_last_turn(CRsEdgeInfo& last, unsigned finishKind, bool onYard, CRsEdgeAttr* next,
                       const vx_unit::c_angle* lastDir);
   // The passes after the first classification, in their order, over the
