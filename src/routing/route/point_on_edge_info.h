@@ -9,19 +9,19 @@
 #include "foundation/geometry/geo_point.h"
 
 struct CPointOnEdgeInfo {
-  double distance = 0;    // from the point to the edge
-  uint32_t segments = 0;  // points - 1
-  uint32_t segment = 0;   // of the nearest point
-  // Along that segment; below 0 or above 1 before the first or past the
-  // last point.
+  double dist = 0;        // map units
+  uint32_t segments = 0;  // of the edge: points - 1
+  uint32_t segIndex = 0;  // of the nearest point
+  // Below 0 or above 1 when the nearest point lies before the first point
+  // or past the last one.
   double fraction = 0;
-  cDblPoint point{0, 0};
-  bool right = false;      // strictly right of the edge's direction
-  double direction = -1e10;  // degrees at the nearest point; -1e10: unknown
+  cDblPoint point;           // the nearest point
+  bool rightSide = false;    // strictly right of the edge's direction
+  double direction = -1e10;  // degrees clockwise from north; -1e10 when it cannot be told
   int16_t height = 0;
 };
 
 struct CPointOnEdgeInfoEx : CPointOnEdgeInfo {
-  double length = 0;  // of the edge
-  double along = 0;   // from the edge's first point to the nearest point
+  double edgeLength = 0;  // map units
+  double along = 0;       // from the edge's first point to the nearest point
 };

@@ -47,7 +47,7 @@ TEST(StateOnRoute, ANewRecordAnswersAsAStateWithoutPosition) {
   ASSERT_NE(poe, nullptr);
   EXPECT_EQ(poe->direction, -1e10);
   EXPECT_EQ(poe->segments, 0u);
-  EXPECT_EQ(poe->length, 0);
+  EXPECT_EQ(poe->edgeLength, 0);
   vxchar name[4] = {u'x', u'x', u'x', u'x'};
   EXPECT_EQ(state.CurStreetName(name, 4), 0u);
   EXPECT_EQ(name[0], 0);
