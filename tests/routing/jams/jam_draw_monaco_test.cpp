@@ -233,10 +233,11 @@ TEST_P(JamLanes, RouteEdgesAndRoadClassesMoveTheLine) {
   const EdgeSpot& s = spots.front();
   const Jams jams(GetParam(), m.ndx(), {{int(s.edge), 25}});
   const uint16_t orange = JamView::Device(jamdraw_calc_speed2color_line(25));
-  VX_LINE_DRAW_PARAMS rows[1];
-  rows[0].width = 40;
+  // Every class the writer gives a road (its row number) 40 width units wide.
+  VX_LINE_DRAW_PARAMS rows[32];
+  for (VX_LINE_DRAW_PARAMS& r : rows) r.width = 40;
   VxRoadClassViewParams classes;
-  classes.count = 1;
+  classes.count = 32;
   classes.rows = rows;
   struct Case {
     const char* name;
