@@ -173,13 +173,15 @@ class PartsEdgesInfo : public VxRouteEdgesInfo {
   unsigned map = 0, level = 0;
   unsigned edges = 0;  // edges 1..edges are known
   std::map<unsigned, std::pair<double, double>> speeds;
+  std::map<unsigned, unsigned> objects;  // by edge; absent: the edge's own number
   bool GetEdgeInfo(unsigned edge, CRouEdgeInfo& out) const override {
     out.onRoute = false;
     for (const TestPart& p : geometry->parts)
       if (p.map == map && p.level == level)
         for (int id : p.ids) out.onRoute = out.onRoute || unsigned(std::abs(id)) == edge;
     if (edge == 0 || edge > edges) return false;
-    out.fe = edge;  // one edge per road object in the hand-made maps
+    const auto object = objects.find(edge);
+    out.fe = object == objects.end() ? edge : object->second;
     const auto it = speeds.find(edge);
     if (it != speeds.end()) out.jamSpeedForward = it->second.first, out.jamSpeedBackward = it->second.second;
     return true;
