@@ -4,7 +4,12 @@ listing our map writer puts beside the map (--road-graph), each as the
 signed edge ids in travel order (negative: driven against the edge's point
 order) with the split point on its first and last edge.
 
-    python3 tools/route_writer/edge_routes.py roads.txt out.txt COUNT SEED
+    python3 tools/route_writer/edge_routes.py roads.txt out.txt COUNT SEED [--to-east | --from-west]
+
+--to-east ends every route on the edge reaching farthest east, --from-west
+starts it on the one reaching farthest west: the two halves of a map cut at
+a longitude (write_vxmap.py --split-lon) then give the parts of a route
+that crosses from one into the other.
 
 The graph joins edges at the points where they end (map units, as the
 listing gives them), leaving out the edges of roads without a fixed
@@ -59,17 +64,31 @@ def signed(g, a, b, edges):
     return number if edges[number][0] == a else -number
 
 
-def routes(edges, count, seed):
+def routes(edges, count, seed, end=None):
     g = graph_of(edges)
+    g = g.subgraph(max(nx.connected_components(g), key=len))
     rng = random.Random(seed)
     usable = sorted(d["number"] for _, _, d in g.edges(data=True))
+    east = max(usable, key=lambda n: max(p[0] for p in edges[n]))
+    west = min(usable, key=lambda n: min(p[0] for p in edges[n]))
     out = []
     tries = 0
     while len(out) < count and tries < 100 * count:
         tries += 1
         first, last = rng.sample(usable, 2)
-        fa, fb = edges[first][0], edges[first][-1]
-        la, lb = edges[last][0], edges[last][-1]
+        if end == "--to-east":
+            last = east
+        elif end == "--from-west":
+            first = west
+        if first == last:
+            continue
+        # The first edge leaves its westmost end and the last one arrives
+        # at its eastmost end where the route must cross there.
+        fsign = -1 if end == "--from-west" and edges[first][-1][0] < edges[first][0][0] else 1
+        lsign = -1 if end == "--to-east" and edges[last][0][0] > edges[last][-1][0] else 1
+        fpts = edges[first] if fsign > 0 else edges[first][::-1]
+        lpts = edges[last] if lsign > 0 else edges[last][::-1]
+        fa, fb, la, lb = fpts[0], fpts[-1], lpts[0], lpts[-1]
         try:
             path = nx.shortest_path(g, fb, la, weight="length")
         except nx.NetworkXNoPath:
@@ -77,7 +96,7 @@ def routes(edges, count, seed):
         inner = [signed(g, a, b, edges) for a, b in zip(path, path[1:])]
         if any(abs(i) in (first, last) for i in inner) or fa in path[1:] or lb in path[:-1]:
             continue
-        ids = [first] + inner + [last]
+        ids = [fsign * first] + inner + [lsign * last]
         fseg = rng.randrange(len(edges[first]) - 1)
         lseg = rng.randrange(len(edges[last]) - 1)
         out.append((fseg, rng.uniform(0.05, 0.95), lseg, rng.uniform(0.05, 0.95), ids))
@@ -86,8 +105,9 @@ def routes(edges, count, seed):
 
 def main():
     listing, target, count, seed = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    end = sys.argv[5] if len(sys.argv) > 5 else None
     with open(target, "w") as f:
-        for fseg, ft, lseg, lt, ids in routes(read_edges(listing), count, seed):
+        for fseg, ft, lseg, lt, ids in routes(read_edges(listing), count, seed, end):
             f.write("route %d %.6f %d %.6f %s\n" % (fseg, ft, lseg, lt, " ".join(str(i) for i in ids)))
 
 

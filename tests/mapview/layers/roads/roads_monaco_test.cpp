@@ -7,6 +7,7 @@
 // edge and clips it with its own segment clipper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -235,6 +236,112 @@ TEST(RoadEdgesMonaco, RoadAndRoutePiecesCoverEveryEdgeOnce) {
     EXPECT_EQ(cover.Mismatches(&first, r.ids), 0) << first;
     EXPECT_EQ(cover.offEdges, 0) << "pieces that lie on no edge";
     EXPECT_EQ(cover.mixed, 0) << "road polylines running over edges of another look";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The piece of an edge a route part hands out, in travel order, as map units.
+std::vector<tagPOINT> TravelPiece(VxEnumDataCell* e, int id, const vxtest::Split* start, const vxtest::Split* stop) {
+  cFrame f;
+  uint32_t n = 0;
+  tagPOINT* p = nullptr;
+  short* h = nullptr;
+  EXPECT_TRUE(e->GetEdgeByIndex(unsigned(std::abs(id)), &f, &n, &p, &h));
+  std::vector<tagPOINT> pts(p, p + n);
+  if (id < 0) std::reverse(pts.begin(), pts.end());
+  // A split on segment i of the edge lies on travel segment n - 2 - i of a reversed edge.
+  const auto travel = [&](const vxtest::Split& s) { return id < 0 ? unsigned(n) - 2 - s.segment : s.segment; };
+  const unsigned from = start ? travel(*start) + 1 : 0, to = stop ? travel(*stop) : unsigned(n) - 1;
+  std::vector<tagPOINT> out;
+  if (start) out.push_back(vxtest::SplitUnits(e, unsigned(std::abs(id)), *start));
+  for (unsigned k = from; k <= to && k < n; ++k) out.push_back(pts[k]);
+  if (stop) out.push_back(vxtest::SplitUnits(e, unsigned(std::abs(id)), *stop));
+  return out;
+}
+
+std::vector<FLT_POINT> Flat(const std::vector<FLT_POINT>& in, std::vector<FLT_POINT> out = {}) {
+  for (const FLT_POINT& p : in)
+    if (out.empty() || out.back().x != p.x || out.back().y != p.y) out.push_back(p);
+  return out;
+}
+
+TEST(RoadEdgesTwoMaps, ARouteCrossingIntoTheNeighbourComesOutPartByPart) {
+  vxtest::MapsWorld world({VX_ROADS_WEST_MAP, VX_ROADS_EAST_MAP});
+  ASSERT_TRUE(world.ok);
+  vxtest::Jams() = vxtest::JamTable();
+  VxMapCatalog* catalog = world.catalog();
+  const unsigned west = catalog->GetUniqueId(0) == 322 ? 0 : 1, east = 1 - west;
+  ASSERT_EQ(catalog->GetUniqueId(east), 323u);
+  const std::string listings[2] = {VX_ROADS_WEST_LISTING, VX_ROADS_EAST_LISTING};
+  const std::string files[2] = {VX_ROADS_WEST_ROUTES, VX_ROADS_EAST_ROUTES};
+  const unsigned maps[2] = {west, east};
+  vxtest::PartsRoute route;
+  route.geometry.catalog = catalog;
+  for (int h = 0; h < 2; ++h) {
+    std::ifstream in(files[h]);
+    std::string line, tag;
+    ASSERT_TRUE(std::getline(in, line)) << files[h];
+    std::istringstream s(line);
+    vxtest::TestPart part;
+    part.map = maps[h];
+    s >> tag >> part.first.segment >> part.first.t >> part.last.segment >> part.last.t;
+    for (int id; s >> id;) part.ids.push_back(id);
+    route.geometry.parts.push_back(part);
+    const vxtest::RoadListing l = vxtest::ReadRoadListing(listings[h]);
+    vxtest::PartsEdgesInfo& info = route.Info(maps[h], 0, l.n);
+    for (const auto& e : l.edges) info.objects[e.number] = e.road;
+  }
+  // The whole principality in one flat view.
+  vxtest::RouteView view{0, 20000, 1000, 1000, 0, GEO_POINT{43.7384, 7.4246}};
+  vxtest::RoadsOwner owner{view, catalog};
+  owner.manager = &route;
+
+  VxRoads roads(&owner);
+  unsigned s = 0, f = 0;
+  FLT_POINT *sp = nullptr, *fp = nullptr;
+  ASSERT_EQ(roads.StartRouteEnumeration(&s, &sp, &f, &fp), 1);
+  EXPECT_EQ(s, 2u);
+  EXPECT_EQ(f, 2u);
+  std::vector<FLT_POINT> got;
+  size_t lines = 0;
+  for (const Polyline& p : vxtest::AllRoute(roads, 0, 0)) got = Flat(p.points, got), ++lines;
+
+  std::vector<FLT_POINT> want;
+  std::vector<size_t> partStarts;
+  for (const vxtest::TestPart& part : route.geometry.parts) {
+    VxEnumDataCell* e = catalog->GetRoadGraph(part.map, 0, 0)->CellEnum();
+    partStarts.push_back(want.size());
+    for (size_t k = 0; k < part.ids.size(); ++k) {
+      std::vector<FLT_POINT> piece;
+      for (const tagPOINT& u : TravelPiece(e, part.ids[k], k == 0 ? &part.first : nullptr,
+                                           k + 1 == part.ids.size() ? &part.last : nullptr)) {
+        FLT_POINT q;
+        e->UnitsToScreenFltPoint(&u, &q);
+        piece.push_back(q);
+      }
+      want = Flat(piece, want);
+    }
+  }
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].x, want[i].x, 0.01) << i;
+    EXPECT_NEAR(got[i].y, want[i].y, 0.01) << i;
+  }
+  EXPECT_GE(lines, 2u) << "the part on the neighbour begins a polyline of its own";
+  EXPECT_GT(std::fabs(want[partStarts[1]].x - want[partStarts[1] - 1].x) +
+                std::fabs(want[partStarts[1]].y - want[partStarts[1] - 1].y),
+            0.0f);
+
+  // Each map's road walk takes its own part into account.
+  for (unsigned m : maps) {
+    VxRoads walk(&owner);
+    ASSERT_EQ(walk.StartRoadsEnumerationMain(m), 1) << m;
+    EXPECT_EQ(walk.IsRoutePresent(), 1) << m;
+    EXPECT_EQ(walk.StartStops().size(), 2u) << m;
+    EXPECT_FALSE(vxtest::AllRoads(walk).empty()) << m;
   }
 }
 
