@@ -29,18 +29,19 @@ struct World {
     for (double lat = 43.726; lat <= 43.750; lat += 0.004)
       for (double lon = 7.410; lon <= 7.440; lon += 0.005) {
         vxtest::RouteView view{0, kScale, kW, kH, 0, GEO_POINT{lat, lon}};
-        const size_t n = Plain(view).size();
+        const size_t n = Plain(view);
         if (n > most) most = n, densest = GEO_POINT{lat, lon};
       }
   }
-  // Every edge projected and clipped: the visible runs.
-  std::vector<std::vector<FLT_POINT>> Plain(vxtest::RouteView& view) {
+  // Every edge projected and clipped: the number of visible runs handed
+  // out (each in a buffer that is used again, as the road walk's are).
+  size_t Plain(vxtest::RouteView& view) {
     VxEnumDataCell* e = maps.catalog()->GetRoadGraph(0, 0, 1)->CellEnum();
     e->SetScreenProj(&view.projection);
     cLineClipPnt clip;
     clip.SetFrame(view.settings.clipRectCopy);
-    std::vector<std::vector<FLT_POINT>> out;
-    std::vector<FLT_POINT> pts;
+    size_t out = 0;
+    std::vector<FLT_POINT> pts, run;
     for (uint32_t edge = 1; edge < e->GetEdgesNumber(); ++edge) {
       cFrame f;
       uint32_t n = 0;
@@ -50,15 +51,15 @@ struct World {
       pts.resize(n);
       e->UnitsToScreenFltPoints(n, units, pts.data(), 1);
       clip.zone = kClipZoneNone;
-      std::vector<FLT_POINT> run;
+      run.clear();
       for (const FLT_POINT& p : pts) {
         FLT_POINT o[3];
         unsigned k = 0;
         const int left = clip.Clip(p, &k, o);
         run.insert(run.end(), o, o + k);
-        if (left && !run.empty()) out.push_back(run), run.clear();
+        if (left && !run.empty()) ++out, benchmark::DoNotOptimize(run.data()), run.clear();
       }
-      if (run.size() > 1) out.push_back(run);
+      if (run.size() > 1) ++out, benchmark::DoNotOptimize(run.data());
     }
     return out;
   }
@@ -78,8 +79,16 @@ void BM_RoadWalk(benchmark::State& state) {
   size_t lines = 0;
   for (auto _ : state) {
     vxbench::TimeRun("road edges of the densest Monaco frame", true, [&] {
+      lines = 0;
       roads.StartRoadsEnumerationMain(0);
-      lines = vxtest::AllRoads(roads).size();
+      unsigned n = 0, cls = 0, flags = 0;
+      FLT_POINT* pts = nullptr;
+      short* hs = nullptr;
+      float* ws = nullptr;
+      unsigned char* sf = nullptr;
+      double fwd = 0, rev = 0;
+      while (roads.GetNextRoadEdgeClip(0, &n, &pts, &hs, &ws, &sf, &cls, &fwd, &rev, &flags))
+        ++lines, benchmark::DoNotOptimize(pts);
     });
   }
   std::printf("road walk: %zu polylines\n", lines);
@@ -90,7 +99,7 @@ void BM_PlainProjectAndClip(benchmark::State& state) {
   vxtest::RouteView view{0, kScale, kW, kH, 0, w.densest};
   size_t lines = 0;
   for (auto _ : state)
-    vxbench::TimeRun("road edges of the densest Monaco frame", false, [&] { lines = w.Plain(view).size(); });
+    vxbench::TimeRun("road edges of the densest Monaco frame", false, [&] { lines = w.Plain(view); });
   std::printf("plain walk: %zu polylines\n", lines);
 }
 
