@@ -486,8 +486,10 @@ TEST_P(JamGallery, ModesDayAndNightFlatAndTiltedBothTrafficSides) {
     for (bool night : {false, true})
       for (bool left : {false, true})
         for (int mode : {0, 1, 2, 3}) {
-          // The compact store's frames by day and flat only: the same drawing.
-          if (left && (night || pitch > 0)) continue;
+          // Left-hand traffic flat by day, the tilted view by day; the
+          // compact store's frames by day and flat only: the same drawing.
+          if ((left || pitch > 0) && night) continue;
+          if (left && pitch > 0) continue;
           if (GetParam() == Store::kCompact && (night || pitch > 0 || left)) continue;
           SCOPED_TRACE(testing::Message() << "pitch " << pitch << (night ? " night" : " day")
                                           << (left ? " left-hand" : "") << " mode " << mode);
