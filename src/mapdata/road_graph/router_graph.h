@@ -11,12 +11,15 @@
 class VxRoadGraphCache;
 class jRouteParamUser;
 class CJamManager;
+class VxEnumDataCell;
 
 // A map's road graph; deleting it frees its parts, which report the freed
 // memory to the cache that made it.
 class VxRoadGraphBase : public VxOwnNewDelete {
  public:
   virtual ~VxRoadGraphBase() = default;
+  // The enumeration of the graph's data cell; null without one.
+  virtual VxEnumDataCell* CellEnum() { return nullptr; }
 };
 
 struct VxRoadGraphServices {

@@ -7,8 +7,14 @@
 #include <cstdint>
 
 #include "foundation/geometry/geo_types.h"
+#include "foundation/vx_types.h"
 
 class VxRouteGeometry;
+class IRouteSet;
+class VxDevRecord;
+class VxProjection;
+class cMaskMap;
+struct VX_VIEW_SETTINGS;
 
 // One junction of the route: the edge before it and the edge after it.
 struct jCross {
@@ -43,6 +49,19 @@ class CStateOnRoute {
   virtual unsigned CurCrossTurn2() const = 0;
   // Null for VX_NO_CROSS or an index beyond the list.
   virtual const jCross* GetCross(unsigned index) const = 0;
+  // What is left of the route; 0 while unknown.
+  virtual double DistToFinishMet() const { return 0.0; }
+  virtual double TimeToFinishSec() const { return 0.0; }
+  // The street the car is on and the next one, cut to size units with the
+  // terminator; 0 (buffer left empty) when there is no name.
+  virtual int CurStreetName(vxchar* buffer, unsigned size) const { return NoName(buffer, size); }
+  virtual int NextStreetName(vxchar* buffer, unsigned size) const { return NoName(buffer, size); }
+
+ protected:
+  static int NoName(vxchar* buffer, unsigned size) {
+    if (buffer && size) buffer[0] = 0;
+    return 0;
+  }
 };
 
 class CRouteManager {
@@ -51,4 +70,11 @@ class CRouteManager {
   virtual int IsRoute() const = 0;
   virtual CStateOnRoute* GetStateOnRoute() const = 0;
   virtual VxRouteGeometry* RouteGeometry() = 0;
+  // What the navigation view drives.
+  virtual void SetAriCriticalHdop(int) {}
+  virtual void OnTimer(unsigned /*tick*/) {}
+  // Non-zero when a route was made from the route points.
+  virtual int MakeRoute() { return 0; }
+  virtual void SetRouteSet(IRouteSet*) {}
+  virtual void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) {}
 };
