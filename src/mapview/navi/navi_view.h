@@ -130,6 +130,28 @@ class VxNaviView : public VxView {
   void TimerWork(unsigned tick);
   void NotifyListeners(int what);
 
+  // Owned; tests may swap the layers for their own.
+  cListenerContainer m_listeners;
+  VxRouteSteering* m_steering = nullptr;
+  VxOnRoadPosition* m_onRoad = nullptr;
+  std::recursive_mutex m_exchangeMutex;
+  VxAppExchange* m_exchange = nullptr;
+  VxDrawCar* m_car = nullptr;
+  VxDrawRouteStd* m_route = nullptr;
+  VXMarkersStore* m_markersStore = nullptr;
+  VxDrawMarkers* m_markers = nullptr;
+  VxDrawWarnObj* m_warnings = nullptr;
+  VxDrawTrack* m_track = nullptr;
+  VxDrawDinPoi* m_dinPoi = nullptr;
+  VxDrawDinTextPoi* m_dinTextPoi = nullptr;
+  VxDrawAdvDinPoi* m_advDinPoi = nullptr;
+  VxDrawMon* m_monitoring = nullptr;
+  jRouteSet* m_routeSet = nullptr;
+  VXPanelController* m_panelController = nullptr;
+  VXPanelDrawer* m_panelDrawer = nullptr;
+  TrafficLaneProc* m_laneProc = nullptr;
+  TrLaneSrcRoute* m_laneSource = nullptr;
+
  private:
   // Forwards the host's input to the view.
   class Input : public IVxNaviViewInput {
@@ -156,26 +178,6 @@ class VxNaviView : public VxView {
   void readNaviTunables();
   void deleteManagers();
 
-  cListenerContainer m_listeners;
-  VxRouteSteering* m_steering = nullptr;
-  VxOnRoadPosition* m_onRoad = nullptr;
-  std::recursive_mutex m_exchangeMutex;
-  VxAppExchange* m_exchange = nullptr;
-  VxDrawCar* m_car = nullptr;
-  VxDrawRouteStd* m_route = nullptr;
-  VXMarkersStore* m_markersStore = nullptr;
-  VxDrawMarkers* m_markers = nullptr;
-  VxDrawWarnObj* m_warnings = nullptr;
-  VxDrawTrack* m_track = nullptr;
-  VxDrawDinPoi* m_dinPoi = nullptr;
-  VxDrawDinTextPoi* m_dinTextPoi = nullptr;
-  VxDrawAdvDinPoi* m_advDinPoi = nullptr;
-  VxDrawMon* m_monitoring = nullptr;
-  jRouteSet* m_routeSet = nullptr;
-  VXPanelController* m_panelController = nullptr;
-  VXPanelDrawer* m_panelDrawer = nullptr;
-  TrafficLaneProc* m_laneProc = nullptr;
-  TrLaneSrcRoute* m_laneSource = nullptr;
   IVxNaviJams* m_jamManager = nullptr;
   CRouteManager* m_routeManager = nullptr;
   VX_PROC_STATE_TYPE m_procState = VX_PROC_ACTIVE;

@@ -18,15 +18,17 @@ void VxNaviView::VxRouteSteering::OnTimer(unsigned tick) {
   m_view->Render(VX_DRAW_FULL, 1, 0xFFFFFFFF);
 }
 
-// A position outside the atlas leaves everything as it was.
+// A position outside the atlas, or a work space without a location store,
+// leaves everything as it was.
 bool VxNaviView::VxRouteSteering::TakeCarLocation() {
   VxWorkSpace* ws = m_view->m_workSpace;
   VxLocation* store = ws ? ws->GetLocation(nullptr) : nullptr;
+  if (!store) return false;
   VX_VIEW_SETTINGS* s = m_view->GetViewSettings();
   const VX_LOCATION_TYPE before = s->carKind;
   VX_LOCATION_DATA now;
   VX_LOCATION_DATA* fix = nullptr;
-  if (!store || !store->GetExtrapolatedLocation(now, &fix)) now.state = -2;
+  if (!store->GetExtrapolatedLocation(now, &fix)) now.state = -2;
   if (fix) {
     const GEO_POINT p{fix->latitude, fix->longitude};
     const VX_LOCATION_TYPE kind = fix->state < -1    ? VX_NO_LOCATION
