@@ -1,6 +1,7 @@
 // The companion-application exchange: request records in, answers out.
 #include "mapview/navi/app_exchange.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -148,7 +149,8 @@ void VxNaviView::VxAppExchange::route(const unsigned char* p, std::vector<unsign
     if (manager) {
       manager->SetRouteSet(&set);
       CStateOnRoute* state = manager->MakeRoute() ? manager->GetStateOnRoute() : nullptr;
-      if (state) metres = state->DistToFinishMet(), seconds = state->TimeToFinishSec();
+      // The state answers -1 while a value is unknown.
+      if (state) metres = std::max(0.0, state->DistToFinishMet()), seconds = std::max(0.0, state->TimeToFinishSec());
     }
     if (clearAfter) {
       set.ClearRoutePoints();
