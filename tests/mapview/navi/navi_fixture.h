@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "device/scene3d/draw_track.h"
+#include "mapview/layers/objects/markers_layer.h"
+#include "mapview/layers/objects/monitoring_layer.h"
+#include "mapview/layers/objects/warning_objects.h"
+#include "mapview/layers/route/draw_car.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/route_links/route_guidance.h"
 #include "../view/view_fixture.h"

@@ -9,12 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "device/scene3d/draw_track.h"
 #include "foundation/diagnostics/trace.h"
-#include "mapview/layers/objects/markers_layer.h"
-#include "mapview/layers/objects/monitoring_layer.h"
-#include "mapview/layers/objects/warning_objects.h"
-#include "mapview/layers/route/draw_car.h"
 #include "mapview/location_store.h"
 #include "mapview/navi/navi_fixture.h"
 #include "platform/command_interface.h"
