@@ -17,6 +17,7 @@ class VxDevRecord;
 class VxProjection;
 class cMaskMap;
 struct VX_VIEW_SETTINGS;
+class VxRouteEdgesInfo;
 struct CRsEdgeInfo;
 struct CPointOnEdgeInfoEx;
 
@@ -145,4 +146,9 @@ class CRouteManager {
   virtual int MakeRoute() { return 0; }
   virtual void SetRouteSet(IRouteSet*) {}
   virtual void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) {}
+  // The route's edges on a map and graph level (0 main, 1 yard), made when
+  // prepare is set; null without a route maker or map information.
+  virtual VxRouteEdgesInfo* RouteEdgesInfo(unsigned /*map*/, unsigned /*level*/, bool /*prepare*/) {
+    return nullptr;
+  }
 };
