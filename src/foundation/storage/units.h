@@ -27,12 +27,30 @@ struct c_dist : unit_value {
 struct c_dtime : unit_value {
   using unit_value::unit_value;
   bool is_valid() const { return value >= 0 && value < 1e20 && value != DBL_MAX; }
+  // From milliseconds (0), seconds (1), minutes (2), hours (3) or days (4);
+  // any other unit leaves the value unset.
+  c_dtime& set(double v, unsigned unit) {
+    static constexpr double kSeconds[] = {0.001, 1, 60, 3600, 86400};
+    value = unit < 5 ? v * kSeconds[unit] : kUnset;
+    return *this;
+  }
 };
 
 // A speed in km/h.
 struct c_speed : unit_value {
   using unit_value::unit_value;
+  // From km/h (0) or m/s (1); any other unit leaves the value unset.
+  c_speed& set(double v, unsigned unit) {
+    value = unit == 0 ? v : unit == 1 ? v * 3.6 : kUnset;
+    return *this;
+  }
 };
+
+// A later time less an earlier one; rounding noise just below zero is zero.
+inline c_dtime operator-(c_dtime a, c_dtime b) {
+  const double r = a.value - b.value;
+  return c_dtime(r >= -1e-11 && r < 0 ? 0 : r);
+}
 
 // x brought into (upper - 360, upper] by whole turns; a value beyond
 // +-36000 (or not a number) is 0, so a runaway sum never loops.
@@ -50,6 +68,11 @@ struct c_angle : unit_value {
   using unit_value::unit_value;
   bool is_valid() const { return value >= -1080 && value <= 1080 && value != DBL_MAX; }
   double deg() const { return value; }
+  // From degrees (0) or radians (1); any other unit leaves the value unset.
+  c_angle& set(double v, unsigned unit) {
+    value = unit == 0 ? v : unit == 1 ? v * 57.29577951308232 : kUnset;
+    return *this;
+  }
   c_angle& negate() {
     value = -value;
     return *this;
@@ -75,6 +98,11 @@ inline bool is_angle_between(c_angle x, c_angle from, c_angle to) {
 // The time to cover a distance at a speed; unset without a speed.
 inline c_dtime operator/(c_dist d, c_speed v) {
   return v.value >= 1e-10 ? c_dtime(d.value / (v.value / 3.6)) : c_dtime();
+}
+
+// The speed that covers a distance in a time; unset for a time below 1e-10 s.
+inline c_speed operator/(c_dist d, c_dtime t) {
+  return t.value >= 1e-10 ? c_speed(d.value / t.value * 3.6) : c_speed();
 }
 
 }  // namespace vx_unit

@@ -69,6 +69,10 @@ class IRouteSet {
   virtual void SetFinish(const jFL* point) = 0;
   virtual void AddRoutePoint(const jFL* point) = 0;
   virtual void ClearRoutePoints() = 0;
+  virtual const jFL* GetStart() const = 0;
+  virtual const jFL* GetFinish() const = 0;
+  // The via points.
+  virtual unsigned GetRoutePointsNum() const = 0;
 };
 
 // The route points: start, via points and finish (null: none), and the file
@@ -87,8 +91,9 @@ class jRouteSet : public IRouteSet, public VxDraw, public VxOwnNewDelete {
   // The least set draws no marks.
   void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) override {}
 
-  const jFL* GetStart() const { return m_hasStart ? &m_start : nullptr; }
-  const jFL* GetFinish() const { return m_hasFinish ? &m_finish : nullptr; }
+  const jFL* GetStart() const override { return m_hasStart ? &m_start : nullptr; }
+  const jFL* GetFinish() const override { return m_hasFinish ? &m_finish : nullptr; }
+  unsigned GetRoutePointsNum() const override { return unsigned(m_via.size()); }
   const std::vector<jFL>& GetViaPoints() const { return m_via; }
 
   virtual void SetFolder(const vxchar* folder);
