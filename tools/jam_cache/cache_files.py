@@ -227,6 +227,12 @@ def decode_jam(data):
     return d
 
 
+def normalised_jam(desc):
+    keys = ["date", "unique_id", "map_version", "router_edges", "revision", "kind", "extra", "data"]
+    defaults = {"revision": 0, "kind": 0, "extra": 10, "data": ""}
+    return {k: desc.get(k, defaults.get(k)) for k in keys}
+
+
 def normalised_update(desc):
     """A description as its decoder gives it back."""
     return decode_update(update_bytes(desc))
@@ -253,7 +259,7 @@ def main(argv):
         print(json.dumps(got, sort_keys=True))
         return 0
     want = json.load(open(argv[3]))
-    want = normalised_update(want) if cmd == "check-upd" else decode_jam(jam_bytes(want))
+    want = normalised_update(want) if cmd == "check-upd" else normalised_jam(want)
     if got != want:
         print("decoded: %s\nwanted:  %s" % (json.dumps(got, sort_keys=True), json.dumps(want, sort_keys=True)))
         return 1

@@ -201,6 +201,19 @@ void EdgeDifferences(uint32_t n, Value value, vx_vector<uint32_t>& out) {
   }
 }
 
+// A speed entry of 0 also clears its direction's way bit, so a way kept
+// open without speed is written again after it.
+void WayDifferences(const jRgNdxCache& now, const jRgNdxCache& base, vx_vector<uint32_t>& out) {
+  for (uint32_t e = now.getAmEdge(); e-- > 1;) {
+    if (e > kEdge24) continue;
+    const unsigned code = now.getAbsEdgeDir(e);
+    const int se = int(e);
+    const bool zeroed = e <= kEdge20 && (((code & 1) && now.getEdgeSpeed(se) == 0 && base.getEdgeSpeed(se) != 0) ||
+                                         ((code & 2) && now.getEdgeSpeed(-se) == 0 && base.getEdgeSpeed(-se) != 0));
+    if (code != base.getAbsEdgeDir(e) || zeroed) out.push_back(code | e << 8);
+  }
+}
+
 unsigned Closed(const jRgNdxCache& cache, uint32_t e) { return (cache.EdgeCalc(e).flags & kClosedFlag) ? 1 : 0; }
 
 uint32_t Today() {
@@ -294,8 +307,7 @@ bool VxSaveRouteUpdateHeader(VxIo::CBinStream& s, const jRgNdxIdentityData& iden
     d.turns.insert(d.turns.end(), forbidden.begin(), forbidden.end());
     const uint32_t n = newCache.getAmEdge();
     using Pair = std::pair<unsigned, unsigned>;
-    EdgeDifferences(n, [&](uint32_t e) { return Pair(newCache.getAbsEdgeDir(e), baseCache.getAbsEdgeDir(e)); },
-                    d.directions);
+    WayDifferences(newCache, baseCache, d.directions);
     EdgeDifferences(n, [&](uint32_t e) { return Pair(newCache.getMarker(int(e)), baseCache.getMarker(int(e))); },
                     d.markers);
     EdgeDifferences(n, [&](uint32_t e) { return Pair(newCache.getWayType(e), baseCache.getWayType(e)); },

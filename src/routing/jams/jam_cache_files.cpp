@@ -120,8 +120,8 @@ CJamManImpl::c_map_identity CJamManImpl::MapIdentity(unsigned long map) const {
 
 // ---- the jam file ----
 
-bool CJamManImpl::load_jam_bytes(VxIo::CBinStream& s, const c_map_identity& map, bool checkTime, c_file_info& info,
-                                 unsigned char& extra) {
+bool CJamManImpl::read_jam(VxIo::CBinStream& s, const c_map_identity& map, bool checkTime, c_file_info& info,
+                           unsigned char& extra) {
   vx_file_header head{};
   if (!s.IsValid() || !VxIo::FromBinStream(s, head) || head.signature != kVxFileSignature || head.kind != kJamTag ||
       head.version != 0)
@@ -152,16 +152,19 @@ bool CJamManImpl::load_jam_bytes(VxIo::CBinStream& s, const c_map_identity& map,
   }
   uint64_t left = 0;
   if (!s.GetBytesLeft(left) || packed > left || raw > packed * kLzfMostGrowth) return false;
-  return VxFailOnNoMemory("read a jam file", [&] {
-    vx_vector<unsigned char> in(packed), out(raw);
-    if (!s.Read(in.data(), packed) || lzf_decompress(in.data(), packed, out.data(), raw) != raw) return 0;
-    info.kind = kind;
-    info.revision = revision;
-    info.dateTime = dateTime;
-    info.bytes.swap(out);
-    extra = extraByte;
-    return 1;
-  }) != 0;
+  vx_vector<unsigned char> in(packed), out(raw);
+  if (!s.Read(in.data(), packed) || lzf_decompress(in.data(), packed, out.data(), raw) != raw) return false;
+  info.kind = kind;
+  info.revision = revision;
+  info.dateTime = dateTime;
+  info.bytes.swap(out);
+  extra = extraByte;
+  return true;
+}
+
+bool CJamManImpl::load_jam_bytes(VxIo::CBinStream& s, const c_map_identity& map, bool checkTime, c_file_info& info,
+                                 unsigned char& extra) {
+  return VxFailOnNoMemory("read a jam file", [&] { return read_jam(s, map, checkTime, info, extra) ? 1 : 0; }) != 0;
 }
 
 bool CJamManImpl::do_load_jam_from_file(VxIo::CBinStream& s, unsigned long map, bool checkTime, c_file_info& info,
@@ -176,7 +179,8 @@ bool CJamManImpl::load_jam_from_file(unsigned long map, bool checkTime, c_file_i
     vx_vector<unsigned char> bytes;
     if (!ReadSaved(path, bytes)) return 0;
     VxIo::CBinStreamReadMemBuf s(bytes.data(), unsigned(bytes.size()));
-    if (do_load_jam_from_file(s, map, checkTime, info, extra)) return 1;
+    // Running out of memory is no fault of the file, which stays.
+    if (read_jam(s, MapIdentity(map), checkTime, info, extra)) return 1;
     trace("JM: the jam file %s is refused and deleted", VxPathToSystem(path.c_str()).c_str());
     VXDeleteFile(path.c_str());
     return 0;

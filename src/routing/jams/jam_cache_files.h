@@ -102,6 +102,9 @@ class CJamManImpl : public VxOwnNewDelete {
 
  private:
   c_map_identity MapIdentity(unsigned long map) const;
+  // load_jam_bytes letting std::bad_alloc out.
+  static bool read_jam(VxIo::CBinStream& s, const c_map_identity& map, bool checkTime, c_file_info& info,
+                       unsigned char& extra);
 
   VxMapCatalog& m_catalog;
   vxchar m_folder[vx_filepath<vxchar>::kChars + 1] = {0};

@@ -1,4 +1,5 @@
-// Route-index updates on a three-edge index written from the format tables:
+// Route-index updates on a three-edge index written from the format tables
+// (update_index.h):
 // the header of every version, each section applied by its rules (bits,
 // order, edges out of range), the turn lookup, hostile counts and every
 // truncation, the file names, and the saver of differences read back by our
@@ -16,69 +17,17 @@
 
 #include "platform/device_data.h"
 #include "routing/cache_files_tool.h"
-#include "routing/index/lane_graph.h"
-#include "routing/index/ncaa_bytes.h"
-#include "routing/index/ndxi_bytes.h"
+#include "routing/index/update_index.h"
 #include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
 
 namespace {
 
-jRgNdxIdentityData Identity() {
-  jRgNdxIdentityData d;
-  d.uniqueId = 7;
-  d.version = 3;
-  return d;
-}
+jRgNdxIdentityData Identity() { return vxtest::UpdateIdentity(); }
 
-// Edges 1 and 2 open both ways at 40 km/h, edge 3 one way at 80; edge 1
-// closed by an earlier update.
-vxtest::NcaaFile Roads() {
-  vxtest::NcaaFile f = vxtest::NcaaFile::Empty(4);
-  f.SetCalc(1, 40 << 1 | 1, 40 << 1 | 1, 0x20);
-  f.SetCalc(2, 40 << 1 | 1, 40 << 1 | 1);
-  f.SetCalc(3, 80 << 1 | 1, 0);
-  return f;
-}
-
-// Lane = edge + 4. Lane 5 (+1) turns into 2 (-2), 6 (+2) and, forbidden, 7
-// (+3); lane 1 (-3) into 3 (-1).
-vxtest::NdxiFile Turns() {
-  vxtest::NdxiFile f;
-  f.lanes[5] = {0x10, {{2, 1, 0, 64}, {6, 0, 0, 64}, {7, 3, 1, 70}}};
-  f.lanes[1] = {0x00, {{3, 0, 0, 64}}};
-  return f;
-}
-
-struct Index {
-  std::unique_ptr<jRgNdxCache> cache;
-  std::unique_ptr<jRgNdxXi> lanes;
-  Index() {
-    const std::string c = Roads().Bytes(), x = Turns().Bytes();
-    VxIo::CBinStreamReadMemBuf cs(c.data(), unsigned(c.size()));
-    cache.reset(jRgNdxCache::LoadNdxCache(cs, Identity()));
-    lanes = std::make_unique<jRgNdxXi>(*cache);
-    jRgNdxLoaderParameters p;
-    p.prefix = 1;
-    VxIo::CBinStreamReadMemBuf xs(x.data(), unsigned(x.size()));
-    EXPECT_TRUE(lanes->load(xs, p, Identity(), nullptr));
-  }
-  bool Apply(const std::string& bytes, VxRouteUpdateInfo* out = nullptr) {
-    VxRouteUpdateInfo info;
-    VxIo::CBinStreamReadMemBuf s(bytes.data(), unsigned(bytes.size()));
-    const bool ok = VxLoadRouteUpdate(s, Identity(), true, *cache, *lanes, info);
-    if (out) *out = info;
-    return ok;
-  }
-  // Everything an update may change, as the savers write it.
-  std::string State() {
-    VxIo::CBinStreamUCharVec a, b;
-    cache->Save(a, Identity());
-    lanes->save(b, Identity());
-    return std::string(a.GetVector().begin(), a.GetVector().end()) +
-           std::string(b.GetVector().begin(), b.GetVector().end());
-  }
+struct Index : vxtest::UpdateIndex {
+  Index() { EXPECT_TRUE(loaded); }
   // The forbidden flag of the turn from lane into target.
   bool Forbidden(unsigned lane, unsigned target) {
     for (bool more = lanes->turnloop_start(lane, false); more; more = lanes->turnloop_next())
@@ -395,6 +344,24 @@ TEST_F(RouteUpdate, TheDifferencesSavedReadBackByTheDecoder) {
       "closures": [[3, 1], [1, 0]]})"));
   // Applied to the base state it gives the new one.
   ASSERT_TRUE(base.Apply(std::string(out.GetVector().begin(), out.GetVector().end())));
+  EXPECT_EQ(base.State(), now.State());
+}
+
+// A speed of 128 keeps only its 7 low bits: the way stays open without
+// speed, which a speed entry of 0 alone would close.
+TEST_F(RouteUpdate, AWayLeftOpenWithoutSpeedReadsBackTheSame) {
+  vxtest::FixedClocks clocks(1000, 1798459200);
+  Index base, now;
+  now.cache->setEdgeSpeed(2, 128);
+  ASSERT_TRUE(now.cache->isEdgeOpen(2) && now.cache->getEdgeSpeed(2) == 0);
+  VxIo::CBinStreamUCharVec out;
+  ASSERT_TRUE(VxSaveRouteUpdateHeader(out, Identity(), *now.lanes, *base.lanes, *now.cache, *base.cache));
+  const std::string file = dir.str() + "/saved.upd";
+  const std::string bytes(out.GetVector().begin(), out.GetVector().end());
+  vxtest::WriteBytes(file, bytes);
+  EXPECT_TRUE(vxtest::DecodesTo(dir.str(), "upd", file, R"({"version": 3, "map_version": 3,
+      "speeds": [[2, 0, "forward"]], "directions": [[2, 3]], "created": 20261228})"));
+  ASSERT_TRUE(base.Apply(bytes));
   EXPECT_EQ(base.State(), now.State());
 }
 
