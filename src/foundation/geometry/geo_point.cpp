@@ -56,3 +56,22 @@ GEO_POINT cGeoPoint::GetByDistAsim(double dist, double azimuth, GEO_POINT* out) 
   if (out) *out = r;
   return r;
 }
+
+namespace vx_geo {
+namespace {
+// Radians brought into (-pi, pi].
+double ShortWay(double r) {
+  constexpr double kPi = 3.14159265358979323846;
+  r = std::remainder(r, 2 * kPi);
+  return r <= -kPi ? r + 2 * kPi : r;
+}
+}  // namespace
+
+double calc_dist_met(const cGeoPoint& a, const cGeoPoint& b) {
+  constexpr double kRadius = 6378135.0;
+  constexpr double kRad = 3.14159265358979323846 / 180;
+  const double dLat = ShortWay((b.lat - a.lat) * kRad);
+  const double dLon = ShortWay((b.lon - a.lon) * kRad) * std::cos((a.lat + b.lat) / 2 * kRad);
+  return std::hypot(dLat, dLon) * kRadius;
+}
+}  // namespace vx_geo

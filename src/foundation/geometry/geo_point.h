@@ -57,3 +57,10 @@ struct cGeoPoint : GEO_POINT {
   // The point dist metres away along azimuth degrees clockwise from north.
   GEO_POINT GetByDistAsim(double dist, double azimuth, GEO_POINT* out) const;
 };
+
+namespace vx_geo {
+// Flat-earth metres between two points on a sphere of radius 6378135 m: the
+// longitude difference scaled by the cosine of the mean latitude, both
+// differences taken the short way round.
+double calc_dist_met(const cGeoPoint& a, const cGeoPoint& b);
+}  // namespace vx_geo

@@ -15,6 +15,18 @@
 
 class VxWorkSpace;
 
+// One installed content package as the package manager hands out copies:
+// its "Id", "Name", the path of its package file and its "Folder" (with "/"
+// for backslashes), "Data", "PackageType", "Version" and the installed flag.
+class VXPackage {
+ public:
+  enum EPackageType : uint32_t { kVoice = 1 };
+  VXString id, name, path, folder, data;
+  uint32_t type = 0;
+  uint32_t version = 0;
+  bool installed = false;
+};
+
 class VXPackageManager : public VxOwnNewDelete {
  public:
   virtual ~VXPackageManager() = default;
@@ -22,16 +34,39 @@ class VXPackageManager : public VxOwnNewDelete {
   virtual int Save(const vxchar*) { return 0; }
   virtual int ScanFolder(const vxchar*) { return 0; }
   virtual int ScanResources(const vxchar*) { return 0; }
+  // Copies of every known package of that type.
+  virtual vx_vector<VXPackage> GetPackages(VXPackage::EPackageType) { return vx_vector<VXPackage>(); }
 };
 
-class VXVoiceManager : public VxOwnNewDelete {
+// Plays a named wave; the prompter and the warnings speak only through it.
+class VxPlayWave {
+ public:
+  virtual ~VxPlayWave() = default;
+  // With sync the wave belongs to a sequence still being assembled.
+  virtual void PlayWave(const vxchar* name, bool sync) = 0;
+};
+
+// What the work space and the controller call of the voice manager; the
+// least form is silent and knows no packs.
+class VXVoiceManager : public VxPlayWave, public VxOwnNewDelete {
  public:
   explicit VXVoiceManager(const vxchar* = nullptr) {}
   virtual ~VXVoiceManager() = default;
   virtual void SetLanguage(uint32_t) {}
   virtual void SetCurVoicePackName(const vxchar*) {}
   virtual void SetFolder(const vxchar*) {}
-  virtual void MakeVoicePackList(VXPackageManager*) {}
+  // The number of packs found.
+  virtual int MakeVoicePackList(VXPackageManager*) { return 0; }
+  virtual VXString GetCurVoicePackName() const { return VXString(); }
+  virtual const vx_vector<VXString>& GetVoicePackList() const {
+    static const vx_vector<VXString> none;
+    return none;
+  }
+  // The sound file of a wave of the current pack; null for a null name.
+  virtual const vxchar* MakeWavePath(const vxchar*) { return nullptr; }
+  void PlayWave(const vxchar*, bool) override {}
+  virtual bool GetPlaySounds() const { return false; }
+  virtual void SetPlaySounds(bool) {}
 };
 
 class IAbstractProtocolHistory {

@@ -3,9 +3,11 @@
 
 #include <cmath>
 
-jCcPnts::jCcPnts(jCtxChartBase& chart, unsigned edge)
-    : m_chart(chart), m_edge(edge), m_points(chart.getEdgeXY(edge, m_count, nullptr, nullptr, nullptr)) {
-  if (!m_points) m_count = 0;
+jCcPnts::jCcPnts(jCtxChartBase& chart, unsigned edge, bool withHeights)
+    : m_chart(chart),
+      m_edge(edge),
+      m_points(chart.getEdgeXY(edge, m_count, nullptr, nullptr, withHeights ? &m_heights : nullptr)) {
+  if (!m_points) m_count = 0, m_heights = nullptr;
 }
 
 jCcPnts::~jCcPnts() {

@@ -63,7 +63,8 @@ class jCtxChartBase : public VxOwnNewDelete {
 // One edge's points, handed back to the chart when it goes.
 class jCcPnts {
  public:
-  jCcPnts(jCtxChartBase& chart, unsigned edge);
+  // With `withHeights`, also the per-point heights where the cell has them.
+  jCcPnts(jCtxChartBase& chart, unsigned edge, bool withHeights = false);
   ~jCcPnts();
   jCcPnts(const jCcPnts&) = delete;
   jCcPnts& operator=(const jCcPnts&) = delete;
@@ -71,11 +72,14 @@ class jCcPnts {
   unsigned count() const { return m_count; }
   const jXY* points() const { return m_points; }
   const jXY& operator[](unsigned i) const { return m_points[i]; }
+  // Null when not asked for or the cell has none.
+  const short* heights() const { return m_heights; }
 
  private:
   jCtxChartBase& m_chart;
   unsigned m_edge;
   unsigned m_count = 0;
+  short* m_heights = nullptr;
   const jXY* m_points;
 };
 

@@ -14,6 +14,7 @@
 #include "gui/dialogs/dialog.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "gui/language/lang_manager.h"
+#include "guidance/voice/voice_manager.h"
 #include "mapview/workspace/work_space.h"
 #include "panels/dialogs/message_box.h"
 #include "controller/android_command.h"
@@ -302,6 +303,10 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterSearchIndexes();
   // The road-graph cache builds its graphs through routing.
   VxRegisterRouterGraphs();
+  // The work space's voice manager speaks the language pack's language on
+  // the host's command stream.
+  VxRegisterVoicePacks({[](unsigned language) { return GetLangManager()->GetLangSName(language); },
+                        AddCommandToStream});
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;

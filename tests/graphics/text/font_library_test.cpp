@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/alloc_sweep.h"
@@ -51,7 +52,7 @@ TEST(FontLibrary, TheWriterLaysOutTheHandBuiltBytesExactly) {
 TEST(FontLibrary, LoadsTheDejaVuLibraryWithTheEngineFontNames) {
   FONT_LIBRARY* lib = LoadFontLibrary(VX_SYSTEM_VXF_U);
   ASSERT_NE(lib, nullptr);
-  ASSERT_EQ(lib->count, 2);
+  ASSERT_EQ(lib->count, 3);
   EXPECT_EQ(std::u16string(lib->fonts[0].name), u"Arial");
   EXPECT_EQ(std::u16string(lib->fonts[1].name), u"Tahoma");
   for (int i = 0; i < 2; ++i) {
@@ -63,6 +64,32 @@ TEST(FontLibrary, LoadsTheDejaVuLibraryWithTheEngineFontNames) {
     EXPECT_GT(f.charMap['A'], 0);
     EXPECT_GT(f.charMap[0x416], 0) << "Cyrillic Zhe";
   }
+  DeleteFontLibrary(lib);
+}
+
+// The symbol font of the map layers, laid out by hand in the writer: one
+// face, the arrows, the speed plate and the sign's layers, nothing else.
+TEST(FontLibrary, TheLibraryEndsWithTheSymbolFont) {
+  FONT_LIBRARY* lib = LoadFontLibrary(VX_SYSTEM_VXF_U);
+  ASSERT_NE(lib, nullptr);
+  ASSERT_EQ(lib->count, 3);
+  const VX_FONT& f = lib->fonts[2];
+  EXPECT_EQ(std::u16string(f.name), u"S52-C");
+  // Ascent, descent, one face, the empty glyph and six symbols.
+  EXPECT_EQ(std::make_tuple(int(f.ascent), int(f.descent), int(f.faceCount), int(f.glyphsPerFace)),
+            std::make_tuple(192, 64, 1, 7));
+  const struct {
+    char16_t c;
+    int glyph, advance;
+  } glyphs[] = {{u't', 1, 128}, {u'a', 2, 128}, {u'w', 3, 64}, {u'A', 4, 128}, {u'B', 5, 128}, {u'C', 6, 128}};
+  for (const auto& g : glyphs) {
+    SCOPED_TRACE(char(g.c));
+    EXPECT_EQ(f.charMap[g.c], g.glyph);
+    EXPECT_EQ(f.advances[g.glyph], g.advance);
+    EXPECT_GT(f.offsets[g.glyph + 1], f.offsets[g.glyph]) << "an outline";
+  }
+  EXPECT_EQ(f.charMap[u'b'], 0);
+  EXPECT_EQ(f.charMap[u'0'], 0);
   DeleteFontLibrary(lib);
 }
 
