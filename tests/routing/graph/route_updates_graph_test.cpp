@@ -153,41 +153,59 @@ TEST_F(MonacoUpdates, AVersion1TurnIsTurnedOverOncePerApplication) {
 // The closures for the preferences, edge by edge against the listing's
 // bytes: a one-way's closed direction (or a way without speed) is closed,
 // a closed edge both ways no-way with its speeds kept.
-TEST_F(MonacoUpdates, PaidAndGroundRoadsClosedExactlyWhereTheWriterMarkedThem) {
+void CheckPreferenceClosures(const vxtest::RoadMap& m, bool sideRoads) {
   struct Case {
-    bool paid, ground;
+    bool paid, ground, side;
     unsigned routeType;
   };
-  const Case cases[] = {{true, true, 0}, {false, true, 0}, {true, false, 0}, {false, false, 1}, {false, false, 2}};
-  unsigned paidEdges = 0, groundEdges = 0;
+  const Case cases[] = {{true, true, true, 0},    {false, true, true, 0},   {true, false, true, 0},
+                        {true, true, false, 0},   {false, false, false, 1}, {false, false, false, 2}};
+  const vxtest::RoadListing listing = vxtest::ReadRoadListing(vxtest::RoadMapBase(m) + "/roads.txt");
+  unsigned paidEdges = 0, groundEdges = 0, sideEdges = 0;
   for (const auto& e : listing.edges) {
     paidEdges += (e.flags & 0x10) != 0;
     groundEdges += ((e.own >> 24) & 31) == 12;
+    sideEdges += ((e.own >> 19) & 31) == 2;
   }
-  ASSERT_GT(paidEdges, 10u) << "the writer marks toll roads paid";
-  ASSERT_GT(groundEdges, 10u) << "and tracks ground roads";
+  ASSERT_GT(paidEdges, 0u) << m.name << ": the writer marks toll roads paid";
+  ASSERT_GT(groundEdges, 0u) << m.name << ": and tracks ground roads";
+  ASSERT_EQ(sideEdges > 0, sideRoads) << m.name << ": and side roads";
+  vxtest::RoadMapCatalog maps(m);
+  VxRegisterRouterGraphs();
   for (const Case& c : cases) {
+    jRouteParamUser params;
     Set<c_rpar_use_paid_roads>(params, c.paid);
     Set<c_rpar_use_ground_roads>(params, c.ground);
+    Set<c_rpar_use_side_ways>(params, c.side);
     Set<c_rpar_routype>(params, c.routeType);
-    Make();
+    std::unique_ptr<jRouterGraph> g(
+        jRouterGraph::CreateRouterGraph(*maps.catalog.GetRoadGraphCache(), uint32_t(maps.map), 0, &params));
+    ASSERT_TRUE(g && g->RgNdx());
     const jRgNdxCache& cache = *g->NdxCache();
     unsigned closed = 0;
     for (const auto& e : listing.edges) {
       const unsigned marker = (e.own >> 19) & 31, wayType = (e.own >> 24) & 31;
       const bool shut = c.routeType != 2 && (((e.flags & 0x10) && !c.paid) || (wayType == 12 && !c.ground) ||
-                                             marker == 22 || marker == 16);
+                                             (marker == 2 && !c.side) || marker == 22 || marker == 16);
       closed += shut;
       const int n = int(e.number);
       for (const auto& [se, byte] : {std::pair<int, unsigned>{n, e.forward}, {-n, e.backward}}) {
         const unsigned kept = (byte & 1) && byte > 1 ? byte : 0;  // nasty and speedless ways closed
-        EXPECT_EQ(cache.isEdgeOpen(se), kept != 0) << se;
-        EXPECT_EQ(cache.getEdgeNoWay(se), shut || kept == 0) << se;
-        EXPECT_EQ(cache.getEdgeSpeed(se), kept >> 1) << se;
+        EXPECT_EQ(cache.isEdgeOpen(se), kept != 0) << m.name << " " << se;
+        EXPECT_EQ(cache.getEdgeNoWay(se), shut || kept == 0) << m.name << " " << se;
+        EXPECT_EQ(cache.getEdgeSpeed(se), kept >> 1) << m.name << " " << se;
       }
     }
-    EXPECT_EQ(closed > 0, !(c.paid && c.ground) && c.routeType != 2);
+    EXPECT_EQ(closed > 0, !(c.paid && c.ground && (c.side || !sideRoads)) && c.routeType != 2) << m.name;
   }
+}
+
+TEST_F(MonacoUpdates, PaidAndGroundRoadsClosedExactlyWhereTheWriterMarkedThem) {
+  CheckPreferenceClosures(kMonaco, false);
+}
+
+TEST(PreferenceClosures, PaidGroundAndSideRoadsClosedExactlyWhereTheWriterMarkedThem) {
+  CheckPreferenceClosures({"preference_roads", 127}, true);
 }
 
 // One update closes a street of a route, reverses a one-way street on it,
