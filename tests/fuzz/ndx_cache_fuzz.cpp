@@ -10,7 +10,7 @@
 
 #include "routing/index/extra_items.h"
 #include "routing/index/ndx_cache.h"
-#include "routing/index/rou_edge_info.h"
+#include "mapdata/road_graph/rou_edge_info.h"
 
 namespace {
 

@@ -34,6 +34,7 @@ its real values in the overrides 1698/1699.
 """
 import math
 
+import map_codes as mc
 from classic_cell import CellObject, ClassicCellWriter, cell_mode, frame_of
 from cell_units import CellProjection
 
@@ -42,7 +43,7 @@ SIXTEEN_BIT_WIDTH = 0xFFFD  # the widest cell, in steps of 2^shift, a reader kee
 ATTR_DIRECTION, ATTR_SPEED, ATTR_MARKER = 1651, 1653, 1697
 ATTR_DIRECTION_OVERRIDE, ATTR_SPEED_OVERRIDE = 1698, 1699
 OVERRIDE_EVERY, OVERRIDE_FIRST = 50, 7
-ROAD_CLASS = 170  # class code of every road-graph object
+ROAD_CLASS = mc.DRAW_LINE  # class code of every road-graph object
 
 WAY_TYPES = {
     "motorway": 16, "trunk": 9, "motorway_link": 17, "trunk_link": 17, "primary": 11,
@@ -122,14 +123,16 @@ class Road:
         self.speed = speed_of(tags, self.way_type)
         self.marker = marker_of(tags)
         self.paid = tags.get("toll") in ("yes", "true", "1")
+        self.draw_class = mc.ROAD_CLASSES.get(mc.HIGHWAY.get(tags.get("highway")), mc.ROAD_CLASS_DEFAULT)
         self.edges = []
 
     def attrs(self):
+        drawn = [(mc.ATTR_ROAD_CLASS, 6, self.draw_class)]
         if self.index % OVERRIDE_EVERY == OVERRIDE_FIRST:
             return [(ATTR_DIRECTION, 1, 1 if self.direction else 0), (ATTR_SPEED, 5, self.speed + 5),
                     (ATTR_MARKER, 1, self.marker),
-                    (ATTR_DIRECTION_OVERRIDE, 1, self.direction), (ATTR_SPEED_OVERRIDE, 5, self.speed)]
-        return [(ATTR_DIRECTION, 1, self.direction), (ATTR_SPEED, 5, self.speed), (ATTR_MARKER, 1, self.marker)]
+                    (ATTR_DIRECTION_OVERRIDE, 1, self.direction), (ATTR_SPEED_OVERRIDE, 5, self.speed)] + drawn
+        return [(ATTR_DIRECTION, 1, self.direction), (ATTR_SPEED, 5, self.speed), (ATTR_MARKER, 1, self.marker)] + drawn
 
 
 class Edge:

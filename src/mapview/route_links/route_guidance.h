@@ -12,6 +12,7 @@
 #include "foundation/vx_types.h"
 
 class VxRouteGeometry;
+class VxRouteEdgesInfo;
 struct CRsEdgeInfo;
 struct CPointOnEdgeInfoEx;
 
@@ -133,4 +134,9 @@ class CRouteManager {
   virtual int IsRoute() const = 0;
   virtual CStateOnRoute* GetStateOnRoute() const = 0;
   virtual VxRouteGeometry* RouteGeometry() = 0;
+  // The route's edges on a map and graph level (0 main, 1 yard), made when
+  // prepare is set; null without a route maker or map information.
+  virtual VxRouteEdgesInfo* RouteEdgesInfo(unsigned /*map*/, unsigned /*level*/, bool /*prepare*/) {
+    return nullptr;
+  }
 };

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/memory/memory_manager.h"
-#include "routing/index/rou_edge_info.h"
+#include "mapdata/road_graph/rou_edge_info.h"
 
 class CRouGraphInfo : public VxOwnNewDelete {
  public:

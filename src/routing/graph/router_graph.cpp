@@ -10,6 +10,8 @@
 #include "route_params/route_params.h"
 #include "routing/chart/ctx_chart_catalog.h"
 #include "routing/graph/router_graph_kinds.h"
+#include "routing/index/way_types.h"
+#include "routing/jams/jam_data_access.h"
 
 namespace {
 
@@ -123,6 +125,29 @@ jRgNdxCache* jRouterGraph::NdxCache() {
 }
 
 VxEnumDataCell* jRouterGraph::CellEnum() { return m_chart ? m_chart->CellEnum() : nullptr; }
+
+uint32_t jRouterGraph::DirectedEdge(int edge) {
+  jRgNdxBase* ndx = edge ? RgNdx() : nullptr;
+  return ndx ? ndx->edge2lane(edge) : kNoDirectedEdge;
+}
+
+bool jRouterGraph::IsDirectedEdgeDrivable(uint32_t directed) {
+  jRgNdxBase* ndx = RgNdx();
+  return ndx && directed != kNoDirectedEdge && ndx->isLaneOpen(directed);
+}
+
+uint8_t jRouterGraph::JamSpeedByte(uint32_t directed) {
+  const CJamDataAccessIFace* jams = JamDataAccessIFaceAlive();
+  return jams && directed != kNoDirectedEdge ? jams->GetLaneAnySpeed(directed) : kNoJamSpeed;
+}
+
+bool jRouterGraph::IsEdgeClosed(int edge) {
+  const CJamDataAccessIFace* jams = JamDataAccessIFaceAlive();
+  jRgNdxBase* ndx = jams ? RgNdx() : nullptr;
+  return ndx && ::IsEdgeClosed(*ndx, *jams, edge);
+}
+
+bool jRouterGraph::IsOneWayDivided(unsigned marker, unsigned roadClass) { return ::IsOneWayDivided(marker, roadClass); }
 
 bool jRouterGraph::CreateStatisticFile() {
   if (m_statFile) return true;

@@ -82,7 +82,15 @@ class jRouterGraph : public VxRoadGraphBase {
   jRouterGraph(const jRouterGraph&) = delete;
   jRouterGraph& operator=(const jRouterGraph&) = delete;
 
-  virtual VxEnumDataCell* CellEnum();
+  VxEnumDataCell* CellEnum() override;
+  // The map view's questions: directed edges are the lane index's lanes,
+  // jam bytes the live jams.
+  uint32_t DirectedEdge(int edge) override;
+  bool IsDirectedEdgeDrivable(uint32_t directed) override;
+  bool HasJamData() override { return JamDataAccessIFaceAlive() != nullptr; }
+  uint8_t JamSpeedByte(uint32_t directed) override;
+  bool IsEdgeClosed(int edge) override;
+  bool IsOneWayDivided(unsigned marker, unsigned roadClass) override;
   // The route index cache, loaded on first need.
   virtual jRgNdxCache* NdxCache();
   // The lane graph, loaded (with the cache, the updates and the statistics

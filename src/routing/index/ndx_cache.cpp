@@ -6,7 +6,7 @@
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
 #include "routing/index/ndx_cache_maker.h"
-#include "routing/index/rou_edge_info.h"
+#include "mapdata/road_graph/rou_edge_info.h"
 #include "routing/index/way_types.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mapdata/clipping/clip_fixture.h"
+#include "support/reference_clip.h"
 
 namespace {
 
@@ -207,34 +208,8 @@ double Length(const std::vector<DPt>& line) {
   return s;
 }
 
-// Liang-Barsky per segment; visible parts that meet at a vertex are joined.
 std::vector<std::vector<DPt>> ReferenceLines(const cFrame& f, const std::vector<P3>& pts) {
-  std::vector<std::vector<DPt>> lines;
-  bool open = false;
-  for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    const double x0 = pts[i].x, y0 = pts[i].y, dx = double(pts[i + 1].x) - x0, dy = double(pts[i + 1].y) - y0;
-    double t0 = 0, t1 = 1;
-    bool visible = true;
-    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0 - f.x1, f.x2 - x0, y0 - f.y1, f.y2 - y0};
-    for (int k = 0; k < 4 && visible; ++k) {
-      if (p[k] == 0) {
-        visible = q[k] >= 0;
-        continue;
-      }
-      const double r = q[k] / p[k];
-      if (p[k] < 0) t0 = std::max(t0, r);
-      else t1 = std::min(t1, r);
-      visible = t0 <= t1;
-    }
-    if (!visible) {
-      open = false;
-      continue;
-    }
-    if (!open || t0 > 0) lines.push_back({{x0 + t0 * dx, y0 + t0 * dy}});
-    lines.back().push_back({x0 + t1 * dx, y0 + t1 * dy});
-    open = t1 == 1;
-  }
-  return lines;
+  return vxtest::ReferenceClipRuns<DPt>(f, pts);
 }
 
 std::vector<DPt> ToD(const std::vector<P3>& pts) {

@@ -12,7 +12,7 @@
 #include "foundation/diagnostics/trace.h"
 #include "routing/index/extra_items.h"
 #include "routing/index/ncaa_bytes.h"
-#include "routing/index/rou_edge_info.h"
+#include "mapdata/road_graph/rou_edge_info.h"
 #include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
 

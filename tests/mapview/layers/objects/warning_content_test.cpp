@@ -17,7 +17,7 @@
 #include "mapview/layers/objects/warning_objects.h"
 #include "platform/command_interface.h"
 #include "resources/object_dictionary.h"
-#include "routing/index/rou_edge_info.h"
+#include "mapdata/road_graph/rou_edge_info.h"
 
 namespace {
 

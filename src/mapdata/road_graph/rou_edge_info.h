@@ -1,7 +1,8 @@
 // CRouEdgeInfo: what the routing core tells about one edge (its marker and
 // road class, speeds, map object and passable directions), filled by the
 // route index cache and, for the jam speeds and the route flag, by the
-// route accessors. Routing.
+// route accessors; the map view reads it through the route accessors. Map
+// data, so that routing and the map view both see it.
 #pragma once
 
 #include <cstdint>
