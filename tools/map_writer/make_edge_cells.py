@@ -10,7 +10,10 @@ points that do not give its frame (so a stored frame differs from a computed
 one); classes: four objects of class 1658, 1659, 1664, 1665; heights_a: one
 edge with heights -3 and 17; heights_b: heights 10 and 10; line_kind0: a line
 of seven points in three edges, stored as kind 0; bad_frame_world: a line
-across the whole 2^32-unit width, which no shift brings into 24 bits.
+across the whole 2^32-unit width, which no shift brings into 24 bits;
+short_edges: 17 lines of 4000 two-point edges each (more edges than the
+frame table holds, more points than the raw store takes), points of line j
+at (40 i, 48 j + 24 (i mod 2)).
 """
 import os
 import sys
@@ -86,6 +89,10 @@ def main():
     with open(os.path.join(out, "line_kind0.cel"), "wb") as f:
         f.write(data)
     write(out, "bad_frame_world", [line([(-0x80000000, 0), (0x7FFFFFFF, 10)])])
+    short = [line([(40 * i, 48 * j + 24 * (i % 2)) for i in range(4001)]) for j in range(17)]
+    data, _ = ClassicCellWriter(max_edge_points=2).encode(short, metric(short))
+    with open(os.path.join(out, "short_edges.cel"), "wb") as f:
+        f.write(data)
     for n in (49999, 50000):
         data, _ = ClassicCellWriter(max_edge_points=65534).encode([line(zigzag_points(n))],
                                                                    metric([line(zigzag_points(n))]))

@@ -10,10 +10,11 @@ The description (JSON when given on the command line):
   tiles: [{k, values [6], objects, textures, column?, row?, second?}]}].
   An object: value, short, flags? (from its materials), vcap?, icap?,
   box? [xmin, hmin, ymin, xmax, hmax, ymax] (the stored order), name, link?,
-  materials: [{short, colour [6 bytes], box?, texture (index) or ref (byte
+  materials: [{short, colour [6 bytes as stored: blue, green, red, then three
+  the drawer leaves], box?, texture (index) or ref (byte
   offset), indexes, vertices [[u, v, h]], normals [[a, b, c]], texcoords
   [[s, t, r]], colours [u32], link?, n?, m?}].
-  A texture: w, h, code (2: 32-bit RGBA, 3: 16-bit R5G6B5), v1, v2, pixels
+  A texture: w, h, code (2: 32 bits, bytes B, G, R, A; 3: 16-bit R5G6B5), v1, v2, pixels
   (hex; made from the size when missing).
 
 Usage: model_stream.py description.json out.bin
@@ -255,17 +256,22 @@ def height_of(o):
     return 10.0
 
 
+def stored_colour(red, green, blue):
+    """A material colour in its stored byte order: the drawer reads blue first."""
+    return [blue, green, red, 0, 0, 0]
+
+
 def block_object(osm_id, uv, top):
     """Walls as two triangles per side and a fan roof; walls textured."""
     n = len(uv)
-    walls = {"vertices": [], "indexes": [], "texcoords": [], "colour": [200, 190, 170, 0, 0, 0], "texture": 0}
+    walls = {"vertices": [], "indexes": [], "texcoords": [], "colour": stored_colour(200, 190, 170), "texture": 0}
     for i in range(n):
         (ua, va), (ub, vb) = uv[i], uv[(i + 1) % n]
         base = len(walls["vertices"])
         walls["vertices"] += [[ua, va, 0], [ub, vb, 0], [ub, vb, top], [ua, va, top]]
         walls["texcoords"] += [[0, 0, 0], [64, 0, 0], [64, 64, 0], [0, 64, 0]]
         walls["indexes"] += [base, base + 1, base + 2, base, base + 2, base + 3]
-    roof = {"vertices": [[u, v, top] for u, v in uv], "colour": [150, 60, 50, 0, 0, 0], "texture": 0,
+    roof = {"vertices": [[u, v, top] for u, v in uv], "colour": stored_colour(150, 60, 50), "texture": 0,
             "indexes": [j for i in range(1, n - 1) for j in (0, i, i + 1)],
             "texcoords": [[0, 0, 0]] * n}
     return {"value": osm_id & 0xFFFFFFFF, "short": 0, "name": "b%d" % osm_id, "materials": [walls, roof]}

@@ -245,9 +245,11 @@ bool CDataCell::parseNodes(CellBytes& in, uint32_t mask) {
 }
 
 // First pass over the edges: counts checked, points summed, the largest
-// count kept, and the exact size of the compressed store worked out.
-bool CDataCell::scanEdges(CellBytes in, uint32_t n, uint64_t* points, uint64_t* packedBytes) {
+// count kept, the exact size of the compressed store worked out and the
+// edges with a stored frame (more than 12 points) counted.
+bool CDataCell::scanEdges(CellBytes in, uint32_t n, uint64_t* points, uint64_t* packedBytes, uint32_t* framed) {
   *points = *packedBytes = 0;
+  *framed = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t h = in.u24();
     const uint32_t count = h & 0x7FFFFF;
@@ -255,6 +257,7 @@ bool CDataCell::scanEdges(CellBytes in, uint32_t n, uint64_t* points, uint64_t* 
     const unsigned char* p = in.take(uint64_t(count) * 8);
     if (!p || !in.skip((h & 0x800000) ? uint64_t(count) * 4 : 0) || !in.skip(extentBytes(count, 3))) return false;
     *points += count;
+    *framed += count > 12;
     m_info.maxEdgePoints = std::max(m_info.maxEdgePoints, count);
     *packedBytes += VxPointCode::PackedSize(p, count, m_info.shift, m_info.originX, m_info.originY);
   }
@@ -268,27 +271,52 @@ bool CDataCell::parseEdges(CellBytes& in, uint32_t mask) {
   std::memset(m_edges.getAll(nullptr), 0, sizeof(Edge));
   if (n >= 2) {
     uint64_t points = 0, packedBytes = 0;
-    if (!scanEdges(in, n - 1, &points, &packedBytes)) return false;
+    uint32_t framed = 0;
+    if (!scanEdges(in, n - 1, &points, &packedBytes, &framed)) return false;
     m_packedPoints = !m_sixteen && points > kRawStoreLimit;
     if (m_packedPoints && packedBytes > 0x0FFFFFFF) return false;
     for (uint32_t i = 0; i < n - 1; ++i) {
       const uint32_t h = in.u24();
-      if (!storeEdge(in, h & 0x7FFFFF, (h & 0x800000) != 0)) return false;
+      if (!storeEdge(in, h & 0x7FFFFF, (h & 0x800000) != 0, &framed)) return false;
     }
   }
   m_info.edges = m_edges.getCount();
   return true;
 }
 
-bool CDataCell::storeEdge(CellBytes& in, uint32_t count, bool threeD) {
+bool CDataCell::storeEdge(CellBytes& in, uint32_t count, bool threeD, uint32_t* framedLeft) {
   const unsigned char* raw = in.take(uint64_t(count) * 8);
   if (!raw || !in.skip(threeD ? uint64_t(count) * 4 : 0)) return false;
   const unsigned char* ext = in.take(extentBytes(count, 3));
   if (!in.ok()) return false;
   Edge e{0, uint16_t(count), uint16_t(kNoFrame)};
   if (!storePoints(raw, count, &e.word)) return false;
-  if (count > 12 && !storeEdgeFrame(raw, ext, count, &e.frame)) return false;
+  if (count > 12) {
+    --*framedLeft;
+    if (!storeEdgeFrame(raw, ext, count, &e.frame)) return false;
+  } else if (!keepPointsFrame(e, *framedLeft, &e.frame)) {
+    return false;
+  }
   return m_edges.addOne(nullptr, &e) != nullptr;
+}
+
+// A short edge stores no frame, but every frame enumeration asks for its
+// object's frame, and decoding the points each time costs more than the
+// rest of the walk: the frame of its stored points is kept in the frame
+// table while the room left there is more than the edges still to come
+// that must have theirs.
+bool CDataCell::keepPointsFrame(const Edge& e, uint32_t framedLeft, uint16_t* index) {
+  cMemStruct& table = m_sixteen ? m_frames16 : m_frames;
+  if (!e.count || uint64_t(table.getCount()) + framedLeft > 65534) return true;
+  cFrame f;
+  if (!pointsFrame(e.word, e.count, &f)) return false;
+  *index = uint16_t(table.getCount());
+  if (m_sixteen) {
+    const uint16_t rec[4] = {uint16_t(f.x1 - m_shifted.x1), uint16_t(f.y1 - m_shifted.y1),
+                             uint16_t(f.x2 - m_shifted.x1), uint16_t(f.y2 - m_shifted.y1)};
+    return table.addOne(nullptr, rec) != nullptr;
+  }
+  return table.addOne(nullptr, &f) != nullptr;
 }
 
 // The edge's points into the store of the cell's mode; `where` gets their

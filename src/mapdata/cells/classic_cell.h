@@ -87,8 +87,9 @@ class CDataCell : public VxDataCell {
   bool parseMetric(CellBytes& in, uint32_t mask);
   bool parseNodes(CellBytes& in, uint32_t mask);
   bool parseEdges(CellBytes& in, uint32_t mask);
-  bool scanEdges(CellBytes in, uint32_t n, uint64_t* points, uint64_t* packedBytes);
-  bool storeEdge(CellBytes& in, uint32_t count, bool threeD);
+  bool scanEdges(CellBytes in, uint32_t n, uint64_t* points, uint64_t* packedBytes, uint32_t* framed);
+  bool storeEdge(CellBytes& in, uint32_t count, bool threeD, uint32_t* framedLeft);
+  bool keepPointsFrame(const Edge& e, uint32_t framedLeft, uint16_t* index);
   bool storePoints(const unsigned char* raw, uint32_t count, uint32_t* where);
   bool storeEdgeFrame(const unsigned char* raw, const unsigned char* ext, uint32_t count, uint16_t* index);
   bool parseRefTable(CellBytes& in, uint32_t mask, bool lines);
@@ -108,6 +109,9 @@ class CDataCell : public VxDataCell {
   const Edge* edgeRec(uint32_t edge) const;
   uint32_t edgeLocation(const Edge& e) const;
   void storedPoint(int32_t x, int32_t y, tagPOINT* out) const;
+  void storedFrame(uint16_t index, cFrame* out) const;
+  bool edgeFrame(const Edge& e, cFrame* out) const;
+  bool pointsFrame(uint32_t at, uint32_t n, cFrame* out) const;
   bool lineFrame(uint32_t line, cFrame* out);
   bool pathFrame(const Object& o, uint32_t path, cFrame* out);
   int lineEdge(uint32_t line, uint32_t* state, uint32_t* edge, uint32_t* flags, cFrame* frame,

@@ -66,6 +66,11 @@ int CDataCell::GetPoint(uint32_t node, tagPOINT* out) const {
 int CDataCell::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tagPOINT** points, uint32_t* flags) {
   const Edge* e = edgeRec(edge);
   if (!e) return 0;
+  if (frame && !count && !points) {
+    if (!edgeFrame(*e, frame)) return 0;
+    if (flags) *flags = e->word & VX_EDGE_HEIGHTS;
+    return 1;
+  }
   const uint32_t n = e->count, at = edgeLocation(*e);
   m_pointBuf.erase();
   tagPOINT* out = n ? reinterpret_cast<tagPOINT*>(m_pointBuf.addEx(n)) : nullptr;
@@ -87,17 +92,55 @@ int CDataCell::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tag
     if (e->frame == 0xFFFF) {
       *frame = kEmptyFrame;
       for (uint32_t i = 0; i < n; ++i) widen(frame, out[i]);
-    } else if (m_sixteen) {
-      const uint16_t* f = reinterpret_cast<const uint16_t*>(m_frames16.getByIndex(e->frame, nullptr));
-      *frame = cFrame(f[0] + m_shifted.x1, f[1] + m_shifted.y1, f[2] + m_shifted.x1, f[3] + m_shifted.y1);
     } else {
-      std::memcpy(frame, m_frames.getByIndex(e->frame, nullptr), sizeof(cFrame));
+      storedFrame(e->frame, frame);
     }
   }
   if (flags) *flags = e->word & VX_EDGE_HEIGHTS;
   if (count) *count = n;
   if (points) *points = out;
   return 1;
+}
+
+void CDataCell::storedFrame(uint16_t index, cFrame* out) const {
+  if (m_sixteen) {
+    const uint16_t* f = reinterpret_cast<const uint16_t*>(m_frames16.getByIndex(index, nullptr));
+    *out = cFrame(f[0] + m_shifted.x1, f[1] + m_shifted.y1, f[2] + m_shifted.x1, f[3] + m_shifted.y1);
+  } else {
+    std::memcpy(out, m_frames.getByIndex(index, nullptr), sizeof(cFrame));
+  }
+}
+
+// An edge's frame without its points: most queries (every object the frame
+// enumeration passes) want only that, so nothing goes through the point
+// buffer. The points' store is checked as a full read checks it.
+bool CDataCell::edgeFrame(const Edge& e, cFrame* out) const {
+  const uint32_t n = e.count, at = edgeLocation(e);
+  const uint64_t end = uint64_t(at) + n;
+  if (m_packedPoints ? n && at >= m_packed.getCount() : end > (m_sixteen ? m_points16 : m_points).getCount())
+    return false;
+  if (e.frame == 0xFFFF) return pointsFrame(at, n, out);
+  storedFrame(e.frame, out);
+  return true;
+}
+
+// The frame of n stored points from location at (checked by the caller).
+bool CDataCell::pointsFrame(uint32_t at, uint32_t n, cFrame* out) const {
+  *out = kEmptyFrame;
+  if (!n) return true;
+  if (m_packedPoints) {
+    const unsigned char* p = m_packed.getByIndex(at, nullptr);
+    const unsigned char* last = m_packed.getAll(nullptr) + m_packed.getCount();
+    return VxPointCode::UnpackFrame(p, last, n, m_info.shift, m_info.originX, m_info.originY, out);
+  }
+  if (m_sixteen) {
+    const uint16_t* p = reinterpret_cast<const uint16_t*>(m_points16.getByIndex(at, nullptr));
+    for (uint32_t i = 0; i < n; ++i) widen(out, tagPOINT{p[2 * i] + m_shifted.x1, p[2 * i + 1] + m_shifted.y1});
+    return true;
+  }
+  const tagPOINT* p = reinterpret_cast<const tagPOINT*>(m_points.getByIndex(at, nullptr));
+  for (uint32_t i = 0; i < n; ++i) widen(out, p[i]);
+  return true;
 }
 
 bool CDataCell::lineFrame(uint32_t line, cFrame* out) {
@@ -434,22 +477,27 @@ void CDataCell::SetEnumFrame(const cFrame* frame) {
 
 // The classic enumeration does not filter by the frame; scale limits come
 // from the first (and a second) attribute, compared unsigned, with no
-// special case for an unset scale.
+// special case for an unset scale. The walk passes every object of the
+// cell, so only those two are decoded, in place.
 uint32_t CDataCell::GetNextObject() {
-  cMemStruct attrs(sizeof(VX_ATTRIBUTE), 16);
   for (;;) {
     if (++m_enumPos >= m_enumEnd) {
       m_enumPos = m_enumEnd;
       return 0xFFFFFFFF;
     }
-    if (!GetAttributes(m_enumPos, nullptr, nullptr, &attrs) || !attrs.getCount()) return m_enumPos;
-    const VX_ATTRIBUTE* a = reinterpret_cast<const VX_ATTRIBUTE*>(attrs.getAll(nullptr));
+    const Object* o = object(m_enumPos);
+    uint16_t code = 0, n = 0;
+    const unsigned char* items = nullptr;
+    if (!o || !attrRecord(o->word, &code, &n, &items)) return m_enumPos;
     bool skip = false;
-    for (unsigned k = 0; k < std::min(2u, attrs.getCount()) && !skip; ++k) {
-      const uint32_t limit = uint32_t(a[k].value.v.l);
-      if (a[k].code == VX_ATTR_SCALE_MIN) skip = m_enumScale <= limit;
-      else if (a[k].code == VX_ATTR_SCALE_MAX) skip = m_enumScale > limit;
-      else break;
+    for (unsigned k = 0; k < std::min(2u, unsigned(n)) && !skip; ++k) {
+      const unsigned char* item = items + 7 * k;
+      const uint16_t c = uint16_t(CellBytes::get(item, 2));
+      if (c != VX_ATTR_SCALE_MIN && c != VX_ATTR_SCALE_MAX) break;
+      VX_ATTRIBUTE a;
+      decodeAttr(item, &a);
+      const uint32_t limit = uint32_t(a.value.v.l);
+      skip = c == VX_ATTR_SCALE_MIN ? m_enumScale <= limit : m_enumScale > limit;
     }
     if (!skip) return m_enumPos;
   }

@@ -1,5 +1,6 @@
 #include "mapdata/cells/point_code.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -86,8 +87,12 @@ unsigned DecodeOne(const unsigned char* p, const unsigned char* end, int32_t* c)
   return 1;
 }
 
-bool Unpack(const unsigned char* p, const unsigned char* end, uint32_t count, uint32_t shift, int32_t ox,
-            int32_t oy, tagPOINT* out) {
+namespace {
+
+// The decoding loop of Unpack, handing each point to put.
+template <class Put>
+bool decodePoints(const unsigned char* p, const unsigned char* end, uint32_t count, uint32_t shift, int32_t ox,
+                  int32_t oy, Put put) {
   if (!count) return true;
   if (end - p < 6) return false;
   int32_t x = int32_t(p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
@@ -95,16 +100,32 @@ bool Unpack(const unsigned char* p, const unsigned char* end, uint32_t count, ui
   p += 6;
   for (uint32_t i = 0;; ++i) {
     // Unsigned arithmetic: hostile deltas may wrap, never overflow.
-    out[i].x = int32_t((uint32_t(x) + uint32_t(ox)) << shift);
-    out[i].y = int32_t((uint32_t(y) + uint32_t(oy)) << shift);
+    put(i, tagPOINT{int32_t((uint32_t(x) + uint32_t(ox)) << shift), int32_t((uint32_t(y) + uint32_t(oy)) << shift)});
     if (i + 1 == count) return true;
-    unsigned n = DecodeOne(p, end, &x);
+    unsigned n = VxPointCode::DecodeOne(p, end, &x);
     if (!n) return false;
     p += n;
-    n = DecodeOne(p, end, &y);
+    n = VxPointCode::DecodeOne(p, end, &y);
     if (!n) return false;
     p += n;
   }
+}
+
+}  // namespace
+
+bool Unpack(const unsigned char* p, const unsigned char* end, uint32_t count, uint32_t shift, int32_t ox,
+            int32_t oy, tagPOINT* out) {
+  return decodePoints(p, end, count, shift, ox, oy, [out](uint32_t i, const tagPOINT& q) { out[i] = q; });
+}
+
+bool UnpackFrame(const unsigned char* p, const unsigned char* end, uint32_t count, uint32_t shift, int32_t ox,
+                 int32_t oy, cFrame* frame) {
+  return decodePoints(p, end, count, shift, ox, oy, [frame](uint32_t, const tagPOINT& q) {
+    frame->x1 = std::min(frame->x1, q.x);
+    frame->y1 = std::min(frame->y1, q.y);
+    frame->x2 = std::max(frame->x2, q.x);
+    frame->y2 = std::max(frame->y2, q.y);
+  });
 }
 
 }  // namespace VxPointCode

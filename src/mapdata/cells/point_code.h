@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "foundation/geometry/frame.h"
 #include "foundation/geometry/geo_types.h"
 
 namespace VxPointCode {
@@ -17,6 +18,11 @@ void Pack(const unsigned char* raw, uint32_t count, uint32_t shift, int32_t ox, 
 // bytes end first.
 bool Unpack(const unsigned char* p, const unsigned char* end, uint32_t count, uint32_t shift, int32_t ox,
             int32_t oy, tagPOINT* out);
+
+// The frame of the count points in [p, end), widened into *frame as the
+// points are decoded; false when the bytes end first.
+bool UnpackFrame(const unsigned char* p, const unsigned char* end, uint32_t count, uint32_t shift, int32_t ox,
+                 int32_t oy, cFrame* frame);
 
 // One coordinate code: decodes into *c and returns the bytes used (0 when
 // they run past end).

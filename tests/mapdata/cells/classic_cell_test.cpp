@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -68,6 +69,45 @@ TEST(ClassicCellLimits, EdgesAbove12PointsKeepTheirStoredFrame) {
   EXPECT_EQ(f.y2, 0);
   EXPECT_EQ(thirteen.GetEdgeByIndex(0, &f, &count, &pts, &flags), 0);
   EXPECT_EQ(thirteen.GetEdgeByIndex(2, &f, &count, &pts, &flags), 0);
+  // Asked for the frame alone, each edge answers the same frame.
+  ASSERT_EQ(twelve.GetEdgeByIndex(1, &f, nullptr, nullptr, nullptr), 1);
+  EXPECT_TRUE(f.x1 == 0 && f.y1 == 0 && f.x2 == 110 >> 1 && f.y2 == 100 >> 1);
+  ASSERT_EQ(thirteen.GetEdgeByIndex(1, &f, nullptr, nullptr, nullptr), 1);
+  EXPECT_TRUE(f.x1 == 10 >> 1 && f.y1 == 0 && f.x2 == 30 >> 1 && f.y2 == 0);
+  EXPECT_EQ(thirteen.GetEdgeByIndex(2, &f, nullptr, nullptr, nullptr), 0);
+}
+
+// Short edges have no stored frame: asked for, the frame is their points'
+// bounds, in the 16-bit, the raw and the delta-coded store, and also for
+// the edges past the room the frame table has.
+TEST(ClassicCellLimits, AShortEdgesFrameIsItsPointsBoundsInEveryStore) {
+  CDataCell sixteen, raw, coded;
+  ASSERT_TRUE(load(sixteen, cellBytes("edge12")));
+  ASSERT_TRUE(load(raw, cellBytes("frame16_fffe")));
+  ASSERT_TRUE(load(coded, cellBytes("short_edges")));
+  EXPECT_TRUE(sixteen.IsSixteenBit());
+  EXPECT_FALSE(raw.IsSixteenBit());
+  cFrame f;
+  ASSERT_EQ(raw.GetEdgeByIndex(1, &f, nullptr, nullptr, nullptr), 1);
+  EXPECT_TRUE(f.x1 == 1000 && f.y1 == 1000 && f.x2 == 1000 + 2 * 0xFFFE && f.y2 == 1010);
+  // The writer's points of line j: (40 i, 48 j + 24 (i mod 2)), two to an edge.
+  VX_CELL_METRIC_INFO* info = nullptr;
+  coded.GetCellMetricInfo(&info);
+  ASSERT_FALSE(coded.IsSixteenBit());
+  ASSERT_EQ(info->edges, 17u * 4000 + 1);
+  const vxlong round = ~vxlong((1u << info->shift) - 1);
+  for (uint32_t e = 1; e < info->edges; ++e) {
+    uint32_t count = 0;
+    tagPOINT* pts = nullptr;
+    ASSERT_EQ(coded.GetEdgeByIndex(e, nullptr, &count, &pts, nullptr), 1) << e;
+    ASSERT_EQ(count, 2u) << e;
+    const vxlong i = pts[0].x / 40, j = pts[0].y / 48;
+    const vxlong y0 = (48 * j + 24 * (i % 2)) & round, y1 = (48 * j + 24 * ((i + 1) % 2)) & round;
+    ASSERT_EQ(coded.GetEdgeByIndex(e, &f, nullptr, nullptr, nullptr), 1) << e;
+    ASSERT_TRUE(f.x1 == ((40 * i) & round) && f.x2 == ((40 * i + 40) & round) && f.y1 == std::min(y0, y1) &&
+                f.y2 == std::max(y0, y1))
+        << "edge " << e << " (" << f.x1 << ", " << f.y1 << ", " << f.x2 << ", " << f.y2 << ")";
+  }
 }
 
 TEST(ClassicCellLimits, ObjectAndEdgeZeroArePlaceholders) {

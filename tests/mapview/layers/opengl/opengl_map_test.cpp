@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,19 @@ TEST_F(OpenGLMap, TiltedWithoutOptionOneRaisesNoHousesAndNoModels) {
   DrawFrame(MonacoFrame(0));
   EXPECT_EQ(Draws(Lit), 0u) << "a flat frame raises nothing";
   EXPECT_GT(Draws(Any), 0u);
+}
+
+// The writer's blocks have walls of red 200, green 190, blue 170 and roofs
+// of 150, 60, 50: the models' vertices carry exactly those, red first as
+// the library takes its colour bytes.
+TEST_F(OpenGLMap, ModelsShowTheWritersWallAndRoofColours) {
+  vxtest::RecordGl();
+  DrawFrame(MonacoFrame(50));
+  std::set<uint32_t> seen;
+  for (const vxtest::GlDraw& d : Gl().draws)
+    if (TexturedLit(d)) seen.insert(d.colours.begin(), d.colours.end());
+  const auto bytes = [](uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; };
+  EXPECT_EQ(seen, (std::set<uint32_t>{bytes(200, 190, 170), bytes(150, 60, 50)}));
 }
 
 TEST_F(OpenGLMap, AnUninitialisedDeviceDrawsNothing) {
