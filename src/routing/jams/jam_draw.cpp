@@ -84,7 +84,11 @@ void VxDrawJam::SetMapIndex(unsigned map) {
   m_cells->ResetEnum();
   if (map < 0xFFFFFFFFu) {
     m_catalog.UpLoadMap(map);
-    if (!m_cells->InitByResourceName(&m_catalog, map, VX_PROP_INF_ROUTER)) return;
+    if (!m_cells->InitByResourceName(&m_catalog, map, VX_PROP_INF_ROUTER)) {
+      // The old index is kept: so is its binding, which the reset dropped.
+      if (m_map != kNoMap && m_map != 0xFFFFFFFFu) m_cells->InitByResourceName(&m_catalog, m_map, VX_PROP_INF_ROUTER);
+      return;
+    }
   }
   m_map = map;
 }

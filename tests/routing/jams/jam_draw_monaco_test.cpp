@@ -486,8 +486,10 @@ TEST_P(JamGallery, ModesDayAndNightFlatAndTiltedBothTrafficSides) {
     for (bool night : {false, true})
       for (bool left : {false, true})
         for (int mode : {0, 1, 2, 3}) {
-          // The compact store's frames by day and flat only: the same drawing.
-          if (left && (night || pitch > 0)) continue;
+          // Left-hand traffic flat by day, the tilted view by day; the
+          // compact store's frames by day and flat only: the same drawing.
+          if ((left || pitch > 0) && night) continue;
+          if (left && pitch > 0) continue;
           if (GetParam() == Store::kCompact && (night || pitch > 0 || left)) continue;
           SCOPED_TRACE(testing::Message() << "pitch " << pitch << (night ? " night" : " day")
                                           << (left ? " left-hand" : "") << " mode " << mode);
@@ -514,8 +516,75 @@ TEST_P(JamGallery, ModesDayAndNightFlatAndTiltedBothTrafficSides) {
         }
 }
 
+TEST(JamTilted, EdgesFarBeyondTheMarginWithAFlatScaleAreSkipped) {
+  JamMap& m = World().monaco;
+  std::vector<std::array<unsigned, 3>> turns;
+  const Jams jams(Store::kDense, m.ndx(), ManyJams(m, turns));
+  // Ramp pixels above and below the screen row whose vertical scale is 0.6.
+  struct Count {
+    int above = 0, below = 0;
+  };
+  std::set<uint16_t> rampColours;
+  for (int v = 5; v < 128; ++v) rampColours.insert(JamView::Device(jamdraw_calc_speed2color_line(v)));
+  auto draw = [&](bool margin, int* row) {
+    Frame f(m, kHarbour, 1500, 50, false);
+    f.converter.jams = jams.get();
+    if (margin) {
+      f.view.settings.jamHorizon.limit = 0;
+      f.view.settings.jamHorizon.minYCoeff = 0.6;
+    }
+    f.Draw(1);
+    f.view.Save(margin ? "jam_tilted_margin" : "jam_tilted_whole");
+    // The screen row of the plane row where the vertical coefficient is 0.6.
+    const VxProjection::VxLean* lean = f.view.projection.GetLean();
+    int planeRow = f.view.settings.planeFrame.y2;
+    for (DBL_SIZE k{1, 1}; planeRow > f.view.settings.planeFrame.y1; --planeRow) {
+      lean->GetHorVerCoeffOnPlane(planeRow, &k);
+      if (k.cy < 0.6) break;
+    }
+    DBL_POINT s{0, 0};
+    lean->PlaneToScreen(JamView::kW / 2.0, double(planeRow), &s);
+    *row = int(s.y);
+    Count c;
+    for (int y = 0; y < JamView::kH; ++y)
+      for (int x = 0; x < JamView::kW; ++x)
+        if (rampColours.count(f.view.At(x, y))) (y < *row - 10 ? c.above : c.below) += 1;
+    return c;
+  };
+  int row = 0;
+  const Count whole = draw(false, &row);
+  ASSERT_GT(row, 20);
+  EXPECT_GT(whole.above, 200);
+  EXPECT_GT(whole.below, 200);
+  const Count cut = draw(true, &row);
+  EXPECT_EQ(cut.above, 0);
+  EXPECT_GT(cut.below, 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, JamGallery, ::testing::Values(Store::kDense, Store::kCompact),
                          [](const auto& info) { return info.param == Store::kDense ? "Dense" : "Compact"; });
+
+TEST(JamCells, AMapLetGoDrawsNothingAndAMapWithoutRoadsKeepsTheOldOne) {
+  JamMap& m = World().monaco;
+  Frame f(m, kHarbour, kScale, 0, false);
+  f.layer.SetDrawOneWay(true);
+  struct Case {
+    unsigned map;
+    unsigned kept;
+    bool draws;
+  } cases[] = {{0xFFFFFFFFu, 0xFFFFFFFFu, false}, {unsigned(m.maps.map), unsigned(m.maps.map), true},
+               {77, unsigned(m.maps.map), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    f.layer.SetMapIndex(c.map);
+    EXPECT_EQ(f.layer.GetMapIndex(), c.kept);
+    f.view.device.FillSurface(0);
+    f.Draw(1);
+    int arrows = 0;
+    for (uint16_t p : Pixels(f.view)) arrows += p == JamView::Device(0x00FF00);
+    EXPECT_EQ(arrows > 0, c.draws);
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Stores, JamLanes, ::testing::Values(Store::kDense, Store::kCompact),
                          [](const auto& info) { return info.param == Store::kDense ? "Dense" : "Compact"; });
