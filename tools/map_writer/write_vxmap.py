@@ -111,6 +111,10 @@ def main():
                                      "position is listed here (model_stream.py)")
     ap.add_argument("--models-desc", help="a 3-D model stream written from this description (model_stream.py) "
                                           "as property 92")
+    ap.add_argument("--split-lon", type=float, default=None, metavar="LON",
+                    help="with --half: keep only the nodes west of LON (or from LON east), so the two halves "
+                         "are adjacent maps of one extract")
+    ap.add_argument("--half", choices=("west", "east"), default=None)
     ap.add_argument("--road-graph", metavar="LISTING",
                     help="add the road-graph resources (road_graph_resources.py) and list them here")
     ap.add_argument("--stray-jam", metavar="EDGE:NEXT",
@@ -136,8 +140,10 @@ def main():
     args = ap.parse_args()
 
     elements = None
-    if args.road_graph or args.street_index:
+    if args.road_graph or args.street_index or args.half:
         elements = read_elements(args.input)
+        if args.half:
+            elements = half_of(elements, args.split_lon, args.half == "west")
         source = objects_from_elements(elements, args.whole)
     else:
         source = read_objects(args.input, whole=True) if args.whole else read_objects(args.input)
@@ -296,6 +302,14 @@ def first_edge_heights(cell_objs, writer, height):
     if height is None or not shapes:
         return None
     return {1: [height] * len(writer._split(shapes[0].paths[0])[0])}
+
+
+def half_of(elements, lon, west):
+    """The extract without the nodes on the other side of lon: ways keep
+    their nodes on this side only."""
+    nodes, node_tags, ways, relations = elements
+    kept = {n: p for n, p in nodes.items() if (p[0] < lon) == west}
+    return kept, {n: t for n, t in node_tags.items() if n in kept}, ways, relations
 
 
 def add_models(box, objects, bounds, listing_path):

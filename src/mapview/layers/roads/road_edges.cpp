@@ -200,10 +200,13 @@ int VxRoads::MakeRoadObjsArray() {
   while (m_enum->GetNextObject(&o)) {
     cFrame* frame = nullptr;
     if (!o.GetMetricInfo(nullptr, nullptr, nullptr, &frame) || !frame) continue;
-    cFrame box;
-    if (!m_enum->UnitsToScreenAccFrameRotate(frame, &box)) continue;
-    const tagPOINT topLeft{box.x1 >> 3, box.y1 >> 3}, topRight{box.x2 >> 3, box.y1 >> 3};
-    if (lean->GetStateInViewField(&topLeft) == 2 || lean->GetStateInViewField(&topRight) == 1) continue;
+    // Only a tilted view has a field to lie beside.
+    if (lean->m_tilted) {
+      cFrame box;
+      if (!m_enum->UnitsToScreenAccFrameRotate(frame, &box)) continue;
+      const tagPOINT topLeft{box.x1 >> 3, box.y1 >> 3}, topRight{box.x2 >> 3, box.y1 >> 3};
+      if (lean->GetStateInViewField(&topLeft) == 2 || lean->GetStateInViewField(&topRight) == 1) continue;
+    }
     uint16_t objCode = 0, count = 0;
     VX_ATTRIBUTE* attrs = nullptr;
     if (!o.GetAttributes(&objCode, &count, &attrs) || objCode != kDrawLine) continue;

@@ -62,17 +62,20 @@ class CellRoadGraph : public VxRoadGraphBase {
       short* hs = nullptr;
       cFrame f;
       if (!obj.StartEdgesEnumInPath(0, nullptr, &state)) continue;
-      while (obj.GetNextEdge(&state, &edge, &flags, &f, &n, &pts, &hs)) m_direction[edge] = direction;
+      while (obj.GetNextEdge(&state, &edge, &flags, &f, &n, &pts, &hs)) {
+        if (edge >= m_direction.size()) m_direction.resize(edge + 1, 0);
+        m_direction[edge] = int8_t(direction);
+      }
     }
   }
   ~CellRoadGraph() override { VxEnumDataCell::Destroy(m_enum); }
   VxEnumDataCell* CellEnum() override { return m_enum; }
   uint32_t DirectedEdge(int edge) override { return edge > 0 ? 2u * edge : 2u * uint32_t(-edge) + 1; }
   bool IsDirectedEdgeDrivable(uint32_t directed) override {
-    const auto it = m_direction.find(directed / 2);
-    if (it == m_direction.end()) return false;
+    const uint32_t edge = directed / 2;
+    const int d = edge < m_direction.size() ? m_direction[edge] : 0;
     const bool along = directed % 2 == 0;
-    return it->second == 1 || (it->second == 2 && along) || (it->second == 3 && !along);
+    return d == 1 || (d == 2 && along) || (d == 3 && !along);
   }
   bool HasJamData() override { return !Jams().speeds.empty() || !Jams().closed.empty(); }
   uint8_t JamSpeedByte(uint32_t directed) override {
@@ -85,7 +88,7 @@ class CellRoadGraph : public VxRoadGraphBase {
 
  private:
   VxEnumDataCell* m_enum = nullptr;
-  std::map<uint32_t, int> m_direction;
+  std::vector<int8_t> m_direction;  // by edge: the direction attribute of its road, 0 none
 };
 
 inline const VxRoadGraphServices* CellRoadGraphs() {
@@ -173,13 +176,15 @@ class PartsEdgesInfo : public VxRouteEdgesInfo {
   unsigned map = 0, level = 0;
   unsigned edges = 0;  // edges 1..edges are known
   std::map<unsigned, std::pair<double, double>> speeds;
+  std::map<unsigned, unsigned> objects;  // by edge; absent: the edge's own number
   bool GetEdgeInfo(unsigned edge, CRouEdgeInfo& out) const override {
     out.onRoute = false;
     for (const TestPart& p : geometry->parts)
       if (p.map == map && p.level == level)
         for (int id : p.ids) out.onRoute = out.onRoute || unsigned(std::abs(id)) == edge;
     if (edge == 0 || edge > edges) return false;
-    out.fe = edge;  // one edge per road object in the hand-made maps
+    const auto object = objects.find(edge);
+    out.fe = object == objects.end() ? edge : object->second;
     const auto it = speeds.find(edge);
     if (it != speeds.end()) out.jamSpeedForward = it->second.first, out.jamSpeedBackward = it->second.second;
     return true;
