@@ -3,10 +3,10 @@
 #pragma once
 
 #include "foundation/geometry/geo_types.h"
+#include "foundation/runtime/listener_slots.h"
 
-class VxNaviviewNotifier {
+class VxNaviviewNotifier : public VxDelegate {
  public:
-  virtual ~VxNaviviewNotifier() = default;
   virtual void OnOutputDeviceChanged(tagSIZE) {}
   virtual void OnBottomBarCliked(tagSIZE) {}
   virtual void OnTopBarCliked() {}

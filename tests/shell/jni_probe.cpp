@@ -48,7 +48,7 @@ struct Fakes : WorkSpaceSide, IVxTrackStore, CVxCommand {
 struct QuietParts : VxStartupParts {
   struct View : VxNaviView {
     using VxNaviView::VxNaviView;
-    void Render(int, int, unsigned) override {}
+    void Render(VX_DRAW_DETAILES, int, unsigned) override {}
   };
   struct Splash : cSplashScreen {
     using cSplashScreen::cSplashScreen;
@@ -74,81 +74,55 @@ struct PacedParts : VxStartupParts {
     return new Splash(parent, fonts);
   }
 } g_pacedParts;
-// A navigation view over a map view M looking at Monaco at 1:scale, its
-// touches going to the map view's drag.
-template <class M>
-struct MapNaviView : VxNaviView {
-  MapNaviView(VxWorkSpace* ws, unsigned scale) : VxNaviView(ws), map(ws), scale(scale) {}
-  void SetDocument(VxDocument* document) override {
-    VxNaviView::SetDocument(document);
-    map.SetDocument(document);
-  }
+// A navigation view looking at Monaco at 1:scale once it has its device.
+struct MonacoView : VxNaviView {
+  MonacoView(VxWorkSpace* ws, unsigned scale) : VxNaviView(ws), scale(scale) {}
   void SetCommonOutputDevice(VxDevRecord* record) override {
     VxNaviView::SetCommonOutputDevice(record);
-    map.SetCommonOutputDevice(record);
     const GEO_POINT monaco{43.7384, 7.4246};
-    map.GetProjection()->SetProjCamera(&scale, &monaco, nullptr, nullptr);
+    GetProjection()->SetProjCamera(&scale, &monaco, nullptr, nullptr);
   }
-  void LButtonDown(int x, int y) override { map.LButtonDown(x, y); }
-  void MouseMove(int x, int y) override { map.MouseMove(x, y); }
-  M map;
   unsigned scale;
 };
 
-// A navigation view on the map view, as the real one will be: touches go
-// to the map view's drag, and a touch posted on a host thread interrupts
-// the map view's animations. The map frames are recorded and take 2 ms.
+// Touches go to the view's drag, and a touch posted on a host thread
+// interrupts its animations. The frames of a release are recorded and take
+// 2 ms; start-up's own frames are not drawn.
 struct GlideParts : VxStartupParts {
-  struct Map : VxView {
-    using VxView::VxView;
+  struct View : MonacoView {
+    explicit View(VxWorkSpace* ws) : MonacoView(ws, 10000) {}
+    void LButtonUp(int x, int y) override {
+      details.clear();
+      releasing = true;
+      const uint32_t start = VXGetTickCount();
+      VxNaviView::LButtonUp(x, y);
+      glideMs = VXGetTickCount() - start;
+      releasing = false;
+    }
     void Render(VX_DRAW_DETAILES detail, int updateDevice, unsigned scale) override {
-      VxView::Render(detail, updateDevice, scale);
+      if (!releasing) return;
+      VxNaviView::Render(detail, updateDevice, scale);
       details.push_back(detail);
       usleep(2000);
     }
     std::vector<int> details;
-  };
-  struct View : MapNaviView<Map> {
-    explicit View(VxWorkSpace* ws) : MapNaviView(ws, 10000) {}
-    void SetInterrupt(bool on) override { map.SetInterrupt(on ? 1 : 0); }
-    void LButtonUp(int x, int y) override {
-      map.details.clear();
-      const uint32_t start = VXGetTickCount();
-      map.LButtonUp(x, y);
-      glideMs = VXGetTickCount() - start;
-    }
-    void Render(int, int, unsigned) override {}
+    bool releasing = false;
     uint32_t glideMs = 0;
   };
   VxNaviView* MakeNaviView(VxWorkSpace* ws) override { return view = new View(ws); }
   View* view = nullptr;  // owned by start-up
 } g_glideParts;
 
-// A navigation view that is the map view: its frames are the map view's own
-// (Render on the common device, handed over), touches go to its drag, and
-// each frame's detail level and the cache's state after it are recorded.
+// The view's frames are its own (drawn on the common device, handed over),
+// and each frame's detail level and the cache's state after it are recorded.
 struct MapFrameParts : VxStartupParts {
-  struct Map : VxView {
-    using VxView::VxView;
+  struct View : MonacoView {
+    explicit View(VxWorkSpace* ws) : MonacoView(ws, 6000) {}
     void Render(VX_DRAW_DETAILES detail, int updateDevice, unsigned scale) override {
-      VxView::Render(detail, updateDevice, scale);
+      VxNaviView::Render(detail, updateDevice, scale);
       frames.push_back(detail * 2 + IsMapImageValid());
     }
     std::vector<int> frames;  // level x 2 + the cache's valid flag
-  };
-  struct View : MapNaviView<Map> {
-    explicit View(VxWorkSpace* ws) : MapNaviView(ws, 6000) {}
-    int SetMapOutputDevice(VxDevRecord* record) override {
-      return VxNaviView::SetMapOutputDevice(record) && map.SetMapOutputDevice(record);
-    }
-    void SetViewRect(const tagRECT* rect, int flag) override {
-      VxNaviView::SetViewRect(rect, flag);
-      map.SetViewRect(rect, flag);
-    }
-    void LButtonUp(int x, int y) override { map.LButtonUp(x, y); }
-    void Render(int detail, int flag, unsigned drawScale) override {
-      map.Render(VX_DRAW_DETAILES(detail), flag, drawScale);
-    }
   };
   VxNaviView* MakeNaviView(VxWorkSpace* ws) override { return view = new View(ws); }
   View* view = nullptr;  // owned by start-up
@@ -291,8 +265,8 @@ PROBE(void, glideStart)(JNIEnv*, jclass) { VxSetStartupParts(&g_glideParts); }
 // level (1 while gliding, 3 once faded) and the time the release took.
 PROBE(jintArray, glide)(JNIEnv* env, jclass) {
   const GlideParts::View* v = g_glideParts.view;
-  const jint out[3] = {v ? jint(v->map.details.size()) : -1,
-                       v && !v->map.details.empty() ? v->map.details.back() : -1, v ? jint(v->glideMs) : -1};
+  const jint out[3] = {v ? jint(v->details.size()) : -1,
+                       v && !v->details.empty() ? v->details.back() : -1, v ? jint(v->glideMs) : -1};
   jintArray array = env->NewIntArray(3);
   env->SetIntArrayRegion(array, 0, 3, out);
   return array;
@@ -305,8 +279,8 @@ PROBE(void, mapFramesStart)(JNIEnv*, jclass) { VxSetStartupParts(&g_mapFramePart
 PROBE(jintArray, mapFrames)(JNIEnv* env, jclass) {
   std::vector<jint> out;
   if (MapFrameParts::View* v = g_mapFrameParts.view) {
-    out.assign(v->map.frames.begin(), v->map.frames.end());
-    v->map.frames.clear();
+    out.assign(v->frames.begin(), v->frames.end());
+    v->frames.clear();
   }
   jintArray array = env->NewIntArray(jsize(out.size()));
   env->SetIntArrayRegion(array, 0, jsize(out.size()), out.data());
@@ -315,5 +289,5 @@ PROBE(jintArray, mapFrames)(JNIEnv* env, jclass) {
 
 // One frame of the view at a detail level, handed over (engine thread).
 PROBE(void, renderMap)(JNIEnv*, jclass, jint detail) {
-  if (MapFrameParts::View* v = g_mapFrameParts.view) v->Render(detail, 1, 0xFFFFFFFFu);
+  if (MapFrameParts::View* v = g_mapFrameParts.view) v->Render(VX_DRAW_DETAILES(detail), 1, 0xFFFFFFFFu);
 }

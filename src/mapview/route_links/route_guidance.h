@@ -12,6 +12,11 @@
 #include "foundation/vx_types.h"
 
 class VxRouteGeometry;
+class IRouteSet;
+class VxDevRecord;
+class VxProjection;
+class cMaskMap;
+struct VX_VIEW_SETTINGS;
 class VxRouteEdgesInfo;
 struct CRsEdgeInfo;
 struct CPointOnEdgeInfoEx;
@@ -134,6 +139,13 @@ class CRouteManager {
   virtual int IsRoute() const = 0;
   virtual CStateOnRoute* GetStateOnRoute() const = 0;
   virtual VxRouteGeometry* RouteGeometry() = 0;
+  // What the navigation view drives.
+  virtual void SetAriCriticalHdop(int) {}
+  virtual void OnTimer(unsigned /*tick*/) {}
+  // Non-zero when a route was made from the route points.
+  virtual int MakeRoute() { return 0; }
+  virtual void SetRouteSet(IRouteSet*) {}
+  virtual void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) {}
   // The route's edges on a map and graph level (0 main, 1 yard), made when
   // prepare is set; null without a route maker or map information.
   virtual VxRouteEdgesInfo* RouteEdgesInfo(unsigned /*map*/, unsigned /*level*/, bool /*prepare*/) {

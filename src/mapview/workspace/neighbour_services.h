@@ -14,6 +14,12 @@
 #include "foundation/vx_types.h"
 
 class VxWorkSpace;
+class VxDocument;
+class VxProjection;
+class VxDrawPoi;
+class VxDrawDinPoi;
+class VxDrawWarnObj;
+class CRouteManager;
 
 // One installed content package as the package manager hands out copies:
 // its "Id", "Name", the path of its package file and its "Folder" (with "/"
@@ -143,10 +149,15 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   AlarmZoneContainer m_zones;
 };
 
+// The hazard detection fed with each car position; the least one detects
+// nothing.
 class VxMakeDetection : public VxOwnNewDelete {
  public:
   explicit VxMakeDetection(VxWorkSpace*) {}
   virtual ~VxMakeDetection() = default;
+  virtual void Init(VxDocument*, VxProjection*, VxDrawPoi*, VxDrawDinPoi*) {}
+  virtual void ObjectApproachState(double /*latitude*/, double /*longitude*/, double /*course*/,
+                                   double /*speed*/, CRouteManager*, VxProjection*, VxDrawWarnObj*) {}
 };
 
 class VXResourceManager : public VxOwnNewDelete {

@@ -81,6 +81,9 @@ class VxWorkSpace : public cListeners, public IVxWorkSpaceServices {
   const vxchar* GetLogFolder() const { return m_logFolder.c_str(); }
   uint32_t GetLastTimerTick() const { return m_lastTimerTick; }
   uint32_t m_appHandle = 0;  // the host application handle, written by start-up
+  // Where the companion-application exchange sends its answers (null:
+  // nowhere), written by start-up when the host gave a handle.
+  void (*m_exchangeCallback)(unsigned size, const void* data) = nullptr;
 
   void OnTimer() override;
   void ViewPortAltered(void* viewport);

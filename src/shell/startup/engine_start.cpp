@@ -15,6 +15,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "gui/language/lang_manager.h"
 #include "guidance/voice/voice_manager.h"
+#include "mapview/navi/app_exchange.h"
 #include "mapview/workspace/work_space.h"
 #include "panels/dialogs/message_box.h"
 #include "controller/android_command.h"
@@ -115,6 +116,7 @@ void RegisterReceivers() {
   LIB_SetSystemMessageReceiver(OBTAIN_DATA, OnObtainedData);
   LIB_SetSystemMessageReceiver(OBTAIN_STRING, OnObtainedString);
   VxSetObtainedDataSink(ToNaviView);
+  VxSetExchangeCommandSink(AddCommandToStream);
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
@@ -185,12 +187,6 @@ int MakeDevices(int width, int height, const Folders& f, CVxCommand& controller)
   return 1;
 }
 
-void ApplyFactors(double f1, double f2, double f3) {
-  if (f1 > 0) g_pNaviView->m_resFactor = f1;
-  if (f2 > 0) g_pNaviView->m_resFactorWork = f2;
-  if (f3 > 0) g_pNaviView->m_sizeCoefficient = f3;
-}
-
 // The document and the view on both records. 0 when start-up has ended.
 int MakeView(const Folders& f, const double factors[3], CVxCommand& controller) {
   VxStartupParts& parts = VxGetStartupParts();
@@ -206,7 +202,7 @@ int MakeView(const Folders& f, const double factors[3], CVxCommand& controller) 
   g_pNaviView = parts.MakeNaviView(g_pWorkSpace);
   VxMainController()->SetNaviView(g_pNaviView);
   g_pNaviView->SetDocument(g_pVxDoc);
-  ApplyFactors(factors[0], factors[1], factors[2]);
+  g_pNaviView->SetDisplayFactors(factors[0], factors[1], factors[2]);
   g_pNaviView->SetCommonOutputDevice(g_pCommonDevRecord);
   if (!g_pNaviView->SetMapOutputDevice(g_pMapDevRecord)) {
     g_pWorkSpace->TraceTimeS("%s", "Incorrect map output device");
@@ -223,7 +219,7 @@ int MakeView(const Folders& f, const double factors[3], CVxCommand& controller) 
     catalog->InitEnvironment();
   }
   controller.InitMapCatalogNotifier();
-  VxSetNaviViewInput(g_pNaviView);
+  VxSetNaviViewInput(g_pNaviView->GetInput());
   return 1;
 }
 
@@ -282,14 +278,14 @@ void FinishStart(CVxCommand& controller) {
     g_pNaviView->CarFollow(1);
   }
   controller.SetProgramLoaded(true);
-  const int started = g_pNaviView->StartExchange();
+  const int started = g_pNaviView->GetAppExchange()->Start();
   if (controller.GetStartMenu()) {
     controller.SetNeedDrawMap(true);
     if (!started) controller.CommandMenu(nullptr, u"mainscreens");
   }
   if (!GetExitMainLoop()) {
     g_pNaviView->RouteSetterAltered();
-    g_pNaviView->Render(3, 1, 0xFFFFFFFFu);
+    g_pNaviView->Render(VX_DRAW_FULL, 1, 0xFFFFFFFFu);
     controller.UpLoadMapsIfMapFolderIsEmpty();
     controller.CheckRouteCardUpdate();
   }
@@ -453,5 +449,5 @@ void LibResetByScreenSize(int) {
   VXDialog::SetBuffViewPort(g_pCommonDevRecord->GetViewport());
   if (g_pNaviView) g_pNaviView->ReInitPanel();
   controller.SetNeedDrawMap(needDraw);
-  if (g_pNaviView) g_pNaviView->Render(3, 0, 0xFFFFFFFFu);
+  if (g_pNaviView) g_pNaviView->Render(VX_DRAW_FULL, 0, 0xFFFFFFFFu);
 }

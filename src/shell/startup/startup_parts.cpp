@@ -1,11 +1,7 @@
 // The least neighbours of start-up and the factory registration.
 #include "shell/startup/startup_parts.h"
 
-#include <cstdio>
-
 #include "device/record/dev_record.h"
-#include "foundation/storage/durable_file.h"
-#include "foundation/storage/wide_file.h"
 #include "graphics/shapes/rectangles.h"
 #include "gui/dialogs/dialog.h"
 #include "graphics/text/text_draw.h"
@@ -16,7 +12,6 @@
 #include "shell/screen_buffer.h"
 
 namespace {
-constexpr unsigned long kBackground = 0x00604020;  // 0x00BBGGRR
 constexpr unsigned long kSplashBack = 0x00302010;
 constexpr unsigned long kBar = 0x0000C0FF;
 constexpr unsigned long kText = 0x00FFFFFF;
@@ -40,51 +35,6 @@ int VxStartupParts::InitDevRecord(VxDevRecord* record, VxWorkSpace* ws, unsigned
 }
 
 const char* VxStartupParts::PagingIdentity() { return GetDeviceCodeID(); }
-
-void jRouteSet::SetFolder(const vxchar* folder) { m_folder = folder ? folder : u""; }
-
-VXString jRouteSet::Path() const { return m_folder + u"routes.dat"; }
-
-// An absent file is an empty set, loaded all the same.
-int jRouteSet::Load() {
-  m_bytes.clear();
-  m_loaded = false;
-  FILE* f = vxwfopen(Path().c_str(), u"rb");
-  if (f) {
-    unsigned char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) m_bytes.insert(m_bytes.end(), chunk, chunk + n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return 0;
-  }
-  m_loaded = true;
-  return 1;
-}
-
-int jRouteSet::Save() {
-  if (!m_loaded) return 0;
-  if (m_bytes.empty()) return 1;
-  const VXString target = Path();
-  const VXString temp = target + u".tmp";
-  return VxDurableReplace(temp.c_str(), target.c_str(), m_bytes.data(), m_bytes.size()) ? 1 : 0;
-}
-
-int VxNaviView::SetMapOutputDevice(VxDevRecord* record) {
-  if (!m_common || !record) return 0;
-  unsigned w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-  m_common->GetSize(&w1, &h1);
-  record->GetSize(&w2, &h2);
-  if (w1 != w2 || h1 != h2) return 0;
-  m_map = record;
-  return 1;
-}
-
-void VxNaviView::Render(int, int, unsigned) {
-  VIEWPORT* vp = m_common ? m_common->GetViewport() : nullptr;
-  if (!vp) return;
-  FillViewport(vp, kBackground);
-  if (m_workSpace) m_workSpace->ViewPortAltered(vp);
-}
 
 void cSplashScreen::Paint() {
   VIEWPORT* vp = VXDialog::cur_vp.vp;

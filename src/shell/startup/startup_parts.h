@@ -1,8 +1,8 @@
 // The neighbours start-up makes that have no subsystem of their own yet, in
-// the least form start-up needs: the navigation view, its route-point set,
-// the splash screen and the dialogs' globals; and VxStartupParts, the factory
-// through which the real subsystems (and tests) supply their objects, map
-// data's document among them. Shell layer; engine thread.
+// the least form start-up needs: the splash screen and the dialogs' globals;
+// and VxStartupParts, the factory through which the real subsystems (and
+// tests) supply their objects: map data's document and the map view's
+// navigation view among them. Shell layer; engine thread.
 #pragma once
 
 #include <cstdint>
@@ -12,66 +12,13 @@
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
 #include "mapdata/document/map_document.h"
+#include "mapview/navi/navi_view.h"
 #include "platform/view_services.h"
 
 struct FONT_LIBRARY;
 struct VIEWPORT;
 class VxWorkSpace;
 class VxDevRecord;
-
-// The route points kept in "routes.dat" of its folder. Until routing owns
-// the points, the file's bytes are kept as they were read, and only a set
-// that was loaded is ever saved: a run that never got as far as loading
-// cannot write over the user's file.
-class jRouteSet {
- public:
-  virtual ~jRouteSet() = default;
-  virtual void SetFolder(const vxchar* folder);
-  virtual int Load();
-  virtual int Save();
-  bool IsLoaded() const { return m_loaded; }
-
- private:
-  VXString Path() const;
-  VXString m_folder;
-  std::vector<unsigned char> m_bytes;
-  bool m_loaded = false;
-};
-
-// The navigation view as start-up, shutdown and the screen reset drive it.
-// The least form fills its frame with the background colour and hands it
-// over through the work space's viewport listeners.
-class VxNaviView : public VxOwnNewDelete, public IVxNaviViewInput {
- public:
-  explicit VxNaviView(VxWorkSpace* workSpace) : m_workSpace(workSpace) {}
-  ~VxNaviView() override = default;
-  virtual void SetDocument(VxDocument* document) { m_document = document; }
-  // Positive values replace the view's own size factors, in this order.
-  double m_resFactor = 1.0, m_resFactorWork = 1.0, m_sizeCoefficient = 1.0;
-  virtual void SetCommonOutputDevice(VxDevRecord* record) { m_common = record; }
-  // 0 without a common record or when the two records differ in size.
-  virtual int SetMapOutputDevice(VxDevRecord* record);
-  virtual void SetViewRect(const tagRECT* rect, int) { m_rect = *rect; }
-  virtual jRouteSet& GetRouteSet() { return m_routes; }
-  virtual void Initialize() {}
-  virtual void InitPanelController(const vxchar*) {}
-  virtual void ReInitPanel() {}
-  virtual void RouteSetterAltered() {}
-  void Render(int detail, int flag, unsigned mask) override;
-  virtual void CarFollow(int) {}
-  // The exchange with other applications: 1 when it started.
-  virtual int StartExchange() { return 0; }
-  virtual void HandleObtainedData(int, void*) {}
-  void LButtonUp(int, int) override { Render(3, 1, 0xFFFFFFFF); }
-
- protected:
-  VxWorkSpace* m_workSpace;
-  VxDocument* m_document = nullptr;
-  VxDevRecord* m_common = nullptr;
-  VxDevRecord* m_map = nullptr;
-  tagRECT m_rect{};
-  jRouteSet m_routes;
-};
 
 // The splash screen: the progress bar and the text of the current step,
 // drawn full screen into the dialogs' viewport and handed over at each Paint.

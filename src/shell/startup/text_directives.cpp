@@ -33,9 +33,9 @@ struct Keyword {
 
 // The search order; text order is restored by sorting the positions.
 const Keyword kKeywords[] = {
-    {kView, u"view ", 5, kVxRecordView},          {kSetRoute, u"setroute ", 9, kVxRecordSetRoute},
-    {kDelRoute, u"delroute", 8, kVxRecordDelRoute}, {kShow, u"show", 4, kVxRecordShow},
-    {kHide, u"hide", 4, kVxRecordHide},           {kSpeech, u"speechrecognize", 15, kVxRecordSpeech},
+    {kView, u"view ", 5, kVxExchangeCamera},          {kSetRoute, u"setroute ", 9, kVxExchangeRoutePoints},
+    {kDelRoute, u"delroute", 8, kVxExchangeClearRoute}, {kShow, u"show", 4, kVxExchangeShow},
+    {kHide, u"hide", 4, kVxExchangeHide},           {kSpeech, u"speechrecognize", 15, kVxRecordSpeech},
 };
 
 struct Directive {
@@ -216,7 +216,7 @@ void HandleObtainedDataString(const vxchar* text) {
   if (!block) return;
   StreamWriter writer(block, total);
   for (int i = 0; i < count; ++i) WriteDirective(directives[i], writer);
-  writer.U32(kVxRecordEnd);
+  writer.U32(kVxExchangeEnd);
   writer.U32(kHeader);
   if (writer.Written() == total) HandleObtainedData(int(total), block);
   chkFree(0, block, __FILE__, __LINE__);

@@ -6,18 +6,12 @@
 #include <cstdint>
 
 #include "foundation/vx_types.h"
+#include "mapview/navi/app_exchange.h"
 
-// Record types of the stream; every record starts with its type and its size
-// (header included), both 32-bit little-endian.
-enum VxDirectiveRecord : uint32_t {
-  kVxRecordView = 1,
-  kVxRecordSetRoute = 4,
-  kVxRecordDelRoute = 5,
-  kVxRecordShow = 6,
-  kVxRecordHide = 7,
-  kVxRecordSpeech = 8,
-  kVxRecordEnd = 0xFFFFFFFFu,
-};
+// The stream's records are the companion exchange's (every record starts
+// with its type and its size, header included, both 32-bit little-endian),
+// and one the exchange passes over: a speech request.
+constexpr uint32_t kVxRecordSpeech = 8;
 
 // Where streams go once the navigation view exists; the caller keeps the
 // block. Null while there is no view (streams are then dropped).

@@ -103,7 +103,7 @@ struct View : VxNaviView {
   std::vector<int> obtained;  // sizes of the streams handed over
   void HandleObtainedData(int size, void*) override { obtained.push_back(size); }
   void ReInitPanel() override { g_journal.push_back("ReInitPanel"); }
-  void Render(int d, int f, unsigned m) override {
+  void Render(VX_DRAW_DETAILES d, int f, unsigned m) override {
     g_journal.push_back("Render " + std::to_string(d) + " " + std::to_string(f));
     VxNaviView::Render(d, f, m);
   }
@@ -215,7 +215,7 @@ TEST_F(StartUp, StepsRunInOrderWithTheSplashTexts) {
   const std::vector<std::string> want = {
       "SetLogin ", "SetPassword ", "SetLanguage 29301",
       "splash Loading context... 11", "Set3D", "SetShowDPOI 65535", "SetPagingActive",
-      "document VXMaps", "SetAtlasChanged 1", "SetMapOutputDevice", "view Initialize",
+      "document VXMaps", "SetAtlasChanged 1", "ReInitPanel", "SetMapOutputDevice", "view Initialize",
       "InitMapCatalogNotifier", "splash Loading settings... 22", "LoadVXHotKeys",
       "splash Loading graphics... 33", "InitFSearch", "splash Initialising dialogs... 44",
       "InitRoutePresses", "LoadSettings", "InitPanelController", "UpdateNavPanelType",
@@ -435,7 +435,7 @@ TEST_F(StartUp, TheScreenResetRemakesTheScreenObjects) {
   EXPECT_EQ(GetViewportWidth(g_pCommonDevRecord->GetViewport()), 800);
   EXPECT_EQ(GetViewportHeight(g_pMapDevRecord->GetViewport()), 480);
   EXPECT_EQ(VXDialog::cur_vp.vp, g_pCommonDevRecord->GetViewport());
-  EXPECT_EQ(g_journal, (std::vector<std::string>{"SetNeedDrawMap 0", "SetMapOutputDevice", "ReInitPanel",
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"SetNeedDrawMap 0", "ReInitPanel", "SetMapOutputDevice", "ReInitPanel",
                                                  "SetNeedDrawMap 1", "Render 3 0"}));
   g_parts.failRecord = 1;
   g_journal.clear();

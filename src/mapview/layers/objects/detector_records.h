@@ -55,8 +55,19 @@ class ITrLaneSrc {
   virtual bool StopSignEnum() = 0;
 };
 
+class CStateOnRoute;
+
 class TrafficLaneProc {
  public:
   // How far a manual lane sign may lie from the route and still count.
   static int32_t TRLANE_MAX_DIST_FROM_ROUTE_INMETERS;
+  virtual ~TrafficLaneProc() = default;
+  // The sources are walked in the order they were added; not owned.
+  void AddTrLaneSrc(ITrLaneSrc* source) { m_sources.push_back(source); }
+  // The sign pack to show ahead of the car; false when there is none (the
+  // least processor chooses none).
+  virtual bool GenerateActualSigns(TrLaneSignPack&, const CStateOnRoute*) { return false; }
+
+ protected:
+  vx_vector<ITrLaneSrc*> m_sources;
 };

@@ -1,0 +1,179 @@
+// What the navigation view drives of the subsystems above this layer, in the
+// least form the view needs until their owners grow them: the jam manager
+// and the route manager (made through factories routing and guidance
+// register), the route-point set, the panel controller and drawer, the
+// route's lane source and the three dynamic-POI layers. Map view layer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "device/scene3d/view_settings.h"
+#include "foundation/geometry/geo_types.h"
+#include "foundation/memory/memory_manager.h"
+#include "foundation/text/wide_string.h"
+#include "mapview/layers/objects/detector_records.h"
+
+class VxNaviView;
+class VxMapCatalog;
+class VxResources;
+class VxRoadClassViewParams;
+class IAbstractProtocolHistory;
+class VXProcessManager;
+class CSrvProtSourceOfUserData;
+class CStateOnRoute;
+class CRouteManager;
+struct VIEWPORT;
+
+// The jam manager as the view drives it; routing's jam manager fills it.
+// The least one shows no jams and only keeps what it is told.
+class IVxNaviJams : public VxOwnNewDelete {
+ public:
+  virtual ~IVxNaviJams() = default;
+  virtual void SetJamFolder(const vxchar* folder) { m_folder = folder ? folder : u""; }
+  // 0..3; non-zero while jams are shown.
+  virtual int GetDrawMode() const { return m_drawMode; }
+  virtual void SetDrawMode(int mode) { m_drawMode = mode; }
+  virtual void SetRoadClassViewParams(VxRoadClassViewParams*) {}
+  virtual void SetMapForDraw(unsigned map) { m_drawMap = map; }
+  // Asks the source's jams of a map (source 2: the view's).
+  virtual void QueryJam(unsigned /*source*/, unsigned /*map*/) {}
+  // The jam drawer; null while there is nothing to draw.
+  virtual VxDraw* VxDrawer() { return nullptr; }
+  unsigned GetMapForDraw() const { return m_drawMap; }
+
+ protected:
+  VXString m_folder;
+  int m_drawMode = 0;
+  unsigned m_drawMap = 0xFFFFFFFF;
+};
+
+// How the view makes its managers: routing and guidance register their
+// makers at start-up. Without a jam maker the least jam manager is made;
+// without a route maker no route manager exists.
+struct VxNaviManagerFactories {
+  IVxNaviJams* (*jams)(VxMapCatalog* catalog, VxResources* resources, IAbstractProtocolHistory* history,
+                       VXProcessManager* protocols, CSrvProtSourceOfUserData* controller) = nullptr;
+  CRouteManager* (*routes)(VxNaviView& view) = nullptr;
+};
+void VxSetNaviManagerFactories(const VxNaviManagerFactories& factories);
+const VxNaviManagerFactories& VxGetNaviManagerFactories();
+// Null on failure (also while guidance has registered no maker).
+CRouteManager* CreateRouteManagerByNaviView(VxNaviView& view);
+
+// The route points the route manager reads; guidance grows the route making.
+class IRouteSet {
+ public:
+  virtual ~IRouteSet() = default;
+  virtual void SetStart(const jFL* point) = 0;
+  virtual void SetFinish(const jFL* point) = 0;
+  virtual void AddRoutePoint(const jFL* point) = 0;
+  virtual void ClearRoutePoints() = 0;
+};
+
+// The route points: start, via points and finish (null: none), and the file
+// "routes.dat" of its folder. Until guidance owns the file its bytes are kept
+// as they were read, and only a set that was loaded is ever saved: a run that
+// never got as far as loading cannot write over the user's file.
+class jRouteSet : public IRouteSet, public VxDraw, public VxOwnNewDelete {
+ public:
+  jRouteSet(VxProjection* projection, const vxchar* name) : m_projection(projection), m_name(name ? name : u"") {}
+  void SetStart(const jFL* point) override { Assign(m_start, m_hasStart, point); }
+  void SetFinish(const jFL* point) override { Assign(m_finish, m_hasFinish, point); }
+  void AddRoutePoint(const jFL* point) override {
+    if (point) m_via.push_back(*point);
+  }
+  void ClearRoutePoints() override { m_via.clear(); }
+  // The least set draws no marks.
+  void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) override {}
+
+  const jFL* GetStart() const { return m_hasStart ? &m_start : nullptr; }
+  const jFL* GetFinish() const { return m_hasFinish ? &m_finish : nullptr; }
+  const std::vector<jFL>& GetViaPoints() const { return m_via; }
+
+  virtual void SetFolder(const vxchar* folder);
+  virtual int Load();
+  virtual int Save();
+  bool IsLoaded() const { return m_loaded; }
+
+ private:
+  static void Assign(jFL& to, bool& has, const jFL* from) {
+    has = from != nullptr;
+    if (from) to = *from;
+  }
+  VXString Path() const;
+
+  VxProjection* m_projection;
+  VXString m_name;
+  jFL m_start{0, 0}, m_finish{0, 0};
+  bool m_hasStart = false, m_hasFinish = false;
+  std::vector<jFL> m_via;
+  VXString m_folder;
+  std::vector<unsigned char> m_bytes;
+  bool m_loaded = false;
+};
+
+// The panel controller: the on-map buttons. The least one has no panels, so
+// it takes no touch or key and leaves the whole screen to the map.
+class VXPanelController : public VxOwnNewDelete {
+ public:
+  virtual ~VXPanelController() = default;
+  virtual void OnTimer(unsigned) {}
+  // Non-zero when a panel took the touch or key.
+  virtual int OnLButtonDown(unsigned, const tagPOINT&, VIEWPORT*, bool /*openGL*/) { return 0; }
+  virtual int OnLButtonUp(unsigned, const tagPOINT&) { return 0; }
+  virtual int OnKeyDown(unsigned, unsigned, unsigned) { return 0; }
+  virtual int OnKeyUp(unsigned, unsigned, unsigned) { return 0; }
+  virtual int CheckActiveButtonInPoint(const tagPOINT&) { return 0; }
+  // Whether panels are shown at all.
+  virtual int IsShown() const { return 0; }
+  // The moved flag of the current drag.
+  int m_moved = 0;
+  // The part of the screen left to the map; all zero: the whole view.
+  tagRECT m_mapRect{0, 0, 0, 0};
+};
+
+// Draws the panel controller's panels (a layer).
+class VXPanelDrawer : public VxDraw, public VxOwnNewDelete {
+ public:
+  explicit VXPanelDrawer(VXPanelController* controller) : m_controller(controller) {}
+  virtual void CheckReInit() {}
+  virtual void InitPanelController(const vxchar*) {}
+  virtual void ReInitPanelController(const cFrame*) {}
+  virtual void SetRouteState(const CStateOnRoute*, double /*speed*/) {}
+  virtual void SetTrafficLane(TrLaneSignPack*) {}
+  void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) override {}
+
+ protected:
+  VXPanelController* m_controller;
+};
+
+// The lane signs of the route ahead; the least one has none.
+class TrLaneSrcRoute : public ITrLaneSrc, public VxOwnNewDelete {
+ public:
+  virtual void Init(const CStateOnRoute* state) { m_state = state; }
+  bool StartSignEnum() override { return true; }
+  bool GetNextSign(TrLaneSignPack&) override { return false; }
+  bool StopSignEnum() override { return true; }
+
+ private:
+  const CStateOnRoute* m_state = nullptr;
+};
+
+// The dynamic-POI layers of the online services; the least ones draw nothing.
+class VxDrawDinPoi : public VxDraw, public VxOwnNewDelete {
+ public:
+  explicit VxDrawDinPoi(VxResources* resources) : m_resources(resources) {}
+  void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) override {}
+
+ protected:
+  VxResources* m_resources;
+};
+class VxDrawDinTextPoi : public VxDrawDinPoi {
+ public:
+  using VxDrawDinPoi::VxDrawDinPoi;
+};
+class VxDrawAdvDinPoi : public VxDrawDinPoi {
+ public:
+  using VxDrawDinPoi::VxDrawDinPoi;
+};
