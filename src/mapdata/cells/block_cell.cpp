@@ -90,6 +90,9 @@ VX_FILE_SECTION section(const unsigned char* p) { return VX_FILE_SECTION{u32(p),
 
 }  // namespace
 
+VX_CELL_METRIC_INFO VxReadCellMetric(const unsigned char* p) { return readMetric(p); }
+void VxWriteCellMetric(const VX_CELL_METRIC_INFO& m, unsigned char* p) { writeMetric(m, p); }
+
 CDataCellBcm::CDataCellBcm()
     : m_block(1, 4096), m_pointBuf(sizeof(tagPOINT), 64), m_textBuf(2, 64), m_resorted(4, 1024) {
   Reset();

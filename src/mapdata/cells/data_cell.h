@@ -44,6 +44,12 @@ struct VX_CELL_METRIC_INFO {
   uint32_t minShownScale = 0;  // block cell
 };
 
+// The metric header's stored bytes, field by field in the order above
+// (what the block cell stores and the route results keep).
+constexpr unsigned kCellMetricInfoSize = 120;
+VX_CELL_METRIC_INFO VxReadCellMetric(const unsigned char* p);
+void VxWriteCellMetric(const VX_CELL_METRIC_INFO& m, unsigned char* p);
+
 // Object location kinds.
 enum VX_OBJECT_LOCATION { VX_LOCATION_NONE = 0, VX_LOCATION_POINT = 1, VX_LOCATION_LINE = 2, VX_LOCATION_AREA = 3 };
 

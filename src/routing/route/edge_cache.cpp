@@ -1,0 +1,128 @@
+// The edge cache of the nearest edge search: the road edges around a point,
+// gathered from the map's road-graph cell.
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/diagnostics/trace.h"
+#include "mapdata/enumerators/cell_enumerators.h"
+#include "routing/chart/ctx_chart.h"
+#include "routing/route/edge_math.h"
+#include "routing/route/nearest_edge.h"
+
+namespace {
+
+using namespace vx_edge_math;
+
+// Road kind: the direction override, else the direction; 1 to 3 are roads
+// driven one or both ways.
+constexpr uint16_t kRoadKind = 1651, kRoadKindOverride = 1698;
+
+bool Crosses(const cFrame& a, const cFrame& b) { return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2; }
+
+vxlong LowBound(double v) { return v <= -2147483647.0 ? -2147483647 : vxlong(RoundHalfAway(v)); }
+vxlong HighBound(double v) { return v >= 2147483646.0 ? 2147483646 : vxlong(RoundHalfAway(v)); }
+
+int IntValue(const VX_ATTRIBUTE& a) { return a.code != 0 && a.value.type == VX_ATTR_INT ? int(a.value.v.l) : 0; }
+
+bool IsRoad(jCtxChartBase& chart, uint32_t object) {
+  // Asked in the order road objects store them.
+  static const uint16_t codes[] = {kRoadKind, kRoadKindOverride};
+  VX_ATTRIBUTE found[2] = {};
+  chart.getAttrs(object, 2, codes, found);
+  const int kind = IntValue(found[1]) != 0 ? IntValue(found[1]) : IntValue(found[0]);
+  return kind >= 1 && kind <= 3;
+}
+
+}  // namespace
+
+void jRouChartEdgeCacheBase::clear() {
+  m_centre = cDblPoint{0, 0};
+  m_radius = 0;
+  m_count = 0;
+  if (m_edges) chkFree(0, m_edges, __FILE__, __LINE__);
+  m_edges = nullptr;
+}
+
+bool jRouChartEdgeCacheBase::is_same(double x, double y, double r, double k) const {
+  if (!(k >= 0 && k <= 1)) {
+    trace("MBe");
+    k = k > 1 ? 1 : 0;
+  }
+  return m_radius >= r && std::hypot(x - m_centre.x, y - m_centre.y) <= k * m_radius;
+}
+
+bool jRouChartEdgeCacheBase::same_view(double x, double y, double r) {
+  if (m_radius < r) return false;
+  if (std::hypot(x - m_view.x, y - m_view.y) <= r) return true;
+  m_view = cDblPoint{x, y};
+  return false;
+}
+
+bool jRouChartEdgeCacheBase::find_edges(double x, double y, double r, bool traceOn) {
+  if (do_find_edges(cDblPoint{x, y}, r, traceOn)) return true;
+  clear();
+  return false;
+}
+
+bool jRouChartEdgeCacheBase::do_find_edges(const cDblPoint& c, double r, bool traceOn) {
+  if (is_same(c.x, c.y, r, 0.6)) return true;
+  m_centre = c;
+  m_radius = r;
+  const cFrame frame(LowBound(c.x - r), LowBound(c.y - r), HighBound(c.x + r), HighBound(c.y + r));
+  jCtxChartBase* chart = get_ctx_chart();
+  if (!chart) return false;
+  if (m_edges) chkFree(0, m_edges, __FILE__, __LINE__);
+  m_edges = nullptr;
+  m_count = 0;
+  const unsigned edgeTotal = chart->getEdgeNum();
+  if (traceOn) trace("GainEdges: (%d %d)x(%d %d)", frame.x1, frame.y1, frame.x2, frame.y2);
+  if (!gather(*chart, frame, edgeTotal) || m_count == 0) return false;
+  if (m_count > edgeTotal) {
+    std::sort(m_edges, m_edges + m_count);
+    m_count = unsigned(std::unique(m_edges, m_edges + m_count) - m_edges);
+  }
+  if (traceOn) trace("GainEdges: %d edges found", int(m_count));
+  // A failed shrink keeps the larger block, which is as good.
+  if (void* shrunk = chkRealloc(0, m_edges, m_count * sizeof(uint32_t), __FILE__, __LINE__))
+    m_edges = static_cast<uint32_t*>(shrunk);
+  return true;
+}
+
+bool jRouChartEdgeCacheBase::gather(jCtxChartBase& chart, const cFrame& frame, unsigned edgeTotal) {
+  VxEnumDataCell* cell = chart.CellEnum();
+  if (!cell || !cell->SetEnumUnitsFrame(&frame, 0xFFFFFFFF)) return false;
+  unsigned capacity = 0;
+  CCellObject o;
+  while (cell->GetNextObject(&o)) {
+    uint32_t paths = 0;
+    cFrame* objectFrame = nullptr;
+    if (!o.GetMetricInfo(nullptr, &paths, nullptr, &objectFrame) || !objectFrame) continue;
+    if (!Crosses(frame, *objectFrame) || paths == 0 || !IsRoad(chart, o.m_object)) continue;
+    for (uint32_t path = 0; path < paths; ++path) {
+      uint32_t state = 0, edge = 0, flags = 0;
+      if (!o.StartEdgesEnumInPath(path, nullptr, &state)) continue;
+      cFrame edgeFrame;
+      while (o.GetNextEdge(&state, &edge, &flags, &edgeFrame, nullptr, nullptr, nullptr)) {
+        if (Crosses(frame, edgeFrame) && !append(edge, edgeTotal, capacity)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// False only when room could not be had; a list at its cap skips the edge.
+bool jRouChartEdgeCacheBase::append(uint32_t edge, unsigned edgeTotal, unsigned& capacity) {
+  if (m_count == capacity) {
+    const uint64_t grown = std::min<uint64_t>((uint64_t(capacity) + 16) * 15, 2 * uint64_t(edgeTotal));
+    if (grown <= capacity) {
+      trace("VIn");
+      return true;
+    }
+    void* block = chkRealloc(0, m_edges, uint32_t(grown * sizeof(uint32_t)), __FILE__, __LINE__);
+    if (!block) return false;
+    m_edges = static_cast<uint32_t*>(block);
+    capacity = unsigned(grown);
+  }
+  m_edges[m_count++] = edge;
+  return true;
+}
