@@ -1,7 +1,8 @@
 // A route piece on one of the writer's road-graph maps, as the route maker
 // would hand it over: the signed edges in travel order with their search
 // records (whole edges at the index's speed), the polyline with its heights,
-// the streets of the chart, the map's catalog and the unit converter.
+// the streets (the road object of an edge standing in for its street), the
+// map's catalog and the unit converter.
 #pragma once
 
 #include <cstdlib>
@@ -51,7 +52,7 @@ class Map {
       p.edges.push_back(e);
       p.resData.push_back(records ? (*records)[i] : Whole(g, e));
       AddPoints(chart, e, p);
-      AddName(chart, e, p);
+      AddName(chart, e, p.resData.back().fe, p);
     }
     p.edgeCount = uint32_t(edges.size());
     return p;
@@ -94,8 +95,14 @@ class Map {
       p.heights.push_back(pts.heights() ? pts.heights()[i] : 0);
     }
   }
-  static void AddName(jCtxChartBase& chart, int e, jRcOnMap& p) {
-    const vx_wstring name = chart.StreetName(unsigned(std::abs(e)));
+  // The chart's street, else (the maps' street index is not read yet) the
+  // road object of the edge standing in for its street.
+  static void AddName(jCtxChartBase& chart, int e, uint32_t object, jRcOnMap& p) {
+    vx_wstring name = chart.StreetName(unsigned(std::abs(e)));
+    if (name.empty() && object) {
+      const std::string text = "road " + std::to_string(object);
+      name.assign(text.begin(), text.end());
+    }
     if (name.empty()) {
       p.nameIndexes.push_back(0xFFFF);
       return;

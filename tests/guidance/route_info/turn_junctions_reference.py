@@ -9,8 +9,10 @@ ways a car may leave the junction by. Classified independently:
 - a junction without other roads (off side roads) is a turn exactly when
   the bend is 60 degrees or more;
 - every turn and sharp turn goes to the side of the signed bend, when the
-  bend exceeds 10 degrees;
-- a keep at a fork names the side on which the route leaves the other road;
+  bend exceeds 10 degrees (and is not all but a turn back);
+- a keep at a fork names the side on which the route leaves the other road
+  (the two compared over their first 15 m, where neither bends by more
+  than 30 degrees within 40 m);
 - a roundabout (junction=roundabout) entry carries the number of the exit
   taken, counted over the ways leaving the ring;
 - with --one-way the map announces one-way streets: every one-way flag is
@@ -36,6 +38,7 @@ import road_graph  # noqa: E402
 EARTH = 6378135.0
 CAR_FREE = {6, 7, 14}
 ONE_WAY = {"yes", "1", "true", "-1"}
+NEAR = 15.0  # metres over which a fork's roads are compared
 
 
 def metres(a, b):
@@ -68,7 +71,7 @@ class Extract:
         self.at = {}  # node -> [(way, position)]
         for wid, (refs, tags) in ways.items():
             wt = road_graph.way_type(tags)
-            if wt is None or wt in CAR_FREE or road_graph.is_yard_way(tags):
+            if wt is None or road_graph.is_yard_way(tags):
                 continue
             refs = [n for n in refs if n in nodes]
             self.ways[wid] = (refs, tags)
@@ -104,17 +107,8 @@ class Extract:
             return 1
         return 0
 
-    def leaving(self, j):
-        """Every (way, neighbour node) a car may leave node j by."""
-        out = []
-        for wid, i in self.at.get(j, []):
-            refs, tags = self.ways[wid]
-            ow = self.oneway(tags)
-            if i + 1 < len(refs) and ow >= 0:
-                out.append((wid, refs[i + 1], i, 1))
-            if i > 0 and ow <= 0:
-                out.append((wid, refs[i - 1], i, -1))
-        return out
+    def car_free(self, wid):
+        return road_graph.way_type(self.ways[wid][1]) in CAR_FREE
 
     def along(self, wid, i, step, length=40.0):
         """The point `length` metres from node i of the way, walking by step."""
@@ -187,12 +181,24 @@ class Checker:
         ahead = x.along(outside[0], outside[1], outside[2])
         pj = x.nodes[j]
         bin_, bout = bearing(back, pj), bearing(pj, ahead)
-        others = []
-        for wid, nb, i, step in x.leaving(j):
-            if nb in (p, n):
-                continue
-            others.append((wid, bearing(pj, x.along(wid, i, step))))
-        return j, wrap(bout - bin_), bout, others, outside[0]
+        # Every other way out of the node, and how many of those a car may
+        # not take: footways, cycleways, or one-way streets coming in.
+        others, closed = [], 0
+        for wid, i in x.at.get(j, []):
+            refs = x.ways[wid][0]
+            for step in (1, -1):
+                if not 0 <= i + step < len(refs) or refs[i + step] in (p, n):
+                    continue
+                ow = x.oneway(x.ways[wid][1])
+                if x.car_free(wid) or ow == -step:
+                    closed += 1
+                else:
+                    # Near the node and 40 m on: a fork whose roads change
+                    # sides in between is left for review.
+                    others.append((wid, bearing(pj, x.along(wid, i, step, NEAR)), bearing(pj, x.along(wid, i, step))))
+        car_free = x.car_free(inside[0]) or x.car_free(outside[0])
+        near_out = bearing(pj, x.along(outside[0], outside[1], outside[2], NEAR))
+        return j, wrap(bout - bin_), (near_out, bout), others, outside[0], closed, car_free
 
     def check_route(self, recs):
         kinds = [r[1] for r in recs]
@@ -206,7 +212,7 @@ class Checker:
                 if kind:
                     self.review.append("unresolved junction, kind %d at %s" % (kind, rec[8]))
                 continue
-            j, bend, bout, others, out_way = got
+            j, bend, bout, others, out_way, closed, car_free = got
             # Another manoeuvre within about 220 m may merge or move this one.
             near = any(kinds[k] for k in range(max(0, i - 3), min(len(recs) - 1, i + 4)) if k != i)
             self.one_way_check(rec, out_way)
@@ -214,21 +220,28 @@ class Checker:
                 if kind == 8:
                     self.circle(recs, i)
                 continue
-            if not others:
+            if car_free:
+                if kind:
+                    self.review.append("route on a car-free way, kind %d at %s" % (kind, rec[8]))
+                continue
+            if not others and not closed:
                 want = 2 if abs(bend) >= 60 else 0
                 if abs(abs(bend) - 60) < 5 or near or kind not in (0, 2):
                     if kind != want:
                         self.review.append("no other road, bend %.1f: kind %d (rule: a turn from 60)" % (bend, kind))
                     continue
                 self.count("bend", kind == want, "no other road, bend %.1f, kind %d at %s" % (bend, kind, rec[8]))
-            if kind in (2, 3) and abs(bend) > 10:
+            if kind in (2, 3) and 10 < abs(bend) < 170:
                 self.count("side", bool(left) == (bend < 0),
                            "turn kind %d left %d, bend %.1f at %s" % (kind, left, bend, rec[8]))
-            if kind in (4, 5) and len(others) == 1:
-                other = wrap(others[0][1] - bout)
+            if kind in (4, 5) and len(others) == 1 and not closed and rec[7] == 1:
+                other = wrap(others[0][1] - bout[0])
+                far = wrap(others[0][2] - bout[1])
                 goes_left = bool(left) != (kind == 5)
-                if abs(other) < 5:
-                    self.review.append("fork roads within 5 degrees at %s" % (rec[8],))
+                bends = max(abs(wrap(others[0][1] - others[0][2])), abs(wrap(bout[0] - bout[1])))
+                if abs(other) < 5 or (other > 0) != (far > 0) or bends > 30:
+                    self.review.append("fork roads %.1f apart near the node, %.1f at 40 m: keep kind %d left %d at %s"
+                                       % (other, far, kind, left, rec[8]))
                 else:
                     self.count("keep", goes_left == (other > 0),
                                "keep kind %d left %d, other road at %.1f at %s" % (kind, left, other, rec[8]))
@@ -255,9 +268,9 @@ class Checker:
             if got is None:
                 self.review.append("roundabout junction unresolved at %s" % (recs[k][8],))
                 return
-            j, _, _, others, out_way = got
+            j, _, _, others, out_way, _, _ = got
             ring_out = x.ways[out_way][1].get("junction") in ("roundabout", "circular")
-            leaving = [w for w, _ in others if x.ways[w][1].get("junction") not in ("roundabout", "circular")]
+            leaving = [o[0] for o in others if x.ways[o[0]][1].get("junction") not in ("roundabout", "circular")]
             if not ring_out:
                 self.count("circle", recs[i][3] == exits + 1,
                            "roundabout exit %d numbered %d at %s" % (exits + 1, recs[i][3], recs[i][8]))
