@@ -222,11 +222,24 @@ def stored_layout(points):
     return 1, (x1, y1, max(x2, x1 + 2 * (SIXTEEN_BIT_WIDTH + 1)), y2)
 
 
+def elevation(tags):
+    try:
+        return float(tags.get("ele", ""))
+    except ValueError:
+        return None
+
+
 class RoadCellWriter(ClassicCellWriter):
     """A classic cell whose line objects are cut where their edges end."""
 
-    def __init__(self, roads):
+    def __init__(self, roads, node_tags=None):
         super().__init__(max_edge_points=0xFFFFFF)
+        self.heights = {}
+        for r in roads:
+            for e in r.edges:
+                ele = [elevation(node_tags.get(n, {})) if node_tags else None for n in e.node_ids]
+                if ele and all(v is not None for v in ele):
+                    self.heights[e.number] = [int(round(v * 10)) for v in ele]
         pts = [p for r in roads for e in r.edges for p in e.points] or [(0, 0)]
         self.factor, self.frame = stored_layout(pts)
         self.cuts = {}
@@ -244,7 +257,7 @@ class RoadCellWriter(ClassicCellWriter):
         metric = {"origin_lon": projection.origin_lon, "origin_lat": projection.origin_lat,
                   "std_lat": projection.std_lat, "scale": projection.scale,
                   "units_per_mm": self.factor * projection.upm / 1000.0, "frame": self.frame}
-        return self.encode(self.objects, metric)[0]
+        return self.encode(self.objects, metric, heights=self.heights)[0]
 
     def listing(self, f, net):
         """roadcell SHIFT SIXTEEN (the unit a reader hands points out in: 2^SHIFT cell units

@@ -20,7 +20,7 @@ def add_road_graph(box, elements, bounds, identity, listing_path=None, resources
     lanes = route_index.LaneGraph(main, cache, relations, ways)
     time_zone = int(round((bounds[0] + bounds[2]) / 2 / 15.0)) * 60
     jams, slots = jam_statistics.statistics_bytes(main, cache, identity, time_zone, stray_jam)
-    main_cell = road_graph.RoadCellWriter(main.roads)
+    main_cell = road_graph.RoadCellWriter(main.roads, node_tags)
     parts = [(42, "roads.rgc", main_cell.cell(proj)),
              (46, "roads.ncaa", cache.bytes(identity)),
              (48, "roads.ndxi", lanes.bytes(main, identity)),

@@ -357,6 +357,38 @@ TEST_F(LaneBytes, AJamOfAnEarlierRefreshLeavesNoFlagBehind) {
   EXPECT_EQ(live->laneBytes()[xi->edge2lane(-2)], 60) << "the cache's speed, unflagged";
 }
 
+// What the map view asks of a road graph: the lanes as directed edges, the
+// index's openness, the live jam bytes and closures, divided roads.
+TEST_F(LaneBytes, TheMapViewReadsLanesJamBytesAndClosures) {
+  VxRoadGraphBase* base = g.get();
+  EXPECT_EQ(base->DirectedEdge(1), xi->edge2lane(1));
+  EXPECT_EQ(base->DirectedEdge(-2), xi->edge2lane(-2));
+  EXPECT_EQ(base->DirectedEdge(0), VxRoadGraphBase::kNoDirectedEdge);
+  EXPECT_TRUE(base->IsDirectedEdgeDrivable(base->DirectedEdge(1)));
+  EXPECT_TRUE(base->IsDirectedEdgeDrivable(base->DirectedEdge(-1)));
+  EXPECT_FALSE(base->IsDirectedEdgeDrivable(VxRoadGraphBase::kNoDirectedEdge));
+  EXPECT_FALSE(base->HasJamData());
+  EXPECT_EQ(base->JamSpeedByte(base->DirectedEdge(-2)), 255) << "no jams: no speed";
+  EXPECT_FALSE(base->IsEdgeClosed(1));
+
+  bytes[xi->edge2lane(-3)] = 0;  // edge 3 closed both ways, edge 1 one way only
+  bytes[xi->edge2lane(3)] = 0;
+  ASSERT_TRUE(g->SetAliveJams(unsigned(bytes.size()), bytes.data(), 0, 46000.5, 46000.5, false));
+  EXPECT_TRUE(base->HasJamData());
+  EXPECT_EQ(base->JamSpeedByte(base->DirectedEdge(-2)), 40);
+  EXPECT_EQ(base->JamSpeedByte(base->DirectedEdge(1)), 0);
+  EXPECT_FALSE(base->IsDirectedEdgeDrivable(base->DirectedEdge(1))) << "the closed direction";
+  EXPECT_TRUE(base->IsDirectedEdgeDrivable(base->DirectedEdge(-1)));
+  EXPECT_FALSE(base->IsEdgeClosed(1)) << "one direction stays open";
+  EXPECT_TRUE(base->IsEdgeClosed(3));
+  // Divided way types (9: trunk) whatever the marker; else the markers of
+  // carriageways (3 exit, 5 bridge, ...).
+  EXPECT_TRUE(base->IsOneWayDivided(0, 9));
+  EXPECT_TRUE(base->IsOneWayDivided(5, 13));
+  EXPECT_FALSE(base->IsOneWayDivided(0, 13));
+  EXPECT_FALSE(base->IsOneWayDivided(1, 11));
+}
+
 // ---- bypasses ----
 
 TEST(RouterGraphBypass, EntriesAgeByTheTickCountAcrossItsWrap) {

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mapview/layers/roads/roads_fixture.h"
+#include "support/alloc_sweep.h"
 #include "support/reference_clip.h"
 
 namespace {
@@ -350,6 +352,92 @@ TEST_F(RoadEdges, RouteStartsThatCannotWalkGiveZero) {
   route.geometry.parts = {{0, 0, {1}, {0, 0.5}, {1, 0.5}}, {0, 1, {1}, {0, 0.5}, {1, 0.5}}};
   ASSERT_EQ(roads.StartRouteEnumeration(&s, &sp, &f, &fp), 1);
   EXPECT_EQ(AllRoute(roads, 1, 1).size(), 1u) << "the walk ends at the yard part of a map without yards";
+}
+
+// The primary (edge 3) has heights of 10, 20 and 15 m. The road walk turns
+// decimetres into pixels and then divides by 10; the route walk divides
+// first and adds 1. A split point takes the height along its segment.
+TEST_F(RoadEdges, HeightsComeInScreenPixelsWhenAsked) {
+  const short dm[] = {100, 200, 150};
+  route.geometry.parts = {{0, 0, {1, 2, 3}, {1, 0.5}, {0, 0.25}}};
+  VxRoads roads(&owner);
+  ASSERT_EQ(roads.StartRoadsEnumerationMain(0), 1);
+  VxEnumDataCell* e = roads.Enumerator();
+  const auto roadPx = [&](double h) { return short(short(int(e->MetersToScreen(h))) / 10); };
+  const auto routePx = [&](double h) { return short(int(e->MetersToScreen(h / 10.0)) + 1); };
+  const std::vector<Polyline> lines = AllRoads(roads, 1);
+  size_t withHeights = 0;
+  for (const Polyline& p : lines) {
+    if (p.roadClass != 3) {
+      EXPECT_TRUE(p.heights.empty()) << "an edge without heights hands out none";
+      continue;
+    }
+    ++withHeights;
+    // The piece after the stop at a quarter of the first segment.
+    EXPECT_EQ(p.heights, (std::vector<short>{roadPx(125), roadPx(dm[1]), roadPx(dm[2])}));
+  }
+  EXPECT_EQ(withHeights, 1u);
+  VxRoads flat(&owner);
+  ASSERT_EQ(flat.StartRoadsEnumerationMain(0), 1);
+  const std::vector<Polyline> unasked = AllRoads(flat, 0);
+  EXPECT_EQ(unasked.size(), lines.size());
+  for (const Polyline& p : unasked) EXPECT_TRUE(p.heights.empty()) << "heights only when asked for";
+
+  VxRoads walk(&owner);
+  unsigned s = 0, f = 0;
+  FLT_POINT *sp = nullptr, *fp = nullptr;
+  ASSERT_EQ(walk.StartRouteEnumeration(&s, &sp, &f, &fp), 1);
+  const std::vector<Polyline> routeLines = AllRoute(walk, 1, 1, 1);
+  ASSERT_FALSE(routeLines.empty());
+  const Polyline& last = routeLines.back();  // up to the stop on edge 3
+  ASSERT_EQ(last.roadClass, 3u);
+  EXPECT_EQ(last.heights, (std::vector<short>{routePx(dm[0]), routePx(125)}));
+}
+
+// Memory that runs out ends the walk early: what was handed out before is
+// what a clean walk hands out (objects whose attributes could not be read
+// are passed over), nothing leaks and no exception leaves the walk.
+TEST_F(RoadEdges, AWalkThatRunsOutOfMemoryEndsCleanly) {
+  route.geometry.parts = {{0, 0, {2, 1}, {0, 0.5}, {0, 0.5}}, {0, 0, {1, 3}, {2, 0.5}, {1, 0.5}}};
+  ASSERT_NE(world.catalog()->GetRoadGraph(0, 0, 1), nullptr);  // the graph and its cell, made once
+  const auto same = [](const Polyline& a, const Polyline& b) {
+    if (a.points.size() != b.points.size() || a.roadClass != b.roadClass || a.flags != b.flags) return false;
+    for (size_t i = 0; i < a.points.size(); ++i)
+      if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y) return false;
+    return true;
+  };
+  std::vector<Polyline> clean;
+  for (bool routeWalk : {false, true}) {
+    {
+      VxRoads roads(&owner);
+      unsigned s = 0, f = 0;
+      FLT_POINT *sp = nullptr, *fp = nullptr;
+      ASSERT_EQ(routeWalk ? roads.StartRouteEnumeration(&s, &sp, &f, &fp) : roads.StartRoadsEnumerationMain(0), 1);
+      clean = routeWalk ? AllRoute(roads, 1, 1) : AllRoads(roads);
+    }
+    std::unique_ptr<VxRoads> roads;
+    std::vector<Polyline> got;
+    const vxtest::SweepResult sweep = vxtest::AllocSweep(
+        [&] { roads.reset(new VxRoads(&owner)), got.clear(); },
+        [&] {
+          unsigned s = 0, f = 0;
+          FLT_POINT *sp = nullptr, *fp = nullptr;
+          if (routeWalk ? roads->StartRouteEnumeration(&s, &sp, &f, &fp) : roads->StartRoadsEnumerationMain(0))
+            got = routeWalk ? AllRoute(*roads, 1, 1) : AllRoads(*roads);
+        },
+        [&](const vxtest::SweepRun& run) {
+          EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+          size_t k = 0;  // got is a subsequence of the clean walk
+          for (const Polyline& p : got) {
+            while (k < clean.size() && !same(clean[k], p)) ++k;
+            EXPECT_LT(k, clean.size()) << "run " << run.n << ": a polyline no clean walk hands out";
+            ++k;
+          }
+          if (!run.injected) EXPECT_EQ(got.size(), clean.size());
+          roads.reset();
+        });
+    EXPECT_GT(sweep.failing_runs, 0u) << routeWalk;
+  }
 }
 
 TEST(RoadEdgesHeights, TheHeightAtASplitPoint) {
