@@ -1,6 +1,8 @@
 #include "guidance/route_info/route_info_manager.h"
 
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "foundation/diagnostics/trace.h"
 #include "guidance/route_info/edge_attr_maker.h"
@@ -136,6 +138,16 @@ void c_turn_calcer::calc_last_turn(CRsEdgeInfo& last, const jRcOnMap& piece, con
 }
 
 bool CRsInfoManager::Make(const jRcOnMap& piece, const jRcOnMap* nextPiece) {
+  // Without memory for it the piece is not described and the old
+  // information stays.
+  try {
+    return MakeData(piece, nextPiece);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CRsInfoManager::MakeData(const jRcOnMap& piece, const jRcOnMap* nextPiece) {
   jRouteSeekParams params;
   jRouMapInfo* info = piece.MapInfo();
   jRouterGraph* graph = info ? info->RouterGraph(piece.level, 1) : nullptr;
@@ -161,8 +173,9 @@ bool CRsInfoManager::Make(const jRcOnMap& piece, const jRcOnMap* nextPiece) {
   calc.run_passes(records[0]);
   AddDistances(piece, records);
 
-  CRsInfoData* data = new CRsInfoData(piece);
+  std::unique_ptr<CRsInfoData> data(new CRsInfoData(piece));
   data->SetEdges(std::move(records));
-  m_data = vx_shared_ptr<CRsInfoData>(data);
+  m_data = vx_shared_ptr<CRsInfoData>(data.get());
+  data.release();
   return true;
 }

@@ -20,5 +20,7 @@ class CRsInfoManager {
   const vx_shared_ptr<CRsInfoData>& Data() const { return m_data; }
 
  private:
+  bool MakeData(const jRcOnMap& piece, const jRcOnMap* nextPiece);
+
   vx_shared_ptr<CRsInfoData> m_data;
 };

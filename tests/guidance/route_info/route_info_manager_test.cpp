@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "guidance/route_info/route_piece.h"
+#include "support/alloc_sweep.h"
 #include "support/test_clocks.h"
 
 namespace {
@@ -106,6 +107,29 @@ TEST(RouteInfoManager, PieceThatCannotBeDescribedKeepsTheOldInformation) {
   ASSERT_TRUE(m.Make(map.Piece({4}), nullptr));
   EXPECT_NE(m.Data().GetRef(), held);
   EXPECT_EQ(reader.GetRef()->Edges().size(), 2u);
+}
+
+TEST(RouteInfoManager, WithoutMemoryThePieceIsNotDescribedAndNothingLeaks) {
+  vxtest::FixedClocks clocks(1000000, 1798340400);
+  route_piece::Map map(kMap);
+  ASSERT_TRUE(map.ok());
+  const std::vector<jRouResData> route = map.Route(1, 20);
+  std::vector<int> edges;
+  for (const jRouResData& r : route) edges.push_back(r.edge);
+  const jRcOnMap piece = map.Piece(edges, &route);
+  const jRcOnMap before = map.Piece({3, 4});
+  CRsInfoManager m;
+  ASSERT_TRUE(m.Make(piece, nullptr));  // the graph's indexes loaded once
+  bool made = false;
+  const vxtest::SweepResult r = vxtest::AllocSweep([&] { ASSERT_TRUE(m.Make(before, nullptr)); },
+                     [&] { made = m.Make(piece, nullptr); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       const size_t want = made ? edges.size() : 2;
+                       EXPECT_EQ(m.Data().GetRef()->Edges().size(), want) << run.n;
+                     });
+  EXPECT_GT(r.failing_runs, 10u);
+  EXPECT_TRUE(made);
 }
 
 }  // namespace
