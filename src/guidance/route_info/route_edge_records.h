@@ -11,6 +11,7 @@
 #include "foundation/memory/memory_manager.h"
 #include "foundation/storage/units.h"
 #include "foundation/vx_types.h"
+#include "routing/route/route_on_map.h"
 
 // Manoeuvre kinds of CRsEdgeTurn::kind.
 enum ERsTurnKind : uint32_t {
@@ -113,6 +114,9 @@ class CRsInfoData : public VxOwnNewDelete {
 
   const vx_vector<CRsEdgeInfo>& Edges() const { return m_edges; }
   const vx_vector<CRsEdgeIndex>& Index() const { return m_index; }
+
+  // A copy of the per-map route result the records were made from.
+  jRcOnMap piece;
 
  private:
   vx_vector<CRsEdgeInfo> m_edges;
