@@ -115,8 +115,9 @@ struct Best {
 
 void ScoreEdge(const Query& q, uint32_t id, double course, bool heading, double radius, unsigned preferred,
                double factor, Best& best) {
+  // The extended fields come from the graph once the best edge is known.
   CPointOnEdgeInfoEx info;
-  if (!VxPointOnEdgeEx(q.p, q.chart, id, &best.score, info)) return;
+  if (!VxPointOnEdge(q.p, q.chart, id, &best.score, info)) return;
   double d = info.dist;
   if (preferred && id == preferred) {
     d /= factor;

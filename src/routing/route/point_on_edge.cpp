@@ -1,6 +1,7 @@
 // Points on edges, route polylines and edge end points.
 #include "routing/route/point_on_edge.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -29,7 +30,7 @@ double Clamp01(double f) { return f < 0 ? 0 : f > 1 ? 1 : f; }
 class EdgePoints {
  public:
   EdgePoints(jCtxChartBase& chart, unsigned edge) : m_chart(chart), m_edge(edge) {
-    m_points = chart.getEdgeXY(edge, m_count, nullptr, nullptr, &m_heights);
+    m_points = chart.getEdgeXY(edge, m_count, &m_lo, &m_hi, &m_heights);
     if (!m_points) m_count = 0;
   }
   ~EdgePoints() {
@@ -41,6 +42,11 @@ class EdgePoints {
   unsigned count() const { return m_count; }
   const jXY* points() const { return m_points; }
   const short* heights() const { return m_points ? m_heights : nullptr; }
+  // The squared distance from p to the edge's frame: no point of the edge is nearer.
+  double FrameDist2(const cDblPoint& p) const {
+    const double dx = std::max({m_lo.x - p.x, 0.0, p.x - m_hi.x}), dy = std::max({m_lo.y - p.y, 0.0, p.y - m_hi.y});
+    return dx * dx + dy * dy;
+  }
 
  private:
   jCtxChartBase& m_chart;
@@ -48,6 +54,7 @@ class EdgePoints {
   unsigned m_count = 0;
   const jXY* m_points = nullptr;
   short* m_heights = nullptr;
+  jXY m_lo{0, 0}, m_hi{0, 0};
 };
 
 // Widens the segment around s while both deltas stay below the short delta;
@@ -77,6 +84,8 @@ int PointOnEdge(const cDblPoint& p, jCtxChartBase& chart, unsigned edge, const d
   if (count < 2) return 0;
   const jXY* pts = e.points();
   double best = maxDist ? *maxDist * *maxDist : DBL_MAX;
+  // Most candidates of a nearest edge search lie wholly beyond the limit.
+  if (maxDist && e.FrameDist2(p) >= best) return 0;
   unsigned index = 0;
   double frac = 0;
   cDblPoint nearest;

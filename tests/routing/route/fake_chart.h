@@ -1,8 +1,10 @@
 // A chart context over edges the test lays out itself: points and heights
 // per edge, a plain linear conversion to degrees (1e-5 degree a map unit,
-// y southwards) and a map border. Test support for the edge geometry.
+// y southwards), each edge's bounding box and a map border. Test support
+// for the edge geometry.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -35,11 +37,19 @@ class FakeChart : public jCtxChartBase {
   bool FilePath(vxchar*) override { return false; }
   bool IsGeneral() override { return false; }
   unsigned getEdgeNum() override { return 1000; }
-  const jXY* getEdgeXY(unsigned edge, unsigned& count, jXY*, jXY*, short** heights) override {
+  const jXY* getEdgeXY(unsigned edge, unsigned& count, jXY* lo, jXY* hi, short** heights) override {
     auto it = m_points.find(edge);
     if (it == m_points.end()) return nullptr;
     ++fetched;
     count = unsigned(it->second.size());
+    // The bounding box of the points, as a cell hands it out.
+    jXY a = it->second.empty() ? jXY{0, 0} : it->second[0], b = a;
+    for (const jXY& p : it->second) {
+      a = jXY{std::min(a.x, p.x), std::min(a.y, p.y)};
+      b = jXY{std::max(b.x, p.x), std::max(b.y, p.y)};
+    }
+    if (lo) *lo = a;
+    if (hi) *hi = b;
     if (heights) *heights = m_heights[edge].empty() ? nullptr : m_heights[edge].data();
     return it->second.data();
   }
