@@ -3,10 +3,12 @@
 # the desktop window library and the demo's jar; no test or benchmark) and
 # runs the demo: the real libtrevalo.so under a JVM, driven as the Android
 # activity drives it. The data folder is made fresh with our own writers
-# (resource pack, language pack, the DejaVu-built "system.vxf"); start-up, a
-# few seconds of main loop with timer ticks, GPS fixes of the bundled sample
-# drive and touches, then shutdown. Every frame is saved as PNG; the folder
-# is kept and named.
+# (resource pack, language pack, the DejaVu-built "system.vxf", and the
+# Monaco map from ../shared/data/osm/monaco.osm.pbf in its maps folder);
+# start-up, the main loop with timer ticks, touches, a directive that shows
+# Monaco, the bundled drive on Monaco's streets replayed as GPS fixes while
+# the navigation view follows the car, then shutdown. Every frame is saved
+# as PNG; the folder is kept and named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,6 +52,20 @@ make_file tools/resource_pack/make_resource_pack.py Resources.rsr
 make_file tools/language_pack/make_language_pack.py LangPack.rsr
 # The font writer needs the system interpreter's FreeType binding.
 make_file tools/font_library/make_font_library.py system.vxf /usr/bin/python3
+# The map: the OpenStreetMap extract beside the project (data (c) OpenStreetMap
+# contributors, ODbL 1.0), as the tests find it.
+pbf=""
+for p in ../shared/data/osm ../../shared/data/osm "${VX_SHARED_DATA:-/nonexistent}/osm" /work/shared/data/osm; do
+  [ -f "$p/monaco.osm.pbf" ] && { pbf="$p/monaco.osm.pbf"; break; }
+done
+if [ -n "$pbf" ]; then
+  mkdir -p "$data/VXMaps"
+  python3 tools/map_writer/write_vxmap.py "$pbf" "$data/VXMaps/monaco.vxmap" \
+    --id 301 --title Monaco --whole --coverage --draw-codes >/dev/null
+  echo "   made VXMaps/monaco.vxmap from $pbf (Data (c) OpenStreetMap contributors, ODbL 1.0)"
+else
+  echo "   skipped the map: monaco.osm.pbf is not in ../shared/data/osm (set VX_SHARED_DATA)"
+fi
 phase_done
 
 phase "running the engine under the JVM"

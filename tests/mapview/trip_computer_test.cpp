@@ -253,7 +253,7 @@ double Haversine(const Drive::Fix& a, const Drive::Fix& b) {
 
 TEST_F(RoadCompFile, TheSampleDriveAgainstAHaversineSum) {
   Drive drive;
-  std::ifstream csv(VX_SOURCE_DIR "/host/demo/data/sample_track.csv");
+  std::ifstream csv(VX_SOURCE_DIR "/tests/shell/data/straight_track.csv");
   std::string line;
   std::getline(csv, line);  // header
   while (std::getline(csv, line)) {

@@ -88,7 +88,7 @@ class GpsReplay : public ::testing::Test {
 };
 
 TEST_F(GpsReplay, BetweenFixesOnStraightLegsTheCarIsWithinAMetreOfTheLine) {
-  const std::vector<Row> drive = ReadDrive(VX_SOURCE_DIR "/host/demo/data/sample_track.csv");
+  const std::vector<Row> drive = ReadDrive(VX_SOURCE_DIR "/tests/shell/data/straight_track.csv");
   ASSERT_EQ(drive.size(), 150u);
   int checked = 0;
   for (size_t k = 0; k + 1 < drive.size(); ++k) {
@@ -110,7 +110,7 @@ TEST_F(GpsReplay, BetweenFixesOnStraightLegsTheCarIsWithinAMetreOfTheLine) {
 }
 
 TEST_F(GpsReplay, OutliersOfAJitteredDriveNeverMoveTheCar) {
-  const std::vector<Row> truth = ReadDrive(VX_SOURCE_DIR "/host/demo/data/sample_track.csv");
+  const std::vector<Row> truth = ReadDrive(VX_SOURCE_DIR "/tests/shell/data/straight_track.csv");
   const std::vector<Row> jittered = ReadDrive(VX_SOURCE_DIR "/tests/shell/data/jittered_track.csv");
   ASSERT_EQ(jittered.size(), truth.size());
   int jumps = 0, spikes = 0;
@@ -171,7 +171,7 @@ TEST_F(GpsReplay, AGpsFloodBesideTheEngineThread) {
   // threads' fixes interleave (their times run apart), so that is not the
   // check: after it, the store must still take a fresh drive and give the car.
   Location().SetByRouteMode(0);
-  const std::vector<Row> drive = ReadDrive(std::string(VX_SOURCE_DIR) + "/host/demo/data/sample_track.csv");
+  const std::vector<Row> drive = ReadDrive(std::string(VX_SOURCE_DIR) + "/tests/shell/data/straight_track.csv");
   ASSERT_GE(drive.size(), 3u);
   for (int k = 0; k < 3; ++k) Deliver(drive[size_t(k)], 10000 + k);
   vxtest::TestTick() = kStart + 1000 * (10000 + 2) + 300;

@@ -41,5 +41,5 @@ def main(source, target):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "host/demo/data/sample_track.csv",
+    main(sys.argv[1] if len(sys.argv) > 1 else "tests/shell/data/straight_track.csv",
          sys.argv[2] if len(sys.argv) > 2 else "tests/shell/data/jittered_track.csv")

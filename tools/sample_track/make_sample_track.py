@@ -27,4 +27,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "host/demo/data/sample_track.csv")
+    main(sys.argv[1] if len(sys.argv) > 1 else "tests/shell/data/straight_track.csv")

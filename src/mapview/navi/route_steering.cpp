@@ -8,14 +8,16 @@ VxNaviView::VxRouteSteering::VxRouteSteering(VxNaviView* view) : m_view(view) {
   m_view->GetViewSettings()->followingCar = 1;
 }
 
-// A location that appears resumes following when the view follows by itself.
+// Following resumes when the view follows by itself and a location appears
+// or the follow delay after a user move has run out.
 void VxNaviView::VxRouteSteering::OnTimer(unsigned tick) {
-  if (m_followDelay && tick - m_delayStart > m_followDelay) m_followDelay = 0;
-  if (!TakeCarLocation()) return;
+  const bool delayOver = m_followDelay && tick - m_delayStart > m_followDelay;
+  if (delayOver) m_followDelay = 0;
+  const bool changed = TakeCarLocation();
   const VX_LOCATION_TYPE kind = m_view->GetViewSettings()->carKind;
-  if (m_view->GetAutoFollow() && (kind == VX_LOCATION_CURRENT || kind == VX_LOCATION_CURRENT_FLAGGED))
-    CarFollow(1);
-  m_view->Render(VX_DRAW_FULL, 1, 0xFFFFFFFF);
+  const bool car = kind == VX_LOCATION_CURRENT || kind == VX_LOCATION_CURRENT_FLAGGED;
+  if (m_view->GetAutoFollow() && car && !m_followDelay && (changed || delayOver)) CarFollow(1);
+  if (changed) m_view->Render(VX_DRAW_FULL, 1, 0xFFFFFFFF);
 }
 
 // A position outside the atlas, or a work space without a location store,
@@ -59,11 +61,13 @@ bool VxNaviView::VxRouteSteering::TakeCarLocation() {
 
 void VxNaviView::VxRouteSteering::CarFollow(int on) { m_view->GetViewSettings()->followingCar = on ? 1 : 0; }
 
-// A user move stops following; the follow delay that resumes it comes with
-// the rest of car following.
+// A user move other than a zoom or tilt stops following for the follow
+// delay.
 void VxNaviView::VxRouteSteering::CameraAltered(unsigned reason) {
   m_followDelayGrade = 0;
-  if (reason & ~(VX_CAMERA_ZOOM | VX_CAMERA_TILT)) CarFollow(0);
+  if (!(reason & ~unsigned(VX_CAMERA_ZOOM | VX_CAMERA_TILT))) return;
+  StartFollowDelay();
+  CarFollow(0);
 }
 
 void VxNaviView::VxRouteSteering::StartFollowDelay() {

@@ -113,7 +113,9 @@ bool jRouChartEdgeCacheBase::gather(jCtxChartBase& chart, const cFrame& frame, u
 // False only when room could not be had; a list at its cap skips the edge.
 bool jRouChartEdgeCacheBase::append(uint32_t edge, unsigned edgeTotal, unsigned& capacity) {
   if (m_count == capacity) {
-    const uint64_t grown = std::min<uint64_t>((uint64_t(capacity) + 16) * 15, 2 * uint64_t(edgeTotal));
+    // The byte size must fit the allocator's 32 bits whatever edge count a cell claims.
+    const uint64_t grown = std::min<uint64_t>({(uint64_t(capacity) + 16) * 15, 2 * uint64_t(edgeTotal),
+                                               0xFFFFFFFFu / sizeof(uint32_t)});
     if (grown <= capacity) {
       trace("VIn");
       return true;

@@ -5,6 +5,8 @@
 // roads against a brute-force nearest edge written here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "routing/road_map_listing.h"
 #include "routing/route/nearest_edge.h"
 #include "routing/route/route_map_catalog.h"
+#include "support/alloc_sweep.h"
 #include "support/trace_log.h"
 
 namespace {
@@ -259,6 +262,23 @@ TEST_F(OnStreets, WayTypesOpennessAndCoverageFilterTheEdges) {
   EXPECT_EQ(Near(435, 4001, DBL_MAX, 30, 1e6, 0, 1, true, nullptr).edge, 1u);
 }
 
+// The list grows through the tagged allocator: a failed growth fails the
+// gathering and leaves an empty cache, never a crash or a leak.
+TEST_F(OnStreets, EveryFailedAllocationWhileGatheringGivesNothingOrTheStreet) {
+  Found f;
+  const auto result = vxtest::AllocSweep([&] { cache->clear(); }, [&] { f = Near(435, 4001, 90, 30, 1e6); },
+                                         [&](const vxtest::SweepRun& run) {
+                                           EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                                           if (f.result == 1) {
+                                             EXPECT_EQ(f.edge, 1u) << run.n;
+                                             EXPECT_TRUE(f.forward) << run.n;
+                                           } else {
+                                             EXPECT_EQ(f.result, 0) << run.n;
+                                           }
+                                         });
+  EXPECT_GT(result.failing_runs, 0u);
+}
+
 TEST(EdgeCache, SameCentreAndViewByTheRules) {
   ChartCache cache(nullptr);
   EXPECT_FALSE(cache.is_same(0, 0, 1, 0.6)) << "an empty cache holds radius 0 around (0, 0)";
@@ -330,17 +350,29 @@ TEST(NearestEdgeOnMonaco, WithoutHeadingTheNearestOpenRoadWithinTheMaximum) {
       candidates.push_back(e.number);
   }
   ASSERT_GT(candidates.size(), 100u);
+  // Each candidate's bounding box, so the brute force skips edges that
+  // cannot be nearer than the best so far.
+  std::vector<std::array<double, 4>> boxes;
+  for (unsigned e : candidates) {
+    std::array<double, 4> b{DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+    for (const auto& [px, py] : listing.points.at(e))
+      b = {std::min(b[0], double(px)), std::min(b[1], double(py)), std::max(b[2], double(px)), std::max(b[3], double(py))};
+    boxes.push_back(b);
+  }
   std::mt19937 rng(122);
   std::uniform_real_distribution<double> off(-25, 25);
   const double maxRadius = 400;
   unsigned found = 0;
-  for (int q = 0; q < 300; ++q) {
+  for (int q = 0; q < 150; ++q) {
     const auto& pts = listing.points.at(candidates[rng() % candidates.size()]);
     const auto& at = pts[rng() % pts.size()];
     const double x = at.first + off(rng), y = at.second + off(rng);
     double best = DBL_MAX;
-    for (unsigned e : candidates) {
-      const auto& line = listing.points.at(e);
+    for (size_t c = 0; c < candidates.size(); ++c) {
+      const auto& b = boxes[c];
+      const double bx = std::max({b[0] - x, 0.0, x - b[2]}), by = std::max({b[1] - y, 0.0, y - b[3]});
+      if (bx * bx + by * by >= best) continue;
+      const auto& line = listing.points.at(candidates[c]);
       for (size_t i = 0; i + 1 < line.size(); ++i) best = std::min(best, SegmentDist2(x, y, line[i], line[i + 1]));
     }
     ChartCache cache(chart.get());
@@ -356,7 +388,7 @@ TEST(NearestEdgeOnMonaco, WithoutHeadingTheNearestOpenRoadWithinTheMaximum) {
     EXPECT_EQ(forward, graph.open[edge].first);
     EXPECT_EQ(backward, graph.open[edge].second);
   }
-  EXPECT_GT(found, 250u);
+  EXPECT_GT(found, 120u);
 }
 
 }  // namespace

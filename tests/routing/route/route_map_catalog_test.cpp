@@ -15,6 +15,7 @@
 #include "routing/graph/router_graph.h"
 #include "routing/road_map_listing.h"
 #include "routing/route/route_map_catalog.h"
+#include "support/alloc_sweep.h"
 #include "support/trace_log.h"
 
 namespace {
@@ -112,6 +113,19 @@ TEST_F(Catalog, NoMapInfoForNoneQuietlyAndPastTheSlotsWithATrace) {
   routes.OnChangeMapCatalog();
   ASSERT_NE(routes.GetMapInfo(1), nullptr);
   EXPECT_EQ(routes.GetMapInfo(1)->MapInfo().identity.uniqueId, kWestOakland.id);
+}
+
+TEST_F(Catalog, NoMemoryForAMapInfoAnswersAsNoMapWithoutALeak) {
+  ASSERT_EQ(Add(kMonaco), 0);
+  std::unique_ptr<jRouMapCatalogAL> routes;
+  jRouMapInfo* got = nullptr;
+  vxtest::AllocSweep([&] { routes.reset(new jRouMapCatalogAL(&catalog)); }, [&] { got = routes->GetMapInfo(0); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       if (got) EXPECT_EQ(got->MapInfo().identity.uniqueId, kMonaco.id) << run.n;
+                       if (!got) EXPECT_TRUE(run.injected) << run.n;
+                       routes.reset();
+                     });
 }
 
 TEST_F(Catalog, ASwitchedOffMapHasNoInfoAndIsMissingFromTheIdentities) {

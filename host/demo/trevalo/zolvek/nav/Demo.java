@@ -1,7 +1,8 @@
 // The desktop demo: plays the activity around the engine. It hands over the
 // device data, runs start-up and then the engine's main loop on its own
-// thread, replays a recorded drive as GPS fixes, touches the screen and
-// sends a directive as another application would, saves every frame it
+// thread, touches the screen, sends a directive as another application would
+// to show the start of the drive, replays the drive on Monaco's streets as
+// GPS fixes while the navigation view follows the car, saves every frame it
 // receives as PNG and prints the command stream, then asks for a save and a
 // shutdown and reports what came back.
 package trevalo.zolvek.nav;
@@ -20,8 +21,11 @@ import javax.imageio.ImageIO;
 public class Demo {
   static final int SAVESETTINGS = 144, SHUTDOWN = 1426, MOUSE_DOWN = 288, MOUSE_UP = 289;
   static final int WIDTH = 800, HEIGHT = 480;
-  // The splash screen's and the view's backgrounds as host pixels.
-  static final int SPLASH = 0x102030, VIEW = 0x204060;
+  // The splash screen's background as host pixels; any other frame is the
+  // navigation view's.
+  static final int SPLASH = 0x102030;
+  // Host milliseconds per fix: the drive plays at ten times its pace.
+  static final int FIX_MS = 100;
 
   static List<double[]> readTrack(String path) throws Exception {
     List<double[]> fixes = new ArrayList<>();
@@ -37,7 +41,7 @@ public class Demo {
   }
 
   static String kind(int pixel) {
-    return pixel == SPLASH ? "splash" : pixel == VIEW ? "view" : String.format("0x%06x", pixel);
+    return pixel == SPLASH ? "splash" : "view";
   }
 
   static void save(int[] pixels, File file) throws Exception {
@@ -54,7 +58,7 @@ public class Demo {
         double[] fix = track.get(k);
         Trevalo.OnNativeGPS(fix[0], fix[1], fix[2], fix[3] / 3.6, 1000 * (k + 1), 2, 0, 0, 150, 0x10);
         try {
-          Thread.sleep(10);
+          Thread.sleep(FIX_MS);
         } catch (InterruptedException e) {
           return;
         }
@@ -67,6 +71,9 @@ public class Demo {
     List<double[]> track = readTrack(args[1]);
     File frameFolder = new File(dataFolder, "frames");
     frameFolder.mkdirs();
+    // The frames show the OpenStreetMap extract's map.
+    Files.writeString(frameFolder.toPath().resolve("ATTRIBUTION.txt"),
+        "Data \u00a9 OpenStreetMap contributors, ODbL 1.0\n");
     System.out.println("device data: " + Trevalo.OnSetDeviceData2(WIDTH, HEIGHT, 5.0, -1, -1, -1,
         "uniq:0123456789ABCDEF", dataFolder, "demo", WIDTH, HEIGHT));
     Trevalo.OnSetSystemLanguage("en");
@@ -106,8 +113,6 @@ public class Demo {
     } else {
       Thread engine = new Thread(Trevalo::OnNativeMainLoop, "engine");
       engine.start();
-      Thread fixes = gps(track);
-      fixes.start();
       int[][] touches = {{200, 240}, {600, 240}, {400, 100}, {400, 380}, {100, 100}};
       for (int[] t : touches) {
         Thread.sleep(500);
@@ -115,7 +120,11 @@ public class Demo {
         Trevalo.OnNativeSystemMessage(MOUSE_UP, t[0], t[1], 0, 0, 0, 0, 0, 0);
         System.out.println("touch at " + t[0] + "," + t[1]);
       }
-      Trevalo.OnExtCommand("vxcmd view 55.7512 37.6184 0 2000 1 show");
+      // Latitude, longitude, rotation, pitch (0: kept), scale: where the drive starts.
+      double[] first = track.get(0);
+      Trevalo.OnExtCommand(String.format(java.util.Locale.ROOT, "vxcmd view %.6f %.6f 0 0 8000 show", first[0], first[1]));
+      Thread fixes = gps(track);
+      fixes.start();
       fixes.join();
       Thread.sleep(300);
       Trevalo.OnNativeSystemMessage(SAVESETTINGS, 0, 0, 0, 0, 0, 0, 0, 0);
