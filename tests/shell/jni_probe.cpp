@@ -22,6 +22,7 @@
 #include "platform/view_services.h"
 #include "shell/command_stream.h"
 #include "shell/paint_handover.h"
+#include "shell/startup/engine_start.h"
 #include "shell/startup/startup_parts.h"
 
 namespace {
@@ -254,6 +255,18 @@ PROBE(jdoubleArray, location)(JNIEnv* env, jclass) {
   VxLocation* location = EngineLocation();
   const bool ok = location && location->GetExtrapolatedLocation(out, nullptr);
   const jdouble values[4] = {ok ? 1.0 : 0.0, out.latitude, out.longitude, out.speed};
+  jdoubleArray result = env->NewDoubleArray(4);
+  if (result) env->SetDoubleArrayRegion(result, 0, 4, values);
+  return result;
+}
+
+// The navigation view's camera: whether there is a view, scale, latitude,
+// longitude.
+PROBE(jdoubleArray, camera)(JNIEnv* env, jclass) {
+  unsigned scale = 0;
+  GEO_POINT centre{0, 0};
+  if (g_pNaviView) g_pNaviView->GetCamera(&scale, &centre, nullptr, nullptr);
+  const jdouble values[4] = {g_pNaviView ? 1.0 : 0.0, double(scale), centre.lat, centre.lon};
   jdoubleArray result = env->NewDoubleArray(4);
   if (result) env->SetDoubleArrayRegion(result, 0, 4, values);
   return result;

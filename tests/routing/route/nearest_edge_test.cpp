@@ -1,6 +1,7 @@
 // The nearest edge search on streets laid out for it (an east-running
 // two-way street with a parallel one 16 units north, a reversible one 16
-// units south and a one-way road 400 units north), openness and way types
+// units south, a one-way road 400 units north, and farther east two streets
+// 15 units apart), openness and way types
 // from a graph info the test sets; then random positions along Monaco's
 // roads against a brute-force nearest edge written here.
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ class OnStreets : public ::testing::Test {
  protected:
   void SetUp() override {
     listing = vxtest::ReadRoadListing(vxtest::RoadMapBase(kStreets) + "/roads.txt");
-    ASSERT_EQ(listing.n, 5u);
+    ASSERT_EQ(listing.n, 7u);
     ASSERT_GE(maps.map, 0);
     chart.reset(jCtxChartUsingALMapCtlg::Create(maps.catalog, uint32_t(maps.map), 42));
     ASSERT_NE(chart, nullptr);
@@ -90,6 +91,8 @@ class OnStreets : public ::testing::Test {
     ASSERT_EQ(listing.points[2], (std::vector<std::pair<int, int>>{{0, 3983}, {870, 3983}}));
     ASSERT_EQ(listing.points[3], (std::vector<std::pair<int, int>>{{435, 3599}, {435, 0}}));
     ASSERT_EQ(listing.points[4], (std::vector<std::pair<int, int>>{{0, 4015}, {870, 4015}}));
+    ASSERT_EQ(listing.points[5], (std::vector<std::pair<int, int>>{{1740, 3999}, {2320, 3999}}));
+    ASSERT_EQ(listing.points[6], (std::vector<std::pair<int, int>>{{1740, 3984}, {2320, 3984}}));
   }
   Found Near(double x, double y, double course, double radius, double maxRadius, unsigned preferred = 0,
              double factor = 1, bool anyWayType = true, const jRouMapInfo* map = nullptr) {
@@ -180,22 +183,22 @@ TEST_F(OnStreets, TheHeadingChoosesTheDirectionOfATwoWayStreet) {
   EXPECT_DOUBLE_EQ(f.info.along, 2599);
 }
 
-// At y 3994 the street is 5 away and the parallel one 11: with factor 10
-// the preferred parallel street scores 1.1 against 15.
+// At y 3994 the eastern street is 5 away and its neighbour 10: with factor
+// 10 the preferred neighbour scores 1 against 15.
 TEST_F(OnStreets, APreferredEdgeWinsByItsFactor) {
   struct Case {
     unsigned preferred;
     double factor;
     unsigned want;
   };
-  for (const Case& c : {Case{0, 10, 1}, Case{2, 10, 2}, Case{2, 1, 1}, Case{2, 2.3, 2}, Case{1, 10, 1}}) {
+  for (const Case& c : {Case{0, 10, 5}, Case{6, 10, 6}, Case{6, 1, 5}, Case{6, 2, 6}, Case{5, 10, 5}}) {
     cache->clear();
-    const Found f = Near(435, 3994, DBL_MAX, 30, 1e6, c.preferred, c.factor);
+    const Found f = Near(2030, 3994, DBL_MAX, 30, 1e6, c.preferred, c.factor);
     ASSERT_EQ(f.result, 1);
     EXPECT_EQ(f.edge, c.want) << c.preferred << " x" << c.factor;
-    EXPECT_DOUBLE_EQ(f.info.dist, c.want == 1 ? 5 : 11) << "the record keeps the distance itself";
+    EXPECT_DOUBLE_EQ(f.info.dist, c.want == 5 ? 5 : 10) << "the record keeps the distance itself";
   }
-  const std::string log = vxtest::TraceOf([&] { EXPECT_EQ(Near(435, 3994, DBL_MAX, 30, 1e6, 2, 5000).edge, 2u); });
+  const std::string log = vxtest::TraceOf([&] { EXPECT_EQ(Near(2030, 3994, DBL_MAX, 30, 1e6, 6, 5000).edge, 6u); });
   EXPECT_EQ(vxtest::TagCount(log, "MBe"), 1u);
 }
 

@@ -354,6 +354,30 @@ TEST_F(RoadEdges, RouteStartsThatCannotWalkGiveZero) {
   EXPECT_EQ(AllRoute(roads, 1, 1).size(), 1u) << "the walk ends at the yard part of a map without yards";
 }
 
+// A metric filter whose tolerance exceeds every street's bends leaves each
+// polyline its two ends; heights move with their points.
+TEST_F(RoadEdges, TheMetricFilterThinsToTheEnds) {
+  route.geometry.parts.clear();
+  std::vector<Polyline> whole;
+  {
+    VxRoads roads(&owner);
+    ASSERT_EQ(roads.StartRoadsEnumerationMain(0), 1);
+    whole = AllRoads(roads, 1);
+  }
+  cFilter coarse(1000.0f, 1000.0f);
+  owner.filter = &coarse;
+  VxRoads roads(&owner);
+  ASSERT_EQ(roads.StartRoadsEnumerationMain(0), 1);
+  const std::vector<Polyline> thin = AllRoads(roads, 1);
+  ASSERT_EQ(thin.size(), whole.size());
+  for (size_t i = 0; i < thin.size(); ++i) {
+    ASSERT_EQ(thin[i].points.size(), 2u) << i;
+    ExpectSame(thin[i].points, {whole[i].points.front(), whole[i].points.back()}, "ends " + std::to_string(i));
+    if (!whole[i].heights.empty())
+      EXPECT_EQ(thin[i].heights, (std::vector<short>{whole[i].heights.front(), whole[i].heights.back()}));
+  }
+}
+
 // The primary (edge 3) has heights of 10, 20 and 15 m. The road walk turns
 // decimetres into pixels and then divides by 10; the route walk divides
 // first and adds 1. A split point takes the height along its segment.

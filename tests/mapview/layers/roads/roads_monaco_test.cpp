@@ -346,3 +346,50 @@ TEST(RoadEdgesTwoMaps, ARouteCrossingIntoTheNeighbourComesOutPartByPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a tilted view a run of points beside the view field keeps only its
+// first and last point (only its last at the start of a polyline, only its
+// first at the end): no polyline has three points in a row on one side,
+// nor begins or ends with two.
+TEST(RoadEdgesMonacoTilted, RunsBesideTheViewFieldKeepOnlyTheirEnds) {
+  vxtest::MapsWorld world({VX_ROADS_MONACO_MAP});
+  ASSERT_TRUE(world.ok);
+  vxtest::Jams() = vxtest::JamTable();
+  vxtest::PartsRoute route;
+  route.route = 0;
+  route.geometry.catalog = world.catalog();
+  size_t beside = 0, lines = 0;
+  for (double pitch : {40.0, 60.0}) {
+    vxtest::RouteView view{pitch, 5000, 480, 640, 30, GEO_POINT{43.7384, 7.4246}};
+    vxtest::RoadsOwner owner{view, world.catalog()};
+    owner.manager = &route;
+    VxRoads roads(&owner);
+    ASSERT_EQ(roads.StartRoadsEnumerationMain(0), 1);
+    const VxProjection::VxLean* lean = view.projection.GetLean();
+    for (const Polyline& p : vxtest::AllRoads(roads)) {
+      ++lines;
+      std::vector<int> side;
+      for (const FLT_POINT& q : p.points) side.push_back(lean->GetStateInViewFieldFlt(&q));
+      const size_t n = side.size();
+      for (size_t i = 0; i < n; ++i) beside += side[i] != 0;
+      for (size_t i = 2; i < n; ++i)
+        EXPECT_FALSE(side[i] != 0 && side[i] == side[i - 1] && side[i] == side[i - 2]) << "three beside at " << i;
+      if (n >= 2) {
+        EXPECT_FALSE(side[0] != 0 && side[0] == side[1]) << "a run at the start keeps its last point only";
+        EXPECT_FALSE(side[n - 1] != 0 && side[n - 1] == side[n - 2]) << "a run at the end keeps its first point only";
+      }
+      if (n > 1) {
+        EXPECT_EQ(p.widths.size(), 2 * (n - 1));
+        EXPECT_EQ(p.segmentFlags.size(), n - 1);
+      } else {
+        EXPECT_FALSE(p.hasWidths) << "fewer than two points: no width factors";
+      }
+    }
+  }
+  EXPECT_GT(lines, 100u);
+  EXPECT_GT(beside, 0u) << "the frames reach beside the view field";
+}
+
+}  // namespace

@@ -566,6 +566,44 @@ public class HostDriver {
     savePicture(copied, 480, 800, "host_map_frames_after_level0");
   }
 
+  // A message of another application as the host's data: its camera record
+  // moves the navigation view over the Monaco map, its hide and show records
+  // reach the command stream as "Minimize" and "Maximize".
+  static void exchange() throws Exception {
+    Path folder = freshFolder();
+    sampleData(folder);
+    Files.createDirectories(folder.resolve("VXMaps"));
+    Files.copy(Path.of(System.getProperty("trevalo.map")), folder.resolve("VXMaps").resolve("monaco.vxmap"));
+    deviceData(480, 800, folder);
+    Probe.install();
+    List<String> commands = java.util.Collections.synchronizedList(new ArrayList<>());
+    Thread listener = new Thread(() -> {
+      for (;;) {
+        Trevalo.WaitCommand();
+        String command = Trevalo.OnGetCommand();
+        if (command != null) commands.add(command);
+      }
+    });
+    listener.setDaemon(true);
+    listener.start();
+    check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    // Little-endian records: camera {1, 48, lat, lon, rotation, pitch, scale}, hide {7, 8}, show {6, 8}.
+    java.nio.ByteBuffer m = java.nio.ByteBuffer.allocate(64).order(java.nio.ByteOrder.LITTLE_ENDIAN);
+    m.putInt(1).putInt(48).putDouble(43.7300).putDouble(7.4200).putDouble(0).putDouble(0).putDouble(5000);
+    m.putInt(7).putInt(8).putInt(6).putInt(8);
+    Trevalo.OnHandleObtainedDataBytes(m.array());
+    for (int i = 0; i < 20; ++i) Trevalo.OnNativeProcess();
+    double[] camera = Probe.camera();
+    check(camera[0] == 1.0 && camera[1] == 5000.0, "the scale of the record: " + java.util.Arrays.toString(camera));
+    check(Math.abs(camera[2] - 43.7300) < 1e-5 && Math.abs(camera[3] - 7.4200) < 1e-5,
+        "the centre of the record: " + java.util.Arrays.toString(camera));
+    check(waitFor(() -> commands.contains("Maximize")), "Maximize: " + commands);
+    synchronized (commands) {
+      check(commands.indexOf("Minimize") >= 0 && commands.indexOf("Minimize") < commands.indexOf("Maximize"),
+          "Minimize, then Maximize: " + commands);
+    }
+  }
+
   // One start and its shutdown on the given folder, in a JVM of its own.
   static void startAndShutDown(Path folder) throws Exception {
     deviceData(480, 800, folder);
@@ -687,6 +725,7 @@ public class HostDriver {
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;
       case "map_frames": mapFrames(); break;
+      case "exchange": exchange(); break;
       case "first_run": firstRun(); break;
       case "message_box": messageBox(); break;
       case "start_and_shut_down": startAndShutDown(Path.of(args[1])); break;

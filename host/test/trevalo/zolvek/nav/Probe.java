@@ -30,4 +30,6 @@ class Probe {
   // The map frames since the last call: detail level x 2 + the cache's flag.
   static native int[] mapFrames();
   static native void renderMap(int detail);
+  // The navigation view's camera: 1 when there is a view, scale, latitude, longitude.
+  static native double[] camera();
 }
