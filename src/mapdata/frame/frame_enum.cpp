@@ -34,6 +34,7 @@ void VxFrameEnum::SetMaxScreenDistDraw3D(long a, long b, long line, long point) 
 
 int VxFrameEnum::InitByFrame(int, const cFrame* screen, const cFrame* clip, unsigned scale, int openGl) {
   ResetEnum();
+  NextTriangulationFrame();
   m_screen = *screen;
   m_clip = *clip;
   SetScreenFrame(m_screen);

@@ -426,11 +426,12 @@ int VxFrameGeometry::StoredTriangles(uint32_t n, const vx_vector<Pt>& plane, vx_
   return 1;
 }
 
-template <class Pt>
-int VxFrameGeometry::Triangulate(const cFrame& frame, vx_vector<Pt>* out) {
+// The footprint's triangles, in cell units, as the triangulator gives them
+// for its rings (at most 2n - 1 for n points).
+bool VxFrameGeometry::TriangulateUnits(const cFrame& frame, vx_vector<tagPOINT>* out) {
   if (!m_triangulator) m_triangulator = new cPoliPoligTriang();
   cPoliPoligTriang& tr = *m_triangulator;
-  if (!tr.Init(tagPOINT{frame.x1, frame.y1}, tagPOINT{frame.x2, frame.y2})) return 0;
+  if (!tr.Init(tagPOINT{frame.x1, frame.y1}, tagPOINT{frame.x2, frame.y2})) return false;
   size_t at = 0;
   for (size_t ring = 0; ring < m_ringCounts.size(); ++ring) {
     const vxulong n = m_ringCounts[ring];
@@ -453,11 +454,27 @@ int VxFrameGeometry::Triangulate(const cFrame& frame, vx_vector<Pt>* out) {
   out->reserve(3 * most);
   _tag_POINT3F t[3];
   int ids[3];
-  for (bool ok = tr.GetFirstTriang(0, t, ids); ok && out->size() < 3 * most; ok = tr.GetNextTriang(t, ids)) {
-    Pt v[3];
-    for (int i = 0; i < 3; ++i)
-      if (!UnitsToPlane(tagPOINT{t[i].x, t[i].y}, &v[i])) return 0;
-    out->insert(out->end(), v, v + 3);
+  for (bool ok = tr.GetFirstTriang(0, t, ids); ok && out->size() < 3 * most; ok = tr.GetNextTriang(t, ids))
+    for (int i = 0; i < 3; ++i) out->push_back(tagPOINT{t[i].x, t[i].y});
+  return true;
+}
+
+// Triangulating is the dearest step of an area on the OpenGL path, and a
+// footprint's triangles do not change from frame to frame: they are kept
+// for the footprint and only projected anew.
+template <class Pt>
+int VxFrameGeometry::Triangulate(const cFrame& frame, vx_vector<Pt>* out) {
+  const vx_vector<tagPOINT>* units = m_kept.Find(frame, m_ringCounts, m_cellPoints);
+  if (!units) {
+    vx_vector<tagPOINT> made;
+    if (!TriangulateUnits(frame, &made)) return 0;
+    units = m_kept.Keep(frame, m_ringCounts, m_cellPoints, std::move(made));
+  }
+  out->reserve(units->size());
+  for (const tagPOINT& u : *units) {
+    Pt v;
+    if (!UnitsToPlane(u, &v)) return 0;
+    out->push_back(v);
   }
   return 1;
 }

@@ -12,6 +12,7 @@
 #include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 #include "mapdata/clipping/obj_assembler.h"
+#include "mapdata/frame/kept_triangles.h"
 #include "projection/map_projection.h"
 
 class VxDataCell;
@@ -37,6 +38,9 @@ class VxFrameGeometry : public VxOwnNewDelete {
   // often and in whatever order it is asked.
   void SetCurrentRecord(const void* record, uint32_t size, bool heights);
   void SetScreenFrame(const cFrame& screen) { m_screen = screen; }
+  // A new frame: footprints triangulated for the frame before the last and
+  // not drawn since are triangulated again when they come back.
+  void NextTriangulationFrame() { m_kept.NextFrame(); }
   // The cell object the path queries read.
   void SetCurrentObject(VxDataCell* cell, uint32_t obj) {
     m_cell = cell;
@@ -115,6 +119,7 @@ class VxFrameGeometry : public VxOwnNewDelete {
   int Triangles(vx_vector<Pt>* plane, vx_vector<Pt>* out);
   template <class Pt>
   int StoredTriangles(uint32_t n, const vx_vector<Pt>& plane, vx_vector<Pt>* out);
+  bool TriangulateUnits(const cFrame& frame, vx_vector<tagPOINT>* out);
   template <class Pt>
   int Triangulate(const cFrame& frame, vx_vector<Pt>* out);
   template <class Pt>
@@ -166,4 +171,5 @@ class VxFrameGeometry : public VxOwnNewDelete {
   vx_vector<char> m_directions;
   vx_vector<vxulong> m_lengths;
   cPoliPoligTriang* m_triangulator = nullptr;
+  VxKeptTriangles m_kept;
 };

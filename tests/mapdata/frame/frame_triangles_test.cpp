@@ -145,6 +145,37 @@ TEST_F(Triangles, FootprintsTurningEitherWayAreCovered) {
     }
 }
 
+// Footprints are triangulated once and their triangles kept: drawn again
+// under another camera they are projected anew, and a footprint that has
+// changed is triangulated anew.
+TEST_F(Triangles, KeptTrianglesFollowTheCameraAndTheFootprint) {
+  cell.version = 3;
+  cell.paths = {{{kSquare, VX_EDGE_FIRST}}, {{kHole, VX_EDGE_FIRST | VX_EDGE_INNER}}};
+  const auto covered = [&](const std::vector<FLT_POINT>& t, const Ring& outer, const Ring& hole) {
+    double area = 0;
+    for (size_t i = 0; i < t.size(); i += 3) area += std::fabs(Cross(t[i], t[i + 1], t[i + 2])) / 2;
+    const double expected = std::fabs(RingArea(outer)) - std::fabs(RingArea(hole));
+    EXPECT_NEAR(area, expected, 1e-3 * expected);
+    float x1 = t[0].x, x2 = t[0].x;
+    for (const FLT_POINT& p : t) x1 = std::min(x1, p.x), x2 = std::max(x2, p.x);
+    EXPECT_FLOAT_EQ(x1, std::min(Plane(outer[0]).x, Plane(outer[2]).x));
+    EXPECT_FLOAT_EQ(x2, std::max(Plane(outer[0]).x, Plane(outer[2]).x));
+  };
+  int ok = 0;
+  covered(Flt(&ok), kSquare, kHole);
+  vxtest::FlatCamera(proj, 3000, {55.75, 37.62}, {300, 200});
+  geo.NextTriangulationFrame();
+  auto t = Flt(&ok);
+  ASSERT_EQ(ok, 1);
+  covered(t, kSquare, kHole);
+  Ring smaller = kHole;
+  smaller[1].y = smaller[2].y = S / 2;
+  cell.paths = {{{kSquare, VX_EDGE_FIRST}}, {{smaller, VX_EDGE_FIRST | VX_EDGE_INNER}}};
+  t = Flt(&ok);
+  ASSERT_EQ(ok, 1);
+  covered(t, kSquare, smaller);
+}
+
 TEST_F(Triangles, A1025RingFootprintFails) {
   std::vector<FakeEdge> rings;
   for (int i = 0; i < 1025; ++i) {

@@ -220,6 +220,26 @@ TEST_F(OpenGLMap, TiltedWithoutOptionOneRaisesNoHousesAndNoModels) {
   EXPECT_GT(Draws(Any), 0u);
 }
 
+// The second frame of a view draws its areas from the triangles kept from
+// the first: the same triangles, in the same places.
+TEST_F(OpenGLMap, AFrameDrawnAgainDrawsTheSameTriangles) {
+  for (double pitch : {0.0, 50.0}) {
+    vxtest::RecordGl();
+    DrawFrame(MonacoFrame(pitch));
+    const std::vector<vxtest::GlDraw> first = Gl().draws;
+    vxtest::RecordGl();
+    DrawFrame(MonacoFrame(pitch));
+    const std::vector<vxtest::GlDraw>& again = Gl().draws;
+    ASSERT_FALSE(first.empty()) << pitch;
+    ASSERT_EQ(again.size(), first.size()) << pitch;
+    for (size_t i = 0; i < first.size(); ++i) {
+      EXPECT_EQ(again[i].xy, first[i].xy) << pitch << " draw " << i;
+      EXPECT_EQ(again[i].uv, first[i].uv) << pitch << " draw " << i;
+      EXPECT_EQ(again[i].colours, first[i].colours) << pitch << " draw " << i;
+    }
+  }
+}
+
 // The writer's blocks have walls of red 200, green 190, blue 170 and roofs
 // of 150, 60, 50: the models' vertices carry exactly those, red first as
 // the library takes its colour bytes.
