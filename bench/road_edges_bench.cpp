@@ -1,8 +1,8 @@
 // The road walk of the OpenGL roads over the densest frame of the Monaco
 // road graph (480 x 800 at 1:10000, flat, no route, the metric filter off)
 // against a plain walk that projects every edge of the road-graph cell and
-// clips it to the same frame, neither joining nor thinning. One run each;
-// both print how many polylines they hand out.
+// clips it to the same frame, neither joining nor thinning. One timed run
+// each after one to warm up; both print how many polylines they hand out.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -77,27 +77,27 @@ void BM_RoadWalk(benchmark::State& state) {
   owner.manager = &w.route;
   VxRoads roads(&owner);
   size_t lines = 0;
-  for (auto _ : state) {
-    vxbench::TimeRun("road edges of the densest Monaco frame", true, [&] {
-      lines = 0;
-      roads.StartRoadsEnumerationMain(0);
-      unsigned n = 0, cls = 0, flags = 0;
-      FLT_POINT* pts = nullptr;
-      short* hs = nullptr;
-      float* ws = nullptr;
-      unsigned char* sf = nullptr;
-      double fwd = 0, rev = 0;
-      while (roads.GetNextRoadEdgeClip(0, &n, &pts, &hs, &ws, &sf, &cls, &fwd, &rev, &flags))
-        ++lines, benchmark::DoNotOptimize(pts);
-    });
-  }
+  const auto walk = [&] {
+    lines = 0;
+    roads.StartRoadsEnumerationMain(0);
+    unsigned n = 0, cls = 0, flags = 0;
+    FLT_POINT* pts = nullptr;
+    short* hs = nullptr;
+    float* ws = nullptr;
+    unsigned char* sf = nullptr;
+    double fwd = 0, rev = 0;
+    while (roads.GetNextRoadEdgeClip(0, &n, &pts, &hs, &ws, &sf, &cls, &fwd, &rev, &flags))
+      ++lines, benchmark::DoNotOptimize(pts);
+  };
+  walk();  // the containers grown once, as they stay from frame to frame
+  for (auto _ : state) vxbench::TimeRun("road edges of the densest Monaco frame", true, walk);
   std::printf("road walk: %zu polylines\n", lines);
 }
 
 void BM_PlainProjectAndClip(benchmark::State& state) {
   World& w = TheWorld();
   vxtest::RouteView view{0, kScale, kW, kH, 0, w.densest};
-  size_t lines = 0;
+  size_t lines = w.Plain(view);  // warmed alike
   for (auto _ : state)
     vxbench::TimeRun("road edges of the densest Monaco frame", false, [&] { lines = w.Plain(view); });
   std::printf("plain walk: %zu polylines\n", lines);

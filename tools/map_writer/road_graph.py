@@ -28,9 +28,9 @@ Direction (attribute 1651): 1 both ways, 2 along the way, 3 against it
 Speed (1653): maxspeed in km/h (mph converted), else the way type's
 standard speed, 1 to 127. Marker (1697): roundabout 1, *_link 3, bridge 5,
 tunnel 6, ford 15, embankment 24, motorway 27, parking aisle 22, driveway
-28, else 0. Every 50th road object (index 7, 57, ...) stores direction 1 (0
-when closed: an override of 0 is not used) and speed + 5 in 1651/1653 and
-its real values in the overrides 1698/1699.
+28, side road (side_road=yes) 2, else 0. Every 50th road object (index 7,
+57, ...) stores direction 1 (0 when closed: an override of 0 is not used)
+and speed + 5 in 1651/1653 and its real values in the overrides 1698/1699.
 """
 import math
 
@@ -110,6 +110,8 @@ def marker_of(tags):
         return 22
     if tags.get("service") == "driveway":
         return 28
+    if tags.get("side_road") in ("yes", "rotary"):
+        return 2
     return 0
 
 

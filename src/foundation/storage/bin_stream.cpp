@@ -33,6 +33,13 @@ CBinStreamFile::~CBinStreamFile() {
   file = nullptr;
 }
 
+void CBinStreamFile::Reset(FILE* handle, bool owns_handle) {
+  if (owns && file) fclose(file);
+  file = handle;
+  owns = owns_handle;
+  failed = false;
+}
+
 int CBinStreamFile::Write(const void* data, unsigned n) {
   if (!Usable()) return 0;
   if (fwrite(data, 1, n, file) != n) failed = true;

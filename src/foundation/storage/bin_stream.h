@@ -51,6 +51,9 @@ class CBinStream {
   bool failed = false;
 };
 
+// Which way a file stream is opened.
+enum EReadWrite { kRead = 0, kWrite = 1 };
+
 // Over a stdio handle. One short read or write fails the stream for good.
 class CBinStreamFile : public CBinStream {
  public:
@@ -67,6 +70,8 @@ class CBinStreamFile : public CBinStream {
   int GetSize(unsigned& size) const override;
   void Flush() override;
   bool IsOk() const override { return file != nullptr; }
+  // Closes the handle held (when owned) and takes another, the failure mark cleared.
+  void Reset(FILE* handle, bool owns_handle);
 
  private:
   bool Usable() const { return !failed && file != nullptr; }

@@ -116,9 +116,14 @@ class jRouterGraph : public VxRoadGraphBase {
   // to the last one. Empty for fewer than two points.
   virtual vx_vector<jDijRes> dijkstra_1nn(unsigned count, const jRgPoint* points, bool forward) = 0;
 
-  // The route-index updates, then the closures for the user's road
-  // preferences; prodStream stands for the "prod" update file when given.
+  // The route-index updates ("prod", "limits" with the parameter
+  // "use_limits", "user"; a second call rereads the index first), then the
+  // closures for the user's road preferences; prodStream stands for the
+  // "prod" update file when given.
   bool LoadUpdates(VxIo::CBinStream* prodStream);
+  // A "prod" update received later: applied with all the others unless its
+  // stamp is the one applied last (its header is read, then rewound).
+  bool LoadProdUpdates(VxIo::CBinStream& stream);
 
   // Map units and metres, by the chart's factor (taken once).
   double map2meters(double x);

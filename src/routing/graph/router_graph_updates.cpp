@@ -1,8 +1,10 @@
-// The route graph's updates: the closures for the user's road preferences
-// over the freshly loaded (or reread) route index.
+// The route graph's updates: the update files of each kind applied to the
+// freshly loaded (or reread) route index, then the closures for the user's
+// road preferences.
 #include "route_params/route_params.h"
 #include "routing/graph/router_graph.h"
 #include "routing/index/lane_graph.h"
+#include "routing/index/route_update.h"
 
 namespace {
 
@@ -14,21 +16,43 @@ constexpr unsigned kRouteTypeStraight = 2;
 
 }  // namespace
 
-// The update files of each kind are applied here once their loader is
-// built; until then prodStream has nothing to be read into.
-bool jRouterGraph::LoadUpdates(VxIo::CBinStream*) {
+bool jRouterGraph::LoadUpdates(VxIo::CBinStream* prodStream) {
   vxchar path[jCtxChartBase::kPathSize] = {0};
   if (!m_chart || !m_chart->FilePath(path) || !path[0]) return false;
-  // What the previous pass closed is undone by reading the files again.
+  // What the previous pass changed is undone by reading the files again.
   if (m_updatesApplied && !reload_data()) return false;
   jRgNdxXi* xi = GetRgNdxXi();
   jRgNdxCache* cache = m_cacheHolder.get();
   if (!xi || !cache) return false;
+  for (const vxchar* kind : {u"prod", u"limits", u"user"}) {
+    const bool prod = kind[0] == u'p';
+    if (kind[0] == u'l' && !m_params->Get<c_rpar_use_limits>()) continue;
+    VxRouteUpdateInfo info;
+    bool applied = false;
+    if (prod && prodStream) {
+      applied = VxLoadRouteUpdate(*prodStream, m_identity, true, *cache, *xi, info);
+    } else {
+      VxIo::CBinStreamFile file(nullptr, false);
+      applied = VxRouteUpdateOpenFileBinStream(false, path, kind, file, VxIo::kRead) &&
+                VxLoadRouteUpdate(file, m_identity, true, *cache, *xi, info);
+    }
+    if (applied && prod) m_prodStamp = info.stamp;
+  }
   m_updatesApplied = true;
   cache->PrepareNasty();
   if (m_params->Get<c_rpar_routype>() != kRouteTypeStraight) CloseForPreferences(*cache);
   xi->syncronize();
   return true;
+}
+
+bool jRouterGraph::LoadProdUpdates(VxIo::CBinStream& stream) {
+  if (m_prodStamp != 0) {
+    unsigned start = 0;
+    VxRouteUpdateInfo head;
+    const bool read = stream.GetCurPos(start) && VxLoadRouteUpdateHeader(stream, head);
+    if (!stream.SetCurPos(start) || !read || head.stamp == m_prodStamp) return false;
+  }
+  return LoadUpdates(&stream);
 }
 
 // Both directions become no-way with their speeds kept, so they are nasty:

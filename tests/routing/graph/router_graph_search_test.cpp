@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "route_params/route_params.h"
+#include "routing/graph/graph_routes.h"
 #include "routing/graph/graph_services.h"
 #include "routing/graph/router_graph_kinds.h"
 #include "routing/road_map_listing.h"
@@ -17,29 +18,9 @@ namespace {
 
 const vxtest::RoadMap kGrid{"grid", 123};
 
-struct Route {
-  bool ok = false;
-  std::vector<int> edges;  // signed, in travel order
-  std::vector<double> times;
-};
-
-Route Search(jRouterGraph& g, int from, int to) {
-  jRgPoint s, f;
-  s.edge = from;
-  s.position = 128;
-  f.edge = to;
-  f.position = 128;
-  jDijkstraResult out;
-  Route r;
-  r.ok = g.dijkstra_nn(1, &s, 1, &f, 0, nullptr, out);
-  for (unsigned i = out.count; i-- > 0;) {
-    r.edges.push_back(out.records[i].edge);
-    r.times.push_back(out.records[i].time);
-  }
-  return r;
-}
-
-bool Passes(const Route& r, int edge) { return std::find(r.edges.begin(), r.edges.end(), edge) != r.edges.end(); }
+using vxtest::Passes;
+using vxtest::Route;
+using vxtest::Search;
 
 class GridSearch : public ::testing::Test {
  protected:

@@ -1,5 +1,6 @@
-// The road and route enumeration over a hand-made map of five streets (each
-// one road object with one edge; the fourth a loop that leaves the view):
+// The road and route enumeration over a hand-made map of six streets (each
+// one road object with one edge; the fourth a loop that leaves the view,
+// the sixth an exit):
 // what the road walk hands out around routes of every shape, the edge flags
 // and jam speeds, the tilted view's width factors and segment flags, the
 // route walk in travel order with its direct lines, and the height at a
@@ -25,7 +26,7 @@ using vxtest::Polyline;
 using vxtest::Split;
 using vxtest::TestPart;
 
-constexpr unsigned kEdges = 5;
+constexpr unsigned kEdges = 6;
 
 // A point of an expected piece: an edge point, or a split point.
 struct Ref {
@@ -241,6 +242,7 @@ TEST_F(RoadEdges, EdgeFlagsAndJamSpeedsFollowTheGraph) {
   };
   const Want want[] = {
       {3, 1 | 2, 40, DBL_MAX},      // edge 3: jam speed one way, a byte of 255 is none
+      {3, 1 | 2, DBL_MAX, DBL_MAX}, // edge 6, the primary's link
       {6, 1 | 2 | 4, DBL_MAX, 12},  // edge 1: closed by the jams
       {6, 1, DBL_MAX, DBL_MAX},     // edge 2: one-way, not divided
       {6, 1 | 2, DBL_MAX, DBL_MAX}, // the loop, in two runs
@@ -378,6 +380,31 @@ TEST_F(RoadEdges, TheMetricFilterThinsToTheEnds) {
   }
 }
 
+// In a tilted view the route walk marks the segments of exits (markers 3
+// and 21) with 2 beside the mipped-texture bit; the road walk never does.
+TEST_F(RoadEdges, TheRouteWalkMarksExitSegments) {
+  vxtest::RouteView tilted{45, 2000, 320, 480, 0, kCentre};
+  vxtest::RoadsOwner o{tilted, world.catalog()};
+  o.manager = &route;
+  o.mipped = 0;  // no mipped bit: the flags are the marks alone
+  for (const auto& [edge, mark] : {std::pair<int, int>{6, 2}, {1, 0}}) {
+    route.geometry.parts = {{0, 0, {edge}, {0, 0.1}, {1, 0.9}}};
+    VxRoads walk(&o);
+    unsigned s = 0, f = 0;
+    FLT_POINT *sp = nullptr, *fp = nullptr;
+    ASSERT_EQ(walk.StartRouteEnumeration(&s, &sp, &f, &fp), 1) << edge;
+    const std::vector<Polyline> got = AllRoute(walk, 1, 1);
+    ASSERT_EQ(got.size(), 1u) << edge;
+    ASSERT_FALSE(got[0].segmentFlags.empty()) << edge;
+    for (unsigned char flag : got[0].segmentFlags) EXPECT_EQ(flag, mark) << "edge " << edge;
+  }
+  route.geometry.parts.clear();
+  VxRoads roads(&o);
+  ASSERT_EQ(roads.StartRoadsEnumerationMain(0), 1);
+  for (const Polyline& p : AllRoads(roads))
+    for (unsigned char flag : p.segmentFlags) EXPECT_EQ(flag, 0) << "no marks on the road walk";
+}
+
 // The primary (edge 3) has heights of 10, 20 and 15 m. The road walk turns
 // decimetres into pixels and then divides by 10; the route walk divides
 // first and adds 1. A split point takes the height along its segment.
@@ -392,11 +419,9 @@ TEST_F(RoadEdges, HeightsComeInScreenPixelsWhenAsked) {
   const std::vector<Polyline> lines = AllRoads(roads, 1);
   size_t withHeights = 0;
   for (const Polyline& p : lines) {
-    if (p.roadClass != 3) {
-      EXPECT_TRUE(p.heights.empty()) << "an edge without heights hands out none";
-      continue;
-    }
+    if (p.heights.empty()) continue;
     ++withHeights;
+    EXPECT_EQ(p.roadClass, 3u) << "only the primary has heights";
     // The piece after the stop at a quarter of the first segment.
     EXPECT_EQ(p.heights, (std::vector<short>{roadPx(125), roadPx(dm[1]), roadPx(dm[2])}));
   }
