@@ -293,9 +293,20 @@ void internal_blendCoverage(VIEWPORT* vp, uint16_t colour, int left, int top, in
   const int x1 = std::min<int>(left + w, std::min<int>(o.right, vp->width));
   const int y0 = std::max<int>(top, std::max<int>(o.top, 0));
   const int y1 = std::min<int>(top + h, std::min<int>(o.bottom, vp->height));
+  // Glyphs into a viewport that keeps coverage (the OpenGL frame's symbols)
+  // are most of their pixels: that case runs with its settings read once,
+  // as the coverage writes would have them read again for every pixel.
+  const bool keepCoverage = vp->alphaBuf && !vp->useMask;
+  const unsigned comp = vp->alphaCompensation;
   for (int y = y0; y < y1; ++y) {
     uint16_t* row = vp->pixels + ptrdiff_t(y) * vp->rowStride;
     const uint8_t* cov = coverage + ptrdiff_t(y - top) * w - left;
+    if (keepCoverage) {
+      uint8_t* cover = vp->alphaBuf + (row - vp->pixels);
+      for (int x = x0; x < x1; ++x)
+        if (cov[x]) internal_coverBlend(row + x, cover + x, colour, (cov[x] + comp) * 16);
+      continue;
+    }
     for (int x = x0; x < x1; ++x)
       if (cov[x] && (!vp->useMask || MaskBit(vp, x, y))) put(row + x, cov[x]);
   }

@@ -28,12 +28,5 @@ uint16_t internal_argToDevice(VIEWPORT* vp, uint32_t colour) {
 }
 
 void internal_bufferBlend(VIEWPORT* vp, uint16_t* p, uint16_t s, unsigned a) {
-  uint8_t& cover = vp->alphaBuf[p - vp->pixels];
-  if (a > 254) {
-    *p = s;
-    cover = 255;
-    return;
-  }
-  internal_alphaBlend(p, s, a);
-  cover = static_cast<uint8_t>(cover + ((a * (255u - cover)) >> 8));
+  internal_coverBlend(p, &vp->alphaBuf[p - vp->pixels], s, a);
 }

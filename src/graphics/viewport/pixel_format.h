@@ -49,6 +49,16 @@ inline uint16_t internal_alphaBlend(uint16_t* p, uint16_t s, unsigned a) {
 }
 // Blend into a pixel of vp while accumulating its coverage in alphaBuf.
 void internal_bufferBlend(VIEWPORT* vp, uint16_t* p, uint16_t s, unsigned a);
+// The same on a pixel and its coverage byte.
+inline void internal_coverBlend(uint16_t* p, uint8_t* cover, uint16_t s, unsigned a) {
+  if (a > 254) {
+    *p = s;
+    *cover = 255;
+    return;
+  }
+  internal_alphaBlend(p, s, a);
+  *cover = static_cast<uint8_t>(*cover + ((a * (255u - *cover)) >> 8));
+}
 
 // The low and high byte of a 16-bit pixel, in that order.
 inline void internal_splitPixel(uint16_t p, uint8_t* low, uint8_t* high) {

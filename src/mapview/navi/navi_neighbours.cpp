@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/wide_file.h"
 
@@ -21,17 +22,25 @@ void jRouteSet::SetFolder(const vxchar* folder) { m_folder = folder ? folder : u
 
 VXString jRouteSet::Path() const { return m_folder + u"routes.dat"; }
 
-// An absent file is an empty set, loaded all the same.
+// An absent file is an empty set, loaded all the same; a file that cannot
+// be opened for another reason or read whole (an I/O error, no memory)
+// leaves the set unloaded and empty, so a later save cannot write over it.
 int jRouteSet::Load() {
-  m_bytes.clear();
   m_loaded = false;
-  FILE* f = vxwfopen(Path().c_str(), u"rb");
-  if (f) {
+  FILE* f = nullptr;
+  const int read = VxFailOnNoMemory("load the route points", [&] {
+    m_bytes.clear();
+    const VXString path = Path();
+    f = vxwfopen(path.c_str(), u"rb");
+    if (!f) return VxProbeFile(path.c_str()) == VxFileState::missing ? 1 : 0;
     unsigned char chunk[4096];
     for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) m_bytes.insert(m_bytes.end(), chunk, chunk + n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return 0;
+    return std::ferror(f) ? 0 : 1;
+  });
+  if (f) std::fclose(f);
+  if (!read) {
+    vx_vector<unsigned char>().swap(m_bytes);
+    return 0;
   }
   m_loaded = true;
   return 1;
@@ -40,7 +49,9 @@ int jRouteSet::Load() {
 int jRouteSet::Save() {
   if (!m_loaded) return 0;
   if (m_bytes.empty()) return 1;
-  const VXString target = Path();
-  const VXString temp = target + u".tmp";
-  return VxDurableReplace(temp.c_str(), target.c_str(), m_bytes.data(), m_bytes.size()) ? 1 : 0;
+  return VxFailOnNoMemory("save the route points", [&] {
+    const VXString target = Path();
+    const VXString temp = target + u".tmp";
+    return VxDurableReplace(temp.c_str(), target.c_str(), m_bytes.data(), m_bytes.size()) ? 1 : 0;
+  });
 }

@@ -109,7 +109,7 @@ class jRouteSet : public IRouteSet, public VxDraw, public VxOwnNewDelete {
   bool m_hasStart = false, m_hasFinish = false;
   std::vector<jFL> m_via;
   VXString m_folder;
-  std::vector<unsigned char> m_bytes;
+  vx_vector<unsigned char> m_bytes;
   bool m_loaded = false;
 };
 

@@ -62,6 +62,27 @@ TEST_F(TextDraw, TheSquareAtTopAlignmentFillsItsExactRows) {
   }
 }
 
+// A viewport that keeps coverage (the OpenGL frame's) gets the same pixels,
+// and each pixel's coverage grows by its share of what was left uncovered.
+TEST_F(TextDraw, AViewportKeepingCoverageGetsTheSamePixelsAndTheirCover) {
+  UseSquare();
+  std::vector<uint8_t> cover(size_t(vp->width) * vp->height, 0);
+  vp->alphaBuf = cover.data();
+  ASSERT_EQ(AATextOut(vp, 0, 0, u"a", -1), 1);
+  vp->alphaBuf = nullptr;
+  const unsigned comp = vp->alphaCompensation;
+  const auto share = [comp](unsigned sixteenths) { return uint8_t(((sixteenths + comp) * 16 * 255) >> 8); };
+  for (int y = 0; y < 24; ++y) {
+    const uint16_t expect = y == 2 ? Grey(23) : y >= 3 && y <= 9 ? kBlack : y == 10 ? Grey(7) : kWhite;
+    const uint8_t covered = y == 2 ? share(4) : y >= 3 && y <= 9 ? 255 : y == 10 ? share(12) : 0;
+    for (int x = 0; x < 40; ++x) {
+      const bool in = x >= 2 && x <= 9;
+      ASSERT_EQ(At(x, y), in ? expect : kWhite) << "x " << x << " y " << y;
+      ASSERT_EQ(cover[size_t(y) * vp->width + x], in ? covered : 0) << "x " << x << " y " << y;
+    }
+  }
+}
+
 TEST_F(TextDraw, VerticalReferencesOfEachAlignment) {
   struct Case {
     unsigned align;
