@@ -106,12 +106,19 @@ struct CRsEdgeIndex {
 // The route information of one piece, shared read-only once published.
 class CRsInfoData : public VxOwnNewDelete {
  public:
+  CRsInfoData() = default;
+  // Holds a copy of the piece it describes.
+  explicit CRsInfoData(const jRcOnMap& piece) : m_piece(piece) {}
+  CRsInfoData(const CRsInfoData&) = delete;
+  CRsInfoData& operator=(const CRsInfoData&) = delete;
+
   // Takes the records in route order: links them within this record and
   // indexes them by edge id (an edge met twice keeps its route order).
   void SetEdges(vx_vector<CRsEdgeInfo>&& edges);
   // The first position of `edge` in the piece, -1 when it is not on it.
   int FindEdgeIndex(int edge) const;
 
+  const jRcOnMap& Piece() const { return m_piece; }
   const vx_vector<CRsEdgeInfo>& Edges() const { return m_edges; }
   const vx_vector<CRsEdgeIndex>& Index() const { return m_index; }
 
@@ -119,6 +126,7 @@ class CRsInfoData : public VxOwnNewDelete {
   jRcOnMap piece;
 
  private:
+  jRcOnMap m_piece;
   vx_vector<CRsEdgeInfo> m_edges;
   vx_vector<CRsEdgeIndex> m_index;
 };

@@ -415,3 +415,23 @@ void c_turn_calcer::calc_last_turn(CRsEdgeInfo& last, unsigned finishKind, bool 
     last.turn.marker_target = jRgNdxCacheMarkerType::c_yard;
   last.turn.angle = t;
 }
+
+void RsJunctionAngles(CRsEdgeInfo& p, CRsEdgeInfo& q, const c_turn_calcer& calc) {
+  const c_angle t = q.attr.start_dir - p.attr.end_dir;
+  q.attr.signed_turn_angle = t;
+  q.attr.turn_angle = vx_unit::abs(t);
+  p.turn.left = t.deg() < 0;
+  vx_vector<CRsEdgeAttr> kept;
+  kept.reserve(p.branches.size());
+  for (CRsEdgeAttr& b : p.branches) {
+    const c_angle s(vx_unit::correct_deg(b.start_dir.deg() - p.attr.end_dir.deg(), 180));
+    b.signed_turn_angle = s;
+    b.turn_angle = p.turn.left ? c_angle(-s.deg()) : s;
+    if (!b.enterable) {
+      const double off = vx_unit::abs(q.attr.turn_angle - b.turn_angle).deg();
+      if (off < (q.attr.two_way ? 30 : 40) || calc.is_prior_way(p, q.attr, b)) continue;
+    }
+    kept.push_back(b);
+  }
+  p.branches.swap(kept);
+}

@@ -90,3 +90,10 @@ bool is_same_road(const CRsEdgeAttr& x, const CRsEdgeAttr& r);
 // The structure a turn is named by, and the one met shortly after it.
 uint32_t turn_marker(const CRsEdgeAttr& r);
 uint32_t attr2marker_toto(const CRsEdgeAttr& r);
+
+// The junction between consecutive route records p and q: q's turn, p's
+// side, the branches' signed and mirrored angles; the branches that may not
+// be entered and lie close to the route (40 degrees before a one-way road,
+// 30 before a two-way one) or below its road class are dropped.
+void RsJunctionAngles(CRsEdgeInfo& p, CRsEdgeInfo& q, const c_turn_calcer& calc);
+

@@ -215,4 +215,44 @@ TEST(TurnCalcer, FinishAndTheTurnThroughAYard) {
   EXPECT_EQ(yard[0].turn.marker_road, 28u);
 }
 
+// The route goes on at 20 degrees to the right; one other road leaves 35
+// degrees from it (55 to the right, or 15 to the left).
+TEST(TurnCalcer, JunctionAnglesAndTheDropOfClosedBranches) {
+  jRouteSeekParams params;
+  struct Case {
+    double branch;
+    uint8_t enterable, nextTwoWay;
+    bool kept;
+  } cases[] = {
+      {55, 0, 0, false}, {55, 0, 1, true}, {55, 1, 0, true}, {-15, 0, 0, false},
+      {-15, 0, 1, true}, {80, 0, 0, true},  {45, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    c_turn_calcer calc(1, params, false);
+    Road next{20, 20};
+    next.twoWay = c.nextTwoWay;
+    Piece p{Road{0, 0}, next};
+    Road b{c.branch, c.branch};
+    b.enterable = c.enterable;
+    p.Branch(0, b);
+    RsJunctionAngles(p[0], p[1], calc);
+    EXPECT_DOUBLE_EQ(p[1].attr.turn_angle.deg(), 20);
+    EXPECT_EQ(p[0].turn.left, 0);
+    ASSERT_EQ(p[0].branches.size(), c.kept ? 1u : 0u) << c.branch << " " << int(c.enterable) << int(c.nextTwoWay);
+    if (c.kept) {
+      EXPECT_DOUBLE_EQ(p[0].branches[0].turn_angle.deg(), c.branch);
+    }
+  }
+  // Turning left mirrors the branches: the route's side is positive.
+  c_turn_calcer calc(1, params, false);
+  Piece p{Road{170, 170}, Road{100, 100}};
+  p.Branch(0, Road{-120, -120});
+  RsJunctionAngles(p[0], p[1], calc);
+  EXPECT_EQ(p[0].turn.left, 1);
+  EXPECT_DOUBLE_EQ(p[1].attr.signed_turn_angle.deg(), -70);
+  EXPECT_DOUBLE_EQ(p[1].attr.turn_angle.deg(), 70);
+  EXPECT_DOUBLE_EQ(p[0].branches[0].signed_turn_angle.deg(), 70);
+  EXPECT_DOUBLE_EQ(p[0].branches[0].turn_angle.deg(), -70);
+}
+
 }  // namespace
