@@ -561,6 +561,29 @@ TEST(JamTilted, EdgesFarBeyondTheMarginWithAFlatScaleAreSkipped) {
   EXPECT_GT(cut.below, 200);
 }
 
+// The sign's three layers from the symbol font at 200 pixels (0.78 pixels a
+// font unit, centred on the anchor): the disc of radius 60 units, the ring
+// from 48 to 60 with its bar on the diagonal from upper left to lower
+// right, the arrow's shaft 12 units wide from 14 above to 36 below.
+TEST(JamNoTurnSign, ThreeLayersInTheirColours) {
+  ASSERT_NE(World().fonts.library, nullptr);
+  for (bool dim : {false, true}) {
+    SCOPED_TRACE(dim ? "dim" : "bright");
+    VxDevRecord device;
+    ASSERT_EQ(device.Initialize(nullptr, 200, 200, 6.0, 0), 1);
+    device.FillSurface(0xFFFFFF);
+    VxDrawJam::s_draw_no_turn_sign(device.GetViewport(), dim, 100, 100, 198.5, 0, u"ABC");
+    auto at = [&](int x, int y) { return GetViewportLine(device.GetViewport(), y)[x]; };
+    EXPECT_EQ(at(100 + 42, 100), JamView::Device(dim ? 0x0000A0 : 0x0000FF)) << "the ring";
+    EXPECT_EQ(at(100 - 42, 100), JamView::Device(dim ? 0x0000A0 : 0x0000FF)) << "the ring";
+    EXPECT_EQ(at(100 + 20, 100 + 20), JamView::Device(dim ? 0x0000A0 : 0x0000FF)) << "the bar";
+    EXPECT_EQ(at(100 + 20, 100 - 20), JamView::Device(dim ? 0x00A0A0 : 0x00FFFF)) << "the disc beside the bar";
+    EXPECT_EQ(at(100 + 25, 100), JamView::Device(dim ? 0x00A0A0 : 0x00FFFF)) << "the disc";
+    EXPECT_EQ(at(100, 100 + 20), JamView::Device(0)) << "the arrow's shaft";
+    EXPECT_EQ(at(100 + 55, 100), JamView::Device(0xFFFFFF)) << "outside the sign";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, JamGallery, ::testing::Values(Store::kDense, Store::kCompact),
                          [](const auto& info) { return info.param == Store::kDense ? "Dense" : "Compact"; });
 
