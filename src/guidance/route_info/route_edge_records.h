@@ -122,6 +122,9 @@ class CRsInfoData : public VxOwnNewDelete {
   const vx_vector<CRsEdgeInfo>& Edges() const { return m_edges; }
   const vx_vector<CRsEdgeIndex>& Index() const { return m_index; }
 
+  // A copy of the per-map route result the records were made from.
+  jRcOnMap piece;
+
  private:
   jRcOnMap m_piece;
   vx_vector<CRsEdgeInfo> m_edges;
