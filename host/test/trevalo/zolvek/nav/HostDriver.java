@@ -94,6 +94,19 @@ public class HostDriver {
     check(Trevalo.OnNativePaint(null, -1, -1) == ((640 << 16) | 480), "resized");
   }
 
+  // A daemon thread that adds every command the engine sends to the list.
+  static void listenForCommands(List<String> commands) {
+    Thread listener = new Thread(() -> {
+      for (;;) {
+        Trevalo.WaitCommand();
+        String command = Trevalo.OnGetCommand();
+        if (command != null) commands.add(command);
+      }
+    });
+    listener.setDaemon(true);
+    listener.start();
+  }
+
   static void commands() throws Exception {
     deviceData(480, 800);
     List<String> got = new ArrayList<>();
@@ -363,17 +376,9 @@ public class HostDriver {
         if (Trevalo.OnNativePaint(pixels, 480, 800) != 0) frames.add(pixels[0] & 0xFFFFFF);
       }
     });
-    Thread listener = new Thread(() -> {
-      for (;;) {
-        Trevalo.WaitCommand();
-        String command = Trevalo.OnGetCommand();
-        if (command != null) commands.add(command);
-      }
-    });
     painter.setDaemon(true);
-    listener.setDaemon(true);
     painter.start();
-    listener.start();
+    listenForCommands(commands);
     check(Trevalo.OnNativeInitializeOnly() == 1, "init");
     check(waitFor(() -> !frames.isEmpty() && frames.get(frames.size() - 1) == VIEW), "view frame: " + frames);
     check(waitFor(() -> commands.contains("InitFinished")), "InitFinished: " + commands);
@@ -577,15 +582,7 @@ public class HostDriver {
     deviceData(480, 800, folder);
     Probe.install();
     List<String> commands = java.util.Collections.synchronizedList(new ArrayList<>());
-    Thread listener = new Thread(() -> {
-      for (;;) {
-        Trevalo.WaitCommand();
-        String command = Trevalo.OnGetCommand();
-        if (command != null) commands.add(command);
-      }
-    });
-    listener.setDaemon(true);
-    listener.start();
+    listenForCommands(commands);
     check(Trevalo.OnNativeInitializeOnly() == 1, "init");
     // Little-endian records: camera {1, 48, lat, lon, rotation, pitch, scale}, hide {7, 8}, show {6, 8}.
     java.nio.ByteBuffer m = java.nio.ByteBuffer.allocate(64).order(java.nio.ByteOrder.LITTLE_ENDIAN);
