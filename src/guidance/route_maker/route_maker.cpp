@@ -1,5 +1,6 @@
 #include "guidance/route_maker/route_maker.h"
 
+#include "guidance/accessors/route_edges_info.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "routing/route/route_map_catalog.h"
 
@@ -28,6 +29,7 @@ jRouMaker::jRouMaker(jRouMapCatalogAL& catalog, jRouMakerListener* listener, CJa
 
 jRouMaker::~jRouMaker() {
   write_state_file();
+  delete m_edgesInfo;
   delete m_calcCont;
   delete m_drawCont;
   delete m_gpntCache;
