@@ -126,9 +126,13 @@ class jRouMaker : public VxOwnNewDelete {
   jRouAccEdgesInfo* m_edgesInfo = nullptr;  // points into m_edgeSets
   uint32_t m_standInReason = 0xFFFFFFFF;
   CRouteCarPos m_standInCarPos;
-  // The state file "rmstate.bin" is kept by later work: these stay empty.
-  void read_state_file() {}
-  void write_state_file() {}
+  // ---- the state file (route_state_file.cpp) ----
+  // Takes over the route and cuts of the last maker's file, when they fit
+  // the maps loaded.
+  void initialize_from_storage();
+  // Only a route over four maps or more is kept.
+  void save_into_storage();
+  void delete_storage_file();
 
   jRouMapCatalogAL& m_catalog;
   jRouMakerListener* m_listener;
