@@ -85,7 +85,41 @@ class jRouMaker : public VxOwnNewDelete {
 
   void say_new_route();
 
+  // ---- queries, edge sets and drops (route_queries.cpp, route_drops.cpp) ----
+  // The maps the last cuts name (their points' maps, own maps and cut
+  // maps), ascending, at most max of them: the first value met once max
+  // are held ends the walk.
+  unsigned GetMapIndexArray(unsigned max, unsigned* out) const;
+  // Metres and seconds of the pieces ahead: this piece, the rest of its
+  // leg, the later legs, and how far the route's ends lie off the road.
+  jRcPolyRouteInfo GetPolyRouteInfo() const;
+  // Builds and loads the map's route graph of the level and learns the
+  // graph's edge count into the map information.
+  void initialize_rg(unsigned map, unsigned level);
+  // The per-map edge sets again from the route.
+  void recalc_mapdata_cont();
+  const vx_map<CRcMapKey, CRcMapData>& EdgeSets() const { return m_edgeSets; }
+  // Empties the route and the route-point set (saved).
+  void DropRoute();
+  // The yard piece just left is no longer ahead.
+  void DropRouteOnYardGate(const CRouteCarPos* carPos);
+  // The pieces of the map just left go; the route is made again from the
+  // next one's start.
+  void DropRouteOnChangeMap(const CRouteCarPos* carPos);
+  // The via point reached becomes the start; the first leg goes.
+  void DropRouteHead(const CRouteCarPos* carPos);
+  // Stand-in for making a route (route_make_stand_in.cpp): counts the call,
+  // keeps its reason and car position, rebuilds the edge sets, commits
+  // nothing.
+  bool MakeRoute(EMakeRouteReason reason, const CRouteCarPos* carPos);
+  bool make_route(EMakeRouteReason reason, const CRouteCarPos* carPos) { return MakeRoute(reason, carPos); }
+  uint32_t LastMakeRouteReason() const { return m_standInReason; }
+  const CRouteCarPos& LastMakeRouteCarPos() const { return m_standInCarPos; }
+
  private:
+  friend struct jRouMakerProbe;  // tests put routes and cuts in place
+  uint32_t m_standInReason = 0xFFFFFFFF;
+  CRouteCarPos m_standInCarPos;
   // The state file "rmstate.bin" is kept by later work: these stay empty.
   void read_state_file() {}
   void write_state_file() {}
