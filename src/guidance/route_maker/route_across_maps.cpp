@@ -33,6 +33,8 @@ void jRouMaker::SetFirstSegmentMaker(FirstSegmentMaker maker) { FirstSegmentHook
 
 bool jRouMaker::MakeRoute(EMakeRouteReason reason, const CRouteCarPos* carPos) {
   ++m_routeCounter;
+  m_lastMakeReason = reason;
+  m_lastMakeCarPos = carPos ? *carPos : CRouteCarPos();
   if (m_needFullRebuild) {
     m_gpntCache->clear();
     m_route.clear();

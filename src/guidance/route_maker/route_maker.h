@@ -22,7 +22,6 @@ class IRouteSet;
 class jRouMapCatalog;
 class jRouMapCatalogAL;
 class jRouMapInfo;
-struct CRouteCarPos;
 
 // Implemented by the route manager; both are empty here.
 class jRouMakerListener {
@@ -86,6 +85,30 @@ class jRouMaker : public VxOwnNewDelete {
 
   void say_new_route();
 
+  // ---- queries, edge sets and drops (route_queries.cpp, route_drops.cpp) ----
+  // The maps the last cuts name (their points' maps, own maps and cut
+  // maps), ascending, at most max of them: the first value met once max
+  // are held ends the walk.
+  unsigned GetMapIndexArray(unsigned max, unsigned* out) const;
+  // Metres and seconds of the pieces ahead: this piece, the rest of its
+  // leg, the later legs, and how far the route's ends lie off the road.
+  jRcPolyRouteInfo GetPolyRouteInfo() const;
+  // Builds and loads the map's route graph of the level and learns the
+  // graph's edge count into the map information.
+  void initialize_rg(unsigned map, unsigned level);
+  // The per-map edge sets again from the route.
+  void recalc_mapdata_cont();
+  const vx_map<CRcMapKey, CRcMapData>& EdgeSets() const { return m_edgeSets; }
+  // Empties the route and the route-point set (saved).
+  void DropRoute();
+  // The yard piece just left is no longer ahead.
+  void DropRouteOnYardGate(const CRouteCarPos* carPos);
+  // The pieces of the map just left go; the route is made again from the
+  // next one's start.
+  void DropRouteOnChangeMap(const CRouteCarPos* carPos);
+  // The via point reached becomes the start; the first leg goes.
+  void DropRouteHead(const CRouteCarPos* carPos);
+
   // ---- Making a route across maps ----
   // (route_across_maps.cpp, route_leg_points.cpp, route_cuts.cpp)
 
@@ -93,6 +116,9 @@ class jRouMaker : public VxOwnNewDelete {
   // or keeps the previous one (false), by the reason's rule.
   bool MakeRoute(EMakeRouteReason reason, const CRouteCarPos* carPos);
   bool make_route(EMakeRouteReason reason, const CRouteCarPos* carPos) { return MakeRoute(reason, carPos); }
+  // The reason and the car position of the last call (what the drops asked).
+  uint32_t LastMakeRouteReason() const { return m_lastMakeReason; }
+  const CRouteCarPos& LastMakeRouteCarPos() const { return m_lastMakeCarPos; }
   // Whether the route differs from the previous one beyond the pieces
   // already driven past (all but the last previousCalcCount).
   bool is_new_route(const jRcSegmentCont& previous, unsigned previousCalcCount) const {
@@ -156,6 +182,8 @@ class jRouMaker : public VxOwnNewDelete {
   // The graph hooks do nothing.
   void release_rg(unsigned /*map*/, bool /*releaseFlag*/) {}
   void release_all_rgs(bool /*releaseFlag*/, unsigned /*map*/) {}
+  uint32_t m_lastMakeReason = 0xFFFFFFFF;
+  CRouteCarPos m_lastMakeCarPos;
 
   // TEMPORARY: declared by the neighbours' work, not landed yet.
   bool do_make_route_onmap(jRouMapInfo* map, unsigned level, jRouMakerPoint& start, jRouMakerPoint& finish,
@@ -164,10 +192,9 @@ class jRouMaker : public VxOwnNewDelete {
                            bool checkTwoWay, bool routeType2);
   bool calc_subgraph_info(jRouMakerPoint& point, bool isStart, unsigned map, unsigned level,
                           ERouBoundType::EPointType kind, unsigned segmentNumber);
-  void initialize_rg(unsigned map, unsigned level);
-  void recalc_mapdata_cont();
 
  private:
+  friend struct jRouMakerProbe;  // tests put routes and cuts in place
   // The state file "rmstate.bin" is kept by later work: these stay empty.
   void read_state_file() {}
   void write_state_file() {}
