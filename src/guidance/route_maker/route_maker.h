@@ -1,7 +1,11 @@
 // jRouMaker, which turns the user's route points into a route of pieces on
 // maps and graph levels: its state (route, edge sets, cuts, caches, the two
 // views of the route), the make-route reasons, the listener and the
-// say-new-route rule. The calculations come later. Guidance layer.
+// say-new-route rule; the calculation of one piece on one map with its
+// yards, and one-to-many routes (route_onmap.cpp, route_yards.cpp); making a
+// route across maps (route_across_maps.cpp, route_leg_points.cpp,
+// route_cuts.cpp); the queries and drops (route_queries.cpp,
+// route_drops.cpp). Guidance layer.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +19,15 @@
 #include "guidance/route_maker/route_maker_points.h"
 #include "guidance/route_maker/segment_containers.h"
 #include "route_params/route_params.h"
+#include "routing/route/point_on_edge_info.h"
 #include "routing/route/route_on_map.h"
+#include "routing/search/search_results.h"
 
 class CJamManager;
+class CRouGraphInfo;
 class IRouteSet;
+class jCtxChartBase;
+class jRouChartEdgeCacheBase;
 class jRouMapCatalog;
 class jRouMapCatalogAL;
 class jRouMapInfo;
@@ -84,6 +93,58 @@ class jRouMaker : public VxOwnNewDelete {
   c_gpnt_cache& GpntCache() { return *m_gpntCache; }
 
   void say_new_route();
+
+  // ---- One piece on one map, yards, one-to-many routes ----
+  // (route_onmap.cpp, route_yards.cpp)
+
+  // A point placed on the road graph.
+  struct c_snapped {
+    jRgPoint point;
+    CPointOnEdgeInfoEx info;
+    cGeoPoint onEdge{DBL_MAX, DBL_MAX};
+  };
+
+  // The piece from start to finish on one map and graph level; result is
+  // seeded with the straight line even when the call fails.
+  bool do_make_route_onmap(jRouMapInfo* map, unsigned level, jRouMakerPoint& start, jRouMakerPoint& finish,
+                           unsigned startOwnMap, unsigned finishOwnMap, unsigned segmentNumber, unsigned segmentPart,
+                           bool plausibility, bool yardRouteKnown, jRcOnMap& result, jRcOnMap* previousPiece,
+                           bool checkTwoWay, bool routeType2);
+  // The nearest usable edge of the chart to point; traceTag null: quiet.
+  static bool search_route_point(jCtxChartBase& chart, CRouGraphInfo& info, const cGeoPoint& point, bool checkTwoWay,
+                                 const char* traceTag, vx_unit::c_angle course, double firstRadius, double maxRadius,
+                                 jRouChartEdgeCacheBase& cache, const jRouMapInfo* ownMap, bool routeType2,
+                                 c_snapped& out);
+  // 255ths of the edge from its start; 0 for an edge without length.
+  static uint8_t route_point_position(double along, double edgeLength);
+  // Whether an end in a yard starts or finishes at the yard's gates; dMain
+  // is the end's distance to the main graph in metres. May drop exits
+  // closed both ways or forget the yard.
+  static bool use_yard_exits(jRouMakerYardResInfo& yard, double dMain, CRouGraphInfo& info, bool yardRouteKnown);
+  // The gates as search ends; an empty list when not used.
+  static vx_vector<jRgPoint> expand_yard_exits(bool use, const vx_vector<jRgPoint>& exits, CRouGraphInfo& info,
+                                               bool forStart);
+  // A straight line more than three times the route and over 200 m: the
+  // route cannot be the one asked for.
+  static bool implausible(double straightMetres, double routeMetres);
+  static void fill_point_info(jRcOnMap::c_point_info& pi, unsigned edge, const cGeoPoint& requested,
+                              const cGeoPoint& onEdge, const CPointOnEdgeInfoEx& info);
+  static void fill_rom_from_result(jRcOnMap& piece, jRouMapInfo* map, jRouMapCatalog* catalog, unsigned level,
+                                   const jDijkstraResult& res);
+  // records finish first, as the searches give them.
+  static void fill_rom_from_resdata(jRcOnMap& piece, jRouMapInfo* map, jRouMapCatalog* catalog, unsigned level,
+                                    const vx_vector<jRouResData>& records);
+  static void calc_rom_time(jRcOnMap& piece, double metersInMapUnit);
+
+  // Fills the point's yard info when it lies in a yard of map's graph of
+  // level with gates usable for it; otherwise leaves it alone.
+  bool calc_subgraph_info(jRouMakerPoint& point, bool isStart, unsigned map, unsigned level,
+                          ERouBoundType::EPointType kind, unsigned segmentNumber);
+  // Routes from the first point to each other (forward) or from each to the
+  // last (backward) on the best common map, apart from the maker's route.
+  bool MakeRoute1ToN(unsigned n, const cGeoPoint* points, bool forward, vx_vector<jRcOnMap>& out);
+  bool make_1ToN_route(unsigned map, unsigned level, unsigned n, const cGeoPoint* points, bool forward,
+                       vx_vector<jRcOnMap>& out);
 
   // ---- queries, edge sets and drops (route_queries.cpp, route_drops.cpp) ----
   // The maps the last cuts name (their points' maps, own maps and cut
@@ -185,13 +246,6 @@ class jRouMaker : public VxOwnNewDelete {
   uint32_t m_lastMakeReason = 0xFFFFFFFF;
   CRouteCarPos m_lastMakeCarPos;
 
-  // TEMPORARY: declared by the neighbours' work, not landed yet.
-  bool do_make_route_onmap(jRouMapInfo* map, unsigned level, jRouMakerPoint& start, jRouMakerPoint& finish,
-                           unsigned startOwnMap, unsigned finishOwnMap, unsigned segmentNumber, unsigned segmentPart,
-                           bool plausibility, bool yardRouteKnown, jRcOnMap& result, jRcOnMap* previousPiece,
-                           bool checkTwoWay, bool routeType2);
-  bool calc_subgraph_info(jRouMakerPoint& point, bool isStart, unsigned map, unsigned level,
-                          ERouBoundType::EPointType kind, unsigned segmentNumber);
 
  private:
   friend struct jRouMakerProbe;  // tests put routes and cuts in place
