@@ -35,6 +35,14 @@ double Cost(const jRcOnMap& piece, bool byLength) {
   return piece.time.is_valid() ? piece.time.value : 0;
 }
 
+double UnitsBetween(const jXY& a, const jXY& b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
+
+double UnitsAlong(const vx_vector<jXY>& pts) {
+  double sum = 0;
+  for (size_t k = 1; k < pts.size(); ++k) sum += UnitsBetween(pts[k - 1], pts[k]);
+  return sum;
+}
+
 // The bearing of the polyline around points lo..hi, widened one vertex at
 // each end until it spans kCourseExtentUnits; unset when it spans nothing.
 vx_unit::c_angle CourseAround(const vx_vector<jXY>& pts, size_t lo, size_t hi) {
@@ -172,8 +180,9 @@ bool jRouMaker::split_at_borders(c_cut_pass& pass, c_pending_cut at, unsigned ma
   jRouMapInfo* startMap = m_catalog.GetMapInfo(cut.start.mapIndex);
   jRouMapInfo* finishMap = m_catalog.GetMapInfo(cut.finish.mapIndex);
   jRouMakerPoint s = cut.start, f = cut.finish;
-  const bool breakS = cut.start.mapIndex != map && break_route(piece, startMap, true, s);
-  const bool breakF = cut.finish.mapIndex != map && break_route(piece, finishMap, false, f);
+  double alongS = 0, alongF = 0;
+  const bool breakS = cut.start.mapIndex != map && break_route(piece, startMap, true, s, &alongS);
+  const bool breakF = cut.finish.mapIndex != map && break_route(piece, finishMap, false, f, &alongF);
   if (!breakS && !breakF) {
     if (m_traceMakeRoute) trace("cut no breaked");
     cut.result = std::move(piece);
@@ -183,12 +192,17 @@ bool jRouMaker::split_at_borders(c_cut_pass& pass, c_pending_cut at, unsigned ma
   // so the two end pieces meet at the first one.
   const bool crossed = breakF && startMap && startMap->IsGeoPointInside(f.position) && breakS && finishMap &&
                        finishMap->IsGeoPointInside(s.position);
+  // Break points close together are one border only when the route between
+  // them is short too: a route that leaves for the other map and comes back
+  // (around a turn it may not make) must keep what it drives in between.
+  const double between = UnitsAlong(piece.points) - (breakS ? alongS : 0) - (breakF ? alongF : 0);
+  const bool longBetween = !crossed && between >= kEmptyMiddleUnits;
   bool merged = crossed;
   if (crossed) {
     f.position = s.position;
     f.course = s.course;
     f.yard = jRouMakerYardResInfo();
-  } else {
+  } else if (!longBetween) {
     merged = dist_mapunits(s.position, f.position, map) <= kMergeUnits;
   }
   if (m_traceMakeRoute) {
@@ -215,7 +229,7 @@ bool jRouMaker::split_at_borders(c_cut_pass& pass, c_pending_cut at, unsigned ma
     pass.work.erase(self);
     return false;
   }
-  if (dist_mapunits(s.position, f.position, cut.mapIndex) < kEmptyMiddleUnits) return false;
+  if (!longBetween && dist_mapunits(s.position, f.position, cut.mapIndex) < kEmptyMiddleUnits) return false;
   calc_route_cut(map, 0, s, f, cut.result, nullptr, false, false, kNone, kNone);
   splitOff = true;
   return true;
@@ -247,7 +261,8 @@ bool jRouMaker::cut_better_than_rom(const jRouMakerCut& cut, const jRcOnMap& yar
   return total < Cost(yardPiece, byLength);
 }
 
-bool jRouMaker::break_route(jRcOnMap& piece, const jRouMapInfo* map, bool fromStart, jRouMakerPoint& breakPoint) {
+bool jRouMaker::break_route(jRcOnMap& piece, const jRouMapInfo* map, bool fromStart, jRouMakerPoint& breakPoint,
+                            double* along) {
   const jRcOnMap::c_map2geo* units = piece.Map2Geo();
   if (!map || !units || !units->valid || piece.points.empty()) return false;
   const size_t n = piece.points.size();
@@ -269,6 +284,12 @@ bool jRouMaker::break_route(jRcOnMap& piece, const jRouMapInfo* map, bool fromSt
     // The first crossing along the walk is the one farthest from `next`.
     if (crossing->lat >= DBL_MAX || crossing->lon >= DBL_MAX) return false;
     const size_t a = pointAt(step - 1), b = pointAt(step);
+    if (along) {
+      tagPOINT at{0, 0};
+      units->proj.GeoToUnits(crossing->lat, crossing->lon, &at);
+      *along = UnitsBetween(piece.points[a], jXY{at.x, at.y});
+      for (size_t k = 1; k < step; ++k) *along += UnitsBetween(piece.points[pointAt(k - 1)], piece.points[pointAt(k)]);
+    }
     breakPoint = jRouMakerPoint();
     breakPoint.position = cGeoPoint(crossing->lat, crossing->lon);
     breakPoint.course = CourseAround(piece.points, std::min(a, b), std::max(a, b));

@@ -200,8 +200,10 @@ class jRouMaker : public VxOwnNewDelete {
   // Whether the cut's route with its yard ends is shorter (or quicker, by
   // the route type) than the direct yard piece.
   bool cut_better_than_rom(const jRouMakerCut& cut, const jRcOnMap& yardPiece) const;
-  // Where the piece, walked from its start or from its end, leaves the map.
-  bool break_route(jRcOnMap& piece, const jRouMapInfo* map, bool fromStart, jRouMakerPoint& breakPoint);
+  // Where the piece, walked from its start or from its end, leaves the map;
+  // along gets the piece's map units walked to get there.
+  bool break_route(jRcOnMap& piece, const jRouMapInfo* map, bool fromStart, jRouMakerPoint& breakPoint,
+                   double* along = nullptr);
 
   const jRcSegmentCont& Route() const { return m_route; }
   const vx_vector<jRouMakerCut>& LastCuts() const { return m_lastCuts; }

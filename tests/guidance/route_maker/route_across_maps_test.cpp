@@ -19,6 +19,7 @@ namespace {
 
 constexpr double kRad = 0.01745329252;
 constexpr double kStreetLat = 43.7300;
+constexpr double kNorthLat = 43.7310;
 
 class Announcements : public jRouMakerListener {
  public:
@@ -34,6 +35,7 @@ class RouMakerMakeRoute : public ::testing::Test {
     VxRegisterRouterGraphs();
     const std::string p = std::string(VX_ROUTE_MAKER_MAPS) + "/whole.vxmap";
     ASSERT_EQ(maps.AddMap(std::u16string(p.begin(), p.end()).c_str()), 0);
+    ASSERT_TRUE(maps.LoadCoverageFile(0));
     catalog = std::make_unique<jRouMapCatalogAL>(&maps);
     params.Get<c_rpar_say_new_route>() = true;
     maker = std::make_unique<jRouMaker>(*catalog, &heard, nullptr, params, nullptr, false);
@@ -43,6 +45,12 @@ class RouMakerMakeRoute : public ::testing::Test {
   void Points(double fromLon, double toLon) {
     const jFL s = OnStreet(fromLon), f = OnStreet(toLon);
     set.SetStart(&s);
+    set.SetFinish(&f);
+  }
+  // The south street is one edge from end to end: a finish on the north
+  // street gives other edges.
+  void FinishNorth() {
+    const jFL f{kNorthLat * kRad, 7.4150 * kRad};
     set.SetFinish(&f);
   }
   // Later than the announcement's 5 seconds.
@@ -103,7 +111,7 @@ TEST_F(RouMakerMakeRoute, EachReasonCommitsByItsRule) {
     EXPECT_EQ(maker->RouSegContCalc()->SegmentsCount(), 1u) << c.reason;
     EXPECT_EQ(heard.count, 0) << "the same route is never announced; reason " << c.reason;
 
-    Points(7.4012, 7.4150);
+    FinishNorth();
     EXPECT_EQ(Make(c.reason), c.changedCommits) << c.reason;
     EXPECT_EQ(Edges() != before, c.changedCommits) << c.reason;
     EXPECT_EQ(heard.count, c.announced ? 1 : 0) << c.reason;
@@ -112,14 +120,14 @@ TEST_F(RouMakerMakeRoute, EachReasonCommitsByItsRule) {
 
 TEST_F(RouMakerMakeRoute, TheAnnouncementWaitsFiveSecondsAndTheSetting) {
   ASSERT_TRUE(Make(jRouMaker::kRoutePointsChanged));
-  Points(7.4012, 7.4150);
+  FinishNorth();
   EXPECT_TRUE(Make(jRouMaker::kBypassSet));
   EXPECT_EQ(heard.count, 1);
   Points(7.4012, 7.4188);
   EXPECT_TRUE(maker->MakeRoute(jRouMaker::kBypassSet, nullptr));
   EXPECT_EQ(heard.count, 1) << "no time passed since the last one";
   params.Get<c_rpar_say_new_route>() = false;
-  Points(7.4012, 7.4150);
+  FinishNorth();
   EXPECT_TRUE(Make(jRouMaker::kBypassSet));
   EXPECT_EQ(heard.count, 1) << "switched off";
 }

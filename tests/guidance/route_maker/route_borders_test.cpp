@@ -34,6 +34,7 @@ class BorderMaps {
     for (size_t i = 0; i < names.size(); ++i) {
       const std::string p = MapPath(names[i]);
       EXPECT_EQ(maps.AddMap(std::u16string(p.begin(), p.end()).c_str()), int(i)) << p;
+      EXPECT_TRUE(maps.LoadCoverageFile(uint32_t(i))) << p;
     }
     catalog = std::make_unique<jRouMapCatalogAL>(&maps);
     maker = std::make_unique<jRouMaker>(*catalog, nullptr, nullptr, params, nullptr, false);
