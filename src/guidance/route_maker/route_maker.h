@@ -27,6 +27,7 @@ class CJamManager;
 class CRouGraphInfo;
 class IRouteSet;
 class jCtxChartBase;
+class jRouAccEdgesInfo;
 class jRouChartEdgeCacheBase;
 class jRouMapCatalog;
 class jRouMapCatalogAL;
@@ -160,6 +161,12 @@ class jRouMaker : public VxOwnNewDelete {
   // The per-map edge sets again from the route.
   void recalc_mapdata_cont();
   const vx_map<CRcMapKey, CRcMapData>& EdgeSets() const { return m_edgeSets; }
+  // The route's edges of a map and level, kept by the maker until the route
+  // or the key changes; null for a map without information and for a set
+  // too large to hold bits. With prepare the map's graph is made ready.
+  jRouAccEdgesInfo* RouteEdgesInfo(unsigned map, unsigned level, bool prepare);
+  // Nothing to lock: every call comes from the engine thread.
+  void RouteEdgesInfosLock(bool) {}
   // Empties the route and the route-point set (saved).
   void DropRoute();
   // The yard piece just left is no longer ahead.
@@ -251,9 +258,14 @@ class jRouMaker : public VxOwnNewDelete {
 
  private:
   friend struct jRouMakerProbe;  // tests put routes and cuts in place
-  // The state file "rmstate.bin" is kept by later work: these stay empty.
-  void read_state_file() {}
-  void write_state_file() {}
+  jRouAccEdgesInfo* m_edgesInfo = nullptr;  // points into m_edgeSets
+  // ---- the state file (route_state_file.cpp) ----
+  // Takes over the route and cuts of the last maker's file, when they fit
+  // the maps loaded.
+  void initialize_from_storage();
+  // Only a route over four maps or more is kept.
+  void save_into_storage();
+  void delete_storage_file();
 
   jRouMapCatalogAL& m_catalog;
   jRouMakerListener* m_listener;

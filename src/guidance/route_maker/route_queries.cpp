@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "foundation/diagnostics/trace.h"
+#include "guidance/accessors/route_edges_info.h"
 #include "guidance/route_maker/route_maker.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
@@ -107,6 +108,8 @@ void jRouMaker::initialize_rg(unsigned map, unsigned level) {
 }
 
 void jRouMaker::recalc_mapdata_cont() {
+  delete m_edgesInfo;
+  m_edgesInfo = nullptr;
   m_edgeSets.clear();
   for (const jRcOnMap& piece : m_route) {
     jRouMapInfo* info = piece.MapInfo();
@@ -127,4 +130,22 @@ void jRouMaker::recalc_mapdata_cont() {
     if (!flags) continue;
     for (int32_t e : piece.edges) flags->set(AbsEdge(e));
   }
+}
+
+jRouAccEdgesInfo* jRouMaker::RouteEdgesInfo(unsigned map, unsigned level, bool prepare) {
+  const CRcMapKey key{map, level};
+  if (m_edgesInfo && m_edgesInfo->IsEqual(key)) return m_edgesInfo;
+  delete m_edgesInfo;
+  m_edgesInfo = nullptr;
+  if (!m_catalog.GetMapInfo(map)) return nullptr;
+  if (prepare) initialize_rg(map, level);
+  CRcMapData* route = nullptr;
+  auto found = m_edgeSets.find(key);
+  if (found != m_edgeSets.end()) {
+    if (!VX_ASSERT(found->second.flags.GetRef() != nullptr, "RouteEdgesInfo: an edge set without bits"))
+      return nullptr;
+    route = &found->second;
+  }
+  m_edgesInfo = new jRouAccEdgesInfo(*m_catalog.MapCatalog(), key, route);
+  return m_edgesInfo;
 }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "guidance/accessors/route_edges_info.h"
 #include "guidance/route_maker/route_maker.h"
+#include "guidance/route_maker/route_maker_fixture.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "routing/graph/graph_services.h"
@@ -19,56 +21,10 @@
 #include "routing/route/route_map_catalog.h"
 #include "support/trace_log.h"
 
-// Puts routes and cuts into a maker, as a calculation would leave them.
-struct jRouMakerProbe {
-  static jRcSegmentCont& Route(jRouMaker& m) { return m.m_route; }
-  static vx_vector<jRouMakerCut>& Cuts(jRouMaker& m) { return m.m_lastCuts; }
-  // The whole route is ahead.
-  static void AllAhead(jRouMaker& m) { m.m_calcCont->rebuild(m.m_route); }
-};
-
 namespace {
 
-// A map info whose record the test sets; its graphs come from a real
-// catalog when one is given.
-class TestMapInfo : public jRouMapInfo {
- public:
-  TestMapInfo(unsigned map, uint32_t mainEdges, uint32_t yardEdges, VxMapCatalog* maps = nullptr) : m_maps(maps) {
-    record.mapIndex = map;
-    record.identity.uniqueId = 1000 + map;
-    record.identity.extra = mainEdges;
-    record.spare[2] = yardEdges;
-  }
-  jRcMapInfo MapInfo() const override { return record; }
-  void SetMapInfo(const jRcMapInfo& info) override {
-    record = info;
-    ++stores;
-  }
-  cGeoFrame GetGeoFrame() const override { return record.geoFrame; }
-  bool IsGeoPointInside(const cGeoPoint&) const override { return false; }
-  int IsGeoFrameInside(const cGeoFrame&) const override { return 2; }
-  void FixInMemory(unsigned what, bool fix) override { fixed.push_back({what, fix}); }
-  jRouterGraph* RouterGraph(unsigned level, int create) override {
-    if (!m_maps) return nullptr;
-    return static_cast<jRouterGraph*>(m_maps->GetRoadGraph(record.mapIndex, level == 0 ? 0 : 1, create));
-  }
-
-  jRcMapInfo record;
-  unsigned stores = 0;
-  std::vector<std::pair<unsigned, bool>> fixed;
-
- private:
-  VxMapCatalog* m_maps;
-};
-
-class TestCatalog : public jRouMapCatalogAL {
- public:
-  explicit TestCatalog(VxMapCatalog* maps) : jRouMapCatalogAL(maps) {}
-  int GetMapsNumber() override { return int(infos.size()); }
-  jRouMapInfo* GetMapInfo(unsigned index) override { return index < infos.size() ? infos[index].get() : nullptr; }
-  // Null entries are maps without information.
-  std::vector<std::unique_ptr<TestMapInfo>> infos;
-};
+using vxtest::TestCatalog;
+using vxtest::TestMapInfo;
 
 // A route-point set that counts its saves.
 class CountingSet : public jRouteSet {
@@ -246,6 +202,53 @@ TEST_F(RouMakerQueries, EdgeSetsMarkTheRoutesEdgesPerMapAndLevel) {
   log = vxtest::TraceOf([&] { maker->recalc_mapdata_cont(); });
   EXPECT_TRUE(maker->EdgeSets().empty()) << "rebuilt from an empty route";
   EXPECT_EQ(log.find("VIn"), std::string::npos);
+}
+
+// ---- the edges-info accessor ----
+
+TEST_F(RouMakerQueries, TheEdgesInfoTellsTheRoutesEdgesOfItsMapAndLevelUntilTheRouteChanges) {
+  catalog.infos.push_back(std::make_unique<TestMapInfo>(0, 10, 4));
+  catalog.infos.push_back(std::make_unique<TestMapInfo>(1, 0x1000000, 0));
+  catalog.infos.push_back(nullptr);
+  const auto place = [&](uint32_t map, std::vector<int32_t> edges) {
+    jRcOnMap piece = Piece(0, 0, 1, 1, edges);
+    piece.mapIndex = map;
+    piece.SetMapCatalog(&catalog);
+    Route().push_back(piece);
+  };
+  place(0, {3, -6});
+  place(1, {2});
+  vxtest::TraceOf([&] { Maker().recalc_mapdata_cont(); });
+  const auto onRoute = [](jRouAccEdgesInfo* info, unsigned edge) {
+    CRouEdgeInfo out;
+    info->GetEdgeInfo(edge, out);
+    return out.onRoute;
+  };
+  jRouAccEdgesInfo* mainEdges = maker->RouteEdgesInfo(0, 0, false);
+  ASSERT_NE(mainEdges, nullptr);
+  EXPECT_TRUE(mainEdges->IsEqual(CRcMapKey{0, 0}));
+  EXPECT_TRUE(onRoute(mainEdges, 3));
+  EXPECT_TRUE(onRoute(mainEdges, 6)) << "run against its direction";
+  EXPECT_FALSE(onRoute(mainEdges, 4));
+  EXPECT_EQ(maker->RouteEdgesInfo(0, 0, false), mainEdges) << "kept for the same key";
+
+  jRouAccEdgesInfo* yard = maker->RouteEdgesInfo(0, 1, false);
+  ASSERT_NE(yard, nullptr) << "no edge of the route there: an accessor without data";
+  EXPECT_TRUE(yard->IsEqual(CRcMapKey{0, 1}));
+  EXPECT_FALSE(onRoute(yard, 3));
+  EXPECT_EQ(maker->RouteEdgesInfo(2, 0, false), nullptr) << "a map without information";
+  EXPECT_EQ(maker->RouteEdgesInfo(1, 0, false), nullptr) << "a set too large to hold bits";
+
+  Route().clear();
+  place(0, {4});
+  maker->recalc_mapdata_cont();
+  jRouAccEdgesInfo* again = maker->RouteEdgesInfo(0, 0, false);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(onRoute(again, 4)) << "the new route's edges";
+  EXPECT_FALSE(onRoute(again, 3));
+  maker->RouteEdgesInfosLock(true);
+  maker->RouteEdgesInfosLock(false);
+  EXPECT_EQ(maker->RouteEdgesInfo(0, 0, false), again) << "the lock changes nothing";
 }
 
 // ---- what the maker keeps of a call to make a route ----
@@ -462,6 +465,19 @@ TEST_F(RouMakerQueries, PreparingAWritersMapBuildsItsGraphOnceAndLearnsItsEdgeCo
   EXPECT_EQ(info.RouterGraph(0, 0), graph) << "the same graph";
   EXPECT_EQ(kicks.maps.size(), 1u) << "a cached graph asks for no jams";
   EXPECT_EQ(info.stores, 1u) << "a known count is kept";
+
+  // The accessor reads edges from the graph made ready.
+  jRcOnMap piece = Piece(0, 0, 1, 1, {1});
+  piece.mapIndex = 0;
+  piece.SetMapCatalog(&catalog);
+  jRouMakerProbe::Route(withJams) = {piece};
+  withJams.recalc_mapdata_cont();
+  jRouAccEdgesInfo* edges = withJams.RouteEdgesInfo(0, 0, true);
+  ASSERT_NE(edges, nullptr);
+  CRouEdgeInfo out;
+  EXPECT_TRUE(edges->GetEdgeInfo(1, out));
+  EXPECT_TRUE(out.onRoute);
+  EXPECT_NE(out.wayType, 0u) << "the graph's own record";
 
   // The writer's map has no yards: no yard graph, nothing stored.
   withJams.initialize_rg(0, 1);
