@@ -8,11 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "guidance/route_maker/route_maker.h"
-#include "mapdata/catalog/map_catalog.h"
-#include "mapview/navi/navi_neighbours.h"
-#include "routing/graph/graph_services.h"
-#include "routing/route/route_map_catalog.h"
+#include "guidance/route_maker/maker_over_maps.h"
 #include "support/test_clocks.h"
 
 namespace {
@@ -32,20 +28,11 @@ jFL OnStreet(double lon) { return jFL{kStreetLat * kRad, lon * kRad}; }
 class RouMakerMakeRoute : public ::testing::Test {
  protected:
   void SetUp() override {
-    VxRegisterRouterGraphs();
-    const std::string p = std::string(VX_ROUTE_MAKER_MAPS) + "/whole.vxmap";
-    ASSERT_EQ(maps.AddMap(std::u16string(p.begin(), p.end()).c_str()), 0);
-    ASSERT_TRUE(maps.LoadCoverageFile(0));
-    catalog = std::make_unique<jRouMapCatalogAL>(&maps);
-    params.Get<c_rpar_say_new_route>() = true;
-    maker = std::make_unique<jRouMaker>(*catalog, &heard, nullptr, params, nullptr, false);
-    maker->SetRouteSet(&set);
+    maps.params.Get<c_rpar_say_new_route>() = true;
     Points(7.4012, 7.4188);
   }
   void Points(double fromLon, double toLon) {
-    const jFL s = OnStreet(fromLon), f = OnStreet(toLon);
-    set.SetStart(&s);
-    set.SetFinish(&f);
+    maps.Points(cGeoPoint(kStreetLat, fromLon), cGeoPoint(kStreetLat, toLon));
   }
   // The south street is one edge from end to end: a finish on the north
   // street gives other edges.
@@ -64,13 +51,13 @@ class RouMakerMakeRoute : public ::testing::Test {
     return all;
   }
 
+  // The maker's say-new-route delay starts with it, on the test clock.
   vxtest::FixedClocks clocks{100000};
-  VxMapCatalog maps{nullptr};
-  std::unique_ptr<jRouMapCatalogAL> catalog;
-  jRouteParamUser params;
   Announcements heard;
-  jRouteSet set{nullptr, u"routes"};
-  std::unique_ptr<jRouMaker> maker;
+  vxtest::MakerOverMaps maps{{std::string(VX_ROUTE_MAKER_MAPS) + "/whole.vxmap"}, &heard};
+  jRouteParamUser& params = maps.params;
+  jRouteSet& set = maps.set;
+  std::unique_ptr<jRouMaker>& maker = maps.maker;
 };
 
 TEST_F(RouMakerMakeRoute, AFirstRouteIsCommittedUnannounced) {

@@ -10,49 +10,29 @@
 #include <string>
 #include <vector>
 
-#include "guidance/route_maker/route_maker.h"
-#include "mapdata/catalog/map_catalog.h"
-#include "mapview/navi/navi_neighbours.h"
-#include "routing/graph/graph_services.h"
-#include "routing/route/route_map_catalog.h"
+#include "guidance/route_maker/maker_over_maps.h"
 
 namespace {
 
-constexpr double kRad = 0.01745329252;
 constexpr double kStreetLat = 43.7300;
 constexpr double kFinishLon = 7.4188;
 // Half a map unit (1/3.6 m) of longitude at this latitude, and a little more.
 constexpr double kLonTolerance = 5e-6;
 
-std::string MapPath(const std::string& name) { return std::string(VX_ROUTE_MAKER_MAPS) + "/" + name + ".vxmap"; }
-
-// A catalog of the named maps in this order, and a maker over it.
-class BorderMaps {
+// The named maps in this order, and a maker over them.
+class BorderMaps : public vxtest::MakerOverMaps {
  public:
-  explicit BorderMaps(const std::vector<std::string>& names) {
-    VxRegisterRouterGraphs();
-    for (size_t i = 0; i < names.size(); ++i) {
-      const std::string p = MapPath(names[i]);
-      EXPECT_EQ(maps.AddMap(std::u16string(p.begin(), p.end()).c_str()), int(i)) << p;
-      EXPECT_TRUE(maps.LoadCoverageFile(uint32_t(i))) << p;
-    }
-    catalog = std::make_unique<jRouMapCatalogAL>(&maps);
-    maker = std::make_unique<jRouMaker>(*catalog, nullptr, nullptr, params, nullptr, false);
-    maker->SetRouteSet(&set);
+  explicit BorderMaps(const std::vector<std::string>& names) : MakerOverMaps(Paths(names)) {}
+  static std::vector<std::string> Paths(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const std::string& n : names) out.push_back(std::string(VX_ROUTE_MAKER_MAPS) + "/" + n + ".vxmap");
+    return out;
   }
   // A route along the street from startLon to the finish.
   bool Make(double startLon) {
-    const jFL s{kStreetLat * kRad, startLon * kRad}, f{kStreetLat * kRad, kFinishLon * kRad};
-    set.SetStart(&s);
-    set.SetFinish(&f);
+    Points(cGeoPoint(kStreetLat, startLon), cGeoPoint(kStreetLat, kFinishLon));
     return maker->MakeRoute(jRouMaker::kRoutePointsChanged, nullptr);
   }
-
-  VxMapCatalog maps{nullptr};
-  std::unique_ptr<jRouMapCatalogAL> catalog;
-  jRouteParamUser params;
-  jRouteSet set{nullptr, u"routes"};
-  std::unique_ptr<jRouMaker> maker;
 };
 
 // The longitude of a piece's first or last polyline point.

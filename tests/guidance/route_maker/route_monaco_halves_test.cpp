@@ -15,14 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "guidance/route_maker/route_maker.h"
-#include "mapdata/catalog/map_catalog.h"
-#include "mapview/navi/navi_neighbours.h"
+#include "guidance/route_maker/maker_over_maps.h"
 #include "routing/chart/ctx_chart.h"
-#include "routing/graph/graph_services.h"
 #include "routing/graph/router_graph.h"
 #include "routing/road_map_listing.h"
-#include "routing/route/route_map_catalog.h"
 
 namespace {
 
@@ -37,38 +33,21 @@ constexpr unsigned kPairs = 30;
 // rounding of two maps' units and a cut point placed on its edge.
 constexpr double kSameRoadMetres = 1.5;
 
-std::string MonacoMap(const std::string& name) {
-  return std::string(VX_ROUTE_MAKER_MAPS) + "/monaco/" + name + ".vxmap";
-}
-
-// A catalog of the named maps in this order, and a maker over it.
-struct Maker {
-  explicit Maker(const std::vector<std::string>& names) {
-    VxRegisterRouterGraphs();
-    for (size_t i = 0; i < names.size(); ++i) {
-      const std::string p = MonacoMap(names[i]);
-      EXPECT_EQ(maps.AddMap(std::u16string(p.begin(), p.end()).c_str()), int(i)) << p;
-      EXPECT_TRUE(maps.LoadCoverageFile(uint32_t(i))) << p;
-    }
-    catalog = std::make_unique<jRouMapCatalogAL>(&maps);
-    maker = std::make_unique<jRouMaker>(*catalog, nullptr, nullptr, params, nullptr, false);
-    maker->SetRouteSet(&set);
+// The named Monaco maps in this order, and a maker over them.
+struct Maker : vxtest::MakerOverMaps {
+  explicit Maker(const std::vector<std::string>& names) : MakerOverMaps(Paths(names)) {}
+  static std::vector<std::string> Paths(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const std::string& n : names) out.push_back(std::string(VX_ROUTE_MAKER_MAPS) + "/monaco/" + n + ".vxmap");
+    return out;
   }
   const jRcSegmentCont& Make(const cGeoPoint& a, const cGeoPoint& b, unsigned routeType, bool detailed) {
     params.Get<c_rpar_routype>() = uint8_t(routeType);
     maker->SetDetailedRoute(detailed);
-    const jFL s{a.lat * kRad, a.lon * kRad}, f{b.lat * kRad, b.lon * kRad};
-    set.SetStart(&s);
-    set.SetFinish(&f);
+    Points(a, b);
     maker->MakeRoute(jRouMaker::kRoutePointsChanged, nullptr);
     return maker->Route();
   }
-
-  VxMapCatalog maps{nullptr};
-  std::unique_ptr<jRouMapCatalogAL> catalog;
-  jRouteParamUser params;
-  jRouteSet set{nullptr, u"routes"};
-  std::unique_ptr<jRouMaker> maker;
 };
 
 // A piece's polyline in degrees.
