@@ -216,7 +216,6 @@ class jRouMaker : public VxOwnNewDelete {
 
   const jRcSegmentCont& Route() const { return m_route; }
   const vx_vector<jRouMakerCut>& LastCuts() const { return m_lastCuts; }
-  const cGeoFrame& RouteFrame() const { return m_routeFrame; }
   uint32_t StartMapIndex() const { return m_startMapIndex; }
   uint32_t FirstCutMapIndex() const { return m_firstCutMapIndex; }
 
