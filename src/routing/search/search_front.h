@@ -4,8 +4,8 @@
 // Routing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <queue>
 
 #include "foundation/memory/memory_manager.h"
 
@@ -23,13 +23,73 @@ struct c_front_item_greater {
 };
 
 // Items of equal weight leave in the order the standard heap operations
-// give; nothing else breaks ties, so results stay those of the stored
-// searches.
-class c_front_on_priority_queue : public std::priority_queue<c_front_item, c_front_item_vec, c_front_item_greater> {
+// give (push sifts up while the parent is strictly heavier; pop moves the
+// hole from the top to a leaf by the lighter child, the right one on a
+// tie, puts the last item there and sifts it up); nothing else breaks
+// ties, so results stay those of the stored searches. The heap moves
+// 8-byte keys (weight and the item's slot) rather than whole items: the
+// sifts are the searches' hottest loop, and half the bytes keep more of
+// the heap in cache. Slots are handed out in push order and never reused
+// within one front (a search pushes at most once per turn it takes).
+class c_front_on_priority_queue {
  public:
   static constexpr unsigned kReserved = 10000;
-  c_front_on_priority_queue() { c.reserve(kReserved); }
-  size_t capacity() const { return c.capacity(); }
+  c_front_on_priority_queue() {
+    m_heap.reserve(kReserved);
+    m_items.reserve(kReserved);
+  }
+  bool empty() const { return m_heap.empty(); }
+  size_t size() const { return m_heap.size(); }
+  size_t capacity() const { return m_heap.capacity(); }
+  const c_front_item& top() const { return m_items[m_heap.front().slot]; }
+  void push(const c_front_item& x) {
+    const Key key{uint32_t(m_items.size()), x.weight};
+    m_items.push_back(x);
+    m_heap.push_back(key);
+    siftUp(m_heap.data(), ptrdiff_t(m_heap.size()) - 1, key);
+  }
+  void pop() {
+    Key* h = m_heap.data();
+    const ptrdiff_t len = ptrdiff_t(m_heap.size()) - 1;
+    if (len > 0) siftDownFromTop(h, len, h[len]);
+    m_heap.pop_back();
+    if (m_heap.empty()) m_items.clear();
+  }
+
+ private:
+  struct Key {
+    uint32_t slot;
+    uint32_t weight;
+  };
+  static void siftUp(Key* h, ptrdiff_t hole, Key value) {
+    ptrdiff_t parent = (hole - 1) / 2;
+    while (hole > 0 && h[parent].weight > value.weight) {
+      h[hole] = h[parent];
+      hole = parent;
+      parent = (hole - 1) / 2;
+    }
+    h[hole] = value;
+  }
+  // The top's place is taken over by `last` among the first len keys.
+  static void siftDownFromTop(Key* h, ptrdiff_t len, Key last) {
+    ptrdiff_t hole = 0, child = 0;
+    while (child < (len - 1) / 2) {
+      child = 2 * (child + 1);
+      // Arithmetic, not a branch: which child is lighter is a coin toss.
+      child -= ptrdiff_t(h[child].weight > h[child - 1].weight);
+      h[hole] = h[child];
+      hole = child;
+    }
+    if ((len & 1) == 0 && child == (len - 2) / 2) {
+      child = 2 * (child + 1);
+      h[hole] = h[child - 1];
+      hole = child - 1;
+    }
+    siftUp(h, hole, last);
+  }
+
+  vx_vector<Key> m_heap;
+  c_front_item_vec m_items;
 };
 
 template <class Queue>
