@@ -73,6 +73,11 @@ class IRouteSet {
   virtual const jFL* GetFinish() const = 0;
   // The via points.
   virtual unsigned GetRoutePointsNum() const = 0;
+  // Null past the via points.
+  virtual const jFL* GetRoutePoint(unsigned index) const = 0;
+  // An index past the via points removes nothing.
+  virtual void DelRoutePointByIndex(unsigned index) = 0;
+  virtual int Save() = 0;
 };
 
 // The route points: start, via points and finish (null: none), and the file
@@ -94,11 +99,15 @@ class jRouteSet : public IRouteSet, public VxDraw, public VxOwnNewDelete {
   const jFL* GetStart() const override { return m_hasStart ? &m_start : nullptr; }
   const jFL* GetFinish() const override { return m_hasFinish ? &m_finish : nullptr; }
   unsigned GetRoutePointsNum() const override { return unsigned(m_via.size()); }
+  const jFL* GetRoutePoint(unsigned index) const override { return index < m_via.size() ? &m_via[index] : nullptr; }
+  void DelRoutePointByIndex(unsigned index) override {
+    if (index < m_via.size()) m_via.erase(m_via.begin() + index);
+  }
   const std::vector<jFL>& GetViaPoints() const { return m_via; }
 
   virtual void SetFolder(const vxchar* folder);
   virtual int Load();
-  virtual int Save();
+  int Save() override;
   bool IsLoaded() const { return m_loaded; }
 
  private:
