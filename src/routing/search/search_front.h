@@ -41,49 +41,51 @@ class c_front_on_priority_queue {
   bool empty() const { return m_heap.empty(); }
   size_t size() const { return m_heap.size(); }
   size_t capacity() const { return m_heap.capacity(); }
-  const c_front_item& top() const { return m_items[m_heap.front().slot]; }
-  void push(const c_front_item& x) {
-    const Key key{uint32_t(m_items.size()), x.weight};
+  const c_front_item& top() const { return m_items[uint32_t(m_heap.front())]; }
+  // Always inline: the searches' loops around them stay in registers.
+  [[gnu::always_inline]] void push(const c_front_item& x) {
+    const Key key = Key(x.weight) << 32 | uint32_t(m_items.size());
     m_items.push_back(x);
     m_heap.push_back(key);
-    siftUp(m_heap.data(), ptrdiff_t(m_heap.size()) - 1, key);
+    siftUp(m_heap.data(), m_heap.size() - 1, key);
   }
-  void pop() {
+  [[gnu::always_inline]] void pop() {
     Key* h = m_heap.data();
-    const ptrdiff_t len = ptrdiff_t(m_heap.size()) - 1;
+    const size_t len = m_heap.size() - 1;
     if (len > 0) siftDownFromTop(h, len, h[len]);
     m_heap.pop_back();
     if (m_heap.empty()) m_items.clear();
   }
 
  private:
-  struct Key {
-    uint32_t slot;
-    uint32_t weight;
-  };
-  static void siftUp(Key* h, ptrdiff_t hole, Key value) {
-    ptrdiff_t parent = (hole - 1) / 2;
-    while (hole > 0 && h[parent].weight > value.weight) {
+  // The weight in the high word, the slot in the low one. Only weights
+  // are compared: a is heavier than b when a > (b | 0xFFFFFFFF).
+  typedef uint64_t Key;
+  static constexpr Key kSlots = 0xFFFFFFFF;
+  static void siftUp(Key* h, size_t hole, Key value) {
+    const Key bound = value | kSlots;
+    while (hole > 0) {
+      const size_t parent = (hole - 1) / 2;
+      if (h[parent] <= bound) break;
       h[hole] = h[parent];
       hole = parent;
-      parent = (hole - 1) / 2;
     }
     h[hole] = value;
   }
   // The top's place is taken over by `last` among the first len keys.
-  static void siftDownFromTop(Key* h, ptrdiff_t len, Key last) {
-    ptrdiff_t hole = 0, child = 0;
-    while (child < (len - 1) / 2) {
-      child = 2 * (child + 1);
+  static void siftDownFromTop(Key* h, size_t len, Key last) {
+    size_t hole = 0;
+    const size_t inner = (len - 1) / 2;  // holes below this have two children
+    while (hole < inner) {
+      size_t child = 2 * hole + 2;
       // Arithmetic, not a branch: which child is lighter is a coin toss.
-      child -= ptrdiff_t(h[child].weight > h[child - 1].weight);
+      child -= size_t(h[child] > (h[child - 1] | kSlots));
       h[hole] = h[child];
       hole = child;
     }
-    if ((len & 1) == 0 && child == (len - 2) / 2) {
-      child = 2 * (child + 1);
-      h[hole] = h[child - 1];
-      hole = child - 1;
+    if ((len & 1) == 0 && hole == (len - 2) / 2) {
+      h[hole] = h[2 * hole + 1];
+      hole = 2 * hole + 1;
     }
     siftUp(h, hole, last);
   }
@@ -96,7 +98,7 @@ template <class Queue>
 class t_front : public Queue {
  public:
   // Copies the lightest item out and removes it; false on an empty front.
-  bool GetFrontItem(c_front_item& out) {
+  [[gnu::always_inline]] bool GetFrontItem(c_front_item& out) {
     if (this->empty()) return false;
     out = this->top();
     this->pop();
