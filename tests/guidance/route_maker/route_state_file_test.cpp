@@ -302,10 +302,14 @@ TEST_F(RouMakerStateFile, EveryTruncationIsRefusedWholly) {
     EXPECT_FALSE(jRouMakerStateFile::Read(in, catalog, route, cuts)) << n << " bytes";
     EXPECT_TRUE(route.empty() && cuts.empty()) << n << " bytes";
   }
-  // And through the maker, cut inside the last cut.
-  vxtest::WriteBytes(path, bytes.substr(0, bytes.size() - 1));
-  EXPECT_TRUE(NewMaker()->RouSegContDraw()->IsEmpty());
-  EXPECT_FALSE(Exists());
+  // And through the maker: nothing taken, the file gone.
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    vxtest::WriteBytes(path, bytes.substr(0, n));
+    std::unique_ptr<jRouMaker> maker = NewMaker();
+    ASSERT_TRUE(maker->RouSegContDraw()->IsEmpty()) << n << " bytes";
+    ASSERT_TRUE(jRouMakerProbe::Cuts(*maker).empty()) << n << " bytes";
+    ASSERT_FALSE(Exists()) << n << " bytes";
+  }
 }
 
 // ---- failures while saving and loading ----
