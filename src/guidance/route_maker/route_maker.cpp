@@ -1,5 +1,6 @@
 #include "guidance/route_maker/route_maker.h"
 
+#include "guidance/accessors/route_edges_info.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "routing/route/route_map_catalog.h"
 
@@ -23,11 +24,13 @@ jRouMaker::jRouMaker(jRouMapCatalogAL& catalog, jRouMakerListener* listener, CJa
       m_calcCont(new c_rmsc_ptr),
       m_drawCont(new c_rmsc_trivial(m_route)),
       m_statePath(CutPath(statePath)) {
-  read_state_file();
+  initialize_from_storage();
+  delete_storage_file();
 }
 
 jRouMaker::~jRouMaker() {
-  write_state_file();
+  save_into_storage();
+  delete m_edgesInfo;
   delete m_calcCont;
   delete m_drawCont;
   delete m_gpntCache;

@@ -1,7 +1,9 @@
 // jRouMaker, which turns the user's route points into a route of pieces on
 // maps and graph levels: its state (route, edge sets, cuts, caches, the two
 // views of the route), the make-route reasons, the listener and the
-// say-new-route rule. The calculations come later. Guidance layer.
+// say-new-route rule; the calculation of one piece on one map with its
+// yards, and one-to-many routes (route_onmap.cpp, route_yards.cpp).
+// Guidance layer.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +17,19 @@
 #include "guidance/route_maker/route_maker_points.h"
 #include "guidance/route_maker/segment_containers.h"
 #include "route_params/route_params.h"
+#include "routing/route/point_on_edge_info.h"
 #include "routing/route/route_on_map.h"
+#include "routing/search/search_results.h"
 
 class CJamManager;
+class CRouGraphInfo;
 class IRouteSet;
+class jCtxChartBase;
+class jRouAccEdgesInfo;
+class jRouChartEdgeCacheBase;
+class jRouMapCatalog;
 class jRouMapCatalogAL;
+class jRouMapInfo;
 
 // Implemented by the route manager; both are empty here.
 class jRouMakerListener {
@@ -83,10 +93,107 @@ class jRouMaker : public VxOwnNewDelete {
 
   void say_new_route();
 
+  // ---- One piece on one map, yards, one-to-many routes ----
+  // (route_onmap.cpp, route_yards.cpp)
+
+  // A point placed on the road graph.
+  struct c_snapped {
+    jRgPoint point;
+    CPointOnEdgeInfoEx info;
+    cGeoPoint onEdge{DBL_MAX, DBL_MAX};
+  };
+
+  // The piece from start to finish on one map and graph level; result is
+  // seeded with the straight line even when the call fails.
+  bool do_make_route_onmap(jRouMapInfo* map, unsigned level, jRouMakerPoint& start, jRouMakerPoint& finish,
+                           unsigned startOwnMap, unsigned finishOwnMap, unsigned segmentNumber, unsigned segmentPart,
+                           bool plausibility, bool yardRouteKnown, jRcOnMap& result, jRcOnMap* previousPiece,
+                           bool checkTwoWay, bool routeType2);
+  // The nearest usable edge of the chart to point; traceTag null: quiet.
+  static bool search_route_point(jCtxChartBase& chart, CRouGraphInfo& info, const cGeoPoint& point, bool checkTwoWay,
+                                 const char* traceTag, vx_unit::c_angle course, double firstRadius, double maxRadius,
+                                 jRouChartEdgeCacheBase& cache, const jRouMapInfo* ownMap, bool routeType2,
+                                 c_snapped& out);
+  // 255ths of the edge from its start; 0 for an edge without length.
+  static uint8_t route_point_position(double along, double edgeLength);
+  // Whether an end in a yard starts or finishes at the yard's gates; dMain
+  // is the end's distance to the main graph in metres. May drop exits
+  // closed both ways or forget the yard.
+  static bool use_yard_exits(jRouMakerYardResInfo& yard, double dMain, CRouGraphInfo& info, bool yardRouteKnown);
+  // The gates as search ends; an empty list when not used.
+  static vx_vector<jRgPoint> expand_yard_exits(bool use, const vx_vector<jRgPoint>& exits, CRouGraphInfo& info,
+                                               bool forStart);
+  // A straight line more than three times the route and over 200 m: the
+  // route cannot be the one asked for.
+  static bool implausible(double straightMetres, double routeMetres);
+  static void fill_point_info(jRcOnMap::c_point_info& pi, unsigned edge, const cGeoPoint& requested,
+                              const cGeoPoint& onEdge, const CPointOnEdgeInfoEx& info);
+  static void fill_rom_from_result(jRcOnMap& piece, jRouMapInfo* map, jRouMapCatalog* catalog, unsigned level,
+                                   const jDijkstraResult& res);
+  // records finish first, as the searches give them.
+  static void fill_rom_from_resdata(jRcOnMap& piece, jRouMapInfo* map, jRouMapCatalog* catalog, unsigned level,
+                                    const vx_vector<jRouResData>& records);
+  static void calc_rom_time(jRcOnMap& piece, double metersInMapUnit);
+
+  // Fills the point's yard info when it lies in a yard of map's graph of
+  // level with gates usable for it; otherwise leaves it alone.
+  bool calc_subgraph_info(jRouMakerPoint& point, bool isStart, unsigned map, unsigned level,
+                          ERouBoundType::EPointType kind, unsigned segmentNumber);
+  // Routes from the first point to each other (forward) or from each to the
+  // last (backward) on the best common map, apart from the maker's route.
+  bool MakeRoute1ToN(unsigned n, const cGeoPoint* points, bool forward, vx_vector<jRcOnMap>& out);
+  bool make_1ToN_route(unsigned map, unsigned level, unsigned n, const cGeoPoint* points, bool forward,
+                       vx_vector<jRcOnMap>& out);
+
+  // ---- queries, edge sets and drops (route_queries.cpp, route_drops.cpp) ----
+  // The maps the last cuts name (their points' maps, own maps and cut
+  // maps), ascending, at most max of them: the first value met once max
+  // are held ends the walk.
+  unsigned GetMapIndexArray(unsigned max, unsigned* out) const;
+  // Metres and seconds of the pieces ahead: this piece, the rest of its
+  // leg, the later legs, and how far the route's ends lie off the road.
+  jRcPolyRouteInfo GetPolyRouteInfo() const;
+  // Builds and loads the map's route graph of the level and learns the
+  // graph's edge count into the map information.
+  void initialize_rg(unsigned map, unsigned level);
+  // The per-map edge sets again from the route.
+  void recalc_mapdata_cont();
+  const vx_map<CRcMapKey, CRcMapData>& EdgeSets() const { return m_edgeSets; }
+  // The route's edges of a map and level, kept by the maker until the route
+  // or the key changes; null for a map without information and for a set
+  // too large to hold bits. With prepare the map's graph is made ready.
+  jRouAccEdgesInfo* RouteEdgesInfo(unsigned map, unsigned level, bool prepare);
+  // Nothing to lock: every call comes from the engine thread.
+  void RouteEdgesInfosLock(bool) {}
+  // Empties the route and the route-point set (saved).
+  void DropRoute();
+  // The yard piece just left is no longer ahead.
+  void DropRouteOnYardGate(const CRouteCarPos* carPos);
+  // The pieces of the map just left go; the route is made again from the
+  // next one's start.
+  void DropRouteOnChangeMap(const CRouteCarPos* carPos);
+  // The via point reached becomes the start; the first leg goes.
+  void DropRouteHead(const CRouteCarPos* carPos);
+  // Stand-in for making a route (route_make_stand_in.cpp): counts the call,
+  // keeps its reason and car position, rebuilds the edge sets, commits
+  // nothing.
+  bool MakeRoute(EMakeRouteReason reason, const CRouteCarPos* carPos);
+  bool make_route(EMakeRouteReason reason, const CRouteCarPos* carPos) { return MakeRoute(reason, carPos); }
+  uint32_t LastMakeRouteReason() const { return m_standInReason; }
+  const CRouteCarPos& LastMakeRouteCarPos() const { return m_standInCarPos; }
+
  private:
-  // The state file "rmstate.bin" is kept by later work: these stay empty.
-  void read_state_file() {}
-  void write_state_file() {}
+  friend struct jRouMakerProbe;  // tests put routes and cuts in place
+  jRouAccEdgesInfo* m_edgesInfo = nullptr;  // points into m_edgeSets
+  uint32_t m_standInReason = 0xFFFFFFFF;
+  CRouteCarPos m_standInCarPos;
+  // ---- the state file (route_state_file.cpp) ----
+  // Takes over the route and cuts of the last maker's file, when they fit
+  // the maps loaded.
+  void initialize_from_storage();
+  // Only a route over four maps or more is kept.
+  void save_into_storage();
+  void delete_storage_file();
 
   jRouMapCatalogAL& m_catalog;
   jRouMakerListener* m_listener;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/scene3d/view_settings.h"
+#include "foundation/geometry/geo_frame.h"
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
@@ -73,6 +74,11 @@ class IRouteSet {
   virtual const jFL* GetFinish() const = 0;
   // The via points.
   virtual unsigned GetRoutePointsNum() const = 0;
+  // Null past the via points.
+  virtual const jFL* GetRoutePoint(unsigned index) const = 0;
+  // An index past the via points removes nothing.
+  virtual void DelRoutePointByIndex(unsigned index) = 0;
+  virtual int Save() = 0;
 };
 
 // The route points: start, via points and finish (null: none), and the file
@@ -94,11 +100,15 @@ class jRouteSet : public IRouteSet, public VxDraw, public VxOwnNewDelete {
   const jFL* GetStart() const override { return m_hasStart ? &m_start : nullptr; }
   const jFL* GetFinish() const override { return m_hasFinish ? &m_finish : nullptr; }
   unsigned GetRoutePointsNum() const override { return unsigned(m_via.size()); }
+  const jFL* GetRoutePoint(unsigned index) const override { return index < m_via.size() ? &m_via[index] : nullptr; }
+  void DelRoutePointByIndex(unsigned index) override {
+    if (index < m_via.size()) m_via.erase(m_via.begin() + index);
+  }
   const std::vector<jFL>& GetViaPoints() const { return m_via; }
 
   virtual void SetFolder(const vxchar* folder);
   virtual int Load();
-  virtual int Save();
+  int Save() override;
   bool IsLoaded() const { return m_loaded; }
 
  private:
@@ -165,11 +175,22 @@ class TrLaneSrcRoute : public ITrLaneSrc, public VxOwnNewDelete {
   const CStateOnRoute* m_state = nullptr;
 };
 
-// The dynamic-POI layers of the online services; the least ones draw nothing.
+// The dynamic-POI layers of the online services; the least ones draw nothing
+// and find nothing.
 class VxDrawDinPoi : public VxDraw, public VxOwnNewDelete {
  public:
   explicit VxDrawDinPoi(VxResources* resources) : m_resources(resources) {}
   void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) override {}
+  // The search the hazard detection runs: reset, then searches whose finds
+  // add up (true when any was found; sorted by distance from the frame's
+  // centre), then the finds one by one (false at the end).
+  virtual void ResetSearch() {}
+  virtual bool SearchItems(cGeoFrame&, unsigned /*kindMask*/) { return false; }
+  virtual void StartEnumItems() {}
+  virtual bool GetNextItem(double* /*latitude*/, double* /*longitude*/, double* /*dateTime*/, unsigned*,
+                           unsigned* /*index*/, unsigned* /*type*/) {
+    return false;
+  }
 
  protected:
   VxResources* m_resources;

@@ -20,6 +20,7 @@ struct VX_VIEW_SETTINGS;
 class VxRouteEdgesInfo;
 struct CRsEdgeInfo;
 struct CPointOnEdgeInfoEx;
+struct CRouEdgeInfo;
 
 // One car position as the route manager receives it; the defaults mean
 // unknown.
@@ -160,4 +161,8 @@ class CRouteManager {
   // The route's points in degrees, from the finish back to the start; 0
   // without a route. The array stays owned by the manager.
   virtual int GetRouteInfos(unsigned* /*count*/, const GEO_POINT** /*points*/) { return 0; }
+  // Changes whenever a new route is made.
+  virtual int RouteId() const { return 0; }
+  // The current route edge; 0 (info untouched) when there is none.
+  virtual int GetCurEdgeInfo(CRouEdgeInfo&) { return 0; }
 };

@@ -1,0 +1,416 @@
+// One route piece on one map: the rules of snapping and of the yard decision
+// on a small stand-in graph, and pieces between random points of West
+// Oakland and Monaco held to a search run here from the snapped points, to
+// the edges' own points from the writer's listing and to their records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "guidance/route_maker/route_maker.h"
+#include "mapdata/catalog/map_catalog.h"
+#include "routing/chart/ctx_chart.h"
+#include "routing/graph/graph_services.h"
+#include "routing/graph/rou_graph_info.h"
+#include "routing/graph/router_graph.h"
+#include "routing/road_map_listing.h"
+#include "routing/route/nearest_edge.h"
+#include "routing/route/route_map_catalog.h"
+#include "support/trace_log.h"
+
+namespace {
+
+// A few edges: closed directions and the edges met at each edge's end.
+class StandInGraph : public CRouGraphInfo {
+ public:
+  bool IsEdgeOpen(int edge, bool) override { return closed.count(edge) == 0; }
+  unsigned GetEdgeLength(unsigned) override { return 100; }
+  bool GetEdgeInfo(unsigned, CRouEdgeInfo&) override { return false; }
+  bool IsEdgesAdjacent(int, int) override { return false; }
+  void GetAdjacentEdges(int from, vx_vector<int>& out) override {
+    for (int e : adjacent[from]) out.push_back(e);
+  }
+  std::set<int> closed;
+  std::map<int, std::vector<int>> adjacent;
+};
+
+jRgPoint Exit(int edge, uint8_t position, uint32_t piece) {
+  jRgPoint p;
+  p.edge = edge;
+  p.position = position;
+  p.hasStartCost = 1;
+  p.startCost = 40 + piece;
+  p.spare = piece;
+  return p;
+}
+
+TEST(RouteOnMapRules, PositionIs255thsOfTheEdgeAndZeroWithoutLength) {
+  struct Case {
+    double along, length;
+    unsigned want;
+  } cases[] = {{0, 100, 0}, {50, 100, 127}, {99.9, 100, 254}, {100, 100, 255}, {10, 0, 0}, {0, 0, 0}, {3, -5, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(jRouMaker::route_point_position(c.along, c.length), c.want) << c.along << " of " << c.length;
+}
+
+TEST(RouteOnMapRules, AStraightLineThreeTimesTheRouteAndOver200MetresIsImplausible) {
+  EXPECT_TRUE(jRouMaker::implausible(500, 150));
+  EXPECT_FALSE(jRouMaker::implausible(500, 180));
+  EXPECT_FALSE(jRouMaker::implausible(190, 10)) << "short lines are never doubted";
+  EXPECT_TRUE(jRouMaker::implausible(201, 10));
+  EXPECT_FALSE(jRouMaker::implausible(600, 200)) << "exactly three times";
+}
+
+// The yard decision for an end 3 m from its yard and 30 m from the road, 10
+// and 12 m, and the cases between.
+TEST(RouteOnMapRules, TheYardIsUsedWhenMuchNearerThanTheRoad) {
+  struct Case {
+    double dYard, dMain;
+    bool known;
+    uint8_t firstPosition;
+    bool use, keepsYard;
+  } cases[] = {
+      {3, 30, false, 100, true, true},    // well inside: gates whatever the route knows
+      {10, 12, true, 0, false, false},    // too far from the yard graph: forgotten
+      {4, 4.5, true, 0, true, true},      // near both, the route knows the yard, gate at an edge end
+      {4, 4.5, true, 254, true, true},
+      {4, 4.5, true, 100, false, true},   // the gate inside its edge
+      {4, 4.5, false, 0, false, true},    // the yard route not known
+      {4, 2.5, true, 0, false, false},    // more than a metre farther than the road
+  };
+  for (const Case& c : cases) {
+    StandInGraph g;
+    jRouMakerYardResInfo yard;
+    yard.inYard = true;
+    yard.level = 1;
+    yard.distToYard = vx_unit::c_dist(c.dYard);
+    yard.results.resize(1);
+    yard.exits = {Exit(7, c.firstPosition, 0)};
+    EXPECT_EQ(jRouMaker::use_yard_exits(yard, c.dMain, g, c.known), c.use) << c.dYard << " / " << c.dMain;
+    EXPECT_EQ(yard.inYard, c.keepsYard) << c.dYard << " / " << c.dMain;
+    EXPECT_EQ(yard.exits.empty(), !c.keepsYard);
+  }
+}
+
+TEST(RouteOnMapRules, GatesOnRoadsClosedBothWaysAreDropped) {
+  StandInGraph g;
+  g.closed = {5, -5, 6};
+  jRouMakerYardResInfo yard;
+  yard.inYard = true;
+  yard.distToYard = vx_unit::c_dist(2);
+  yard.exits = {Exit(5, 10, 0), Exit(6, 20, 1), Exit(7, 30, 2)};
+  EXPECT_TRUE(jRouMaker::use_yard_exits(yard, 40, g, false));
+  ASSERT_EQ(yard.exits.size(), 2u);
+  EXPECT_EQ(yard.exits[0].edge, 6) << "open backwards";
+  EXPECT_EQ(yard.exits[1].edge, 7);
+
+  yard.exits = {Exit(5, 10, 0)};
+  EXPECT_FALSE(jRouMaker::use_yard_exits(yard, 40, g, false)) << "no gate left";
+}
+
+TEST(RouteOnMapRules, GatesAtAnEdgeEndBecomeTheOpenEdgesThere) {
+  StandInGraph g;
+  // At edge 4's first point, edges 8 (leaving along) and -9 (leaving
+  // against) meet it; -9 is closed. At edge 3's last point only 2 leaves.
+  g.adjacent[-4] = {8, -9};
+  g.adjacent[3] = {2};
+  g.closed = {-9};
+  const vx_vector<jRgPoint> exits = {Exit(6, 100, 0), Exit(4, 0, 1), Exit(3, 255, 2)};
+  EXPECT_TRUE(jRouMaker::expand_yard_exits(false, exits, g, true).empty()) << "not used";
+
+  struct Want {
+    int edge;
+    unsigned position, heading;
+    uint32_t piece;
+  };
+  const std::vector<Want> forStart = {{6, 100, 0, 0}, {4, 0, 1, 1}, {8, 0, 1, 1}, {4, 0, 1, 1},
+                                      {3, 254, 0, 2}, {2, 0, 1, 2}, {3, 255, 0, 2}};
+  const std::vector<Want> forFinish = {{6, 100, 0, 0}, {4, 0, 0, 1}, {8, 0, 0, 1}, {4, 0, 0, 1},
+                                       {3, 254, 1, 2}, {2, 0, 0, 2}, {3, 255, 1, 2}};
+  // 254 stands for the last point too.
+  vx_vector<jRgPoint> exits254 = exits;
+  exits254[2].position = 254;
+  for (bool start : {true, false}) {
+    const vx_vector<jRgPoint> got = jRouMaker::expand_yard_exits(true, exits254, g, start);
+    const std::vector<Want>& want = start ? forStart : forFinish;
+    ASSERT_EQ(got.size(), want.size()) << start;
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << (start ? "start " : "finish ") << i);
+      EXPECT_EQ(got[i].edge, want[i].edge);
+      EXPECT_EQ(got[i].position, want[i].position);
+      EXPECT_EQ(got[i].spare, want[i].piece) << "the yard piece it came from";
+      EXPECT_EQ(got[i].startCost, 40 + want[i].piece);
+      if (i == 0) {
+        EXPECT_EQ(got[i].directional, 0) << "inside its edge: as it was";
+      } else {
+        EXPECT_EQ(got[i].directional, 1);
+        EXPECT_EQ(got[i].heading, want[i].heading);
+      }
+    }
+  }
+}
+
+TEST(RouteOnMapRules, PointInfoTakesTheSnappingAndKeepsTheCourse) {
+  jRcOnMap::c_point_info pi;
+  pi.direction = vx_unit::c_angle(45);
+  CPointOnEdgeInfoEx info;
+  info.segIndex = 3;
+  info.fraction = 0.25;
+  info.along = 1234.5;
+  jRouMaker::fill_point_info(pi, 17, cGeoPoint(1, 2), cGeoPoint(1.5, 2.5), info);
+  EXPECT_EQ(pi.edge, 17u);
+  EXPECT_EQ(pi.segment, 3u);
+  EXPECT_EQ(pi.fraction, 0.25);
+  EXPECT_EQ(pi.along, 1235u) << "half away from zero";
+  EXPECT_EQ(pi.point.lat, 1);
+  EXPECT_EQ(pi.edgePoint.lon, 2.5);
+  EXPECT_EQ(pi.direction.value, 45);
+}
+
+TEST(RouteOnMapRules, APieceTimeIsCoveredOverSpeedInMetres) {
+  jRcOnMap piece;
+  piece.edgeCount = 2;
+  piece.resData.resize(2);
+  piece.resData[0].covered = 360;
+  piece.resData[0].speed = 10;  // m/s: 100 m in 10 s
+  piece.resData[1].covered = 100;
+  piece.resData[1].speed = 0;  // counts 1e-10
+  jRouMaker::calc_rom_time(piece, 1 / 3.6);
+  EXPECT_NEAR(piece.time.value, (36 + 1e-10) / 3.6, 1e-9);
+  piece.edgeCount = 3;
+  piece.time = vx_unit::c_dtime(7);
+  jRouMaker::calc_rom_time(piece, 1 / 3.6);
+  EXPECT_EQ(piece.time.value, 7) << "records and edges disagree: left alone";
+}
+
+// ---- pieces on the writer's maps ----
+
+using vxtest::RoadMap;
+
+const RoadMap kMaps[] = {{"west_oakland", 121}, {"monaco", 122}};
+
+class RouteOnMap : public ::testing::TestWithParam<RoadMap> {
+ protected:
+  void SetUp() override {
+    VxRegisterRouterGraphs();
+    listing = vxtest::ReadRoadListing(vxtest::RoadMapBase(GetParam()) + "/roads.txt");
+    ASSERT_GE(maps.map, 0);
+    map = catalog.GetMapInfo(unsigned(maps.map));
+    ASSERT_NE(map, nullptr);
+    graph = map->RouterGraph(0, 1);
+    ASSERT_NE(graph, nullptr);
+    chart = graph->GetRouterChart();
+    info = graph->RouGraphInfo();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(info, nullptr);
+    mpu = chart->MetersInMapUnit();
+  }
+
+  cGeoPoint ToGeo(double x, double y) {
+    jFL g{0, 0};
+    EXPECT_TRUE(chart->map2geo(x, y, &g));
+    return cGeoPoint(g.lat * 57.29577951308232, g.lon * 57.29577951308232);
+  }
+  // Part of the way along a random segment of a random edge, a little off it.
+  cGeoPoint RandomPoint(std::mt19937& rng) {
+    for (;;) {
+      const auto& e = listing.edges[rng() % listing.edges.size()];
+      const auto& pts = listing.points[e.number];
+      if (pts.size() < 2) continue;
+      const size_t k = rng() % (pts.size() - 1);
+      const double t = (rng() % 1000) / 1000.0;
+      return ToGeo(pts[k].first + t * (pts[k + 1].first - pts[k].first) + double(rng() % 7) - 3,
+                   pts[k].second + t * (pts[k + 1].second - pts[k].second) + double(rng() % 7) - 3);
+    }
+  }
+  cGeoPoint RandomPointAt(unsigned seed) {
+    std::mt19937 rng(seed);
+    return RandomPoint(rng);
+  }
+  jRouMakerPoint Point(const cGeoPoint& g, unsigned mapIndex) {
+    jRouMakerPoint p;
+    p.position = g;
+    p.mapIndex = mapIndex;
+    p.ownMapIndex = mapIndex;
+    return p;
+  }
+  // The snapping as the rules give it: no course, the reroute radius first,
+  // any distance, open edges of every way type but the unpaved ones.
+  bool Snap(const cGeoPoint& g, jRgPoint& out, CPointOnEdgeInfoEx& on) {
+    cDblPoint mp{0, 0};
+    chart->geo2map(g.lat / 57.29577951308232, g.lon / 57.29577951308232, &mp);
+    jRouChartEdgeCacheRouGraph cache(catalog, unsigned(maps.map), 0);
+    unsigned edge = 0;
+    bool fw = false, bw = false;
+    if (!GetNearestEdgeEx(*chart, *info, mp, vx_unit::c_angle(), graph->ReRouteDistInMap(), DBL_MAX, 0, 10.0, true,
+                          false, cache, nullptr, edge, fw, bw, on, false))
+      return false;
+    out.edge = int(edge);
+    out.position = on.edgeLength > 0 ? uint8_t(255 * (on.along / on.edgeLength)) : 0;
+    out.directional = !(fw && bw);
+    out.heading = fw && !bw;
+    return true;
+  }
+  std::vector<int> Search(const jRgPoint& s, const jRgPoint& f) {
+    jDijkstraResult out;
+    graph->dijkstra_nn(1, &s, 1, &f, 0, nullptr, out);
+    std::vector<int> edges;
+    for (unsigned i = out.count; i-- > 0;) edges.push_back(out.records[i].edge);
+    return edges;
+  }
+  // The edge's points from the listing in the direction it is run.
+  std::vector<std::pair<int, int>> RunPoints(int edge) {
+    std::vector<std::pair<int, int>> pts = listing.points[unsigned(std::abs(edge))];
+    if (edge < 0) std::reverse(pts.begin(), pts.end());
+    return pts;
+  }
+
+  vxtest::RoadMapCatalog maps{GetParam()};
+  jRouMapCatalogAL catalog{&maps.catalog};
+  jRouteParamUser params;
+  jRouMaker maker{catalog, nullptr, nullptr, params, nullptr, false};
+  vxtest::RoadListing listing;
+  jRouMapInfo* map = nullptr;
+  jRouterGraph* graph = nullptr;
+  jCtxChartBase* chart = nullptr;
+  CRouGraphInfo* info = nullptr;
+  double mpu = 0;
+};
+
+void ExpectNear(const jXY& p, const cDblPoint& q, const char* what) {
+  EXPECT_LE(std::fabs(double(p.x) - q.x), 1.0) << what;
+  EXPECT_LE(std::fabs(double(p.y) - q.y), 1.0) << what;
+}
+
+TEST_P(RouteOnMap, APieceIsTheSearchsRouteAlongTheEdgesPoints) {
+  std::mt19937 rng(74);
+  const unsigned m = unsigned(maps.map);
+  unsigned made = 0;
+  for (unsigned pair = 0; pair < 40; ++pair) {
+    SCOPED_TRACE(testing::Message() << "pair " << pair);
+    jRouMakerPoint a = Point(RandomPoint(rng), m), b = Point(RandomPoint(rng), m);
+    jRgPoint sa, sb;
+    CPointOnEdgeInfoEx oa, ob;
+    ASSERT_TRUE(Snap(a.position, sa, oa));
+    ASSERT_TRUE(Snap(b.position, sb, ob));
+    const std::vector<int> want = Search(sa, sb);
+    jRcOnMap piece;
+    const bool ok = maker.do_make_route_onmap(map, 0, a, b, m, m, 3, 1, false, false, piece, nullptr, false, false);
+    ASSERT_EQ(ok, !want.empty());
+    if (!ok) continue;
+    ++made;
+    EXPECT_EQ(std::vector<int>(piece.edges.begin(), piece.edges.end()), want);
+    ASSERT_EQ(piece.edgeCount, want.size());
+    ASSERT_EQ(piece.resData.size(), want.size());
+    EXPECT_EQ(piece.segNo, 3u);
+    EXPECT_EQ(piece.segPart, 1u);
+    EXPECT_EQ(piece.mapIndex, m);
+    EXPECT_EQ(piece.start.edge, unsigned(sa.edge));
+    EXPECT_EQ(piece.finish.edge, unsigned(sb.edge));
+    EXPECT_EQ(piece.start.point.lat, a.position.lat);
+
+    // From the snapped start through every inner edge's own points to the snapped finish.
+    ASSERT_GE(piece.points.size(), 2u);
+    ExpectNear(piece.points.front(), oa.point, "start");
+    ExpectNear(piece.points.back(), ob.point, "finish");
+    for (size_t i = 1; i + 1 < want.size(); ++i) {
+      const auto pts = RunPoints(want[i]);
+      ASSERT_LE(piece.pointIndexes[i] + pts.size(), piece.points.size());
+      for (size_t k = 0; k < pts.size(); ++k) {
+        EXPECT_EQ(piece.points[piece.pointIndexes[i] + k].x, pts[k].first) << "edge " << want[i] << " point " << k;
+        EXPECT_EQ(piece.points[piece.pointIndexes[i] + k].y, pts[k].second) << "edge " << want[i] << " point " << k;
+      }
+    }
+
+    // The length is what the records cover, to the rounding of the ends;
+    // the time each record's share of its edge's weight.
+    double covered = 0, seconds = 0;
+    for (const jRouResData& r : piece.resData) {
+      covered += r.covered;
+      if (r.length) seconds += r.time * r.covered / r.length;
+    }
+    const double ends = (piece.resData.front().length + piece.resData.back().length) / 255.0 + 2;
+    EXPECT_NEAR(piece.length.value, covered * mpu, (ends + covered * 0.005) * mpu);
+    EXPECT_NEAR(piece.time.value, seconds, seconds * 0.01 + 0.01);
+
+    // One name per run of a street.
+    ASSERT_EQ(piece.nameIndexes.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      const vx_wstring name = chart->StreetName(unsigned(std::abs(want[i])));
+      if (piece.nameIndexes[i] != 0xFFFF) {
+        ASSERT_LT(piece.nameIndexes[i], piece.streetNames.size());
+        EXPECT_TRUE(piece.streetNames[piece.nameIndexes[i]] == name) << "edge " << i;
+      }
+      if (i > 0 && name == chart->StreetName(unsigned(std::abs(want[i - 1]))))
+        EXPECT_EQ(piece.nameIndexes[i], piece.nameIndexes[i - 1]) << "edge " << i;
+    }
+    for (size_t k = 1; k < piece.streetNames.size(); ++k)
+      EXPECT_FALSE(piece.streetNames[k] == piece.streetNames[k - 1]) << "name " << k << " listed twice in a row";
+  }
+  EXPECT_GE(made, 30u);
+}
+
+// A start with a course against its two-way street, a finish further along
+// it: on the searched map the piece is the search from the start heading
+// against the street; a start whose map is another is snapped without its
+// course. The street is one where the two routes differ.
+TEST_P(RouteOnMap, AStartOfAnotherMapIsSnappedWithoutItsCourse) {
+  const unsigned m = unsigned(maps.map);
+  std::mt19937 rng(7);
+  unsigned tried = 0;
+  for (const auto& e : listing.edges) {
+    const auto& pts = listing.points[e.number];
+    if (pts.size() < 2 || std::hypot(pts[1].first - pts[0].first, pts[1].second - pts[0].second) * mpu < 30) continue;
+    auto along = [&](double t) {
+      return ToGeo(pts[0].first + t * (pts[1].first - pts[0].first),
+                   pts[0].second + t * (pts[1].second - pts[0].second));
+    };
+    const cGeoPoint from = along(0.5), ahead = along(0.6), to = RandomPoint(rng);
+    jRgPoint sa, sb;
+    CPointOnEdgeInfoEx oa, ob;
+    if (!Snap(from, sa, oa) || !Snap(to, sb, ob) || sa.edge != int(e.number) || sa.directional) continue;
+    jRgPoint against = sa;
+    against.directional = 1;
+    against.heading = 0;
+    const std::vector<int> free = Search(sa, sb), turned = Search(against, sb);
+    if (free.empty() || turned.empty() || free == turned) continue;
+    ++tried;
+    // Degrees clockwise from north, the street's way reversed.
+    const double east = (ahead.lon - from.lon) * std::cos(from.lat / 57.29577951308232), north = ahead.lat - from.lat;
+    const double course = std::atan2(east, north) * 57.29577951308232 + 180;
+    for (unsigned startMap : {m, m + 5}) {
+      SCOPED_TRACE(testing::Message() << "edge " << e.number << ", start on map " << startMap);
+      jRouMakerPoint a = Point(from, startMap), b = Point(to, m);
+      a.course = vx_unit::c_angle(course);
+      jRcOnMap piece;
+      ASSERT_TRUE(maker.do_make_route_onmap(map, 0, a, b, m, m, 0, 0, false, false, piece, nullptr, false, false));
+      EXPECT_EQ(std::vector<int>(piece.edges.begin(), piece.edges.end()), startMap == m ? turned : free);
+      EXPECT_EQ(piece.start.direction.value, course) << "the course stays in the piece";
+    }
+    if (tried == 3) break;
+  }
+  EXPECT_EQ(tried, 3u);
+}
+
+TEST_P(RouteOnMap, WithoutAGraphThePieceIsTheStraightLine) {
+  jRouMakerPoint a = Point(RandomPointAt(0), 0), b = Point(RandomPointAt(1), 0);
+  jRcOnMap piece;
+  const std::string log = vxtest::TraceOf([&] {
+    EXPECT_FALSE(maker.do_make_route_onmap(nullptr, 0, a, b, 0, 0, 0, 0, false, false, piece, nullptr, false, false));
+  });
+  EXPECT_EQ(vxtest::TagCount(log, "invp"), 1u);
+  const double metres = vx_geo::calc_dist_met(a.position, b.position);
+  EXPECT_DOUBLE_EQ(piece.length.value, metres);
+  EXPECT_NEAR(piece.time.value, metres / (60 / 3.6), 1e-9);
+  EXPECT_TRUE(piece.geoFrame.contain(a.position));
+  EXPECT_TRUE(piece.geoFrame.contain(b.position));
+  EXPECT_EQ(piece.edgeCount, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, RouteOnMap, ::testing::ValuesIn(kMaps), vxtest::RoadMapName);
+
+}  // namespace
