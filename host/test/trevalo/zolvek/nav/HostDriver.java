@@ -59,6 +59,15 @@ public class HostDriver {
     }
   }
 
+  // A fresh data folder with the sample data and the Monaco map in "VXMaps".
+  static Path monacoFolder() throws IOException {
+    Path folder = freshFolder();
+    sampleData(folder);
+    Files.createDirectories(folder.resolve("VXMaps"));
+    Files.copy(Path.of(System.getProperty("trevalo.map")), folder.resolve("VXMaps").resolve("monaco.vxmap"));
+    return folder;
+  }
+
   static void deviceData(int width, int height, Path folder) {
     if (!Files.exists(folder.resolve("system.vxf"))) sampleData(folder);
     check(Trevalo.OnSetDeviceData2(width, height, 5.0, -1, -1, -1, "id", folder.toString(), "1.0",
@@ -526,10 +535,7 @@ public class HostDriver {
   // full frame once it settles, and a level-0 frame that copies the cached
   // image. Left as PNG for review.
   static void mapFrames() throws Exception {
-    Path folder = freshFolder();
-    sampleData(folder);
-    Files.createDirectories(folder.resolve("VXMaps"));
-    Files.copy(Path.of(System.getProperty("trevalo.map")), folder.resolve("VXMaps").resolve("monaco.vxmap"));
+    Path folder = monacoFolder();
     deviceData(480, 800, folder);
     Probe.install();
     Probe.mapFramesStart();
@@ -575,10 +581,7 @@ public class HostDriver {
   // moves the navigation view over the Monaco map, its hide and show records
   // reach the command stream as "Minimize" and "Maximize".
   static void exchange() throws Exception {
-    Path folder = freshFolder();
-    sampleData(folder);
-    Files.createDirectories(folder.resolve("VXMaps"));
-    Files.copy(Path.of(System.getProperty("trevalo.map")), folder.resolve("VXMaps").resolve("monaco.vxmap"));
+    Path folder = monacoFolder();
     deviceData(480, 800, folder);
     Probe.install();
     List<String> commands = java.util.Collections.synchronizedList(new ArrayList<>());
@@ -606,10 +609,7 @@ public class HostDriver {
   // three quarters down, heading up), and the scale follows the speed: the
   // drive's 30 km/h with no route is MinScale, 1:20000.
   static void steering() throws Exception {
-    Path folder = freshFolder();
-    sampleData(folder);
-    Files.createDirectories(folder.resolve("VXMaps"));
-    Files.copy(Path.of(System.getProperty("trevalo.map")), folder.resolve("VXMaps").resolve("monaco.vxmap"));
+    Path folder = monacoFolder();
     // The engine's own work space and controller: the fixes reach the view's
     // location store.
     deviceData(480, 800, folder);
