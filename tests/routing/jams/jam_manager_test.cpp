@@ -458,11 +458,27 @@ TEST_F(JamManager, AQueryLoadsTheCacheFiles) {
   EXPECT_EQ(route.LastJams(0)->extra, 11u);
   ASSERT_TRUE(Exchange(vxtest::JuxiScript{}));
   EXPECT_EQ(LastQuery(uid0).extra1, 8u);
-  // Jam use off drops them; on again reloads the file.
+  EXPECT_EQ(jm->GetInetInfo().state, Status::kSucceeded);
+  // Jam use off drops them and the status; on again reloads the file.
   jm->SetJamUsage(false);
+  EXPECT_EQ(jm->GetInetInfo().state, Status::kNone);
   EXPECT_EQ(route.LastJams(0)->kind, 'c');
   jm->SetJamUsage(true);
   EXPECT_EQ(route.LastJams(0)->bytes, "cached");
+}
+
+// The dates of a map nobody asks for come from its files, the jam file
+// without the time check, else the update file.
+TEST_F(JamManager, JamInfoOfAMapWithoutARecordReadsItsFiles) {
+  CJamManager::c_map_info info;
+  EXPECT_FALSE(jm->GetJamInfo(0, info));
+  const double old = kNoonDays - 1.0;
+  vxtest::WriteBytes(dir.str() + "/closed_roads.jam",
+                     vxtest::MakeCacheFile(dir.str(), "jam", JamFileDesc(3, "a day old", old)));
+  ASSERT_TRUE(jm->GetJamInfo(0, info));
+  EXPECT_EQ(info.jamDateTime, old);
+  EXPECT_EQ(info.updateDateTime, 0.0);
+  EXPECT_EQ(jm->Impl().RecordCount(), 0u);
 }
 
 // A block taken under failing allocations: taken whole or the jams dropped,
