@@ -21,9 +21,11 @@ bool KeyBefore(uint32_t partA, uint32_t pointA, uint32_t partB, uint32_t pointB)
 }
 
 // An offset in geographic units as decimetres, x scaled by the cosine.
+// Rounded, not truncated: a route of many short segments would otherwise
+// come out metres short over a few hundred metres.
 tagPOINT Decimetres(const tagPOINT& from, const tagPOINT& to, double cosLatitude) {
-  return tagPOINT{vx_trunc_int32((double(to.x) - from.x) * cosLatitude * kDecimetresPerGeoUnit),
-                  vx_trunc_int32((double(to.y) - from.y) * kDecimetresPerGeoUnit)};
+  return tagPOINT{vx_trunc_int32(std::round((double(to.x) - from.x) * cosLatitude * kDecimetresPerGeoUnit)),
+                  vx_trunc_int32(std::round((double(to.y) - from.y) * kDecimetresPerGeoUnit))};
 }
 
 void Bounds(const tagPOINT* pts, unsigned n, cFrame& box) {
@@ -100,9 +102,11 @@ void VxOnRouteChecker::FillRouteCheckRecs(CRouteManager* routeManager, double lo
   RecalcRecsLength();
   double sum = 0;
   if (!m_corridor.empty()) {
+    // The corridor already reaches the look-ahead when its last segment
+    // ends past it: one more would start beyond it.
     const VX_ROUTE_CHECK_REC& last = m_corridor.back();
-    if (last.distance > lookAheadMetres) return;
     sum = last.distance + last.length;
+    if (sum > lookAheadMetres) return;
   }
   VxRouteGeometry* geometry = routeManager ? routeManager->RouteGeometry() : nullptr;
   if (!geometry) return;
