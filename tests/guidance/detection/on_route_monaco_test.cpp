@@ -28,19 +28,6 @@ constexpr double kLookAhead = 2000;
 constexpr double kMargin = 3;  // metres of doubt at a rectangle's edge
 constexpr double kLookAheadDoubt = 20;
 
-std::vector<GEO_POINT> ReadRoute() {
-  std::vector<GEO_POINT> points;
-  std::ifstream in(VX_MONACO_ROUTE);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::string kind;
-    GEO_POINT g{0, 0};
-    if (s >> kind >> g.lon >> g.lat && kind == "point") points.push_back(g);
-  }
-  return points;
-}
-
 double Haversine(const GEO_POINT& a, const GEO_POINT& b) {
   const double r = 6371008.8, k = M_PI / 180;
   const double h = std::pow(std::sin((b.lat - a.lat) * k / 2), 2) +
@@ -71,7 +58,7 @@ struct Camera {
 class MonacoCorridor : public ::testing::Test {
  protected:
   void SetUp() override {
-    points = ReadRoute();
+    points = vxtest::ReadRoutePoints(VX_MONACO_ROUTE);
     ASSERT_GT(points.size(), 100u);
     split = points.size() / 2;
     route.geometry.AddPart(std::vector<GEO_POINT>(points.begin(), points.begin() + split + 1));

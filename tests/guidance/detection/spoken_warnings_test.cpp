@@ -49,19 +49,6 @@ std::vector<std::string>& Sent() {
   return sent;
 }
 
-std::vector<GEO_POINT> ReadRoute() {
-  std::vector<GEO_POINT> points;
-  std::ifstream in(VX_MONACO_ROUTE);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::string kind;
-    GEO_POINT g{0, 0};
-    if (s >> kind >> g.lon >> g.lat && kind == "point") points.push_back(g);
-  }
-  return points;
-}
-
 // Reports each map sign or camera once, when the route test first places it
 // ahead within the approach distance; nearest first.
 class RouteDetector : public VxDetector {
@@ -156,7 +143,7 @@ class SpokenWarnings : public ::testing::Test {
     front->GetPoiEnum()->SetMapCatalog(catalog.get());
     front->detector->poi = front->GetPoiEnum();
     front->SetApproachDist(unsigned(kApproach));
-    points = ReadRoute();
+    points = vxtest::ReadRoutePoints(VX_MONACO_ROUTE);
     ASSERT_GT(points.size(), 100u);
     route.geometry.AddPart(points);
     at.push_back(0);
