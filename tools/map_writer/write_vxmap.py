@@ -99,6 +99,9 @@ def main():
     ap.add_argument("--pictures", help="add the building and road picture files of picture_resources.py (58, "
                     "60); their bytes and listing go here")
     ap.add_argument("--picture-stamp", type=int, default=1, help="the stamp of both picture files")
+    ap.add_argument("--yard-gates", choices=("plain", "no-entry", "past-edges"), default="plain",
+                    help="with --road-graph: every yard gate record forbids entering the yard, or names a "
+                         "main edge past the main graph's edge count (yard_graph.py)")
     ap.add_argument("--poi-indexes", action="store_true",
                     help="the general-POI, traffic-sign and speed-camera indexes of the points (66, 70, 72)")
     ap.add_argument("--poi-expect", help="what a reader must find in the POI indexes (poi_index.py)")
@@ -264,7 +267,7 @@ def main():
         from road_graph_resources import add_road_graph
         stray = tuple(int(v) for v in args.stray_jam.split(":")) if args.stray_jam else None
         add_road_graph(box, elements, (lon1, lat1, lon2, lat2), (args.id, args.data_version, 0, 0), args.road_graph,
-                       os.path.dirname(os.path.abspath(args.road_graph)), stray)
+                       os.path.dirname(os.path.abspath(args.road_graph)), stray, args.yard_gates)
     if args.resources:
         add_test_resources(box, detail + [c for g in groups[1:] for c in g[4]], args.resources)
     if args.pictures:

@@ -88,6 +88,8 @@ class jRouMaker : public VxOwnNewDelete {
   const jRouMakerSegmentContainer* RouSegContCalc() const { return m_calcCont; }
   const jRouMakerSegmentContainer* RouSegContDraw() const { return m_drawCont; }
   uint32_t RouteId() const { return m_routeCounter; }
+  // Of the route points and of every piece with edges; all DBL_MAX when empty.
+  const cGeoFrame& RouteFrame() const { return m_routeFrame; }
   const vx_wstring& StatePath() const { return m_statePath; }
   c_gpnt_cache& GpntCache() { return *m_gpntCache; }
 
