@@ -182,7 +182,9 @@ TEST_F(OnRouteChecker, LongDiagonalRoadAndShortOnesAfterIt) {
   for (const Case& c : cases) {
     const Answer a = Ask(checker, ++cookie, Beside(c.from, c.to, c.along, c.right));
     EXPECT_EQ(a.found, c.on) << c.along;
-    if (a.found && c.on) EXPECT_NEAR(a.distance, c.distance, c.distance * 0.01);
+    if (a.found && c.on) {
+      EXPECT_NEAR(a.distance, c.distance, c.distance * 0.01);
+    }
   }
 }
 

@@ -197,8 +197,11 @@ TEST_F(MonacoCorridor, CameraOnTheSecondPartIsFoundFromTheFirst) {
         << c.cookie;
     if (ref.holder == SIZE_MAX) continue;
     EXPECT_NEAR(distance, ref.distance, ref.distance * 0.01);
-    for (const VX_OBJ_CHECK_REC& o : checker.CachedObjects())
-      if (o.cookie == uint64_t(c.cookie)) EXPECT_EQ(o.part, 1u);
+    for (const VX_OBJ_CHECK_REC& o : checker.CachedObjects()) {
+      if (o.cookie == uint64_t(c.cookie)) {
+        EXPECT_EQ(o.part, 1u);
+      }
+    }
     ++onSecond;
   }
   EXPECT_GT(onSecond, 3u);
