@@ -437,9 +437,15 @@ TEST_F(RouMakerQueries, NoMapOrNoInformationPreparesNothing) {
   EXPECT_TRUE(catalog.infos[0]->fixed.empty()) << "no graph: stop before fixing";
 }
 
-// Counts the jam manager's kicks.
+// Counts the jam manager's kicks: each reaches the route's listener as the
+// map's jams or as none.
 struct KickCounter : CJamManNotifier {
-  void JmnRefreshJams(uint32_t map, const void*, unsigned, unsigned, double, double) override { maps.push_back(map); }
+  void JmnRefreshUpdate(unsigned, uint32_t, const void*) override {}
+  void JmnRefreshJams(unsigned map, uint32_t, const void*, uint32_t, unsigned char, double, bool) override {
+    maps.push_back(map);
+  }
+  void JmnClearJams(unsigned map) override { maps.push_back(map); }
+  void JmnAllMapsProceeded() override {}
   std::vector<uint32_t> maps;
 };
 
@@ -452,9 +458,13 @@ TEST_F(RouMakerQueries, PreparingAWritersMapBuildsItsGraphOnceAndLearnsItsEdgeCo
   VxRegisterRouterGraphs();
   catalog.infos.push_back(std::make_unique<TestMapInfo>(0, 0, 0, &maps));
   TestMapInfo& info = *catalog.infos[0];
-  CJamManager jams;
+  CJamManager jams(maps, nullptr, nullptr, nullptr, nullptr);
   KickCounter kicks;
   jams.SetNotifier(CJamManager::kSourceRoute, &kicks);
+  // A kick reaches only the maps a source asked for.
+  const unsigned wanted = 0;
+  jams.QueryJam(CJamManager::kSourceRoute, 1, &wanted);
+  kicks.maps.clear();
   jRouMaker withJams(catalog, nullptr, &jams, params, nullptr, false);
   ASSERT_EQ(info.RouterGraph(0, 0), nullptr) << "not built yet";
 
