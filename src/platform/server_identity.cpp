@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/checksums/data_hash.h"
+
 namespace {
 template <size_t N>
 void CopyUnits(vxchar (&out)[N], const vxchar* text) {
@@ -36,4 +38,88 @@ CSrvProtUserData::CSrvProtUserData(const vxchar* loginText, const vxchar* passwo
     deviceDataLength = dataLength;
     flags |= kDeviceData;
   }
+}
+
+namespace {
+
+// The body writer: bounds-checked against the room the caller zeroed.
+class BodyWriter {
+ public:
+  BodyWriter(unsigned char* at, size_t room) : m_at(at), m_room(room) {}
+  void Bytes(const void* p, size_t n) {
+    if (m_used + n > m_room) {
+      m_ok = false;
+      return;
+    }
+    std::memcpy(m_at + m_used, p, n);
+    m_used += n;
+  }
+  void Number(uint64_t v, int width) {
+    unsigned char le[8];
+    for (int i = 0; i < width; ++i) le[i] = static_cast<unsigned char>(v >> (8 * i));
+    Bytes(le, size_t(width));
+  }
+  void Count(size_t n) {
+    if (n > 254) m_ok = false;
+    Number(n, 1);
+  }
+  void Units(const vxchar* text, size_t most) {
+    size_t n = 0;
+    while (n < most && text[n]) ++n;
+    Count(n);
+    for (size_t i = 0; i < n; ++i) Number(text[i], 2);
+  }
+  void Narrow(const char* text, size_t most) {
+    size_t n = 0;
+    while (n < most && text[n]) ++n;
+    Count(n);
+    Bytes(text, n);
+  }
+  void Block(const unsigned char* data, unsigned char n) {
+    Count(n);
+    Bytes(data, n);
+  }
+  bool ok() const { return m_ok; }
+  size_t used() const { return m_used; }
+
+ private:
+  unsigned char* m_at;
+  size_t m_room;
+  size_t m_used = 0;
+  bool m_ok = true;
+};
+
+}  // namespace
+
+bool CSrvProtUserData::Save(void* buf, unsigned long& size) const {
+  if (!buf || size < 512) return false;
+  unsigned char* out = static_cast<unsigned char*>(buf);
+  std::memset(out, 0, size);
+  BodyWriter w(out + 5, size - 5);
+  w.Number(flags, 4);
+  if (flags & kLogin) w.Units(login, 39);
+  if (flags & kPassword) w.Units(password, 39);
+  if (flags & kClientNumber) w.Number(clientNumber, 4);
+  if (flags & kText1) w.Narrow(text1, 19);
+  if (flags & kDeviceData) w.Block(deviceData, deviceDataLength);
+  if (flags & kRequest) w.Number(request, 4);
+  if (flags & kTime) {
+    uint64_t bits;
+    std::memcpy(&bits, &time, sizeof bits);
+    w.Number(bits, 8);
+  }
+  if (flags & kDeviceCode) w.Narrow(deviceCode, 19);
+  if (flags & kRequestParam) w.Number(requestParam, 4);
+  if (flags & kVersionMajor) w.Number(versionMajor, 2);
+  if (flags & kVersionMinor) w.Number(versionMinor, 2);
+  if (flags & kClientValue) w.Number(clientValue, 4);
+  if (flags & kSecondData) w.Block(secondData, secondDataLength);
+  const size_t padded = (w.used() + 15) / 16 * 16;
+  if (!w.ok() || padded + 5 > size || padded / 16 > 255) return false;
+  const vxulong seed = PTQ2_MakeSeed(out + 5, static_cast<unsigned char>(padded));
+  PTQ2_CryptData(seed, out + 5, padded);
+  out[0] = static_cast<unsigned char>(padded / 16);
+  for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<unsigned char>(seed >> (8 * i));
+  size = static_cast<unsigned long>(padded + 5);
+  return true;
 }

@@ -34,6 +34,14 @@ class CSrvProtUserData : public VxOwnNewDelete {
                    const char* text1, const char* deviceCode, const void* deviceData,
                    unsigned char deviceDataLength);
 
+  // The wire form every protocol sends after its tag: a count of 16-byte
+  // blocks, the scrambler's seed in clear, then the scrambled body (flags
+  // and the flagged fields in the order of their bits, zeros up to a whole
+  // block). buf's room is given in size and must be at least 512 bytes
+  // (the largest record takes 757); size receives the bytes written. False
+  // leaves buf untouched when the room is short.
+  bool Save(void* buf, unsigned long& size) const;
+
   vxchar login[40] = {};
   vxchar password[40] = {};
   uint32_t clientNumber = 0;

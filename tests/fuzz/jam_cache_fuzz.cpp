@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "routing/jams/jam_cache_files.h"
+#include "routing/jams/jam_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CJamManImpl::c_map_identity map;

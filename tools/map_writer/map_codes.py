@@ -47,6 +47,9 @@ SIGN_TRAFFIC_SIGNALS = 220
 SIGN_STOP = 221
 SIGN_GIVE_WAY = 222
 SIGN_CROSSING = 223
+# Signs the hazard detection knows by acronym; no OSM tag is written as them.
+SIGN_SPEED_BUMP = 224
+SIGN_HEAVY_VEHICLES = 225
 SPEED_CAMERA = 230
 
 # Attribute codes and the stored attribute type each is written with.

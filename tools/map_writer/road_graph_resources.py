@@ -12,7 +12,8 @@ import route_index
 from yard_graph import YardGraph
 
 
-def add_road_graph(box, elements, bounds, identity, listing_path=None, resources_dir=None, stray_jam=None):
+def add_road_graph(box, elements, bounds, identity, listing_path=None, resources_dir=None, stray_jam=None,
+                   yard_gates="plain"):
     _, node_tags, _, relations = elements
     ways = elements[2]
     proj, main, yard = road_graph.networks(elements, bounds)
@@ -28,7 +29,7 @@ def add_road_graph(box, elements, bounds, identity, listing_path=None, resources
     yard_graph = None
     if yard.edges:
         main_nodes = {n for e in main.edges for n in e.node_ids}
-        yard_graph = YardGraph(yard, main, main_nodes)
+        yard_graph = YardGraph(yard, main, main_nodes, yard_gates)
         parts += [(85, "yards.rgc", road_graph.RoadCellWriter(yard.roads).cell(proj)),
                   (89, "yards.rgya", yard_graph.bytes(yard, identity))]
     for prop, name, data in parts:

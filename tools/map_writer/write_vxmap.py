@@ -86,6 +86,9 @@ def main():
     ap.add_argument("--router", action="store_true", help="block cells in the router strip layout")
     ap.add_argument("--pack-cells", action="store_true", help="block cells stored block-compressed (flag bit 0)")
     ap.add_argument("--coverage", action="store_true", help="a coverage resource: the outline of the map frame")
+    ap.add_argument("--frame", default=None, metavar="LON1,LAT1,LON2,LAT2",
+                    help="the map frame (and with --coverage its outline) instead of the data's bounds: a map "
+                         "cut from an extract with whole ways reaching past it")
     ap.add_argument("--damage-coverage", action="store_true", help="the coverage resource holds no cell")
     ap.add_argument("--children", default="", help="comma-separated child map names: a region map ('-': none)")
     ap.add_argument("--country", default=None)
@@ -99,6 +102,9 @@ def main():
     ap.add_argument("--pictures", help="add the building and road picture files of picture_resources.py (58, "
                     "60); their bytes and listing go here")
     ap.add_argument("--picture-stamp", type=int, default=1, help="the stamp of both picture files")
+    ap.add_argument("--yard-gates", choices=("plain", "no-entry", "past-edges"), default="plain",
+                    help="with --road-graph: every yard gate record forbids entering the yard, or names a "
+                         "main edge past the main graph's edge count (yard_graph.py)")
     ap.add_argument("--poi-indexes", action="store_true",
                     help="the general-POI, traffic-sign and speed-camera indexes of the points (66, 70, 72)")
     ap.add_argument("--poi-expect", help="what a reader must find in the POI indexes (poi_index.py)")
@@ -156,7 +162,11 @@ def main():
     lat1 = min(o.bounds()[1] for o in objects)
     lon2 = max(o.bounds()[2] for o in objects)
     lat2 = max(o.bounds()[3] for o in objects)
-    proj = CellProjection(lon1, lat2, (lat1 + lat2) / 2, 1.0, args.units_per_mm * 1000)
+    frame = tuple(float(v) for v in args.frame.split(",")) if args.frame else (lon1, lat1, lon2, lat2)
+    # The cell units start at the north-west corner of the data and the
+    # frame together, so the frame's outline never has negative units.
+    proj = CellProjection(min(lon1, frame[0]), max(lat2, frame[3]), (lat1 + lat2) / 2, 1.0,
+                          args.units_per_mm * 1000)
     block = args.cell_format == "block"
     writer = ClassicCellWriter(args.cell_version, args.key, args.max_edge_points)
     block_writer = BlockCellWriter(args.max_edge_points, args.router)
@@ -231,8 +241,9 @@ def main():
     props[5] = args.map_scale
     props[6] = args.max_scale
     props[7] = DETAIL_MAX_SCALE
-    props[8], props[9], props[10], props[11] = geo_units(lat1), geo_units(lon1), geo_units(lat2), geo_units(lon2)
-    props[12], props[13] = geo_units((lat1 + lat2) / 2), geo_units((lon1 + lon2) / 2)
+    props[8], props[9], props[10], props[11] = (geo_units(frame[1]), geo_units(frame[0]), geo_units(frame[3]),
+                                                geo_units(frame[2]))
+    props[12], props[13] = geo_units((frame[1] + frame[3]) / 2), geo_units((frame[0] + frame[2]) / 2)
     box.set_text(16, "(c) OpenStreetMap contributors, ODbL 1.0")
     props[17] = 1252
     props[18] = args.data_version
@@ -249,7 +260,7 @@ def main():
         props[91] = args.key
     elif args.key_by_id:
         props[34] = 1
-    add_catalog_props(box, args, make_cell, (lon1, lat1, lon2, lat2))
+    add_catalog_props(box, args, make_cell, frame)
     if args.poi_indexes and points:
         add_poi_indexes(box, points, args.poi_expect, read_zones(args.poi_zones) if args.poi_zones else None,
                         read_texts(args.poi_texts) if args.poi_texts else None)
@@ -264,7 +275,7 @@ def main():
         from road_graph_resources import add_road_graph
         stray = tuple(int(v) for v in args.stray_jam.split(":")) if args.stray_jam else None
         add_road_graph(box, elements, (lon1, lat1, lon2, lat2), (args.id, args.data_version, 0, 0), args.road_graph,
-                       os.path.dirname(os.path.abspath(args.road_graph)), stray)
+                       os.path.dirname(os.path.abspath(args.road_graph)), stray, args.yard_gates)
     if args.resources:
         add_test_resources(box, detail + [c for g in groups[1:] for c in g[4]], args.resources)
     if args.pictures:

@@ -13,6 +13,10 @@ along that edge in 255ths (even, 0 to 254) in byte 3, byte 2 bit 5 set when
 the yard cannot be left there (the exit lane is closed) and bit 7 when it
 cannot be entered (its reverse is closed). Lengths are stored in units of
 (longest + 65534) / 65535 from 0x10000 map units on, else of 1.
+
+For the readers' tests the gate records can be made to forbid entering
+everywhere ("no-entry") or to name a main edge past the main graph's edge
+count ("past-edges"); the listing shows what was written.
 """
 import struct
 
@@ -23,7 +27,7 @@ CLASS_SPEEDS = [10, 8, 12, 10, 10, 10, 10, 10]
 
 
 class YardGraph:
-    def __init__(self, yard, main, main_nodes):
+    def __init__(self, yard, main, main_nodes, gates="plain"):
         n = yard.n
         self.n = n
         m = max((e.length for e in yard.edges), default=0)
@@ -44,6 +48,10 @@ class YardGraph:
             records = [(t, bound, None) for t in turns[:limit]]
             if bound:
                 gate = _gate(main, node, closed, _closed(edge.road, -e))
+                if gates == "no-entry":
+                    gate = (gate[0], gate[1], gate[2], True)
+                elif gates == "past-edges":
+                    gate = (main.n + gate[0], gate[1], gate[2], gate[3])
                 self.gates[lane] = gate
                 records.append((None, True, gate))
             cls = {"parking_aisle": 1, "driveway": 2}.get(edge.road.tags.get("service"), 0)

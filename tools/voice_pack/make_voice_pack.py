@@ -39,6 +39,8 @@ def vocabulary():
     names += ["approach", "radars", "warnhighspeed", "appr2accident", "appr2badroad", "appr2closedroad",
               "appr2danger", "appr2patrol", "appr2tug"]
     names += ["in0600", "in0700", "in0800", "in0900", "in1500"]
+    # The acronyms of the sample dictionary's warned signs and cameras.
+    names += ["speed_camera", "stop", "give_way", "crossing", "bumpsp", "dngmhv"]
     # Single sounds the controller plays by name.
     names += ["errorupdate", "sendjaminfo"]
     seen = []
@@ -49,14 +51,15 @@ def vocabulary():
 
 
 def spoken_text(name):
-    words = {"km-a": "kilometres", "km-ov": "kilometres", "km": "kilometre"}
+    words = {"km-a": "kilometres", "km-ov": "kilometres", "km": "kilometre", "bumpsp": "speed bump",
+             "dngmhv": "heavy vehicles"}
     if name in words:
         return words[name]
     if name.startswith("in") and name[2:].isdigit():
         return "in %d metres" % int(name[2:])
     if name.startswith("d") and name[1:].isdigit():
         return name[1:]
-    return name.replace("appr2", "approaching ").replace("-", " ")
+    return name.replace("appr2", "approaching ").replace("-", " ").replace("_", " ")
 
 
 def tone_wav(name):

@@ -55,9 +55,11 @@ int VXProcessManager::AddProtocol(IAbstractProcess* process, double priority) {
   return AddProtocol(0, 0, process, 0, priority);
 }
 
+// A producer's first run waits for its own start delay.
 int VXProcessManager::AddProtocol(ProcessTypes type, IAbstractProcessManager* manager, double priority) {
   if (!manager) return 0;
-  insert(protocolTarget(), makeHandler(type, manager->OnGetPeriod(), manager, nullptr, 0, priority));
+  insert(protocolTarget(),
+         makeHandler(type, manager->OnGetPeriod(), manager, nullptr, manager->OnGetStartDelay(), priority));
   return 1;
 }
 
@@ -161,6 +163,31 @@ bool VXProcessManager::RemoveProtocol(IAbstractProcess* process) {
   bool found = endEntries(m_protocols, process);
   m_protocolBusy = false;
   return found;
+}
+
+bool VXProcessManager::removeManager(HandlerList& list, IAbstractProcessManager* manager) {
+  bool found = false;
+  for (uint32_t serial : serials(list)) {
+    _ProcessHandler* h = find(list, serial);
+    if (!h || h->manager != manager) continue;
+    found = true;
+    IAbstractProcess* running = h->running ? h->process : nullptr;
+    list.erase(list.begin() + (h - list.data()));
+    if (running) {
+      running->m_state = 0;
+      running->m_stopRequested = true;
+      running->OnProcessStoppingInitiated();
+    }
+  }
+  return found;
+}
+
+bool VXProcessManager::RemoveProcessManager(IAbstractProcessManager* manager) {
+  if (!manager) return false;
+  const bool protocol = removeManager(m_protocols, manager);
+  const bool process = removeManager(m_processes, manager);
+  m_protocolBusy = IsBusyProtocol();
+  return protocol || process;
 }
 
 bool VXProcessManager::OnProcessEnded(IAbstractProcess* process) {

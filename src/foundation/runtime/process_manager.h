@@ -103,6 +103,11 @@ class VXProcessManager : public IAbstractProcessNotifier {
   void SetSimultaneousProtocolsMode(bool on) { m_simultaneous = on; }
 
   bool RemoveProtocol(IAbstractProcess* process);
+  // Removes every entry of the producer from both lists; a process it
+  // started that still runs is asked to stop (its entry is gone, so its end
+  // is no longer reported to the producer). A producer calls it before it
+  // is destroyed. True when an entry was found.
+  bool RemoveProcessManager(IAbstractProcessManager* manager);
   // Ends the process's entries; true when the process list held it.
   bool OnProcessEnded(IAbstractProcess* process) override;
 
@@ -132,6 +137,7 @@ class VXProcessManager : public IAbstractProcessNotifier {
   bool start(HandlerList& list, uint32_t serial);
   bool endEntries(HandlerList& list, IAbstractProcess* process);
   void stopRunning(HandlerList& list);
+  bool removeManager(HandlerList& list, IAbstractProcessManager* manager);
   void endEntry(HandlerList& list, uint32_t serial);
   static _ProcessHandler* find(HandlerList& list, uint32_t serial);
   static vx_vector<uint32_t> serials(const HandlerList& list);

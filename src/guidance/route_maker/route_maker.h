@@ -2,8 +2,10 @@
 // maps and graph levels: its state (route, edge sets, cuts, caches, the two
 // views of the route), the make-route reasons, the listener and the
 // say-new-route rule; the calculation of one piece on one map with its
-// yards, and one-to-many routes (route_onmap.cpp, route_yards.cpp).
-// Guidance layer.
+// yards, and one-to-many routes (route_onmap.cpp, route_yards.cpp); making a
+// route across maps (route_across_maps.cpp, route_leg_points.cpp,
+// route_cuts.cpp); the queries and drops (route_queries.cpp,
+// route_drops.cpp). Guidance layer.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +90,8 @@ class jRouMaker : public VxOwnNewDelete {
   const jRouMakerSegmentContainer* RouSegContCalc() const { return m_calcCont; }
   const jRouMakerSegmentContainer* RouSegContDraw() const { return m_drawCont; }
   uint32_t RouteId() const { return m_routeCounter; }
+  // Of the route points and of every piece with edges; all DBL_MAX when empty.
+  const cGeoFrame& RouteFrame() const { return m_routeFrame; }
   const vx_wstring& StatePath() const { return m_statePath; }
   c_gpnt_cache& GpntCache() { return *m_gpntCache; }
 
@@ -174,19 +178,88 @@ class jRouMaker : public VxOwnNewDelete {
   void DropRouteOnChangeMap(const CRouteCarPos* carPos);
   // The via point reached becomes the start; the first leg goes.
   void DropRouteHead(const CRouteCarPos* carPos);
-  // Stand-in for making a route (route_make_stand_in.cpp): counts the call,
-  // keeps its reason and car position, rebuilds the edge sets, commits
-  // nothing.
+
+  // ---- Making a route across maps ----
+  // (route_across_maps.cpp, route_leg_points.cpp, route_cuts.cpp)
+
+  // Makes the route of the route points anew and either commits it (true)
+  // or keeps the previous one (false), by the reason's rule.
   bool MakeRoute(EMakeRouteReason reason, const CRouteCarPos* carPos);
   bool make_route(EMakeRouteReason reason, const CRouteCarPos* carPos) { return MakeRoute(reason, carPos); }
-  uint32_t LastMakeRouteReason() const { return m_standInReason; }
-  const CRouteCarPos& LastMakeRouteCarPos() const { return m_standInCarPos; }
+  // The reason and the car position of the last call (what the drops asked).
+  uint32_t LastMakeRouteReason() const { return m_lastMakeReason; }
+  const CRouteCarPos& LastMakeRouteCarPos() const { return m_lastMakeCarPos; }
+  // Whether the route differs from the previous one beyond the pieces
+  // already driven past (all but the last previousCalcCount).
+  bool is_new_route(const jRcSegmentCont& previous, unsigned previousCalcCount) const {
+    return routes_differ(previous, m_route, previousCalcCount);
+  }
+  static bool routes_differ(const jRcSegmentCont& previous, const jRcSegmentCont& route, unsigned previousCalcCount);
+  // The set's points in the order the route runs through them (degrees),
+  // the car position first when it is known; empty past 30 via points. The
+  // set loses its empty and repeated via points on the way.
+  static vx_vector<cGeoPoint> route_points(IRouteSet& set, const CRouteCarPos* carPos);
+  // One cut per leg of the n points, on the map each leg is searched on.
+  static vx_vector<jRouMakerCut> make_cuts_by_points(jRouMapCatalog& catalog, unsigned ti, unsigned n,
+                                                     const cGeoPoint* points, const CRouteCarPos* carPos,
+                                                     unsigned& startMap, bool keepCourse, bool detailed,
+                                                     uint32_t firstKind, uint32_t lastKind);
+  // Map units of the map between two points; -1 when the map has no chart.
+  double dist_mapunits(const cGeoPoint& a, const cGeoPoint& b, unsigned map);
+  // Whether the cut's route with its yard ends is shorter (or quicker, by
+  // the route type) than the direct yard piece.
+  bool cut_better_than_rom(const jRouMakerCut& cut, const jRcOnMap& yardPiece) const;
+  // Where the piece, walked from its start or from its end, leaves the map;
+  // along gets the piece's map units walked to get there.
+  bool break_route(jRcOnMap& piece, const jRouMapInfo* map, bool fromStart, jRouMakerPoint& breakPoint,
+                   double* along = nullptr);
+
+  const jRcSegmentCont& Route() const { return m_route; }
+  const vx_vector<jRouMakerCut>& LastCuts() const { return m_lastCuts; }
+  uint32_t StartMapIndex() const { return m_startMapIndex; }
+  uint32_t FirstCutMapIndex() const { return m_firstCutMapIndex; }
+
+  // The first-segment calculation of the all-jams reason, which the jam
+  // side registers; while none is registered the previous route stays.
+  using FirstSegmentMaker = bool (*)(jRouMaker& maker, unsigned ti, const CRouteCarPos* carPos,
+                                     jRcSegmentCont& previous, bool& ok);
+  static void SetFirstSegmentMaker(FirstSegmentMaker maker);
+
+ private:
+  void make_route_rs(IRouteSet* set, const CRouteCarPos* carPos, jRcSegmentCont& previous, bool keepCourse,
+                     bool firstSegmentOnly, bool& ok);
+  void make_route_pnts(unsigned ti, unsigned n, const cGeoPoint* points, const CRouteCarPos* carPos,
+                       jRcSegmentCont& previous, bool keepCourse);
+  bool make_route_first_segment(unsigned ti, const CRouteCarPos* carPos, jRcSegmentCont& previous, bool& ok);
+  void make_route_cuts(const vx_vector<jRouMakerCut>& cuts, jRcOnMap* previousPiece, vx_list<jRouMakerCut>& out);
+  // The work list of make_route_cuts and the cuts of it still to calculate.
+  struct c_cut_pass;
+  using c_pending_cut = vx_list<vx_list<jRouMakerCut>::iterator>::iterator;
+  void make_cuts_on_map(c_cut_pass& pass, unsigned map);
+  // Calculates the pending cut at `at`; gives the next pending one.
+  c_pending_cut make_one_cut(c_cut_pass& pass, unsigned map, c_pending_cut at);
+  // Splits the cut where its piece leaves the maps of its ends and makes
+  // its middle; false when the cut is done with (its ends meet, or its
+  // middle is too short to search).
+  bool split_at_borders(c_cut_pass& pass, c_pending_cut at, unsigned map, jRcOnMap& piece, bool& splitOff);
+  bool calc_route_cut(unsigned map, unsigned level, jRouMakerPoint& start, jRouMakerPoint& finish, jRcOnMap& result,
+                      jRcOnMap* previousPiece, bool plausibility, bool yardRouteKnown, unsigned startOwnMap,
+                      unsigned finishOwnMap);
+  // The parameters a reused leg depends on differ from the committed ones.
+  bool route_params_changed() const;
+  void keep_previous_route(jRcSegmentCont& previous, unsigned previousCalcCount);
+  void commit_route(const CRouteCarPos* carPos);
+  void widen_route_frame(const jRcOnMap& piece);
+  // The graph hooks do nothing.
+  void release_rg(unsigned /*map*/, bool /*releaseFlag*/) {}
+  void release_all_rgs(bool /*releaseFlag*/, unsigned /*map*/) {}
+  uint32_t m_lastMakeReason = 0xFFFFFFFF;
+  CRouteCarPos m_lastMakeCarPos;
+
 
  private:
   friend struct jRouMakerProbe;  // tests put routes and cuts in place
   jRouAccEdgesInfo* m_edgesInfo = nullptr;  // points into m_edgeSets
-  uint32_t m_standInReason = 0xFFFFFFFF;
-  CRouteCarPos m_standInCarPos;
   // ---- the state file (route_state_file.cpp) ----
   // Takes over the route and cuts of the last maker's file, when they fit
   // the maps loaded.

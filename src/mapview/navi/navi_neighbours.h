@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/scene3d/view_settings.h"
+#include "foundation/geometry/geo_frame.h"
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
@@ -174,11 +175,22 @@ class TrLaneSrcRoute : public ITrLaneSrc, public VxOwnNewDelete {
   const CStateOnRoute* m_state = nullptr;
 };
 
-// The dynamic-POI layers of the online services; the least ones draw nothing.
+// The dynamic-POI layers of the online services; the least ones draw nothing
+// and find nothing.
 class VxDrawDinPoi : public VxDraw, public VxOwnNewDelete {
  public:
   explicit VxDrawDinPoi(VxResources* resources) : m_resources(resources) {}
   void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) override {}
+  // The search the hazard detection runs: reset, then searches whose finds
+  // add up (true when any was found; sorted by distance from the frame's
+  // centre), then the finds one by one (false at the end).
+  virtual void ResetSearch() {}
+  virtual bool SearchItems(cGeoFrame&, unsigned /*kindMask*/) { return false; }
+  virtual void StartEnumItems() {}
+  virtual bool GetNextItem(double* /*latitude*/, double* /*longitude*/, double* /*dateTime*/, unsigned*,
+                           unsigned* /*index*/, unsigned* /*type*/) {
+    return false;
+  }
 
  protected:
   VxResources* m_resources;

@@ -20,6 +20,7 @@ struct VX_VIEW_SETTINGS;
 class VxRouteEdgesInfo;
 struct CRsEdgeInfo;
 struct CPointOnEdgeInfoEx;
+struct CRouEdgeInfo;
 
 // One car position as the route manager receives it; the defaults mean
 // unknown.
@@ -151,4 +152,8 @@ class CRouteManager {
   virtual VxRouteEdgesInfo* RouteEdgesInfo(unsigned /*map*/, unsigned /*level*/, bool /*prepare*/) {
     return nullptr;
   }
+  // Changes whenever a new route is made.
+  virtual int RouteId() const { return 0; }
+  // The current route edge; 0 (info untouched) when there is none.
+  virtual int GetCurEdgeInfo(CRouEdgeInfo&) { return 0; }
 };

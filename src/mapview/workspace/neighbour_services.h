@@ -75,9 +75,19 @@ class VXVoiceManager : public VxPlayWave, public VxOwnNewDelete {
   virtual void SetPlaySounds(bool) {}
 };
 
+// The sink of the server protocols' step lines; the online services' history
+// file fills it. The least one writes nothing.
 class IAbstractProtocolHistory {
  public:
   virtual ~IAbstractProtocolHistory() = default;
+  // True exactly when err is 0.
+  virtual bool WriteHistory(const vxchar* prefix, const vxchar* text, int number, int err) {
+    DoWriteHistory(prefix, text, number, err);
+    return err == 0;
+  }
+  virtual void OpenHistory(const vxchar* /*session*/) {}
+  virtual void CloseHistory() {}
+  virtual void DoWriteHistory(const vxchar* /*prefix*/, const vxchar* /*text*/, int /*number*/, int /*err*/) {}
 };
 
 class VXProtocolHistory : public IAbstractProtocolHistory, public VxOwnNewDelete {
@@ -149,15 +159,28 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   AlarmZoneContainer m_zones;
 };
 
-// The hazard detection fed with each car position; the least one detects
-// nothing.
+// The hazard detection fed with each car position, with the settings the
+// controller hands it; the least one detects nothing. Guidance makes the
+// real one.
 class VxMakeDetection : public VxOwnNewDelete {
  public:
   explicit VxMakeDetection(VxWorkSpace*) {}
   virtual ~VxMakeDetection() = default;
   virtual void Init(VxDocument*, VxProjection*, VxDrawPoi*, VxDrawDinPoi*) {}
-  virtual void ObjectApproachState(double /*latitude*/, double /*longitude*/, double /*course*/,
-                                   double /*speed*/, CRouteManager*, VxProjection*, VxDrawWarnObj*) {}
+  // True when the warning layer or the POI selection changed.
+  virtual bool ObjectApproachState(double /*latitude*/, double /*longitude*/, double /*course*/,
+                                   double /*speed*/, CRouteManager*, VxProjection*, VxDrawWarnObj*) {
+    return false;
+  }
+  virtual void SetDpoiMask(unsigned) {}
+  virtual unsigned GetDpoiMask() const { return 0; }
+  virtual void SetRouteDetectionDist(int) {}
+  virtual int GetRouteDetectionDist() const { return 0; }
+  virtual void SetCodirDetectAngle(double) {}
+  virtual double GetCodirDetectAngle() const { return 0; }
+  virtual void SetApproachDist(unsigned) {}
+  virtual unsigned GetApproachDist() const { return 0; }
+  virtual void ResetDetectedObjects() {}
 };
 
 class VXResourceManager : public VxOwnNewDelete {

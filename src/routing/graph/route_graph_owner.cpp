@@ -1,5 +1,7 @@
 #include "routing/graph/route_graph_owner.h"
 
+#include "foundation/storage/bin_stream.h"
+#include "foundation/time/local_clock.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "routing/graph/router_graph.h"
 
@@ -13,11 +15,29 @@ jRouteGraphOwner::~jRouteGraphOwner() {
   m_catalog.SetRouteGraphCacheTraits(nullptr);
 }
 
-void jRouteGraphOwner::JmnRefreshJams(uint32_t map, const void* data, unsigned size, unsigned kind, double now,
-                                      double dataTime) {
-  // Only a graph already built: a refresh never builds one.
-  if (VxRoadGraphBase* g = m_catalog.GetRoadGraph(map, 0, 0))
-    static_cast<jRouterGraph*>(g)->SetAliveJams(size, data, kind, now, dataTime, false);
+namespace {
+jRouterGraph* BuiltGraph(VxMapCatalog& catalog, unsigned map) {
+  return static_cast<jRouterGraph*>(catalog.GetRoadGraph(map, 0, 0));
+}
+}  // namespace
+
+void jRouteGraphOwner::JmnRefreshJams(unsigned map, uint32_t size, const void* data, uint32_t kind, unsigned char,
+                                      double dateTime, bool) {
+  if (jRouterGraph* g = BuiltGraph(m_catalog, map))
+    g->SetAliveJams(size, data, kind, GetCurrentDoubleTime(), dateTime, false);
+}
+
+// No live jams still ages the bypasses and moves the statistic slot.
+void jRouteGraphOwner::JmnClearJams(unsigned map) {
+  const double now = GetCurrentDoubleTime();
+  if (jRouterGraph* g = BuiltGraph(m_catalog, map)) g->SetAliveJams(0, nullptr, 0xFFFFFFFFu, now, now, false);
+}
+
+void jRouteGraphOwner::JmnRefreshUpdate(unsigned map, uint32_t size, const void* data) {
+  if (jRouterGraph* g = BuiltGraph(m_catalog, map)) {
+    VxIo::CBinStreamReadMemBuf s(data, size);
+    g->LoadProdUpdates(s);
+  }
 }
 
 void jRouteGraphOwner::RoadPreferencesChanged() {

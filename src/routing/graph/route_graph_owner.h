@@ -24,8 +24,13 @@ class jRouteGraphOwner : public VxRouteGraphCacheTraits, public CJamManNotifier 
 
   jRouteParamUser* GetRouteParameters() override { return &m_params; }
   CJamManager* GetJamManager() override { return m_jams; }
-  void JmnRefreshJams(uint32_t map, const void* data, unsigned size, unsigned kind, double now,
-                      double dataTime) override;
+  // The listener's side: live jams and updates to the map's main graph,
+  // when that graph is built (a notification never builds one).
+  void JmnRefreshUpdate(unsigned map, uint32_t size, const void* data) override;
+  void JmnRefreshJams(unsigned map, uint32_t size, const void* data, uint32_t kind, unsigned char extra,
+                      double dateTime, bool stale) override;
+  void JmnClearJams(unsigned map) override;
+  void JmnAllMapsProceeded() override {}
   // After the route type or the paid, ground, side-way or limits choice
   // changed: every loaded main graph reapplies its updates and closures,
   // and the jam manager hands the jams again.

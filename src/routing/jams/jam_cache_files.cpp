@@ -1,4 +1,4 @@
-#include "routing/jams/jam_cache_files.h"
+#include "routing/jams/jam_manager.h"
 
 #include <cstdio>
 
@@ -19,8 +19,6 @@ using Path = vx_filepath<vxchar>;
 
 constexpr double kEarliest = 1.0 / 144;  // 10 minutes before the file's time
 constexpr double kLatest = 1.0 / 24;     // an hour after it
-// One LZF back-reference of 3 bytes stands for at most 264.
-constexpr uint64_t kLzfMostGrowth = 88;
 
 // LZF's worst case: a control byte for every 32 literals, and a little slack
 // for the compressor's own end checks.
@@ -151,7 +149,7 @@ bool CJamManImpl::read_jam(VxIo::CBinStream& s, const c_map_identity& map, bool 
     return false;
   }
   uint64_t left = 0;
-  if (!s.GetBytesLeft(left) || packed > left || raw > packed * kLzfMostGrowth) return false;
+  if (!s.GetBytesLeft(left) || packed > left || raw > VxLzfMostUnpacked(packed)) return false;
   vx_vector<unsigned char> in(packed), out(raw);
   if (!s.Read(in.data(), packed) || lzf_decompress(in.data(), packed, out.data(), raw) != raw) return false;
   info.kind = kind;

@@ -101,6 +101,7 @@ class jRouMapCatalogAL : public jRouMapCatalog {
   // The set of maps changed: every info handed out is gone and the slots
   // follow the catalog's new number of maps.
   void OnChangeMapCatalog();
+  // The catalog the views read, for its coverage questions.
   VxMapCatalog* MapCatalog() const { return m_catalog; }
 
  private:

@@ -14,6 +14,7 @@
 #include "gui/dialogs/dialog.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "gui/language/lang_manager.h"
+#include "guidance/detection/make_detection.h"
 #include "guidance/voice/voice_manager.h"
 #include "mapview/navi/app_exchange.h"
 #include "mapview/workspace/work_space.h"
@@ -303,6 +304,8 @@ int StartUp(int width, int height, const double factors[3]) {
   // the host's command stream.
   VxRegisterVoicePacks({[](unsigned language) { return GetLangManager()->GetLangSName(language); },
                         AddCommandToStream});
+  // The work space's hazard detection warns of cameras, signs and road events.
+  VxRegisterDetection();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;

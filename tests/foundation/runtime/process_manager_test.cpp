@@ -250,3 +250,46 @@ TEST_F(ProcessManager, ProtocolEndingAtOnceLeavesTheListFree) {
 }
 
 }  // namespace
+
+// A producer registered as a protocol source first runs after its own start
+// delay, then once a period after each run.
+TEST_F(ProcessManager, AProducersFirstRunWaitsForItsStartDelay) {
+  struct Delayed : Producer {
+    int OnGetStartDelay() override { return 8000; }
+  } p;
+  p.period = 175000;
+  Job job("juxi");
+  p.next = &job;
+  pm.AddProtocol(1, &p, 0.0);
+  tickAt(1000);
+  tickAt(9000);
+  EXPECT_EQ(p.asked, 0);
+  tickAt(9001);
+  EXPECT_EQ(p.asked, 1);
+  job.ProcessEnded();
+  tickAt(9001 + 175000);
+  EXPECT_EQ(p.asked, 1);
+  tickAt(9002 + 175000);
+  EXPECT_EQ(p.asked, 2);
+}
+
+// A producer that goes removes its entries; a process it started that still
+// runs is asked to stop and its late end is harmless.
+TEST_F(ProcessManager, RemovingAProducerStopsItsRunningProcess) {
+  Producer p;
+  Job job("a");
+  p.next = &job;
+  pm.AddProtocol(1, &p, 0.0);
+  tickAt(10);
+  tickAt(1011);
+  ASSERT_EQ(job.starts, 1);
+  ASSERT_TRUE(pm.IsBusyProtocol());
+  EXPECT_TRUE(pm.RemoveProcessManager(&p));
+  EXPECT_EQ(job.stops, 1);
+  EXPECT_TRUE(job.m_stopRequested);
+  EXPECT_FALSE(pm.IsBusyProtocol());
+  job.ProcessEnded();
+  for (uint32_t t = 2000; t < 10000; t += 1000) tickAt(t);
+  EXPECT_EQ(p.asked, 1);
+  EXPECT_FALSE(pm.RemoveProcessManager(&p));
+}

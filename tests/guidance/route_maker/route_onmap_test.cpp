@@ -20,6 +20,7 @@
 #include "routing/road_map_listing.h"
 #include "routing/route/nearest_edge.h"
 #include "routing/route/route_map_catalog.h"
+#include "guidance/route_maker/maker_on_map.h"
 #include "support/trace_log.h"
 
 namespace {
@@ -191,95 +192,13 @@ TEST(RouteOnMapRules, APieceTimeIsCoveredOverSpeedInMetres) {
 
 using vxtest::RoadMap;
 
+class RouteOnMap : public vxtest::MakerOnMap, public ::testing::WithParamInterface<RoadMap> {
+ protected:
+  RouteOnMap() : MakerOnMap(vxtest::RoadMapBase(GetParam())) {}
+};
+
 const RoadMap kMaps[] = {{"west_oakland", 121}, {"monaco", 122}};
 
-class RouteOnMap : public ::testing::TestWithParam<RoadMap> {
- protected:
-  void SetUp() override {
-    VxRegisterRouterGraphs();
-    listing = vxtest::ReadRoadListing(vxtest::RoadMapBase(GetParam()) + "/roads.txt");
-    ASSERT_GE(maps.map, 0);
-    map = catalog.GetMapInfo(unsigned(maps.map));
-    ASSERT_NE(map, nullptr);
-    graph = map->RouterGraph(0, 1);
-    ASSERT_NE(graph, nullptr);
-    chart = graph->GetRouterChart();
-    info = graph->RouGraphInfo();
-    ASSERT_NE(chart, nullptr);
-    ASSERT_NE(info, nullptr);
-    mpu = chart->MetersInMapUnit();
-  }
-
-  cGeoPoint ToGeo(double x, double y) {
-    jFL g{0, 0};
-    EXPECT_TRUE(chart->map2geo(x, y, &g));
-    return cGeoPoint(g.lat * 57.29577951308232, g.lon * 57.29577951308232);
-  }
-  // Part of the way along a random segment of a random edge, a little off it.
-  cGeoPoint RandomPoint(std::mt19937& rng) {
-    for (;;) {
-      const auto& e = listing.edges[rng() % listing.edges.size()];
-      const auto& pts = listing.points[e.number];
-      if (pts.size() < 2) continue;
-      const size_t k = rng() % (pts.size() - 1);
-      const double t = (rng() % 1000) / 1000.0;
-      return ToGeo(pts[k].first + t * (pts[k + 1].first - pts[k].first) + double(rng() % 7) - 3,
-                   pts[k].second + t * (pts[k + 1].second - pts[k].second) + double(rng() % 7) - 3);
-    }
-  }
-  cGeoPoint RandomPointAt(unsigned seed) {
-    std::mt19937 rng(seed);
-    return RandomPoint(rng);
-  }
-  jRouMakerPoint Point(const cGeoPoint& g, unsigned mapIndex) {
-    jRouMakerPoint p;
-    p.position = g;
-    p.mapIndex = mapIndex;
-    p.ownMapIndex = mapIndex;
-    return p;
-  }
-  // The snapping as the rules give it: no course, the reroute radius first,
-  // any distance, open edges of every way type but the unpaved ones.
-  bool Snap(const cGeoPoint& g, jRgPoint& out, CPointOnEdgeInfoEx& on) {
-    cDblPoint mp{0, 0};
-    chart->geo2map(g.lat / 57.29577951308232, g.lon / 57.29577951308232, &mp);
-    jRouChartEdgeCacheRouGraph cache(catalog, unsigned(maps.map), 0);
-    unsigned edge = 0;
-    bool fw = false, bw = false;
-    if (!GetNearestEdgeEx(*chart, *info, mp, vx_unit::c_angle(), graph->ReRouteDistInMap(), DBL_MAX, 0, 10.0, true,
-                          false, cache, nullptr, edge, fw, bw, on, false))
-      return false;
-    out.edge = int(edge);
-    out.position = on.edgeLength > 0 ? uint8_t(255 * (on.along / on.edgeLength)) : 0;
-    out.directional = !(fw && bw);
-    out.heading = fw && !bw;
-    return true;
-  }
-  std::vector<int> Search(const jRgPoint& s, const jRgPoint& f) {
-    jDijkstraResult out;
-    graph->dijkstra_nn(1, &s, 1, &f, 0, nullptr, out);
-    std::vector<int> edges;
-    for (unsigned i = out.count; i-- > 0;) edges.push_back(out.records[i].edge);
-    return edges;
-  }
-  // The edge's points from the listing in the direction it is run.
-  std::vector<std::pair<int, int>> RunPoints(int edge) {
-    std::vector<std::pair<int, int>> pts = listing.points[unsigned(std::abs(edge))];
-    if (edge < 0) std::reverse(pts.begin(), pts.end());
-    return pts;
-  }
-
-  vxtest::RoadMapCatalog maps{GetParam()};
-  jRouMapCatalogAL catalog{&maps.catalog};
-  jRouteParamUser params;
-  jRouMaker maker{catalog, nullptr, nullptr, params, nullptr, false};
-  vxtest::RoadListing listing;
-  jRouMapInfo* map = nullptr;
-  jRouterGraph* graph = nullptr;
-  jCtxChartBase* chart = nullptr;
-  CRouGraphInfo* info = nullptr;
-  double mpu = 0;
-};
 
 void ExpectNear(const jXY& p, const cDblPoint& q, const char* what) {
   EXPECT_LE(std::fabs(double(p.x) - q.x), 1.0) << what;
@@ -288,7 +207,7 @@ void ExpectNear(const jXY& p, const cDblPoint& q, const char* what) {
 
 TEST_P(RouteOnMap, APieceIsTheSearchsRouteAlongTheEdgesPoints) {
   std::mt19937 rng(74);
-  const unsigned m = unsigned(maps.map);
+  const unsigned m = unsigned(mapIndex);
   unsigned made = 0;
   for (unsigned pair = 0; pair < 40; ++pair) {
     SCOPED_TRACE(testing::Message() << "pair " << pair);
@@ -359,7 +278,7 @@ TEST_P(RouteOnMap, APieceIsTheSearchsRouteAlongTheEdgesPoints) {
 // against the street; a start whose map is another is snapped without its
 // course. The street is one where the two routes differ.
 TEST_P(RouteOnMap, AStartOfAnotherMapIsSnappedWithoutItsCourse) {
-  const unsigned m = unsigned(maps.map);
+  const unsigned m = unsigned(mapIndex);
   std::mt19937 rng(7);
   unsigned tried = 0;
   for (const auto& e : listing.edges) {
@@ -411,6 +330,75 @@ TEST_P(RouteOnMap, WithoutAGraphThePieceIsTheStraightLine) {
   EXPECT_EQ(piece.edgeCount, 0u);
 }
 
+// Four points: three pieces, from the first to each other point or from
+// each to the last, each between the two points' snappings.
+TEST_P(RouteOnMap, OneToManyGivesAPiecePerOtherPoint) {
+  std::mt19937 rng(11);
+  std::vector<cGeoPoint> points;
+  std::vector<jRgPoint> snapped(4);
+  std::vector<CPointOnEdgeInfoEx> on(4);
+  for (unsigned i = 0; i < 4; ++i) {
+    points.push_back(RandomPoint(rng));
+    ASSERT_TRUE(Snap(points[i], snapped[i], on[i]));
+  }
+  for (bool forward : {true, false}) {
+    SCOPED_TRACE(forward ? "forward" : "backward");
+    vx_vector<jRcOnMap> out;
+    ASSERT_TRUE(maker.make_1ToN_route(unsigned(mapIndex), 0, 4, points.data(), forward, out));
+    ASSERT_EQ(out.size(), 3u);
+    for (unsigned j = 0; j < 3; ++j) {
+      SCOPED_TRACE(testing::Message() << "piece " << j);
+      const jRcOnMap& piece = out[j];
+      const unsigned from = forward ? 0 : j, to = forward ? j + 1 : 3;
+      EXPECT_EQ(piece.segNo, 0u);
+      EXPECT_EQ(piece.segPart, 0u);
+      EXPECT_EQ(piece.mapIndex, unsigned(mapIndex));
+      EXPECT_EQ(piece.start.point.lat, points[from].lat);
+      EXPECT_EQ(piece.finish.point.lat, points[to].lat);
+      ASSERT_GT(piece.edgeCount, 0u);
+      EXPECT_EQ(unsigned(std::abs(piece.edges.front())), unsigned(snapped[from].edge));
+      EXPECT_EQ(unsigned(std::abs(piece.edges.back())), unsigned(snapped[to].edge));
+      ExpectNear(piece.points.front(), on[from].point, "start");
+      ExpectNear(piece.points.back(), on[to].point, "finish");
+      // One drivable run of edges.
+      for (size_t k = 1; k < piece.edges.size(); ++k)
+        EXPECT_TRUE(info->IsEdgesAdjacent(piece.edges[k - 1], piece.edges[k]) || piece.edges[k - 1] == -piece.edges[k])
+            << "edge " << k;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Maps, RouteOnMap, ::testing::ValuesIn(kMaps), vxtest::RoadMapName);
+
+// The map is the one whose coverage holds the points: the writer's grid
+// with its coverage outline.
+class CoveredGrid : public vxtest::MakerOnMap {
+ protected:
+  CoveredGrid() : MakerOnMap(vxtest::RoadMapBase({"grid_cover_a", 131})) {}
+};
+
+TEST_F(CoveredGrid, OneToManyWantsTwoPointsOnACommonMap) {
+  std::mt19937 rng(3);
+  std::vector<cGeoPoint> inside;
+  for (unsigned tries = 0; inside.size() < 4 && tries < 1000; ++tries) {
+    const cGeoPoint p = RandomPoint(rng);
+    if (catalog.GetMapIndexByGeoPoint(p) == mapIndex) inside.push_back(p);
+  }
+  ASSERT_EQ(inside.size(), 4u);
+  const cGeoPoint* points = inside.data();
+  vx_vector<jRcOnMap> out;
+  EXPECT_FALSE(maker.MakeRoute1ToN(1, points, true, out));
+  const cGeoPoint apart[] = {points[0], cGeoPoint(-40.0, -20.0)};
+  EXPECT_FALSE(maker.MakeRoute1ToN(2, apart, true, out)) << "the second point lies on no map";
+  EXPECT_TRUE(out.empty());
+  ASSERT_TRUE(maker.MakeRoute1ToN(4, points, false, out));
+  ASSERT_EQ(out.size(), 3u);
+  for (const jRcOnMap& piece : out) {
+    EXPECT_EQ(piece.mapIndex, unsigned(mapIndex));
+    EXPECT_EQ(piece.segNo, 0u);
+    EXPECT_GT(piece.edgeCount, 0u);
+    EXPECT_EQ(piece.finish.point.lat, points[3].lat) << "all to the last point";
+  }
+}
 
 }  // namespace

@@ -3,7 +3,7 @@
 // the time window, sizes) on files from our writer, its save decoded by the
 // writer's decoder (also for data LZF cannot shrink), the update file kept
 // as received, and both saves under failing writes, kills and allocations.
-#include "routing/jams/jam_cache_files.h"
+#include "routing/jams/jam_manager.h"
 
 #include <gtest/gtest.h>
 
