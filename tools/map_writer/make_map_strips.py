@@ -13,12 +13,9 @@ and prints the frames as "strip<k> LON1,LAT1,LON2,LAT2" lines.
 """
 import argparse
 import os
-import subprocess
 import sys
 
-from make_map_halves import data_bounds
-
-HERE = os.path.dirname(os.path.abspath(__file__))
+from make_map_halves import data_bounds, write_box_map
 
 
 def main():
@@ -37,16 +34,7 @@ def main():
     for k in range(len(lons) - 1):
         name = "strip%d" % k
         box = (max(lon1, lons[k] - args.overlap), lat1, min(lon2, lons[k + 1] + args.overlap), lat2)
-        frame = ",".join("%.7f" % v for v in box)
-        extract = os.path.join(args.outdir, name + ".osm.pbf")
-        subprocess.run(["osmium", "extract", "--overwrite", "-s", "complete_ways", "-b", frame, "-o", extract,
-                        args.source], check=True, capture_output=True)
-        os.makedirs(os.path.join(args.outdir, name), exist_ok=True)
-        subprocess.run([sys.executable, os.path.join(HERE, "write_vxmap.py"), extract,
-                        os.path.join(args.outdir, name + ".vxmap"), "--id", str(args.id + k), "--title", name,
-                        "--coverage", "--frame", frame,
-                        "--road-graph", os.path.join(args.outdir, name, "roads.txt")], check=True)
-        print(name, frame)
+        write_box_map(args.source, args.outdir, name, box, args.id + k)
 
 
 if __name__ == "__main__":
