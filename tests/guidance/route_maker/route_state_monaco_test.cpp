@@ -30,9 +30,10 @@ constexpr double kRad = 0.01745329252;
 // Start, three via points, finish, west to east. A via point lies in the
 // overlap of two strips, on a road a few metres before the east edge of the
 // first of them, the map that owns it: the next leg leaves that map at once,
-// too soon for a border piece, and runs on the next strip.
+// too soon for a border piece, and runs on the next strip. The finish lies
+// on a street, away from the writer's parking lots (a yard would add a piece).
 const cGeoPoint kPoints[] = {{43.7300, 7.4060}, {43.73596, 7.4179}, {43.73791, 7.4279}, {43.74932, 7.4379},
-                             {43.7480, 7.4420}};
+                             {43.7470, 7.4450}};
 
 // The strips in catalog order, a maker over them with the points set.
 struct StripsMaker {
