@@ -245,14 +245,6 @@ bool jRgNdxDataXi::outOfRange() {
 
 // Lanes 0 and n name no direction: they offer no U-turn, whose target would
 // lie outside the lanes (turnloop_start does not ask for it there).
-bool jRgNdxDataXi::startWithUTurn(uint32_t laneWord) {
-  const bool forbidden = (laneWord & 0x10) && (laneWord & 15) > 0;
-  m_pseudo = FromLE32((2 * m_n - m_lane) | 3u << 21 | (forbidden ? 1u << 23 : 0) | 64u << 24);
-  m_real = m_cur;
-  m_cur = &m_pseudo;
-  return true;
-}
-
 void jRgNdxDataXi::turnloop_cur_set_noturn(bool noTurn) {
   const uint32_t word = FromLE32(*m_cur);
   *m_cur = FromLE32(noTurn ? word | 1u << 23 : word & ~(1u << 23));

@@ -161,7 +161,13 @@ class jRgNdxDataXi {
   bool linksValid() const;
   bool outOfRange();
   unsigned lengthOutOfRange() const;
-  bool startWithUTurn(uint32_t laneWord);
+  bool startWithUTurn(uint32_t laneWord) {
+    const bool forbidden = (laneWord & 0x10) && (laneWord & 15) > 0;
+    m_pseudo = FromLE32((2 * m_n - m_lane) | 3u << 21 | (forbidden ? 1u << 23 : 0) | 64u << 24);
+    m_real = m_cur;
+    m_cur = &m_pseudo;
+    return true;
+  }
   uint32_t dataSize() const { return 11 * m_n + 4 * m_turns; }
   uint8_t* lane(unsigned l) const { return m_lanes + 4 * l; }
   uint8_t* turn(unsigned t) const { return m_turnRecs + 4 * t; }

@@ -78,6 +78,9 @@ class jRgNdxCache : public VxOwnNewDelete {
   bool getEdgeNoWay(int e) const { return (dirByte(e) & 1) == 0; }
   bool isEdgeOpen(int e) const { return dirByte(e) != 0; }
   bool isNastyEdge(int e) const { return dirByte(e) > 1 && (dirByte(e) & 1) == 0; }
+  // The direction's byte the three above read (speed << 1 | way bit), for
+  // a cost model that asks all three of every lane it settles.
+  uint8_t getEdgeDirByte(int e) const { return dirByte(e); }
   // Asks for the direction's byte ahead of a walk that will read it.
   void prefetchEdge(int e) const {
     const uint32_t a = e < 0 ? 0u - uint32_t(e) : uint32_t(e);

@@ -15,11 +15,13 @@ c_graphdata_onndx_xi_speed_nojam::c_graphdata_onndx_xi_speed_nojam(jRgNdxDataXi&
 }
 
 uint32_t c_graphdata_onndx_xi_speed_nojam::calc_summary_weight(int edge, int next) {
-  const bool any = turnloop_start(edge2lane(edge));
-  if (next == 0) return m_curWeight;
+  const unsigned lane = edge2lane(edge);
+  const uint32_t own = calc_weight(edge_speed(lane2edge(corr_lane(lane))), laneLength(lane));
+  const bool any = turnloop_start(lane);
+  if (next == 0) return own;
   const unsigned target = edge2lane(next);
   for (bool on = any; on; on = turnloop_next())
-    if (turnloop_cur_lane() == target) return m_curWeight + turnloop_weight();
+    if (turnloop_cur_lane() == target) return own + turnloop_weight();
   VX_ASSERT(false, "no turn into the next edge");
   return 0xFFFFFFFF;
 }

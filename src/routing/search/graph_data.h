@@ -21,8 +21,23 @@ constexpr uint32_t kNoTurnCost = 0x800000;
 inline uint32_t CapCost(uint64_t w) { return w < kUnusable ? uint32_t(w) : kUnusable; }
 
 // Travel time in 64ths of a second at speed km/h over a length in 1/3.6 m.
+// Every search weighs each lane it settles this way, so the division by a
+// speed is a product with ceil(2^46 / speed): with speed below 256 and the
+// dividend below 2^38 (a 32-bit length << 6) the error stays under one
+// 2^46th of a unit and the quotient is the division's.
+struct c_speed_reciprocals {
+  uint64_t m[256];
+  constexpr c_speed_reciprocals() : m() {
+    for (unsigned d = 1; d < 256; ++d) m[d] = ((uint64_t(1) << 46) + d - 1) / d;
+  }
+};
+inline constexpr c_speed_reciprocals kSpeedReciprocals{};
+
 inline uint32_t TimeWeight(unsigned speed, unsigned length) {
-  return speed ? CapCost((uint64_t(length) << 6) / speed) : kUnusable;
+  if (!speed) return kUnusable;
+  const uint64_t x = uint64_t(length) << 6;
+  if (speed > 255) return CapCost(x / speed);
+  return CapCost(uint64_t((unsigned __int128)x * kSpeedReciprocals.m[speed] >> 46));
 }
 
 // What every lane-graph adaptor shares: the graph and its cache, the U-turn
@@ -125,19 +140,20 @@ class c_graphdata_onndx_xi_speed_nojam : public t_graphdata_on_ndx<jRgNdxDataXi>
     const uint64_t byLength = CapCost(60 * uint64_t(length) / 120);
     return CapCost((m_optA * byLength + (255 - m_optA) * uint64_t(t)) / 255);
   }
-  // Inline, as the search asks them for every lane it settles.
+  // Inline, as the search asks them for every lane it settles; the edge's
+  // direction byte is read once for the nasty test and the speed.
   uint32_t lane_weight(unsigned lane) const {
     const unsigned c = corr_lane(lane);
-    const int e = lane2edge(c);
-    if (is_nasty_edge(e)) return calc_weight(2, laneLength(c));
-    if (closedBit(lane)) return kUnusable;
-    return calc_weight(edge_speed(e), laneLength(c));
+    const unsigned d = m_cache->getEdgeDirByte(lane2edge(c));
+    if (d > 1 && (d & 1) == 0) return calc_weight(2, laneLength(c));
+    if ((m_graph->get_lane_info(c) & 0x20) != 0) return kUnusable;
+    return calc_weight(d >> 1, laneLength(c));
   }
   uint32_t end_weight(unsigned lane) const { return lane_weight(lane); }
+  // The turns' weights here are penalties alone: the lane's own time is
+  // left to calc_summary_weight, the only one that needs it.
   bool turnloop_start(unsigned lane) {
     m_curLane = lane;
-    m_curLength = laneLength(lane);
-    m_curWeight = calc_weight(edge_speed(lane2edge(corr_lane(lane))), m_curLength);
     return m_graph->turnloop_start(lane, m_uturn != 0);
   }
   bool checks_noturn() const { return true; }
@@ -148,8 +164,6 @@ class c_graphdata_onndx_xi_speed_nojam : public t_graphdata_on_ndx<jRgNdxDataXi>
 
  private:
   uint32_t m_penalty[4];
-  uint32_t m_curLength = 0;
-  uint32_t m_curWeight = 0;
 };
 
 // Time at jam speeds: option A is the smoothing k (the share of the way

@@ -7,6 +7,7 @@
 // light one. Routing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "foundation/memory/memory_manager.h"
@@ -65,15 +66,43 @@ unsigned s_usable_successors(G& g, int edge, int* out) {
   return n;
 }
 
+// s_usable_successors by lane, each list worked out once: the one-to-many
+// search removes the loops of many paths from one source, which share most
+// of their lanes. Only for one adaptor in one state (the lists are its
+// answers); lanes beyond the table are asked afresh.
+class c_successor_memo {
+ public:
+  explicit c_successor_memo(unsigned lanes) : m_at(lanes, 0) {}
+  template <class G>
+  unsigned get(G& g, int edge, int* out) {
+    const unsigned lane = g.edge2lane(edge);
+    if (lane >= m_at.size()) return s_usable_successors(g, edge, out);
+    if (m_at[lane] == 0) {
+      int found[12];
+      const unsigned n = s_usable_successors(g, edge, found);
+      m_at[lane] = uint32_t(m_lists.size()) + 1;
+      m_lists.push_back(int32_t(n));
+      m_lists.insert(m_lists.end(), found, found + n);
+    }
+    const int32_t* list = m_lists.data() + (m_at[lane] - 1);
+    std::copy(list + 1, list + 1 + list[0], out);
+    return unsigned(list[0]);
+  }
+
+ private:
+  vx_vector<uint32_t> m_at;  // 0: not asked yet, else 1 + where the list starts
+  vx_vector<int32_t> m_lists;  // each list: its count, then the edges
+};
+
 // Rewrites the raw path a (negated edges, finish first) without the loops a
 // direct turn or a short fast edge can cut; returns the new count. With the
 // finish point, a cut that ends the path on the finish edge entered the
 // other way is taken only when the travelled part gets shorter and a
 // directional finish is still entered in its heading (comparing whole
 // edges, such a cut could trade a sliver of the finish edge for nearly all
-// of it).
+// of it). A memo, when given, answers the successor lists.
 template <class G>
-int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish = nullptr);
+int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish = nullptr, c_successor_memo* memo = nullptr);
 
 template <class F, class G, class R>
 bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outcome* outcome = nullptr);

@@ -43,12 +43,17 @@ bool FinishTurnaroundPays(G& g, const int* a, int n, int i, uint64_t added, int 
   return added + FinishPart(g, travel, *finish) < before;
 }
 
+template <class G>
+unsigned Successors(G& g, c_successor_memo* memo, int edge, int* out) {
+  return memo ? memo->get(g, edge, out) : s_usable_successors(g, edge, out);
+}
+
 // One window of the path from position i; true when the path changed.
 template <class G>
-bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish) {
+bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo* memo) {
   int succ[12], next[12];
   const int lim = std::min(n, i + 12);
-  const unsigned count = s_usable_successors(g, -a[i], succ);
+  const unsigned count = Successors(g, memo, -a[i], succ);
   for (unsigned k = count; k-- > 0;) {
     const int s = succ[k], y = -s;
     if (y == a[i + 1]) continue;
@@ -64,7 +69,7 @@ bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish) {
       return true;
     }
     if (g.edge_length(s) > 10000 || g.is_nasty_edge(s)) continue;
-    const unsigned inner = s_usable_successors(g, s, next);
+    const unsigned inner = Successors(g, memo, s, next);
     for (unsigned m = inner; m-- > 0;) {
       const int w = -next[m];
       const int jj = Find(a, i + 3, lim, w);
@@ -90,9 +95,9 @@ bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish) {
 }  // namespace lane_search_detail
 
 template <class G>
-int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish) {
+int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo* memo) {
   std::reverse(a, a + n);
-  for (int i = 0; n > 2 && i < n - 2; ++i) lane_search_detail::CutAt(g, a, n, i, finish);
+  for (int i = 0; n > 2 && i < n - 2; ++i) lane_search_detail::CutAt(g, a, n, i, finish, memo);
   std::reverse(a, a + n);
   return n;
 }

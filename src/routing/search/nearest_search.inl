@@ -429,6 +429,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     }
   }
 
+  c_successor_memo memo(entries);
   for (const auto& kv : W) {
     const c_weight& r = kv.second;
     R path;
@@ -443,7 +444,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
       // The finish's heading means nothing to the targets.
       jRgPoint finish = targets[index];
       finish.directional = 0;
-      out.count = out.capacity = unsigned(s_remove_loops(g, out.items, int(out.count), &finish));
+      out.count = out.capacity = unsigned(s_remove_loops(g, out.items, int(out.count), &finish, &memo));
     }
   }
   return true;

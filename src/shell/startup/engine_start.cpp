@@ -29,6 +29,7 @@
 #include "platform/text_translator.h"
 #include "platform/touch_filter.h"
 #include "routing/graph/graph_services.h"
+#include "routing/jams/view_jams.h"
 #include "search/search_factory.h"
 #include "shell/command_stream.h"
 #include "shell/host_signals.h"
@@ -300,6 +301,8 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterSearchIndexes();
   // The road-graph cache builds its graphs through routing.
   VxRegisterRouterGraphs();
+  // The navigation view makes routing's jam manager.
+  VxRegisterViewJams();
   // The work space's voice manager speaks the language pack's language on
   // the host's command stream.
   VxRegisterVoicePacks({[](unsigned language) { return GetLangManager()->GetLangSName(language); },

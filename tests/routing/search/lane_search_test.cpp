@@ -4,6 +4,8 @@
 // removal's cuts and shortcuts, and sums that must not wrap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "route_params/route_params.h"
@@ -237,6 +239,26 @@ TEST(CostModels, TimeAtTheWritersUnit) {
   EXPECT_EQ(TimeWeight(36, 12960), 360u * 64);
   EXPECT_EQ(TimeWeight(0, 12960), 0xFFFFFFu);
   EXPECT_EQ(TimeWeight(1, 0x3FFFFFF), 0xFFFFFFu) << "capped, never wrapped";
+}
+
+TEST(CostModels, TimeIsTheWholeDivisionForEverySpeed) {
+  // Lengths where the quotient steps (k · speed / 64 rounded up, and one
+  // less) and at random, for every speed a byte can hold and beyond.
+  std::mt19937 rng(69);
+  for (unsigned speed = 1; speed < 300; ++speed) {
+    std::vector<uint32_t> lengths = {0, 1, 63, 64, 0x3FFFFFF, 0x4000000, 0xFFFFFFFF};
+    for (int k = 0; k < 200; ++k) {
+      const uint64_t q = rng() % 0x1000001;
+      const uint64_t step = (q * speed + 63) / 64;
+      lengths.push_back(uint32_t(step));
+      if (step) lengths.push_back(uint32_t(step - 1));
+      lengths.push_back(uint32_t(rng()));
+    }
+    for (uint32_t length : lengths) {
+      const uint64_t expected = std::min<uint64_t>((uint64_t(length) << 6) / speed, 0xFFFFFF);
+      ASSERT_EQ(TimeWeight(speed, length), expected) << "speed " << speed << ", length " << length;
+    }
+  }
 }
 
 TEST(CostModels, NoJamModel) {
