@@ -32,8 +32,10 @@ struct LaneGrid {
 
   jRgNdxDataXi& xi() const { return ndx->data(); }
 
-  LaneGrid() {
-    if (!map.Load(std::string(VX_ROAD_MAPS) + "/grid/", 123)) std::abort();
+  LaneGrid() : LaneGrid(std::string(VX_ROAD_MAPS) + "/grid/", 123) {}
+  // Another of the road maps: its listing folder (with the slash) and id.
+  LaneGrid(const std::string& folder, uint32_t uniqueId) {
+    if (!map.Load(folder, uniqueId)) std::abort();
     cache = map.cache.get();
     ndx = map.index.get();
     c_graphdata_onndx_xi_speed_nojam g(xi(), *cache, jRgRouteParameters(), true, 0);

@@ -315,6 +315,29 @@ TEST_P(RouteOnMap, AStartOfAnotherMapIsSnappedWithoutItsCourse) {
   EXPECT_EQ(tried, 3u);
 }
 
+// Ends the search finds no route between: a failure without a word.
+TEST_P(RouteOnMap, NoRouteFailsSilently) {
+  const unsigned m = unsigned(mapIndex);
+  std::mt19937 rng(17);
+  unsigned found = 0;
+  for (unsigned tries = 0; tries < 3000 && found < 2; ++tries) {
+    const cGeoPoint a = RandomPoint(rng), b = RandomPoint(rng);
+    jRgPoint sa, sb;
+    CPointOnEdgeInfoEx oa, ob;
+    if (!Snap(a, sa, oa) || !Snap(b, sb, ob) || !Search(sa, sb).empty()) continue;
+    ++found;
+    jRouMakerPoint pa = Point(a, m), pb = Point(b, m);
+    jRcOnMap piece;
+    const std::string log = vxtest::TraceOf([&] {
+      EXPECT_FALSE(maker.do_make_route_onmap(map, 0, pa, pb, m, m, 0, 0, false, false, piece, nullptr, false, false));
+    });
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(piece.edgeCount, 0u);
+    EXPECT_DOUBLE_EQ(piece.length.value, vx_geo::calc_dist_met(a, b)) << "the straight line stays";
+  }
+  EXPECT_GT(found, 0u);
+}
+
 TEST_P(RouteOnMap, WithoutAGraphThePieceIsTheStraightLine) {
   jRouMakerPoint a = Point(RandomPointAt(0), 0), b = Point(RandomPointAt(1), 0);
   jRcOnMap piece;

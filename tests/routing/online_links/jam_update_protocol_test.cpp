@@ -11,6 +11,7 @@
 
 #include "routing/online_links/exchange_driver.h"
 #include "routing/online_links/jam_server.h"
+#include "support/alloc_sweep.h"
 
 namespace {
 
@@ -85,6 +86,27 @@ TEST(JamExchangeCreate, NoQueriesOrNoRequestWordMakesNothing) {
   EXPECT_EQ(std::u16string(p->GetProcessTag()), u"JUXI");
   EXPECT_EQ(p->GetTypeTag(), 0x4B434F53);
   delete p;
+}
+
+// Making an exchange under failing allocations: a whole protocol or none,
+// and nothing leaks.
+TEST(JamExchangeCreate, UnderFailingAllocations) {
+  Notes notes;
+  CSrvProtUserData user(u"driver1", u"pw", 41216, nullptr, nullptr, nullptr, 0);
+  const std::vector<Query> q = {MakeQuery(7, 501, 0x4), MakeQuery(9, 502, 0x1, 77)};
+  CSrvProtJamUpdaterXi* p = nullptr;
+  vxtest::AllocSweep([&] { p = nullptr; },
+                     [&] { p = CSrvProtJamUpdaterXi::Create(notes, user, 2, q.data(), 0xFFFFFFFF); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       if (!run.injected) {
+                         EXPECT_NE(p, nullptr);
+                       }
+                       if (p) {
+                         EXPECT_EQ(std::u16string(p->GetProcessTag()), u"JUXI") << run.n;
+                       }
+                       delete p;
+                     });
 }
 
 TEST_F(JamExchange, AnswerOneThenSizeZeroSucceedsAndTheServerSeesTheRequest) {
