@@ -16,6 +16,7 @@
 #include "controller/android_command.h"
 #include "gui/language/lang_manager.h"
 #include "mapview/location_store.h"
+#include "mapview/navi/route_steering.h"
 #include "mapview/view/map_view.h"
 #include "platform/command_interface.h"
 #include "platform/system_message.h"
@@ -269,6 +270,29 @@ PROBE(jdoubleArray, camera)(JNIEnv* env, jclass) {
   const jdouble values[4] = {g_pNaviView ? 1.0 : 0.0, double(scale), centre.lat, centre.lon};
   jdoubleArray result = env->NewDoubleArray(4);
   if (result) env->SetDoubleArrayRegion(result, 0, 4, values);
+  return result;
+}
+
+// The navigation view's auto-scale type, as the controller's setting sets it.
+PROBE(void, autoScale)(JNIEnv*, jclass, jint type) {
+  if (g_pNaviView) g_pNaviView->GetRouteSteering()->SetTypeAutoScale(type);
+}
+
+// Where the car is drawn against the screen centre it is followed to, in
+// pixels (x, y), and whether the view follows it; zeros without a car.
+PROBE(jdoubleArray, carOnScreen)(JNIEnv* env, jclass) {
+  jdouble values[3] = {0, 0, 0};
+  if (g_pNaviView) {
+    const VX_VIEW_SETTINGS* s = g_pNaviView->GetViewSettings();
+    tagPOINT p{0, 0};
+    if (g_pNaviView->GetProjection()->GeoToScreen3D(s->carRoutePoint, &p)) {
+      const tagPOINT c = g_pNaviView->GetProjection()->GetScreenGeo();
+      values[0] = double(p.x - c.x), values[1] = double(p.y - c.y);
+    }
+    values[2] = s->followingCar;
+  }
+  jdoubleArray result = env->NewDoubleArray(3);
+  if (result) env->SetDoubleArrayRegion(result, 0, 3, values);
   return result;
 }
 

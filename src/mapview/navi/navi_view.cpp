@@ -66,6 +66,8 @@ VxNaviView::VxNaviView(VxWorkSpace* workSpace) : VxView(workSpace) {
   m_laneSource = new TrLaneSrcRoute();
   m_laneProc->AddTrLaneSrc(m_laneSource);
   m_laneProc->AddTrLaneSrc(m_warnings);
+  m_roads = new VxRoads(this);
+  m_oglPieces = new VxRoadsPieces(m_roads);
   if (m_drawMap) m_drawMap->SetRouteArrows(m_route);
   readNaviTunables();
 }
@@ -101,6 +103,8 @@ VxNaviView::~VxNaviView() {
   DeleteAndClear(m_exchange);
   DeleteAndClear(m_onRoad);
   DeleteAndClear(m_steering);
+  DeleteAndClear(m_oglPieces);
+  DeleteAndClear(m_roads);
 }
 
 // The route manager goes first: it reads the jam manager.
@@ -125,6 +129,8 @@ void VxNaviView::Initialize() {
   if (m_routeManager) m_routeManager->SetAriCriticalHdop(int(m_criticalHdop));
   if (m_route) m_route->SetRouteManager(m_routeManager);
 }
+
+VxMapCatalog* VxNaviView::RoadsMapCatalog() { return m_document ? m_document->GetCatalog() : nullptr; }
 
 void VxNaviView::HandleObtainedData(int size, void* data) {
   if (size > 0 && data) m_exchange->HandleObtainedData(unsigned(size), data);
@@ -405,7 +411,7 @@ void VxSearchView::SetCamera(const unsigned* scale, const GEO_POINT* centre, con
 VxSearchView::~VxSearchView() {
   VxNaviView::VxRouteSteering* steering = m_view->GetRouteSteering();
   if (m_followAfterSearch) {
-    steering->StartFollowDelay();
+    steering->MakeCarFollowDelay();
     steering->CarFollow(0);
   } else if (!steering->IsFollowDelayRunning()) {
     m_view->GetProjection()->SetProjCamera(&m_scale, &m_centre, &m_rotation, &m_pitch);

@@ -1,7 +1,8 @@
 // VxNaviView, the one map view of the running application: the map view
 // that also owns the route and jam managers, the on-map panels, the
 // after-map layers, car following, the companion-application exchange and
-// on-road positioning; and VxSearchView, the scope guard a search dialog
+// on-road positioning, and the roads and route of its OpenGL frames; and
+// VxSearchView, the scope guard a search dialog
 // holds while it uses the view. Map view layer; engine thread.
 #pragma once
 
@@ -9,7 +10,9 @@
 #include <mutex>
 
 #include "foundation/runtime/listener_slots.h"
+#include "mapview/layers/roads/road_edges.h"
 #include "mapview/navi/navi_neighbours.h"
+#include "mapview/navi/ogl_roads.h"
 #include "mapview/navi_view_notifier.h"
 #include "mapview/view/map_view.h"
 #include "platform/view_services.h"
@@ -28,7 +31,7 @@ class CStateOnRoute;
 // the controller said so): nothing is rendered.
 enum VX_PROC_STATE_TYPE : int32_t { VX_PROC_ACTIVE = 0, VX_PROC_INACTIVE = 1 };
 
-class VxNaviView : public VxView {
+class VxNaviView : public VxView, public VxRoadsView {
  public:
   class VxRouteSteering;
   class VxOnRoadPosition;
@@ -49,9 +52,10 @@ class VxNaviView : public VxView {
   void DrawBeforeMaps() override { VxView::DrawBeforeMaps(); }
   void DrawAfterTexts() override;
   void DrawAfterMaps() override;
-  // The OpenGL roads and route come with their own issue; nothing yet.
-  void DrawRoadsOgl(unsigned, int, int) override {}
-  void DrawRouteOgl(int, int) override {}
+  // The roads of one map and the route, drawn from the road graphs on the
+  // OpenGL path (ogl_roads.cpp); the transparency arguments are not used.
+  void DrawRoadsOgl(unsigned mapIndex, int tilted, int transparency) override;
+  void DrawRouteOgl(int tilted, int transparency) override;
   void DrawRouteAndJams() override;
   void CameraAltered(unsigned reason) override;
   void OnBottomBarClicked() override;
@@ -105,6 +109,7 @@ class VxNaviView : public VxView {
   VxDrawCar* GetCarLayer() const { return m_car; }
   VxDrawRouteStd* GetRouteLayer() const { return m_route; }
   VxDrawWarnObj* GetWarningsLayer() const { return m_warnings; }
+  VxRoads* GetRoads() const { return m_roads; }
   int GetAutoFollow() const { return m_autoFollow; }
   void SetAutoFollow(int on) { m_autoFollow = on; }
   void RequestRedraw() { m_redrawRequest = 1; }
@@ -151,8 +156,30 @@ class VxNaviView : public VxView {
   VXPanelDrawer* m_panelDrawer = nullptr;
   TrafficLaneProc* m_laneProc = nullptr;
   TrLaneSrcRoute* m_laneSource = nullptr;
+  VxRoads* m_roads = nullptr;
+  IVxOglPieces* m_oglPieces = nullptr;  // of m_roads unless a test set its own
+
+  // What the road and route enumerator reads of the view.
+  VxProjection* RoadsProjection() override { return &m_projection; }
+  VX_VIEW_SETTINGS* RoadsViewSettings() override { return &m_settings; }
+  cFilter* RoadsMetricFilter() override { return GetMetricFilter(); }
+  int RoadsDrawPrior(unsigned roadClass) override { return GetDrawPrior(roadClass); }
+  double RoadsMippedYCoeff() override { return m_mippedYCoeff; }
+  CRouteManager* RoadsRouteManager() override { return m_routeManager; }
+  VxMapCatalog* RoadsMapCatalog() override;
 
  private:
+  // The OpenGL roads and route (ogl_roads.cpp).
+  struct OglStyle;
+  struct OglPass;
+  OglPass oglPass(int tilted, int hlsType, uint32_t dayShadow) const;
+  int oglStyle(unsigned roadClass, unsigned flags, int useDirection, OglStyle* style);
+  uint32_t oglColour(const OglPass& pass, int adjust, int road, const OglStyle& style, double speed) const;
+  void drawOglPiece(const OglPass& pass, const VX_OGL_PIECE& piece, const OglStyle& style, uint32_t colour1,
+                    uint32_t colour2, float shift);
+  void drawOglRoadPass(const OglPass& pass, bool main, int adjust, int jams, int noJams, int shiftOn);
+  void drawOglDirectLine(unsigned count, FLT_POINT* points);
+
   // Forwards the host's input to the view.
   class Input : public IVxNaviViewInput {
    public:

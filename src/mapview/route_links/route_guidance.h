@@ -152,6 +152,15 @@ class CRouteManager {
   virtual VxRouteEdgesInfo* RouteEdgesInfo(unsigned /*map*/, unsigned /*level*/, bool /*prepare*/) {
     return nullptr;
   }
+  // Held (true) while the OpenGL roads read the route's edges, released
+  // (false) after.
+  virtual void RouteEdgesInfosLock(bool /*lock*/) {}
+  // The car position of a timer pass (unset when there is none); non-zero
+  // when the state on the route was worked out for it.
+  virtual int CalcStateOnRoute(const CRouteCarPos& /*position*/, unsigned /*tick*/) { return 0; }
+  // The route's points in degrees, from the finish back to the start; 0
+  // without a route. The array stays owned by the manager.
+  virtual int GetRouteInfos(unsigned* /*count*/, const GEO_POINT** /*points*/) { return 0; }
   // Changes whenever a new route is made.
   virtual int RouteId() const { return 0; }
   // The current route edge; 0 (info untouched) when there is none.

@@ -38,8 +38,26 @@ class RouteManagerDouble : public CRouteManager, public CStateOnRoute {
   const jCross* GetCross(unsigned) const override { return nullptr; }
   double DistToFinishMet() const override { return metres; }
   double TimeToFinishSec() const override { return seconds; }
+  // The state on the route is worked out for every position it is given;
+  // the manoeuvres lie as far ahead as the test says.
+  int CalcStateOnRoute(const CRouteCarPos& position, unsigned) override {
+    positions.push_back(position);
+    return made;
+  }
+  double DistToTurnMet() const override { return turn; }
+  double DistToTurn2Met() const override { return turn2; }
+  int GetRouteInfos(unsigned* count, const GEO_POINT** points) override {
+    *count = unsigned(routePoints.size());
+    *points = routePoints.data();
+    return !routePoints.empty();
+  }
+  void RouteEdgesInfosLock(bool lock) override { locks.push_back(lock); }
 
   int timers = 0, made = 0, makes = 1;
+  double turn = -1, turn2 = -1;
+  std::vector<CRouteCarPos> positions;
+  std::vector<GEO_POINT> routePoints;  // finish first
+  std::vector<bool> locks;
   bool throwOnTimer = false;
   IRouteSet* routeSet = nullptr;
   double metres = 0, seconds = 0;
@@ -94,13 +112,17 @@ class Journaled : public Layer {
 class TestNaviView : public VxNaviView {
  public:
   using VxNaviView::VxNaviView;
+  // Each frame takes frameMs on the test clock before it ends, so camera
+  // animations, which run until their time is up, come to an end.
   void Render(VX_DRAW_DETAILES detail, int updateDevice, unsigned scale) override {
+    TestTick() += frameMs;
     VxNaviView::Render(detail, updateDevice, scale);
     ++renders;
   }
   // Every after-map layer journals its name.
   void JournalLayers(std::vector<std::string>* journal);
   int renders = 0;
+  unsigned frameMs = 20;
 };
 
 inline void TestNaviView::JournalLayers(std::vector<std::string>* j) {

@@ -21,6 +21,17 @@
 
 namespace {
 
+// Each frame takes 30 ms on the test clock, so the camera animations of
+// car following, which run until their time is up, come to an end.
+class TickingNaviView : public VxNaviView {
+ public:
+  using VxNaviView::VxNaviView;
+  void Render(VX_DRAW_DETAILES detail, int updateDevice, unsigned scale) override {
+    vxtest::TestTick() += 30;
+    VxNaviView::Render(detail, updateDevice, scale);
+  }
+};
+
 constexpr const char* kAttribution = "Data (c) OpenStreetMap contributors, ODbL 1.0";
 constexpr int kW = int(vxtest::kFrameWidth), kH = int(vxtest::kFrameHeight);
 
@@ -85,7 +96,7 @@ class NaviMesa : public ::testing::Test {
 TEST_F(NaviMesa, TheCarMovesOnTheMonacoMapWithTheCameraFollowing) {
   const std::vector<Fix> drive = Drive();
   ASSERT_GT(drive.size(), 200u);
-  VxNaviView view(&world.ws);
+  TickingNaviView view(&world.ws);
   view.SetDocument(&world.doc);
   view.SetCommonOutputDevice(&world.device);
   ASSERT_EQ(view.GetViewSettings()->openGlDrawing, 1);

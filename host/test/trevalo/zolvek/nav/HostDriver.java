@@ -18,7 +18,7 @@ import java.util.stream.Stream;
 
 public class HostDriver {
   static final int PHONELINESTATE = 1408, SHUTDOWN = 1426, MOUSE_MOVE = 290, REDRAW = 1137;
-  static final int MOUSE_DOWN = 288, MOUSE_UP = 289;
+  static final int MOUSE_DOWN = 288, MOUSE_UP = 289, JAVA_TIMER = 513;
   static final int ADD_USER = 1430, DEVICE_TOKEN = 1431, OBTAIN_DATA = 1520, OBTAIN_STRING = 1521;
 
   static void check(boolean ok, String what) {
@@ -57,6 +57,15 @@ public class HostDriver {
         throw new UncheckedIOException(e);
       }
     }
+  }
+
+  // A fresh data folder with the sample data and the Monaco map in "VXMaps".
+  static Path monacoFolder() throws IOException {
+    Path folder = freshFolder();
+    sampleData(folder);
+    Files.createDirectories(folder.resolve("VXMaps"));
+    Files.copy(Path.of(System.getProperty("trevalo.map")), folder.resolve("VXMaps").resolve("monaco.vxmap"));
+    return folder;
   }
 
   static void deviceData(int width, int height, Path folder) {
@@ -526,10 +535,7 @@ public class HostDriver {
   // full frame once it settles, and a level-0 frame that copies the cached
   // image. Left as PNG for review.
   static void mapFrames() throws Exception {
-    Path folder = freshFolder();
-    sampleData(folder);
-    Files.createDirectories(folder.resolve("VXMaps"));
-    Files.copy(Path.of(System.getProperty("trevalo.map")), folder.resolve("VXMaps").resolve("monaco.vxmap"));
+    Path folder = monacoFolder();
     deviceData(480, 800, folder);
     Probe.install();
     Probe.mapFramesStart();
@@ -575,10 +581,7 @@ public class HostDriver {
   // moves the navigation view over the Monaco map, its hide and show records
   // reach the command stream as "Minimize" and "Maximize".
   static void exchange() throws Exception {
-    Path folder = freshFolder();
-    sampleData(folder);
-    Files.createDirectories(folder.resolve("VXMaps"));
-    Files.copy(Path.of(System.getProperty("trevalo.map")), folder.resolve("VXMaps").resolve("monaco.vxmap"));
+    Path folder = monacoFolder();
     deviceData(480, 800, folder);
     Probe.install();
     List<String> commands = java.util.Collections.synchronizedList(new ArrayList<>());
@@ -599,6 +602,54 @@ public class HostDriver {
       check(commands.indexOf("Minimize") >= 0 && commands.indexOf("Minimize") < commands.indexOf("Maximize"),
           "Minimize, then Maximize: " + commands);
     }
+  }
+
+  // The Monaco drive of the demo through OnNativeGPS with auto-scale on: the
+  // camera follows the car, which stays at the follow point (the middle,
+  // three quarters down, heading up), and the scale follows the speed: the
+  // drive's 30 km/h with no route is MinScale, 1:20000.
+  static void steering() throws Exception {
+    Path folder = monacoFolder();
+    // The engine's own work space and controller: the fixes reach the view's
+    // location store.
+    deviceData(480, 800, folder);
+    List<int[]> frames = receiveFrames(480, 800);
+    check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    Probe.autoScale(1);
+    List<String> lines = Files.readAllLines(Path.of(System.getProperty("trevalo.track")));
+    double[] fix = null;
+    double worst = 0;
+    for (int k = 1; k <= 60; ++k) {
+      String[] f = lines.get(k).split(",");
+      fix = new double[] {Double.parseDouble(f[0]), Double.parseDouble(f[1]), Double.parseDouble(f[2]),
+          Double.parseDouble(f[3])};
+      Trevalo.OnNativeGPS(fix[0], fix[1], fix[2], fix[3] / 3.6, 1000 * k, 2, 0, 0, 150, 0x10);
+      // The main loop's timer, every 20 ms, as OnNativeMainLoop posts it.
+      for (int i = 0; i < 5; ++i) {
+        Thread.sleep(20);
+        Trevalo.OnNativeSystemMessage(JAVA_TIMER, 0, 0, 0, 0, 0, 0, 0, 0);
+        Trevalo.OnNativeProcess();
+      }
+      double[] car = Probe.carOnScreen();
+      if (k > 10) worst = Math.max(worst, Math.max(Math.abs(car[0]), Math.abs(car[1])));
+      check(k <= 10 || car[2] == 1.0, "following at fix " + k);
+    }
+    check(worst <= 3, "the car within 3 pixels of the follow point: " + worst);
+    double[] camera = Probe.camera();
+    // At 30 km/h without a manoeuvre ahead the fixed type takes MinScale.
+    check(camera[1] == 20000, "auto-scaled to 1:20000: 1:" + camera[1]);
+    double metres = Math.hypot((camera[2] - fix[0]) * 111111.1,
+        (camera[3] - fix[1]) * 111111.1 * Math.cos(Math.toRadians(fix[0])));
+    check(metres < 30, "the camera on the car: " + metres + " m from the last fix");
+    int[] last = frameAfter(frames, 0);
+    int red = 0;
+    for (int y = 600 - 20; y < 600 + 20; ++y)
+      for (int x = 240 - 20; x < 240 + 20; ++x) {
+        int p = last[y * 480 + x];
+        red += ((p >> 16) & 255) > 150 && ((p >> 8) & 255) < 90 && (p & 255) < 90 ? 1 : 0;
+      }
+    savePicture(last, 480, 800, "host_steering_followed");
+    check(red > 20, "the car drawn at the follow point: " + red + " red pixels");
   }
 
   // One start and its shutdown on the given folder, in a JVM of its own.
@@ -718,6 +769,7 @@ public class HostDriver {
       case "native_window": nativeWindow(); break;
       case "blocks": hostBlocks(); break;
       case "gps_replay": gpsReplay(); break;
+      case "steering": steering(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

@@ -32,4 +32,8 @@ class Probe {
   static native void renderMap(int detail);
   // The navigation view's camera: 1 when there is a view, scale, latitude, longitude.
   static native double[] camera();
+  // The auto-scale type of car following (0 none, 1 fixed, 2 and 3 with 3-D).
+  static native void autoScale(int type);
+  // The car against the followed screen centre (pixels x, y) and the follow flag.
+  static native double[] carOnScreen();
 }
