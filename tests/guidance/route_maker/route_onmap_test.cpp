@@ -338,6 +338,45 @@ TEST_P(RouteOnMap, NoRouteFailsSilently) {
   EXPECT_GT(found, 0u);
 }
 
+// Two points off the map's outermost roads, over 200 m apart, that snap
+// within a third of that of each other: with plausibility the piece is
+// reset and the call fails; without it the piece is made.
+TEST_P(RouteOnMap, AnImplausibleRouteResetsThePiece) {
+  const unsigned m = unsigned(mapIndex);
+  std::vector<std::pair<int, int>> outer;
+  for (const auto& [edge, pts] : listing.points)
+    for (const auto& p : pts) outer.push_back(p);
+  std::sort(outer.begin(), outer.end());
+  const double step = 420;  // map units off the road, each way
+  unsigned checked = 0;
+  // The westmost and eastmost points, each with a pair beyond it.
+  for (size_t k = 0; k < 100 && k < outer.size() && checked < 2; ++k) {
+    for (int side : {-1, 1}) {
+      const auto& v = side < 0 ? outer[k] : outer[outer.size() - 1 - k];
+      const double x = v.first + side * step;
+      const cGeoPoint a = ToGeo(x, v.second - step), b = ToGeo(x, v.second + step);
+      const double straight = vx_geo::calc_dist_met(a, b);
+      jRgPoint sa, sb;
+      CPointOnEdgeInfoEx oa, ob;
+      if (straight <= 200 || !Snap(a, sa, oa) || !Snap(b, sb, ob)) continue;
+      jRouMakerPoint pa = Point(a, m), pb = Point(b, m);
+      jRcOnMap plain;
+      if (!maker.do_make_route_onmap(map, 0, pa, pb, m, m, 0, 0, false, false, plain, nullptr, false, false) ||
+          plain.length.value * 3 >= straight)
+        continue;
+      ++checked;
+      jRcOnMap piece;
+      EXPECT_FALSE(maker.do_make_route_onmap(map, 0, pa, pb, m, m, 0, 0, true, false, piece, nullptr, false, false));
+      EXPECT_EQ(piece.edgeCount, 0u);
+      EXPECT_TRUE(piece.edges.empty());
+      EXPECT_TRUE(piece.points.empty());
+      EXPECT_EQ(piece.start.point.lat, DBL_MAX) << "reset, the straight line too";
+      EXPECT_EQ(piece.length.value, vx_unit::kUnset);
+    }
+  }
+  EXPECT_GT(checked, 0u);
+}
+
 TEST_P(RouteOnMap, WithoutAGraphThePieceIsTheStraightLine) {
   jRouMakerPoint a = Point(RandomPointAt(0), 0), b = Point(RandomPointAt(1), 0);
   jRcOnMap piece;
