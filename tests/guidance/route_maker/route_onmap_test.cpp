@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "routing/route/nearest_edge.h"
 #include "routing/route/route_map_catalog.h"
 #include "guidance/route_maker/maker_on_map.h"
+#include "support/alloc_sweep.h"
 #include "support/trace_log.h"
 
 namespace {
@@ -375,6 +377,45 @@ TEST_P(RouteOnMap, AnImplausibleRouteResetsThePiece) {
     }
   }
   EXPECT_GT(checked, 0u);
+}
+
+// Every allocation of a calculation failed in turn: a piece as without the
+// failure, or a failure; never an exception, a leak or a half piece.
+TEST_P(RouteOnMap, AFailedAllocationFailsTheCalculation) {
+  const unsigned m = unsigned(mapIndex);
+  std::mt19937 rng(23);
+  jRouMakerPoint a, b;
+  std::vector<int> want;
+  for (unsigned tries = 0; want.size() < 2 && tries < 100; ++tries) {
+    a = Point(RandomPoint(rng), m);
+    b = Point(RandomPoint(rng), m);
+    jRcOnMap clean;
+    jRouMaker fresh(catalog, nullptr, nullptr, params, nullptr, false);
+    if (fresh.do_make_route_onmap(map, 0, a, b, m, m, 0, 0, false, false, clean, nullptr, false, false))
+      want.assign(clean.edges.begin(), clean.edges.end());
+  }
+  ASSERT_GE(want.size(), 2u);
+  std::unique_ptr<jRouMaker> fresh;
+  std::unique_ptr<jRcOnMap> piece;
+  bool ok = false;
+  const vxtest::SweepResult r = vxtest::AllocSweep(
+      [&] {
+        fresh.reset(new jRouMaker(catalog, nullptr, nullptr, params, nullptr, false));
+        piece.reset(new jRcOnMap);
+      },
+      [&] { ok = fresh->do_make_route_onmap(map, 0, a, b, m, m, 0, 0, false, false, *piece, nullptr, false, false); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        if (ok) {
+          EXPECT_EQ(std::vector<int>(piece->edges.begin(), piece->edges.end()), want) << run.n;
+          EXPECT_EQ(piece->points.empty(), false) << run.n;
+        } else {
+          EXPECT_TRUE(run.injected) << run.n;
+        }
+        piece.reset();
+        fresh.reset();
+      });
+  EXPECT_GT(r.failing_runs, 10u);
 }
 
 TEST_P(RouteOnMap, WithoutAGraphThePieceIsTheStraightLine) {
