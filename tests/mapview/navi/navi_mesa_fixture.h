@@ -1,10 +1,12 @@
 // Shared helpers of the navigation view's Mesa tests: a map world whose
 // device draws through OpenGL ES on a stand-in window (llvmpipe), and the
-// window's last presented frame.
+// window's last presented frame; the first of a file of routes.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,25 @@
 #include "device/gl/egl_functions.h"
 #include "device/mesa_window.h"
 #include "device/record/work_space_link.h"
+#include "mapview/layers/roads/roads_fixture.h"
 #include "support/test_clocks.h"
 
 namespace vxtest {
+
+// The first route of a file of networkx routes over a map's edges
+// ("route" segment fraction segment fraction edge ids...).
+inline TestPart FirstEdgeRoute(const char* path) {
+  std::ifstream in(path);
+  std::string line, tag;
+  TestPart part;
+  while (std::getline(in, line) && part.ids.empty()) {
+    std::istringstream s(line);
+    s >> tag >> part.first.segment >> part.first.t >> part.last.segment >> part.last.t;
+    for (int id; s >> id;) part.ids.push_back(id);
+    if (tag != "route") part.ids.clear();
+  }
+  return part;
+}
 
 constexpr int kMesaW = int(kFrameWidth), kMesaH = int(kFrameHeight);
 

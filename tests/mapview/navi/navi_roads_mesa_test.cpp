@@ -26,20 +26,6 @@ constexpr int kW = vxtest::kMesaW, kH = vxtest::kMesaH;
 // between 0 (0x0000D0) and 20 (0x0080FF) byte by byte.
 constexpr uint32_t kAt10 = 0x0040E7;
 
-// The first route of the networkx routes over the map's edges.
-vxtest::TestPart FirstRoute() {
-  std::ifstream in(VX_ROADS_MONACO_ROUTES);
-  std::string line, tag;
-  vxtest::TestPart part;
-  while (std::getline(in, line) && part.ids.empty()) {
-    std::istringstream s(line);
-    s >> tag >> part.first.segment >> part.first.t >> part.last.segment >> part.last.t;
-    for (int id; s >> id;) part.ids.push_back(id);
-    if (tag != "route") part.ids.clear();
-  }
-  return part;
-}
-
 // Records every line and hands it on to the device.
 class Forwarder : public IVxOglLines {
  public:
@@ -68,7 +54,7 @@ class NaviRoadsMesa : public vxtest::NaviMesaWorld {
 };
 
 TEST_F(NaviRoadsMesa, MonacosRoadsAndARouteWithJamColours) {
-  const vxtest::TestPart route = FirstRoute();
+  const vxtest::TestPart route = vxtest::FirstEdgeRoute(VX_ROADS_MONACO_ROUTES);
   ASSERT_FALSE(route.ids.empty());
   vxtest::PartsRoute* manager = new vxtest::PartsRoute();
   manager->geometry.catalog = world.doc.GetCatalog();
