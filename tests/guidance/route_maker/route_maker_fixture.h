@@ -19,6 +19,8 @@ struct jRouMakerProbe {
   static vx_vector<jRouMakerCut>& Cuts(jRouMaker& m) { return m.m_lastCuts; }
   // The whole route is ahead.
   static void AllAhead(jRouMaker& m) { m.m_calcCont->rebuild(m.m_route); }
+  // The map the route's first cut was searched on.
+  static void FirstCutMap(jRouMaker& m, uint32_t map) { m.m_firstCutMapIndex = map; }
 };
 
 namespace vxtest {
