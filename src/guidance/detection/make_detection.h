@@ -64,6 +64,7 @@ class VxMakeDetectionImpl : public VxMakeDetection {
   static const vxchar* DpoiWave(unsigned kind);
 
   VxDetector* GetDetector() const { return m_detector; }
+  VxPoiFrameEnum* GetPoiEnum() const { return m_poiEnum; }
   VxOnRouteChecker& GetOnRouteChecker() { return m_checker; }
   bool IsInitialised() const { return m_initialised; }
 

@@ -21,9 +21,11 @@ bool KeyBefore(uint32_t partA, uint32_t pointA, uint32_t partB, uint32_t pointB)
 }
 
 // An offset in geographic units as decimetres, x scaled by the cosine.
+// Rounded, not truncated: a route of many short segments would otherwise
+// come out metres short over a few hundred metres.
 tagPOINT Decimetres(const tagPOINT& from, const tagPOINT& to, double cosLatitude) {
-  return tagPOINT{vx_trunc_int32((double(to.x) - from.x) * cosLatitude * kDecimetresPerGeoUnit),
-                  vx_trunc_int32((double(to.y) - from.y) * kDecimetresPerGeoUnit)};
+  return tagPOINT{vx_trunc_int32(std::round((double(to.x) - from.x) * cosLatitude * kDecimetresPerGeoUnit)),
+                  vx_trunc_int32(std::round((double(to.y) - from.y) * kDecimetresPerGeoUnit))};
 }
 
 void Bounds(const tagPOINT* pts, unsigned n, cFrame& box) {
@@ -33,6 +35,12 @@ void Bounds(const tagPOINT* pts, unsigned n, cFrame& box) {
     box.y1 = std::min(box.y1, pts[i].y), box.y2 = std::max(box.y2, pts[i].y);
   }
 }
+
+// Grid cells of 2^14 geographic units (about 150 m of latitude); a segment
+// of a long straight road covering more is kept apart.
+constexpr int kGridShift = 14;
+constexpr int64_t kMaxCellsPerRecord = 1024;
+uint64_t GridKey(int32_t cx, int32_t cy) { return uint64_t(uint32_t(cx)) << 32 | uint32_t(cy); }
 
 bool InBox(const cFrame& box, const tagPOINT& p) {
   return p.x >= box.x1 && p.x <= box.x2 && p.y >= box.y1 && p.y <= box.y2;
@@ -55,6 +63,34 @@ int CmpRouteCheckRec(const VX_ROUTE_CHECK_REC& a, const VX_ROUTE_CHECK_REC& b) {
 void VxOnRouteChecker::Reset() {
   m_corridor.clear();
   m_objects.clear();
+  m_grid.clear();
+  m_wide.clear();
+  m_indexed = false;
+}
+
+void VxOnRouteChecker::IndexCorridor() {
+  m_grid.clear();
+  m_wide.clear();
+  m_indexed = false;
+  try {
+    for (uint32_t i = 0; i < m_corridor.size(); ++i) {
+      const cFrame& b = m_corridor[i].box;
+      const int64_t w = int64_t(b.x2 >> kGridShift) - (b.x1 >> kGridShift) + 1;
+      const int64_t h = int64_t(b.y2 >> kGridShift) - (b.y1 >> kGridShift) + 1;
+      if (w * h > kMaxCellsPerRecord) {
+        m_wide.push_back(i);
+        continue;
+      }
+      for (int32_t cx = b.x1 >> kGridShift; cx <= b.x2 >> kGridShift; ++cx)
+        for (int32_t cy = b.y1 >> kGridShift; cy <= b.y2 >> kGridShift; ++cy) m_grid.emplace_back(GridKey(cx, cy), i);
+    }
+  } catch (const std::bad_alloc&) {
+    m_grid.clear();  // placed by the plain walk instead
+    m_wide.clear();
+    return;
+  }
+  std::sort(m_grid.begin(), m_grid.end());
+  m_indexed = true;
 }
 
 void VxOnRouteChecker::Init(CRouteManager* routeManager, double lookAheadMetres) {
@@ -74,6 +110,7 @@ void VxOnRouteChecker::Init(CRouteManager* routeManager, double lookAheadMetres)
     RemoveRouteCheckRecs(routeManager, lookAheadMetres, uint32_t(part), point);
   }
   RecalcRecsLength();
+  IndexCorridor();
   m_initialised = true;
 }
 
@@ -100,9 +137,11 @@ void VxOnRouteChecker::FillRouteCheckRecs(CRouteManager* routeManager, double lo
   RecalcRecsLength();
   double sum = 0;
   if (!m_corridor.empty()) {
+    // The corridor already reaches the look-ahead when its last segment
+    // ends past it: one more would start beyond it.
     const VX_ROUTE_CHECK_REC& last = m_corridor.back();
-    if (last.distance > lookAheadMetres) return;
     sum = last.distance + last.length;
+    if (sum > lookAheadMetres) return;
   }
   VxRouteGeometry* geometry = routeManager ? routeManager->RouteGeometry() : nullptr;
   if (!geometry) return;
@@ -184,18 +223,33 @@ const VX_ROUTE_CHECK_REC* VxOnRouteChecker::FindRecord(uint32_t part, uint32_t p
 }
 
 bool VxOnRouteChecker::Place(uint64_t cookie, const tagPOINT& p, VX_OBJ_CHECK_REC& out) const {
-  for (const VX_ROUTE_CHECK_REC& r : m_corridor) {
-    if (!InBox(r.box, p) || !IsInsideContur(&p, r.contour, 5)) continue;
-    cDirectTool tool;
-    tool.setDirFix(r.decimetres.x, r.decimetres.y);
-    const tagPOINT offset = Decimetres(r.start, p, r.cosLatitude);
-    int across = 0;
-    const int along = tool.GetPosFix(&offset, &across);
-    out.cookie = cookie, out.part = r.part, out.point = r.point, out.direction = r.direction;
-    out.along = along * 0.1, out.lateral = across * 0.1;
-    return true;
+  // The first record in corridor order whose rectangle holds the point.
+  uint32_t first = uint32_t(m_corridor.size());
+  auto holds = [&](uint32_t i) {
+    const VX_ROUTE_CHECK_REC& r = m_corridor[i];
+    return InBox(r.box, p) && IsInsideContur(&p, r.contour, 5);
+  };
+  if (m_indexed) {
+    const uint64_t key = GridKey(p.x >> kGridShift, p.y >> kGridShift);
+    auto at = std::lower_bound(m_grid.begin(), m_grid.end(), std::make_pair(key, uint32_t(0)));
+    for (; at != m_grid.end() && at->first == key && at->second < first; ++at)
+      if (holds(at->second)) first = at->second;
+    for (uint32_t i : m_wide)
+      if (i < first && holds(i)) first = i;
+  } else {
+    for (uint32_t i = 0; i < first; ++i)
+      if (holds(i)) first = i;
   }
-  return false;
+  const VX_ROUTE_CHECK_REC* found = first < m_corridor.size() ? &m_corridor[first] : nullptr;
+  if (!found) return false;
+  cDirectTool tool;
+  tool.setDirFix(found->decimetres.x, found->decimetres.y);
+  const tagPOINT offset = Decimetres(found->start, p, found->cosLatitude);
+  int across = 0;
+  const int along = tool.GetPosFix(&offset, &across);
+  out.cookie = cookie, out.part = found->part, out.point = found->point, out.direction = found->direction;
+  out.along = along * 0.1, out.lateral = across * 0.1;
+  return true;
 }
 
 bool VxOnRouteChecker::IsOnRoute(int64_t cookie, tagPOINT* point, double* distance, double* direction,

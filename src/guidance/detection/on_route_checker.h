@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "foundation/geometry/frame.h"
 #include "foundation/memory/memory_manager.h"
@@ -68,11 +69,19 @@ class VxOnRouteChecker : public VxIsRoute, public VxOwnNewDelete {
 
  private:
   const VX_ROUTE_CHECK_REC* FindRecord(uint32_t part, uint32_t point) const;
+  void IndexCorridor();
   bool AddRecord(const tagPOINT& a, const tagPOINT& b, uint32_t part, uint32_t point);
   bool Place(uint64_t cookie, const tagPOINT& p, VX_OBJ_CHECK_REC& out) const;
 
   vx_vector<VX_ROUTE_CHECK_REC> m_corridor;
   vx_vector<VX_OBJ_CHECK_REC> m_objects;
+  // The corridor's records by the grid cells their bounds cover (cell key,
+  // record index), sorted: a point is tested against its cell's records
+  // only, in corridor order.
+  vx_vector<std::pair<uint64_t, uint32_t>> m_grid;
+  // Records too large for the grid, tested for every point.
+  vx_vector<uint32_t> m_wide;
+  bool m_indexed = false;
   double m_halfWidth = 100;
   int m_routeId = -1;
   int m_part = -1;

@@ -3,6 +3,7 @@
 // the piece filled from its records.
 #include <cfloat>
 #include <cmath>
+#include <new>
 
 #include "foundation/diagnostics/trace.h"
 #include "guidance/route_maker/route_maker.h"
@@ -351,7 +352,7 @@ void TakeGate(c_end& end, const vx_vector<jRgPoint>& candidates, uint32_t chosen
 bool jRouMaker::do_make_route_onmap(jRouMapInfo* map, unsigned level, jRouMakerPoint& start, jRouMakerPoint& finish,
                                     unsigned startOwnMap, unsigned finishOwnMap, unsigned segmentNumber,
                                     unsigned segmentPart, bool plausibility, bool yardRouteKnown, jRcOnMap& result,
-                                    jRcOnMap* previousPiece, bool checkTwoWay, bool routeType2) {
+                                    jRcOnMap* previousPiece, bool checkTwoWay, bool routeType2) try {
   result.start.point = start.position;
   result.start.direction = start.course;
   result.finish.point = finish.position;
@@ -417,4 +418,7 @@ bool jRouMaker::do_make_route_onmap(jRouMapInfo* map, unsigned level, jRouMakerP
   if (result.edgeCount == 0) return false;
   if (m_traceMakeRoute) trace("dij res: %d -> %d", result.edges.front(), result.edges.back());
   return true;
+} catch (const std::bad_alloc&) {
+  // A calculation without the memory it needs fails like one without a route.
+  return false;
 }

@@ -3,6 +3,7 @@
 // on one map.
 #include <algorithm>
 #include <cfloat>
+#include <new>
 
 #include "foundation/diagnostics/trace.h"
 #include "guidance/route_maker/route_maker.h"
@@ -93,7 +94,7 @@ bool GateExit(const c_yard& y, const jRcOnMap& piece, bool isStart, uint32_t ind
 }  // namespace
 
 bool jRouMaker::calc_subgraph_info(jRouMakerPoint& point, bool isStart, unsigned map, unsigned level,
-                                   ERouBoundType::EPointType kind, unsigned segmentNumber) {
+                                   ERouBoundType::EPointType kind, unsigned segmentNumber) try {
   if (!m_params.Get<c_rpar_use_yards>() || point.mapIndex != map) return false;
   jRouMapInfo* info = m_catalog.GetMapInfo(map);
   c_yard y;
@@ -143,6 +144,9 @@ bool jRouMaker::calc_subgraph_info(jRouMakerPoint& point, bool isStart, unsigned
   point.yard.results.swap(pieces);
   point.yard.exits.swap(exits);
   return true;
+} catch (const std::bad_alloc&) {
+  // The point's yard info is only changed at the end: it stays as it was.
+  return false;
 }
 
 bool jRouMaker::MakeRoute1ToN(unsigned n, const cGeoPoint* points, bool forward, vx_vector<jRcOnMap>& out) {
@@ -154,7 +158,7 @@ bool jRouMaker::MakeRoute1ToN(unsigned n, const cGeoPoint* points, bool forward,
 }
 
 bool jRouMaker::make_1ToN_route(unsigned map, unsigned level, unsigned n, const cGeoPoint* points, bool forward,
-                                vx_vector<jRcOnMap>& out) {
+                                vx_vector<jRcOnMap>& out) try {
   if (n < 2 || !points) return false;
   jRouMapInfo* info = m_catalog.GetMapInfo(map);
   jRouterGraph* graph = info ? info->RouterGraph(level, 1) : nullptr;
@@ -165,6 +169,11 @@ bool jRouMaker::make_1ToN_route(unsigned map, unsigned level, unsigned n, const 
     return false;
   }
   chart->FixInMemory(true);
+  // Released on every way out, an exception's too.
+  struct c_unpin {
+    jCtxChartBase* chart;
+    ~c_unpin() { chart->FixInMemory(false); }
+  } unpin{chart};
   const double reroute = graph->ReRouteDistInMap();
   vx_vector<c_snapped> snapped(n);
   vx_vector<jRgPoint> ends(n);
@@ -179,7 +188,6 @@ bool jRouMaker::make_1ToN_route(unsigned map, unsigned level, unsigned n, const 
   }
   vx_vector<jDijRes> found;
   if (ok) found = graph->dijkstra_1nn(n, ends.data(), forward);
-  chart->FixInMemory(false);
   if (!ok || !VX_ASSERT(found.size() == n - 1, "one route per other point")) return false;
   out.assign(n - 1, jRcOnMap());
   for (unsigned j = 0; j + 1 < n; ++j) {
@@ -193,4 +201,7 @@ bool jRouMaker::make_1ToN_route(unsigned map, unsigned level, unsigned n, const 
     fill_rom_from_resdata(piece, info, &m_catalog, level, found[j].edges);
   }
   return true;
+} catch (const std::bad_alloc&) {
+  out.clear();
+  return false;
 }

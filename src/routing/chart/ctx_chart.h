@@ -58,6 +58,10 @@ class jCtxChartBase : public VxOwnNewDelete {
   virtual double MetersInMapUnit() = 0;
   // Empty on yards and for edges without a name.
   virtual vx_wstring StreetName(unsigned edge) = 0;
+  // The frame getEdgeXY would hand out with the edge's points, without
+  // fetching them: a search that refuses most edges by their frame. False
+  // when the chart cannot tell it so cheaply (then ask getEdgeXY).
+  virtual bool getEdgeFrame(unsigned, jXY&, jXY&) { return false; }
 };
 
 // One edge's points, handed back to the chart when it goes.

@@ -81,6 +81,16 @@ const jXY* jCtxChartUsingALBase::getEdgeXY(unsigned edge, unsigned& count, jXY* 
   return reinterpret_cast<const jXY*>(points);
 }
 
+// Both cell kinds hand out the frame alone without reading the points.
+bool jCtxChartUsingALBase::getEdgeFrame(unsigned edge, jXY& frameMin, jXY& frameMax) {
+  VxEnumDataCell* e = cell();
+  cFrame frame;
+  if (!e || edge == 0 || !e->GetEdgeByIndex(edge, &frame, nullptr, nullptr, nullptr)) return false;
+  frameMin = jXY{frame.x1, frame.y1};
+  frameMax = jXY{frame.x2, frame.y2};
+  return true;
+}
+
 double jCtxChartUsingALBase::getScale() {
   VxEnumDataCell* e = cell();
   double scale = 0;

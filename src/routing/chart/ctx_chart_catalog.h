@@ -30,6 +30,7 @@ class jCtxChartUsingALBase : public jCtxChartBase {
   unsigned getEdgeNum() override;
   const jXY* getEdgeXY(unsigned edge, unsigned& count, jXY* frameMin, jXY* frameMax, short** heights) override;
   void freeEdgeXY(unsigned, const jXY*) override {}
+  bool getEdgeFrame(unsigned edge, jXY& frameMin, jXY& frameMax) override;
   double getScale() override;
   double getRelate() override;
   bool getGeoBorder(double& lat1, double& lon1, double& lat2, double& lon2) override;

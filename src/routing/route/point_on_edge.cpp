@@ -26,6 +26,12 @@ double Dist2(const cDblPoint& p, const jXY& q) {
 
 double Clamp01(double f) { return f < 0 ? 0 : f > 1 ? 1 : f; }
 
+// The squared distance from p to a frame: no point inside is nearer.
+double FrameDist2(const cDblPoint& p, const jXY& lo, const jXY& hi) {
+  const double dx = std::max({lo.x - p.x, 0.0, p.x - hi.x}), dy = std::max({lo.y - p.y, 0.0, p.y - hi.y});
+  return dx * dx + dy * dy;
+}
+
 // An edge's points and heights as the chart holds them, handed back at the end.
 class EdgePoints {
  public:
@@ -43,10 +49,7 @@ class EdgePoints {
   const jXY* points() const { return m_points; }
   const short* heights() const { return m_points ? m_heights : nullptr; }
   // The squared distance from p to the edge's frame: no point of the edge is nearer.
-  double FrameDist2(const cDblPoint& p) const {
-    const double dx = std::max({m_lo.x - p.x, 0.0, p.x - m_hi.x}), dy = std::max({m_lo.y - p.y, 0.0, p.y - m_hi.y});
-    return dx * dx + dy * dy;
-  }
+  double FrameDist2(const cDblPoint& p) const { return ::FrameDist2(p, m_lo, m_hi); }
 
  private:
   jCtxChartBase& m_chart;
@@ -79,6 +82,10 @@ bool Direction(const jXY* pts, unsigned count, unsigned index, const cDblPoint& 
 
 template <class Info>
 int PointOnEdge(const cDblPoint& p, jCtxChartBase& chart, unsigned edge, const double* maxDist, Info& out) {
+  // Most candidates of a nearest edge search lie wholly beyond the limit:
+  // their frames alone refuse them, as the points' frame would below.
+  jXY lo, hi;
+  if (maxDist && chart.getEdgeFrame(edge, lo, hi) && FrameDist2(p, lo, hi) >= *maxDist * *maxDist) return 0;
   EdgePoints e(chart, edge);
   const unsigned count = e.count();
   if (count < 2) return 0;

@@ -4,9 +4,11 @@
 // objects with. Test support of the detection tests.
 #pragma once
 
-#include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "foundation/geometry/geo_point.h"
@@ -41,6 +43,20 @@ inline GEO_POINT Beside(const GEO_POINT& a, const GEO_POINT& b, double along, do
   const double length = std::hypot(east, north);
   const double ue = east / length, un = north / length;
   return Offset(a, ue * along + un * right, un * along - ue * right);
+}
+
+// The "point <lon> <lat> ..." lines of our route writer's output.
+inline std::vector<GEO_POINT> ReadRoutePoints(const char* path) {
+  std::vector<GEO_POINT> points;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string kind;
+    GEO_POINT g{0, 0};
+    if (s >> kind >> g.lon >> g.lat && kind == "point") points.push_back(g);
+  }
+  return points;
 }
 
 inline tagPOINT GeoUnits(const GEO_POINT& g) { return tagPOINT{vx_geo_units(g.lon), vx_geo_units(g.lat)}; }

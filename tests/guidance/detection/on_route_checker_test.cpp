@@ -164,6 +164,30 @@ TEST_F(OnRouteChecker, CorridorStopsAtItsCap) {
   EXPECT_EQ(checker.Corridor().size(), VxOnRouteChecker::kMaxRecords);
 }
 
+TEST_F(OnRouteChecker, LongDiagonalRoadAndShortOnesAfterIt) {
+  // A 30 km diagonal covers more grid cells than any street does.
+  const GEO_POINT far = Offset(kA, 21213, 21213), next = Offset(far, 0, 200);
+  route.geometry.parts.clear();
+  route.geometry.AddPart({kA, far, next});
+  Drive(0, 0, 0, 40000);
+  ASSERT_EQ(checker.Corridor().size(), 2u);
+  struct Case {
+    GEO_POINT from, to;
+    double along, right, distance;
+    bool on;
+  } cases[] = {{kA, far, 10000, 30, 10000, true}, {kA, far, 10000, -70, 0, false},
+               {kA, far, 29000, 0, 29000, true},  {far, next, 100, 20, 30100, true},
+               {far, next, 100, 60, 0, false}};
+  int64_t cookie = 0;
+  for (const Case& c : cases) {
+    const Answer a = Ask(checker, ++cookie, Beside(c.from, c.to, c.along, c.right));
+    EXPECT_EQ(a.found, c.on) << c.along;
+    if (a.found && c.on) {
+      EXPECT_NEAR(a.distance, c.distance, c.distance * 0.01);
+    }
+  }
+}
+
 TEST_F(OnRouteChecker, NewRouteEmptiesTheCorridorAndTheCache) {
   Drive(0, 1, 0);
   ASSERT_TRUE(Ask(checker, 1, Beside(kB, kC, 100, 0)).found);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "routing/route/nearest_edge.h"
 #include "routing/route/route_map_catalog.h"
 #include "guidance/route_maker/maker_on_map.h"
+#include "support/alloc_sweep.h"
 #include "support/trace_log.h"
 
 namespace {
@@ -336,6 +338,84 @@ TEST_P(RouteOnMap, NoRouteFailsSilently) {
     EXPECT_DOUBLE_EQ(piece.length.value, vx_geo::calc_dist_met(a, b)) << "the straight line stays";
   }
   EXPECT_GT(found, 0u);
+}
+
+// Two points off the map's outermost roads, over 200 m apart, that snap
+// within a third of that of each other: with plausibility the piece is
+// reset and the call fails; without it the piece is made.
+TEST_P(RouteOnMap, AnImplausibleRouteResetsThePiece) {
+  const unsigned m = unsigned(mapIndex);
+  std::vector<std::pair<int, int>> outer;
+  for (const auto& [edge, pts] : listing.points)
+    for (const auto& p : pts) outer.push_back(p);
+  std::sort(outer.begin(), outer.end());
+  const double step = 420;  // map units off the road, each way
+  unsigned checked = 0;
+  // The westmost and eastmost points, each with a pair beyond it.
+  for (size_t k = 0; k < 100 && k < outer.size() && checked < 2; ++k) {
+    for (int side : {-1, 1}) {
+      const auto& v = side < 0 ? outer[k] : outer[outer.size() - 1 - k];
+      const double x = v.first + side * step;
+      const cGeoPoint a = ToGeo(x, v.second - step), b = ToGeo(x, v.second + step);
+      const double straight = vx_geo::calc_dist_met(a, b);
+      jRgPoint sa, sb;
+      CPointOnEdgeInfoEx oa, ob;
+      if (straight <= 200 || !Snap(a, sa, oa) || !Snap(b, sb, ob)) continue;
+      jRouMakerPoint pa = Point(a, m), pb = Point(b, m);
+      jRcOnMap plain;
+      if (!maker.do_make_route_onmap(map, 0, pa, pb, m, m, 0, 0, false, false, plain, nullptr, false, false) ||
+          plain.length.value * 3 >= straight)
+        continue;
+      ++checked;
+      jRcOnMap piece;
+      EXPECT_FALSE(maker.do_make_route_onmap(map, 0, pa, pb, m, m, 0, 0, true, false, piece, nullptr, false, false));
+      EXPECT_EQ(piece.edgeCount, 0u);
+      EXPECT_TRUE(piece.edges.empty());
+      EXPECT_TRUE(piece.points.empty());
+      EXPECT_EQ(piece.start.point.lat, DBL_MAX) << "reset, the straight line too";
+      EXPECT_EQ(piece.length.value, vx_unit::kUnset);
+    }
+  }
+  EXPECT_GT(checked, 0u);
+}
+
+// Every allocation of a calculation failed in turn: a piece as without the
+// failure, or a failure; never an exception, a leak or a half piece.
+TEST_P(RouteOnMap, AFailedAllocationFailsTheCalculation) {
+  const unsigned m = unsigned(mapIndex);
+  std::mt19937 rng(23);
+  jRouMakerPoint a, b;
+  std::vector<int> want;
+  for (unsigned tries = 0; want.size() < 2 && tries < 100; ++tries) {
+    a = Point(RandomPoint(rng), m);
+    b = Point(RandomPoint(rng), m);
+    jRcOnMap clean;
+    jRouMaker fresh(catalog, nullptr, nullptr, params, nullptr, false);
+    if (fresh.do_make_route_onmap(map, 0, a, b, m, m, 0, 0, false, false, clean, nullptr, false, false))
+      want.assign(clean.edges.begin(), clean.edges.end());
+  }
+  ASSERT_GE(want.size(), 2u);
+  std::unique_ptr<jRouMaker> fresh;
+  std::unique_ptr<jRcOnMap> piece;
+  bool ok = false;
+  const vxtest::SweepResult r = vxtest::AllocSweep(
+      [&] {
+        fresh.reset(new jRouMaker(catalog, nullptr, nullptr, params, nullptr, false));
+        piece.reset(new jRcOnMap);
+      },
+      [&] { ok = fresh->do_make_route_onmap(map, 0, a, b, m, m, 0, 0, false, false, *piece, nullptr, false, false); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        if (ok) {
+          EXPECT_EQ(std::vector<int>(piece->edges.begin(), piece->edges.end()), want) << run.n;
+          EXPECT_EQ(piece->points.empty(), false) << run.n;
+        } else {
+          EXPECT_TRUE(run.injected) << run.n;
+        }
+        piece.reset();
+        fresh.reset();
+      });
+  EXPECT_GT(r.failing_runs, 10u);
 }
 
 TEST_P(RouteOnMap, WithoutAGraphThePieceIsTheStraightLine) {

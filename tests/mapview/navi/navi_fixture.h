@@ -64,8 +64,8 @@ class RouteManagerDouble : public CRouteManager, public CStateOnRoute {
 };
 
 // The route manager the next Initialize makes (null: none).
-inline RouteManagerDouble*& NextRouteManager() {
-  static RouteManagerDouble* next = nullptr;
+inline CRouteManager*& NextRouteManager() {
+  static CRouteManager* next = nullptr;
   return next;
 }
 

@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "../layers/map_frame_fixture.h"
-#include "device/gl/egl_functions.h"
-#include "device/mesa_window.h"
-#include "device/record/work_space_link.h"
 #include "mapview/location_store.h"
+#include "mapview/navi/navi_mesa_fixture.h"
 #include "mapview/navi/navi_view.h"
 #include "support/png_file.h"
-#include "support/test_clocks.h"
 
 namespace {
 
@@ -33,7 +29,7 @@ class TickingNaviView : public VxNaviView {
 };
 
 constexpr const char* kAttribution = "Data (c) OpenStreetMap contributors, ODbL 1.0";
-constexpr int kW = int(vxtest::kFrameWidth), kH = int(vxtest::kFrameHeight);
+constexpr int kW = vxtest::kMesaW, kH = vxtest::kMesaH;
 
 struct Fix {
   double lat, lon, course, kmh;
@@ -53,44 +49,9 @@ std::vector<Fix> Drive() {
   return out;
 }
 
-class NaviMesa : public ::testing::Test {
+class NaviMesa : public vxtest::NaviMesaWorld {
  protected:
-  NaviMesa() : world(VX_MONACO_DRAW_BLOCK_MAP) {}
-  void SetUp() override {
-    ASSERT_TRUE(world.ok);
-    saved = VxEglFunctions();
-    VxSetEglFunctions(vxtest::HostEgl());
-    Window() = VxHostWindow_Create(kW, kH);
-    VxSetDevNativeWindow([] { return static_cast<void*>(Window()); }, [] {});
-    ASSERT_EQ(world.device.Initialize(&world.ws, vxtest::kFrameWidth, vxtest::kFrameHeight, 4.0, 1), 1);
-    ASSERT_TRUE(world.device.GetOpenGL().IsInitialized());
-  }
-  void TearDown() override {
-    world.device.ClearOpenGLData();
-    world.device.GetOpenGL().Close();
-    VxSetDevNativeWindow(nullptr, nullptr);
-    ANativeWindow_release(Window());
-    Window() = nullptr;
-    VxSetEglFunctions(saved);
-  }
-  static ANativeWindow*& Window() {
-    static ANativeWindow* w = nullptr;
-    return w;
-  }
-  // The window's last presented frame as 0x00RRGGBB.
-  static std::vector<uint32_t> Presented() {
-    std::vector<uint32_t> frame(size_t(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        const uint8_t* p = vxtest::FramePixel(Window(), x, y);
-        frame[size_t(y) * kW + x] = p ? uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2] : 0;
-      }
-    return frame;
-  }
-
-  vxtest::FixedClocks clocks;
-  vxtest::MapWorld world;
-  EglFunctions saved;
+  NaviMesa() : NaviMesaWorld(VX_MONACO_DRAW_BLOCK_MAP) {}
 };
 
 TEST_F(NaviMesa, TheCarMovesOnTheMonacoMapWithTheCameraFollowing) {

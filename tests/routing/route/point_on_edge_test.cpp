@@ -393,6 +393,32 @@ TEST_P(PointOnMapEdges, EveryEdgeAgreesWithBruteForce) {
   EXPECT_GT(checked, 100u);
 }
 
+// The frame a nearest edge search refuses most edges by is the one the
+// points come with, and holds every point.
+TEST_P(PointOnMapEdges, AnEdgesFrameAloneIsTheFrameOfItsPoints) {
+  vxtest::RoadMapCatalog maps(GetParam());
+  ASSERT_GE(maps.map, 0);
+  std::unique_ptr<jCtxChartBase> chart(jCtxChartUsingALMapCtlg::Create(maps.catalog, uint32_t(maps.map), 42));
+  ASSERT_NE(chart, nullptr);
+  unsigned checked = 0;
+  for (unsigned edge = 1; edge < chart->getEdgeNum(); ++edge) {
+    unsigned count = 0;
+    jXY lo{0, 0}, hi{0, 0}, aloneLo{0, 0}, aloneHi{0, 0};
+    const jXY* pts = chart->getEdgeXY(edge, count, &lo, &hi, nullptr);
+    if (!pts) continue;
+    for (unsigned i = 0; i < count; ++i) {
+      ASSERT_TRUE(pts[i].x >= lo.x && pts[i].x <= hi.x && pts[i].y >= lo.y && pts[i].y <= hi.y) << "edge " << edge;
+    }
+    chart->freeEdgeXY(edge, pts);
+    ASSERT_TRUE(chart->getEdgeFrame(edge, aloneLo, aloneHi)) << "edge " << edge;
+    ASSERT_TRUE(aloneLo.x == lo.x && aloneLo.y == lo.y && aloneHi.x == hi.x && aloneHi.y == hi.y) << "edge " << edge;
+    ++checked;
+  }
+  EXPECT_GT(checked, 50u);
+  jXY lo, hi;
+  EXPECT_FALSE(chart->getEdgeFrame(0, lo, hi));
+}
+
 INSTANTIATE_TEST_SUITE_P(Extracts, PointOnMapEdges,
                          ::testing::Values(vxtest::RoadMap{"west_oakland", 121}, vxtest::RoadMap{"monaco", 122}),
                          vxtest::RoadMapName);
