@@ -11,7 +11,7 @@ PACKAGES=(
   libpng-dev libcairo2-dev libgeos-dev libboost-dev
   default-jdk-headless
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  gpsbabel osmium-tool
+  gpsbabel osmium-tool routino libroutino-dev
   imagemagick python3
   python3-freetype fonts-dejavu-core libfreetype-dev
   python3-networkx

@@ -25,6 +25,22 @@ def data_bounds(source):
     return tuple(float(v) for v in out.strip("()").split(","))
 
 
+def write_box_map(source, outdir, name, box, unique_id):
+    """OUTDIR/NAME.vxmap of the ways with a node in box (lon1, lat1, lon2,
+    lat2), whole, the box its frame and coverage outline, with its listing
+    OUTDIR/NAME/roads.txt; prints and returns the frame."""
+    frame = ",".join("%.7f" % v for v in box)
+    extract = os.path.join(outdir, name + ".osm.pbf")
+    subprocess.run(["osmium", "extract", "--overwrite", "-s", "complete_ways", "-b", frame, "-o", extract, source],
+                   check=True, capture_output=True)
+    os.makedirs(os.path.join(outdir, name), exist_ok=True)
+    subprocess.run([sys.executable, os.path.join(HERE, "write_vxmap.py"), extract, os.path.join(outdir, name + ".vxmap"),
+                    "--id", str(unique_id), "--title", name, "--coverage", "--frame", frame,
+                    "--road-graph", os.path.join(outdir, name, "roads.txt")], check=True)
+    print(name, frame)
+    return frame
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("source")
@@ -38,17 +54,7 @@ def main():
     os.makedirs(args.outdir, exist_ok=True)
     halves = (("west", (lon1, lat1, args.split_lon, lat2)), ("east", (args.split_lon, lat1, lon2, lat2)))
     for k, (name, box) in enumerate(halves):
-        frame = ",".join("%.7f" % v for v in box)
-        extract = os.path.join(args.outdir, name + ".osm.pbf")
-        subprocess.run(["osmium", "extract", "--overwrite", "-s", "complete_ways", "-b", frame, "-o", extract,
-                        args.source], check=True, capture_output=True)
-        os.makedirs(os.path.join(args.outdir, name), exist_ok=True)
-        subprocess.run([sys.executable, os.path.join(HERE, "write_vxmap.py"), extract,
-                        os.path.join(args.outdir, name + ".vxmap"), "--id", str(args.id + k), "--title", name,
-                        "--coverage", "--frame", frame,
-                        "--road-graph", os.path.join(args.outdir, name, "roads.txt")], check=True)
-        print(name, frame)
-
+        write_box_map(args.source, args.outdir, name, box, args.id + k)
 
 if __name__ == "__main__":
     main()

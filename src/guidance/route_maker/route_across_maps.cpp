@@ -13,11 +13,6 @@ namespace {
 constexpr unsigned kNone = 0xFFFFFFFF;
 constexpr double kToRadians = 0.01745329252;
 
-jRouMaker::FirstSegmentMaker& FirstSegmentHook() {
-  static jRouMaker::FirstSegmentMaker hook = nullptr;
-  return hook;
-}
-
 // The parameters a calculated leg depends on.
 template <class... P>
 bool AnyDiffers(const jRouteParamUser& a, const jRouteParamUser& b) {
@@ -28,8 +23,6 @@ bool HasLeg(const jRcSegmentCont& route, unsigned segNo) {
   return std::any_of(route.begin(), route.end(), [segNo](const jRcOnMap& p) { return p.segNo == segNo; });
 }
 }  // namespace
-
-void jRouMaker::SetFirstSegmentMaker(FirstSegmentMaker maker) { FirstSegmentHook() = maker; }
 
 bool jRouMaker::MakeRoute(EMakeRouteReason reason, const CRouteCarPos* carPos) {
   ++m_routeCounter;
@@ -46,6 +39,8 @@ bool jRouMaker::MakeRoute(EMakeRouteReason reason, const CRouteCarPos* carPos) {
   m_calcCont->rebuild(m_route);
   m_routeFrame = cGeoFrame(DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX);
   m_gpntCache->clear_used_flags();
+  m_previousStartMapIndex = m_startMapIndex;
+  m_previousFirstCutMapIndex = m_firstCutMapIndex;
   m_startMapIndex = m_firstCutMapIndex = kNone;
 
   bool ok = true;
@@ -70,6 +65,9 @@ bool jRouMaker::MakeRoute(EMakeRouteReason reason, const CRouteCarPos* carPos) {
 
 void jRouMaker::keep_previous_route(jRcSegmentCont& previous, unsigned previousCalcCount) {
   m_route.swap(previous);
+  // The kept route's maps, which the next first-leg call compares.
+  m_startMapIndex = m_previousStartMapIndex;
+  m_firstCutMapIndex = m_previousFirstCutMapIndex;
   m_calcCont->rebuild(m_route);
   if (m_route.size() < previousCalcCount) {
     trace("MBe");
@@ -122,13 +120,6 @@ void jRouMaker::make_route_rs(IRouteSet* set, const CRouteCarPos* carPos, jRcSeg
     ok = true;
   }
   for (const jRcOnMap& piece : m_route) widen_route_frame(piece);
-}
-
-bool jRouMaker::make_route_first_segment(unsigned ti, const CRouteCarPos* carPos, jRcSegmentCont& previous,
-                                         bool& ok) {
-  if (FirstSegmentMaker hook = FirstSegmentHook()) return hook(*this, ti, carPos, previous, ok);
-  ok = false;
-  return false;
 }
 
 void jRouMaker::widen_route_frame(const jRcOnMap& piece) {
@@ -195,11 +186,15 @@ void jRouMaker::make_route_pnts(unsigned ti, unsigned n, const cGeoPoint* points
   m_lastCuts.swap(cuts);
 
   m_route.swap(route);
+  number_segment_parts();
+  if (m_traceMakeRoute) trace("mr: %d segments", int(m_route.size()));
+  for (unsigned k = 0; k < n; ++k) m_routeFrame.union_gpoint(points[k]);
+}
+
+void jRouMaker::number_segment_parts() {
   uint32_t part = 0;
   for (auto it = m_route.begin(); it != m_route.end(); ++it) {
     part = it != m_route.begin() && std::prev(it)->segNo == it->segNo ? part + 1 : 0;
     it->segPart = part;
   }
-  if (m_traceMakeRoute) trace("mr: %d segments", int(m_route.size()));
-  for (unsigned k = 0; k < n; ++k) m_routeFrame.union_gpoint(points[k]);
 }

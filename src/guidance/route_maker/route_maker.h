@@ -4,7 +4,8 @@
 // say-new-route rule; the calculation of one piece on one map with its
 // yards, and one-to-many routes (route_onmap.cpp, route_yards.cpp); making a
 // route across maps (route_across_maps.cpp, route_leg_points.cpp,
-// route_cuts.cpp); the queries and drops (route_queries.cpp,
+// route_cuts.cpp) and its first leg alone after fresh jams
+// (route_first_segment.cpp); the queries and drops (route_queries.cpp,
 // route_drops.cpp). Guidance layer.
 #pragma once
 
@@ -219,11 +220,31 @@ class jRouMaker : public VxOwnNewDelete {
   uint32_t StartMapIndex() const { return m_startMapIndex; }
   uint32_t FirstCutMapIndex() const { return m_firstCutMapIndex; }
 
-  // The first-segment calculation of the all-jams reason, which the jam
-  // side registers; while none is registered the previous route stays.
-  using FirstSegmentMaker = bool (*)(jRouMaker& maker, unsigned ti, const CRouteCarPos* carPos,
-                                     jRcSegmentCont& previous, bool& ok);
-  static void SetFirstSegmentMaker(FirstSegmentMaker maker);
+  // ---- The first leg again after fresh jams (route_first_segment.cpp) ----
+  // Length (metres) and time (seconds) of search records.
+  struct c_cost {
+    double length = 0;
+    double time = 0;
+  };
+  // The first record's covered length comes from firstOverride when given;
+  // speeds are clamped to [0.1, 120.1], or [1e-10, 120.1] for the previous
+  // route. weights gets the records' weights added.
+  static c_cost calc_resdata_cost(double metersInMapUnit, const jRouResData* firstOverride,
+                                  const jRouResData* records, unsigned count, uint64_t& weights, bool previous);
+  // What the new first leg must save: a minute, and a minute more for
+  // every six minutes of driving both legs share.
+  static double elastic_threshold_seconds(double commonSeconds);
+  // Whether the jams (jamTime) or route updates (updateTime) of the first
+  // cut's map, date-times in days, are new enough for a search over all
+  // maps; stamp (the same pair, as the route was made) then takes them.
+  // known false: the map has no jam information.
+  static bool first_segment_general_mode(bool sameMaps, bool known, double jamTime, double updateTime,
+                                         double stamp[2]);
+  // Whether the new first leg cur replaces the old one, first (the old
+  // leg's first main-graph piece); yardFirst: a yard piece comes before
+  // cur. metersInMapUnit null: cur has no projection.
+  static bool elastic_tail_accepts(const jRcOnMap& cur, const jRcOnMap& first, bool yardFirst,
+                                   const double* metersInMapUnit);
 
  private:
   void make_route_rs(IRouteSet* set, const CRouteCarPos* carPos, jRcSegmentCont& previous, bool keepCourse,
@@ -231,6 +252,9 @@ class jRouMaker : public VxOwnNewDelete {
   void make_route_pnts(unsigned ti, unsigned n, const cGeoPoint* points, const CRouteCarPos* carPos,
                        jRcSegmentCont& previous, bool keepCourse);
   bool make_route_first_segment(unsigned ti, const CRouteCarPos* carPos, jRcSegmentCont& previous, bool& ok);
+  // The start map and first cut's map of the route before this call.
+  uint32_t m_previousStartMapIndex = 0xFFFFFFFF;
+  uint32_t m_previousFirstCutMapIndex = 0xFFFFFFFF;
   void make_route_cuts(const vx_vector<jRouMakerCut>& cuts, jRcOnMap* previousPiece, vx_list<jRouMakerCut>& out);
   // The work list of make_route_cuts and the cuts of it still to calculate.
   struct c_cut_pass;
@@ -250,6 +274,8 @@ class jRouMaker : public VxOwnNewDelete {
   void keep_previous_route(jRcSegmentCont& previous, unsigned previousCalcCount);
   void commit_route(const CRouteCarPos* carPos);
   void widen_route_frame(const jRcOnMap& piece);
+  // The parts of each leg counted again from 0.
+  void number_segment_parts();
   // The graph hooks do nothing.
   void release_rg(unsigned /*map*/, bool /*releaseFlag*/) {}
   void release_all_rgs(bool /*releaseFlag*/, unsigned /*map*/) {}

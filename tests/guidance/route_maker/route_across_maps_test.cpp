@@ -78,8 +78,8 @@ TEST_F(RouMakerMakeRoute, AFirstRouteIsCommittedUnannounced) {
 
 TEST_F(RouMakerMakeRoute, EachReasonCommitsByItsRule) {
   // Per reason: committed when nothing changed, committed when the finish
-  // moved, announced then. Reason 0 makes only a first segment, which is
-  // not there yet: it always keeps the route.
+  // moved, announced then. Reason 0 makes only the first leg again, to the
+  // finish of the last cuts: it never sees the moved finish.
   struct Case {
     unsigned reason;
     bool sameCommits, changedCommits, announced;

@@ -1,7 +1,8 @@
 // The route maker's legs before any search: the point array a route-point
 // set gives (and the via points it loses), the cuts of the legs on a
-// catalog of rectangular maps with the car's course, and when a new route
-// counts as new against the previous one.
+// catalog of rectangular maps with the car's course, when a new route
+// counts as new against the previous one, and when a cut between two yards
+// beats the route inside the yard.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "guidance/route_maker/route_maker.h"
+#include "mapdata/catalog/map_catalog.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "routing/route/route_map_catalog.h"
 #include "support/trace_log.h"
@@ -315,6 +317,95 @@ TEST(RouMakerIsNewRoute, MorePiecesAheadThanThereWereIsTracedAndCountsNone) {
       [&] { isNew = jRouMaker::routes_differ(Route({{1, 2}, {3}}), Route({{1, 2}, {3}}), 5); });
   EXPECT_EQ(vxtest::TagCount(log, "MBe"), 1u);
   EXPECT_FALSE(isNew) << "no piece counts as driven past";
+}
+
+}  // namespace
+
+namespace {
+
+// An end in a yard: its exits, its yard pieces (lengths and times) and the
+// one the route uses.
+jRouMakerPoint InYard(std::vector<std::pair<double, double>> pieces, uint32_t chosen) {
+  jRouMakerPoint p;
+  p.yard.inYard = true;
+  for (auto [length, time] : pieces) {
+    jRcOnMap piece;
+    piece.length.value = length;
+    piece.time.value = time;
+    p.yard.results.push_back(piece);
+    p.yard.exits.push_back(jRgPoint());
+  }
+  p.yard.chosen = chosen;
+  return p;
+}
+
+TEST(RouMakerYardChoice, TheCutWinsOnlyWhenItsRouteWithItsYardEndsIsStrictlyCheaper) {
+  VxMapCatalog maps{nullptr};
+  jRouMapCatalogAL catalog{&maps};
+  jRouteParamUser params;
+  jRouMaker maker(catalog, nullptr, nullptr, params, nullptr, false);
+  // Route type (0 by time, else by length); the cut's length and time; its
+  // start's and finish's yard pieces and choices; the yard piece's length
+  // and time; whether the cut is better, and whether "VIn" is traced.
+  struct Case {
+    const char* name;
+    uint8_t routeType;
+    double length, time;
+    std::vector<std::pair<double, double>> startYard;
+    uint32_t startChosen;
+    std::vector<std::pair<double, double>> finishYard;
+    uint32_t finishChosen;
+    double yardLength, yardTime;
+    bool better, traced;
+  } cases[] = {
+      {"by length, shorter", 1, 100, 999, {{20, 0}}, 0, {}, kNone, 121, 0, true, false},
+      {"by length, as long", 1, 100, 0, {{20, 0}}, 0, {}, kNone, 120, 0, false, false},
+      {"both yard ends", 2, 100, 0, {{5, 0}, {20, 0}}, 1, {{10, 0}}, 0, 131, 0, true, false},
+      {"a negative length counts nothing", 1, -5, 0, {{20, 0}}, 0, {}, kNone, 21, 0, true, false},
+      {"an unset length counts nothing", 1, 100, 0, {{DBL_MAX, 0}}, 0, {}, kNone, 101, 0, true, false},
+      {"no yard piece chosen", 1, 100, 0, {{20, 0}}, kNone, {}, kNone, 101, 0, true, false},
+      {"a choice past the pieces", 1, 100, 0, {{20, 0}}, 3, {}, kNone, 101, 0, true, true},
+      {"by time, quicker", 0, 999, 60, {{0, 30}}, 0, {}, kNone, 0, 91, true, false},
+      {"by time, as quick", 0, 0, 60, {{0, 30}}, 0, {}, kNone, 0, 90, false, false},
+      {"a time past 1e20 counts nothing", 0, 0, 60, {{0, 1e20}}, 0, {}, kNone, 0, 61, true, false},
+      {"an unset yard time counts nothing", 0, 0, 60, {}, kNone, {{0, -1e10}}, 0, 0, 61, true, false},
+      {"the yard piece's own time unset", 0, 0, 60, {{0, 30}}, 0, {}, kNone, 0, -1e10, false, false},
+  };
+  for (const Case& c : cases) {
+    params.Get<c_rpar_routype>() = c.routeType;
+    jRouMakerCut cut;
+    cut.start = c.startYard.empty() ? jRouMakerPoint() : InYard(c.startYard, c.startChosen);
+    cut.finish = c.finishYard.empty() ? jRouMakerPoint() : InYard(c.finishYard, c.finishChosen);
+    cut.result.edges = {1};
+    cut.result.length.value = c.length;
+    cut.result.time.value = c.time;
+    jRcOnMap yard;
+    yard.length.value = c.yardLength;
+    yard.time.value = c.yardTime;
+    bool better = false;
+    const std::string log = vxtest::TraceOf([&] { better = maker.cut_better_than_rom(cut, yard); });
+    EXPECT_EQ(better, c.better) << c.name;
+    EXPECT_EQ(vxtest::TagCount(log, "VIn"), c.traced ? 1u : 0u) << c.name;
+  }
+}
+
+TEST(RouMakerYardChoice, WithoutYardExitsOrEdgesTheYardPieceStays) {
+  VxMapCatalog maps{nullptr};
+  jRouMapCatalogAL catalog{&maps};
+  jRouteParamUser params;
+  jRouMaker maker(catalog, nullptr, nullptr, params, nullptr, false);
+  jRouMakerCut cut;
+  cut.result.edges = {1};
+  cut.result.length.value = 1;
+  cut.result.time.value = 1;
+  jRcOnMap yard;
+  yard.length.value = 1000;
+  yard.time.value = 1000;
+  EXPECT_FALSE(maker.cut_better_than_rom(cut, yard)) << "no exits at either end";
+  cut.start = InYard({{1, 1}}, 0);
+  EXPECT_TRUE(maker.cut_better_than_rom(cut, yard));
+  cut.result.edges.clear();
+  EXPECT_FALSE(maker.cut_better_than_rom(cut, yard)) << "a cut without edges";
 }
 
 }  // namespace
