@@ -73,7 +73,7 @@ CRouMessager::CRouMessager() { m_summary.clear(); }
 
 const jRcOnMap* CRouMessager::piece() const {
   const CRsInfoData* info = m_info.GetRef();
-  return info ? &info->piece : nullptr;
+  return info ? &info->Piece() : nullptr;
 }
 
 int16_t CRouMessager::CrossCode(const CRsEdgeTurn& t) const {
@@ -90,8 +90,8 @@ int16_t CRouMessager::CrossCode(const CRsEdgeTurn& t) const {
     case c_rs_finish: {
       const jRcOnMap* p = piece();
       if (p == nullptr) return c_cross_none;
-      if (p->finishKind == ERouBoundType::c_finish) return c_cross_finish;
-      if (p->finishKind == ERouBoundType::c_stop) return c_cross_stop;
+      if (p->finishKind == ERouBoundType::kRouteEnd) return c_cross_finish;
+      if (p->finishKind == ERouBoundType::kViaPoint) return c_cross_stop;
       return c_cross_none;
     }
     default: return c_cross_none;
@@ -146,7 +146,7 @@ void CRouMessager::SetRouteInfoData(const vx_shared_ptr<CRsInfoData>& info, unsi
   m_state.graphLevel = p ? p->level : jRouAccStateOnRoute::kNone;
   m_state.data.summary = summary;
   m_state.data.leftTraffic = p ? p->leftTraffic : 0;
-  m_prompter.SetFinishType(p ? static_cast<ERouBoundType::EPointType>(p->finishKind) : ERouBoundType::c_finish);
+  m_prompter.SetFinishType(p ? static_cast<ERouBoundType::EPointType>(p->finishKind) : ERouBoundType::kRouteEnd);
   m_prompter.SetLeftTraffic(p && p->leftTraffic);
 }
 
@@ -163,7 +163,7 @@ int CRouMessager::get_next_maneuver_info(unsigned edgeIndex, unsigned* manoeuvre
   if (fromEdgeEnd) distance.value = std::max(0.0, e.dist_to_maneuver.value - e.length.value);
   if (manoeuvreIndex != nullptr) *manoeuvreIndex = e.maneuver_index;
   if (e.maneuver_index < edges.size()) code = CrossCode(edges[e.maneuver_index].turn);
-  const vx_vector<vx_wstring>& names = info->piece.streetNames;
+  const vx_vector<vx_wstring>& names = info->Piece().streetNames;
   if (e.attr.name_index >= 0 && static_cast<size_t>(e.attr.name_index) < names.size()) {
     const vx_wstring& name = names[e.attr.name_index];
     copyName(name.data(), name.size(), street);
@@ -237,7 +237,7 @@ void CRouMessager::secondManoeuvre() {
   const vx_vector<CRsEdgeInfo>& edges = m_info.GetRef()->Edges();
   for (size_t i = second; i < edges.size() && d.nextStreet[0] == 0; ++i) {
     const int32_t name = edges[i].attr.name_index;
-    const vx_vector<vx_wstring>& names = m_info.GetRef()->piece.streetNames;
+    const vx_vector<vx_wstring>& names = m_info.GetRef()->Piece().streetNames;
     if (name >= 0 && static_cast<size_t>(name) < names.size()) copyName(names[name].data(), names[name].size(), d.nextStreet);
   }
 }

@@ -264,9 +264,9 @@ const char* CRouPrompter::todo_wave(const CRsEdgeTurn& t) const {
     case c_rs_circle: return t.left ? "exitleft" : "exit";
     case c_rs_finish:
       switch (m_finishType) {
-        case ERouBoundType::c_finish: return "finish";
-        case ERouBoundType::c_stop: return "stop";
-        case ERouBoundType::c_map_change: return "mapchange";
+        case ERouBoundType::kRouteEnd: return "finish";
+        case ERouBoundType::kViaPoint: return "stop";
+        case ERouBoundType::kMapBorder: return "mapchange";
         default: return nullptr;
       }
     default: return nullptr;

@@ -12,13 +12,9 @@
 #include "foundation/time/tick_delay.h"
 #include "foundation/vx_types.h"
 #include "guidance/route_info/route_edge_records.h"
+#include "guidance/route_maker/route_maker_points.h"
 
 class VxPlayWave;
-
-// The kind of a route piece's end.
-struct ERouBoundType {
-  enum EPointType : uint32_t { c_finish = 0, c_stop = 1, c_map_change = 2, c_yard_gate = 3 };
-};
 
 class CRouPrompter : public VxOwnNewDelete {
  public:
@@ -76,7 +72,7 @@ class CRouPrompter : public VxOwnNewDelete {
   vx_unit::c_dist m_nearest;
   vx_unit::c_dist m_check;
   char m_distWave[kWaveUnits] = {};
-  ERouBoundType::EPointType m_finishType = ERouBoundType::c_finish;
+  ERouBoundType::EPointType m_finishType = ERouBoundType::kRouteEnd;
   bool m_leftTraffic = false;
   uint32_t m_warnSec = 3;
   VxPlayWave* m_player;

@@ -119,11 +119,10 @@ class CRsInfoData : public VxOwnNewDelete {
   int FindEdgeIndex(int edge) const;
 
   const jRcOnMap& Piece() const { return m_piece; }
+  // For whoever fills the record before it is published.
+  jRcOnMap& Piece() { return m_piece; }
   const vx_vector<CRsEdgeInfo>& Edges() const { return m_edges; }
   const vx_vector<CRsEdgeIndex>& Index() const { return m_index; }
-
-  // A copy of the per-map route result the records were made from.
-  jRcOnMap piece;
 
  private:
   jRcOnMap m_piece;

@@ -44,7 +44,7 @@ struct Turn {
 vx_shared_ptr<CRsInfoData> makePiece(const std::vector<double>& lengths, const std::vector<Turn>& turns,
                                      uint32_t finishKind = 0, int32_t firstId = 101) {
   CRsInfoData* info = new CRsInfoData();
-  jRcOnMap& p = info->piece;
+  jRcOnMap& p = info->Piece();
   VX_CELL_METRIC_INFO metric;
   metric.originLon = 7.42;
   metric.originLat = 43.73;
@@ -312,7 +312,7 @@ TEST_F(Messager, APositionFillsTheStateOnTheRoute) {
   EXPECT_EQ(on.speed, 36);
 
   // The same edge again: distances move on, names and codes stay.
-  const_cast<CRsInfoData*>(route.GetRef())->piece.streetNames[0] = u"Renamed";
+  const_cast<CRsInfoData*>(route.GetRef())->Piece().streetNames[0] = u"Renamed";
   at(0, 80);
   EXPECT_EQ(street(), u"S0");
   EXPECT_DOUBLE_EQ(state().DistToTurnMet(), 220);
@@ -340,8 +340,8 @@ TEST_F(Messager, AnUnmatchedPositionCarriesTheRawCarAndNoManoeuvre) {
 
 TEST_F(Messager, TheFirstEdgeIsMeasuredFromTheRouteStart) {
   vx_shared_ptr<CRsInfoData> info = makePiece({100, 100}, {});
-  info.GetRef()->piece.start.segment = 0;
-  info.GetRef()->piece.start.fraction = 0.4;  // 20 m into the first edge
+  info.GetRef()->Piece().start.segment = 0;
+  info.GetRef()->Piece().start.fraction = 0.4;  // 20 m into the first edge
   start(info);
   struct Case {
     double along, fraction;
