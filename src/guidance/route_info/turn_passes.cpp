@@ -265,7 +265,10 @@ void c_turn_calcer::correct_one_immediately_next(CRsEdgeInfo* x, CRsEdgeInfo*& n
     if (!is_embankment(tx.marker_following) || !is_embankment(ty.marker_target)) return;
     tx.marker_following = 0;
   }
-  if (tx.kind == c_rs_turn && ty.kind == c_rs_turn) tx.double_turn = 1;
+  // A double turn's prompt covers the second turn too; any other second
+  // manoeuvre is still paired with what follows it.
+  if (tx.kind != c_rs_turn || ty.kind != c_rs_turn) return;
+  tx.double_turn = 1;
   next = y->next;
 }
 
@@ -277,7 +280,13 @@ void c_turn_calcer::run_passes(CRsEdgeInfo& first) {
   for (CRsEdgeInfo* x = &first; x && x->next; x = x->next) correct_one_marker_to(*x);
   for (CRsEdgeInfo* x = &first; x && x->next; x = x->next) correct_one_marker_before(*x);
   for (CRsEdgeInfo* x = &first; x && x->next; x = x->next) check_entry(*x);
+  // Only manoeuvres pair with what follows: a record without one (the chain
+  // may land on one after a double turn) carries no closeness flags.
   for (CRsEdgeInfo* x = &first; x && x->next;) {
+    if (x->turn.kind == c_rs_none) {
+      x = x->next;
+      continue;
+    }
     CRsEdgeInfo* next = nullptr;
     correct_one_immediately_next(x, next);
     x = next;

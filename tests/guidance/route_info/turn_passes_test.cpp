@@ -185,4 +185,43 @@ TEST(TurnPasses, EntryStaysOnlyOntoAMajorRoad) {
   }
 }
 
+// The chain of closeness flags after a pair of manoeuvres 40 m apart: the
+// second one is still paired with what follows unless a double turn's prompt
+// covers it, and the quiet record after it never takes flags of its own.
+TEST(TurnPasses, ClosenessFlagsStayOnManoeuvresThatRemain) {
+  jRouteSeekParams params;
+  struct Flags {
+    uint8_t soon, immediately, doubleTurn;
+  };
+  struct Case {
+    const char* what;
+    uint32_t secondKind, fourthKind;
+    Flags expect[4];
+  } cases[] = {
+      // Right, keep left, 44 m on a roundabout: the keep says what follows.
+      {"turn, keep, roundabout", 4, 8, {{1, 1, 0}, {1, 1, 0}, {0, 0, 0}, {0, 0, 0}}},
+      // Right then left: one double turn; the keep after it pairs with nothing.
+      {"double turn, then a keep", 2, 4, {{1, 1, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    c_turn_calcer calc(1, params, false);
+    Road second{0, 0}, quiet{0, 0}, fourth{0, 0};
+    second.length = 40;
+    quiet.length = 24;
+    fourth.length = 20;
+    Piece p{Road{0, 0}, second, quiet, fourth, Road{0, 0}};
+    p[0].turn.kind = 2;
+    p[1].turn.kind = c.secondKind;
+    p[1].turn.left = 1;
+    p[3].turn.kind = c.fourthKind;
+    calc.run_passes(p[0]);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(p[i].turn.soon_next, c.expect[i].soon) << c.what << " " << i;
+      EXPECT_EQ(p[i].turn.immediately, c.expect[i].immediately) << c.what << " " << i;
+      EXPECT_EQ(p[i].turn.double_turn, c.expect[i].doubleTurn) << c.what << " " << i;
+    }
+    EXPECT_EQ(p[2].turn.kind, 0u) << c.what;
+  }
+}
+
 }  // namespace
