@@ -29,5 +29,5 @@ if command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
   cmake --build build-fuzz --parallel "$jobs" --target all_fuzzers
-  ctest --test-dir build-fuzz --output-on-failure --parallel 3 --timeout 120 -R '_fuzz_smoke$'
+  ctest --test-dir build-fuzz --output-on-failure --parallel 3 --timeout 120 -R '_fuzz_(smoke|regressions)$'
 fi

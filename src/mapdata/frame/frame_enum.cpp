@@ -75,12 +75,18 @@ void VxFrameEnum::ResetEnum() {
   SetCurrentRecord(nullptr, 0, false);
 }
 
+// A damaged cell's scaling can put either corner at the end of the unit
+// range, so the span is taken in 64 bits and held within the range.
+static vxlong UnitSpan(vxlong from, vxlong to) {
+  return vxlong(std::clamp<int64_t>(int64_t(to) + 1 - from, INT32_MIN, INT32_MAX));
+}
+
 tagSIZE VxFrameEnum::GetUnitsRange(unsigned pixels) const {
   const tagPOINT zero{0, 0}, far{vxlong(pixels), vxlong(pixels)};
   tagPOINT u0, u1;
   m_proj->ScreenToUnitsNoRotate(&zero, &u0);
   m_proj->ScreenToUnitsNoRotate(&far, &u1);
-  return {u1.x + 1 - u0.x, u1.y + 1 - u0.y};
+  return {UnitSpan(u0.x, u1.x), UnitSpan(u0.y, u1.y)};
 }
 
 void VxFrameEnum::CalcFilterParams() {
