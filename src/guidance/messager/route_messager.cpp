@@ -339,7 +339,9 @@ void CRouMessager::SetRoutePosition(const CRouteCarPos& pos, uint32_t tick, cons
   if (pos.speed > kMovingKmh) m_speaking = true;
   if (m_info.GetRef() == nullptr) hasRoute = onRoute = false;
   const bool reversed = edgeNumber < 0;
-  if (reversed) pointOnEdge.direction = vx_unit::correct_deg(pointOnEdge.direction + 180, 180);
+  // An untold direction stays untold: turned round it would read as north.
+  if (reversed && vx_unit::c_angle(pointOnEdge.direction).is_valid())
+    pointOnEdge.direction = vx_unit::correct_deg(pointOnEdge.direction + 180, 180);
 
   m_state.pointOnEdge = pointOnEdge;
   const int routeIndex = hasRoute ? m_info.GetRef()->FindEdgeIndex(edgeNumber) : -1;

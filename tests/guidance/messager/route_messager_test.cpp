@@ -429,6 +429,24 @@ TEST_F(Messager, AnEdgeDrivenAgainstItsDirectionIsCountedFromItsOtherEnd) {
   EXPECT_EQ(on.course, 90);
 }
 
+// A projection that could not tell the edge's direction (a degenerate
+// segment) must not come out as due north once turned round.
+TEST_F(Messager, AnUnknownEdgeDirectionStaysUnknownWhenDrivenAgainst) {
+  for (const int edge : {202, -202}) {
+    start(makePiece({100, 100}, {{1, c_rs_turn, true}}, 0, edge));
+    CPointOnEdgeInfoEx poe = onEdge(*route.GetRef(), 0, 30);
+    poe.direction = -1e10;
+    CRouteCarPos pos;
+    pos.point = car;
+    pos.speed = 36;
+    messager.SetRoutePosition(pos, tick += 1000, car, poe, edge, nullptr, true, true, true);
+    EXPECT_EQ(poe.direction, -1e10) << edge;
+    CRouteCarPos on;
+    EXPECT_TRUE(state().OnRoutePos(on));
+    EXPECT_EQ(on.course, -1e10) << edge;
+  }
+}
+
 TEST_F(Messager, ClearingThePositionKeepsTheSummary) {
   start(makePiece({100, 200}, {{1, c_rs_turn, false}}));
   at(0, 30);
