@@ -160,7 +160,8 @@ int CRouMessager::get_next_maneuver_info(unsigned edgeIndex, unsigned* manoeuvre
   const vx_vector<CRsEdgeInfo>& edges = info->Edges();
   const CRsEdgeInfo& e = edges[edgeIndex];
   distance = e.dist_to_maneuver;
-  if (fromEdgeEnd) distance.value = std::max(0.0, e.dist_to_maneuver.value - e.length.value);
+  // An unmeasured distance stays unset rather than reading as 0.
+  if (fromEdgeEnd && distance.value >= 0) distance.value = std::max(0.0, distance.value - e.length.value);
   if (manoeuvreIndex != nullptr) *manoeuvreIndex = e.maneuver_index;
   if (e.maneuver_index < edges.size()) code = CrossCode(edges[e.maneuver_index].turn);
   const vx_vector<vx_wstring>& names = info->Piece().streetNames;

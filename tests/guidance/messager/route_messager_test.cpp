@@ -272,6 +272,12 @@ TEST_F(Messager, TheNextManoeuvreIsSeenFromAnyRouteEdge) {
   // From the end of the manoeuvre's own edge the distance is 0, never less.
   EXPECT_EQ(messager.get_next_maneuver_info(2, &index, true, name, code, d), 1);
   EXPECT_EQ(d.value, 0);
+  // A distance never measured (no map converter) stays unset from the
+  // edge's end too, rather than reading as a manoeuvre right there.
+  const_cast<CRsEdgeInfo&>(route.GetRef()->Edges()[0]).dist_to_maneuver = vx_unit::c_dist();
+  EXPECT_EQ(messager.get_next_maneuver_info(0, &index, true, name, code, d), 1);
+  EXPECT_EQ(d.value, -1e10);
+  EXPECT_EQ(index, 2u);
   // No such edge: 0, and every output cleared.
   EXPECT_EQ(messager.get_next_maneuver_info(4, &index, false, name, code, d), 0);
   EXPECT_EQ(name[0], 0);
