@@ -150,6 +150,18 @@ void CRouMessager::SetRouteInfoData(const vx_shared_ptr<CRsInfoData>& info, unsi
   m_prompter.SetLeftTraffic(p && p->leftTraffic);
 }
 
+void CRouMessager::ClearRoutePos() {
+  m_state.ClearPosition();
+  m_edgeNumber = 0;
+  m_edgeIndex = -1;
+}
+
+void CRouMessager::ClearRouteInfo() {
+  m_state.ClearInfo();
+  m_edgeNumber = 0;
+  m_edgeIndex = -1;
+}
+
 int CRouMessager::get_next_maneuver_info(unsigned edgeIndex, unsigned* manoeuvreIndex, bool fromEdgeEnd,
                                          StreetName& street, int16_t& code, vx_unit::c_dist& distance) const {
   street[0] = 0;

@@ -453,6 +453,24 @@ TEST_F(Messager, AnUnknownEdgeDirectionStaysUnknownWhenDrivenAgainst) {
   }
 }
 
+// A fix that could not be matched clears the position; the next one on the
+// same edge must bring its street, manoeuvre and distances back, not leave
+// the rest of the edge without guidance.
+TEST_F(Messager, AfterAnUnmatchedFixTheSameEdgeGetsItsGuidanceBack) {
+  start(makePiece({100, 200}, {{0, c_rs_turn, true}}));
+  at(0, 60);
+  ASSERT_EQ(voice.prompts.size(), 1u);  // the final prompt, 40 m ahead
+  messager.ClearRoutePos();
+  at(0, 70);
+  EXPECT_EQ(street(), u"S0");
+  EXPECT_EQ(state().CrossType(), 3);
+  EXPECT_EQ(state().CurCrossTurn(), 0u);
+  EXPECT_DOUBLE_EQ(state().DistToTurnMet(), 30);
+  // The same manoeuvre: it is not announced again.
+  at(0, 80);
+  EXPECT_EQ(voice.prompts.size(), 1u);
+}
+
 TEST_F(Messager, ClearingThePositionKeepsTheSummary) {
   start(makePiece({100, 200}, {{1, c_rs_turn, false}}));
   at(0, 30);
