@@ -404,16 +404,21 @@ void CJamManImpl::MarkStale(c_ch_jam& rec) const {
   if (!rec.jams.stale && GetCurrentDoubleTimeUtc() >= rec.jams.dateTime + kStaleAfter) rec.jams.stale = true;
 }
 
-void CJamManImpl::NotifyMap(CJamManNotifier& listener, unsigned map, bool usage) {
-  auto it = m_maps.find(UniqueIdOf(map));
+void CJamManImpl::NotifyMap(CJamManNotifier& listener, unsigned map, bool usage, Updates& handed) {
+  const uint32_t uid = UniqueIdOf(map);
+  auto it = m_maps.find(uid);
   if (it == m_maps.end()) return;
-  c_ch_jam& rec = it->second;
-  if (!rec.update.bytes.empty()) {
-    vx_vector<unsigned char> update;
-    update.swap(rec.update.bytes);
-    listener.JmnRefreshUpdate(map, uint32_t(update.size()), update.data());
+  // An update goes to every listener of the map in this round, then it is gone.
+  if (!it->second.update.bytes.empty()) {
+    vx_vector<unsigned char>& slot = handed[uid];
+    slot.clear();
+    slot.swap(it->second.update.bytes);
+  }
+  auto update = handed.find(uid);
+  if (update != handed.end()) {
+    listener.JmnRefreshUpdate(map, uint32_t(update->second.size()), update->second.data());
     // The listener may have changed the records.
-    it = m_maps.find(UniqueIdOf(map));
+    it = m_maps.find(uid);
     if (it == m_maps.end()) return;
   }
   c_ch_jam& now = it->second;
@@ -441,12 +446,13 @@ void CJamManImpl::Notify(const unsigned* only) {
       if (at == listeners.end()) at = listeners.insert(listeners.end(), {s.second.notifier, {}});
       for (const CJamManager::c_query_jam& q : s.second.queries) at->second.insert(q.map);
     }
+    Updates handed;
     for (auto& l : listeners) {
       unsigned handled = 0;
       for (unsigned map : l.second) {
         if (map == kNone || (only && map != *only)) continue;
         if (m_maps.find(UniqueIdOf(map)) == m_maps.end()) continue;
-        NotifyMap(*l.first, map, m_usage);
+        NotifyMap(*l.first, map, m_usage, handed);
         ++handled;
       }
       if (!only && handled > 0) l.first->JmnAllMapsProceeded();

@@ -281,7 +281,9 @@ class CJamManImpl : public IAbstractProcessManagerEx, public CSrvProtJamUpdaterX
   void AddQuery(const CJamManager::c_query_jam& q, bool& loaded);
   void ReleaseQuery(const CJamManager::c_query_jam& q);
   void Notify(const unsigned* map);
-  void NotifyMap(CJamManNotifier& listener, unsigned map, bool usage);
+  // The updates one notification hands out, by unique id.
+  typedef vx_map<uint32_t, vx_vector<unsigned char>> Updates;
+  void NotifyMap(CJamManNotifier& listener, unsigned map, bool usage, Updates& handed);
   void MarkStale(c_ch_jam& record) const;
   void Trace(const char* tag) const;
 

@@ -481,6 +481,32 @@ TEST_F(JamManager, JamInfoOfAMapWithoutARecordReadsItsFiles) {
   EXPECT_EQ(jm->Impl().RecordCount(), 0u);
 }
 
+// Two sources with listeners of their own naming one map: the update the
+// server sent reaches both, once.
+TEST_F(JamManager, AnUpdateReachesEveryListenerOfItsMap) {
+  Listener view;
+  Ask(1, {0}, route);
+  Ask(2, {0, 1}, view);
+  vxtest::JuxiBlock update;
+  update.uid = uid0, update.type = 1, update.revision = 9, update.time = kNoonDays;
+  update.index = uid0 < uid1 ? 0 : 1;  // the queries go in the order of the unique ids
+  update.payload = "CUPD update bytes";
+  route.events.clear();
+  view.events.clear();
+  ASSERT_TRUE(Exchange({update}));
+  for (const Listener* l : {&route, &view}) {
+    ASSERT_EQ(l->Count('u'), 1u) << (l == &route ? "route" : "view");
+    for (const Event& e : l->events) {
+      if (e.kind != 'u') continue;
+      EXPECT_EQ(e.map, 0u);
+      EXPECT_EQ(e.bytes, "CUPD update bytes");
+    }
+  }
+  jm->KickNotifiers(nullptr);
+  EXPECT_EQ(route.Count('u'), 1u);
+  EXPECT_EQ(view.Count('u'), 1u);
+}
+
 // A block taken under failing allocations: taken whole or the jams dropped,
 // never half, and nothing leaks.
 TEST_F(JamManager, AJamBlockUnderFailingAllocations) {
