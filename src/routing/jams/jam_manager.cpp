@@ -382,18 +382,8 @@ bool CJamManImpl::GetJamInfo(unsigned map, CJamManager::c_map_info& info) {
     info.updateDateTime = rec->update.dateTime;
     return true;
   }
-  c_file_info file;
-  unsigned char extra = 0;
-  if (load_jam_from_file(map, false, file, extra) && !file.bytes.empty()) {
-    info.jamDateTime = file.dateTime;
-    return true;
-  }
-  c_file_info update;
-  if (load_upd_from_file(map, update)) {
-    info.updateDateTime = update.dateTime;
-    return true;
-  }
-  return false;
+  // Only the dates are wanted: the files' heads hold them.
+  return load_jam_date(map, info.jamDateTime) || load_upd_date(map, info.updateDateTime);
 }
 
 // ---- notifying the listeners ----
