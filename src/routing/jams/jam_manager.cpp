@@ -69,7 +69,9 @@ void CJamManager::SetRoadClassViewParams(VxRoadClassViewParams* params) {
 CJamManImpl::CJamManImpl(VxMapCatalog& catalog, VxResources* resources, IAbstractProtocolHistory* history,
                          VXProcessManager* protocols, CSrvProtSourceOfUserData* users)
     : m_catalog(catalog), m_drawer(catalog, resources), m_history(history), m_protocols(protocols), m_users(users) {
-  vxchar jams[1024];
+  // Makes sure the documents' jams folder exists; the files go to the
+  // folder the owner sets (none until then).
+  vxchar jams[VX_PATH_UNITS];
   GetJamsDir(jams);
   if (m_protocols) m_protocols->AddProtocol(1, this, 0.0);
 }
