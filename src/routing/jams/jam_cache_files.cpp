@@ -292,13 +292,15 @@ bool CJamManImpl::load_upd_from_file(unsigned long map, c_file_info& info) {
 bool CJamManImpl::load_upd_date(unsigned long map, double& dateTime) {
   Path path;
   if (!make_file_path(map, u"prod.upd", path)) return false;
-  FILE* f = OpenSaved(path);
-  if (!f) return false;
-  VxIo::CBinStreamFile in(f, true);
-  VxRouteUpdateInfo head;
-  if (!VxLoadRouteUpdateHeader(in, head)) return false;
-  dateTime = head.date;
-  return true;
+  return VxFailOnNoMemory("read an update file's date", [&] {
+    FILE* f = OpenSaved(path);
+    if (!f) return 0;
+    VxIo::CBinStreamFile in(f, true);
+    VxRouteUpdateInfo head;
+    if (!VxLoadRouteUpdateHeader(in, head)) return 0;
+    dateTime = head.date;
+    return 1;
+  }) != 0;
 }
 
 bool CJamManImpl::save_upd_into_file(unsigned long map, const vx_vector<unsigned char>& bytes) {
