@@ -25,7 +25,9 @@ Way types by highway value (the route index cache's road classes):
 Ways of types 6, 7 and 14 are the ways cars do not use: the route index
 closes both their directions (a car route neither runs along them nor snaps
 to them; a route type that ignores closures still may), while the road
-object keeps its direction attribute, so the ways are drawn as before.
+object keeps its direction attribute, so the ways are drawn as before, and
+gets a speed override (1699) of 0, so a route index built from the objects
+closes them too.
 
 Direction (attribute 1651): 1 both ways, 2 along the way, 3 against it
 (oneway=yes/1/true, oneway=-1, roundabouts), 0 neither (oneway=reversible).
@@ -136,11 +138,17 @@ class Road:
 
     def attrs(self):
         drawn = [(mc.ATTR_ROAD_CLASS, 6, self.draw_class)]
+        # A way cars do not use keeps its speed but overrides it with 0 for
+        # the route index: built from these attributes, its directions carry
+        # a way flag without speed, which the route graph closes on loading.
+        route_speed = self.speed if self.car_way else 0
         if self.index % OVERRIDE_EVERY == OVERRIDE_FIRST:
             return [(ATTR_DIRECTION, 1, 1 if self.direction else 0), (ATTR_SPEED, 5, self.speed + 5),
                     (ATTR_MARKER, 1, self.marker),
-                    (ATTR_DIRECTION_OVERRIDE, 1, self.direction), (ATTR_SPEED_OVERRIDE, 5, self.speed)] + drawn
-        return [(ATTR_DIRECTION, 1, self.direction), (ATTR_SPEED, 5, self.speed), (ATTR_MARKER, 1, self.marker)] + drawn
+                    (ATTR_DIRECTION_OVERRIDE, 1, self.direction), (ATTR_SPEED_OVERRIDE, 5, route_speed)] + drawn
+        overrides = [] if self.car_way else [(ATTR_SPEED_OVERRIDE, 5, 0)]
+        return [(ATTR_DIRECTION, 1, self.direction), (ATTR_SPEED, 5, self.speed),
+                (ATTR_MARKER, 1, self.marker)] + overrides + drawn
 
 
 class Edge:
