@@ -24,13 +24,6 @@ constexpr double kLatest = 1.0 / 24;     // an hour after it
 // for the compressor's own end checks.
 uint64_t PackRoom(uint64_t raw) { return raw + raw / 32 + 16; }
 
-bool Read32(VxIo::CBinStream& s, uint32_t& v) {
-  uint64_t raw = 0;
-  if (!VxIo::ReadLE(s, raw, 4)) return false;
-  v = uint32_t(raw);
-  return true;
-}
-
 bool ReadFile(const vxchar* path, vx_vector<unsigned char>& out) {
   FILE* f = vxwfopen(path, u"rb");
   if (!f) return false;
@@ -140,8 +133,8 @@ bool CJamManImpl::read_jam_head(VxIo::CBinStream& s, const c_map_identity& map, 
   }
   uint32_t uniqueId = 0, edges = 0;
   uint64_t version = 0;
-  if (!Read32(s, uniqueId) || !VxIo::ReadLE(s, version, 2) || !Read32(s, edges) || !Read32(s, head.revision) ||
-      !Read32(s, head.kind) || !(s >> head.extra).IsValid())
+  if (!(s >> uniqueId).IsValid() || !VxIo::ReadLE(s, version, 2) ||
+      !(s >> edges >> head.revision >> head.kind >> head.extra).IsValid())
     return false;
   if (uniqueId != map.uniqueId || version != map.version || (map.routerEdges != 0 && map.routerEdges != edges))
     return false;
@@ -149,7 +142,7 @@ bool CJamManImpl::read_jam_head(VxIo::CBinStream& s, const c_map_identity& map, 
     trace("VIn");
     return false;
   }
-  return Read32(s, head.raw) && Read32(s, head.packed) && s.IsValid();
+  return (s >> head.raw >> head.packed).IsValid();
 }
 
 // The packed bytes are there and LZF can make the unpacked size of them.
@@ -292,13 +285,15 @@ bool CJamManImpl::load_upd_from_file(unsigned long map, c_file_info& info) {
 bool CJamManImpl::load_upd_date(unsigned long map, double& dateTime) {
   Path path;
   if (!make_file_path(map, u"prod.upd", path)) return false;
-  FILE* f = OpenSaved(path);
-  if (!f) return false;
-  VxIo::CBinStreamFile in(f, true);
-  VxRouteUpdateInfo head;
-  if (!VxLoadRouteUpdateHeader(in, head)) return false;
-  dateTime = head.date;
-  return true;
+  return VxFailOnNoMemory("read an update file's date", [&] {
+    FILE* f = OpenSaved(path);
+    if (!f) return 0;
+    VxIo::CBinStreamFile in(f, true);
+    VxRouteUpdateInfo head;
+    if (!VxLoadRouteUpdateHeader(in, head)) return 0;
+    dateTime = head.date;
+    return 1;
+  }) != 0;
 }
 
 bool CJamManImpl::save_upd_into_file(unsigned long map, const vx_vector<unsigned char>& bytes) {

@@ -512,6 +512,33 @@ TEST_F(JamManager, JamInfoOfAMapWithoutARecordReadsItsFiles) {
   }
 }
 
+// The dates read under failing allocations: the answer or false, never a
+// throw; a good file stays, a refused one is never answered.
+TEST_F(JamManager, JamInfoUnderFailingAllocations) {
+  const double old = kNoonDays - 1.0;
+  const std::string good = vxtest::MakeCacheFile(dir.str(), "jam", JamFileDesc(3, "a day old", old));
+  const std::string desc = JamFileDesc(3, "a day old", old);
+  const std::string refused =
+      vxtest::MakeCacheFile(dir.str(), "jam", desc.substr(0, desc.size() - 1) + R"(, "tag": "JAMX"})");
+  const std::string jamPath = dir.str() + "/closed_roads.jam";
+  for (const std::string* file : {&good, &refused}) {
+    CJamManager::c_map_info info;
+    bool known = false;
+    vxtest::AllocSweep([&] { vxtest::WriteBytes(jamPath, *file); },
+                       [&] { known = jm->GetJamInfo(0, info); },
+                       [&](const vxtest::SweepRun& run) {
+                         EXPECT_FALSE(run.threw_bad_alloc) << (file == &good ? "good " : "refused ") << run.n;
+                         if (file == &good) {
+                           EXPECT_EQ(known ? info.jamDateTime : old, old) << run.n;
+                           EXPECT_TRUE(std::filesystem::exists(jamPath)) << run.n;
+                         } else {
+                           EXPECT_FALSE(known) << run.n;
+                         }
+                       });
+    EXPECT_EQ(known, file == &good);
+  }
+}
+
 // Two sources with listeners of their own naming one map: the update the
 // server sent reaches both, once.
 TEST_F(JamManager, AnUpdateReachesEveryListenerOfItsMap) {
