@@ -88,7 +88,7 @@ bool isManoeuvreWord(const std::string &w) {
   return isDoubleTurnWord(w);
 }
 
-class MonacoDrive : public ::testing::Test {
+class MonacoDrive : public ::testing::TestWithParam<unsigned> {
  protected:
   void SetUp() override {
     g_sent.clear();
@@ -182,15 +182,18 @@ class MonacoDrive : public ::testing::Test {
       pos.course = course < 0 ? course + 360 : course;
       pos.speed = ms * 3.6;
       pos.stop = standing;
-      Feed(d, pos, here, preferred, pieceNumber);
+      Feed(d, pos, here, preferred, pieceNumber, segEdge[seg]);
       if (standing && ++standingFixes >= stand) break;
       s += ms;
       ASSERT_LT(fix, 3000u);
     }
     standingFixes = 0;
   }
+  // `driving` is the index of the route edge the car is on: a route that
+  // drives one edge both ways holds it twice, and the fix names it with the
+  // sign of the way it is driven now.
   void Feed(const CRsInfoData &d, const CRouteCarPos &pos, const cDblPoint &here, unsigned &preferred,
-            int pieceNumber) {
+            int pieceNumber, unsigned driving) {
     tick += 1000;
     unsigned edge = 0;
     bool forward = false, backward = false;
@@ -199,11 +202,18 @@ class MonacoDrive : public ::testing::Test {
                                        preferred, 2, true, false, cache, nullptr, edge, forward, backward, poe, false);
     int number = 0;
     if (found) {
-      number = d.FindEdgeIndex(int(edge)) >= 0 ? int(edge) : d.FindEdgeIndex(-int(edge)) >= 0 ? -int(edge) : int(edge);
+      const int routeEdge = d.Piece().edges[driving];
+      if (unsigned(std::abs(routeEdge)) == edge)
+        number = routeEdge;
+      else
+        number = d.FindEdgeIndex(int(edge)) >= 0 ? int(edge) : d.FindEdgeIndex(-int(edge)) >= 0 ? -int(edge) : int(edge);
       preferred = edge;
     }
     const bool onRoute = found && d.FindEdgeIndex(number) >= 0;
     const GEO_POINT matched = found ? Geo(poe.point.x, poe.point.y) : pos.point;
+    // Junctions behind the car when it first goes faster than 4 km/h were
+    // passed while the messager stayed silent: no prompt could be said.
+    if (!moved) mutedBehind[pieceNumber] = std::max(mutedBehind[pieceNumber], driving);
     if (pos.speed > CRouMessager::kMovingKmh) moved = true;
     const size_t before = ear.prompts.size();
     messager.SetRoutePosition(pos, tick, matched, poe, number, graph, true, onRoute, found != 0);
@@ -214,6 +224,10 @@ class MonacoDrive : public ::testing::Test {
       ear.prompts[i].carEdge = st.data.curEdge;
       ear.prompts[i].second = tick / 1000;
       EXPECT_TRUE(moved) << "a prompt before the car first went faster than 4 km/h";
+    }
+    if (st.data.turnEdge != jRouAccStateOnRoute::kNoEdge) {
+      double &far = farthest[{pieceNumber, st.data.turnEdge}];
+      far = std::max(far, st.DistToTurnMet());
     }
     // The manoeuvres the panel shows, in the order they appear.
     if (st.data.turnEdge != jRouAccStateOnRoute::kNoEdge &&
@@ -236,13 +250,23 @@ class MonacoDrive : public ::testing::Test {
   bool moved = false;
   std::vector<std::pair<int, std::pair<unsigned, int>>> shown;
   std::set<std::pair<int, unsigned>> skipped;
+  std::map<int, unsigned> mutedBehind;
+  // Per manoeuvre the farthest the car was from it while it was the next one.
+  std::map<std::pair<int, unsigned>, double> farthest;
+  // The prompter speaks only farther than 1 m from the manoeuvre: one that
+  // was next only for fixes within 1 m of it (a few-metre edge met at 1 Hz)
+  // cannot be prompted.
+  bool OnlyNextWithinAMetre(int piece, unsigned turnEdge) const {
+    const auto it = farthest.find({piece, turnEdge});
+    return it != farthest.end() && it->second <= 1;
+  }
 };
 
-TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFinish) {
+TEST_P(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFinish) {
   cache.chart = chart;
   messager.SetWavePlayer(&ear);
   // Three points whose two pieces are long enough to hold manoeuvres.
-  std::mt19937 rng(78);
+  std::mt19937 rng(GetParam());
   jRcOnMap first, second;
   vx_shared_ptr<CRsInfoData> info[2];
   CRsInfoManager made[2];
@@ -314,7 +338,8 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
   // neither a roundabout nor a double turn before it) must be said as that
   // "then" part, with no distance word. Otherwise a prompt that falls due
   // less than 4 s after the one said before is lost (only the end mark goes
-  // out): only then may a manoeuvre lack its final prompt.
+  // out): only then may a manoeuvre lack its final prompt, or when it was
+  // passed before the car first moved, or was next only within a metre of it.
   std::map<std::pair<int, unsigned>, std::vector<const Ear::Prompt *>> byTurn;
   for (const Ear::Prompt &p : ear.prompts) {
     if (p.waves.empty()) continue;  // a prompt dropped within the gap: the end mark alone
@@ -336,6 +361,7 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
       doubleBefore = e.turn.announce && e.turn.double_turn;
       thenDue = e.turn.announce && e.turn.soon_next && e.turn.immediately && !e.turn.double_turn &&
                 e.turn.kind != c_rs_circle;
+      if (mutedBehind.count(piece) && e.index < mutedBehind[piece]) skipped.insert({piece, e.index});
       if (!e.turn.announce || skipped.count({piece, e.index})) continue;
       SCOPED_TRACE(testing::Message() << "piece " << piece << " manoeuvre at edge " << e.index);
       const auto &said = byTurn[{piece, e.index}];
@@ -354,10 +380,14 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
       }
       // Said as the "then" part of the manoeuvre before it, or as the second
       // turn of its double-turn word in that one's final prompt.
+      const Ear::Prompt *asThen = nullptr;
       if (hadPrevious)
         for (const Ear::Prompt *p : byTurn[{piece, previous}]) {
           const auto then = std::find(p->waves.begin(), p->waves.end(), "then");
-          if (then != p->waves.end() && then + 1 != p->waves.end() && distanceWord(*(then + 1)) < 0) final = true;
+          if (then != p->waves.end() && then + 1 != p->waves.end() && distanceWord(*(then + 1)) < 0) {
+            final = true;
+            asThen = p;
+          }
           if (secondOfDouble && distanceWord(p->waves.front()) < 0 &&
               std::find_if(p->waves.begin(), p->waves.end(), isDoubleTurnWord) != p->waves.end())
             final = true;
@@ -368,18 +398,29 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
         for (const std::string &w : p->waves) heard += " " + w;
         heard += " ]";
       }
-      if (saidAsThen && !skipped.count({piece, previous})) {
+      if (saidAsThen && !skipped.count({piece, previous}) && !OnlyNextWithinAMetre(piece, previous)) {
         EXPECT_TRUE(final) << "not said after \"then\", kind " << e.turn.kind << ", heard" << heard;
       } else if (!final) {
-        EXPECT_TRUE(LostInTheGap(piece, e.index)) << "no final prompt, kind " << e.turn.kind << ", heard" << heard;
+        EXPECT_TRUE(LostInTheGap(piece, e.index) || OnlyNextWithinAMetre(piece, e.index))
+            << "no final prompt, kind " << e.turn.kind << ", heard" << heard;
       }
+      // The end's word: in its own last prompt, or as the "then" part of the
+      // manoeuvre before it when the last edge is too short for a prompt.
       if (e.turn.kind == c_rs_finish) {
-        ASSERT_FALSE(said.empty());
-        const std::vector<std::string> &words = said.back()->waves;
-        EXPECT_NE(std::find(words.begin(), words.end(), piece == 0 ? "stop" : "finish"), words.end());
+        const char *word = piece == 0 ? "stop" : "finish";
+        const bool ownWord = !said.empty() && std::find(said.back()->waves.begin(), said.back()->waves.end(),
+                                                        word) != said.back()->waves.end();
+        const bool thenWord =
+            asThen && std::find(asThen->waves.begin(), asThen->waves.end(), word) != asThen->waves.end();
+        EXPECT_TRUE(ownWord || thenWord) << word << " not said, heard" << heard;
       }
     }
   }
 }
+
+// Drives of a few seeds, each its own three points: among them a start on a
+// few-metre edge, a route that drives one edge both ways, a last edge too
+// short for its own prompt and a keep met only within a metre of it.
+INSTANTIATE_TEST_SUITE_P(Seeds, MonacoDrive, ::testing::Values(78u, 4u, 5u, 7u, 11u, 20u));
 
 }  // namespace
