@@ -150,6 +150,18 @@ void CRouMessager::SetRouteInfoData(const vx_shared_ptr<CRsInfoData>& info, unsi
   m_prompter.SetLeftTraffic(p && p->leftTraffic);
 }
 
+void CRouMessager::ClearRoutePos() {
+  m_state.ClearPosition();
+  m_edgeNumber = 0;
+  m_edgeIndex = -1;
+}
+
+void CRouMessager::ClearRouteInfo() {
+  m_state.ClearInfo();
+  m_edgeNumber = 0;
+  m_edgeIndex = -1;
+}
+
 int CRouMessager::get_next_maneuver_info(unsigned edgeIndex, unsigned* manoeuvreIndex, bool fromEdgeEnd,
                                          StreetName& street, int16_t& code, vx_unit::c_dist& distance) const {
   street[0] = 0;
@@ -160,7 +172,8 @@ int CRouMessager::get_next_maneuver_info(unsigned edgeIndex, unsigned* manoeuvre
   const vx_vector<CRsEdgeInfo>& edges = info->Edges();
   const CRsEdgeInfo& e = edges[edgeIndex];
   distance = e.dist_to_maneuver;
-  if (fromEdgeEnd) distance.value = std::max(0.0, e.dist_to_maneuver.value - e.length.value);
+  // An unmeasured distance stays unset rather than reading as 0.
+  if (fromEdgeEnd && distance.value >= 0) distance.value = std::max(0.0, distance.value - e.length.value);
   if (manoeuvreIndex != nullptr) *manoeuvreIndex = e.maneuver_index;
   if (e.maneuver_index < edges.size()) code = CrossCode(edges[e.maneuver_index].turn);
   const vx_vector<vx_wstring>& names = info->Piece().streetNames;
@@ -339,7 +352,9 @@ void CRouMessager::SetRoutePosition(const CRouteCarPos& pos, uint32_t tick, cons
   if (pos.speed > kMovingKmh) m_speaking = true;
   if (m_info.GetRef() == nullptr) hasRoute = onRoute = false;
   const bool reversed = edgeNumber < 0;
-  if (reversed) pointOnEdge.direction = vx_unit::correct_deg(pointOnEdge.direction + 180, 180);
+  // An untold direction stays untold: turned round it would read as north.
+  if (reversed && vx_unit::c_angle(pointOnEdge.direction).is_valid())
+    pointOnEdge.direction = vx_unit::correct_deg(pointOnEdge.direction + 180, 180);
 
   m_state.pointOnEdge = pointOnEdge;
   const int routeIndex = hasRoute ? m_info.GetRef()->FindEdgeIndex(edgeNumber) : -1;
