@@ -6,10 +6,10 @@
 //
 // Like for like: the peer's database is built with tagging rules written
 // from our map writer's tables (routino_like_for_like.py): the same highway
-// classes open to the car (footways, paths and steps too, as our road graph
-// keeps them) at the same speeds, the same one-way rules and turn
-// restrictions, no access tags or barriers (the writer reads none), nothing
-// pruned. Its profile, written by the same script, weighs every class alike
+// classes open to the car (not the cycleways, footways, paths, pedestrian
+// ways and steps our road graph closes to it) at the same speeds, the same
+// one-way rules and turn restrictions, no access tags or barriers (the
+// writer reads none), nothing pruned. Its profile, written by the same script, weighs every class alike
 // and no property, so its shortest route is the shortest by length as ours
 // is. Our route type sits in the parameters the route graphs share, as the
 // route manager holds them. The peer is asked for no route list: the route
@@ -70,14 +70,15 @@ struct Monaco {
     maker->SetRouteSet(&set);
     jRouterGraph* graph = catalog->GetMapInfo(0)->RouterGraph(0, 1);
     if (!graph) std::abort();
-    // Points on the roads of Monaco itself, a few units off them.
+    // Points on the car roads of Monaco itself, a few units off them.
     const vxtest::RoadListing listing =
         vxtest::ReadRoadListing(std::string(VX_ROUTE_MAKER_MAPS) + "/monaco/overview_last/roads.txt");
     std::mt19937 rng(1000);
     std::vector<cGeoPoint> points;
     while (points.size() < 2 * kPairs) {
-      const auto& pts = listing.points.at(listing.edges[rng() % listing.edges.size()].number);
-      if (pts.size() < 2) continue;
+      const vxtest::RoadListing::Edge& e = listing.edges[rng() % listing.edges.size()];
+      const auto& pts = listing.points.at(e.number);
+      if (pts.size() < 2 || (e.forward == 0 && e.backward == 0)) continue;
       const size_t k = rng() % (pts.size() - 1);
       const double t = (rng() % 1000) / 1000.0;
       jFL g{0, 0};
