@@ -177,7 +177,8 @@ bool jRouMaker::split_at_borders(c_cut_pass& pass, c_pending_cut at, unsigned ma
   // Break points close together are one border only when the route between
   // them is short too: a route that leaves for the other map and comes back
   // (around a turn it may not make) must keep what it drives in between.
-  const double between = vx_edge_math::PolylineLength(piece.points.data(), unsigned(piece.points.size())) - (breakS ? alongS : 0) - (breakF ? alongF : 0);
+  const double walked = vx_edge_math::PolylineLength(piece.points.data(), unsigned(piece.points.size()));
+  const double between = walked - (breakS ? alongS : 0) - (breakF ? alongF : 0);
   const bool longBetween = !crossed && between >= kEmptyMiddleUnits;
   bool merged = crossed;
   if (crossed) {
@@ -270,7 +271,8 @@ bool jRouMaker::break_route(jRcOnMap& piece, const jRouMapInfo* map, bool fromSt
       tagPOINT at{0, 0};
       units->proj.GeoToUnits(crossing->lat, crossing->lon, &at);
       *along = vx_edge_math::SegmentLength(piece.points[a], jXY{at.x, at.y});
-      for (size_t k = 1; k < step; ++k) *along += vx_edge_math::SegmentLength(piece.points[pointAt(k - 1)], piece.points[pointAt(k)]);
+      for (size_t k = 1; k < step; ++k)
+        *along += vx_edge_math::SegmentLength(piece.points[pointAt(k - 1)], piece.points[pointAt(k)]);
     }
     breakPoint = jRouMakerPoint();
     breakPoint.position = cGeoPoint(crossing->lat, crossing->lon);
