@@ -122,7 +122,6 @@ class CDataCell : public VxDataCell {
   bool attrRecord(uint32_t word, uint16_t* code, uint16_t* count, const unsigned char** items) const;
   void decodeAttr(const unsigned char* item, VX_ATTRIBUTE* out);
   bool hiddenAtEnumScale(const Object& o);
-  static bool gridBox(void* cell, uint32_t obj, cFrame* box);
   bool gridReady();
 
   VX_CELL_METRIC_INFO m_info;

@@ -508,23 +508,10 @@ uint32_t CDataCell::GetNextObject() {
   }
 }
 
-// An object's box as the frame enumeration tests it: the frame of its first
-// path, a point object's point.
-bool CDataCell::gridBox(void* cell, uint32_t obj, cFrame* box) {
-  CDataCell& c = *static_cast<CDataCell*>(cell);
-  uint32_t paths = 0;
-  tagPOINT key;
-  cFrame* f = nullptr;
-  const VX_OBJECT_LOCATION kind = c.GetObjMetricInfo(obj, &paths, &key, &f, nullptr);
-  if (kind == VX_LOCATION_NONE) return false;
-  *box = kind == VX_LOCATION_POINT || !f ? cFrame(key.x, key.y, key.x, key.y) : *f;
-  return true;
-}
-
 bool CDataCell::gridReady() {
   if (!m_grid.IsBuilt() && !m_gridTried) {
     m_gridTried = true;
-    m_grid.Build(m_info.frame, m_objects.getCount(), &CDataCell::gridBox, this);
+    m_grid.Build(m_info.frame, m_objects.getCount(), &VxObjectGrid::CellObjectBox, static_cast<VxDataCell*>(this));
   }
   return m_grid.IsBuilt();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mapdata/cells/data_cell.h"
+
 namespace {
 
 constexpr uint32_t kObjectsPerSquare = 4;
@@ -12,6 +14,15 @@ constexpr uint64_t kMostSquaresPerObject = 16;  // beyond: the wide list
 uint32_t* Words(const cMemStruct& m) { return reinterpret_cast<uint32_t*>(m.getAll(nullptr)); }
 
 }  // namespace
+
+bool VxObjectGrid::CellObjectBox(void* cell, uint32_t object, cFrame* box) {
+  tagPOINT key;
+  cFrame* f = nullptr;
+  const VX_OBJECT_LOCATION kind = static_cast<VxDataCell*>(cell)->GetObjMetricInfo(object, nullptr, &key, &f, nullptr);
+  if (kind == VX_LOCATION_NONE) return false;
+  *box = kind == VX_LOCATION_POINT || !f ? cFrame(key.x, key.y, key.x, key.y) : *f;
+  return true;
+}
 
 VxObjectGrid::VxObjectGrid() : m_starts(4, 1024), m_entries(4, 4096), m_wide(4, 64), m_marks(8, 64) {}
 
@@ -55,7 +66,7 @@ bool VxObjectGrid::Build(const cFrame& cell, uint32_t objects, BoxOf boxOf, void
   std::fill(starts, starts + squares + 1, 0u);
   // Counted first, then placed: each square's objects stay ascending.
   for (int pass = 0; pass < 2; ++pass) {
-    for (uint32_t o = 1; o < objects; ++o) {
+    for (uint32_t o = 0; o < objects; ++o) {
       cFrame box;
       if (!boxOf(context, o, &box)) continue;
       const Span s = spanOf(box);

@@ -21,7 +21,11 @@ class VxObjectGrid {
   // none, and it is then never handed out.
   typedef bool (*BoxOf)(void* context, uint32_t object, cFrame* box);
 
-  // Indexes objects 1 .. objects - 1 (boxOf is asked twice for each).
+  // A data cell's object box (context: the VxDataCell) as its metric
+  // information gives it: the frame of a line or area, a point's point.
+  static bool CellObjectBox(void* cell, uint32_t object, cFrame* box);
+
+  // Indexes objects 0 .. objects - 1 (boxOf is asked twice for each).
   // False when memory failed: the grid is then left empty.
   bool Build(const cFrame& cell, uint32_t objects, BoxOf boxOf, void* context);
   bool IsBuilt() const { return m_side != 0; }

@@ -15,7 +15,7 @@
 namespace {
 
 struct Boxes {
-  std::vector<cFrame> boxes;  // index 0 unused, like a cell's entry 0
+  std::vector<cFrame> boxes;  // box 0 is none, like a classic cell's entry 0
   std::vector<bool> none;
   static bool Of(void* self, uint32_t obj, cFrame* box) {
     const Boxes& b = *static_cast<Boxes*>(self);
@@ -70,7 +70,7 @@ TEST(ObjectGrid, EveryObjectMeetingTheFrameComesOnceAscending) {
       const std::vector<uint32_t> got = Asked(grid, frame);
       ASSERT_TRUE(std::is_sorted(got.begin(), got.end()));
       ASSERT_TRUE(std::adjacent_find(got.begin(), got.end()) == got.end());
-      for (uint32_t o = 1; o < n; ++o) {
+      for (uint32_t o = 0; o < n; ++o) {
         const bool given = std::binary_search(got.begin(), got.end(), o);
         if (b.none[o]) {
           EXPECT_FALSE(given) << "object " << o << " has no box";
