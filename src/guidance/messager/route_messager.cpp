@@ -221,6 +221,12 @@ void CRouMessager::newEdge(int edgeNumber, jRouterGraph* graph, bool onRoute, bo
   d.curStreet[0] = 0;
   d.crossType = c_cross_none;
   d.edgeEndToTurn = vx_unit::c_dist();
+  // The manoeuvre after the next goes with it; only a position on the route
+  // fetches it again.
+  d.nextStreet[0] = 0;
+  d.crossType2 = c_cross_none;
+  d.turnToTurn2 = vx_unit::c_dist();
+  d.turn2Edge = jRouAccStateOnRoute::kNoEdge;
   unsigned next = jRouAccStateOnRoute::kNone;
   if (matched && onRoute) {
     get_next_maneuver_info(static_cast<unsigned>(m_edgeIndex), &next, true, d.curStreet, d.crossType, d.edgeEndToTurn);
@@ -238,11 +244,6 @@ void CRouMessager::secondManoeuvre() {
   const int found = d.turnEdge == jRouAccStateOnRoute::kNoEdge
                         ? 0
                         : get_next_maneuver_info(d.turnEdge + 1u, &second, false, d.nextStreet, d.crossType2, d.turnToTurn2);
-  if (found == 0) {
-    d.nextStreet[0] = 0;
-    d.crossType2 = c_cross_none;
-    d.turnToTurn2 = vx_unit::c_dist();
-  }
   d.turn2Edge = found ? index16(second) : jRouAccStateOnRoute::kNoEdge;
   if (!found || d.nextStreet[0] != 0) return;
   // The street after the next manoeuvre: the first named edge from the

@@ -74,13 +74,18 @@ std::u16string widened(const std::string &s) { return std::u16string(s.begin(), 
 
 int distanceWord(const std::string &w) { return w.size() == 6 && w.rfind("in", 0) == 0 ? std::stoi(w.substr(2)) : -1; }
 
+// The word a double turn is said with: both of its turns at once.
+bool isDoubleTurnWord(const std::string &w) {
+  return w == "leftagainleft" || w == "leftthenright" || w == "rightthenleft" || w == "rightagainright";
+}
+
 // The words a manoeuvre's prompt ends with.
 bool isManoeuvreWord(const std::string &w) {
   static const char *words[] = {"turnleft",   "turnright", "keepleft", "keepright", "keepcenter", "uturn", "uturnleft",
                                 "uturnright", "uturnasap", "exitleft", "exit",      "finish",     "stop",  "mapchange"};
   for (const char *x : words)
     if (w == x) return true;
-  return false;
+  return isDoubleTurnWord(w);
 }
 
 class MonacoDrive : public ::testing::Test {
@@ -112,6 +117,22 @@ class MonacoDrive : public ::testing::Test {
     unsigned n = 0;
     for (const CRsEdgeInfo &e : info.Edges()) n += e.turn.kind != c_rs_none && e.turn.kind != c_rs_finish;
     return n;
+  }
+  // A prompt for this manoeuvre came due less than 4 s after the prompt said
+  // before it and was lost, and no later prompt for it was said.
+  bool LostInTheGap(int piece, unsigned turnEdge) const {
+    const Ear::Prompt *lastSaid = nullptr;
+    bool lost = false;
+    for (const Ear::Prompt &p : ear.prompts) {
+      const bool mine = p.piece == piece && p.turnEdge == turnEdge;
+      if (!p.waves.empty()) {
+        if (mine) lost = false;
+        lastSaid = &p;
+      } else if (mine && lastSaid && p.second - lastSaid->second < 4) {
+        lost = true;
+      }
+    }
+    return lost;
   }
   GEO_POINT Geo(double x, double y) const { return road.Geo(x, y); }
   static double Metres(const GEO_POINT &a, const GEO_POINT &b) {
@@ -286,11 +307,14 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
     EXPECT_EQ(last, piece == 0 ? int(c_cross_stop) : int(c_cross_finish));
   }
   // Per manoeuvre: distance words only falling, the final prompt (no
-  // distance word) said before its junction is passed, or as the "then"
-  // part of the manoeuvre before it; "stop" and "finish" at the ends. Two
-  // prompts are never said within 4 s of each other, so a manoeuvre less
-  // than 4 s of driving behind the one before may lose its own (dropped:
-  // only the end mark goes out).
+  // distance word) said before its junction is passed, as the "then" part
+  // of the manoeuvre before it, or, behind a double turn, by that turn's
+  // double-turn word; "stop" and "finish" at the ends. A
+  // manoeuvre right behind the one before (soon-next and immediately flags,
+  // neither a roundabout nor a double turn before it) must be said as that
+  // "then" part, with no distance word. Otherwise a prompt that falls due
+  // less than 4 s after the one said before is lost (only the end mark goes
+  // out): only then may a manoeuvre lack its final prompt.
   std::map<std::pair<int, unsigned>, std::vector<const Ear::Prompt *>> byTurn;
   for (const Ear::Prompt &p : ear.prompts) {
     if (p.waves.empty()) continue;  // a prompt dropped within the gap: the end mark alone
@@ -300,12 +324,18 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
     const CRsInfoData &d = *info[piece].GetRef();
     unsigned before = 0;
     bool hadBefore = false;
+    bool thenDue = false, doubleBefore = false;
     for (const CRsEdgeInfo &e : d.Edges()) {
       if (e.turn.kind == c_rs_none) continue;
       const unsigned previous = before;
       const bool hadPrevious = hadBefore;
+      const bool saidAsThen = thenDue;
+      const bool secondOfDouble = doubleBefore;
       before = e.index;
       hadBefore = true;
+      doubleBefore = e.turn.announce && e.turn.double_turn;
+      thenDue = e.turn.announce && e.turn.soon_next && e.turn.immediately && !e.turn.double_turn &&
+                e.turn.kind != c_rs_circle;
       if (!e.turn.announce || skipped.count({piece, e.index})) continue;
       SCOPED_TRACE(testing::Message() << "piece " << piece << " manoeuvre at edge " << e.index);
       const auto &said = byTurn[{piece, e.index}];
@@ -322,11 +352,15 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
           for (const std::string &word : p->waves) final = final || isManoeuvreWord(word);
         }
       }
-      // Said as the "then" part of the manoeuvre before it.
+      // Said as the "then" part of the manoeuvre before it, or as the second
+      // turn of its double-turn word in that one's final prompt.
       if (hadPrevious)
         for (const Ear::Prompt *p : byTurn[{piece, previous}]) {
           const auto then = std::find(p->waves.begin(), p->waves.end(), "then");
           if (then != p->waves.end() && then + 1 != p->waves.end() && distanceWord(*(then + 1)) < 0) final = true;
+          if (secondOfDouble && distanceWord(p->waves.front()) < 0 &&
+              std::find_if(p->waves.begin(), p->waves.end(), isDoubleTurnWord) != p->waves.end())
+            final = true;
         }
       std::string heard;
       for (const Ear::Prompt *p : said) {
@@ -334,11 +368,10 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
         for (const std::string &w : p->waves) heard += " " + w;
         heard += " ]";
       }
-      bool gapped = false;
-      for (const Ear::Prompt &p : ear.prompts)
-        gapped = gapped || (p.piece == piece && p.turnEdge == e.index && p.waves.empty());
-      if (!gapped) {
-        EXPECT_TRUE(final) << "no final prompt, kind " << e.turn.kind << ", heard" << heard;
+      if (saidAsThen && !skipped.count({piece, previous})) {
+        EXPECT_TRUE(final) << "not said after \"then\", kind " << e.turn.kind << ", heard" << heard;
+      } else if (!final) {
+        EXPECT_TRUE(LostInTheGap(piece, e.index)) << "no final prompt, kind " << e.turn.kind << ", heard" << heard;
       }
       if (e.turn.kind == c_rs_finish) {
         ASSERT_FALSE(said.empty());

@@ -344,6 +344,27 @@ TEST_F(Messager, AnUnmatchedPositionCarriesTheRawCarAndNoManoeuvre) {
   EXPECT_TRUE(voice.prompts.empty());
 }
 
+// Off the route neither manoeuvre is known: the one after the next must go
+// with the next one, or the panels and the junction view would show it.
+TEST_F(Messager, LeavingTheRouteForgetsBothManoeuvres) {
+  start(makePiece({100, 200, 100, 100}, {{1, c_rs_turn, false}, {2, c_rs_turn, true}}));
+  at(0, 30);
+  ASSERT_EQ(state().CurCrossTurn2(), 2u);
+  ASSERT_EQ(state().CrossType2(), 3);
+  CPointOnEdgeInfoEx poe;
+  CRouteCarPos pos;
+  pos.point = car;
+  pos.speed = 36;
+  messager.SetRoutePosition(pos, tick += 1000, car, poe, 999, nullptr, true, false, true);
+  EXPECT_EQ(state().CurCrossTurn(), 0xFFFFu);
+  EXPECT_EQ(state().CurCrossTurn2(), 0xFFFFu);
+  EXPECT_EQ(state().CrossType2(), 0);
+  EXPECT_EQ(state().DistToTurn2Met(), -1);
+  vxchar next[8] = {u'x'};
+  EXPECT_EQ(state().NextStreetName(next, 8), 0u);
+  EXPECT_EQ(next[0], 0);
+}
+
 TEST_F(Messager, TheFirstEdgeIsMeasuredFromTheRouteStart) {
   vx_shared_ptr<CRsInfoData> info = makePiece({100, 100}, {});
   info.GetRef()->Piece().start.segment = 0;
