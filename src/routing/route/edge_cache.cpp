@@ -1,10 +1,9 @@
 // The edge cache of the nearest edge search: the road edges around a point,
-// gathered from the map's road-graph cell.
+// gathered from the grid of the map's road-graph cell.
 #include <algorithm>
 #include <cmath>
 
 #include "foundation/diagnostics/trace.h"
-#include "mapdata/enumerators/cell_enumerators.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/route/edge_math.h"
 #include "routing/route/nearest_edge.h"
@@ -13,25 +12,8 @@ namespace {
 
 using namespace vx_edge_math;
 
-// Road kind: the direction override, else the direction; 1 to 3 are roads
-// driven one or both ways.
-constexpr uint16_t kRoadKind = 1651, kRoadKindOverride = 1698;
-
-bool Crosses(const cFrame& a, const cFrame& b) { return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2; }
-
 vxlong LowBound(double v) { return v <= -2147483647.0 ? -2147483647 : vxlong(RoundHalfAway(v)); }
 vxlong HighBound(double v) { return v >= 2147483646.0 ? 2147483646 : vxlong(RoundHalfAway(v)); }
-
-int IntValue(const VX_ATTRIBUTE& a) { return a.code != 0 && a.value.type == VX_ATTR_INT ? int(a.value.v.l) : 0; }
-
-bool IsRoad(jCtxChartBase& chart, uint32_t object) {
-  // Asked in the order road objects store them.
-  static const uint16_t codes[] = {kRoadKind, kRoadKindOverride};
-  VX_ATTRIBUTE found[2] = {};
-  chart.getAttrs(object, 2, codes, found);
-  const int kind = IntValue(found[1]) != 0 ? IntValue(found[1]) : IntValue(found[0]);
-  return kind >= 1 && kind <= 3;
-}
 
 }  // namespace
 
@@ -88,26 +70,14 @@ bool jRouChartEdgeCacheBase::do_find_edges(const cDblPoint& c, double r, bool tr
   return true;
 }
 
+// Through the cell's grid of road edges, made anew when the chart's cell is
+// not the one it was made from.
 bool jRouChartEdgeCacheBase::gather(jCtxChartBase& chart, const cFrame& frame, unsigned edgeTotal) {
-  VxEnumDataCell* cell = chart.CellEnum();
-  if (!cell || !cell->SetEnumUnitsFrame(&frame, 0xFFFFFFFF)) return false;
+  if (!m_grid.GetRef() || !m_grid.GetRef()->fits(chart)) m_grid = jRouEdgeGrid::Build(chart);
+  const jRouEdgeGrid* grid = m_grid.GetRef();
   unsigned capacity = 0;
-  CCellObject o;
-  while (cell->GetNextObject(&o)) {
-    uint32_t paths = 0;
-    cFrame* objectFrame = nullptr;
-    if (!o.GetMetricInfo(nullptr, &paths, nullptr, &objectFrame) || !objectFrame) continue;
-    if (!Crosses(frame, *objectFrame) || paths == 0 || !IsRoad(chart, o.m_object)) continue;
-    for (uint32_t path = 0; path < paths; ++path) {
-      uint32_t state = 0, edge = 0, flags = 0;
-      if (!o.StartEdgesEnumInPath(path, nullptr, &state)) continue;
-      cFrame edgeFrame;
-      while (o.GetNextEdge(&state, &edge, &flags, &edgeFrame, nullptr, nullptr, nullptr)) {
-        if (Crosses(frame, edgeFrame) && !append(edge, edgeTotal, capacity)) return false;
-      }
-    }
-  }
-  return true;
+  return grid &&
+         grid->each_crossing(frame, m_scratch, [&](uint32_t edge) { return append(edge, edgeTotal, capacity); });
 }
 
 // False only when room could not be had; a list at its cap skips the edge.
