@@ -1,5 +1,5 @@
 // The edge cache of the nearest edge search: the road edges around a point,
-// gathered from the grid of the map's road-graph cell.
+// gathered from the map's road-graph cell or a grid of its road edges.
 #include <algorithm>
 #include <cmath>
 
@@ -70,14 +70,24 @@ bool jRouChartEdgeCacheBase::do_find_edges(const cDblPoint& c, double r, bool tr
   return true;
 }
 
-// Through the cell's grid of road edges, made anew when the chart's cell is
-// not the one it was made from.
+// Through the grid shared with the cache when it was made from this chart's
+// cell; else by a walk over the cell.
 bool jRouChartEdgeCacheBase::gather(jCtxChartBase& chart, const cFrame& frame, unsigned edgeTotal) {
-  if (!m_grid.GetRef() || !m_grid.GetRef()->fits(chart)) m_grid = jRouEdgeGrid::Build(chart);
-  const jRouEdgeGrid* grid = m_grid.GetRef();
   unsigned capacity = 0;
-  return grid &&
-         grid->each_crossing(frame, m_scratch, [&](uint32_t edge) { return append(edge, edgeTotal, capacity); });
+  const auto append = [&](uint32_t edge) { return this->append(edge, edgeTotal, capacity); };
+  const jRouEdgeGrid* grid = m_grid.GetRef();
+  if (grid && grid->fits(chart)) return grid->each_crossing(frame, m_scratch, append);
+  struct Sink : jRouRoadEdgeSink {
+    Sink(const cFrame& f, decltype(append)& a) : frame(f), add(a) {}
+    bool object(const cFrame& objectFrame) override { return CrossesStrictly(frame, objectFrame); }
+    bool edge(uint32_t edge, const cFrame& edgeFrame) override {
+      return !CrossesStrictly(frame, edgeFrame) || (ok = add(edge));
+    }
+    const cFrame& frame;
+    decltype(append)& add;
+    bool ok = true;
+  } sink(frame, append);
+  return WalkRoadEdges(chart, frame, sink) && sink.ok;
 }
 
 // False only when room could not be had; a list at its cap skips the edge.

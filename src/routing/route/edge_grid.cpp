@@ -55,6 +55,27 @@ bool jRouEdgeGrid::fits(jCtxChartBase& chart) const {
          metric.edges == m_cellEdges;
 }
 
+bool WalkRoadEdges(jCtxChartBase& chart, const cFrame& frame, jRouRoadEdgeSink& sink) {
+  VxEnumDataCell* cell = chart.CellEnum();
+  if (!cell || !cell->SetEnumUnitsFrame(&frame, 0xFFFFFFFF)) return false;
+  CCellObject o;
+  while (cell->GetNextObject(&o)) {
+    uint32_t paths = 0;
+    cFrame* objectFrame = nullptr;
+    if (!o.GetMetricInfo(nullptr, &paths, nullptr, &objectFrame) || !objectFrame || paths == 0 ||
+        !sink.object(*objectFrame) || !IsRoad(chart, o.m_object))
+      continue;
+    for (uint32_t path = 0; path < paths; ++path) {
+      uint32_t state = 0, edge = 0, flags = 0;
+      if (!o.StartEdgesEnumInPath(path, nullptr, &state)) continue;
+      cFrame edgeFrame;
+      while (o.GetNextEdge(&state, &edge, &flags, &edgeFrame, nullptr, nullptr, nullptr))
+        if (!sink.edge(edge, edgeFrame)) return false;
+    }
+  }
+  return true;
+}
+
 // Every road object's edges, as a search over the whole plane would meet
 // them: the enumeration's frame test is the same for every frame a search
 // asks for, so its order is kept and only the frame tests are left to the
@@ -62,31 +83,32 @@ bool jRouEdgeGrid::fits(jCtxChartBase& chart) const {
 bool jRouEdgeGrid::read(jCtxChartBase& chart) {
   VxEnumDataCell* cell = chart.CellEnum();
   VX_CELL_METRIC_INFO metric;
-  const cFrame everywhere(-2147483647, -2147483647, 2147483646, 2147483646);
-  if (!cell || !cell->GetCellMetricInfo(&metric) || !cell->SetEnumUnitsFrame(&everywhere, 0xFFFFFFFF)) return false;
+  if (!cell || !cell->GetCellMetricInfo(&metric)) return false;
   m_chart = &chart;
   m_cell = cell->GetCell();
   m_cellObjects = metric.objects;
   m_cellEdges = metric.edges;
   m_edgeTotal = chart.getEdgeNum();
-  CCellObject o;
-  while (cell->GetNextObject(&o)) {
-    uint32_t paths = 0;
-    cFrame* objectFrame = nullptr;
-    if (!o.GetMetricInfo(nullptr, &paths, nullptr, &objectFrame) || !objectFrame || paths == 0 ||
-        !IsRoad(chart, o.m_object))
-      continue;
-    const uint32_t object = uint32_t(m_objectFrames.size());
-    m_objectFrames.push_back(*objectFrame);
-    for (uint32_t path = 0; path < paths; ++path) {
-      uint32_t state = 0, edge = 0, flags = 0;
-      if (!o.StartEdgesEnumInPath(path, nullptr, &state)) continue;
-      cFrame edgeFrame;
-      while (o.GetNextEdge(&state, &edge, &flags, &edgeFrame, nullptr, nullptr, nullptr))
-        m_entries.push_back(Entry{edgeFrame, edge, object});
+  // An object's frame is kept once it has an edge to refer to it.
+  struct Sink : jRouRoadEdgeSink {
+    explicit Sink(jRouEdgeGrid& g) : grid(g) {}
+    bool object(const cFrame& frame) override {
+      pending = frame;
+      kept = false;
+      return true;
     }
-  }
-  return true;
+    bool edge(uint32_t edge, const cFrame& frame) override {
+      if (!kept) grid.m_objectFrames.push_back(pending);
+      kept = true;
+      grid.m_entries.push_back(Entry{frame, edge, uint32_t(grid.m_objectFrames.size() - 1)});
+      return true;
+    }
+    jRouEdgeGrid& grid;
+    cFrame pending;
+    bool kept = false;
+  } sink(*this);
+  const cFrame everywhere(-2147483647, -2147483647, 2147483646, 2147483646);
+  return WalkRoadEdges(chart, everywhere, sink);
 }
 
 void jRouEdgeGrid::file() {

@@ -13,6 +13,23 @@
 class jCtxChartBase;
 class VxDataCell;
 
+// What a walk over a road-graph cell hands each road object (road kinds 1
+// to 3, with paths) and its edges to, path by path.
+class jRouRoadEdgeSink {
+ public:
+  // False passes over the object.
+  virtual bool object(const cFrame& frame) = 0;
+  // False stops the walk.
+  virtual bool edge(uint32_t edge, const cFrame& frame) = 0;
+
+ protected:
+  ~jRouRoadEdgeSink() = default;
+};
+
+// The road objects the chart's cell enumeration gives for `frame`, in its
+// order; false when the cell cannot be had or the sink stopped the walk.
+bool WalkRoadEdges(jCtxChartBase& chart, const cFrame& frame, jRouRoadEdgeSink& sink);
+
 // Built from one chart's cell and valid for it alone (fits); read-only once
 // built, so the edge caches over one map may share it.
 class jRouEdgeGrid : public VxOwnNewDelete {

@@ -1,8 +1,8 @@
 // The nearest edge search: jRouChartEdgeCacheBase gathers the road edges
-// around a point from the grid of the map's road-graph cell (kept while the
-// point stays near and the radius does not grow), and GetNearestEdgeEx
-// places a point on the best of them by distance, heading and a preferred
-// edge. Routing.
+// around a point from the map's road-graph cell, or a grid of its road
+// edges shared with it (kept while the point stays near and the radius does
+// not grow), and GetNearestEdgeEx places a point on the best of them by
+// distance, heading and a preferred edge. Routing.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +47,8 @@ class jRouChartEdgeCacheBase : public VxOwnNewDelete {
   const cDblPoint& centre() const { return m_centre; }
   bool headingUsable() const { return m_headingUsable; }
   void setHeadingUsable(bool usable) { m_headingUsable = usable; }
-  // The grid the gathering reads; one that does not fit the chart (or none)
-  // is replaced by the cache's own on the next gathering.
+  // The grid the gathering reads while it fits the chart (else it walks the
+  // cell): one grid for all the caches over a map.
   void share_grid(const vx_shared_ptr<jRouEdgeGrid>& grid) { m_grid = grid; }
   const jRouEdgeGrid* grid() const { return m_grid.GetRef(); }
 

@@ -283,22 +283,22 @@ TEST_F(OnStreets, EveryFailedAllocationWhileGatheringGivesNothingOrTheStreet) {
   EXPECT_GT(result.failing_runs, 0u);
 }
 
-// A grid made from another map's chart (or one the chart has let go of)
-// is never read: the cache makes its own from the chart it searches.
-TEST_F(OnStreets, AGridOfAnotherChartIsReplaced) {
+// A grid made from another map's chart is never read: the cache walks the
+// cell of the chart it searches.
+TEST_F(OnStreets, AGridOfAnotherChartIsNotRead) {
   vxtest::RoadMapCatalog monaco(kMonaco);
   ASSERT_GE(monaco.map, 0);
   std::unique_ptr<jCtxChartBase> other(jCtxChartUsingALMapCtlg::Create(monaco.catalog, uint32_t(monaco.map), 42));
   ASSERT_NE(other, nullptr);
   const vx_shared_ptr<jRouEdgeGrid> foreign = jRouEdgeGrid::Build(*other);
   ASSERT_NE(foreign.GetRef(), nullptr);
+  EXPECT_TRUE(foreign.GetRef()->fits(*other));
+  EXPECT_FALSE(foreign.GetRef()->fits(*chart));
   cache->share_grid(foreign);
   const Found f = Near(435, 4001, DBL_MAX, 30, 1e6);
   EXPECT_EQ(f.result, 1);
   EXPECT_EQ(f.edge, 1u);
-  EXPECT_NE(cache->grid(), foreign.GetRef());
-  EXPECT_TRUE(cache->grid() && cache->grid()->fits(*chart));
-  EXPECT_FALSE(foreign.GetRef()->fits(*chart));
+  EXPECT_EQ(cache->count(), 3u) << "the two streets and the one-way road of this map";
 }
 
 TEST(EdgeCache, SameCentreAndViewByTheRules) {
@@ -401,7 +401,7 @@ class GatheredOnMaps : public ::testing::TestWithParam<RoadMap> {};
 
 // Squares from a few units to the whole map, around road points and beside
 // them: the same edges in the same order as the cell lists them, whether
-// the grid is the cache's own or one shared from the map's info.
+// the cache walks the cell or reads the grid shared from the map's info.
 TEST_P(GatheredOnMaps, TheListHoldsTheCrossingRoadEdgesInTheCellsOrder) {
   vxtest::RoadMapCatalog maps(GetParam());
   ASSERT_GE(maps.map, 0);
@@ -411,7 +411,7 @@ TEST_P(GatheredOnMaps, TheListHoldsTheCrossingRoadEdgesInTheCellsOrder) {
   jRouMapCatalogAL routes(&maps.catalog);
   jRouMapInfo* info = routes.GetMapInfo(uint32_t(maps.map));
   ASSERT_NE(info, nullptr);
-  ChartCache own(chart.get()), shared(chart.get());
+  ChartCache walking(chart.get()), shared(chart.get());
   shared.share_grid(info->EdgeGrid(*chart));
   ASSERT_NE(shared.grid(), nullptr);
   EXPECT_EQ(info->EdgeGrid(*chart).GetRef(), shared.grid()) << "made once for the map";
@@ -425,7 +425,7 @@ TEST_P(GatheredOnMaps, TheListHoldsTheCrossingRoadEdgesInTheCellsOrder) {
     const double r = std::array<double, 6>{3, 40, 150, 600, 4000, 1e10}[q % 6];
     const std::vector<uint32_t> want = ListedCrossing(listing, x, y, r);
     nonEmpty += !want.empty();
-    for (ChartCache* cache : {&own, &shared}) {
+    for (ChartCache* cache : {&walking, &shared}) {
       cache->clear();
       ASSERT_EQ(cache->find_edges(x, y, r, false), !want.empty()) << x << "," << y << " r" << r;
       ASSERT_EQ(std::vector<uint32_t>(cache->edges(), cache->edges() + cache->count()), want)
