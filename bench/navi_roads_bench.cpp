@@ -14,12 +14,10 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "device/gl/egl_functions.h"
 #include "device/gl/opengl_es.h"
-#include "device/mesa_window.h"
-#include "device/record/work_space_link.h"
 #include "mapview/navi/navi_mesa_fixture.h"
 #include "mapview/navi/navi_view.h"
+#include "support/mesa_stand_in.h"
 
 #ifndef VX_BENCH_ITERATIONS
 #define VX_BENCH_ITERATIONS 1
@@ -57,16 +55,11 @@ struct GlWorld {
   VxNaviView* view = nullptr;
   bool ok = false;
 
-  static ANativeWindow*& Window() {
-    static ANativeWindow* w = nullptr;
-    return w;
-  }
+  vxtest::MesaStandIn window;
   GlWorld() {
     if (!world.ok) return;
     VxSetRoadGraphServices(vxtest::CellRoadGraphs());
-    VxSetEglFunctions(vxtest::HostEgl());
-    Window() = VxHostWindow_Create(int(vxtest::kFrameWidth), int(vxtest::kFrameHeight));
-    VxSetDevNativeWindow([] { return static_cast<void*>(Window()); }, [] {});
+    window.Open(int(vxtest::kFrameWidth), int(vxtest::kFrameHeight));
     ok = world.device.Initialize(&world.ws, vxtest::kFrameWidth, vxtest::kFrameHeight, 4.0, 1) == 1 &&
          world.device.GetOpenGL().IsInitialized();
     if (!ok) return;

@@ -15,11 +15,9 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "device/gl/egl_functions.h"
 #include "device/gl/gl_functions.h"
-#include "device/mesa_window.h"
-#include "device/record/work_space_link.h"
 #include "mapview/layers/map_frame_fixture.h"
+#include "support/mesa_stand_in.h"
 
 #ifndef VX_BENCH_ITERATIONS
 #define VX_BENCH_ITERATIONS 1
@@ -37,15 +35,10 @@ struct GlWorld {
   unsigned scale = 0;
   bool ok = false;
 
-  static ANativeWindow*& Window() {
-    static ANativeWindow* w = nullptr;
-    return w;
-  }
+  vxtest::MesaStandIn window;
   GlWorld() {
     if (!world.ok) return;
-    VxSetEglFunctions(vxtest::HostEgl());
-    Window() = VxHostWindow_Create(int(vxtest::kFrameWidth), int(vxtest::kFrameHeight));
-    VxSetDevNativeWindow([] { return static_cast<void*>(Window()); }, [] {});
+    window.Open(int(vxtest::kFrameWidth), int(vxtest::kFrameHeight));
     ok = world.device.Initialize(&world.ws, vxtest::kFrameWidth, vxtest::kFrameHeight, 4.0, 1) == 1 &&
          world.device.GetOpenGL().IsInitialized();
   }
@@ -70,7 +63,7 @@ struct GlWorld {
   std::vector<uint8_t> Presented() {
     world.device.GetOpenGL().Swap();
     int w = 0, h = 0;
-    const uint8_t* rgba = VxHostWindow_Frame(Window(), &w, &h);
+    const uint8_t* rgba = VxHostWindow_Frame(window.Window(), &w, &h);
     return rgba ? std::vector<uint8_t>(rgba, rgba + size_t(w) * size_t(h) * 4) : std::vector<uint8_t>();
   }
 };

@@ -1,8 +1,10 @@
 #include "platform/server_identity.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/checksums/data_hash.h"
+#include "foundation/storage/bin_stream.h"
 
 namespace {
 template <size_t N>
@@ -42,22 +44,17 @@ CSrvProtUserData::CSrvProtUserData(const vxchar* loginText, const vxchar* passwo
 
 namespace {
 
-// The body writer: bounds-checked against the room the caller zeroed.
+// The body writer, little-endian, bounds-checked against the room the
+// caller zeroed: a field that does not fit fails the whole body.
 class BodyWriter {
  public:
-  BodyWriter(unsigned char* at, size_t room) : m_at(at), m_room(room) {}
+  BodyWriter(unsigned char* at, size_t room) : m_s(at, unsigned(std::min<size_t>(room, 0xFFFFFFFF))) {}
   void Bytes(const void* p, size_t n) {
-    if (m_used + n > m_room) {
-      m_ok = false;
-      return;
-    }
-    std::memcpy(m_at + m_used, p, n);
-    m_used += n;
+    if (m_s.Write(p, unsigned(n))) m_used += n;
   }
   void Number(uint64_t v, int width) {
-    unsigned char le[8];
-    for (int i = 0; i < width; ++i) le[i] = static_cast<unsigned char>(v >> (8 * i));
-    Bytes(le, size_t(width));
+    VxIo::WriteLE(m_s, v, unsigned(width));
+    if (m_s.IsValid()) m_used += size_t(width);
   }
   void Count(size_t n) {
     if (n > 254) m_ok = false;
@@ -79,12 +76,11 @@ class BodyWriter {
     Count(n);
     Bytes(data, n);
   }
-  bool ok() const { return m_ok; }
+  bool ok() const { return m_ok && m_s.IsValid(); }
   size_t used() const { return m_used; }
 
  private:
-  unsigned char* m_at;
-  size_t m_room;
+  VxIo::CBinStreamMemBuf m_s;
   size_t m_used = 0;
   bool m_ok = true;
 };

@@ -150,6 +150,18 @@ void CRouMessager::SetRouteInfoData(const vx_shared_ptr<CRsInfoData>& info, unsi
   m_prompter.SetLeftTraffic(p && p->leftTraffic);
 }
 
+void CRouMessager::ClearRoutePos() {
+  m_state.ClearPosition();
+  m_edgeNumber = 0;
+  m_edgeIndex = -1;
+}
+
+void CRouMessager::ClearRouteInfo() {
+  m_state.ClearInfo();
+  m_edgeNumber = 0;
+  m_edgeIndex = -1;
+}
+
 int CRouMessager::get_next_maneuver_info(unsigned edgeIndex, unsigned* manoeuvreIndex, bool fromEdgeEnd,
                                          StreetName& street, int16_t& code, vx_unit::c_dist& distance) const {
   street[0] = 0;
@@ -160,7 +172,8 @@ int CRouMessager::get_next_maneuver_info(unsigned edgeIndex, unsigned* manoeuvre
   const vx_vector<CRsEdgeInfo>& edges = info->Edges();
   const CRsEdgeInfo& e = edges[edgeIndex];
   distance = e.dist_to_maneuver;
-  if (fromEdgeEnd) distance.value = std::max(0.0, e.dist_to_maneuver.value - e.length.value);
+  // An unmeasured distance stays unset rather than reading as 0.
+  if (fromEdgeEnd && distance.value >= 0) distance.value = std::max(0.0, distance.value - e.length.value);
   if (manoeuvreIndex != nullptr) *manoeuvreIndex = e.maneuver_index;
   if (e.maneuver_index < edges.size()) code = CrossCode(edges[e.maneuver_index].turn);
   const vx_vector<vx_wstring>& names = info->Piece().streetNames;
@@ -208,6 +221,12 @@ void CRouMessager::newEdge(int edgeNumber, jRouterGraph* graph, bool onRoute, bo
   d.curStreet[0] = 0;
   d.crossType = c_cross_none;
   d.edgeEndToTurn = vx_unit::c_dist();
+  // The manoeuvre after the next goes with it; only a position on the route
+  // fetches it again.
+  d.nextStreet[0] = 0;
+  d.crossType2 = c_cross_none;
+  d.turnToTurn2 = vx_unit::c_dist();
+  d.turn2Edge = jRouAccStateOnRoute::kNoEdge;
   unsigned next = jRouAccStateOnRoute::kNone;
   if (matched && onRoute) {
     get_next_maneuver_info(static_cast<unsigned>(m_edgeIndex), &next, true, d.curStreet, d.crossType, d.edgeEndToTurn);
@@ -225,11 +244,6 @@ void CRouMessager::secondManoeuvre() {
   const int found = d.turnEdge == jRouAccStateOnRoute::kNoEdge
                         ? 0
                         : get_next_maneuver_info(d.turnEdge + 1u, &second, false, d.nextStreet, d.crossType2, d.turnToTurn2);
-  if (found == 0) {
-    d.nextStreet[0] = 0;
-    d.crossType2 = c_cross_none;
-    d.turnToTurn2 = vx_unit::c_dist();
-  }
   d.turn2Edge = found ? index16(second) : jRouAccStateOnRoute::kNoEdge;
   if (!found || d.nextStreet[0] != 0) return;
   // The street after the next manoeuvre: the first named edge from the
@@ -339,7 +353,9 @@ void CRouMessager::SetRoutePosition(const CRouteCarPos& pos, uint32_t tick, cons
   if (pos.speed > kMovingKmh) m_speaking = true;
   if (m_info.GetRef() == nullptr) hasRoute = onRoute = false;
   const bool reversed = edgeNumber < 0;
-  if (reversed) pointOnEdge.direction = vx_unit::correct_deg(pointOnEdge.direction + 180, 180);
+  // An untold direction stays untold: turned round it would read as north.
+  if (reversed && vx_unit::c_angle(pointOnEdge.direction).is_valid())
+    pointOnEdge.direction = vx_unit::correct_deg(pointOnEdge.direction + 180, 180);
 
   m_state.pointOnEdge = pointOnEdge;
   const int routeIndex = hasRoute ? m_info.GetRef()->FindEdgeIndex(edgeNumber) : -1;

@@ -55,8 +55,10 @@ class CRouMessager : public VxOwnNewDelete {
   void SetRoutePosition(const CRouteCarPos& pos, uint32_t tick, const GEO_POINT& matchedPoint,
                         CPointOnEdgeInfoEx& pointOnEdge, int edgeNumber, jRouterGraph* graph, bool hasRoute,
                         bool onRoute, bool matched);
-  void ClearRoutePos() { m_state.ClearPosition(); }
-  void ClearRouteInfo() { m_state.ClearInfo(); }
+  // Both also forget the current edge, so that the next position fetches
+  // its street and manoeuvre again even on the same edge.
+  void ClearRoutePos();
+  void ClearRouteInfo();
 
   // The next manoeuvre seen from route edge edgeIndex: 0 when it is no edge
   // of the route information, else 1 with the manoeuvre's edge index, code

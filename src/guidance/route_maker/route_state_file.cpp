@@ -78,15 +78,6 @@ bool ReadIdentities(CBinStream& s, vx_vector<jRgNdxIdentityData>& maps) {
   return s.IsValid();
 }
 
-bool ReadRoute(CBinStream& s, jRcSegmentCont& route) {
-  const uint32_t n = ReadCount(s, jRouMakerStateFile::kSmallestPieceSize);
-  for (uint32_t i = 0; i < n && s.IsValid(); ++i) {
-    route.emplace_back();
-    VxIo::FromBinStream(s, route.back());
-  }
-  return s.IsValid();
-}
-
 bool ReadCuts(CBinStream& s, vx_vector<jRouMakerCut>& cuts) {
   const uint32_t n = ReadCount(s, jRouMakerStateFile::kCutSize);
   cuts.resize(n);
@@ -104,7 +95,7 @@ bool SameMaps(const vx_vector<jRgNdxIdentityData>& stored, const vx_vector<jRgNd
 
 bool ReadState(CBinStream& s, jRouMapCatalog& catalog, jRcSegmentCont& route, vx_vector<jRouMakerCut>& cuts) {
   vx_vector<jRgNdxIdentityData> maps;
-  if (!ReadHeader(s) || !ReadIdentities(s, maps) || !ReadRoute(s, route) || !ReadCuts(s, cuts)) return false;
+  if (!ReadHeader(s) || !ReadIdentities(s, maps) || !VxIo::FromBinStream(s, route) || !ReadCuts(s, cuts)) return false;
   if (!SameMaps(maps, catalog.IdentityDataVec()) || route.size() != cuts.size()) return false;
   for (jRcOnMap& piece : route) {
     piece.SetMapCatalog(&catalog);

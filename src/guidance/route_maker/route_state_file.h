@@ -20,8 +20,6 @@ class jRouMakerStateFile {
   static constexpr unsigned kIdentitySize = 12;
   static constexpr unsigned kPointSize = 48;
   static constexpr unsigned kCutSize = 120;
-  // The eight vector counts and the fixed part of a piece.
-  static constexpr unsigned kSmallestPieceSize = 32 + jRcOnMap::kFixedSize;
   // A route over fewer maps is quick to make again.
   static constexpr unsigned kMapsWorthKeeping = 4;
 

@@ -21,6 +21,13 @@ bool startsWith(const VXString& text, const VXString& prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A pack or wave name names one file or folder of the pack: the pack name
+// comes from the settings and a wave may be a dictionary's acronym, and
+// neither may reach outside the voice folder.
+bool isSingleName(const VXString& name) {
+  return name != u"." && name != u".." && name.Find(u'/') < 0 && name.Find(u'\\') < 0;
+}
+
 }  // namespace
 
 void VxSetVoiceLinks(const VxVoiceLinks& links) { g_links = links; }
@@ -85,9 +92,14 @@ void VXVoiceManagerImpl::addFolders() {
 
 const vxchar* VXVoiceManagerImpl::MakeWavePath(const vxchar* name) {
   if (name == nullptr) return nullptr;
-  const VXString ending = VXString(name) + u"." + m_language + u".wav";
   const auto package = m_packFolders.find(m_pack);
-  if (package != m_packFolders.end()) {
+  const bool inPackage = package != m_packFolders.end();
+  if (!isSingleName(name) || (!inPackage && !isSingleName(m_pack))) {
+    trace("voice name leaves its pack, not played");
+    return nullptr;
+  }
+  const VXString ending = VXString(name) + u"." + m_language + u".wav";
+  if (inPackage) {
     m_path = package->second + ending;
   } else {
     m_path = m_folder + m_language + u"/" + m_pack + u"/" + ending;
@@ -100,7 +112,9 @@ void VXVoiceManagerImpl::PlayWave(const vxchar* name, bool sync) {
   GetCommandProcessor()->GetVolume(volume);
   if (name == nullptr || m_playSounds == 0 || volume == 0) return;
   const VXString lower = VXString(name).LowerCase();
-  const VXString path = MakeWavePath(lower.c_str());
+  const vxchar* built = MakeWavePath(lower.c_str());
+  if (built == nullptr) return;
+  const VXString path = built;
   const vxchar* postfix = sync ? VXGetPlayWaveSyncPostfix() : nullptr;
   const VXString text = postfix != nullptr ? path + postfix : path;
   // A cut path would name another file: such a wave is not sent at all.

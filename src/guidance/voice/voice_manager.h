@@ -36,7 +36,8 @@ class VXVoiceManagerImpl : public VXVoiceManager {
   const vx_vector<VXString>& GetVoicePackList() const override { return m_packs; }
   void SetLanguage(uint32_t language) override;
   int MakeVoicePackList(VXPackageManager* packages) override;
-  // Valid until the next call.
+  // Valid until the next call; null for a null name, and for a wave or
+  // folder pack name that is not a single name (a separator, "." or "..").
   const vxchar* MakeWavePath(const vxchar* name) override;
   void PlayWave(const vxchar* name, bool sync) override;
   bool GetPlaySounds() const override { return m_playSounds != 0; }

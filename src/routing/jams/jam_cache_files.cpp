@@ -24,13 +24,6 @@ constexpr double kLatest = 1.0 / 24;     // an hour after it
 // for the compressor's own end checks.
 uint64_t PackRoom(uint64_t raw) { return raw + raw / 32 + 16; }
 
-bool Read32(VxIo::CBinStream& s, uint32_t& v) {
-  uint64_t raw = 0;
-  if (!VxIo::ReadLE(s, raw, 4)) return false;
-  v = uint32_t(raw);
-  return true;
-}
-
 bool ReadFile(const vxchar* path, vx_vector<unsigned char>& out) {
   FILE* f = vxwfopen(path, u"rb");
   if (!f) return false;
@@ -57,10 +50,20 @@ bool WriteDurably(const Path& path, const vx_vector<unsigned char>& bytes) {
 }
 
 // A file a save never finished is dropped before the target is read.
-bool ReadSaved(const Path& path, vx_vector<unsigned char>& out) {
+void DropUnfinishedSave(const Path& path) {
   vxchar temp[Path::kChars + 16];
   if (TempOf(path, temp, int(sizeof temp / sizeof temp[0]))) VxDurableRecover(temp, path.c_str());
+}
+
+bool ReadSaved(const Path& path, vx_vector<unsigned char>& out) {
+  DropUnfinishedSave(path);
   return ReadFile(path.c_str(), out);
+}
+
+// The saved file opened for reading from its start; null when there is none.
+FILE* OpenSaved(const Path& path) {
+  DropUnfinishedSave(path);
+  return vxwfopen(path.c_str(), u"rb");
 }
 
 }  // namespace
@@ -118,45 +121,55 @@ CJamManImpl::c_map_identity CJamManImpl::MapIdentity(unsigned long map) const {
 
 // ---- the jam file ----
 
-bool CJamManImpl::read_jam(VxIo::CBinStream& s, const c_map_identity& map, bool checkTime, c_file_info& info,
-                           unsigned char& extra) {
-  vx_file_header head{};
-  if (!s.IsValid() || !VxIo::FromBinStream(s, head) || head.signature != kVxFileSignature || head.kind != kJamTag ||
-      head.version != 0)
+bool CJamManImpl::read_jam_head(VxIo::CBinStream& s, const c_map_identity& map, bool checkTime, c_jam_head& head) {
+  vx_file_header file{};
+  if (!s.IsValid() || !VxIo::FromBinStream(s, file) || file.signature != kVxFileSignature || file.kind != kJamTag ||
+      file.version != 0)
     return false;
-  double dateTime = 0;
-  if (!(s >> dateTime).IsValid()) return false;
+  if (!(s >> head.dateTime).IsValid()) return false;
   if (checkTime) {
     const double now = GetCurrentDoubleTimeUtc();
-    if (!(now >= dateTime - kEarliest && now <= dateTime + kLatest)) return false;
+    if (!(now >= head.dateTime - kEarliest && now <= head.dateTime + kLatest)) return false;
   }
-  uint32_t uniqueId = 0, edges = 0, revision = 0, kind = 0, raw = 0, packed = 0;
+  uint32_t uniqueId = 0, edges = 0;
   uint64_t version = 0;
-  unsigned char extraByte = 0;
-  if (!Read32(s, uniqueId) || !VxIo::ReadLE(s, version, 2) || !Read32(s, edges) || !Read32(s, revision) ||
-      !Read32(s, kind) || !(s >> extraByte).IsValid())
+  if (!(s >> uniqueId).IsValid() || !VxIo::ReadLE(s, version, 2) ||
+      !(s >> edges >> head.revision >> head.kind >> head.extra).IsValid())
     return false;
   if (uniqueId != map.uniqueId || version != map.version || (map.routerEdges != 0 && map.routerEdges != edges))
     return false;
-  if (kind > 1) {
+  if (head.kind > 1) {
     trace("VIn");
     return false;
   }
-  if (!Read32(s, raw) || !Read32(s, packed) || !s.IsValid()) return false;
-  if (raw == 0 || packed == 0) {
+  return (s >> head.raw >> head.packed).IsValid();
+}
+
+// The packed bytes are there and LZF can make the unpacked size of them.
+bool CJamManImpl::jam_sizes_fit(VxIo::CBinStream& s, const c_jam_head& head) {
+  uint64_t left = 0;
+  return head.raw != 0 && head.packed != 0 && s.GetBytesLeft(left) && head.packed <= left &&
+         head.raw <= VxLzfMostUnpacked(head.packed);
+}
+
+bool CJamManImpl::read_jam(VxIo::CBinStream& s, const c_map_identity& map, bool checkTime, c_file_info& info,
+                           unsigned char& extra) {
+  c_jam_head head;
+  if (!read_jam_head(s, map, checkTime, head)) return false;
+  if (head.raw == 0 || head.packed == 0) {
     info.bytes.clear();
     info.revision = 0;
     return false;
   }
-  uint64_t left = 0;
-  if (!s.GetBytesLeft(left) || packed > left || raw > VxLzfMostUnpacked(packed)) return false;
-  vx_vector<unsigned char> in(packed), out(raw);
-  if (!s.Read(in.data(), packed) || lzf_decompress(in.data(), packed, out.data(), raw) != raw) return false;
-  info.kind = kind;
-  info.revision = revision;
-  info.dateTime = dateTime;
+  if (!jam_sizes_fit(s, head)) return false;
+  vx_vector<unsigned char> in(head.packed), out(head.raw);
+  if (!s.Read(in.data(), head.packed) || lzf_decompress(in.data(), head.packed, out.data(), head.raw) != head.raw)
+    return false;
+  info.kind = head.kind;
+  info.revision = head.revision;
+  info.dateTime = head.dateTime;
   info.bytes.swap(out);
-  extra = extraByte;
+  extra = head.extra;
   return true;
 }
 
@@ -179,6 +192,25 @@ bool CJamManImpl::load_jam_from_file(unsigned long map, bool checkTime, c_file_i
     VxIo::CBinStreamReadMemBuf s(bytes.data(), unsigned(bytes.size()));
     // Running out of memory is no fault of the file, which stays.
     if (read_jam(s, MapIdentity(map), checkTime, info, extra)) return 1;
+    trace("JM: the jam file %s is refused and deleted", VxPathToSystem(path.c_str()).c_str());
+    VXDeleteFile(path.c_str());
+    return 0;
+  }) != 0;
+}
+
+bool CJamManImpl::load_jam_date(unsigned long map, double& dateTime) {
+  Path path;
+  if (!make_jam_file_path(map, path)) return false;
+  return VxFailOnNoMemory("read a jam file's date", [&] {
+    FILE* f = OpenSaved(path);
+    if (!f) return 0;
+    VxIo::CBinStreamFile in(f, true);
+    c_jam_head head;
+    if (read_jam_head(in, MapIdentity(map), false, head) && jam_sizes_fit(in, head)) {
+      dateTime = head.dateTime;
+      return 1;
+    }
+    in.Reset(nullptr, false);  // closed before it goes
     trace("JM: the jam file %s is refused and deleted", VxPathToSystem(path.c_str()).c_str());
     VXDeleteFile(path.c_str());
     return 0;
@@ -246,6 +278,20 @@ bool CJamManImpl::load_upd_from_file(unsigned long map, c_file_info& info) {
     info.bytes.swap(bytes);
     info.revision = head.stamp;
     info.dateTime = head.date;
+    return 1;
+  }) != 0;
+}
+
+bool CJamManImpl::load_upd_date(unsigned long map, double& dateTime) {
+  Path path;
+  if (!make_file_path(map, u"prod.upd", path)) return false;
+  return VxFailOnNoMemory("read an update file's date", [&] {
+    FILE* f = OpenSaved(path);
+    if (!f) return 0;
+    VxIo::CBinStreamFile in(f, true);
+    VxRouteUpdateInfo head;
+    if (!VxLoadRouteUpdateHeader(in, head)) return 0;
+    dateTime = head.date;
     return 1;
   }) != 0;
 }

@@ -69,7 +69,9 @@ void CJamManager::SetRoadClassViewParams(VxRoadClassViewParams* params) {
 CJamManImpl::CJamManImpl(VxMapCatalog& catalog, VxResources* resources, IAbstractProtocolHistory* history,
                          VXProcessManager* protocols, CSrvProtSourceOfUserData* users)
     : m_catalog(catalog), m_drawer(catalog, resources), m_history(history), m_protocols(protocols), m_users(users) {
-  vxchar jams[1024];
+  // Makes sure the documents' jams folder exists; the files go to the
+  // folder the owner sets (none until then).
+  vxchar jams[VX_PATH_UNITS];
   GetJamsDir(jams);
   if (m_protocols) m_protocols->AddProtocol(1, this, 0.0);
 }
@@ -382,18 +384,8 @@ bool CJamManImpl::GetJamInfo(unsigned map, CJamManager::c_map_info& info) {
     info.updateDateTime = rec->update.dateTime;
     return true;
   }
-  c_file_info file;
-  unsigned char extra = 0;
-  if (load_jam_from_file(map, false, file, extra) && !file.bytes.empty()) {
-    info.jamDateTime = file.dateTime;
-    return true;
-  }
-  c_file_info update;
-  if (load_upd_from_file(map, update)) {
-    info.updateDateTime = update.dateTime;
-    return true;
-  }
-  return false;
+  // Only the dates are wanted: the files' heads hold them.
+  return load_jam_date(map, info.jamDateTime) || load_upd_date(map, info.updateDateTime);
 }
 
 // ---- notifying the listeners ----
@@ -404,16 +396,21 @@ void CJamManImpl::MarkStale(c_ch_jam& rec) const {
   if (!rec.jams.stale && GetCurrentDoubleTimeUtc() >= rec.jams.dateTime + kStaleAfter) rec.jams.stale = true;
 }
 
-void CJamManImpl::NotifyMap(CJamManNotifier& listener, unsigned map, bool usage) {
-  auto it = m_maps.find(UniqueIdOf(map));
+void CJamManImpl::NotifyMap(CJamManNotifier& listener, unsigned map, bool usage, Updates& handed) {
+  const uint32_t uid = UniqueIdOf(map);
+  auto it = m_maps.find(uid);
   if (it == m_maps.end()) return;
-  c_ch_jam& rec = it->second;
-  if (!rec.update.bytes.empty()) {
-    vx_vector<unsigned char> update;
-    update.swap(rec.update.bytes);
-    listener.JmnRefreshUpdate(map, uint32_t(update.size()), update.data());
+  // An update goes to every listener of the map in this round, then it is gone.
+  if (!it->second.update.bytes.empty()) {
+    vx_vector<unsigned char>& slot = handed[uid];
+    slot.clear();
+    slot.swap(it->second.update.bytes);
+  }
+  auto update = handed.find(uid);
+  if (update != handed.end()) {
+    listener.JmnRefreshUpdate(map, uint32_t(update->second.size()), update->second.data());
     // The listener may have changed the records.
-    it = m_maps.find(UniqueIdOf(map));
+    it = m_maps.find(uid);
     if (it == m_maps.end()) return;
   }
   c_ch_jam& now = it->second;
@@ -441,12 +438,13 @@ void CJamManImpl::Notify(const unsigned* only) {
       if (at == listeners.end()) at = listeners.insert(listeners.end(), {s.second.notifier, {}});
       for (const CJamManager::c_query_jam& q : s.second.queries) at->second.insert(q.map);
     }
+    Updates handed;
     for (auto& l : listeners) {
       unsigned handled = 0;
       for (unsigned map : l.second) {
         if (map == kNone || (only && map != *only)) continue;
         if (m_maps.find(UniqueIdOf(map)) == m_maps.end()) continue;
-        NotifyMap(*l.first, map, m_usage);
+        NotifyMap(*l.first, map, m_usage, handed);
         ++handled;
       }
       if (!only && handled > 0) l.first->JmnAllMapsProceeded();

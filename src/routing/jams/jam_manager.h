@@ -248,6 +248,11 @@ class CJamManImpl : public IAbstractProcessManagerEx, public CSrvProtJamUpdaterX
   // taken, unpacked to exactly its size.
   static bool load_jam_bytes(VxIo::CBinStream& s, const c_map_identity& map, bool checkTime, c_file_info& info,
                              unsigned char& extra);
+  // The date-time of the map's jam file from its head alone, the head held
+  // to the rules of a load without the time check (a head refused deletes
+  // the file); the packed bytes are checked when the jams are loaded.
+  // False without a path or a file.
+  bool load_jam_date(unsigned long map, double& dateTime);
   // True without a path (nothing written); false when the file could not be
   // written, the old one kept.
   bool save_jam_into_file(unsigned long map, vx_vector<unsigned char>& work, const c_file_info& info,
@@ -261,11 +266,27 @@ class CJamManImpl : public IAbstractProcessManagerEx, public CSrvProtJamUpdaterX
   // The update file, kept as received; one without an update header is refused.
   bool load_upd_from_file(unsigned long map, c_file_info& info);
   bool save_upd_into_file(unsigned long map, const vx_vector<unsigned char>& bytes);
+  // The update file's date from its header alone.
+  bool load_upd_date(unsigned long map, double& dateTime);
 
  private:
   typedef vx_map<unsigned, c_ch_jam> Records;
+  // The fields of a jam file before its packed bytes.
+  struct c_jam_head {
+    double dateTime = 0;
+    uint32_t revision = 0;
+    uint32_t kind = 0;
+    unsigned char extra = 0;
+    uint32_t raw = 0;     // unpacked size
+    uint32_t packed = 0;  // packed size
+  };
 
   c_map_identity MapIdentity(unsigned long map) const;
+  // The head against the map's identity, kind and (when checkTime) the
+  // present time.
+  static bool read_jam_head(VxIo::CBinStream& s, const c_map_identity& map, bool checkTime, c_jam_head& head);
+  // Neither size 0, the packed bytes in the stream, the unpacked size within LZF's bound.
+  static bool jam_sizes_fit(VxIo::CBinStream& s, const c_jam_head& head);
   // load_jam_bytes letting std::bad_alloc out.
   static bool read_jam(VxIo::CBinStream& s, const c_map_identity& map, bool checkTime, c_file_info& info,
                        unsigned char& extra);
@@ -281,7 +302,9 @@ class CJamManImpl : public IAbstractProcessManagerEx, public CSrvProtJamUpdaterX
   void AddQuery(const CJamManager::c_query_jam& q, bool& loaded);
   void ReleaseQuery(const CJamManager::c_query_jam& q);
   void Notify(const unsigned* map);
-  void NotifyMap(CJamManNotifier& listener, unsigned map, bool usage);
+  // The updates one notification hands out, by unique id.
+  typedef vx_map<uint32_t, vx_vector<unsigned char>> Updates;
+  void NotifyMap(CJamManNotifier& listener, unsigned map, bool usage, Updates& handed);
   void MarkStale(c_ch_jam& record) const;
   void Trace(const char* tag) const;
 

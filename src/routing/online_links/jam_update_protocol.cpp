@@ -1,7 +1,9 @@
 #include "routing/online_links/jam_update_protocol.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "foundation/storage/bin_stream.h"
 #include "foundation/text/wide_string.h"
 
 namespace {
@@ -20,39 +22,32 @@ VXString& HostSetting() {
   return host;
 }
 
-uint32_t Le32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void PutLe(unsigned char*& p, uint32_t v, int width) {
-  for (int i = 0; i < width; ++i) *p++ = static_cast<unsigned char>(v >> (8 * i));
+// A little-endian word of the buffer's first bytes.
+uint32_t WordOf(const unsigned char* p, unsigned width) {
+  VxIo::CBinStreamReadMemBuf s(p, width);
+  uint64_t v = 0;
+  VxIo::ReadLE(s, v, width);
+  return uint32_t(v);
 }
 
 // Little-endian fields of a block; a field past the end reads 0 and marks
 // the read short.
 class BlockReader {
  public:
-  BlockReader(const unsigned char* p, size_t n) : m_p(p), m_n(n) {}
-  uint64_t Take(size_t width) {
-    if (m_at + width > m_n) {
-      m_short = true;
-      m_at = m_n;
-      return 0;
-    }
+  BlockReader(const unsigned char* p, size_t n) : m_s(p, unsigned(std::min<size_t>(n, 0xFFFFFFFF))) {}
+  uint64_t Take(unsigned width) {
     uint64_t v = 0;
-    for (size_t i = 0; i < width; ++i) v |= uint64_t(m_p[m_at + i]) << (8 * i);
+    if (!VxIo::ReadLE(m_s, v, width)) return 0;
     m_at += width;
     return v;
   }
   uint32_t U32() { return uint32_t(Take(4)); }
-  bool IsShort() const { return m_short; }
+  bool IsShort() const { return !m_s.IsValid(); }
   size_t At() const { return m_at; }
 
  private:
-  const unsigned char* m_p;
-  size_t m_n;
+  VxIo::CBinStreamReadMemBuf m_s;
   size_t m_at = 0;
-  bool m_short = false;
 };
 
 }  // namespace
@@ -138,30 +133,31 @@ int CSrvProtJamUpdaterXi::SendQueries() {
   }
   std::memset(p, 0, size_t(size));  // the unused tail carries zeros
   DoWriteHistory(u"charts", int(n), 0);
-  PutLe(p, uint32_t(n), 4);
+  VxIo::CBinStreamMemBuf out(p, unsigned(size));
+  VxIo::WriteLE(out, n, 4);
   for (size_t i = 0; i < m_queries.size(); ++i) {
     const c_chart_query& q = m_queries[i];
-    PutLe(p, q.uid, 4);
-    PutLe(p, q.version, 2);
-    PutLe(p, q.subversion, 2);
-    PutLe(p, q.edges, 4);
-    PutLe(p, q.reserved, 4);
-    PutLe(p, q.flags, 4);
-    if (q.flags & kFlagExtra1) PutLe(p, q.extra1, 4);
-    if (q.flags & kFlagExtra2) PutLe(p, q.extra2, 4);
+    VxIo::WriteLE(out, q.uid, 4);
+    VxIo::WriteLE(out, q.version, 2);
+    VxIo::WriteLE(out, q.subversion, 2);
+    VxIo::WriteLE(out, q.edges, 4);
+    VxIo::WriteLE(out, q.reserved, 4);
+    VxIo::WriteLE(out, q.flags, 4);
+    if (q.flags & kFlagExtra1) VxIo::WriteLE(out, q.extra1, 4);
+    if (q.flags & kFlagExtra2) VxIo::WriteLE(out, q.extra2, 4);
     VXString line;
     line.Format(u"%d,%d f%d", int(q.uid), int(q.version), int(q.flags));
     DoWriteHistory(line.c_str(), int(i), 0);
   }
-  unsigned char* w = m_word;
-  PutLe(w, GetBufferSize(), 4);
+  VxIo::CBinStreamMemBuf word(m_word, 4);
+  VxIo::WriteLE(word, GetBufferSize(), 4);
   return Send(kSendSize, m_word, 4);
 }
 
 int CSrvProtJamUpdaterXi::ReceiveSize() { return Receive(kRecvSize, m_word, 4); }
 
 int CSrvProtJamUpdaterXi::OnAnswer() {
-  const int answer = int(uint32_t(m_word[0]) | uint32_t(m_word[1]) << 8);
+  const int answer = int(WordOf(m_word, 2));
   if (answer != 1) {
     const int code = SrvProtErrorCodeConvertFromOld(answer);
     DoWriteHistory(u"invalid answer", kRecvAnswer, code);
@@ -172,7 +168,7 @@ int CSrvProtJamUpdaterXi::OnAnswer() {
 }
 
 int CSrvProtJamUpdaterXi::OnSize() {
-  const uint32_t size = Le32(m_word);
+  const uint32_t size = WordOf(m_word, 4);
   if (size == 0) {
     if (m_notifier) m_notifier->OnSpJuxiSuccess();
     return SuccessfullyEnded();

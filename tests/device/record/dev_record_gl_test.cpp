@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "device/frame_compare.h"
-#include "device/mesa_window.h"
 #include "device/record/dev_record.h"
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
@@ -14,11 +13,11 @@
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/system_buffer.h"
 #include "graphics/viewport/viewport.h"
+#include "support/mesa_stand_in.h"
 
 namespace {
 constexpr int kWidth = 64, kHeight = 32;
 
-ANativeWindow* g_window = nullptr;
 int g_forgotten = 0;
 
 // A 24-bit bitmap of w x h in one colour (0x00BBGGRR).
@@ -55,11 +54,8 @@ class StartPicture : public IVxDevWorkSpace {
 class OpenGLRecord : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved = VxEglFunctions();
-    VxSetEglFunctions(vxtest::HostEgl());
-    g_window = VxHostWindow_Create(kWidth, kHeight);
     g_forgotten = 0;
-    VxSetDevNativeWindow([] { return static_cast<void*>(g_window); }, [] { ++g_forgotten; });
+    window.Open(kWidth, kHeight, [] { ++g_forgotten; });
     record = std::make_unique<VxDevRecord>();
     ASSERT_EQ(record->Initialize(nullptr, kWidth, kHeight, 3.0, 1), 1);
     ASSERT_TRUE(record->GetOpenGL().IsInitialized());
@@ -69,9 +65,7 @@ class OpenGLRecord : public ::testing::Test {
     g_pCommonDevRecord = nullptr;
     VxSetScreenTexture(nullptr, nullptr);
     record.reset();
-    VxSetDevNativeWindow(nullptr, nullptr);
-    ANativeWindow_release(g_window);
-    VxSetEglFunctions(saved);
+    window.Close();
   }
   void StartFrame(uint32_t colour) {
     record->GetOpenGL().Clear(colour);
@@ -79,10 +73,10 @@ class OpenGLRecord : public ::testing::Test {
   }
   const uint8_t* Presented(int x, int y) {
     record->GetOpenGL().Swap();
-    return vxtest::FramePixel(g_window, x, y);
+    return vxtest::FramePixel(window.Window(), x, y);
   }
 
-  EglFunctions saved;
+  vxtest::MesaStandIn window;
   std::unique_ptr<VxDevRecord> record;
 };
 
@@ -94,11 +88,11 @@ TEST_F(OpenGLRecord, AFrameLeavesAsTheScreenTexture) {
   ASSERT_EQ(GetViewportLine(vp, 0)[0], 0x7C00);
   void* buffer = LIBCreateSystemBuffer(kWidth, kHeight);
   std::fill_n(static_cast<uint32_t*>(buffer), kWidth * kHeight, 0x12345678u);
-  const int frames = VxHostWindow_FrameCount(g_window);
+  const int frames = VxHostWindow_FrameCount(window.Window());
   LIBFillSystemBuffer(buffer, vp);
-  EXPECT_EQ(VxHostWindow_FrameCount(g_window), frames + 1);
+  EXPECT_EQ(VxHostWindow_FrameCount(window.Window()), frames + 1);
   for (const tagPOINT& p : {tagPOINT{0, 0}, tagPOINT{kWidth - 1, kHeight - 1}, tagPOINT{30, 12}}) {
-    const uint8_t* pixel = vxtest::FramePixel(g_window, p.x, p.y);
+    const uint8_t* pixel = vxtest::FramePixel(window.Window(), p.x, p.y);
     ASSERT_NE(pixel, nullptr);
     EXPECT_EQ(pixel[0], 248);
     EXPECT_EQ(pixel[1], 0);
@@ -112,22 +106,22 @@ TEST_F(OpenGLRecord, AFrameLeavesAsTheScreenTexture) {
 TEST_F(OpenGLRecord, WithoutTheRecordOpenTheFrameGoesTheSoftwareWay) {
   g_pCommonDevRecord = nullptr;
   VxRegisterScreenTexture();
-  const int frames = VxHostWindow_FrameCount(g_window);
+  const int frames = VxHostWindow_FrameCount(window.Window());
   LIBFillSystemBuffer(nullptr, record->GetViewport());
-  EXPECT_EQ(VxHostWindow_FrameCount(g_window), frames);
+  EXPECT_EQ(VxHostWindow_FrameCount(window.Window()), frames);
 }
 
 TEST_F(OpenGLRecord, TheStartPictureIsShownCentred) {
   StartPicture start;
   VxDevRecord other;
-  const int frames = VxHostWindow_FrameCount(g_window);
+  const int frames = VxHostWindow_FrameCount(window.Window());
   record.reset();  // one context on the window at a time
   ASSERT_EQ(other.Initialize(nullptr, kWidth, kHeight, 3.0, 1), 1);
-  EXPECT_EQ(VxHostWindow_FrameCount(g_window), frames + 1);
-  const uint8_t* centre = vxtest::FramePixel(g_window, 31, 15);
+  EXPECT_EQ(VxHostWindow_FrameCount(window.Window()), frames + 1);
+  const uint8_t* centre = vxtest::FramePixel(window.Window(), 31, 15);
   EXPECT_EQ(centre[0], 0);
   EXPECT_EQ(centre[1], 255);
-  const uint8_t* corner = vxtest::FramePixel(g_window, 2, 2);
+  const uint8_t* corner = vxtest::FramePixel(window.Window(), 2, 2);
   EXPECT_EQ(corner[1], 0);
   EXPECT_FALSE(other.GetOpenGL().IsTextures());  // cleared after the swap
   record = std::make_unique<VxDevRecord>();
@@ -164,10 +158,10 @@ TEST_F(OpenGLRecord, ABitmapBecomesANamedPowerOfTwoTextureWithItsColourKey) {
   const uint8_t* red = Presented(10, 5);
   EXPECT_EQ(red[0], 255);
   EXPECT_EQ(red[2], 0);
-  const uint8_t* key = vxtest::FramePixel(g_window, 11, 6);
+  const uint8_t* key = vxtest::FramePixel(window.Window(), 11, 6);
   EXPECT_EQ(key[0], 0);
   EXPECT_EQ(key[2], 254);  // the background shows through
-  const uint8_t* outside = vxtest::FramePixel(g_window, 13, 5);
+  const uint8_t* outside = vxtest::FramePixel(window.Window(), 13, 5);
   EXPECT_EQ(outside[0], 0);
   DeleteBmp(bmp);
 }
@@ -178,7 +172,7 @@ TEST_F(OpenGLRecord, AGivenSizeStretchesTheBitmap) {
   float size[2] = {20.0f, 10.0f};
   record->DrawBitmapOpenGL(u"dot", bmp, 0, 0, 4.0f, 4.0f, size);
   EXPECT_EQ(Presented(22, 12)[1], 255);
-  EXPECT_EQ(vxtest::FramePixel(g_window, 25, 12)[1], 0);
+  EXPECT_EQ(vxtest::FramePixel(window.Window(), 25, 12)[1], 0);
   DeleteBmp(bmp);
 }
 
@@ -203,7 +197,7 @@ TEST_F(OpenGLRecord, ATransparentAreaIsBlended) {
   record->DrawSimpleArea(&area);
   const uint8_t* pixel = Presented(20, 16);
   EXPECT_NEAR(pixel[0], 127, 2);
-  EXPECT_EQ(vxtest::FramePixel(g_window, 50, 16)[0], 0);
+  EXPECT_EQ(vxtest::FramePixel(window.Window(), 50, 16)[0], 0);
 }
 
 TEST_F(OpenGLRecord, AnAreaIsFilledWhicheverWayItsRingRuns) {
@@ -217,7 +211,7 @@ TEST_F(OpenGLRecord, AnAreaIsFilledWhicheverWayItsRingRuns) {
     StartFrame(0);
     record->DrawSimpleArea(&area);
     EXPECT_EQ(Presented(20, 16)[0], 255) << (ring == counter ? "counter-clockwise" : "clockwise");
-    EXPECT_EQ(vxtest::FramePixel(g_window, 50, 16)[0], 0);
+    EXPECT_EQ(vxtest::FramePixel(window.Window(), 50, 16)[0], 0);
   }
 }
 
@@ -248,7 +242,7 @@ TEST_F(OpenGLRecord, AreasWithHolesFillAsTheSoftwareRecordFills) {
   }
   record->GetOpenGL().Swap();
   int w = 0, h = 0;
-  const uint8_t* gl = VxHostWindow_Frame(g_window, &w, &h);
+  const uint8_t* gl = VxHostWindow_Frame(window.Window(), &w, &h);
   ASSERT_NE(gl, nullptr);
   ASSERT_EQ(w, kWidth);
   std::vector<uint32_t> softHost(size_t(kWidth) * kHeight);
@@ -299,7 +293,7 @@ TEST_F(OpenGLRecord, ACircleIsARoundedPolygon) {
   StartFrame(0);
   record->DrawCircle(tagPOINT{20, 16}, 8, 0x0000FF00, 0);
   EXPECT_EQ(Presented(20, 16)[1], 255);
-  EXPECT_EQ(vxtest::FramePixel(g_window, 13, 9)[1], 0);  // outside the rounded corner
-  EXPECT_EQ(vxtest::FramePixel(g_window, 30, 16)[1], 0);
+  EXPECT_EQ(vxtest::FramePixel(window.Window(), 13, 9)[1], 0);  // outside the rounded corner
+  EXPECT_EQ(vxtest::FramePixel(window.Window(), 30, 16)[1], 0);
 }
 }  // namespace

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "device/mesa_window.h"
 #include "device/record/dev_record.h"
 #include "device/record/work_space_link.h"
 #include "graphics/text/font_library.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
+#include "support/mesa_stand_in.h"
 #include "support/png_file.h"
 
 namespace {
@@ -33,7 +33,6 @@ class DejaVuWorkSpace : public IVxDevWorkSpace {
   FONT_LIBRARY* library;
 };
 
-ANativeWindow* g_window = nullptr;
 
 // A frame as darkness per pixel: 0 paper, 255 full ink.
 struct Frame {
@@ -60,10 +59,7 @@ class OpenGLLabels : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(ws.library, nullptr) << VX_SYSTEM_VXF;
-    saved = VxEglFunctions();
-    VxSetEglFunctions(vxtest::HostEgl());
-    g_window = VxHostWindow_Create(kWidth, kHeight);
-    VxSetDevNativeWindow([] { return static_cast<void*>(g_window); }, [] {});
+    window.Open(kWidth, kHeight);
     gl = std::make_unique<VxDevRecord>();
     ASSERT_EQ(gl->Initialize(nullptr, kWidth, kHeight, 3.0, 1), 1);
     gl->GetOpenGL().SetEnabled(1);
@@ -73,9 +69,7 @@ class OpenGLLabels : public ::testing::Test {
   }
   void TearDown() override {
     gl.reset();
-    VxSetDevNativeWindow(nullptr, nullptr);
-    ANativeWindow_release(g_window);
-    VxSetEglFunctions(saved);
+    window.Close();
   }
 
   // The label at the anchor on both records, with the bounds FillTextParam
@@ -91,7 +85,7 @@ class OpenGLLabels : public ::testing::Test {
     gl->DrawText(&glText, label);
     gl->GetOpenGL().Swap();
     int w = 0, h = 0;
-    const uint8_t* rgba = VxHostWindow_Frame(g_window, &w, &h);
+    const uint8_t* rgba = VxHostWindow_Frame(window.Window(), &w, &h);
     ASSERT_TRUE(rgba && w == kWidth && h == kHeight);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
@@ -121,7 +115,7 @@ class OpenGLLabels : public ::testing::Test {
   }
 
   DejaVuWorkSpace ws;
-  EglFunctions saved;
+  vxtest::MesaStandIn window;
   std::unique_ptr<VxDevRecord> gl;
   VxDevRecord soft;
   VX_TEXT_DRAW_PARAMS glText, softText;

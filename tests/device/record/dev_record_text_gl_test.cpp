@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "device/mesa_window.h"
 #include "device/record/dev_record.h"
 #include "device/record/font_texture.h"
 #include "device/record/text_fixture.h"
@@ -13,20 +12,17 @@
 #include "graphics/text/text_font.h"
 #include "graphics/text/text_layout.h"
 #include "graphics/viewport/viewport.h"
+#include "support/mesa_stand_in.h"
 
 namespace {
 constexpr int kWidth = 128, kHeight = 64;
 constexpr uint32_t kBlue = 0x00FF0000;
 
-ANativeWindow* g_window = nullptr;
 
 class OpenGLText : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved = VxEglFunctions();
-    VxSetEglFunctions(vxtest::HostEgl());
-    g_window = VxHostWindow_Create(kWidth, kHeight);
-    VxSetDevNativeWindow([] { return static_cast<void*>(g_window); }, [] {});
+    window.Open(kWidth, kHeight);
     record = std::make_unique<VxDevRecord>();
     ASSERT_EQ(record->Initialize(nullptr, kWidth, kHeight, 3.0, 1), 1);
     record->GetOpenGL().SetEnabled(1);
@@ -40,15 +36,13 @@ class OpenGLText : public ::testing::Test {
   }
   void TearDown() override {
     record.reset();
-    VxSetDevNativeWindow(nullptr, nullptr);
-    ANativeWindow_release(g_window);
-    VxSetEglFunctions(saved);
+    window.Close();
   }
   // Whether any presented pixel of the rectangle is darker than the background.
   bool Inked(int x0, int y0, int x1, int y1) {
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x)
-        if (vxtest::FramePixel(g_window, x, y)[2] < 128) return true;
+        if (vxtest::FramePixel(window.Window(), x, y)[2] < 128) return true;
     return false;
   }
   const VxFontTextureItem* SlotOf(const vxchar* label) {
@@ -65,7 +59,7 @@ class OpenGLText : public ::testing::Test {
   }
 
   vxtest::SquareFontWorkSpace ws;
-  EglFunctions saved;
+  vxtest::MesaStandIn window;
   std::unique_ptr<VxDevRecord> record;
   VX_TEXT_DRAW_PARAMS text;
 };
@@ -81,12 +75,12 @@ TEST_F(OpenGLText, ALabelIsATextureOfItsCoverage) {
   // box's top edge and 1 + 2.4 to 1 + 11.9 pixels right of its left edge.
   record->GetOpenGL().Swap();
   for (const tagPOINT& p : {tagPOINT{20 + 7, 10 + 4}, tagPOINT{20 + 7, 10 + 11}, tagPOINT{20 + 4, 10 + 8}}) {
-    const uint8_t* ink = vxtest::FramePixel(g_window, p.x, p.y);
+    const uint8_t* ink = vxtest::FramePixel(window.Window(), p.x, p.y);
     EXPECT_LT(ink[0] + ink[1] + ink[2], 60) << p.x << "," << p.y;
   }
   // Above and below the glyph (a label turned upside down would cover 7 to 17).
   for (const tagPOINT& p : {tagPOINT{20 + 7, 10 + 1}, tagPOINT{20 + 7, 10 + 15}, tagPOINT{60, 40}}) {
-    const uint8_t* back = vxtest::FramePixel(g_window, p.x, p.y);
+    const uint8_t* back = vxtest::FramePixel(window.Window(), p.x, p.y);
     EXPECT_EQ(back[2], 254) << p.x << "," << p.y;  // the background shows through
   }
 }

@@ -5,12 +5,11 @@
 
 #include <vector>
 
-#include "device/mesa_window.h"
-#include "device/record/work_space_link.h"
 #include "device/scene3d/draw_track.h"
 #include "device/scene3d/software_record.h"
 #include "graphics/viewport/pixel_format.h"
 #include "projection/map_projection.h"
+#include "support/mesa_stand_in.h"
 
 namespace {
 
@@ -113,11 +112,7 @@ TEST(DrawTrack, ThroughOpenGLTheLineIsTwiceAsWide) {
   track.Draw(&software, &scene.settings, &scene.projection, nullptr);
   const int thin = Thickness(50, 60, [&](int x, int y) { return Drawn(software, x, y); });
 
-  const EglFunctions saved = VxEglFunctions();
-  VxSetEglFunctions(vxtest::HostEgl());
-  static ANativeWindow* window;
-  window = VxHostWindow_Create(100, 60);
-  VxSetDevNativeWindow([] { return static_cast<void*>(window); }, [] {});
+  vxtest::MesaStandIn window(100, 60);
   {
     VxDevRecord gl;
     ASSERT_EQ(gl.Initialize(nullptr, 100, 60, 10.0, 1), 1);
@@ -127,17 +122,14 @@ TEST(DrawTrack, ThroughOpenGLTheLineIsTwiceAsWide) {
     gl.GetOpenGL().Set2DCamera();
     track.Draw(&gl, &scene.settings, &scene.projection, nullptr);
     gl.GetOpenGL().Swap();
-    const uint8_t* clear = vxtest::FramePixel(window, 50, 0);
+    const uint8_t* clear = vxtest::FramePixel(window.Window(), 50, 0);
     const int wide = Thickness(50, 60, [&](int x, int y) {
-      const uint8_t* p = vxtest::FramePixel(window, x, y);
+      const uint8_t* p = vxtest::FramePixel(window.Window(), x, y);
       return p[0] != clear[0] || p[1] != clear[1] || p[2] != clear[2];
     });
     EXPECT_EQ(thin, 4);
     EXPECT_EQ(wide, 2 * thin);
   }
-  VxSetDevNativeWindow(nullptr, nullptr);
-  ANativeWindow_release(window);
-  VxSetEglFunctions(saved);
 }
 
 }  // namespace

@@ -272,6 +272,12 @@ TEST_F(Messager, TheNextManoeuvreIsSeenFromAnyRouteEdge) {
   // From the end of the manoeuvre's own edge the distance is 0, never less.
   EXPECT_EQ(messager.get_next_maneuver_info(2, &index, true, name, code, d), 1);
   EXPECT_EQ(d.value, 0);
+  // A distance never measured (no map converter) stays unset from the
+  // edge's end too, rather than reading as a manoeuvre right there.
+  const_cast<CRsEdgeInfo&>(route.GetRef()->Edges()[0]).dist_to_maneuver = vx_unit::c_dist();
+  EXPECT_EQ(messager.get_next_maneuver_info(0, &index, true, name, code, d), 1);
+  EXPECT_EQ(d.value, -1e10);
+  EXPECT_EQ(index, 2u);
   // No such edge: 0, and every output cleared.
   EXPECT_EQ(messager.get_next_maneuver_info(4, &index, false, name, code, d), 0);
   EXPECT_EQ(name[0], 0);
@@ -336,6 +342,27 @@ TEST_F(Messager, AnUnmatchedPositionCarriesTheRawCarAndNoManoeuvre) {
   EXPECT_EQ(state().CurCrossTurn(), 0xFFFFu);
   EXPECT_EQ(state().DistToTurnMet(), -1);
   EXPECT_TRUE(voice.prompts.empty());
+}
+
+// Off the route neither manoeuvre is known: the one after the next must go
+// with the next one, or the panels and the junction view would show it.
+TEST_F(Messager, LeavingTheRouteForgetsBothManoeuvres) {
+  start(makePiece({100, 200, 100, 100}, {{1, c_rs_turn, false}, {2, c_rs_turn, true}}));
+  at(0, 30);
+  ASSERT_EQ(state().CurCrossTurn2(), 2u);
+  ASSERT_EQ(state().CrossType2(), 3);
+  CPointOnEdgeInfoEx poe;
+  CRouteCarPos pos;
+  pos.point = car;
+  pos.speed = 36;
+  messager.SetRoutePosition(pos, tick += 1000, car, poe, 999, nullptr, true, false, true);
+  EXPECT_EQ(state().CurCrossTurn(), 0xFFFFu);
+  EXPECT_EQ(state().CurCrossTurn2(), 0xFFFFu);
+  EXPECT_EQ(state().CrossType2(), 0);
+  EXPECT_EQ(state().DistToTurn2Met(), -1);
+  vxchar next[8] = {u'x'};
+  EXPECT_EQ(state().NextStreetName(next, 8), 0u);
+  EXPECT_EQ(next[0], 0);
 }
 
 TEST_F(Messager, TheFirstEdgeIsMeasuredFromTheRouteStart) {
@@ -427,6 +454,42 @@ TEST_F(Messager, AnEdgeDrivenAgainstItsDirectionIsCountedFromItsOtherEnd) {
   CRouteCarPos on;
   EXPECT_TRUE(state().OnRoutePos(on));
   EXPECT_EQ(on.course, 90);
+}
+
+// A projection that could not tell the edge's direction (a degenerate
+// segment) must not come out as due north once turned round.
+TEST_F(Messager, AnUnknownEdgeDirectionStaysUnknownWhenDrivenAgainst) {
+  for (const int edge : {202, -202}) {
+    start(makePiece({100, 100}, {{1, c_rs_turn, true}}, 0, edge));
+    CPointOnEdgeInfoEx poe = onEdge(*route.GetRef(), 0, 30);
+    poe.direction = -1e10;
+    CRouteCarPos pos;
+    pos.point = car;
+    pos.speed = 36;
+    messager.SetRoutePosition(pos, tick += 1000, car, poe, edge, nullptr, true, true, true);
+    EXPECT_EQ(poe.direction, -1e10) << edge;
+    CRouteCarPos on;
+    EXPECT_TRUE(state().OnRoutePos(on));
+    EXPECT_EQ(on.course, -1e10) << edge;
+  }
+}
+
+// A fix that could not be matched clears the position; the next one on the
+// same edge must bring its street, manoeuvre and distances back, not leave
+// the rest of the edge without guidance.
+TEST_F(Messager, AfterAnUnmatchedFixTheSameEdgeGetsItsGuidanceBack) {
+  start(makePiece({100, 200}, {{0, c_rs_turn, true}}));
+  at(0, 60);
+  ASSERT_EQ(voice.prompts.size(), 1u);  // the final prompt, 40 m ahead
+  messager.ClearRoutePos();
+  at(0, 70);
+  EXPECT_EQ(street(), u"S0");
+  EXPECT_EQ(state().CrossType(), 3);
+  EXPECT_EQ(state().CurCrossTurn(), 0u);
+  EXPECT_DOUBLE_EQ(state().DistToTurnMet(), 30);
+  // The same manoeuvre: it is not announced again.
+  at(0, 80);
+  EXPECT_EQ(voice.prompts.size(), 1u);
 }
 
 TEST_F(Messager, ClearingThePositionKeepsTheSummary) {

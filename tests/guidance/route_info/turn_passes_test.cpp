@@ -1,7 +1,9 @@
 // The passes after the first classification on hand-made pieces: U-turns
 // across a divided road, the point where the route doubles back on its own
 // edge, turns close together merged or flagged, the one-way annotation only
-// where the map asks for it, bridge markers and entries.
+// where the map asks for it, ordinals and announcement distances on fast and
+// elevated roads, the target, following and landmark markers, bridge markers
+// and entries.
 #include <gtest/gtest.h>
 
 #include "guidance/route_info/route_seek_params.h"
@@ -225,3 +227,170 @@ TEST(TurnPasses, ClosenessFlagsStayOnManoeuvresThatRemain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Six edges of 150 m straight north on one stretch, a right turn at the end
+// of the sixth (X) onto the seventh; a similar junction, when asked for, at
+// the end of the edge `at` (0 = X's previous, 1 the one before, ...).
+struct Stretch {
+  uint32_t wayType, roadMarker;
+  int at;           // -1: none
+  Road branch;      // the road leaving there
+  int otherStreet;  // the edge (counted back as `at`) that is another street, -1 none
+};
+
+void MakeStretch(Piece& p, const Stretch& s) {
+  for (int i = 0; i < 7; ++i) {
+    Road r{0, 0};
+    r.length = 150;
+    r.wayType = s.wayType;
+    r.name = 3;
+    p.Add(r);
+  }
+  p.Relink();
+  for (int i = 0; i < 6; ++i) p[i].turn.marker_road = s.roadMarker;
+  if (s.otherStreet >= 0) p[4 - s.otherStreet].attr.name_index = 8;
+  if (s.at >= 0) p.Branch(unsigned(4 - s.at), s.branch);
+  CRsEdgeInfo& x = p[5];
+  x.turn.kind = c_rs_turn;
+  x.turn.angle = vx_unit::c_angle(90);
+  x.turn.ordinal = 7;  // what the first classification left
+}
+
+}  // namespace
+
+// On a viaduct the turn counts the similar junctions (exits or major roads
+// on its side) within 500 m before it; elsewhere on a motorway-like road the
+// nearest one beyond 300 m, or the stretch's own length, caps where it may
+// be announced from.
+TEST(TurnPasses, OrdinalsOnElevatedRoadsAndAnnouncementDistances) {
+  jRouteSeekParams params;
+  Road exitRight{60, 60}, exitLeft{-60, -60}, major{60, 60}, closed{60, 60};
+  exitRight.marker = exitLeft.marker = closed.marker = 3;
+  closed.enterable = 0;
+  major.priority = 10;
+  major.speed = 50;
+  const uint32_t kViaduct = 11;
+  struct Case {
+    const char* what;
+    Stretch s;
+    uint32_t ordinal, announce;
+  } cases[] = {
+      // 300 m back: counted; at 600 m the count gives the ordinal.
+      {"viaduct, exit 300 m back", {4, kViaduct, 1, exitRight, -1}, 2, 0},
+      {"viaduct, major road 300 m back", {4, kViaduct, 1, major, -1}, 2, 0},
+      // The last junction counted lies beyond 400 m: the turn stays as it was.
+      {"viaduct, exit 450 m back", {4, kViaduct, 2, exitRight, -1}, 7, 0},
+      {"viaduct, nothing counted", {4, kViaduct, -1, exitRight, -1}, 0, 0},
+      {"viaduct, exit on the other side", {4, kViaduct, 1, exitLeft, -1}, 0, 0},
+      {"viaduct, exit that may not be entered", {4, kViaduct, 1, closed, -1}, 0, 0},
+      // Not counting: the first similar junction ends the stretch.
+      {"fast road, exit 450 m back", {2, 0, 2, exitRight, -1}, 7, 450},
+      {"fast road, exit 150 m back", {2, 0, 0, exitRight, -1}, 7, 0},
+      // Another street 600 m back ends the stretch: its length counts.
+      {"fast road, street changes", {2, 0, -1, exitRight, 3}, 7, 600},
+      // Down to the start of the piece: nothing.
+      {"fast road, start of the piece", {2, 0, -1, exitRight, -1}, 7, 0},
+      // Neither on a bridge or viaduct nor on a fast road: not looked at.
+      {"ordinary road", {4, 0, 2, exitRight, -1}, 7, 0},
+  };
+  for (const Case& c : cases) {
+    c_turn_calcer calc(1, params, false);
+    Piece p{};
+    MakeStretch(p, c.s);
+    calc.correct_one_turn_numbers(p[5]);
+    EXPECT_EQ(p[5].turn.ordinal, c.ordinal) << c.what;
+    EXPECT_EQ(p[5].turn.announce_dist, c.announce) << c.what;
+  }
+}
+
+// The target marker names the road turned into; an exit ramp is named by
+// the road it leads to, and a structure just after the turn becomes the
+// following marker.
+TEST(TurnPasses, TargetAndFollowingMarkers) {
+  jRouteSeekParams params;  // markers within 100 m of the turn
+  struct Case {
+    const char* what;
+    uint32_t ownMarker, roadMarker;     // of X
+    uint32_t nextWay, nextMarker;       // N, the road turned into
+    uint32_t nextLength;                // N's length
+    uint32_t afterMarker, afterWay;     // the edge after N
+    uint32_t thirdMarker, thirdKind;    // the one after that
+    uint32_t road, target, following;   // X's markers afterwards
+    uint32_t thirdMarkerAfter;
+  } cases[] = {
+      {"onto a motorway", 0, 0, 9, 0, 50, 0, 4, 0, 0, 0, 27, 0, 0},
+      {"along a motorway", 27, 27, 9, 0, 50, 0, 4, 0, 0, 0, 0, 0, 0},
+      {"onto a bridge", 0, 0, 4, 5, 50, 0, 4, 0, 0, 0, 5, 0, 0},
+      {"from a bridge onto a bridge", 5, 5, 4, 5, 50, 0, 4, 0, 0, 0, 0, 0, 0},
+      {"onto a ramp of two edges", 0, 0, 4, 3, 50, 3, 4, 0, 0, 0, 3, 0, 0},
+      {"onto a ramp to a motorway", 0, 0, 4, 3, 50, 0, 9, 0, 0, 0, 3, 27, 0},
+      {"onto a ramp leading into a tunnel", 0, 0, 4, 3, 50, 6, 4, 0, 0, 0, 3, 6, 0},
+      {"along the ramps of an exit", 3, 3, 4, 3, 50, 3, 4, 0, 0, 0, 0, 0, 0},
+      {"from a ramp onto a ramp to a bridge", 3, 3, 4, 3, 50, 5, 4, 0, 0, 0, 3, 5, 0},
+      {"a tunnel 80 m after the turn", 0, 0, 4, 0, 50, 0, 4, 6, 0, 0, 0, 6, 6},
+      {"a tunnel 110 m after the turn", 0, 0, 4, 0, 80, 0, 4, 6, 0, 0, 0, 0, 6},
+      {"a tunnel after another manoeuvre", 0, 0, 4, 0, 50, 0, 4, 6, 2, 0, 0, 0, 6},
+      {"along an embankment", 0, 24, 4, 0, 50, 0, 4, 24, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    c_turn_calcer calc(1, params, false);
+    Road x{0, 0}, n{90, 90}, after{90, 90}, third{90, 90}, last{90, 90};
+    x.marker = c.ownMarker;
+    n.wayType = c.nextWay;
+    n.marker = c.nextMarker;
+    n.length = c.nextLength;
+    after.marker = c.afterMarker;
+    after.wayType = c.afterWay;
+    after.length = 30;
+    third.marker = c.thirdMarker;
+    Piece p{x, n, after, third, last};
+    p[0].turn.kind = c_rs_turn;
+    p[0].turn.marker_road = c.roadMarker;
+    p[3].turn.kind = c.thirdKind;
+    calc.correct_one_marker_to(p[0]);
+    EXPECT_EQ(p[0].turn.marker_road, c.road) << c.what;
+    EXPECT_EQ(p[0].turn.marker_target, c.target) << c.what;
+    EXPECT_EQ(p[0].turn.marker_following, c.following) << c.what;
+    EXPECT_EQ(p[3].attr.marker, c.thirdMarkerAfter) << c.what;
+  }
+}
+
+// A bridge, viaduct or railway crossing of a road crossing the junction
+// across the road turned into names the junction.
+TEST(TurnPasses, LandmarkOfACrossingRoad) {
+  jRouteSeekParams params;
+  struct Case {
+    const char* what;
+    uint32_t kind, branchMarker;
+    double branchDir;  // the road turned into heads east (90)
+    uint8_t enterable;
+    uint32_t roadMarker, landmark;
+  } cases[] = {
+      {"under a bridge across", c_rs_turn, 10, 0, 1, 0, 5},
+      {"a bridge across", c_rs_turn, 5, 180, 1, 0, 5},
+      {"under a viaduct", c_rs_turn, 12, 0, 1, 0, 11},
+      {"a railway crossing", c_rs_turn, 14, 0, 1, 0, 14},
+      {"a tunnel names nothing", c_rs_turn, 6, 0, 1, 0, 0},
+      {"50 degrees off", c_rs_turn, 10, 40, 1, 0, 5},
+      {"130 degrees off", c_rs_turn, 10, -40, 1, 0, 5},
+      {"49 degrees off", c_rs_turn, 10, 41, 1, 0, 0},
+      {"131 degrees off", c_rs_turn, 10, -41, 1, 0, 0},
+      {"a road that may not be entered", c_rs_turn, 10, 0, 0, 0, 0},
+      {"the bridge the route is on", c_rs_turn, 10, 0, 1, 5, 0},
+      {"a keep names no landmark", c_rs_keep, 10, 0, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    c_turn_calcer calc(1, params, false);
+    Road branch{c.branchDir, c.branchDir};
+    branch.marker = c.branchMarker;
+    branch.enterable = c.enterable;
+    Piece p{Road{0, 0}, Road{90, 90}};
+    p.Branch(0, branch);
+    p[0].turn.kind = c.kind;
+    p[0].turn.marker_road = c.roadMarker;
+    calc.correct_one_marker_before(p[0]);
+    EXPECT_EQ(p[0].turn.marker_landmark, c.landmark) << c.what;
+  }
+}

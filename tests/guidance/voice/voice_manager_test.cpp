@@ -217,4 +217,28 @@ TEST_F(Voices, APathTooLongForTheCommandBufferIsNotSent) {
   EXPECT_EQ(vxtest::TagCount(log, "voice path too long"), 2u);
 }
 
+// The pack name (chosen in a dialog, kept in the settings) and a wave name
+// (a dictionary's acronym) are single names: one holding a separator or
+// naming a dot folder would reach a file outside the pack and is not sent.
+TEST_F(Voices, ANameThatLeavesThePackIsNotSent) {
+  VXVoiceManagerImpl voices(u"/v/");
+  struct Case {
+    const char16_t *pack, *wave;
+  } cases[] = {{u"default", u"../../secret"}, {u"default", u"a/b"}, {u"default", u"a\\b"},
+               {u"default", u".."}, {u"../x", u"turnleft"}, {u"..", u"turnleft"}, {u"a/b", u"turnleft"}};
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    voices.SetCurVoicePackName(cases[i].pack);
+    const std::string log = vxtest::TraceOf([&] { voices.PlayWave(cases[i].wave, false); });
+    EXPECT_TRUE(g_sent.empty()) << i;
+    EXPECT_EQ(vxtest::TagCount(log, "voice name"), 1u) << i;
+  }
+  // A dot inside a name is fine, and the end mark (the empty name) still goes.
+  voices.SetCurVoicePackName(u"anna.v2");
+  voices.PlayWave(u"d1x.long", true);
+  voices.PlayWave(u"", false);
+  ASSERT_EQ(g_sent.size(), 2u);
+  EXPECT_EQ(g_sent[0], "/v/en/anna.v2/d1x.long.en.wav*");
+  EXPECT_EQ(g_sent[1], "/v/en/anna.v2/.en.wav");
+}
+
 }  // namespace

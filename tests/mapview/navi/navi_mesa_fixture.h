@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "../layers/map_frame_fixture.h"
-#include "device/gl/egl_functions.h"
-#include "device/mesa_window.h"
-#include "device/record/work_space_link.h"
 #include "mapview/layers/roads/roads_fixture.h"
+#include "support/mesa_stand_in.h"
 #include "support/test_clocks.h"
 
 namespace vxtest {
@@ -41,31 +39,21 @@ class NaviMesaWorld : public ::testing::Test {
   explicit NaviMesaWorld(const std::string& map) : world(map) {}
   void SetUp() override {
     ASSERT_TRUE(world.ok);
-    saved = VxEglFunctions();
-    VxSetEglFunctions(HostEgl());
-    Window() = VxHostWindow_Create(kMesaW, kMesaH);
-    VxSetDevNativeWindow([] { return static_cast<void*>(Window()); }, [] {});
+    window.Open(kMesaW, kMesaH);
     ASSERT_EQ(world.device.Initialize(&world.ws, kFrameWidth, kFrameHeight, 4.0, 1), 1);
     ASSERT_TRUE(world.device.GetOpenGL().IsInitialized());
   }
   void TearDown() override {
     world.device.ClearOpenGLData();
     world.device.GetOpenGL().Close();
-    VxSetDevNativeWindow(nullptr, nullptr);
-    ANativeWindow_release(Window());
-    Window() = nullptr;
-    VxSetEglFunctions(saved);
-  }
-  static ANativeWindow*& Window() {
-    static ANativeWindow* w = nullptr;
-    return w;
+    window.Close();
   }
   // The window's last presented frame as 0x00RRGGBB.
   static std::vector<uint32_t> Presented() {
     std::vector<uint32_t> frame(size_t(kMesaW) * kMesaH);
     for (int y = 0; y < kMesaH; ++y)
       for (int x = 0; x < kMesaW; ++x) {
-        const uint8_t* p = FramePixel(Window(), x, y);
+        const uint8_t* p = FramePixel(MesaStandIn::Window(), x, y);
         frame[size_t(y) * kMesaW + x] = p ? uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2] : 0;
       }
     return frame;
@@ -73,7 +61,7 @@ class NaviMesaWorld : public ::testing::Test {
 
   FixedClocks clocks;
   MapWorld world;
-  EglFunctions saved;
+  MesaStandIn window;
 };
 
 }  // namespace vxtest

@@ -467,18 +467,102 @@ TEST_F(JamManager, AQueryLoadsTheCacheFiles) {
   EXPECT_EQ(route.LastJams(0)->bytes, "cached");
 }
 
-// The dates of a map nobody asks for come from its files, the jam file
-// without the time check, else the update file.
+// The dates of a map nobody asks for come from its files: the jam file's,
+// held to a load's rules without the time check (a refused one deleted),
+// else the update file's.
 TEST_F(JamManager, JamInfoOfAMapWithoutARecordReadsItsFiles) {
-  CJamManager::c_map_info info;
-  EXPECT_FALSE(jm->GetJamInfo(0, info));
   const double old = kNoonDays - 1.0;
-  vxtest::WriteBytes(dir.str() + "/closed_roads.jam",
-                     vxtest::MakeCacheFile(dir.str(), "jam", JamFileDesc(3, "a day old", old)));
-  ASSERT_TRUE(jm->GetJamInfo(0, info));
-  EXPECT_EQ(info.jamDateTime, old);
-  EXPECT_EQ(info.updateDateTime, 0.0);
-  EXPECT_EQ(jm->Impl().RecordCount(), 0u);
+  const std::string good = JamFileDesc(3, "a day old", old);
+  auto with = [&](const std::string& more) { return good.substr(0, good.size() - 1) + ", " + more + "}"; };
+  const std::string update = R"({"version": 4, "stamp": 31, "date": 46384.25, "speeds": [[2, 5, "both"]]})";
+  struct Case {
+    const char* what;
+    std::string jam, upd;  // descriptions, "" no file
+    bool known;
+    double jamDate, updDate;
+    bool jamStays;
+  } cases[] = {
+      {"no file", "", "", false, 0, 0, false},
+      {"a jam file a day old", good, "", true, old, 0, true},
+      {"a jam file and an update", good, update, true, old, 0, true},
+      {"an update only", "", update, true, 0, 46384.25, false},
+      {"another tag, an update", with(R"("tag": "JAMX")"), update, true, 0, 46384.25, false},
+      {"another map version", with(R"("map_version": 9999)"), "", false, 0, 0, false},
+      {"packed bytes past the end", with(R"("packed_size": 4000)"), "", false, 0, 0, false},
+      {"no packed bytes", with(R"("stored": true)"), "", false, 0, 0, false},
+      {"kind 2", with(R"("kind": 2)"), "", false, 0, 0, false},
+      // Only the head is read for a date: bytes that unpack to another size
+      // are found when the jams are loaded.
+      {"another unpacked size", with(R"("raw_size": 12)"), "", true, old, 0, true},
+  };
+  const std::string jamPath = dir.str() + "/closed_roads.jam", updPath = dir.str() + "/closed_roads.prod.upd";
+  for (const Case& c : cases) {
+    std::filesystem::remove(jamPath);
+    std::filesystem::remove(updPath);
+    if (!c.jam.empty()) vxtest::WriteBytes(jamPath, vxtest::MakeCacheFile(dir.str(), "jam", c.jam));
+    if (!c.upd.empty()) vxtest::WriteBytes(updPath, vxtest::MakeCacheFile(dir.str(), "upd", c.upd));
+    CJamManager::c_map_info info;
+    info.jamDateTime = info.updateDateTime = 7;
+    EXPECT_EQ(jm->GetJamInfo(0, info), c.known) << c.what;
+    EXPECT_EQ(info.jamDateTime, c.jamDate) << c.what;
+    EXPECT_EQ(info.updateDateTime, c.updDate) << c.what;
+    EXPECT_EQ(std::filesystem::exists(jamPath), c.jamStays) << c.what;
+    EXPECT_EQ(std::filesystem::exists(updPath), !c.upd.empty()) << c.what;
+    EXPECT_EQ(jm->Impl().RecordCount(), 0u) << c.what;
+  }
+}
+
+// The dates read under failing allocations: the answer or false, never a
+// throw; a good file stays, a refused one is never answered.
+TEST_F(JamManager, JamInfoUnderFailingAllocations) {
+  const double old = kNoonDays - 1.0;
+  const std::string good = vxtest::MakeCacheFile(dir.str(), "jam", JamFileDesc(3, "a day old", old));
+  const std::string desc = JamFileDesc(3, "a day old", old);
+  const std::string refused =
+      vxtest::MakeCacheFile(dir.str(), "jam", desc.substr(0, desc.size() - 1) + R"(, "tag": "JAMX"})");
+  const std::string jamPath = dir.str() + "/closed_roads.jam";
+  for (const std::string* file : {&good, &refused}) {
+    CJamManager::c_map_info info;
+    bool known = false;
+    vxtest::AllocSweep([&] { vxtest::WriteBytes(jamPath, *file); },
+                       [&] { known = jm->GetJamInfo(0, info); },
+                       [&](const vxtest::SweepRun& run) {
+                         EXPECT_FALSE(run.threw_bad_alloc) << (file == &good ? "good " : "refused ") << run.n;
+                         if (file == &good) {
+                           EXPECT_EQ(known ? info.jamDateTime : old, old) << run.n;
+                           EXPECT_TRUE(std::filesystem::exists(jamPath)) << run.n;
+                         } else {
+                           EXPECT_FALSE(known) << run.n;
+                         }
+                       });
+    EXPECT_EQ(known, file == &good);
+  }
+}
+
+// Two sources with listeners of their own naming one map: the update the
+// server sent reaches both, once.
+TEST_F(JamManager, AnUpdateReachesEveryListenerOfItsMap) {
+  Listener view;
+  Ask(1, {0}, route);
+  Ask(2, {0, 1}, view);
+  vxtest::JuxiBlock update;
+  update.uid = uid0, update.type = 1, update.revision = 9, update.time = kNoonDays;
+  update.index = uid0 < uid1 ? 0 : 1;  // the queries go in the order of the unique ids
+  update.payload = "CUPD update bytes";
+  route.events.clear();
+  view.events.clear();
+  ASSERT_TRUE(Exchange({update}));
+  for (const Listener* l : {&route, &view}) {
+    ASSERT_EQ(l->Count('u'), 1u) << (l == &route ? "route" : "view");
+    for (const Event& e : l->events) {
+      if (e.kind != 'u') continue;
+      EXPECT_EQ(e.map, 0u);
+      EXPECT_EQ(e.bytes, "CUPD update bytes");
+    }
+  }
+  jm->KickNotifiers(nullptr);
+  EXPECT_EQ(route.Count('u'), 1u);
+  EXPECT_EQ(view.Count('u'), 1u);
 }
 
 // A block taken under failing allocations: taken whole or the jams dropped,

@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "device/frame_compare.h"
-#include "device/gl/egl_functions.h"
-#include "device/mesa_window.h"
 #include "device/record/dev_record.h"
 #include "device/record/work_space_link.h"
 #include "foundation/memory/memory_manager.h"
@@ -26,6 +24,7 @@
 #include "graphics/viewport/viewport.h"
 #include "mapview/markers_store.h"
 #include "projection/map_projection.h"
+#include "support/mesa_stand_in.h"
 #include "support/png_file.h"
 
 namespace vxtest {
@@ -111,22 +110,15 @@ inline std::vector<uint32_t> SoftwareFrame(VxDevRecord& r, int w, int h) {
 // A record drawing through OpenGL ES on a stand-in window, for one frame.
 class MesaRecord {
  public:
-  MesaRecord(int w, int h, double pixelsPerMm, VxWorkSpace* ws = nullptr) : saved_(VxEglFunctions()) {
-    VxSetEglFunctions(HostEgl());
-    window() = VxHostWindow_Create(w, h);
-    VxSetDevNativeWindow([] { return static_cast<void*>(window()); }, [] {});
+  MesaRecord(int w, int h, double pixelsPerMm, VxWorkSpace* ws = nullptr) : window_(w, h) {
     ok_ = record_->Initialize(ws, unsigned(w), unsigned(h), pixelsPerMm, 1) == 1 &&
           record_->GetOpenGL().IsInitialized();
   }
   // The record goes first: it lets go of the window it holds before the
-  // window's last reference is dropped.
+  // window's last reference is dropped (the window is closed after this body).
   ~MesaRecord() {
     record_->ClearOpenGLData();
     record_.reset();
-    VxSetDevNativeWindow(nullptr, nullptr);
-    ANativeWindow_release(window());
-    window() = nullptr;
-    VxSetEglFunctions(saved_);
   }
   MesaRecord(const MesaRecord&) = delete;
   MesaRecord& operator=(const MesaRecord&) = delete;
@@ -142,15 +134,11 @@ class MesaRecord {
   const uint8_t* Present() {
     record_->GetOpenGL().Swap();
     int w = 0, h = 0;
-    return VxHostWindow_Frame(window(), &w, &h);
+    return VxHostWindow_Frame(window_.Window(), &w, &h);
   }
 
  private:
-  static ANativeWindow*& window() {
-    static ANativeWindow* w = nullptr;
-    return w;
-  }
-  EglFunctions saved_;
+  MesaStandIn window_;  // declared first, so it goes last
   std::unique_ptr<VxDevRecord> record_ = std::make_unique<VxDevRecord>();
   bool ok_ = false;
 };

@@ -16,12 +16,10 @@
 
 #include "../attribute_values.h"
 #include "../map_frame_fixture.h"
-#include "device/gl/egl_functions.h"
 #include "device/gl/fake_gl.h"
-#include "device/mesa_window.h"
-#include "device/record/work_space_link.h"
 #include "mapview/layers/opengl/opengl_styles.h"
 #include "graphics/viewport/pixel_format.h"
+#include "support/mesa_stand_in.h"
 #include "support/png_file.h"
 
 namespace {
@@ -157,10 +155,7 @@ class OpenGLMap : public ::testing::Test {
   explicit OpenGLMap(const char* map = VX_MONACO_DRAW_BLOCK_MAP) : world(map) {}
   void SetUp() override {
     ASSERT_TRUE(world.ok);
-    saved = VxEglFunctions();
-    VxSetEglFunctions(vxtest::HostEgl());
-    Window() = VxHostWindow_Create(int(vxtest::kFrameWidth), int(vxtest::kFrameHeight));
-    VxSetDevNativeWindow([] { return static_cast<void*>(Window()); }, [] {});
+    window.Open(int(vxtest::kFrameWidth), int(vxtest::kFrameHeight));
     ASSERT_EQ(world.device.Initialize(&world.ws, vxtest::kFrameWidth, vxtest::kFrameHeight, 4.0, 1), 1);
     ASSERT_TRUE(gl().IsInitialized());
   }
@@ -168,14 +163,7 @@ class OpenGLMap : public ::testing::Test {
     VxSetGlFunctions(VxSystemGlFunctions());
     world.device.ClearOpenGLData();
     gl().Close();  // the context holds the window
-    VxSetDevNativeWindow(nullptr, nullptr);
-    ANativeWindow_release(Window());
-    Window() = nullptr;
-    VxSetEglFunctions(saved);
-  }
-  static ANativeWindow*& Window() {
-    static ANativeWindow* w = nullptr;
-    return w;
+    window.Close();
   }
   OpenGLES& gl() { return world.device.GetOpenGL(); }
 
@@ -196,7 +184,7 @@ class OpenGLMap : public ::testing::Test {
   }
 
   MapWorld world;
-  EglFunctions saved;
+  vxtest::MesaStandIn window;
 };
 
 bool Lit(const vxtest::GlDraw& d) { return d.normalArray; }
@@ -374,7 +362,7 @@ TEST_F(OpenGLMap, MonacoFramesBesideTheSoftwareFrames) {
     std::vector<uint32_t> soft;
     for (uint16_t p : device) soft.push_back(VxDeviceToHost(p));
     DrawFrame(f.frame);
-    const std::vector<uint32_t> ogl = Presented(gl(), Window());
+    const std::vector<uint32_t> ogl = Presented(gl(), window.Window());
     ASSERT_EQ(ogl.size(), soft.size()) << f.name;
     const std::string base = std::string("opengl_map_") + f.name;
     EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath(base + "_software"), w, h, soft.data(), kOdbl));

@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "device/gl/egl_functions.h"
-#include "device/mesa_window.h"
-#include "device/record/work_space_link.h"
 #include "mapview/layers/draw_3d_scene.h"
 #include "mapview/layers/route/draw_car.h"
 #include "mapview/layers/route/route_doubles.h"
+#include "support/mesa_stand_in.h"
 #include "support/png_file.h"
 
 namespace {
@@ -232,11 +230,7 @@ TEST(MonacoRoute, OpenGlManoeuvreArrowsLieOverTheSoftwareOnes) {
   ASSERT_GT(soft, 50);
   f.Save("monaco_manoeuvres_software");
 
-  const EglFunctions saved = VxEglFunctions();
-  VxSetEglFunctions(vxtest::HostEgl());
-  static ANativeWindow* window;
-  window = VxHostWindow_Create(w, h);
-  VxSetDevNativeWindow([] { return static_cast<void*>(window); }, [] {});
+  vxtest::MesaStandIn window(w, h);
   {
     VxDevRecord gl;
     ASSERT_EQ(gl.Initialize(nullptr, unsigned(w), unsigned(h), 3.0, 1), 1);
@@ -251,7 +245,7 @@ TEST(MonacoRoute, OpenGlManoeuvreArrowsLieOverTheSoftwareOnes) {
     std::vector<uint32_t> frame(size_t(w) * h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const uint8_t* p = vxtest::FramePixel(window, x, y);
+        const uint8_t* p = vxtest::FramePixel(window.Window(), x, y);
         frame[size_t(y) * w + x] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
         const bool tinted = std::abs(p[0] - 75) < 24 && std::abs(p[1] - 165) < 24 && std::abs(p[2] - 75) < 24;
         if (tinted) (software[size_t(y) * w + x] ? both : onlyGl) += 1;
@@ -260,9 +254,6 @@ TEST(MonacoRoute, OpenGlManoeuvreArrowsLieOverTheSoftwareOnes) {
     EXPECT_GT(both, soft * 8 / 10);
     EXPECT_LT(onlyGl, soft / 5);
   }
-  VxSetDevNativeWindow(nullptr, nullptr);
-  ANativeWindow_release(window);
-  VxSetEglFunctions(saved);
 }
 
 }  // namespace
