@@ -21,7 +21,13 @@ Way types by highway value (the route index cache's road classes):
     secondary 2, tertiary 3, other *_link 4, unclassified and road 0,
     residential 13, living_street 5, service 8, track 12 (ground),
     cycleway 6, footway, path and bridleway 7, pedestrian and steps 14
-    (6, 7 and 14 are the ways cars do not use)
+
+Ways of types 6, 7 and 14 are the ways cars do not use: the route index
+closes both their directions (a car route neither runs along them nor snaps
+to them; a route type that ignores closures still may), while the road
+object keeps its direction attribute, so the ways are drawn as before, and
+gets a speed override (1699) of 0, so a route index built from the objects
+closes them too.
 
 Direction (attribute 1651): 1 both ways, 2 along the way, 3 against it
 (oneway=yes/1/true, oneway=-1, roundabouts), 0 neither (oneway=reversible).
@@ -52,6 +58,7 @@ WAY_TYPES = {
     "track": 12, "cycleway": 6, "footway": 7, "path": 7, "bridleway": 7, "pedestrian": 14, "steps": 14,
 }
 # Standard speed per way type (km/h), as the route index cache's table gives it.
+CLOSED_FOR_CARS = {6, 7, 14}
 STANDARD_SPEED = [60, 60, 60, 60, 40, 5, 30, 7, 7, 90, 90, 90, 60, 60, 5, 0, 110, 90, 80]
 YARD_SERVICES = {"parking_aisle", "driveway"}
 YARD_CLASS = {"parking_aisle": 1, "driveway": 2}
@@ -125,16 +132,23 @@ class Road:
         self.speed = speed_of(tags, self.way_type)
         self.marker = marker_of(tags)
         self.paid = tags.get("toll") in ("yes", "true", "1")
+        self.car_way = self.way_type not in CLOSED_FOR_CARS
         self.draw_class = mc.ROAD_CLASSES.get(mc.HIGHWAY.get(tags.get("highway")), mc.ROAD_CLASS_DEFAULT)
         self.edges = []
 
     def attrs(self):
         drawn = [(mc.ATTR_ROAD_CLASS, 6, self.draw_class)]
+        # A way cars do not use keeps its speed but overrides it with 0 for
+        # the route index: built from these attributes, its directions carry
+        # a way flag without speed, which the route graph closes on loading.
+        route_speed = self.speed if self.car_way else 0
         if self.index % OVERRIDE_EVERY == OVERRIDE_FIRST:
             return [(ATTR_DIRECTION, 1, 1 if self.direction else 0), (ATTR_SPEED, 5, self.speed + 5),
                     (ATTR_MARKER, 1, self.marker),
-                    (ATTR_DIRECTION_OVERRIDE, 1, self.direction), (ATTR_SPEED_OVERRIDE, 5, self.speed)] + drawn
-        return [(ATTR_DIRECTION, 1, self.direction), (ATTR_SPEED, 5, self.speed), (ATTR_MARKER, 1, self.marker)] + drawn
+                    (ATTR_DIRECTION_OVERRIDE, 1, self.direction), (ATTR_SPEED_OVERRIDE, 5, route_speed)] + drawn
+        overrides = [] if self.car_way else [(ATTR_SPEED_OVERRIDE, 5, 0)]
+        return [(ATTR_DIRECTION, 1, self.direction), (ATTR_SPEED, 5, self.speed),
+                (ATTR_MARKER, 1, self.marker)] + overrides + drawn
 
 
 class Edge:

@@ -3,7 +3,8 @@ map resource 46) and the lane-graph index ("NDXI" v2, resource 48), written
 from their format tables apart from the engine's readers.
 
 Cache, per edge: the direction bytes (way bit 0 and km/h in bits 1-7; a
-direction not to be driven is 0, never a speed without the way bit), the
+direction not to be driven is 0, never a speed without the way bit; both
+are 0 on the ways cars do not use, road_graph.CLOSED_FOR_CARS), the
 paid flag (toll), the road object, marker and way type, and extra items
 built as the engine's cache builder stores them (one item of at most two
 bytes inline in its big record, more in the blob):
@@ -155,7 +156,7 @@ class Cache:
         self.big_index = {}
         for e in net.edges:
             r = e.road
-            way = (r.speed << 1) | 1
+            way = (r.speed << 1) | 1 if r.car_way else 0
             fwd = way if r.direction in (1, 2) else 0
             bwd = way if r.direction in (1, 3) else 0
             self.calc[3 * e.number:3 * e.number + 3] = bytes([fwd, bwd, 0x10 if r.paid else 0])

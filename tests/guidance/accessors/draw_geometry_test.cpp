@@ -28,7 +28,7 @@ class DrawGeometry : public ::testing::Test {
   DrawGeometry() : clocks(1000000, 1798340400), map(VX_ROAD_MAPS "/west_oakland.vxmap") {}
   void SetUp() override {
     ASSERT_TRUE(map.ok());
-    const std::vector<jRouResData> r = map.Route(1, 20);
+    const std::vector<jRouResData> r = map.Route(1, 8);
     ASSERT_GE(r.size(), 3u);
     for (const jRouResData& d : r) edges.push_back(d.edge);
     jRcOnMap a = map.Piece(edges, &r);

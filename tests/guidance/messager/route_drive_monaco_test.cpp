@@ -113,6 +113,22 @@ class MonacoDrive : public ::testing::Test {
     for (const CRsEdgeInfo &e : info.Edges()) n += e.turn.kind != c_rs_none && e.turn.kind != c_rs_finish;
     return n;
   }
+  // A prompt for this manoeuvre came due less than 4 s after the prompt said
+  // before it and was lost, and no later prompt for it was said.
+  bool LostInTheGap(int piece, unsigned turnEdge) const {
+    const Ear::Prompt *lastSaid = nullptr;
+    bool lost = false;
+    for (const Ear::Prompt &p : ear.prompts) {
+      const bool mine = p.piece == piece && p.turnEdge == turnEdge;
+      if (!p.waves.empty()) {
+        if (mine) lost = false;
+        lastSaid = &p;
+      } else if (mine && lastSaid && p.second - lastSaid->second < 4) {
+        lost = true;
+      }
+    }
+    return lost;
+  }
   GEO_POINT Geo(double x, double y) const { return road.Geo(x, y); }
   static double Metres(const GEO_POINT &a, const GEO_POINT &b) {
     const double dy = (b.lat - a.lat) / kDegrees, dx = (b.lon - a.lon) / kDegrees * std::cos(a.lat / kDegrees);
@@ -287,10 +303,12 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
   }
   // Per manoeuvre: distance words only falling, the final prompt (no
   // distance word) said before its junction is passed, or as the "then"
-  // part of the manoeuvre before it; "stop" and "finish" at the ends. Two
-  // prompts are never said within 4 s of each other, so a manoeuvre less
-  // than 4 s of driving behind the one before may lose its own (dropped:
-  // only the end mark goes out).
+  // part of the manoeuvre before it; "stop" and "finish" at the ends. A
+  // manoeuvre right behind the one before (soon-next and immediately flags,
+  // neither a roundabout nor a double turn before it) must be said as that
+  // "then" part, with no distance word. Otherwise a prompt that falls due
+  // less than 4 s after the one said before is lost (only the end mark goes
+  // out): only then may a manoeuvre lack its final prompt.
   std::map<std::pair<int, unsigned>, std::vector<const Ear::Prompt *>> byTurn;
   for (const Ear::Prompt &p : ear.prompts) {
     if (p.waves.empty()) continue;  // a prompt dropped within the gap: the end mark alone
@@ -300,12 +318,16 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
     const CRsInfoData &d = *info[piece].GetRef();
     unsigned before = 0;
     bool hadBefore = false;
+    bool thenDue = false;
     for (const CRsEdgeInfo &e : d.Edges()) {
       if (e.turn.kind == c_rs_none) continue;
       const unsigned previous = before;
       const bool hadPrevious = hadBefore;
+      const bool saidAsThen = thenDue;
       before = e.index;
       hadBefore = true;
+      thenDue = e.turn.announce && e.turn.soon_next && e.turn.immediately && !e.turn.double_turn &&
+                e.turn.kind != c_rs_circle;
       if (!e.turn.announce || skipped.count({piece, e.index})) continue;
       SCOPED_TRACE(testing::Message() << "piece " << piece << " manoeuvre at edge " << e.index);
       const auto &said = byTurn[{piece, e.index}];
@@ -334,11 +356,10 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
         for (const std::string &w : p->waves) heard += " " + w;
         heard += " ]";
       }
-      bool gapped = false;
-      for (const Ear::Prompt &p : ear.prompts)
-        gapped = gapped || (p.piece == piece && p.turnEdge == e.index && p.waves.empty());
-      if (!gapped) {
-        EXPECT_TRUE(final) << "no final prompt, kind " << e.turn.kind << ", heard" << heard;
+      if (saidAsThen && !skipped.count({piece, previous})) {
+        EXPECT_TRUE(final) << "not said after \"then\", kind " << e.turn.kind << ", heard" << heard;
+      } else if (!final) {
+        EXPECT_TRUE(LostInTheGap(piece, e.index)) << "no final prompt, kind " << e.turn.kind << ", heard" << heard;
       }
       if (e.turn.kind == c_rs_finish) {
         ASSERT_FALSE(said.empty());

@@ -24,7 +24,7 @@ TEST(RouteInfoManager, RecordsDistancesAndTimesOfARoute) {
   vxtest::FixedClocks clocks(1000000, 1798340400);
   route_piece::Map map(kMap);
   ASSERT_TRUE(map.ok());
-  const std::vector<jRouResData> route = map.Route(1, 20);
+  const std::vector<jRouResData> route = map.Route(1, 8);
   ASSERT_GT(route.size(), 3u);
   std::vector<int> edges;
   for (const jRouResData& r : route) edges.push_back(r.edge);
@@ -113,7 +113,7 @@ TEST(RouteInfoManager, WithoutMemoryThePieceIsNotDescribedAndNothingLeaks) {
   vxtest::FixedClocks clocks(1000000, 1798340400);
   route_piece::Map map(kMap);
   ASSERT_TRUE(map.ok());
-  const std::vector<jRouResData> route = map.Route(1, 20);
+  const std::vector<jRouResData> route = map.Route(1, 8);
   std::vector<int> edges;
   for (const jRouResData& r : route) edges.push_back(r.edge);
   const jRcOnMap piece = map.Piece(edges, &route);

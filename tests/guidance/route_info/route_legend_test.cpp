@@ -392,7 +392,7 @@ TEST_F(LegendOnMap, WithoutMapInfoOrConverterNothingIsMade) {
 // each carries the metres and seconds of its edges and ends at the junction
 // with the kind of the turn there.
 TEST_F(LegendOnMap, StreetsOfARouteWithTheirEdgesTurnsAndJunctions) {
-  const std::vector<jRouResData> route = map.Route(1, 20);
+  const std::vector<jRouResData> route = map.Route(1, 8);
   ASSERT_GE(route.size(), 6u);
   std::vector<int> edges;
   for (const jRouResData& r : route) edges.push_back(r.edge);
@@ -475,7 +475,7 @@ TEST_F(LegendOnMap, ANameIndexOutsideTheListIsNoNameWithVIn) {
 }
 
 TEST_F(LegendOnMap, AMakeThatRunsOutOfMemoryLeavesTheItemsAsTheyWere) {
-  const std::vector<jRouResData> route = map.Route(1, 20);
+  const std::vector<jRouResData> route = map.Route(1, 8);
   std::vector<int> edges;
   for (const jRouResData& r : route) edges.push_back(r.edge);
   const jRcOnMap piece = map.Piece(edges, &route);

@@ -1,6 +1,7 @@
 """The manoeuvres of the route information checked at real junctions.
 
-For routes between fixed and random edge pairs of a writer map, the driver
+For routes between fixed and random pairs of a writer map's car lanes
+(directions open to cars), the driver
 (turn_junctions_driver) prints every route record with its junction and the
 points next to it. Here each junction is found in the OSM extract the map
 was written from: the node, the ways the route comes in and goes out by,
@@ -16,8 +17,10 @@ ways a car may leave the junction by. Classified independently:
 - a roundabout (junction=roundabout) entry carries the number of the exit
   taken, counted over the ways leaving the ring;
 - with --one-way the map announces one-way streets: every one-way flag is
-  on a turn into a real one-way street, and there is at least one; without
-  it no flag is set at all.
+  on a turn into a real one-way street, or into two-way roads shorter than
+  30 m (0.75 of the 40 m minimum road length) that lead into one without
+  another manoeuvre, and there is at least one; without it no flag is set
+  at all.
 Junctions that the later rules of the engine may change (another manoeuvre
 within 220 m, a bend within 5 degrees of a limit, a road the extract does
 not resolve) are listed for review with the rule that decides, not counted.
@@ -39,6 +42,7 @@ EARTH = 6378135.0
 CAR_FREE = {6, 7, 14}
 ONE_WAY = {"yes", "1", "true", "-1"}
 NEAR = 15.0  # metres over which a fork's roads are compared
+ONE_WAY_WINDOW = 0.75 * 40.0  # metres after a turn searched for one-way streets
 
 
 def metres(a, b):
@@ -154,9 +158,16 @@ def run_driver(driver, vxmap, pairs):
     return routes
 
 
-def edge_count(listing):
+def open_lanes(listing):
+    """The signed edges (directions) a car may drive, by the listing's direction bytes."""
+    lanes = set()
     with open(listing) as f:
-        return int(f.readline().split()[1])
+        for line in f:
+            w = line.split()
+            if w and w[0] == "edge":
+                e = int(w[1])
+                lanes.update(x for x, byte in ((e, int(w[3])), (-e, int(w[4]))) if byte)
+    return lanes
 
 
 class Checker:
@@ -215,7 +226,7 @@ class Checker:
             j, bend, bout, others, out_way, closed, car_free = got
             # Another manoeuvre within about 220 m may merge or move this one.
             near = any(kinds[k] for k in range(max(0, i - 3), min(len(recs) - 1, i + 4)) if k != i)
-            self.one_way_check(rec, out_way)
+            self.one_way_check(recs, i, out_way)
             if self.in_ring(j) or kind == 8:
                 if kind == 8:
                     self.circle(recs, i)
@@ -232,8 +243,16 @@ class Checker:
                     continue
                 self.count("bend", kind == want, "no other road, bend %.1f, kind %d at %s" % (bend, kind, rec[8]))
             if kind in (2, 3) and 10 < abs(bend) < 170:
-                self.count("side", bool(left) == (bend < 0),
-                           "turn kind %d left %d, bend %.1f at %s" % (kind, left, bend, rec[8]))
+                # The turn passes may move or merge a turn next to another
+                # manoeuvre; a bend within 5 degrees of a limit is left too.
+                beside = any(kinds[k] for k in (i - 1, i + 1) if 0 <= k < len(recs) - 1)
+                if beside or abs(bend) < 15 or abs(bend) > 165:
+                    if bool(left) != (bend < 0):
+                        self.review.append("turn kind %d left %d, bend %.1f (rule: to the side of the bend)"
+                                           % (kind, left, bend))
+                else:
+                    self.count("side", bool(left) == (bend < 0),
+                               "turn kind %d left %d, bend %.1f at %s" % (kind, left, bend, rec[8]))
             if kind in (4, 5) and len(others) == 1 and not closed and rec[7] == 1:
                 other = wrap(others[0][1] - bout[0])
                 far = wrap(others[0][2] - bout[1])
@@ -246,15 +265,31 @@ class Checker:
                     self.count("keep", goes_left == (other > 0),
                                "keep kind %d left %d, other road at %.1f at %s" % (kind, left, other, rec[8]))
 
-    def one_way_check(self, rec, out_way):
+    def one_way_check(self, recs, i, out_way):
+        rec = recs[i]
         if not rec[5]:
             return
         if not self.one_way:
             self.count("oneway", False, "one-way flag on a map that does not announce them at %s" % (rec[8],))
             return
-        tags = self.x.ways[out_way][1]
-        self.count("oneway", self.x.oneway(tags) != 0,
+        self.count("oneway", self.one_way_ahead(recs, i, out_way),
                    "one-way flag after a turn into a two-way street (way %d) at %s" % (out_way, rec[8]))
+
+    def one_way_ahead(self, recs, i, out_way):
+        """A one-way street entered within the one-way window after junction
+        i: the route's two-way roads that follow (no manoeuvre between)
+        shorter than the window, edges measured between their junctions."""
+        d, k = 0.0, i + 1
+        while True:
+            if self.x.oneway(self.x.ways[out_way][1]) != 0:
+                return True
+            d += metres(recs[k - 1][8], recs[k][8])
+            if d > ONE_WAY_WINDOW or recs[k][1] or k + 1 >= len(recs):
+                return False
+            got = self.junction(recs[k], recs[k + 1])
+            if got is None:
+                return False
+            out_way, k = got[4], k + 1
 
     def in_ring(self, j):
         return any(self.x.ways[w][1].get("junction") in ("roundabout", "circular") for w, _ in self.x.at.get(j, []))
@@ -289,11 +324,17 @@ def main():
     one_way = "--one-way" in sys.argv
     driver, vxmap, listing, extract = args[:4]
     npairs = int(args[4]) if len(args) > 4 else 100
-    n = edge_count(listing)
+    lanes = open_lanes(listing)
+    n = max(lanes) + 1
     rng = random.Random(20261228)
-    pairs = [(1, n - 1), (-(n // 2), n // 3)]
+    drawn = [(1, n - 1), (-(n // 2), n // 3)]
+    pairs = []
     while len(pairs) < npairs:
-        pairs.append((rng.choice((1, -1)) * rng.randrange(1, n), rng.choice((1, -1)) * rng.randrange(1, n)))
+        if not drawn:
+            drawn.append((rng.choice((1, -1)) * rng.randrange(1, n), rng.choice((1, -1)) * rng.randrange(1, n)))
+        pair = drawn.pop()
+        if pair[0] in lanes and pair[1] in lanes:
+            pairs.append(pair)
     checker = Checker(Extract(extract), one_way)
     routes = run_driver(driver, vxmap, pairs)
     made = sum(1 for r in routes if r)

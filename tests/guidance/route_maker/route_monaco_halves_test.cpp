@@ -3,7 +3,9 @@
 // overview, first or last in the catalog: for origin-destination pairs on
 // the roads either side, fastest and shortest, detailed on and off, the
 // pieces join where they were cut and follow the route the whole map gives
-// on its own, at the same length within a metre per border.
+// on its own, at the same length within a metre per border and 0.05 % (each
+// map measures metres at its own frame's middle latitude, from its own
+// rounding of the nodes).
 //
 // Map data: Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <gtest/gtest.h>
@@ -158,7 +160,8 @@ TEST(RouMakerMonacoHalves, PiecesAcrossTheMeridianJoinAndFollowTheWholeMapsRoute
           cutRoutes += borders > 0;
           EXPECT_LT(Farthest(got, want), kSameRoadMetres) << what << ": off the whole map's route";
           EXPECT_LT(Farthest(want, got), kSameRoadMetres) << what << ": part of the whole map's route missed";
-          EXPECT_NEAR(Length(route), Length(reference), 1.0 * std::max(1u, borders)) << what;
+          EXPECT_NEAR(Length(route), Length(reference), 1.0 * std::max(1u, borders) + 5e-4 * Length(reference))
+              << what;
           ++compared;
         }
       }

@@ -3,9 +3,11 @@
 //   x1 y1 x2 y2
 // and prints for each: whether a piece was made, both snapped end points
 // (edge, position, directional, heading), the records' covered length in
-// map units, the piece's length in metres, metres per map unit and the edge
-// count. The route type (0 fastest, 1 shortest) is the second argument. The
-// networkx reference (route_onmap_reference.py) checks the figures.
+// map units, the piece's length in metres, metres per map unit, the edge
+// count and the two points in degrees (latitude, longitude). The route type
+// (0 fastest, 1 shortest) is the second argument. The networkx reference
+// (route_onmap_reference.py) and the Routino one (route_routino_reference.py)
+// check the figures.
 // Arguments: MAP.vxmap ROUTE_TYPE
 #include <cfloat>
 #include <cstdio>
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
                                     snapped[k]);
     }
     jRcOnMap piece;
+    const cGeoPoint from = ends[0].position, to = ends[1].position;
     const bool ok = maker.do_make_route_onmap(map, 0, ends[0], ends[1], 0, 0, 0, 0, false, false, piece, nullptr,
                                               false, false);
     unsigned long covered = 0;
@@ -62,7 +65,8 @@ int main(int argc, char** argv) {
     std::printf("%d", ok ? 1 : 0);
     for (const auto& s : snapped)
       std::printf(" %d %u %u %u", s.point.edge, s.point.position, s.point.directional, s.point.heading);
-    std::printf(" %lu %.3f %.9f %u\n", covered, piece.length.value, mpu, piece.edgeCount);
+    std::printf(" %lu %.3f %.9f %u %.8f %.8f %.8f %.8f\n", covered, piece.length.value, mpu, piece.edgeCount, from.lat,
+                from.lon, to.lat, to.lon);
   }
   return 0;
 }

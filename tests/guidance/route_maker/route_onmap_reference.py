@@ -44,19 +44,27 @@ def near_road(rng, lines):
     return ax + t * (bx - ax) + rng.uniform(-3, 3), ay + t * (by - ay) + rng.uniform(-3, 3)
 
 
+def shortest_pieces(driver, vxmap, lines):
+    """The driver's answer (words of a line) for each input line, shortest
+    pieces; None, said why, when the driver fails."""
+    run = subprocess.run([driver, vxmap, "1"], input="".join(x + "\n" for x in lines), capture_output=True, text=True)
+    if run.returncode != 0:
+        print("driver failed (%d): %s" % (run.returncode, run.stderr))
+        return None
+    got = [line.split() for line in run.stdout.splitlines()]
+    assert len(got) == len(lines), "the driver answered %d of %d pairs" % (len(got), len(lines))
+    return got
+
+
 def main():
     driver, vxmap, folder = sys.argv[1], sys.argv[2], sys.argv[3]
     pairs = int(sys.argv[4]) if len(sys.argv) > 4 else 60
     rng = random.Random(74)
     lines = points(folder)
     cases = [(near_road(rng, lines), near_road(rng, lines)) for _ in range(pairs)]
-    text = "".join("%.2f %.2f %.2f %.2f\n" % (a + b) for a, b in cases)
-    run = subprocess.run([driver, vxmap, "1"], input=text, capture_output=True, text=True)
-    if run.returncode != 0:
-        print("driver failed (%d): %s" % (run.returncode, run.stderr))
+    got = shortest_pieces(driver, vxmap, ["%.2f %.2f %.2f %.2f" % (a + b) for a, b in cases])
+    if got is None:
         return 1
-    got = [line.split() for line in run.stdout.splitlines()]
-    assert len(got) == len(cases), "the driver answered %d of %d pairs" % (len(got), len(cases))
     model = ref.DistModel(rg.listing(folder))
     g = ref.lane_graph(model)
     failures = made = 0

@@ -1,7 +1,8 @@
 // The route index cache built from a map's chart against the cache our
 // writer stored for the same map: after PrepareNasty every field the builder
 // fills (way bits and speeds, object, markers 1-6) is the writer's, the way
-// type is 0 and there is no extra data; roads closed both ways stay closed.
+// type is 0 and there is no extra data; roads closed both ways stay closed,
+// the ways cars do not use (a speed of 0) among them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,6 +26,17 @@ std::unique_ptr<jRgNdxCache> Build(jCtxChartBase& chart) {
   if (!maker.initialize()) return nullptr;
   jRgNdxCacheExtraMakerNoExtra noExtra;
   return std::unique_ptr<jRgNdxCache>(jRgNdxCache::CreateNdxCache(maker, noExtra));
+}
+
+// The road's direction attribute (its override when not 0) names a way.
+bool DrivenByAttributes(const vxtest::RoadListing& listing, unsigned road) {
+  int direction = 0, override = 0;
+  for (const auto& a : listing.roads.at(road)) {
+    if (a.first == 1651) direction = a.second;
+    if (a.first == 1698) override = a.second;
+  }
+  if (override != 0) direction = override;
+  return direction >= 1 && direction <= 3;
 }
 
 TEST_P(ChartBuiltCache, EqualsTheWritersCacheInEveryFieldItFills) {
@@ -60,8 +72,10 @@ TEST_P(ChartBuiltCache, EqualsTheWritersCacheInEveryFieldItFills) {
     const jRgNdxCacheEdgeExtra* x = cache->getExtra(e.number);
     ASSERT_NE(x, nullptr);
     EXPECT_FALSE(x->IsBig());
-    // A road driven neither way contributes nothing to its edges.
-    const bool skipped = e.forward == 0 && e.backward == 0;
+    // A road driven neither way contributes nothing to its edges (closed
+    // ways whose direction allows driving, such as footways with a speed of
+    // 0, still name their object).
+    const bool skipped = !DrivenByAttributes(listing, e.road);
     EXPECT_EQ(x->Fe(), skipped ? 0u : e.road) << "edge " << e.number;
     const unsigned marker = skipped ? 0 : (e.own >> 19) & 31;
     EXPECT_EQ(x->Marker(), marker >= 1 && marker <= 6 ? marker : 0u) << "edge " << e.number;
