@@ -3,7 +3,9 @@
 // thread. Never part of the product library.
 #include <jni.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <unistd.h>
 #include <atomic>
@@ -15,8 +17,13 @@
 #include "foundation/time/tick_clock.h"
 #include "controller/android_command.h"
 #include "gui/language/lang_manager.h"
+#include "mapdata/catalog/map_catalog.h"
+#include "mapdata/document/map_document.h"
+#include "mapdata/enumerators/cell_enumerators.h"
 #include "mapview/location_store.h"
+#include "mapview/navi/navi_neighbours.h"
 #include "mapview/navi/route_steering.h"
+#include "mapview/route_links/route_guidance.h"
 #include "mapview/view/map_view.h"
 #include "platform/command_interface.h"
 #include "platform/system_message.h"
@@ -251,13 +258,17 @@ PROBE(jint, locationFixes)(JNIEnv*, jclass) {
   return location ? jint(location->GetFixCount()) : -1;
 }
 
+// The extrapolated location (valid, latitude, longitude, speed), then the
+// raw fix it comes from (valid, latitude, longitude).
 PROBE(jdoubleArray, location)(JNIEnv* env, jclass) {
   VX_LOCATION_DATA out;
+  VX_LOCATION_DATA* fix = nullptr;
   VxLocation* location = EngineLocation();
-  const bool ok = location && location->GetExtrapolatedLocation(out, nullptr);
-  const jdouble values[4] = {ok ? 1.0 : 0.0, out.latitude, out.longitude, out.speed};
-  jdoubleArray result = env->NewDoubleArray(4);
-  if (result) env->SetDoubleArrayRegion(result, 0, 4, values);
+  const bool ok = location && location->GetExtrapolatedLocation(out, &fix);
+  const jdouble values[7] = {ok ? 1.0 : 0.0, out.latitude, out.longitude, out.speed,
+                             ok && fix ? 1.0 : 0.0, fix ? fix->latitude : 0.0, fix ? fix->longitude : 0.0};
+  jdoubleArray result = env->NewDoubleArray(7);
+  if (result) env->SetDoubleArrayRegion(result, 0, 7, values);
   return result;
 }
 
@@ -327,4 +338,116 @@ PROBE(jintArray, mapFrames)(JNIEnv* env, jclass) {
 // One frame of the view at a detail level, handed over (engine thread).
 PROBE(void, renderMap)(JNIEnv*, jclass, jint detail) {
   if (MapFrameParts::View* v = g_mapFrameParts.view) v->Render(VX_DRAW_DETAILES(detail), 1, 0xFFFFFFFFu);
+}
+
+// ---- the route simulator on a networkx route ----
+namespace {
+// The route of the first line of a route file (signed edge ids of the map's
+// road graph, in travel order, as networkx found them), its points read
+// from the road-graph cell of the first map that has one.
+struct FileRoute : CRouteManager {
+  std::vector<int> ids;
+  std::vector<GEO_POINT> points;  // start first
+  std::vector<GEO_POINT> finishFirst;
+  int IsRoute() const override { return !ids.empty(); }
+  CStateOnRoute* GetStateOnRoute() const override { return nullptr; }
+  VxRouteGeometry* RouteGeometry() override { return nullptr; }
+  int GetRouteInfos(unsigned* count, const GEO_POINT** out) override {
+    if (points.empty()) readPoints();
+    finishFirst.assign(points.rbegin(), points.rend());
+    *count = unsigned(finishFirst.size());
+    *out = finishFirst.data();
+    return !finishFirst.empty();
+  }
+  // From the first map whose road graph has the route's edges.
+  void readPoints() {
+    VxDocument* doc = g_pNaviView ? g_pNaviView->GetDocument() : nullptr;
+    VxMapCatalog* catalog = doc ? doc->GetCatalog() : nullptr;
+    for (uint32_t m = 0; catalog && points.empty() && m < catalog->GetMapsNumber(); ++m) {
+      catalog->UpLoadMap(m);
+      VxEnumDataCell* cell = VxEnumDataCell::Create(catalog, m, 42);
+      if (cell && !readPoints(cell)) points.clear();
+      if (cell) VxEnumDataCell::Destroy(cell);
+    }
+  }
+  bool readPoints(VxEnumDataCell* cell) {
+    for (int id : ids) {
+      cFrame box;
+      uint32_t n = 0;
+      tagPOINT* p = nullptr;
+      short* heights = nullptr;
+      if (!cell->GetEdgeByIndex(uint32_t(std::abs(id)), &box, &n, &p, &heights) || !n) return false;
+      for (uint32_t k = 0; k < n; ++k) {
+        GEO_POINT g{0, 0};
+        cell->UnitsToGeo(&p[id < 0 ? n - 1 - k : k], &g.lat, &g.lon);
+        if (points.empty() || g.lat != points.back().lat || g.lon != points.back().lon) points.push_back(g);
+      }
+    }
+    return true;
+  }
+};
+FileRoute* g_fileRoute = nullptr;  // owned by the navigation view
+
+// The clock runs `factor` times as fast from the moment it is set.
+std::atomic<uint32_t> g_clockFactor{1};
+uint64_t g_clockBase = 0;
+uint32_t g_clockStart = 0;
+uint64_t MonotonicMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return uint64_t(t.tv_sec) * 1000u + uint64_t(t.tv_nsec) / 1000000u;
+}
+uint32_t FastClock() { return g_clockStart + uint32_t((MonotonicMs() - g_clockBase) * g_clockFactor); }
+}  // namespace
+
+// Before start-up: the navigation view's route manager holds the route of
+// the file's first line.
+PROBE(void, fileRoute)(JNIEnv* env, jclass, jstring path) {
+  const char* bytes = env->GetStringUTFChars(path, nullptr);
+  std::vector<int> ids;
+  if (FILE* f = std::fopen(bytes, "r")) {
+    char word[32];
+    double ignored = 0;
+    if (std::fscanf(f, "%31s %lf %lf %lf %lf", word, &ignored, &ignored, &ignored, &ignored) == 5)
+      for (int id = 0; std::fscanf(f, " %d", &id) == 1;) ids.push_back(id);
+    std::fclose(f);
+  }
+  env->ReleaseStringUTFChars(path, bytes);
+  static std::vector<int> s_ids;
+  s_ids = ids;
+  VxNaviManagerFactories f = VxGetNaviManagerFactories();
+  f.routes = [](VxNaviView&) -> CRouteManager* {
+    g_fileRoute = new FileRoute();
+    g_fileRoute->ids = s_ids;
+    return g_fileRoute;
+  };
+  VxSetNaviManagerFactories(f);
+}
+
+// The route's points, latitude and longitude in turn, from the start.
+PROBE(jdoubleArray, routePoints)(JNIEnv* env, jclass) {
+  std::vector<jdouble> out;
+  const GEO_POINT* p = nullptr;
+  unsigned n = 0;
+  if (g_fileRoute && g_fileRoute->GetRouteInfos(&n, &p))
+    for (const GEO_POINT& g : g_fileRoute->points) out.insert(out.end(), {g.lat, g.lon});
+  jdoubleArray result = env->NewDoubleArray(jsize(out.size()));
+  if (result) env->SetDoubleArrayRegion(result, 0, jsize(out.size()), out.data());
+  return result;
+}
+
+// Starts the route simulator (engine thread); 1 when it runs.
+PROBE(jint, startSimulator)(JNIEnv*, jclass) {
+  return g_pNaviView ? g_pNaviView->GetRouteSteering()->StartRouteSimulator() : 0;
+}
+
+PROBE(jint, simulating)(JNIEnv*, jclass) {
+  return g_pNaviView ? g_pNaviView->GetRouteSteering()->IsSimulating() : 0;
+}
+
+PROBE(void, fastClock)(JNIEnv*, jclass, jint factor) {
+  g_clockStart = VXGetTickCount();
+  g_clockBase = MonotonicMs();
+  g_clockFactor = uint32_t(factor);
+  vx_set_tick_source(&FastClock);
 }

@@ -281,7 +281,7 @@ void VxNaviView::Render(VX_DRAW_DETAILES detail, int updateDevice, unsigned scal
   if (panelRect.left || panelRect.top || panelRect.right || panelRect.bottom) SetViewRect(&panelRect, 1);
   SetScreenCenter();
   m_framePending = 0;
-  if (m_steering->IsSimulating()) m_steering->CreateSimulatorLocation(VXGetTickCount());
+  if (m_steering->IsSimulating()) m_steering->CreateSimulatorLocationInFrame(VXGetTickCount());
   if (m_settings.followingCar && !m_steering->TakeCarLocation() && HasCar(m_settings))
     SetCamera(0, nullptr, &m_settings.carRoutePoint, nullptr, nullptr);
   StreetNames();

@@ -228,20 +228,24 @@ void VxNaviView::DrawRouteOgl(int tilted, int) {
   const cRoutePresColors* colours = GetCommandProcessor() ? GetCommandProcessor()->GetRoutePresColors() : nullptr;
   OglStyle style;
   bool looked = false;
-  unsigned lastClass = 0;
+  unsigned lastClass = 0, lastFlags = 0;
   double coeff = 1.0;
   VX_OGL_PIECE piece;
   while (m_oglPieces->NextRoute(1, speedFlag, pass.zFlag, &piece)) {
     double speed = jams ? piece.forwardSpeed : kUnknownSpeed;
     if (jams && !Known(speed) && speedFlag) speed = 30.0;
-    if (!looked || piece.roadClass != lastClass) {
-      if (!oglStyle(0, piece.flags, 1, &style)) continue;
+    // The row's textures follow the direction bits, so flags count as much
+    // as the class; a row that cannot be used leaves the last one intact.
+    if (!looked || piece.roadClass != lastClass || piece.flags != lastFlags) {
+      OglStyle row;
+      if (!oglStyle(0, piece.flags, 1, &row)) continue;
+      style = row;
       if (colours) {
         style.foregroundDay = style.foregroundNight = colours->At(2);
         style.backgroundDay = style.backgroundNight = colours->At(3);
       }
       if (m_relativeSpeedColours) coeff = GetColorSpeedCoeffByRoadClass(piece.roadClass);
-      looked = true, lastClass = piece.roadClass;
+      looked = true, lastClass = piece.roadClass, lastFlags = piece.flags;
     }
     if (Known(speed)) speed *= coeff;
     const uint32_t c = oglColour(pass, 1, 0, style, speed);

@@ -82,7 +82,6 @@ const XmlKey<unsigned> kXmlUnsigned[] = {
 VxNaviView::VxRouteSteering::VxRouteSteering(VxNaviView* view) : m_view(view) {
   readTunables();
   m_view->GetViewSettings()->followingCar = 1;
-  m_createdTick = VXGetTickCount();
 }
 
 // "ScaleDrawRouteManeuver" defaults below its own range: the default holds
@@ -187,31 +186,38 @@ void VxNaviView::VxRouteSteering::CameraAltered(unsigned reason) {
 
 // ---- the timer ----
 
+// One pass reads the car location once: the simulator's step comes first,
+// so that the follow decision, the route manager and the camera all see the
+// position the pass made. A changed kind with a car is taken up by
+// following it (the camera step then keeps to it); without a car it is
+// drawn in the same pass, and following stays off.
 void VxNaviView::VxRouteSteering::OnTimer(unsigned tick) {
   const unsigned interval = m_view->IsOpenGLPath() ? m_params.minProcIntervalOglMs : m_params.minProcIntervalMs;
   if (tick - m_lastProcTick < interval) return;
   m_lastProcTick = tick;
+  if (m_zoomOutPending) zoomOutAfterTrack();
+  if (m_simulating) CreateSimulatorLocation(tick);
+  const bool changed = TakeCarLocation();
+  bool redraw = changed;
   if (!m_view->GetAutoFollow()) {
     m_followDelay = 0;
     m_mask = 0;
   } else if (!m_followDelay) {
-    if (TakeCarLocation() || m_firstPass) CarFollow(1);
+    if ((changed || m_firstPass) && hasCar()) CarFollow(1), redraw = false;
   } else if (m_followDelay < tick - m_delayStart) {
     m_followDelay = 0;
     m_mask = 0;
-    const bool changed = TakeCarLocation();
-    if (hasCar())
-      CarFollow(1);
-    else if (changed)
-      m_view->Render(VX_DRAW_FULL, 1, kNoScale);
+    if (hasCar()) CarFollow(1), redraw = false;
   }
   m_firstPass = 0;
-  if (m_simulating) CreateSimulatorLocation(tick);
-  OnLocationTimer(tick);
+  onLocation(tick, redraw);
 }
 
-void VxNaviView::VxRouteSteering::OnLocationTimer(unsigned tick) {
-  if (TakeCarLocation())
+void VxNaviView::VxRouteSteering::OnLocationTimer(unsigned tick) { onLocation(tick, TakeCarLocation()); }
+
+// A changed kind is drawn anew; otherwise the camera keeps to the car.
+void VxNaviView::VxRouteSteering::onLocation(unsigned tick, bool changed) {
+  if (changed)
     m_view->Render(VX_DRAW_FULL, 1, kNoScale);
   else if (hasCar())
     HandleCarLocation(tick);
@@ -359,7 +365,6 @@ void VxNaviView::VxRouteSteering::HandleCarLocation(unsigned tick) {
     }
   }
   moveCamera(change, time, scale, target, newRotation, pitch);
-  m_lastHandledTick = tick;
   if (atMin) {
     m_maneuverZoomTick = tick;
     m_maneuverZoomSet = true;
@@ -488,6 +493,7 @@ int VxNaviView::VxRouteSteering::startSimulator() {
   setFollowing(1);
   m_lastSimTick = 0;
   m_simFirstStep = 1;
+  m_zoomOutPending = false;
   m_simSpeed = 25.0;
   if (VxLocation* store = m_view->m_workSpace ? m_view->m_workSpace->GetLocation(nullptr) : nullptr)
     store->SetByRouteMode(1);
@@ -527,11 +533,25 @@ void VxNaviView::VxRouteSteering::CreateSimulatorLocation(unsigned tick) {
   if (store) store->SetRouteLocation(p.lat, p.lon, m_simSpeed, azimuth, 1, 0);
 }
 
+void VxNaviView::VxRouteSteering::CreateSimulatorLocationInFrame(unsigned tick) {
+  m_inFrame = true;
+  CreateSimulatorLocation(tick);
+  m_inFrame = false;
+}
+
 void VxNaviView::VxRouteSteering::endOfSimulatedTrack() {
   m_simulating = 0;
   if (VxLocation* store = m_view->m_workSpace ? m_view->m_workSpace->GetLocation(nullptr) : nullptr)
     store->SetByRouteMode(0);
   m_view->SetCarLocation(VX_NO_LOCATION, nullptr, nullptr, 0);
+  if (m_inFrame)
+    m_zoomOutPending = true;
+  else
+    zoomOutAfterTrack();
+}
+
+void VxNaviView::VxRouteSteering::zoomOutAfterTrack() {
+  m_zoomOutPending = false;
   unsigned scale = 0;
   m_view->GetCamera(&scale, nullptr, nullptr, nullptr);
   scale = VxCutScale(2.0 * scale);

@@ -76,6 +76,10 @@ class VxNaviView::VxRouteSteering : public VxOwnNewDelete {
   int StartRouteTrackSimulator(unsigned count, const GEO_POINT* points);
   void StopRouteSimulator();
   void CreateSimulatorLocation(unsigned tick);
+  // The same from inside a frame: the zoom-out at the end of the track then
+  // waits for the next timer pass, since a camera move the frame belongs to
+  // would set its own scale over it when it ends.
+  void CreateSimulatorLocationInFrame(unsigned tick);
 
   int IsHeadingUp() const { return m_headingUp; }
   void SetHeadingUp(int on) { m_headingUp = on ? 1 : 0; }
@@ -95,10 +99,12 @@ class VxNaviView::VxRouteSteering : public VxOwnNewDelete {
   // Sets following without the moves CarFollow makes.
   void setFollowing(int on);
   int isFollowing() const;
+  void onLocation(unsigned tick, bool changed);
   // The camera to centre with rotation and pitch, animated when time is set.
   void moveCamera(bool animate, unsigned time, unsigned scale, GEO_POINT centre, double rotation, double pitch);
   int startSimulator();
   void endOfSimulatedTrack();
+  void zoomOutAfterTrack();
   void adaptSimulatedSpeed(unsigned dt);
 
   VxNaviView* m_view;
@@ -111,16 +117,16 @@ class VxNaviView::VxRouteSteering : public VxOwnNewDelete {
   int m_tiltFollow = 1;
   int m_type = VX_AUTOSCALE_OFF;
   unsigned m_mask = 0;
-  unsigned m_lastProcTick = 0, m_lastHandledTick = 0;
+  unsigned m_lastProcTick = 0;
   unsigned m_maneuverZoomTick = 0;
   bool m_maneuverZoomSet = false;
   unsigned m_lastSimTick = 0;
   int m_simFirstStep = 0;
+  bool m_inFrame = false, m_zoomOutPending = false;
   double m_lastSpeed = 10000.0;
   tagPOINT m_lastScreen{0, 0};
   double m_simSpeed = 25.0;
   int m_grade = 0;
   int m_state3D = 0;
-  unsigned m_createdTick = 0;
   double m_storedPitch = 0.0;
 };

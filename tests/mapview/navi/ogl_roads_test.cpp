@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/gl/opengl_es.h"
+#include "device/record/draw_params.h"
 #include "foundation/runtime/colour.h"
 #include "mapdata/catalog/map_record.h"
 #include "mapview/layers/draw_map.h"
@@ -349,6 +350,27 @@ TEST_F(OglRoads, RoutePiecesOfUnknownSpeedArePlainAtOrAboveTheNoSpeedScaleAndThe
     EXPECT_EQ(lines[0].p.borderColour, controller.colours.edgeColor);
     EXPECT_EQ(lines[0].p.lateralOffset, 0.0f);
   }
+}
+
+// The route row's textures follow each piece's direction bits, also where
+// the class stays the same.
+TEST_F(OglRoads, RoutePiecesOfOneClassTakeTheTexturesOfTheirOwnDirection) {
+  // Without a device no texture is loaded: the route row gets handles of
+  // its own, main 10, forward 12, reverse 13 (second 11).
+  VX_LINE_DRAW_PARAMS* row = view.GetDrawMap()->GetRoadLineInfo(0);
+  ASSERT_NE(row, nullptr);
+  const VX_LINE_DRAW_PARAMS saved = *row;
+  for (int k = 0; k < 4; ++k) row->handles[k] = 10 + k;
+  const int forward = 12, reverse = 13;
+  script->route = {{kClass, 1, kUnknown, kUnknown, false},
+                   {kClass, 2, kUnknown, kUnknown, false},
+                   {kClass, 1, kUnknown, kUnknown, false}};
+  const std::vector<Line> lines = Route();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].p.texture, forward);
+  EXPECT_EQ(lines[1].p.texture, reverse);
+  EXPECT_EQ(lines[2].p.texture, forward);
+  *row = saved;
 }
 
 TEST_F(OglRoads, TheRouteStartsWithItsTwoDirectLinesInTheGuideLineWidth) {

@@ -316,6 +316,26 @@ TEST(Following, LosingTheFixStopsItWithoutADelayAndTheNextFixResumesIt) {
   EXPECT_NEAR(rig.Centre().lat, later.lat, 1e-4) << "on the car, extrapolated a few metres on";
 }
 
+// A pass reads the location once: the route manager hears of the loss once,
+// the view draws it in that pass, and following stays off.
+TEST(Following, ALostFixIsReadOnceAndDrawnInThePassThatFindsIt) {
+  Rig rig;
+  rig.manager->made = 1;
+  rig.Fix(kMonaco, 36, 90);
+  rig.Pass();
+  rig.Pass();
+  ASSERT_EQ(rig.following(), 1);
+  const size_t heard = rig.manager->positions.size();
+  const int renders = rig.view.renders;
+  rig.Lose();
+  rig.Pass();
+  EXPECT_EQ(rig.manager->positions.size(), heard + 1);
+  EXPECT_EQ(rig.view.renders, renders + 1) << "the lost car drawn at once";
+  EXPECT_EQ(rig.following(), 0);
+  rig.Pass();
+  EXPECT_EQ(rig.following(), 0) << "no car to follow on the next pass either";
+}
+
 TEST(Following, TheRouteManagerGetsEachPositionWithItsFixAndTheViewTheManoeuvres) {
   Rig rig;
   rig.manager->made = 1;
@@ -430,6 +450,31 @@ TEST(Simulator, ItDrivesTheTrackSpeedingUpSlowingBeforeAManoeuvreAndZoomsOutAtTh
   EXPECT_EQ(rig.steering().IsSimulating(), 0);
   EXPECT_EQ(rig.view.GetViewSettings()->carKind, VX_NO_LOCATION);
   EXPECT_EQ(rig.Scale(), 2 * scale) << "zoomed out to twice the scale";
+  double pitch = -1;
+  rig.view.GetCamera(nullptr, nullptr, nullptr, &pitch);
+  EXPECT_EQ(pitch, 0);
+}
+
+// The car drives off the end of a 32 m track in a frame of a camera move
+// (a heading-up turn of the map, say) that ends on its own scale: the
+// zoom-out comes on the next pass and holds.
+TEST(Simulator, ATrackEndingDuringACameraMoveStillZoomsOut) {
+  Rig rig;
+  const GEO_POINT a{43.7370, 7.4200}, b{43.7370, 7.4204};
+  const GEO_POINT track[] = {a, b};
+  ASSERT_EQ(rig.steering().StartRouteTrackSimulator(2, track), 1);
+  rig.Pass(100);
+  ASSERT_EQ(rig.steering().IsSimulating(), 1);
+  ASSERT_EQ(rig.Scale(), 50000u);
+  unsigned scale = 50000;
+  GEO_POINT centre = a;
+  double north = 0;
+  rig.view.frameMs = 200;  // slow frames: the move takes its full 3 s
+  rig.view.MoveCamera(VX_DRAW_FAST, VX_DRAW_FULL, 3000, 0xFFFFFFFF, 0, &scale, &centre, &north, nullptr);
+  rig.view.frameMs = 20;
+  ASSERT_EQ(rig.steering().IsSimulating(), 0) << "the move's frames drove the car off the end";
+  rig.Pass(100);
+  EXPECT_EQ(rig.Scale(), 100000u) << "twice the simulator's 1:50000";
   double pitch = -1;
   rig.view.GetCamera(nullptr, nullptr, nullptr, &pitch);
   EXPECT_EQ(pitch, 0);

@@ -652,6 +652,80 @@ public class HostDriver {
     check(red > 20, "the car drawn at the follow point: " + red + " red pixels");
   }
 
+  // Metres off a polyline of latitude, longitude pairs and metres along it
+  // to the nearest point no nearer the start than `from`, and its length, on
+  // a local flat earth.
+  static double[] onRoute(double[] route, double lat, double lon, double from) {
+    double kx = 111319.5 * Math.cos(Math.toRadians(lat)), ky = 111319.5;
+    double best = Double.MAX_VALUE, bestAlong = 0, along = 0;
+    for (int i = 2; i + 1 < route.length; i += 2) {
+      double ax = (route[i - 1] - lon) * kx, ay = (route[i - 2] - lat) * ky;
+      double bx = (route[i + 1] - lon) * kx, by = (route[i] - lat) * ky;
+      double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+      double t = l2 > 0 ? Math.max(0, Math.min(1, -(ax * dx + ay * dy) / l2)) : 0;
+      double l = Math.sqrt(l2);
+      if (along + l < from) {
+        along += l;
+        continue;
+      }
+      t = Math.max(t, l > 0 ? Math.min(1, (from - along) / l) : 0);
+      double off = Math.hypot(ax + t * dx, ay + t * dy);
+      if (off < best) {
+        best = off;
+        bestAlong = along + t * l;
+      }
+      along += l;
+    }
+    return new double[] {best, bestAlong, along};
+  }
+
+  // The route simulator drives a route networkx found over the Monaco road
+  // graph (the first of the roads map's route file), on a clock running 20
+  // times as fast: the car keeps to the route, never going back along it, to
+  // its end, where the simulator stops and the view zooms out to twice the
+  // scale it flew in at.
+  static void simulator() throws Exception {
+    // The drawing map shows the town; the route's edges are those of the
+    // road-graph map beside it.
+    Path folder = monacoFolder();
+    Files.copy(Path.of(System.getProperty("trevalo.roadsmap")), folder.resolve("VXMaps").resolve("monaco_roads.vxmap"));
+    deviceData(480, 800, folder);
+    Probe.fileRoute(System.getProperty("trevalo.routes"));
+    List<int[]> frames = receiveFrames(480, 800);
+    check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    double[] route = Probe.routePoints();
+    check(route.length >= 4, "the route's points: " + route.length / 2);
+    double length = onRoute(route, route[0], route[1], 0)[2];
+    Probe.fastClock(20);
+    check(Probe.startSimulator() == 1, "the simulator starts");
+    double along = 0;
+    int passes = 0, seen = 0;
+    for (; passes < 5000 && Probe.simulating() == 1; ++passes) {
+      Thread.sleep(10);
+      Trevalo.OnNativeSystemMessage(JAVA_TIMER, 0, 0, 0, 0, 0, 0, 0, 0);
+      Trevalo.OnNativeProcess();
+      double[] car = Probe.location();  // the simulator's own point is the raw fix
+      if (Probe.simulating() != 1 || car[4] != 1.0) continue;
+      // Matched from where the car was last seen on: a route that passes a
+      // place twice cannot send it back.
+      double[] fit = onRoute(route, car[5], car[6], along);
+      check(fit[0] < 5, "the car " + fit[0] + " m off the route ahead of " + along + " m");
+      along = fit[1];
+      check(Probe.camera()[1] == 50000, "driven at 1:50000: 1:" + Probe.camera()[1]);
+      if (++seen == 20) savePicture(frameAfter(frames, 0), 480, 800, "host_simulator_driving");
+    }
+    check(Probe.simulating() == 0, "the end of the route reached in " + passes + " passes, at " + along + " m of "
+        + length);
+    check(seen > 20, "positions while driving: " + seen);
+    check(along > length - 30, "driven " + along + " m of " + length);
+    for (int i = 0; i < 5; ++i) {
+      Thread.sleep(10);
+      Trevalo.OnNativeSystemMessage(JAVA_TIMER, 0, 0, 0, 0, 0, 0, 0, 0);
+      Trevalo.OnNativeProcess();
+    }
+    check(Probe.camera()[1] == 100000, "zoomed out to 1:100000: 1:" + Probe.camera()[1]);
+  }
+
   // One start and its shutdown on the given folder, in a JVM of its own.
   static void startAndShutDown(Path folder) throws Exception {
     deviceData(480, 800, folder);
@@ -770,6 +844,7 @@ public class HostDriver {
       case "blocks": hostBlocks(); break;
       case "gps_replay": gpsReplay(); break;
       case "steering": steering(); break;
+      case "simulator": simulator(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

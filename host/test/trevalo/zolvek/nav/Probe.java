@@ -20,6 +20,8 @@ class Probe {
   static native int answer();
   static native String blocks();
   static native int locationFixes();
+  // The extrapolated location (valid, latitude, longitude, speed), then the
+  // raw fix (valid, latitude, longitude).
   static native double[] location();
   // Start-up whose navigation view is the map view's touch.
   static native void glideStart();
@@ -36,4 +38,13 @@ class Probe {
   static native void autoScale(int type);
   // The car against the followed screen centre (pixels x, y) and the follow flag.
   static native double[] carOnScreen();
+  // Before start-up: the navigation view's route is the first line of the
+  // route file (signed road-graph edge ids); its points, latitude and
+  // longitude in turn from the start, once the view exists.
+  static native void fileRoute(String path);
+  static native double[] routePoints();
+  static native int startSimulator();
+  static native int simulating();
+  // From now on the engine's clock runs factor times as fast.
+  static native void fastClock(int factor);
 }
