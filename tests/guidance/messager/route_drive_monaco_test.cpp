@@ -74,13 +74,18 @@ std::u16string widened(const std::string &s) { return std::u16string(s.begin(), 
 
 int distanceWord(const std::string &w) { return w.size() == 6 && w.rfind("in", 0) == 0 ? std::stoi(w.substr(2)) : -1; }
 
+// The word a double turn is said with: both of its turns at once.
+bool isDoubleTurnWord(const std::string &w) {
+  return w == "leftagainleft" || w == "leftthenright" || w == "rightthenleft" || w == "rightagainright";
+}
+
 // The words a manoeuvre's prompt ends with.
 bool isManoeuvreWord(const std::string &w) {
   static const char *words[] = {"turnleft",   "turnright", "keepleft", "keepright", "keepcenter", "uturn", "uturnleft",
                                 "uturnright", "uturnasap", "exitleft", "exit",      "finish",     "stop",  "mapchange"};
   for (const char *x : words)
     if (w == x) return true;
-  return false;
+  return isDoubleTurnWord(w);
 }
 
 class MonacoDrive : public ::testing::Test {
@@ -302,8 +307,9 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
     EXPECT_EQ(last, piece == 0 ? int(c_cross_stop) : int(c_cross_finish));
   }
   // Per manoeuvre: distance words only falling, the final prompt (no
-  // distance word) said before its junction is passed, or as the "then"
-  // part of the manoeuvre before it; "stop" and "finish" at the ends. A
+  // distance word) said before its junction is passed, as the "then" part
+  // of the manoeuvre before it, or, behind a double turn, by that turn's
+  // double-turn word; "stop" and "finish" at the ends. A
   // manoeuvre right behind the one before (soon-next and immediately flags,
   // neither a roundabout nor a double turn before it) must be said as that
   // "then" part, with no distance word. Otherwise a prompt that falls due
@@ -318,14 +324,16 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
     const CRsInfoData &d = *info[piece].GetRef();
     unsigned before = 0;
     bool hadBefore = false;
-    bool thenDue = false;
+    bool thenDue = false, doubleBefore = false;
     for (const CRsEdgeInfo &e : d.Edges()) {
       if (e.turn.kind == c_rs_none) continue;
       const unsigned previous = before;
       const bool hadPrevious = hadBefore;
       const bool saidAsThen = thenDue;
+      const bool secondOfDouble = doubleBefore;
       before = e.index;
       hadBefore = true;
+      doubleBefore = e.turn.announce && e.turn.double_turn;
       thenDue = e.turn.announce && e.turn.soon_next && e.turn.immediately && !e.turn.double_turn &&
                 e.turn.kind != c_rs_circle;
       if (!e.turn.announce || skipped.count({piece, e.index})) continue;
@@ -344,11 +352,15 @@ TEST_F(MonacoDrive, PromptsFollowTheRouteFromASlowStartThroughAViaPointToTheFini
           for (const std::string &word : p->waves) final = final || isManoeuvreWord(word);
         }
       }
-      // Said as the "then" part of the manoeuvre before it.
+      // Said as the "then" part of the manoeuvre before it, or as the second
+      // turn of its double-turn word in that one's final prompt.
       if (hadPrevious)
         for (const Ear::Prompt *p : byTurn[{piece, previous}]) {
           const auto then = std::find(p->waves.begin(), p->waves.end(), "then");
           if (then != p->waves.end() && then + 1 != p->waves.end() && distanceWord(*(then + 1)) < 0) final = true;
+          if (secondOfDouble && distanceWord(p->waves.front()) < 0 &&
+              std::find_if(p->waves.begin(), p->waves.end(), isDoubleTurnWord) != p->waves.end())
+            final = true;
         }
       std::string heard;
       for (const Ear::Prompt *p : said) {

@@ -200,6 +200,9 @@ int VxRoads::MakeRoadObjsArray() {
   while (m_enum->GetNextObject(&o)) {
     cFrame* frame = nullptr;
     if (!o.GetMetricInfo(nullptr, nullptr, nullptr, &frame) || !frame) continue;
+    // Every edge box lies in its object's box: an object beside the frame
+    // has no edge the walk would hand out.
+    if (!Overlaps(*frame, m_unitsFrame)) continue;
     // Only a tilted view has a field to lie beside.
     if (lean->m_tilted) {
       cFrame box;
