@@ -152,6 +152,9 @@ void CRouMessager::SetRouteInfoData(const vx_shared_ptr<CRsInfoData>& info, unsi
 
 void CRouMessager::ClearRoutePos() {
   m_state.ClearPosition();
+  // The traffic side is the route's, not the position's.
+  const jRcOnMap* p = piece();
+  m_state.data.leftTraffic = p ? p->leftTraffic : 0;
   m_edgeNumber = 0;
   m_edgeIndex = -1;
 }

@@ -492,6 +492,20 @@ TEST_F(Messager, AfterAnUnmatchedFixTheSameEdgeGetsItsGuidanceBack) {
   EXPECT_EQ(voice.prompts.size(), 1u);
 }
 
+// The side of the road the country drives on belongs to the route, not to
+// the car's position: a fix that cannot be matched does not change it.
+TEST_F(Messager, ClearingThePositionKeepsTheTrafficSide) {
+  vx_shared_ptr<CRsInfoData> info = makePiece({100, 200}, {{0, c_rs_turn, true}});
+  info.GetRef()->Piece().leftTraffic = 1;
+  start(info);
+  at(0, 30);
+  ASSERT_TRUE(state().IsLeftTraffic());
+  messager.ClearRoutePos();
+  EXPECT_TRUE(state().IsLeftTraffic());
+  messager.ClearRouteInfo();
+  EXPECT_FALSE(state().IsLeftTraffic());
+}
+
 TEST_F(Messager, ClearingThePositionKeepsTheSummary) {
   start(makePiece({100, 200}, {{1, c_rs_turn, false}}));
   at(0, 30);
