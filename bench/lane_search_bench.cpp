@@ -6,8 +6,8 @@
 // The work differs: ours goes on expanding lanes lighter than the best
 // finish after the first one is reached, reads the path back and removes
 // loops; the peer stops at the target. Both set up per query what they
-// need (ours zero-fills its predecessor table, the peer its distance and
-// predecessor maps).
+// need (ours allocates and zero-fills its predecessor table and front, the
+// peer sets every lane's distance and predecessor in maps allocated once).
 #include <benchmark/benchmark.h>
 
 #include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
@@ -96,11 +96,12 @@ void BM_PeerBglDijkstra(benchmark::State& state) {
   Grid& grid = TheGrid();
   const vx_bench::LaneCsr& csr = *grid.csr;
   const unsigned n = grid.xi->getAmEdge();
+  // Allocated once: the search itself sets every lane's entries.
+  std::vector<unsigned> pred(boost::num_vertices(csr));
+  std::vector<uint32_t> dist(boost::num_vertices(csr));
   for (auto _ : state) {
     uint64_t found = 0;
     for (const Pair& p : grid.pairs) {
-      std::vector<unsigned> pred(boost::num_vertices(csr));
-      std::vector<uint32_t> dist(boost::num_vertices(csr));
       const unsigned source = unsigned(p.start) + n, target = unsigned(p.finish) + n;
       try {
         boost::dijkstra_shortest_paths_no_color_map(

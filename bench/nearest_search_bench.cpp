@@ -80,11 +80,12 @@ void BM_PeerBglDijkstraWholeGraph(benchmark::State& state) {
   vx_bench::LaneGrid& grid = vx_bench::TheLaneGrid();
   const vx_bench::LaneCsr& csr = *grid.csr;
   const unsigned n = grid.xi().getAmEdge();
+  // Allocated once: the search itself sets every lane's entries.
+  std::vector<unsigned> pred(boost::num_vertices(csr));
+  std::vector<uint32_t> dist(boost::num_vertices(csr));
   for (auto _ : state) {
     uint64_t sum = 0;
     for (const Query& q : Queries()) {
-      std::vector<unsigned> pred(boost::num_vertices(csr));
-      std::vector<uint32_t> dist(boost::num_vertices(csr));
       boost::dijkstra_shortest_paths(csr, unsigned(q.source.edge) + n,
                                      boost::predecessor_map(pred.data())
                                          .distance_map(dist.data())

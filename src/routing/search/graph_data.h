@@ -142,7 +142,7 @@ class c_graphdata_onndx_xi_speed_nojam : public t_graphdata_on_ndx<jRgNdxDataXi>
   }
   // Inline, as the search asks them for every lane it settles; the edge's
   // direction byte is read once for the nasty test and the speed.
-  uint32_t lane_weight(unsigned lane) const {
+  [[gnu::always_inline]] uint32_t lane_weight(unsigned lane) const {
     const unsigned c = corr_lane(lane);
     const unsigned d = m_cache->getEdgeDirByte(lane2edge(c));
     if (d > 1 && (d & 1) == 0) return calc_weight(2, laneLength(c));

@@ -9,6 +9,23 @@ inline int Find(const int* a, int from, int to, int value) {
   return -1;
 }
 
+// The part of the path one window searches, with a 64-bit filter of its
+// values' low bits: most edges asked about are not in it, and the filter
+// says so without walking the part.
+class Window {
+ public:
+  Window(const int* a, int from, int to) : m_a(a), m_from(from), m_to(to) {
+    for (int j = from; j < to; ++j) m_bits |= Bit(a[j]);
+  }
+  int find(int value) const { return (m_bits & Bit(value)) ? Find(m_a, m_from, m_to, value) : -1; }
+
+ private:
+  static uint64_t Bit(int value) { return uint64_t(1) << (unsigned(value) & 63); }
+  const int* m_a;
+  int m_from, m_to;
+  uint64_t m_bits = 0;
+};
+
 template <class G>
 uint64_t Lengths(G& g, const int* a, int from, int to) {
   uint64_t sum = 0;
@@ -52,12 +69,12 @@ unsigned Successors(G& g, c_successor_memo* memo, int edge, int* out) {
 template <class G>
 bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo* memo) {
   int succ[12], next[12];
-  const int lim = std::min(n, i + 12);
+  const Window window(a, i + 3, std::min(n, i + 12));
   const unsigned count = Successors(g, memo, -a[i], succ);
   for (unsigned k = count; k-- > 0;) {
     const int s = succ[k], y = -s;
     if (y == a[i + 1]) continue;
-    const int j = Find(a, i + 3, lim, y);
+    const int j = window.find(y);
     if (j >= 0) {
       std::copy(a + j, a + n, a + i + 1);
       n -= j - i - 1;
@@ -72,7 +89,7 @@ bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo
     const unsigned inner = Successors(g, memo, s, next);
     for (unsigned m = inner; m-- > 0;) {
       const int w = -next[m];
-      const int jj = Find(a, i + 3, lim, w);
+      const int jj = window.find(w);
       if (jj >= 0) {
         if (!Shortcut(g, s, Lengths(g, a, i + 1, jj))) continue;
         a[i + 1] = y;
@@ -152,7 +169,7 @@ bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outc
     // rest of the front changes nothing but lanes the path never reads.
     if (item.weight > best) break;
     const unsigned x = item.lane;
-    if (pred[x].get() != 0) continue;
+    if (!pred[x].empty()) continue;
     if (x == fPlus || x == fMinus) {
       // A finish lane is never passed through.
       const uint64_t cand = item.weight + (x == fPlus ? wPlus : wMinus);
@@ -168,7 +185,7 @@ bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outc
     const uint64_t lw = g.lane_weight(x);
     for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
       const unsigned t = g.turnloop_cur_lane();
-      if (pred[t].get() != 0 || !g.isLaneOpen(t)) continue;
+      if (!pred[t].empty() || !g.isLaneOpen(t)) continue;
       if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
       const uint32_t tw = g.turnloop_weight();
       if (tw >= kUnusable) continue;

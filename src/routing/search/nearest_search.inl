@@ -209,7 +209,7 @@ bool tdijkstra_lanes(G& g, R& res, vx_vector<jRgLanePoint>& sv, unsigned n_finis
         }
       }
     } else {
-      if (pred[x].get() != 0) continue;
+      if (!pred[x].empty()) continue;
       lw = g.lane_weight(x);
       if (isFinish) {
         const jRgLanePoint* fp = FirstOn(fv, x);
@@ -393,7 +393,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
       trace("VIn");
       continue;
     }
-    if (pred[x].get() != 0) continue;
+    if (!pred[x].empty()) continue;
     const uint64_t w = item.weight;
     if (isTarget.get_value(x)) {
       const int ex = g.lane2edge(x);
@@ -418,7 +418,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     const uint64_t lw = g.lane_weight(x);
     for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
       const unsigned t = g.turnloop_cur_lane();
-      if (t >= entries || pred[t].get() != 0 || !g.isLaneOpen(t)) continue;
+      if (t >= entries || !pred[t].empty() || !g.isLaneOpen(t)) continue;
       if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
       const uint32_t tw = g.turnloop_weight();
       if (tw >= kUnusable) continue;

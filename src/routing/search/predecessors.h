@@ -13,6 +13,8 @@
 struct jInt3 {
   uint8_t b[3];
   uint32_t get() const { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16; }
+  // get() == 0 without assembling the value: the searches ask it of every turn.
+  bool empty() const { return (b[0] | b[1] | b[2]) == 0; }
   void set(uint32_t v) {
     b[0] = uint8_t(v);
     b[1] = uint8_t(v >> 8);

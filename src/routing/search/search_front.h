@@ -34,27 +34,33 @@ struct c_front_item_greater {
 class c_front_on_priority_queue {
  public:
   static constexpr unsigned kReserved = 10000;
-  c_front_on_priority_queue() {
-    m_heap.reserve(kReserved);
-    m_items.reserve(kReserved);
+  // Throws std::bad_alloc, as the standard containers do.
+  c_front_on_priority_queue() { grow(kReserved); }
+  ~c_front_on_priority_queue() {
+    vx_free(m_heap);
+    vx_free(m_items);
   }
-  bool empty() const { return m_heap.empty(); }
-  size_t size() const { return m_heap.size(); }
-  size_t capacity() const { return m_heap.capacity(); }
-  const c_front_item& top() const { return m_items[uint32_t(m_heap.front())]; }
+  c_front_on_priority_queue(const c_front_on_priority_queue&) = delete;
+  c_front_on_priority_queue& operator=(const c_front_on_priority_queue&) = delete;
+
+  bool empty() const { return m_size == 0; }
+  size_t size() const { return m_size; }
+  size_t capacity() const { return m_capacity; }
+  const c_front_item& top() const { return m_items[uint32_t(m_heap[0])]; }
   // Always inline: the searches' loops around them stay in registers.
   [[gnu::always_inline]] void push(const c_front_item& x) {
-    const Key key = Key(x.weight) << 32 | uint32_t(m_items.size());
-    m_items.push_back(x);
-    m_heap.push_back(key);
-    siftUp(m_heap.data(), m_heap.size() - 1, key);
+    if (m_used == m_capacity) grow(2 * m_capacity);
+    const Key key = Key(x.weight) << 32 | uint32_t(m_used);
+    m_items[m_used++] = x;
+    siftUp(m_heap, m_size++, key);
   }
   [[gnu::always_inline]] void pop() {
-    Key* h = m_heap.data();
-    const size_t len = m_heap.size() - 1;
-    if (len > 0) siftDownFromTop(h, len, h[len]);
-    m_heap.pop_back();
-    if (m_heap.empty()) m_items.clear();
+    const size_t len = --m_size;
+    if (len > 0) {
+      siftDownFromTop(m_heap, len, m_heap[len]);
+    } else {
+      m_used = 0;
+    }
   }
 
  private:
@@ -89,9 +95,17 @@ class c_front_on_priority_queue {
     }
     siftUp(h, hole, last);
   }
+  // Room for `capacity` keys and items, the held ones kept; slots stay
+  // below 2^32.
+  void grow(size_t capacity);
 
-  vx_vector<Key> m_heap;
-  c_front_item_vec m_items;
+  // Plain arrays with their counts: the vector's size arithmetic on every
+  // push and pop was a tenth of a search.
+  Key* m_heap = nullptr;
+  c_front_item* m_items = nullptr;
+  size_t m_size = 0;      // keys in the heap
+  size_t m_used = 0;      // slots handed out since the heap was last empty
+  size_t m_capacity = 0;  // of both arrays
 };
 
 template <class Queue>

@@ -46,7 +46,7 @@ bool tdijkstra_yard(G& g, const jRgPoint& s, vx_vector<R>& results, vx_vector<ui
   c_front_item item;
   while (front.GetFrontItem(item)) {
     const unsigned x = item.lane;
-    if (x >= entries || pred[x].get() != 0) continue;
+    if (x >= entries || !pred[x].empty()) continue;
     pred[x].set(item.from);
     if (g.is_exit_lane(x)) {
       reached.push_back(x);
@@ -56,7 +56,7 @@ bool tdijkstra_yard(G& g, const jRgPoint& s, vx_vector<R>& results, vx_vector<ui
     const uint64_t lw = g.lane_weight(x);
     for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
       const unsigned t = g.turnloop_cur_lane();
-      if (t >= entries || pred[t].get() != 0 || !g.isLaneOpen(t)) continue;
+      if (t >= entries || !pred[t].empty() || !g.isLaneOpen(t)) continue;
       if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
       const uint64_t c = item.weight + lw + g.turnloop_weight();
       if (c <= kMaxPushed) front.push(c_front_item{t, x, uint32_t(c), 0});
