@@ -5,13 +5,13 @@
 #include <cfloat>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/geometry/geo_point.h"
 #include "guidance/route_maker/route_maker.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "routing/route/route_map_catalog.h"
 
 namespace {
 constexpr unsigned kNone = 0xFFFFFFFF;
-constexpr double kToRadians = 0.01745329252;
 
 // The parameters a calculated leg depends on.
 template <class... P>
@@ -82,7 +82,7 @@ void jRouMaker::keep_previous_route(jRcSegmentCont& previous, unsigned previousC
 void jRouMaker::commit_route(const CRouteCarPos* carPos) {
   m_calcCont->rebuild(m_route);
   if (carPos && carPos->IsSet() && !m_route.empty() && m_routeSet) {
-    const jFL start{carPos->point.lat * kToRadians, carPos->point.lon * kToRadians};
+    const jFL start{carPos->point.lat * kRadiansPerDegree, carPos->point.lon * kRadiansPerDegree};
     m_routeSet->SetStart(&start);
   }
   recalc_mapdata_cont();
@@ -99,15 +99,9 @@ void jRouMaker::make_route_rs(IRouteSet* set, const CRouteCarPos* carPos, jRcSeg
     for (const cGeoPoint& p : points) m_routeFrame.union_gpoint(p);
   }
   const unsigned n = unsigned(points.size());
-  if (n < 2) {
-    release_all_rgs(m_releaseFlag, kNone);
-    return;
-  }
+  if (n < 2) return;
   const unsigned ti = unsigned(m_catalog.GetBestMapIndexByGeoPointsArray(nullptr, n, points.data()));
-  if (ti == kNone) {
-    release_all_rgs(m_releaseFlag, kNone);
-    return;
-  }
+  if (ti == kNone) return;
   m_lastCuts.swap(lastCuts);
   if (m_traceMakeRoute) {
     trace("make route: %d pnts on ti=%d", int(n), int(ti));

@@ -6,16 +6,17 @@
 #include <cmath>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/geometry/geo_point.h"
 #include "foundation/geometry/map_geometry.h"
 #include "guidance/route_maker/route_maker.h"
 #include "mapdata/catalog/catalog_coverage.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
+#include "routing/route/edge_math.h"
 #include "routing/route/route_map_catalog.h"
 
 namespace {
 constexpr unsigned kNone = 0xFFFFFFFF;
-constexpr double kToRadians = 0.01745329252;
 // Border rules, in map units of the map searched: break points this close
 // meet, a middle shorter than the second is not searched, and a border
 // piece must be longer than the third to be split off.
@@ -35,14 +36,6 @@ double Cost(const jRcOnMap& piece, bool byLength) {
   return piece.time.is_valid() ? piece.time.value : 0;
 }
 
-double UnitsBetween(const jXY& a, const jXY& b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
-
-double UnitsAlong(const vx_vector<jXY>& pts) {
-  double sum = 0;
-  for (size_t k = 1; k < pts.size(); ++k) sum += UnitsBetween(pts[k - 1], pts[k]);
-  return sum;
-}
-
 // The bearing of the polyline around points lo..hi, widened one vertex at
 // each end until it spans kCourseExtentUnits; unset when it spans nothing.
 vx_unit::c_angle CourseAround(const vx_vector<jXY>& pts, size_t lo, size_t hi) {
@@ -58,7 +51,7 @@ vx_unit::c_angle CourseAround(const vx_vector<jXY>& pts, size_t lo, size_t hi) {
   }
   if (dx == 0 && dy == 0) return vx_unit::c_angle();
   // y grows southwards: north is -dy.
-  return vx_unit::c_angle(jGeo::fatan2(dx, -dy) * 57.29577951308232);
+  return vx_unit::c_angle(jGeo::fatan2(dx, -dy) * vx_edge_math::kDegreesPerRadian);
 }
 }  // namespace
 
@@ -81,13 +74,7 @@ void jRouMaker::make_route_cuts(const vx_vector<jRouMakerCut>& cuts, jRcOnMap* p
   }
   std::sort(maps.begin(), maps.end());
   maps.erase(std::unique(maps.begin(), maps.end()), maps.end());
-  if (maps.size() > 1) release_all_rgs(m_releaseFlag, maps[maps.size() - 2]);
-  unsigned before = kNone;
-  for (size_t k = maps.size() - 1; k-- > 0;) {
-    release_rg(before, m_releaseFlag);
-    make_cuts_on_map(pass, maps[k]);
-    before = maps[k];
-  }
+  for (size_t k = maps.size() - 1; k-- > 0;) make_cuts_on_map(pass, maps[k]);
   // Maps run from the largest index down, so a cut split off for a map
   // already passed is still pending: it gets a pass of its own map. Every
   // pass takes each cut of its map off the list, so this ends.
@@ -99,13 +86,8 @@ void jRouMaker::make_route_cuts(const vx_vector<jRouMakerCut>& cuts, jRcOnMap* p
     if (left.empty()) break;
     std::sort(left.begin(), left.end());
     left.erase(std::unique(left.begin(), left.end()), left.end());
-    for (size_t k = left.size(); k-- > 0;) {
-      release_rg(before, m_releaseFlag);
-      make_cuts_on_map(pass, left[k]);
-      before = left[k];
-    }
+    for (size_t k = left.size(); k-- > 0;) make_cuts_on_map(pass, left[k]);
   }
-  release_rg(before, m_releaseFlag);
   out.swap(pass.work);
 }
 
@@ -195,7 +177,8 @@ bool jRouMaker::split_at_borders(c_cut_pass& pass, c_pending_cut at, unsigned ma
   // Break points close together are one border only when the route between
   // them is short too: a route that leaves for the other map and comes back
   // (around a turn it may not make) must keep what it drives in between.
-  const double between = UnitsAlong(piece.points) - (breakS ? alongS : 0) - (breakF ? alongF : 0);
+  const double walked = vx_edge_math::PolylineLength(piece.points.data(), unsigned(piece.points.size()));
+  const double between = walked - (breakS ? alongS : 0) - (breakF ? alongF : 0);
   const bool longBetween = !crossed && between >= kEmptyMiddleUnits;
   bool merged = crossed;
   if (crossed) {
@@ -287,8 +270,9 @@ bool jRouMaker::break_route(jRcOnMap& piece, const jRouMapInfo* map, bool fromSt
     if (along) {
       tagPOINT at{0, 0};
       units->proj.GeoToUnits(crossing->lat, crossing->lon, &at);
-      *along = UnitsBetween(piece.points[a], jXY{at.x, at.y});
-      for (size_t k = 1; k < step; ++k) *along += UnitsBetween(piece.points[pointAt(k - 1)], piece.points[pointAt(k)]);
+      *along = vx_edge_math::SegmentLength(piece.points[a], jXY{at.x, at.y});
+      for (size_t k = 1; k < step; ++k)
+        *along += vx_edge_math::SegmentLength(piece.points[pointAt(k - 1)], piece.points[pointAt(k)]);
     }
     breakPoint = jRouMakerPoint();
     breakPoint.position = cGeoPoint(crossing->lat, crossing->lon);
@@ -309,8 +293,8 @@ double jRouMaker::dist_mapunits(const cGeoPoint& a, const cGeoPoint& b, unsigned
   jCtxChartBase* chart = graph ? graph->GetRouterChart() : nullptr;
   VX_ASSERT(graph == nullptr || chart != nullptr, "dist_mapunits: no chart");
   cDblPoint pa, pb;
-  if (!chart || !chart->geo2map(a.lat * kToRadians, a.lon * kToRadians, &pa) ||
-      !chart->geo2map(b.lat * kToRadians, b.lon * kToRadians, &pb)) {
+  if (!chart || !chart->geo2map(a.lat * kRadiansPerDegree, a.lon * kRadiansPerDegree, &pa) ||
+      !chart->geo2map(b.lat * kRadiansPerDegree, b.lon * kRadiansPerDegree, &pb)) {
     return -1.0;
   }
   return std::hypot(pa.x - pb.x, pa.y - pb.y);

@@ -1,12 +1,9 @@
 // Shortening or dropping the route as the car leaves a yard, changes map
 // or reaches a via point; the route-point set follows.
 #include "foundation/diagnostics/trace.h"
+#include "foundation/geometry/geo_point.h"
 #include "guidance/route_maker/route_maker.h"
 #include "mapview/navi/navi_neighbours.h"
-
-namespace {
-constexpr double kDegToRad = 0.01745329252;
-}  // namespace
 
 void jRouMaker::DropRoute() {
   m_route.clear();
@@ -42,7 +39,7 @@ void jRouMaker::DropRouteOnChangeMap(const CRouteCarPos* carPos) {
     m_route.pop_front();
   if (!m_route.empty() && m_routeSet) {
     const cGeoPoint& p = m_route.front().start.point;
-    const jFL start{p.lat * kDegToRad, p.lon * kDegToRad};
+    const jFL start{p.lat * kRadiansPerDegree, p.lon * kRadiansPerDegree};
     m_routeSet->SetStart(&start);
   }
   m_calcCont->rebuild(m_route);

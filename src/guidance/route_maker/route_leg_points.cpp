@@ -5,14 +5,14 @@
 #include <cfloat>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/geometry/geo_point.h"
 #include "guidance/route_maker/route_maker.h"
 #include "mapview/navi/navi_neighbours.h"
+#include "routing/route/edge_math.h"
 #include "routing/route/route_map_catalog.h"
 
 namespace {
 constexpr unsigned kNone = 0xFFFFFFFF;
-constexpr double kToRadians = 0.01745329252;
-constexpr double kToDegrees = 57.2957795129;
 // Start, finish and at most 30 via points.
 constexpr unsigned kMaxRoutePoints = 32;
 // Slower than this the car's course says nothing of its direction.
@@ -52,7 +52,7 @@ vx_vector<cGeoPoint> jRouMaker::route_points(IRouteSet& set, const CRouteCarPos*
   if (!set.GetStart() && !set.GetFinish() && via == 0) return out;
   vx_vector<jFL> points;
   if (carPos && carPos->IsSet()) {
-    points.push_back(jFL{carPos->point.lat * kToRadians, carPos->point.lon * kToRadians});
+    points.push_back(jFL{carPos->point.lat * kRadiansPerDegree, carPos->point.lon * kRadiansPerDegree});
   } else if (const jFL* start = set.GetStart()) {
     points.push_back(*start);
   }
@@ -72,7 +72,7 @@ vx_vector<cGeoPoint> jRouMaker::route_points(IRouteSet& set, const CRouteCarPos*
   }
   if (const jFL* finish = set.GetFinish()) points.push_back(*finish);
   for (const jFL& p : points) {
-    const cGeoPoint g(p.lat * kToDegrees, p.lon * kToDegrees);
+    const cGeoPoint g(p.lat * vx_edge_math::kDegreesPerRadian, p.lon * vx_edge_math::kDegreesPerRadian);
     if (out.empty() || out.back().lat != g.lat || out.back().lon != g.lon) out.push_back(g);
   }
   return out;

@@ -14,12 +14,11 @@ vx_wstring CutPath(const vxchar* path) {
 }  // namespace
 
 jRouMaker::jRouMaker(jRouMapCatalogAL& catalog, jRouMakerListener* listener, CJamManager* jams,
-                     jRouteParamUser& params, const vxchar* statePath, bool releaseFlag)
+                     jRouteParamUser& params, const vxchar* statePath, bool /*releaseFlag*/)
     : m_catalog(catalog),
       m_listener(listener),
       m_jams(jams),
       m_params(params),
-      m_releaseFlag(releaseFlag),
       m_gpntCache(new c_gpnt_cache),
       m_calcCont(new c_rmsc_ptr),
       m_drawCont(new c_rmsc_trivial(m_route)),

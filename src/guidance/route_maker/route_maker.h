@@ -72,6 +72,8 @@ class jRouMaker : public VxOwnNewDelete {
   static constexpr unsigned kStatePathMax = 255;
 
   // A null path means no state file; a longer one is cut to 255 characters.
+  // The release flag is the route manager's and asks nothing of the maker:
+  // the route graphs stay in the road-graph cache.
   jRouMaker(jRouMapCatalogAL& catalog, jRouMakerListener* listener, CJamManager* jams, jRouteParamUser& params,
             const vxchar* statePath, bool releaseFlag);
   ~jRouMaker();
@@ -276,9 +278,6 @@ class jRouMaker : public VxOwnNewDelete {
   void widen_route_frame(const jRcOnMap& piece);
   // The parts of each leg counted again from 0.
   void number_segment_parts();
-  // The graph hooks do nothing.
-  void release_rg(unsigned /*map*/, bool /*releaseFlag*/) {}
-  void release_all_rgs(bool /*releaseFlag*/, unsigned /*map*/) {}
   uint32_t m_lastMakeReason = 0xFFFFFFFF;
   CRouteCarPos m_lastMakeCarPos;
 
@@ -299,7 +298,6 @@ class jRouMaker : public VxOwnNewDelete {
   CJamManager* m_jams;
   jRouteParamUser& m_params;
   bool m_detailedRoute = true;
-  bool m_releaseFlag;
   IRouteSet* m_routeSet = nullptr;
   jRcSegmentCont m_route;
   vx_map<CRcMapKey, CRcMapData> m_edgeSets;

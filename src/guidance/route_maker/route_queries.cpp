@@ -9,6 +9,7 @@
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
 #include "routing/jams/jam_manager.h"
+#include "routing/route/edge_math.h"
 #include "routing/route/route_map_catalog.h"
 
 namespace {
@@ -30,7 +31,6 @@ uint32_t EdgeCountOf(const jRcMapInfo& info, unsigned level) {
   return level == 0 ? info.identity.extra : info.spare[2];
 }
 
-uint32_t AbsEdge(int32_t e) { return e < 0 ? 0u - uint32_t(e) : uint32_t(e); }
 
 }  // namespace
 
@@ -128,7 +128,7 @@ void jRouMaker::recalc_mapdata_cont() {
     // A graph too large for a set keeps no bits: its edges are not marked.
     jRouEdgeFlags* flags = found->second.flags.GetRef();
     if (!flags) continue;
-    for (int32_t e : piece.edges) flags->set(AbsEdge(e));
+    for (int32_t e : piece.edges) flags->set(vx_edge_math::EdgeOf(e));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
 #include "routing/index/yard_graph.h"
+#include "routing/route/edge_math.h"
 #include "routing/route/point_on_edge.h"
 #include "routing/route/route_map_catalog.h"
 #include "routing/search/search_entry.h"
@@ -41,7 +42,7 @@ bool OpenYard(jRouMapInfo* map, unsigned level, c_yard& y) {
 // The gate end of a yard route: where the travel ends for a start point,
 // where it begins for a finish point.
 bool GateEnd(const c_yard& y, int gateEdge, bool isStart, jRcOnMap::c_point_info& pi) {
-  const unsigned edge = unsigned(gateEdge < 0 ? -gateEdge : gateEdge);
+  const unsigned edge = vx_edge_math::EdgeOf(gateEdge);
   cGeoPoint first, last;
   unsigned count = 0;
   if (!GetEdgeInfo(*y.chart, edge, &first, &last, &count, nullptr) || count < 2) return false;

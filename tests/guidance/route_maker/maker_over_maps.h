@@ -1,6 +1,8 @@
 // A route maker over a catalog of the writer's maps with their coverage
 // outlines, loaded in the order given (the order of their map indexes),
-// with its route-point set and parameters. Test support.
+// with its route-point set and parameters; the parameters are those of the
+// route graphs' owner, as the route manager holds them, so the maps' graphs
+// search by the route type the maker is given. Test support.
 #pragma once
 
 #include <memory>
@@ -13,6 +15,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "routing/graph/graph_services.h"
+#include "routing/graph/route_graph_owner.h"
 #include "routing/route/route_map_catalog.h"
 
 namespace vxtest {
@@ -37,8 +40,9 @@ struct MakerOverMaps {
 
   static constexpr double kToRadians = 0.01745329252;
   VxMapCatalog maps{nullptr};
+  jRouteGraphOwner owner{maps, nullptr};
+  jRouteParamUser& params = *owner.GetRouteParameters();
   std::unique_ptr<jRouMapCatalogAL> catalog;
-  jRouteParamUser params;
   jRouteSet set{nullptr, u"routes"};
   std::unique_ptr<jRouMaker> maker;
 };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "guidance/route_maker/maker_over_maps.h"
+#include "guidance/route_maker/piece_polyline.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
 #include "routing/road_map_listing.h"
@@ -51,20 +52,6 @@ struct Maker : vxtest::MakerOverMaps {
     return maker->Route();
   }
 };
-
-// A piece's polyline in degrees.
-std::vector<cGeoPoint> Polyline(const jRcOnMap& piece) {
-  std::vector<cGeoPoint> out;
-  const jRcOnMap::c_map2geo* units = piece.Map2Geo();
-  if (!units || !units->valid) return out;
-  for (const jXY& p : piece.points) {
-    const tagPOINT u{p.x, p.y};
-    double lat = 0, lon = 0;
-    units->proj.UnitsToGeo(&u, &lat, &lon);
-    out.emplace_back(lat, lon);
-  }
-  return out;
-}
 
 // Metres from p to the segment a-b, on a plane tangent near them.
 double ToSegment(const cGeoPoint& p, const cGeoPoint& a, const cGeoPoint& b) {
@@ -137,7 +124,7 @@ TEST(RouMakerMonacoHalves, PiecesAcrossTheMeridianJoinAndFollowTheWholeMapsRoute
       const cGeoPoint& b = i % 2 ? west[i] : east[i];
       const jRcSegmentCont reference = whole.Make(a, b, routeType, true);
       if (reference.size() != 1 || reference.front().edges.empty()) continue;
-      const std::vector<std::vector<cGeoPoint>> want{Polyline(reference.front())};
+      const std::vector<std::vector<cGeoPoint>> want{vxtest::PiecePolyline(reference.front())};
       for (bool detailed : {true, false}) {
         for (Maker* m : {&first, &last}) {
           const std::string what = "pair " + std::to_string(i) + " type " + std::to_string(routeType) +
@@ -147,7 +134,7 @@ TEST(RouMakerMonacoHalves, PiecesAcrossTheMeridianJoinAndFollowTheWholeMapsRoute
           std::vector<std::vector<cGeoPoint>> got;
           unsigned borders = 0;
           for (auto it = route.begin(); it != route.end(); ++it) {
-            got.push_back(Polyline(*it));
+            got.push_back(vxtest::PiecePolyline(*it));
             ASSERT_GE(got.back().size(), 2u) << what;
             if (it == route.begin()) continue;
             const std::vector<cGeoPoint>& before = got[got.size() - 2];
