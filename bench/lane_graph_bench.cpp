@@ -1,8 +1,11 @@
 // The lane graph of the 500 x 500 street grid (about a million lanes): a
 // walk over every turn of every lane, and making the index from another
 // one, against Boost Graph's compressed_sparse_row_graph walking and
-// building the same turn list. The grid's map is made by our writer on the
-// first run (about a minute; no part of the build).
+// building the same turn list. The built graph holds what our turn records
+// hold besides the target (class, no-turn flag and weight, as edge
+// properties handed over ready; ours works the weights out from the
+// speeds). The grid's map is made by our writer on the first run (about a
+// minute; no part of the build).
 #include <benchmark/benchmark.h>
 
 
@@ -22,11 +25,18 @@
 namespace {
 
 typedef boost::compressed_sparse_row_graph<boost::directedS> Csr;
+// A turn's record besides its target.
+struct TurnProps {
+  uint8_t classAndNoTurn;
+  uint8_t weight;
+};
+typedef boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, TurnProps> CsrWithTurns;
 
 struct Grid {
   std::unique_ptr<jRgNdxCache> cache;
   std::unique_ptr<jRgNdxXi> index;
   std::vector<std::pair<unsigned, unsigned>> turns;  // (lane, target), sorted by lane
+  std::vector<TurnProps> props;                      // beside turns
   unsigned lanes = 0;
 
   Grid() {
@@ -44,9 +54,13 @@ struct Grid {
     VxIo::CBinStreamReadMemBuf x(xi.data(), unsigned(xi.size()));
     if (!index->load(x, prefix, id, nullptr)) std::abort();
     lanes = 2 * index->getAmEdge();
+    jRgNdxDataXi& data = index->data();
     for (unsigned l = 0; l < lanes; ++l)
-      for (bool more = index->turnloop_start(l, false); more; more = index->turnloop_next())
-        turns.emplace_back(l, index->turnloop_cur_lane());
+      for (bool more = data.turnloop_start(l, false); more; more = data.turnloop_next()) {
+        turns.emplace_back(l, data.turnloop_cur_lane());
+        const unsigned classAndNoTurn = data.turnloop_cur_class() | (data.turnloop_cur_noturn() ? 4 : 0);
+        props.push_back(TurnProps{uint8_t(classAndNoTurn), uint8_t(data.turnloop_cur_weight())});
+      }
   }
 };
 
@@ -95,11 +109,11 @@ void BM_Make(benchmark::State& state) {
 void BM_PeerCsrBuild(benchmark::State& state) {
   const Grid& g = TheGrid();
   for (auto _ : state) {
-    Csr csr(boost::edges_are_sorted, g.turns.begin(), g.turns.end(), g.lanes);
+    CsrWithTurns csr(boost::edges_are_sorted, g.turns.begin(), g.turns.end(), g.props.begin(), g.lanes);
     benchmark::DoNotOptimize(boost::num_edges(csr));
   }
   state.SetItemsProcessed(state.iterations() * int64_t(g.turns.size()));
-  state.SetLabel("compressed_sparse_row_graph from the sorted turn list");
+  state.SetLabel("compressed_sparse_row_graph from the sorted turn list and its records");
 }
 
 }  // namespace
