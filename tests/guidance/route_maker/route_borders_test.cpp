@@ -54,6 +54,12 @@ struct Expected {
   uint32_t startKind, finishKind;
 };
 
+// The street runs east (course 90 degrees, map y growing southwards); a
+// border end takes the course of the polyline there in its own order,
+// whichever end the walk to the border started from.
+constexpr double kStreetCourse = 90.0;
+constexpr double kCourseTolerance = 0.5;
+
 // The pieces, their maps, where they run and what their ends are.
 void ExpectPieces(const jRcSegmentCont& route, const std::vector<Expected>& want, const std::string& name) {
   ASSERT_EQ(route.size(), want.size()) << name;
@@ -66,6 +72,10 @@ void ExpectPieces(const jRcSegmentCont& route, const std::vector<Expected>& want
     EXPECT_NEAR(EndLon(piece, true), w.toLon, kLonTolerance) << name << " piece " << k;
     EXPECT_EQ(piece.startKind, w.startKind) << name << " piece " << k;
     EXPECT_EQ(piece.finishKind, w.finishKind) << name << " piece " << k;
+    if (w.startKind == ERouBoundType::kMapBorder)
+      EXPECT_NEAR(piece.start.direction.value, kStreetCourse, kCourseTolerance) << name << " piece " << k;
+    if (w.finishKind == ERouBoundType::kMapBorder)
+      EXPECT_NEAR(piece.finish.direction.value, kStreetCourse, kCourseTolerance) << name << " piece " << k;
     EXPECT_EQ(piece.segNo, 0u) << name << " piece " << k;
     EXPECT_EQ(piece.segPart, k) << name << " piece " << k;
     ++k;
