@@ -74,7 +74,7 @@ size_t Enumerate(VxFrameEnum& e) {
 
 // Every object of every cell of the frame's maps whose frame (or key point)
 // overlaps the frame in cell units.
-size_t Scan(VxMapCatalog& catalog, VxProjection& proj) {
+size_t Scan(VxMapCatalog& catalog, VxProjection& proj, size_t* tested) {
   cFrame64 geo;
   if (!proj.ScreenToGeoRotate64(&kScreen, &geo)) return 0;
   unsigned scale = 0;
@@ -93,6 +93,7 @@ size_t Scan(VxMapCatalog& catalog, VxProjection& proj) {
         proj.SetUnitsScaling(m->originLon, m->originLat, m->stdLat, double(m->scale), double(m->unitsPerMetre));
         cFrame u;
         proj.ScreenToUnits(&kScreen, &u);
+        *tested += m->objects - 1;
         for (uint32_t o = 1; o < m->objects; ++o) {
           uint32_t paths = 0;
           tagPOINT key;
@@ -135,16 +136,17 @@ void BM_FrameEnum(benchmark::State& state) {
 void BM_FrameBruteScan(benchmark::State& state) {
   Monaco& m = Map(int(state.range(1)));
   VxProjection proj(false);
-  size_t found = 0;
+  size_t found = 0, tested = 0;
   for (auto _ : state) {
-    found = 0;
+    found = tested = 0;
     for (const GEO_POINT& c : m.centres) {
       Camera(proj, c, int(state.range(0)));
-      found += Scan(*m.doc->GetCatalog(), proj);
+      found += Scan(*m.doc->GetCatalog(), proj, &tested);
     }
     benchmark::DoNotOptimize(found);
   }
   state.counters["objects"] = double(found);
+  state.counters["tested"] = double(tested);
 }
 
 }  // namespace

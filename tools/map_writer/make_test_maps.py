@@ -49,6 +49,8 @@ def main():
     run(os.path.join(HERE, "make_edge_cells.py"), os.path.join(out, "cells"))
     block = ("--cell-format", "block")
     vxmap("west_oakland_block", os.path.join(OSM, "west_oakland.osm.bz2"), "--id", "111", *block)
+    vxmap("west_oakland_triangles", os.path.join(OSM, "west_oakland.osm.bz2"), "--id", "119", "--store-triangles",
+          *block)
     vxmap("karlsruhe_block", os.path.join(OSM, "karlsruhe.osm.bz2"), "--id", "112", *block)
     vxmap("village_block", os.path.join(OSM, "planet_10.068_48.135.osm.bz2"), "--id", "113", "--grid", "3", *block)
     vxmap("synthetic_block", small, "--id", "114", *block)

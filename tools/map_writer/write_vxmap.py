@@ -36,6 +36,7 @@ from vxmap_container import Container  # noqa: E402
 from poi_index import add_poi_indexes, read_texts, read_zones  # noqa: E402
 from draw_codes import area_height, drawn, street_names  # noqa: E402
 from street_index import add_builder_options, apply_builder_options  # noqa: E402
+import footprint_triangles  # noqa: E402
 
 DETAIL_MAX_SCALE = 50000
 OVERVIEW_CLASSES = mc.MAJOR_ROADS | {mc.RAILWAY, mc.RIVER, mc.WATER_AREA, mc.BOUNDARY}
@@ -85,6 +86,8 @@ def main():
     ap.add_argument("--cell-format", choices=("classic", "block"), default="classic")
     ap.add_argument("--router", action="store_true", help="block cells in the router strip layout")
     ap.add_argument("--pack-cells", action="store_true", help="block cells stored block-compressed (flag bit 0)")
+    ap.add_argument("--store-triangles", action="store_true",
+                    help="block cells store the triangles of every area's footprint (metric flag bit 1)")
     ap.add_argument("--coverage", action="store_true", help="a coverage resource: the outline of the map frame")
     ap.add_argument("--frame", default=None, metavar="LON1,LAT1,LON2,LAT2",
                     help="the map frame (and with --coverage its outline) instead of the data's bounds: a map "
@@ -185,7 +188,8 @@ def main():
                   "scale": proj.scale, "units_per_mm": args.units_per_mm, "frame": frame}
         heights = first_edge_heights(cell_objs, block_writer if block else writer, args.edge_heights)
         if block:
-            data, expected = block_writer.encode(cell_objs, metric, name, args.key, (lower, upper), heights)
+            tris = footprints(cell_objs, block_writer) if args.store_triangles else None
+            data, expected = block_writer.encode(cell_objs, metric, name, args.key, (lower, upper), heights, tris)
         else:
             data, expected = writer.encode(cell_objs, metric, heights)
         b = [o.bounds() for o in chosen]
@@ -305,6 +309,15 @@ def tiny_lines(cell_objs, sizes):
         w, h = (int(v) for v in size.split("x"))
         lines.append(CellObject(cls, "line", [[(x0, y0), (x0 + w * step, y0 + h * step)]], [], 0))
     return lines
+
+
+def footprints(cell_objs, writer):
+    """{object number: triangle vertex indexes} for the cell's areas."""
+    out = {}
+    for number, co in enumerate(cell_objs, 1):
+        if co.kind == "area":
+            out[number] = footprint_triangles.triangles(co.paths, writer._split)
+    return {k: v for k, v in out.items() if v}
 
 
 def first_edge_heights(cell_objs, writer, height):

@@ -33,12 +33,11 @@ int jRouAccDrawGeometry::GetPartPoints(unsigned part, cFrame* frame, unsigned* c
 
 int jRouAccDrawGeometry::GetPartInfo(unsigned part, unsigned* edges, unsigned* map, unsigned* level,
                                      VxEnumDataCell** cell) const {
-  const jRcOnMap* p = piece(part);
-  if (!p) return 0;
-  if (edges) *edges = unsigned(p->edges.size());
-  if (map) *map = p->mapIndex;
-  if (level) *level = p->level;
-  if (cell) *cell = GetCellContentEnumByRouMapInfo(p->MapInfo(), p->level);
+  c_part_info info;
+  if (!GetPartInfo(part, &info, cell)) return 0;
+  if (edges) *edges = info.edges;
+  if (map) *map = info.map;
+  if (level) *level = info.level;
   return 1;
 }
 

@@ -129,6 +129,9 @@ void CDataCellBcm::Reset() {
   m_pos = m_end = 0;
   m_nothing = m_runsDone = true;
   m_walkAll = false;
+  m_grid.Reset();
+  m_gridTried = false;
+  m_gridWalk = 0;
   m_resorted.reset();
   m_nodeWork.clear();
 }

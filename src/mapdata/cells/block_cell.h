@@ -7,6 +7,7 @@
 
 #include "mapdata/cells/classic_cell.h"
 #include "mapdata/cells/data_cell.h"
+#include "mapdata/cells/object_grid.h"
 
 class cSimpleCrypt;
 
@@ -62,6 +63,9 @@ class CDataCellBcm : public VxDataCell {
   void SetEnumFrame(const cFrame* frame) override;
   void SetEnumScale(uint32_t scale) override;
   uint32_t GetNextObject() override;
+  // The standard layout's walk through a grid of the objects' frames (built
+  // at the first call): the strip walk's objects in its order.
+  uint32_t GetNextObjectInFrame() override;
 
   // The enumeration's two tests of an object. The scale test against the
   // scale set (its limits 132 and 133); the frame test against the frame set
@@ -173,6 +177,7 @@ class CDataCellBcm : public VxDataCell {
   bool decodeText(uint32_t offset, VX_ATTRIBUTE* out);
   bool appendCounted(const unsigned char* units, uint32_t n, VX_ATTRIBUTE* out);
   const unsigned char* triangleBlock(uint32_t obj, uint32_t* avail) const;
+  bool gridQuery();
 
   struct StripKey;
   bool stripKeys(uint32_t strips, vx_vector<StripKey>* keys);
@@ -213,6 +218,11 @@ class CDataCellBcm : public VxDataCell {
   bool m_nothing = true;   // the cell shows nothing (or no frame was set)
   bool m_walkAll = false;  // standard layout without a usable strip index
   bool m_runsDone = true;  // no strip run left to walk
+  // The frame enumeration's grid, built once per load; per enumeration
+  // frame 0 not yet asked, 1 walked through the grid, 2 the strip walk.
+  VxObjectGrid m_grid;
+  bool m_gridTried = false;
+  int m_gridWalk = 0;
 
   CDataCell m_classic;  // used only by the conversion entry point
   // Builder state: the last resort table (u32 old -> new) and the node work

@@ -534,6 +534,7 @@ bool CDataCellBcm::openRun(uint32_t k) {
 
 void CDataCellBcm::SetEnumFrame(const cFrame* frame) {
   const VX_CELL_METRIC_INFO& m = m_head.metric;
+  m_gridWalk = 0;
   m_runsDone = true;
   m_walkAll = false;
   m_nothing = !m_loaded;
@@ -622,4 +623,34 @@ uint32_t CDataCellBcm::GetNextObject() {
   const uint32_t threshold = m_head.metric.scaleListThreshold;
   if (threshold != NONE && m_enumScale != NONE && m_enumScale > threshold) return nextFromList();
   return nextFromRuns();
+}
+
+// Whether this frame's walk goes through the grid: only a walk of the
+// standard layout by strips (the router layout has an order of its own, the
+// scale list its own order) over a part of the cell.
+bool CDataCellBcm::gridQuery() {
+  const uint32_t threshold = m_head.metric.scaleListThreshold;
+  const bool byList = threshold != NONE && m_enumScale != NONE && m_enumScale > threshold;
+  if (m_nothing || m_router || byList || m_runsDone) return false;
+  if (!m_grid.IsBuilt() && !m_gridTried) {
+    m_gridTried = true;
+    m_grid.Build(m_head.metric.frame, m_objectCount, &VxObjectGrid::CellObjectBox, static_cast<VxDataCell*>(this));
+  }
+  if (!m_grid.IsBuilt() || m_grid.CoversAll(m_enumFrame)) return false;
+  m_grid.Query(m_enumFrame);
+  return true;
+}
+
+uint32_t CDataCellBcm::GetNextObjectInFrame() {
+  if (m_gridWalk == 0) m_gridWalk = gridQuery() ? 1 : 2;
+  if (m_gridWalk == 2) return GetNextObject();
+  for (;;) {
+    const uint32_t obj = m_grid.Next();
+    if (obj == VxObjectGrid::kEnd) {
+      m_runsDone = true;
+      return NONE;
+    }
+    bool beyond = false;
+    if (IsCurrInScaleRange(obj) && IsCurrObjInSetFrame(obj, &beyond)) return m_curObj = obj;
+  }
 }

@@ -85,6 +85,9 @@ void CDataCell::Reset() {
   m_enumPos = 0xFFFFFFFF;
   m_enumEnd = 0;
   m_enumScale = 0xFFFFFFFF;
+  m_grid.Reset();
+  m_gridTried = false;
+  m_gridWalk = 0;
 }
 
 // The classic cell always asks for its bytes as stored, whatever the

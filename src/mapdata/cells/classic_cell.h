@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mapdata/cells/data_cell.h"
+#include "mapdata/cells/object_grid.h"
 
 class CellBytes;
 
@@ -50,6 +51,8 @@ class CDataCell : public VxDataCell {
   void SetEnumFrame(const cFrame* frame) override;
   void SetEnumScale(uint32_t scale) override { m_enumScale = scale; }
   uint32_t GetNextObject() override;
+  // Through a grid of the objects' frames, built at the first call.
+  uint32_t GetNextObjectInFrame() override;
 
   int GetPoint(uint32_t node, tagPOINT* out) const;
   // The edge of reference refIndex of the reference table (its value must be
@@ -118,6 +121,8 @@ class CDataCell : public VxDataCell {
                uint32_t* count, tagPOINT** points);
   bool attrRecord(uint32_t word, uint16_t* code, uint16_t* count, const unsigned char** items) const;
   void decodeAttr(const unsigned char* item, VX_ATTRIBUTE* out);
+  bool hiddenAtEnumScale(const Object& o);
+  bool gridReady();
 
   VX_CELL_METRIC_INFO m_info;
   bool m_conversion = false;
@@ -153,4 +158,9 @@ class CDataCell : public VxDataCell {
   uint32_t m_enumPos = 0xFFFFFFFF;
   uint32_t m_enumEnd = 0;
   uint32_t m_enumScale = 0xFFFFFFFF;
+  // The frame enumeration's grid: built once per load, queried once per
+  // enumeration frame (0 not yet, 1 through the grid, 2 every object).
+  VxObjectGrid m_grid;
+  bool m_gridTried = false;
+  int m_gridWalk = 0;
 };

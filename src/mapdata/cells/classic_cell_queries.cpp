@@ -473,12 +473,30 @@ void CDataCell::SetEnumFrame(const cFrame* frame) {
   if (frame) m_enumFrame = *frame;
   m_enumPos = 0xFFFFFFFF;
   m_enumEnd = m_info.objects;
+  m_gridWalk = 0;
 }
 
 // The classic enumeration does not filter by the frame; scale limits come
 // from the first (and a second) attribute, compared unsigned, with no
 // special case for an unset scale. The walk passes every object of the
-// cell, so only those two are decoded, in place.
+// cell, so only those two are decoded, in place. An object without a
+// readable attribute record is never hidden.
+bool CDataCell::hiddenAtEnumScale(const Object& o) {
+  uint16_t code = 0, n = 0;
+  const unsigned char* items = nullptr;
+  if (!attrRecord(o.word, &code, &n, &items)) return false;
+  for (unsigned k = 0; k < std::min(2u, unsigned(n)); ++k) {
+    const unsigned char* item = items + 7 * k;
+    const uint16_t c = uint16_t(CellBytes::get(item, 2));
+    if (c != VX_ATTR_SCALE_MIN && c != VX_ATTR_SCALE_MAX) break;
+    VX_ATTRIBUTE a;
+    decodeAttr(item, &a);
+    const uint32_t limit = uint32_t(a.value.v.l);
+    if (c == VX_ATTR_SCALE_MIN ? m_enumScale <= limit : m_enumScale > limit) return true;
+  }
+  return false;
+}
+
 uint32_t CDataCell::GetNextObject() {
   for (;;) {
     if (++m_enumPos >= m_enumEnd) {
@@ -486,20 +504,36 @@ uint32_t CDataCell::GetNextObject() {
       return 0xFFFFFFFF;
     }
     const Object* o = object(m_enumPos);
-    uint16_t code = 0, n = 0;
-    const unsigned char* items = nullptr;
-    if (!o || !attrRecord(o->word, &code, &n, &items)) return m_enumPos;
-    bool skip = false;
-    for (unsigned k = 0; k < std::min(2u, unsigned(n)) && !skip; ++k) {
-      const unsigned char* item = items + 7 * k;
-      const uint16_t c = uint16_t(CellBytes::get(item, 2));
-      if (c != VX_ATTR_SCALE_MIN && c != VX_ATTR_SCALE_MAX) break;
-      VX_ATTRIBUTE a;
-      decodeAttr(item, &a);
-      const uint32_t limit = uint32_t(a.value.v.l);
-      skip = c == VX_ATTR_SCALE_MIN ? m_enumScale <= limit : m_enumScale > limit;
+    if (!o || !hiddenAtEnumScale(*o)) return m_enumPos;
+  }
+}
+
+bool CDataCell::gridReady() {
+  if (!m_grid.IsBuilt() && !m_gridTried) {
+    m_gridTried = true;
+    m_grid.Build(m_info.frame, m_objects.getCount(), &VxObjectGrid::CellObjectBox, static_cast<VxDataCell*>(this));
+  }
+  return m_grid.IsBuilt();
+}
+
+uint32_t CDataCell::GetNextObjectInFrame() {
+  if (m_gridWalk == 0) {
+    m_gridWalk = 2;
+    if (m_enumPos == 0xFFFFFFFF && m_enumEnd == m_info.objects && gridReady() && !m_grid.CoversAll(m_enumFrame)) {
+      m_grid.Query(m_enumFrame);
+      m_gridWalk = 1;
     }
-    if (!skip) return m_enumPos;
+  }
+  if (m_gridWalk == 2) return GetNextObject();
+  for (;;) {
+    const uint32_t obj = m_grid.Next();
+    if (obj == VxObjectGrid::kEnd || obj >= m_enumEnd) {
+      m_enumPos = m_enumEnd;
+      return 0xFFFFFFFF;
+    }
+    m_enumPos = obj;
+    const Object* o = object(obj);
+    if (!o || !hiddenAtEnumScale(*o)) return obj;
   }
 }
 

@@ -99,6 +99,10 @@ class VxDataCell : public VxOwnNewDelete {
   virtual void SetEnumScale(uint32_t scale) = 0;
   // The next object index, 0xFFFFFFFF at the end.
   virtual uint32_t GetNextObject() = 0;
+  // GetNextObject, passing over objects whose frame (a point object: its
+  // point) lies wholly off the enumeration frame where the cell can tell
+  // that cheaply; the others come in the same order.
+  virtual uint32_t GetNextObjectInFrame() { return GetNextObject(); }
 
   // Raised by every holder of the cell (the catalog when it hands a cached
   // cell out, a content enumerator while it is bound); no owner empties or

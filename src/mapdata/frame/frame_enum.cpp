@@ -182,7 +182,7 @@ int VxFrameEnum::GetNextObject(CFrameObject* obj, int* newCell) {
   if (newCell) *newCell = 0;
   for (;;) {
     if (m_cell) {
-      const uint32_t o = m_cell->GetNextObject();
+      const uint32_t o = m_cell->GetNextObjectInFrame();
       if (o == kNoObject) {
         ReleaseCell();
         continue;

@@ -221,12 +221,13 @@ void compareGeometry(CDataCell& classic, uint32_t c, CDataCellBcm& block, uint32
 }
 
 // What a frame enumeration must give, from the classic cell: the objects its
-// scale filter passes whose frame (a point: strictly) meets the frame.
-std::set<uint32_t> reference(CDataCell& classic, const cFrame& F, uint32_t scale) {
+// scale filter passes whose frame (a point: strictly) meets the frame; from
+// its plain walk or the walk through its grid.
+std::set<uint32_t> reference(CDataCell& classic, const cFrame& F, uint32_t scale, bool grid = false) {
   std::set<uint32_t> out;
   classic.SetEnumScale(scale);
   classic.SetEnumFrame(&F);
-  for (uint32_t obj; (obj = classic.GetNextObject()) != 0xFFFFFFFF;) {
+  for (uint32_t obj; (obj = grid ? classic.GetNextObjectInFrame() : classic.GetNextObject()) != 0xFFFFFFFF;) {
     const Summary s = summary(classic, obj);
     if (s.loc == VX_LOCATION_POINT) {
       const tagPOINT p = rounded(classic, s.point);
@@ -296,14 +297,23 @@ TEST_P(ClassicAndBlockTwins, AnswerAlike) {
       const uint32_t scale = scales[round % 6];
       if (scale < bi->minShownScale || scale > bi->maxShownScale) continue;
       std::set<uint32_t> got;
+      std::vector<uint32_t> walk, grid;
       block.SetEnumScale(scale);
       block.SetEnumFrame(&F);
       for (uint32_t obj; (obj = block.GetNextObject()) != 0xFFFFFFFF;) {
         ASSERT_LT(obj, toClassic.size());
         EXPECT_TRUE(got.insert(toClassic[obj]).second) << "object " << obj << " twice";
+        walk.push_back(obj);
       }
-      EXPECT_EQ(got, reference(classic, F, scale)) << "frame " << F.x1 << " " << F.y1 << " " << F.x2 << " " << F.y2
-                                                   << " scale " << scale;
+      const std::set<uint32_t> expected = reference(classic, F, scale);
+      EXPECT_EQ(got, expected) << "frame " << F.x1 << " " << F.y1 << " " << F.x2 << " " << F.y2 << " scale " << scale;
+      // The frame enumeration's walks: the block's in the strip walk's order,
+      // the classic one's (after the same frame test) the same objects.
+      block.SetEnumScale(scale);
+      block.SetEnumFrame(&F);
+      for (uint32_t obj; (obj = block.GetNextObjectInFrame()) != 0xFFFFFFFF;) grid.push_back(obj);
+      EXPECT_EQ(grid, walk) << "frame " << F.x1 << " " << F.y1 << " scale " << scale;
+      EXPECT_EQ(reference(classic, F, scale, true), expected);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -57,6 +58,43 @@ TEST(ClassicCellEnumeration, AnUnsetScaleIsComparedLikeAnyOther) {
   // Unset, the scale is 0xFFFFFFFF: every upper limit below it hides its
   // object.
   EXPECT_EQ(enumerated(cell, nullptr), (std::set<uint32_t>{2, 3, 5, 6, 9, 10}));
+}
+
+// The frame enumeration's walk through the objects' grid: ascending, only
+// objects the plain walk gives at that scale, and among them every one whose
+// frame meets the asked frame. Object i lies on y = 5 (i - 1) in cell units.
+TEST(ClassicCellEnumeration, TheWalkInAFrameKeepsTheScaleLimitsAndEveryObjectMeetingIt) {
+  struct Case {
+    uint32_t scale;
+    cFrame frame;
+    std::set<uint32_t> meeting;
+  };
+  const Case cases[] = {
+      {50000, cFrame(-5, -5, 20, 20), {2, 4, 5}},
+      {5000, cFrame(-5, -5, 20, 20), {1, 4, 5}},
+      {50000, cFrame(-5, 24, 20, 50), {6, 8, 9, 10}},
+      {25001, cFrame(0, 12, 10, 32), {4, 5, 6, 7}},
+  };
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, "scale_limits"));
+  for (const Case& c : cases) {
+    const std::set<uint32_t> walk = enumerated(cell, &c.scale);
+    cell.SetEnumFrame(&c.frame);
+    std::vector<uint32_t> got;
+    for (uint32_t obj; (obj = cell.GetNextObjectInFrame()) != 0xFFFFFFFF;)
+      if (obj != 0) got.push_back(obj);
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+    std::set<uint32_t> meeting;
+    for (uint32_t obj : got) {
+      EXPECT_TRUE(walk.count(obj)) << "object " << obj << " at scale " << c.scale;
+      uint32_t paths = 0;
+      tagPOINT key;
+      cFrame* f = nullptr;
+      ASSERT_NE(cell.GetObjMetricInfo(obj, &paths, &key, &f, nullptr), VX_LOCATION_NONE);
+      if (f->x1 <= c.frame.x2 && c.frame.x1 <= f->x2 && f->y1 <= c.frame.y2 && c.frame.y1 <= f->y2) meeting.insert(obj);
+    }
+    EXPECT_EQ(meeting, c.meeting) << "scale " << c.scale << ", frame from y " << c.frame.y1;
+  }
 }
 
 struct Edge {

@@ -1,8 +1,9 @@
 // Building shells of a real map (West Oakland from our writer, block cells
-// of version 3, whose footprints are triangulated): the triangles of every
-// area add up to its footprint's area (shoelace, holes subtracted, from the
-// test's own walk of the cell's edges), and every wall's length matches its
-// plane length in metres within a metre. Classic cells have no triangles.
+// of version 3, whose footprints are triangulated, or which store the
+// writer's triangles): the triangles of every area add up to its
+// footprint's area (shoelace, holes subtracted, from the test's own walk of
+// the cell's edges), and every wall's length matches its plane length in
+// metres within a metre. Classic cells have no triangles.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,7 +53,7 @@ double PlaneArea(const VxProjection& proj, const std::vector<tagPOINT>& ring) {
 }
 
 struct Tally {
-  size_t areas = 0, triangulated = 0, badArea = 0, walls = 0, badWall = 0;
+  size_t areas = 0, stored = 0, triangulated = 0, badArea = 0, walls = 0, badWall = 0;
 };
 
 void CheckArea(VxProjection& proj, VxDataCell& cell, uint32_t obj, uint32_t paths, Tally* t) {
@@ -63,6 +64,7 @@ void CheckArea(VxProjection& proj, VxDataCell& cell, uint32_t obj, uint32_t path
   FLT_POINT *roof = nullptr, *pts = nullptr;
   char* dirs = nullptr;
   ++t->areas;
+  t->stored += cell.GetTrianglesNumber(obj) > 0;
   if (!geo.GetHeightObj2DFlt(&roofN, &roof, &wallN, &ringN, &counts, &pts, &dirs, &lengths)) return;
   ++t->triangulated;
   const Footprint f = ReadFootprint(cell, obj, paths);
@@ -122,6 +124,16 @@ TEST(ShellsOnMaps, BlockCellAreasTriangulateToTheirFootprints) {
   EXPECT_EQ(t.badArea, 0u);
   EXPECT_EQ(t.badWall, 0u);
   std::printf("%zu areas, %zu walls\n", t.areas, t.walls);
+}
+
+TEST(ShellsOnMaps, StoredTrianglesAddUpToTheirFootprints) {
+  const Tally t = Walk("west_oakland_triangles");
+  EXPECT_GT(t.areas, 20u);
+  EXPECT_EQ(t.stored, t.areas);
+  EXPECT_EQ(t.triangulated, t.areas);
+  EXPECT_EQ(t.badArea, 0u);
+  EXPECT_EQ(t.badWall, 0u);
+  EXPECT_EQ(Walk("west_oakland_block").stored, 0u);
 }
 
 TEST(ShellsOnMaps, ClassicCellsHaveNoTriangles) {
