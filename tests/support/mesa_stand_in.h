@@ -5,6 +5,8 @@
 // Test and bench support.
 #pragma once
 
+#include <cassert>
+
 #include "device/gl/egl_functions.h"
 #include "device/mesa_window.h"
 #include "device/record/work_space_link.h"
@@ -23,6 +25,7 @@ class MesaStandIn {
 
   void Open(int width, int height, void (*forget)() = nullptr) {
     Close();
+    assert(Slot() == nullptr && "another stand-in window is open");
     saved_ = VxEglFunctions();
     VxSetEglFunctions(HostEgl());
     Slot() = VxHostWindow_Create(width, height);

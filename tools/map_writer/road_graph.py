@@ -57,8 +57,10 @@ WAY_TYPES = {
     "unclassified": 0, "road": 0, "residential": 13, "living_street": 5, "service": 8,
     "track": 12, "cycleway": 6, "footway": 7, "path": 7, "bridleway": 7, "pedestrian": 14, "steps": 14,
 }
-# Standard speed per way type (km/h), as the route index cache's table gives it.
+# Way types cars do not use (cycleways; footways, paths and bridleways;
+# pedestrian streets and steps): both directions closed in the route index.
 CLOSED_FOR_CARS = {6, 7, 14}
+# Standard speed per way type (km/h), as the route index cache's table gives it.
 STANDARD_SPEED = [60, 60, 60, 60, 40, 5, 30, 7, 7, 90, 90, 90, 60, 60, 5, 0, 110, 90, 80]
 YARD_SERVICES = {"parking_aisle", "driveway"}
 YARD_CLASS = {"parking_aisle": 1, "driveway": 2}

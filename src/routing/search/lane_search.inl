@@ -17,7 +17,8 @@ class Window {
   Window(const int* a, int from, int to) : m_a(a), m_from(from), m_to(to) {
     for (int j = from; j < to; ++j) m_bits |= Bit(a[j]);
   }
-  int find(int value) const { return (m_bits & Bit(value)) ? Find(m_a, m_from, m_to, value) : -1; }
+  bool may_hold(int value) const { return (m_bits & Bit(value)) != 0; }
+  int find(int value) const { return may_hold(value) ? Find(m_a, m_from, m_to, value) : -1; }
 
  private:
   static uint64_t Bit(int value) { return uint64_t(1) << (unsigned(value) & 63); }
@@ -65,6 +66,18 @@ unsigned Successors(G& g, c_successor_memo* memo, int edge, int* out) {
   return memo ? memo->get(g, edge, out) : s_usable_successors(g, edge, out);
 }
 
+// Whether any turn out of the lane of edge, usable or not, may lead into
+// the window or onto `other`: when none does, the usable ones need not be
+// worked out.
+template <class G>
+bool AnyTurnMayMeet(G& g, int edge, const Window& window, int other) {
+  for (bool on = g.turnloop_start(g.edge2lane(edge)); on; on = g.turnloop_next()) {
+    const int w = -g.lane2edge(g.turnloop_cur_lane());
+    if (window.may_hold(w) || w == other) return true;
+  }
+  return false;
+}
+
 // One window of the path from position i; true when the path changed.
 template <class G>
 bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo* memo) {
@@ -86,6 +99,7 @@ bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo
       return true;
     }
     if (g.edge_length(s) > 10000 || g.is_nasty_edge(s)) continue;
+    if (!AnyTurnMayMeet(g, s, window, -a[n - 1])) continue;
     const unsigned inner = Successors(g, memo, s, next);
     for (unsigned m = inner; m-- > 0;) {
       const int w = -next[m];
