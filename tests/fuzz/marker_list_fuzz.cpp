@@ -17,17 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<vxchar> text(size / 2);
   if (!text.empty()) std::memcpy(text.data(), data, text.size() * 2);
   const vxchar* end = text.data() + text.size();
-  const vxchar* cursor = text.data();
-  if (text.empty() || *cursor != u'#') return 0;
-  do {
-    const vxchar* before = cursor;
-    if (end - cursor >= 2 && cursor[1] == u'#') ++cursor;
+  VxWalkMarkers(text.data(), end, [&](const vxchar** cursor) {
+    const vxchar* before = *cursor;
     VX_MARKER_KEYS keys;
-    VxParseMarker(&cursor, end, &keys);
-    if (cursor && (cursor <= before || cursor >= end)) __builtin_trap();
+    VxParseMarker(cursor, end, &keys);
+    if (*cursor && (*cursor <= before || *cursor >= end)) __builtin_trap();
     bool terminated = false;
     for (vxchar u : keys.font) terminated = terminated || u == 0;
     if (!terminated) __builtin_trap();
-  } while (cursor && *cursor == u'#');
+  });
   return 0;
 }

@@ -37,12 +37,9 @@ void VxDrawMap::DrawSymbol(VX_VIEW_OBJ_SET& set) {
     if (VxHiddenByScale(attrs[i], set.settings->effectiveScale)) return;
     if (attrs[i].code == kPresentation) found = list.Read(attrs[i].value);
   }
-  if (!found || list.begin == list.end || *list.begin != u'#') return;
-  const vxchar* cursor = list.begin;
-  do {
-    if (list.end - cursor >= 2 && cursor[1] == u'#') ++cursor;
-    DrawSingleMarker(set, &point, &cursor, list.end);
-  } while (cursor && *cursor == u'#');
+  if (!found) return;
+  VxWalkMarkers(list.begin, list.end,
+                [&](const vxchar** cursor) { DrawSingleMarker(set, &point, cursor, list.end); });
 }
 
 void VxDrawMap::DrawSingleMarker(VX_VIEW_OBJ_SET& set, tagPOINT* point, const vxchar** cursor, const vxchar* end) {

@@ -25,3 +25,15 @@ struct VX_MARKER_KEYS {
 // does not name. *cursor moves to the next marker's "#", or to null when
 // no marker follows (also for a cursor that is null or not at "#").
 void VxParseMarker(const vxchar** cursor, const vxchar* end, VX_MARKER_KEYS* keys);
+
+// Walks a marker list [cursor, end) that starts at a "#": step(&cursor)
+// reads one marker and moves the cursor on as VxParseMarker does; a "#"
+// doubled at a marker's start counts as one.
+template <class Step>
+void VxWalkMarkers(const vxchar* cursor, const vxchar* end, Step step) {
+  if (!cursor || cursor >= end || *cursor != u'#') return;
+  do {
+    if (end - cursor >= 2 && cursor[1] == u'#') ++cursor;
+    step(&cursor);
+  } while (cursor && *cursor == u'#');
+}

@@ -13,13 +13,11 @@ namespace {
 // Every marker of a list as the symbol drawer walks it.
 std::vector<VX_MARKER_KEYS> Markers(const std::u16string& list) {
   std::vector<VX_MARKER_KEYS> out;
-  const vxchar* cursor = list.data();
   const vxchar* end = list.data() + list.size();
-  do {
-    if (end - cursor >= 2 && cursor[1] == u'#') ++cursor;
+  VxWalkMarkers(list.data(), end, [&](const vxchar** cursor) {
     out.emplace_back();
-    VxParseMarker(&cursor, end, &out.back());
-  } while (cursor && *cursor == u'#');
+    VxParseMarker(cursor, end, &out.back());
+  });
   return out;
 }
 
