@@ -77,32 +77,41 @@ TEST(SearchFront, EqualWeightsAllComeOutInTheStandardHeapOrder) {
   EXPECT_EQ(lanes, (std::vector<unsigned>{7, 8}));
 }
 
+// Small fronts many times, and long searches whose front grows past its
+// first room while it holds items (so the held keys and items move).
 TEST(SearchFront, OrderOfManyTiesFollowsTheSiftRules) {
-  std::mt19937 rng(68);
-  for (int round = 0; round < 50; ++round) {
-    t_front<c_front_on_priority_queue> front;
-    ReferenceHeap ref;
-    std::vector<unsigned> ours, theirs;
-    unsigned lane = 1;
-    // Pushes and pops interleaved, weights from a few values so that ties abound.
-    for (int step = 0; step < 400; ++step) {
-      if (rng() % 3 != 0 || ref.empty()) {
-        const c_front_item x{lane++, 0, uint32_t(rng() % 5) * 0x40000000u, 0};
-        front.push(x);
-        ref.push(x);
-      } else {
-        c_front_item got;
-        ASSERT_TRUE(front.GetFrontItem(got));
-        ours.push_back(got.lane);
-        theirs.push_back(ref.pop().lane);
+  struct Case { int rounds, steps; };
+  for (const Case c : {Case{50, 400}, Case{2, 40000}}) {
+    std::mt19937 rng(68);
+    for (int round = 0; round < c.rounds; ++round) {
+      t_front<c_front_on_priority_queue> front;
+      ReferenceHeap ref;
+      std::vector<std::pair<unsigned, unsigned>> ours, theirs;
+      unsigned lane = 1;
+      // Pushes and pops interleaved, weights from a few values so that ties abound.
+      for (int step = 0; step < c.steps; ++step) {
+        if (rng() % 3 != 0 || ref.empty()) {
+          const c_front_item x{lane, lane * 7u, uint32_t(rng() % 5) * 0x40000000u, 0};
+          ++lane;
+          front.push(x);
+          ref.push(x);
+        } else {
+          c_front_item got;
+          ASSERT_TRUE(front.GetFrontItem(got));
+          ours.emplace_back(got.lane, got.from);
+          const c_front_item want = ref.pop();
+          theirs.emplace_back(want.lane, want.from);
+        }
       }
+      if (c.steps > 400) EXPECT_GT(front.capacity(), 10000u) << "the front grew while holding items";
+      c_front_item got;
+      while (front.GetFrontItem(got)) {
+        ours.emplace_back(got.lane, got.from);
+        const c_front_item want = ref.pop();
+        theirs.emplace_back(want.lane, want.from);
+      }
+      ASSERT_EQ(ours, theirs) << c.steps << " steps, round " << round;
     }
-    c_front_item got;
-    while (front.GetFrontItem(got)) {
-      ours.push_back(got.lane);
-      theirs.push_back(ref.pop().lane);
-    }
-    ASSERT_EQ(ours, theirs) << "round " << round;
   }
 }
 
