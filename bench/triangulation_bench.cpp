@@ -1,7 +1,10 @@
-// Polygon triangulation speed: our front end against CGAL's constrained
-// Delaunay triangulation on the same polygons with holes (100 to 100,000
-// vertices, map-sized coordinates). CGAL marks the interior in its own face
-// records, as its documentation does, with no side table per face.
+// Polygon triangulation speed and memory: our front end against CGAL's
+// constrained Delaunay triangulation on the same polygons with holes (100 to
+// 100,000 vertices, map-sized coordinates). CGAL marks the interior in its
+// own face records, as its documentation does, with no side table per face.
+// Each run also counts the peak heap bytes of one whole triangulation, a
+// fresh triangulator or triangulation made and dropped (counter
+// "peak_bytes", printed as a ratio after the times).
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "foundation/triangulation/polygon_triangulation.h"
+#include "support/peak_bytes.h"
 #include "support/peer_ratio.h"
 
 namespace {
@@ -51,20 +55,29 @@ std::vector<Ring> polygon(int vertices) {
   return rings;
 }
 
+size_t triangulate(cPoliPoligTriang& pt, const std::vector<Ring>& rings) {
+  pt.Init(tagPOINT{-2 * kRadius, -2 * kRadius}, tagPOINT{2 * kRadius, 2 * kRadius});
+  for (size_t r = 0; r < rings.size(); ++r) {
+    if (r) pt.SetNewRing();
+    for (const Pt& p : rings[r]) pt.AddPointToRing(tagPOINT{p.x, p.y}, 0.0f, 0);
+  }
+  _tag_POINT3F tri[3];
+  int ids[3];
+  size_t triangles = 0;
+  for (bool ok = pt.GetFirstTriang(0, tri, ids); ok; ok = pt.GetNextTriang(tri, ids)) ++triangles;
+  return triangles;
+}
+
 void BM_Ours(benchmark::State& state) {
   std::vector<Ring> rings = polygon(int(state.range(0)));
+  state.counters["peak_bytes"] = double(vx_bench::PeakBytes([&] {
+    cPoliPoligTriang fresh;
+    benchmark::DoNotOptimize(triangulate(fresh, rings));
+  }));
   cPoliPoligTriang pt;
   size_t triangles = 0;
   for (auto _ : state) {
-    pt.Init(tagPOINT{-2 * kRadius, -2 * kRadius}, tagPOINT{2 * kRadius, 2 * kRadius});
-    for (size_t r = 0; r < rings.size(); ++r) {
-      if (r) pt.SetNewRing();
-      for (const Pt& p : rings[r]) pt.AddPointToRing(tagPOINT{p.x, p.y}, 0.0f, 0);
-    }
-    _tag_POINT3F tri[3];
-    int ids[3];
-    triangles = 0;
-    for (bool ok = pt.GetFirstTriang(0, tri, ids); ok; ok = pt.GetNextTriang(tri, ids)) ++triangles;
+    triangles = triangulate(pt, rings);
     benchmark::DoNotOptimize(triangles);
   }
   state.counters["triangles"] = double(triangles);
@@ -107,11 +120,15 @@ void BM_Cgal(benchmark::State& state) {
     points.emplace_back();
     for (size_t i = 0; i + 1 < r.size(); ++i) points.back().emplace_back(double(r[i].x), double(r[i].y));
   }
-  size_t triangles = 0;
-  for (auto _ : state) {
+  auto triangulate = [&] {
     Cdt cdt;
     for (const auto& r : points) cdt.insert_constraint(r.begin(), r.end(), true);
-    triangles = interior_faces(cdt);
+    return interior_faces(cdt);
+  };
+  state.counters["peak_bytes"] = double(vx_bench::PeakBytes([&] { benchmark::DoNotOptimize(triangulate()); }));
+  size_t triangles = 0;
+  for (auto _ : state) {
+    triangles = triangulate();
     benchmark::DoNotOptimize(triangles);
   }
   state.counters["triangles"] = double(triangles);

@@ -1,12 +1,15 @@
 // Benchmark main that prints, after the usual table, the ratio of our time to
 // a peer's for each pair of benchmarks declared with VX_PEER_RATIO (runs are
 // paired by their argument suffix, e.g. "/65536"). Below 1 we are faster.
+// With repetitions the medians are compared. Runs that count "peak_bytes"
+// get a second list: our peak heap bytes over the peer's.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,32 +25,47 @@ struct RatioPair {
   RatioPair(const char* ours, const char* peer) { RatioPairs().emplace_back(ours, peer); }
 };
 
-// Keeps the real time per iteration of every run, keyed by its full name.
+// Keeps the real time per iteration of every run (the median of its
+// repetitions when there are some) and its peak bytes, keyed by its name.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      const std::string name = r.run_name.str();
+      if (!median && (r.run_type != Run::RT_Iteration || r.iterations <= 0 || medians_.count(name))) continue;
+      if (median) medians_.insert(name);
+      times_[name] = r.GetAdjustedRealTime();
+      auto peak = r.counters.find("peak_bytes");
+      if (peak != r.counters.end()) peaks_[name] = peak->second.value;
+    }
   }
 
   void PrintRatios() const {
     std::printf("\nratio ours / peer (below 1: faster)\n");
-    for (const auto& [ours, peer] : RatioPairs())
-      for (const auto& [name, t] : times_) {
-        if (name.compare(0, ours.size(), ours) != 0) continue;
-        const std::string suffix = name.substr(ours.size());
-        if (!suffix.empty() && suffix[0] != '/') continue;
-        auto p = times_.find(peer + suffix);
-        if (p == times_.end() || p->second <= 0) continue;
-        std::printf("  %-48s %8.3f  (vs %s)\n", name.c_str(), t / p->second,
-                    (peer + suffix).c_str());
-      }
+    PrintList(times_);
+    if (peaks_.empty()) return;
+    std::printf("\npeak bytes ours / peer (below 1: smaller)\n");
+    PrintList(peaks_);
   }
 
  private:
+  static void PrintList(const std::map<std::string, double>& values) {
+    for (const auto& [ours, peer] : RatioPairs())
+      for (const auto& [name, v] : values) {
+        if (name.compare(0, ours.size(), ours) != 0) continue;
+        const std::string suffix = name.substr(ours.size());
+        if (!suffix.empty() && suffix[0] != '/') continue;
+        auto p = values.find(peer + suffix);
+        if (p == values.end() || p->second <= 0) continue;
+        std::printf("  %-48s %8.3f  (vs %s)\n", name.c_str(), v / p->second, (peer + suffix).c_str());
+      }
+  }
+
   std::map<std::string, double> times_;
+  std::map<std::string, double> peaks_;
+  std::set<std::string> medians_;
 };
 
 inline int RunWithRatios(int argc, char** argv) {

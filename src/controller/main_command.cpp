@@ -6,6 +6,7 @@
 #include "gui/menus/menu_dialog.h"
 #include "gui/menus/menu_loop.h"
 #include "gui/menus/menu_palette.h"
+#include "mapview/navi/navi_view.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/dialog_runs.h"
 
@@ -31,6 +32,21 @@ CMainCommand::~CMainCommand() {
   LIB_RemoveSysMessageHandler(g_notifier);
   delete g_notifier;
   g_notifier = nullptr;
+}
+
+void CMainCommand::SetReceiveUpd(bool on) {
+  m_receiveUpd = on;
+  ApplyJamUsage();
+}
+
+void CMainCommand::SetJamsApplyed(bool on) {
+  m_jamsApplied = on;
+  ApplyJamUsage();
+}
+
+void CMainCommand::ApplyJamUsage() {
+  IVxNaviJams* jams = m_view ? m_view->GetJamManager() : nullptr;
+  if (jams) jams->SetJamUsage(GetJamsApplyed() && GetReceiveUpd());
 }
 
 VXProcessManager* CMainCommand::GetProcessManager() {

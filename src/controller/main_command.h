@@ -96,12 +96,15 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VXPOISearchData* GetBookmarksSearchData() override;
   void SetBookmarksSearchData(const VXPOISearchData* data) override;
 
+  // Each stores its flag; the view's jam manager then uses jams only while
+  // they are both applied and received.
+  void SetReceiveUpd(bool on) override;
+  void SetJamsApplyed(bool on) override;
+
   // The state this class holds.
-  void SetReceiveUpd(bool on) override { m_receiveUpd = on; }
   bool GetReceiveUpd() override { return m_receiveUpd; }
   bool GetDrawUIPanning() override { return m_drawPanning; }
   void SetDrawUIPanning(bool on) override { m_drawPanning = on; }
-  void SetJamsApplyed(bool on) override { m_jamsApplied = on; }
   bool GetJamsApplyed() override { return m_jamsApplied; }
   void SetPagingActive(bool on) override { m_pagingActive = on; }
   bool IsPagingActive() override { return m_pagingActive; }
@@ -165,6 +168,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void ReadCoordsPoint();
   void LoadSearchStates();
   void SavePagerFiles();
+  void ApplyJamUsage();
 
  protected:
   // The application's state, in the order the settings and commands that

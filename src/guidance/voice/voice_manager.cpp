@@ -25,7 +25,8 @@ bool startsWith(const VXString& text, const VXString& prefix) {
 // comes from the settings and a wave may be a dictionary's acronym, and
 // neither may reach outside the voice folder.
 bool isSingleName(const VXString& name) {
-  return name != u"." && name != u".." && name.Find(u'/') < 0 && name.Find(u'\\') < 0;
+  return name.compare(u".") != 0 && name.compare(u"..") != 0 && name.Find(u'/') < 0 &&
+         name.Find(u'\\') < 0;
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ class IVxNaviJams : public VxOwnNewDelete {
   virtual void QueryJam(unsigned /*source*/, unsigned /*map*/) {}
   // The jam drawer; null while there is nothing to draw.
   virtual VxDraw* VxDrawer() { return nullptr; }
+  // Jams used and exchanged with the server, or not at all.
+  virtual void SetJamUsage(bool) {}
   unsigned GetMapForDraw() const { return m_drawMap; }
 
  protected:

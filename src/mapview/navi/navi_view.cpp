@@ -27,6 +27,7 @@
 #include "mapview/view/zoom_lean.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "platform/command_interface.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -124,7 +125,8 @@ void VxNaviView::Initialize() {
   VXProcessManager* protocols = m_workSpace ? m_workSpace->GetSrvProtProcessManager() : nullptr;
   m_jamManager = make.jams ? make.jams(catalog, res, history, protocols, GetCommandProcessor()) : new IVxNaviJams();
   if (!m_jamManager) return;
-  if (m_workSpace) m_jamManager->SetJamFolder((VXString(m_workSpace->GetWriteFolder()) + u"Jams/").c_str());
+  vxchar jams[VX_PATH_UNITS];
+  m_jamManager->SetJamFolder(GetJamsDir(jams));
   m_routeManager = CreateRouteManagerByNaviView(*this);
   if (m_routeManager) m_routeManager->SetAriCriticalHdop(int(m_criticalHdop));
   if (m_route) m_route->SetRouteManager(m_routeManager);

@@ -19,6 +19,7 @@ class VxViewJamManager : public IVxNaviJams {
   void SetMapForDraw(unsigned map) override;
   void QueryJam(unsigned source, unsigned map) override { m_jams.QueryJam(source, 1, &map); }
   VxDraw* VxDrawer() override { return m_jams.VxDrawer(); }
+  void SetJamUsage(bool on) override { m_jams.SetJamUsage(on); }
 
   // What the route manager and the controller hold.
   CJamManager& Manager() { return m_jams; }

@@ -156,7 +156,15 @@ void VxRoads::setFrames() {
   if (top > m_roadFrame.y1) m_roadFrame.y1 = top;
   m_clipper.SetFrame(m_roadFrame);
   m_enum->ScreenToUnits(&m_roadFrame, &m_unitsFrame);
-  m_enum->SetEnumUnitsFrame(&m_unitsFrame, s->effectiveScale);
+  objectIndex().Prepare(m_enum, m_unitsFrame, s->effectiveScale);
+}
+
+VxRoadObjectIndex& VxRoads::objectIndex() {
+  for (VxRoadObjectIndex& index : m_indexes)
+    if (index.IsFor(m_enum->GetCell())) return index;
+  VxRoadObjectIndex& index = m_indexes[m_nextIndex];
+  m_nextIndex = (m_nextIndex + 1) % kIndexes;
+  return index;
 }
 
 cFrame VxRoads::expandedClip() const {
@@ -193,33 +201,31 @@ int VxRoads::StartRoadsEnumerationInt(unsigned mapIndex, uint32_t code) {
   });
 }
 
+// Only the objects whose boxes meet the frame are asked: every edge box
+// lies in its object's box, so the others have no edge the walk would hand out.
 int VxRoads::MakeRoadObjsArray() {
   m_objects.clear();
   const VxProjection::VxLean* lean = proj()->GetLean();
-  CCellObject o;
-  while (m_enum->GetNextObject(&o)) {
-    cFrame* frame = nullptr;
-    if (!o.GetMetricInfo(nullptr, nullptr, nullptr, &frame) || !frame) continue;
-    // Every edge box lies in its object's box: an object beside the frame
-    // has no edge the walk would hand out.
-    if (!Overlaps(*frame, m_unitsFrame)) continue;
+  objectIndex().ForEachMeeting(m_unitsFrame, [&](uint32_t object, const cFrame& frame) {
+    CCellObject o;
+    if (!m_enum->GetObjectByIndex(object, &o)) return;
     // Only a tilted view has a field to lie beside.
     if (lean->m_tilted) {
       cFrame box;
-      if (!m_enum->UnitsToScreenAccFrameRotate(frame, &box)) continue;
+      if (!m_enum->UnitsToScreenAccFrameRotate(&frame, &box)) return;
       const tagPOINT topLeft{box.x1 >> 3, box.y1 >> 3}, topRight{box.x2 >> 3, box.y1 >> 3};
-      if (lean->GetStateInViewField(&topLeft) == 2 || lean->GetStateInViewField(&topRight) == 1) continue;
+      if (lean->GetStateInViewField(&topLeft) == 2 || lean->GetStateInViewField(&topRight) == 1) return;
     }
     uint16_t objCode = 0, count = 0;
     VX_ATTRIBUTE* attrs = nullptr;
-    if (!o.GetAttributes(&objCode, &count, &attrs) || objCode != kDrawLine) continue;
+    if (!o.GetAttributes(&objCode, &count, &attrs) || objCode != kDrawLine) return;
     unsigned roadClass = 0, marker = 0;
-    if (!GetRoadClassMarker(count, attrs, &roadClass, &marker) || roadClass == 0xFFFFFFFF) continue;
+    if (!GetRoadClassMarker(count, attrs, &roadClass, &marker) || roadClass == 0xFFFFFFFF) return;
     if (m_level == 1) m_classCopy = roadClass;
     const int priority = m_view->RoadsDrawPrior(roadClass);
-    if (priority == int(0xFFFFFFFF)) continue;
+    if (priority == int(0xFFFFFFFF)) return;
     m_objects.push_back({o.m_object, roadClass, marker, priority});
-  }
+  });
   std::stable_sort(m_objects.begin(), m_objects.end(),
                    [](const VX_ROADS_OBJ& a, const VX_ROADS_OBJ& b) { return CmpRoadsObj(&a, &b) < 0; });
   m_object = -1;

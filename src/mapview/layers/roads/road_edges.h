@@ -13,6 +13,7 @@
 #include "foundation/geometry/line_clipper.h"
 #include "foundation/memory/memory_manager.h"
 #include "mapdata/enumerators/cell_object.h"
+#include "mapview/layers/roads/road_object_index.h"
 
 class cFilter;
 class CRouteManager;
@@ -151,6 +152,8 @@ class VxRoads : public VxOwnNewDelete {
   int collectStartStops(unsigned map, unsigned level);
   void setFrames();
   cFrame expandedClip() const;
+  // The index of the current cell, made or taken from the last few.
+  VxRoadObjectIndex& objectIndex();
   int MakeRoadObjsArray();
   int NextObjArray();
   // The next edge of the walk: 1 with an edge, 0 at the end.
@@ -185,6 +188,10 @@ class VxRoads : public VxOwnNewDelete {
   VxRouteGeometry* m_geometry = nullptr;
   VX_ROUTE_START_STOP m_start, m_stop;
   vx_vector<VX_ROADS_OBJ> m_objects;
+  // The cells of a frame: the yard and main graphs of the maps in view.
+  static constexpr int kIndexes = 4;
+  VxRoadObjectIndex m_indexes[kIndexes];
+  int m_nextIndex = 0;
   int m_object = -1;
   cFrame m_unitsFrame;
   cFrame m_roadFrame;  // the clipper's frame of the road walk

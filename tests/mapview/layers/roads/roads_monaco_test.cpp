@@ -239,6 +239,41 @@ TEST(RoadEdgesMonaco, RoadAndRoutePiecesCoverEveryEdgeOnce) {
   }
 }
 
+// One walker kept over many frames and scales, as the navigation view keeps
+// its own: what it learnt of the cell in one frame never costs an edge in
+// the next, nor adds one.
+TEST(RoadEdgesMonaco, OneWalkerOverManyFramesCoversEveryEdgeOnceInEach) {
+  vxtest::MapsWorld world({VX_ROADS_MONACO_MAP});
+  ASSERT_TRUE(world.ok);
+  vxtest::Jams() = vxtest::JamTable();
+  const vxtest::RoadListing listing = vxtest::ReadRoadListing(VX_ROADS_MONACO_LISTING);
+  const std::map<unsigned, RoadLook> looks = Looks(listing);
+  std::mt19937 rng(20261229);
+  std::uniform_real_distribution<double> lat(43.728, 43.745), lon(7.414, 7.432);
+  const unsigned scales[] = {5000, 5000, 12000, 2000, 12000, 5000};
+  vxtest::RouteView view{0, scales[0], 480, 640, 0, GEO_POINT{43.7384, 7.4246}};
+  vxtest::PartsRoute none;
+  none.route = 0;
+  vxtest::RoadsOwner owner{view, world.catalog()};
+  owner.manager = &none;
+  VxRoads roads(&owner);
+  for (int trial = 0; trial < 6; ++trial) {
+    GEO_POINT centre{lat(rng), lon(rng)};
+    unsigned scale = scales[trial];
+    SCOPED_TRACE("trial " + std::to_string(trial) + " 1:" + std::to_string(scale));
+    view.projection.SetProjCamera(&scale, &centre, nullptr, nullptr);
+    view.projection.ApplyParams();
+    view.settings.currentScale = scale;
+    ASSERT_EQ(roads.StartRoadsEnumerationMain(0), 1);
+    MonacoCover cover(roads.Enumerator(), listing, looks, view.settings.clipRectCopy);
+    for (const Polyline& p : vxtest::AllRoads(roads)) cover.Add(p, &looks);
+    std::string first;
+    EXPECT_GT(cover.Segments(), 0u);
+    EXPECT_EQ(cover.Mismatches(&first, {}), 0) << first;
+    EXPECT_EQ(cover.offEdges, 0);
+  }
+}
+
 }  // namespace
 
 namespace {
