@@ -1,7 +1,8 @@
 // Matching a 2,000-point track along Monaco's roads (each position a few
 // metres off its road) to the nearest road edge: our nearest edge search,
-// whose edge cache is built inside the timing, against GEOS's STRtree
-// nearest over the same edge polylines, the tree built once outside it.
+// whose edge cache and the grid of the cell's road edges it reads are built
+// inside the timing, against GEOS's STRtree nearest over the same edge
+// polylines, the tree built once outside it.
 // Every road edge is a candidate on both sides (no openness test); the
 // distances found must agree.
 #include <benchmark/benchmark.h>
@@ -126,6 +127,7 @@ std::vector<double> OurDistances() {
   Monaco& m = Map();
   Lengths graph;
   Cache cache(m.chart.get());
+  cache.share_grid(jRouEdgeGrid::Build(*m.chart));
   std::vector<double> out;
   out.reserve(m.points.size());
   for (const cDblPoint& p : m.points) {

@@ -2,16 +2,18 @@
 // a few metres off a road): the route maker's do_make_route_onmap (both ends
 // snapped through fresh edge caches, the search, the piece filled with its
 // polyline, length, time and street names) against GEOS's STRtree nearest
-// line with its projection for both ends and Boost Graph's
-// dijkstra_shortest_paths_no_color_map over the same lanes and arc weights
-// (the lane's weight plus the turn's, without jams), stopped at the finish
-// edge, its path read back into the polyline of the edges' points. The
-// peer's tree and graph are built once outside the timing. Goal: at most
-// 1.0 × the peer.
+// line with its projection for both ends and Boost Graph's multi-source
+// dijkstra over the same lanes and arc weights (the lane's weight plus the
+// turn's, without jams), from both open lanes of the start edge and stopped
+// at either lane of the finish edge, its path read back into the polyline of
+// the edges' points. The tree holds only the edges our snapping may choose
+// (road kinds 1 to 3, open one way at least, not of way types 6, 7 and 14);
+// the peer's tree, graph and search arrays are made once outside the timing
+// and only what a search touched is reset. Goal: at most 1.0 x the peer.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
-#include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
 
 #include <cmath>
 #include <random>
@@ -24,6 +26,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/graph_services.h"
+#include "routing/graph/rou_graph_info.h"
 #include "routing/graph/router_graph.h"
 #include "routing/road_map_listing.h"
 #include "routing/route/route_map_catalog.h"
@@ -67,12 +70,29 @@ struct Monaco {
       roadEdges.push_back(e.number);
     }
   }
+  // What our snapping may choose: a road (kinds 1 to 3) open one way at
+  // least and of none of the way types it leaves out.
+  bool Snappable(const vxtest::RoadListing::Edge& e) {
+    auto road = listing.roads.find(e.road);
+    if (road == listing.roads.end()) return false;
+    int kind = 0, override = 0;
+    for (const auto& [code, value] : road->second) {
+      if (code == 1651) kind = value;
+      if (code == 1698) override = value;
+    }
+    const int k = override ? override : kind;
+    CRouGraphInfo* info = graph->RouGraphInfo();
+    CRouEdgeInfo edge;
+    const int n = int(e.number);
+    return k >= 1 && k <= 3 && info && (info->IsEdgeOpen(n, true) || info->IsEdgeOpen(-n, true)) &&
+           info->GetEdgeInfo(e.number, edge) && edge.wayType != 6 && edge.wayType != 7 && edge.wayType != 14;
+  }
   void MakeTree() {
     geos = GEOS_init_r();
     tree = GEOSSTRtree_create_r(geos, 10);
     for (const auto& e : listing.edges) {
       const auto& pts = listing.points[e.number];
-      if (pts.size() < 2) continue;
+      if (pts.size() < 2 || !Snappable(e)) continue;
       GEOSCoordSequence* seq = GEOSCoordSeq_create_r(geos, unsigned(pts.size()), 2);
       for (unsigned i = 0; i < pts.size(); ++i) GEOSCoordSeq_setXY_r(geos, seq, i, pts[i].first, pts[i].second);
       GEOSGeometry* line = GEOSGeom_createLineString_r(geos, seq);
@@ -129,9 +149,14 @@ void BM_DoMakeRouteOnMap(benchmark::State& state) {
 
 struct Reached {};
 
-class StopAtTargets : public boost::default_dijkstra_visitor {
+// Stops at a finish lane; keeps what the search touched, to be reset.
+class PeerVisitor : public boost::default_dijkstra_visitor {
  public:
-  StopAtTargets(unsigned a, unsigned b) : m_a(a), m_b(b) {}
+  PeerVisitor(unsigned a, unsigned b, std::vector<unsigned>& touched) : m_a(a), m_b(b), m_touched(&touched) {}
+  template <class V, class G>
+  void discover_vertex(V v, const G&) const {
+    m_touched->push_back(unsigned(v));
+  }
   template <class V, class G>
   void examine_vertex(V v, const G&) const {
     if (v == m_a || v == m_b) throw Reached();
@@ -139,6 +164,7 @@ class StopAtTargets : public boost::default_dijkstra_visitor {
 
  private:
   unsigned m_a, m_b;
+  std::vector<unsigned>* m_touched;
 };
 
 // The nearest road line and the distance along it.
@@ -149,48 +175,80 @@ unsigned PeerSnap(Monaco& m, const GEOSGeometry* p, double& along) {
   return m.edgeOf[line];
 }
 
+// The search arrays, made once; after each search only the lanes it touched
+// go back to unreached.
+struct PeerSearch {
+  explicit PeerSearch(size_t lanes) : pred(lanes), dist(lanes, UINT32_MAX), color(lanes, boost::white_color) {
+    for (size_t v = 0; v < lanes; ++v) pred[v] = unsigned(v);
+  }
+  void Reset() {
+    for (unsigned v : touched) {
+      pred[v] = v;
+      dist[v] = UINT32_MAX;
+      color[v] = boost::white_color;
+    }
+    touched.clear();
+  }
+  std::vector<unsigned> pred;
+  std::vector<uint32_t> dist;
+  std::vector<boost::default_color_type> color;
+  std::vector<unsigned> touched;
+};
+
+// From both open lanes of edge a to the first lane of edge b reached; 0
+// when none is.
+unsigned PeerRoute(Monaco& m, PeerSearch& s, unsigned a, unsigned b) {
+  const vx_bench::LaneCsr& csr = *m.lanes.csr;
+  const unsigned n = m.lanes.xi().getAmEdge();
+  unsigned sources[2];
+  unsigned count = 0;
+  for (int e : {int(a), -int(a)})
+    if (m.graph->IsEdgeOpen(e)) sources[count++] = unsigned(int(n) + e);
+  for (unsigned i = 0; i < count; ++i) s.dist[sources[i]] = 0;
+  const auto index = boost::get(boost::vertex_index, csr);
+  try {
+    boost::dijkstra_shortest_paths_no_init(
+        csr, sources, sources + count, boost::make_iterator_property_map(s.pred.data(), index),
+        boost::make_iterator_property_map(s.dist.data(), index), boost::get(&vx_bench::LaneArc::weight, csr), index,
+        std::less<uint32_t>(), boost::closed_plus<uint32_t>(), uint32_t(0), PeerVisitor(b + n, n - b, s.touched),
+        boost::make_iterator_property_map(s.color.data(), index));
+  } catch (const Reached&) {
+  }
+  for (unsigned i = 0; i < count; ++i) s.touched.push_back(sources[i]);
+  const unsigned reached = s.dist[b + n] <= s.dist[n - b] ? b + n : n - b;
+  return s.dist[reached] == UINT32_MAX ? 0 : reached;
+}
+
 void BM_PeerGeosBglRoute(benchmark::State& state) {
   Monaco& m = Map();
   if (!m.tree || m.pairs.size() < 2 * kPairs) return state.SkipWithError("no Monaco road graph");
-  const vx_bench::LaneCsr& csr = *m.lanes.csr;
   const unsigned n = m.lanes.xi().getAmEdge();
+  PeerSearch search(boost::num_vertices(*m.lanes.csr));
   uint64_t edges = 0;
   for (auto _ : state) {
     edges = 0;
     for (unsigned i = 0; i < kPairs; ++i) {
       double alongA = 0, alongB = 0;
       const unsigned a = PeerSnap(m, m.points[2 * i], alongA), b = PeerSnap(m, m.points[2 * i + 1], alongB);
-      if (!a || !b) continue;
-      std::vector<unsigned> pred(boost::num_vertices(csr));
-      std::vector<uint32_t> dist(boost::num_vertices(csr), UINT32_MAX);
-      const unsigned source = a + n;
-      const auto search = boost::predecessor_map(pred.data())
-                              .distance_map(dist.data())
-                              .weight_map(boost::get(&vx_bench::LaneArc::weight, csr))
-                              .visitor(StopAtTargets(b + n, n - b));
-      try {
-        boost::dijkstra_shortest_paths_no_color_map(csr, source, search);
-      } catch (const Reached&) {
+      const unsigned reached = a && b ? PeerRoute(m, search, a, b) : 0;
+      if (reached) {
+        // The path's polyline from the edges' own points.
+        std::vector<jXY> line;
+        for (unsigned v = reached;; v = search.pred[v]) {
+          const auto& pts = m.listing.points[unsigned(std::abs(int(v) - int(n)))];
+          for (const auto& p : pts) line.push_back(jXY{p.first, p.second});
+          ++edges;
+          if (search.pred[v] == v) break;
+        }
+        benchmark::DoNotOptimize(line.data());
       }
-      unsigned reached = 0;
-      reached = dist[b + n] <= dist[n - b] ? b + n : n - b;
-      if (dist[reached] == UINT32_MAX) continue;
-      // The path's polyline from the edges' own points.
-      std::vector<jXY> line;
-      for (unsigned v = reached;; v = pred[v]) {
-        const int e = int(v) - int(n);
-        const auto& pts = m.listing.points[unsigned(std::abs(e))];
-        for (const auto& p : pts) line.push_back(jXY{p.first, p.second});
-        ++edges;
-        if (v == source || pred[v] == v) break;
-      }
-      benchmark::DoNotOptimize(line.data());
+      search.Reset();
     }
     benchmark::DoNotOptimize(edges);
   }
   state.counters["edges"] = double(edges);
   state.SetItemsProcessed(state.iterations() * kPairs);
-  state.SetLabel("GEOS STRtree nearest + Boost Graph dijkstra, both built once");
+  state.SetLabel("GEOS STRtree nearest + Boost Graph multi-source dijkstra, built once");
 }
 
 }  // namespace

@@ -384,6 +384,9 @@ bool jRouMaker::do_make_route_onmap(jRouMapInfo* map, unsigned level, jRouMakerP
     e->cache = entry.cache.GetRef();
   }
   if (!s.cache || !f.cache) return false;
+  const vx_shared_ptr<jRouEdgeGrid> grid = map->EdgeGrid(*m.chart);
+  s.cache->share_grid(grid);
+  f.cache->share_grid(grid);
   const double maxRadius = plausibility ? 1.2 * straight / m.mpu : DBL_MAX;
   if (!SnapEnd(s, m, m_catalog, maxRadius, checkTwoWay, routeType2, yardRouteKnown, m_traceMakeRoute ? "ST" : nullptr) ||
       !SnapEnd(f, m, m_catalog, maxRadius, checkTwoWay, routeType2, yardRouteKnown, m_traceMakeRoute ? "FN" : nullptr))

@@ -1,10 +1,9 @@
 // The edge cache of the nearest edge search: the road edges around a point,
-// gathered from the map's road-graph cell.
+// gathered from the map's road-graph cell or a grid of its road edges.
 #include <algorithm>
 #include <cmath>
 
 #include "foundation/diagnostics/trace.h"
-#include "mapdata/enumerators/cell_enumerators.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/route/edge_math.h"
 #include "routing/route/nearest_edge.h"
@@ -13,25 +12,8 @@ namespace {
 
 using namespace vx_edge_math;
 
-// Road kind: the direction override, else the direction; 1 to 3 are roads
-// driven one or both ways.
-constexpr uint16_t kRoadKind = 1651, kRoadKindOverride = 1698;
-
-bool Crosses(const cFrame& a, const cFrame& b) { return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2; }
-
 vxlong LowBound(double v) { return v <= -2147483647.0 ? -2147483647 : vxlong(RoundHalfAway(v)); }
 vxlong HighBound(double v) { return v >= 2147483646.0 ? 2147483646 : vxlong(RoundHalfAway(v)); }
-
-int IntValue(const VX_ATTRIBUTE& a) { return a.code != 0 && a.value.type == VX_ATTR_INT ? int(a.value.v.l) : 0; }
-
-bool IsRoad(jCtxChartBase& chart, uint32_t object) {
-  // Asked in the order road objects store them.
-  static const uint16_t codes[] = {kRoadKind, kRoadKindOverride};
-  VX_ATTRIBUTE found[2] = {};
-  chart.getAttrs(object, 2, codes, found);
-  const int kind = IntValue(found[1]) != 0 ? IntValue(found[1]) : IntValue(found[0]);
-  return kind >= 1 && kind <= 3;
-}
 
 }  // namespace
 
@@ -88,26 +70,24 @@ bool jRouChartEdgeCacheBase::do_find_edges(const cDblPoint& c, double r, bool tr
   return true;
 }
 
+// Through the grid shared with the cache when it was made from this chart's
+// cell; else by a walk over the cell.
 bool jRouChartEdgeCacheBase::gather(jCtxChartBase& chart, const cFrame& frame, unsigned edgeTotal) {
-  VxEnumDataCell* cell = chart.CellEnum();
-  if (!cell || !cell->SetEnumUnitsFrame(&frame, 0xFFFFFFFF)) return false;
   unsigned capacity = 0;
-  CCellObject o;
-  while (cell->GetNextObject(&o)) {
-    uint32_t paths = 0;
-    cFrame* objectFrame = nullptr;
-    if (!o.GetMetricInfo(nullptr, &paths, nullptr, &objectFrame) || !objectFrame) continue;
-    if (!Crosses(frame, *objectFrame) || paths == 0 || !IsRoad(chart, o.m_object)) continue;
-    for (uint32_t path = 0; path < paths; ++path) {
-      uint32_t state = 0, edge = 0, flags = 0;
-      if (!o.StartEdgesEnumInPath(path, nullptr, &state)) continue;
-      cFrame edgeFrame;
-      while (o.GetNextEdge(&state, &edge, &flags, &edgeFrame, nullptr, nullptr, nullptr)) {
-        if (Crosses(frame, edgeFrame) && !append(edge, edgeTotal, capacity)) return false;
-      }
+  const auto append = [&](uint32_t edge) { return this->append(edge, edgeTotal, capacity); };
+  const jRouEdgeGrid* grid = m_grid.GetRef();
+  if (grid && grid->fits(chart)) return grid->each_crossing(frame, m_scratch, append);
+  struct Sink : jRouRoadEdgeSink {
+    Sink(const cFrame& f, decltype(append)& a) : frame(f), add(a) {}
+    bool object(const cFrame& objectFrame) override { return CrossesStrictly(frame, objectFrame); }
+    bool edge(uint32_t edge, const cFrame& edgeFrame) override {
+      return !CrossesStrictly(frame, edgeFrame) || (ok = add(edge));
     }
-  }
-  return true;
+    const cFrame& frame;
+    decltype(append)& add;
+    bool ok = true;
+  } sink(frame, append);
+  return WalkRoadEdges(chart, frame, sink) && sink.ok;
 }
 
 // False only when room could not be had; a list at its cap skips the edge.

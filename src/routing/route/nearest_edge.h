@@ -1,7 +1,8 @@
 // The nearest edge search: jRouChartEdgeCacheBase gathers the road edges
-// around a point from the map's road-graph cell (kept while the point stays
-// near and the radius does not grow), and GetNearestEdgeEx places a point
-// on the best of them by distance, heading and a preferred edge. Routing.
+// around a point from the map's road-graph cell, or a grid of its road
+// edges shared with it (kept while the point stays near and the radius does
+// not grow), and GetNearestEdgeEx places a point on the best of them by
+// distance, heading and a preferred edge. Routing.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "foundation/geometry/geo_point.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/storage/units.h"
+#include "routing/route/edge_grid.h"
 #include "routing/route/point_on_edge.h"
 
 class jCtxChartBase;
@@ -45,6 +47,10 @@ class jRouChartEdgeCacheBase : public VxOwnNewDelete {
   const cDblPoint& centre() const { return m_centre; }
   bool headingUsable() const { return m_headingUsable; }
   void setHeadingUsable(bool usable) { m_headingUsable = usable; }
+  // The grid the gathering reads while it fits the chart (else it walks the
+  // cell): one grid for all the caches over a map.
+  void share_grid(const vx_shared_ptr<jRouEdgeGrid>& grid) { m_grid = grid; }
+  const jRouEdgeGrid* grid() const { return m_grid.GetRef(); }
 
  private:
   bool gather(jCtxChartBase& chart, const cFrame& frame, unsigned edgeTotal);
@@ -56,6 +62,8 @@ class jRouChartEdgeCacheBase : public VxOwnNewDelete {
   unsigned m_count = 0;
   uint32_t* m_edges = nullptr;
   bool m_headingUsable = true;
+  vx_shared_ptr<jRouEdgeGrid> m_grid;
+  vx_vector<uint32_t> m_scratch;
 };
 
 // 1 with the outputs filled, 0 when no edge qualifies (outputs untouched).

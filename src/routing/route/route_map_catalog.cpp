@@ -28,6 +28,12 @@ jRcMapInfo ReadMapInfo(VxMapCatalog* catalog, unsigned map) {
 
 // ---- map info ----
 
+vx_shared_ptr<jRouEdgeGrid> jRouMapInfo::EdgeGrid(jCtxChartBase& chart) {
+  vx_shared_ptr<jRouEdgeGrid>& held = m_edgeGrids[chart.GraphLevel() ? 1 : 0];
+  if (!held.GetRef() || !held.GetRef()->fits(chart)) held = jRouEdgeGrid::Build(chart);
+  return held;
+}
+
 jRouMapInfoAL::jRouMapInfoAL(VxMapCatalog* catalog, unsigned map)
     : m_catalog(catalog), m_coverage(catalog), m_info(ReadMapInfo(catalog, map)) {}
 

@@ -13,6 +13,7 @@
 #include "foundation/memory/memory_manager.h"
 #include "mapdata/catalog/catalog_coverage.h"
 #include "routing/index/ndx_identity.h"
+#include "routing/route/edge_grid.h"
 
 class VxMapCatalog;
 class VxEnumDataCell;
@@ -44,6 +45,14 @@ class jRouMapInfo : public VxOwnNewDelete {
   // Level 0 the main graph, any other the yard graph; with create 0 only a
   // graph already in the road-graph cache.
   virtual jRouterGraph* RouterGraph(unsigned level, int create) = 0;
+
+  // The road edges by place of this map's graph behind `chart` (main or
+  // yard), made on first need and kept for every edge cache over it; null
+  // when it cannot be had.
+  vx_shared_ptr<jRouEdgeGrid> EdgeGrid(jCtxChartBase& chart);
+
+ private:
+  vx_shared_ptr<jRouEdgeGrid> m_edgeGrids[2];
 };
 
 // Map indexes are signed; -1 is no map.

@@ -10,6 +10,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -282,6 +283,24 @@ TEST_F(OnStreets, EveryFailedAllocationWhileGatheringGivesNothingOrTheStreet) {
   EXPECT_GT(result.failing_runs, 0u);
 }
 
+// A grid made from another map's chart is never read: the cache walks the
+// cell of the chart it searches.
+TEST_F(OnStreets, AGridOfAnotherChartIsNotRead) {
+  vxtest::RoadMapCatalog monaco(kMonaco);
+  ASSERT_GE(monaco.map, 0);
+  std::unique_ptr<jCtxChartBase> other(jCtxChartUsingALMapCtlg::Create(monaco.catalog, uint32_t(monaco.map), 42));
+  ASSERT_NE(other, nullptr);
+  const vx_shared_ptr<jRouEdgeGrid> foreign = jRouEdgeGrid::Build(*other);
+  ASSERT_NE(foreign.GetRef(), nullptr);
+  EXPECT_TRUE(foreign.GetRef()->fits(*other));
+  EXPECT_FALSE(foreign.GetRef()->fits(*chart));
+  cache->share_grid(foreign);
+  const Found f = Near(435, 4001, DBL_MAX, 30, 1e6);
+  EXPECT_EQ(f.result, 1);
+  EXPECT_EQ(f.edge, 1u);
+  EXPECT_EQ(cache->count(), 3u) << "the two streets and the one-way road of this map";
+}
+
 TEST(EdgeCache, SameCentreAndViewByTheRules) {
   ChartCache cache(nullptr);
   EXPECT_FALSE(cache.is_same(0, 0, 1, 0.6)) << "an empty cache holds radius 0 around (0, 0)";
@@ -337,6 +356,88 @@ std::vector<int> RoadKinds(const vxtest::RoadListing& l) {
   }
   return kinds;
 }
+
+// ---- the gathered list against the map's listing ----
+
+// The road edges whose box, and whose road's box, cross the square
+// strictly, road by road in the cell's order and each road's edges in
+// order, from the listing alone; sorted and deduplicated only when more
+// were gathered than the map has edges.
+std::vector<uint32_t> ListedCrossing(const vxtest::RoadListing& l, double x, double y, double r) {
+  using Box = std::array<int64_t, 4>;
+  const auto bound = [](double v) { return int64_t(std::round(std::min(2147483646.0, std::max(-2147483647.0, v)))); };
+  const Box f{bound(x - r), bound(y - r), bound(x + r), bound(y + r)};
+  const auto crosses = [&](const Box& b) { return f[0] < b[2] && b[0] < f[2] && f[1] < b[3] && b[1] < f[3]; };
+  std::map<unsigned, std::vector<std::pair<unsigned, Box>>> byRoad;
+  std::map<unsigned, Box> roadBox;
+  for (const auto& e : l.edges) {
+    Box b{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (const auto& [px, py] : l.points.at(e.number))
+      b = {std::min<int64_t>(b[0], px), std::min<int64_t>(b[1], py), std::max<int64_t>(b[2], px),
+           std::max<int64_t>(b[3], py)};
+    byRoad[e.road].emplace_back(e.number, b);
+    auto [it, made] = roadBox.emplace(e.road, b);
+    if (!made)
+      it->second = {std::min(it->second[0], b[0]), std::min(it->second[1], b[1]), std::max(it->second[2], b[2]),
+                    std::max(it->second[3], b[3])};
+  }
+  const std::vector<int> kinds = RoadKinds(l);
+  std::vector<uint32_t> out;
+  for (auto& [road, edges] : byRoad) {
+    const int kind = road < kinds.size() ? kinds[road] : 0;
+    if (kind < 1 || kind > 3 || !crosses(roadBox[road])) continue;
+    std::sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [edge, box] : edges)
+      if (crosses(box)) out.push_back(edge);
+  }
+  if (out.size() > l.n) {
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+  return out;
+}
+
+class GatheredOnMaps : public ::testing::TestWithParam<RoadMap> {};
+
+// Squares from a few units to the whole map, around road points and beside
+// them: the same edges in the same order as the cell lists them, whether
+// the cache walks the cell or reads the grid shared from the map's info.
+TEST_P(GatheredOnMaps, TheListHoldsTheCrossingRoadEdgesInTheCellsOrder) {
+  vxtest::RoadMapCatalog maps(GetParam());
+  ASSERT_GE(maps.map, 0);
+  const vxtest::RoadListing listing = vxtest::ReadRoadListing(vxtest::RoadMapBase(GetParam()) + "/roads.txt");
+  std::unique_ptr<jCtxChartBase> chart(jCtxChartUsingALMapCtlg::Create(maps.catalog, uint32_t(maps.map), 42));
+  ASSERT_NE(chart, nullptr);
+  jRouMapCatalogAL routes(&maps.catalog);
+  jRouMapInfo* info = routes.GetMapInfo(uint32_t(maps.map));
+  ASSERT_NE(info, nullptr);
+  ChartCache walking(chart.get()), shared(chart.get());
+  shared.share_grid(info->EdgeGrid(*chart));
+  ASSERT_NE(shared.grid(), nullptr);
+  EXPECT_EQ(info->EdgeGrid(*chart).GetRef(), shared.grid()) << "made once for the map";
+  std::mt19937 rng(GetParam().id);
+  std::uniform_real_distribution<double> off(-300, 300);
+  unsigned nonEmpty = 0;
+  for (int q = 0; q < 400; ++q) {
+    const auto& pts = listing.points.at(listing.edges[rng() % listing.edges.size()].number);
+    const auto& at = pts[rng() % pts.size()];
+    const double x = at.first + (q % 2 ? off(rng) : 0.5), y = at.second + (q % 2 ? off(rng) : 0);
+    const double r = std::array<double, 6>{3, 40, 150, 600, 4000, 1e10}[q % 6];
+    const std::vector<uint32_t> want = ListedCrossing(listing, x, y, r);
+    nonEmpty += !want.empty();
+    for (ChartCache* cache : {&walking, &shared}) {
+      cache->clear();
+      ASSERT_EQ(cache->find_edges(x, y, r, false), !want.empty()) << x << "," << y << " r" << r;
+      ASSERT_EQ(std::vector<uint32_t>(cache->edges(), cache->edges() + cache->count()), want)
+          << x << "," << y << " r" << r;
+    }
+  }
+  EXPECT_GT(nonEmpty, 200u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, GatheredOnMaps,
+                         ::testing::Values(kStreets, kMonaco, RoadMap{"west_oakland", 121}, kGrid),
+                         vxtest::RoadMapName);
 
 TEST(NearestEdgeOnMonaco, WithoutHeadingTheNearestOpenRoadWithinTheMaximum) {
   vxtest::RoadMapCatalog maps(kMonaco);
