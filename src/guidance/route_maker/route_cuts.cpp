@@ -135,7 +135,10 @@ jRouMaker::c_pending_cut jRouMaker::make_one_cut(c_cut_pass& pass, unsigned map,
   bool splitOff = false;
   if (!split_at_borders(pass, at, map, piece, splitOff)) return pass.pending.erase(at);
 
-  if (yardRouteKnown && !splitOff && bothInYards && !cut_better_than_rom(cut, yardPiece)) {
+  // The main search forgets the yard of an end that lies nearer the main
+  // graph than the yard, so both ends are asked again here.
+  const bool stillInYards = cut.start.yard.inYard && cut.finish.yard.inYard;
+  if (yardRouteKnown && !splitOff && stillInYards && !cut_better_than_rom(cut, yardPiece)) {
     cut.result = std::move(yardPiece);
     cut.result.startKind = startKind;
     cut.result.finishKind = finishKind;
