@@ -124,7 +124,8 @@ struct Routino {
                                                      ROUTINO_ROUTE_SHORTEST | (line ? ROUTINO_ROUTE_LIST_TEXT_ALL : 0),
                                                      nullptr);
       found = Routino_errno == ROUTINO_ERROR_NONE;
-      for (const Routino_Output* o = route; o; o = o->next) line->emplace_back(o->lat / kRad, o->lon / kRad);
+      for (const Routino_Output* o = line ? route : nullptr; o; o = o->next)
+        line->emplace_back(o->lat / kRad, o->lon / kRad);
       if (route) Routino_DeleteRoute(route);
     }
     std::free(w[0]);

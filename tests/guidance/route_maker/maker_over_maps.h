@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "guidance/route_maker/route_maker.h"
+#include "foundation/geometry/geo_point.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "routing/graph/graph_services.h"
@@ -33,12 +34,12 @@ struct MakerOverMaps {
   }
   // Start and finish in degrees.
   void Points(const cGeoPoint& a, const cGeoPoint& b) {
-    const jFL s{a.lat * kToRadians, a.lon * kToRadians}, f{b.lat * kToRadians, b.lon * kToRadians};
+    const jFL s{a.lat * kRadiansPerDegree, a.lon * kRadiansPerDegree},
+        f{b.lat * kRadiansPerDegree, b.lon * kRadiansPerDegree};
     set.SetStart(&s);
     set.SetFinish(&f);
   }
 
-  static constexpr double kToRadians = 0.01745329252;
   VxMapCatalog maps{nullptr};
   jRouteGraphOwner owner{maps, nullptr};
   jRouteParamUser& params = *owner.GetRouteParameters();
