@@ -5,7 +5,8 @@
 // database planetsplitter made from the same extract and loaded once.
 //
 // Like for like: the peer's database is built with tagging rules written
-// from our map writer's tables (routino_like_for_like.py): the same highway
+// from our map writer's tables over an extract of its car ways
+// (tools/routino_extract/routino_input.py): the same highway
 // classes open to the car (not the cycleways, footways, paths, pedestrian
 // ways and steps our road graph closes to it) at the same speeds, the same
 // one-way rules and turn restrictions, no access tags or barriers (the

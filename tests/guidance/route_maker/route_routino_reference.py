@@ -1,17 +1,11 @@
 """Shortest car routes of the route maker checked against Routino.
 
-Routino (Debian routino: planetsplitter and routino-router) gets an extract
-of the same ways our writer routes cars on, so both search one graph:
-- the ways of the car way types (road_graph.CLOSED_FOR_CARS left out, and the
-  parking aisles and driveways, which go to the yard graph, and reversible
-  one-ways, which the writer closes), with their own highway, oneway and
-  junction tags, so Routino reads the one-ways and roundabouts itself;
-  motorcar=yes and no other access tag on each (the route search does not
-  read access restrictions; tracks are open to it);
-- the turn restrictions the writer keeps (no_* and only_* from one way over
-  one node to one way), without their other tags;
-- every highway type preferred alike (100 %) and every property neutral
-  (50 %), the shortest route between exact nodes.
+Routino (Debian routino: planetsplitter and routino-router) gets the input
+tools/routino_extract/routino_input.py writes from the same extract: the
+car ways our writer routes, with its one-way rules and speeds, the turn
+restrictions it keeps, and the profile weighing every class alike and every
+property neutral, so both search one graph for the shortest route between
+exact nodes.
 Twenty pairs of junction nodes (three or more open two-way edges meet there,
 no one-way edge: see junctions()), drawn with a fixed seed from the writer's
 listing, go to the route maker
@@ -39,65 +33,14 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools", "map_writer"))
-import osm_source  # noqa: E402
-import road_graph  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools", "routino_extract"))
+import routino_input  # noqa: E402
 from route_onmap_reference import shortest_pieces  # noqa: E402
 
-ROUTINO_TAGGING = "/usr/share/routino/tagging.xml"
-HIGHWAYS = ("motorway", "trunk", "primary", "secondary", "tertiary", "unclassified", "residential", "service",
-            "track", "cycleway", "path", "steps", "ferry")
-PROPERTIES = ("paved", "multilane", "bridge", "tunnel", "footroute", "bicycleroute")
-KEPT_TAGS = ("highway", "oneway", "junction")
 RELATIVE, ABSOLUTE_M = 0.001, 3.0
 # WGS 84
 A, F = 6378137.0, 1 / 298.257223563
 E2 = F * (2 - F)
-
-
-def car_way(tags):
-    wt = road_graph.way_type(tags)
-    return (wt is not None and wt not in road_graph.CLOSED_FOR_CARS and not road_graph.is_yard_way(tags)
-            and tags.get("oneway") != "reversible")
-
-
-def escape(text):
-    return text.replace("&", "&amp;").replace('"', "&quot;").replace("<", "&lt;").replace(">", "&gt;")
-
-
-def write_car_extract(extract, out):
-    """The car ways and their turn restrictions as OSM XML for planetsplitter."""
-    nodes, _, ways, relations = osm_source.read_elements(extract)
-    chosen = {wid: ([n for n in refs if n in nodes], tags) for wid, (refs, tags) in ways.items() if car_way(tags)}
-    chosen = {wid: w for wid, w in chosen.items() if len(w[0]) >= 2}
-    used = sorted({n for refs, _ in chosen.values() for n in refs})
-    with open(out, "w") as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<osm version="0.6">\n')
-        for n in used:
-            lon, lat = nodes[n]
-            f.write('<node id="%d" lat="%.7f" lon="%.7f" version="1"/>\n' % (n, lat, lon))
-        for wid in sorted(chosen):
-            refs, tags = chosen[wid]
-            f.write('<way id="%d" version="1">' % wid)
-            f.write("".join('<nd ref="%d"/>' % n for n in refs))
-            for k in KEPT_TAGS:
-                if k in tags:
-                    f.write('<tag k="%s" v="%s"/>' % (k, escape(tags[k])))
-            f.write('<tag k="motorcar" v="yes"/></way>\n')
-        for rid, members, tags in relations:
-            kind = tags.get("restriction", "")
-            if tags.get("type") != "restriction" or not kind.startswith(("no_", "only_")):
-                continue
-            frm = [ref for t, ref, role in members if t == "way" and role == "from"]
-            to = [ref for t, ref, role in members if t == "way" and role == "to"]
-            via = [ref for t, ref, role in members if t == "node" and role == "via"]
-            if len(frm) != 1 or len(to) != 1 or len(via) != 1 or frm[0] not in chosen or to[0] not in chosen:
-                continue
-            f.write('<relation id="%d" version="1"><member type="way" ref="%d" role="from"/>'
-                    '<member type="node" ref="%d" role="via"/><member type="way" ref="%d" role="to"/>'
-                    '<tag k="type" v="restriction"/><tag k="restriction" v="%s"/></relation>\n'
-                    % (rid, frm[0], via[0], to[0], escape(kind)))
-        f.write("</osm>\n")
 
 
 def ground_metres(a, b):
@@ -114,10 +57,10 @@ def ground_metres(a, b):
 
 def routino_route(db, a, b):
     """Routino's shortest route a -> b (lat, lon) as its points, or None."""
-    args = ["routino-router", "--dir=" + db, "--prefix=car", "--transport=motorcar", "--shortest",
+    args = ["routino-router", "--dir=" + db, "--prefix=car", "--profiles=" + os.path.join(db, "profiles.xml"),
+            "--profile=" + routino_input.PROFILE, "--shortest",
             "--exact-nodes-only", "--output-text-all", "--output-stdout",
             "--lat1=%.8f" % a[0], "--lon1=%.8f" % a[1], "--lat2=%.8f" % b[0], "--lon2=%.8f" % b[1]]
-    args += ["--highway-%s=100" % h for h in HIGHWAYS] + ["--property-%s=50" % p for p in PROPERTIES]
     run = subprocess.run(args, capture_output=True, text=True)
     if run.returncode != 0:
         return None
@@ -161,10 +104,8 @@ def junctions(folder):
 def main():
     driver, vxmap, folder, extract, work = sys.argv[1:6]
     pairs = int(sys.argv[6]) if len(sys.argv) > 6 else 20
-    os.makedirs(work, exist_ok=True)
-    osm = os.path.join(work, "car_ways.osm")
-    write_car_extract(extract, osm)
-    split = subprocess.run(["planetsplitter", "--dir=" + work, "--prefix=car", "--tagging=" + ROUTINO_TAGGING,
+    osm, tagging, _ = routino_input.write_all(extract, work)
+    split = subprocess.run(["planetsplitter", "--dir=" + work, "--prefix=car", "--tagging=" + tagging,
                             "--prune-none", "--loggable", osm], capture_output=True, text=True)
     if split.returncode != 0:
         print("planetsplitter failed (%d): %s" % (split.returncode, split.stderr[-2000:]))
