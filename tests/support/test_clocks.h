@@ -11,9 +11,15 @@
 
 namespace vxtest {
 
+// The engine may read the tick from its socket threads while a test moves
+// it: AdvanceTick and the tick seam go through atomic operations.
 inline uint32_t& TestTick() {
   static uint32_t tick = 0;
   return tick;
+}
+inline uint32_t ReadTick(uint32_t* tick) { return __atomic_load_n(tick, __ATOMIC_RELAXED); }
+inline uint32_t AdvanceTick(uint32_t* tick, uint32_t step) {
+  return __atomic_add_fetch(tick, step, __ATOMIC_RELAXED);
 }
 inline int64_t& TestNow() {
   static int64_t now = 0;
@@ -28,7 +34,7 @@ class FixedClocks {
     TestNow() = now;
     setenv("TZ", "UTC", 1);
     tzset();
-    vx_set_tick_source([] { return TestTick(); });
+    vx_set_tick_source([] { return ReadTick(&TestTick()); });
     vx_set_time_source([] { return TestNow(); });
   }
   ~FixedClocks() {

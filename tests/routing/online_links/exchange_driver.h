@@ -12,6 +12,7 @@
 #include "foundation/runtime/process_manager.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "platform/queue_pump.h"
+#include "support/test_clocks.h"
 
 namespace vxtest {
 
@@ -48,8 +49,7 @@ inline bool RunUntil(VXProcessManager& pm, const std::function<bool()>& done, ui
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    if (tick) *tick += step;
-    pm.TimerFunc(tick ? *tick : 0);
+    pm.TimerFunc(tick ? AdvanceTick(tick, step) : 0);
     PumpSystemMessages();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
