@@ -66,14 +66,7 @@ struct Monaco {
   // The road objects' edges (road kinds 1 to 3) in the writer's order,
   // which follows each way; a point every 10 m along them, moved off.
   bool IsRoad(unsigned object) const {
-    auto it = listing.roads.find(object);
-    if (it == listing.roads.end()) return false;
-    int kind = 0, override = 0;
-    for (const auto& [code, value] : it->second) {
-      if (code == 1651) kind = value;
-      if (code == 1698) override = value;
-    }
-    const int k = override ? override : kind;
+    const int k = vxtest::RoadKind(listing, object);
     return k >= 1 && k <= 3;
   }
   void MakeTrack() {

@@ -73,14 +73,7 @@ struct Monaco {
   // What our snapping may choose: a road (kinds 1 to 3) open one way at
   // least and of none of the way types it leaves out.
   bool Snappable(const vxtest::RoadListing::Edge& e) {
-    auto road = listing.roads.find(e.road);
-    if (road == listing.roads.end()) return false;
-    int kind = 0, override = 0;
-    for (const auto& [code, value] : road->second) {
-      if (code == 1651) kind = value;
-      if (code == 1698) override = value;
-    }
-    const int k = override ? override : kind;
+    const int k = vxtest::RoadKind(listing, e.road);
     CRouGraphInfo* info = graph->RouGraphInfo();
     CRouEdgeInfo edge;
     const int n = int(e.number);

@@ -32,6 +32,19 @@ struct RoadListing {
   std::map<unsigned, std::vector<std::pair<int, int>>> points;
 };
 
+// A listed road's kind: its direction attribute (1651), or the override
+// (1698) when that is not 0; kinds 1 to 3 are roads. 0 for a road not listed.
+inline int RoadKind(const RoadListing& l, unsigned road) {
+  auto it = l.roads.find(road);
+  if (it == l.roads.end()) return 0;
+  int kind = 0, override = 0;
+  for (const auto& [code, value] : it->second) {
+    if (code == 1651) kind = value;
+    if (code == 1698) override = value;
+  }
+  return override != 0 ? override : kind;
+}
+
 // A count, then that many pairs of integers.
 inline std::vector<std::pair<int, int>> ReadPairs(std::istringstream& s) {
   unsigned count = 0;

@@ -30,13 +30,8 @@ std::unique_ptr<jRgNdxCache> Build(jCtxChartBase& chart) {
 
 // The road's direction attribute (its override when not 0) names a way.
 bool DrivenByAttributes(const vxtest::RoadListing& listing, unsigned road) {
-  int direction = 0, override = 0;
-  for (const auto& a : listing.roads.at(road)) {
-    if (a.first == 1651) direction = a.second;
-    if (a.first == 1698) override = a.second;
-  }
-  if (override != 0) direction = override;
-  return direction >= 1 && direction <= 3;
+  const int kind = vxtest::RoadKind(listing, road);
+  return kind >= 1 && kind <= 3;
 }
 
 TEST_P(ChartBuiltCache, EqualsTheWritersCacheInEveryFieldItFills) {

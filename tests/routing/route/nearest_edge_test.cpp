@@ -345,14 +345,10 @@ double SegmentDist2(double px, double py, const std::pair<int, int>& a, const st
 // The road kind of each road object: the override, else the direction.
 std::vector<int> RoadKinds(const vxtest::RoadListing& l) {
   std::vector<int> kinds;
-  for (const auto& [object, attrs] : l.roads) {
-    int kind = 0, override = 0;
-    for (const auto& [code, value] : attrs) {
-      if (code == 1651) kind = value;
-      if (code == 1698) override = value;
-    }
+  for (const auto& road : l.roads) {
+    const unsigned object = road.first;
     if (object >= kinds.size()) kinds.resize(object + 1, 0);
-    kinds[object] = override != 0 ? override : kind;
+    kinds[object] = vxtest::RoadKind(l, object);
   }
   return kinds;
 }
