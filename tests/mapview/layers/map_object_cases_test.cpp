@@ -1,9 +1,10 @@
 // The map layer's drawers on small hand-made maps, in pixels and in what
 // they hand to the 3-D scene: a house candidate is filled flat unless it
-// reaches below the bottom of a tilted view, where it goes to the scene; a
-// road with raised vertices in a tilted view draws its flat runs at half
-// width and hands each raised run to the scene twice (border, then fill);
-// markers joined by "#" draw a glyph each, in order, joined by " #" one.
+// reaches below the bottom of a tilted view, where it goes to the scene
+// (which raises it above its footprint); a road with raised vertices in a
+// tilted view draws its flat runs at half width and hands each raised run
+// to the scene twice (border, then fill); markers joined by "#" draw a
+// glyph each, in order, joined by " #" one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "graphics/viewport/pixel_format.h"
 #include "layer_fixtures.h"
 #include "map_frame_fixture.h"
+#include "mapview/layers/draw_3d_scene.h"
 
 namespace {
 
@@ -139,6 +141,39 @@ TEST(FlatHouses, AHouseIsFilledFlatUnlessItIsNearInARaisedView) {
     EXPECT_EQ(scene.houses[0].index, kNearHouseIndex);
     EXPECT_EQ(scene.houses[0].colour, kBuildingColour);
     EXPECT_EQ(scene.houses[0].parts, 1);
+  }
+}
+
+// One frame as the view draws it with its 3-D scene: the scene started
+// before the map layer, its houses drawn by the view before the texts.
+std::vector<uint16_t> DrawWithScene(MapWorld& world, const FrameSetting& f) {
+  VX_VIEW_SETTINGS* s = world.Prepare(f);
+  world.device.FillSurface(s->backgroundColour);
+  cFrame screen(0, 0, kFrameWidth, kFrameHeight);
+  world.mask.setMapFrame(&screen);
+  world.view->Get3DScene()->StartDraw(&world.device, s, world.view->GetProjection(), &world.mask);
+  world.layer->Draw(&world.device, s, world.view->GetProjection(), &world.mask);
+  const VIEWPORT* vp = world.device.GetViewport();
+  return std::vector<uint16_t>(vp->pixels, vp->pixels + size_t(vp->width) * vp->height);
+}
+
+TEST(FlatHouses, TheSceneRaisesTheNearHouseAboveItsFootprint) {
+  MapWorld world{VX_HOUSE_CASES_MAP};
+  ASSERT_TRUE(world.ok);
+  VxDraw3DSceneLink link(world.view->Get3DScene());
+  world.layer->SetSceneLink(&link);
+  for (VX_DRAW_DETAILES detail : {VX_DRAW_FULL, VX_DRAW_FAST}) {
+    const bool raised = detail == VX_DRAW_FULL;
+    SCOPED_TRACE(raised ? "raised" : "flat");
+    const std::vector<uint16_t> px = DrawWithScene(world, Frame(50, detail));
+    vxtest::SaveFrame(world.device.GetViewport(),
+                      vxtest::PicturePath(raised ? "map_cases_houses_scene" : "map_cases_houses_scene_fast"));
+    // Just above the near house's far edge: its walls and roof when raised
+    // 12 m (4 levels of 3 m), the ground when flat.
+    DBL_POINT edge = ToScreen(world.view->GetProjection(), kNearHouseTop, kHouseLon);
+    ASSERT_TRUE(OnScreen(edge));
+    edge.y -= 4;
+    EXPECT_EQ(At(px, edge) != Pixel555(kBackgroundDay), raised);
   }
 }
 
