@@ -141,24 +141,44 @@ bool MeasureCandidate(Frame& f, const Candidate& c, Measured* m) {
   return !(c.line && unsigned(b.right - b.left) > length);
 }
 
+// The brute force at its best: each placed box with its upright bounds,
+// which turn most pairs away before the exact test, stopping at the first
+// overlap.
+class PlacedQuads {
+ public:
+  void Clear() { placed_.clear(); }
+  size_t Size() const { return placed_.size(); }
+  void TryPlace(const Measured& m) {
+    Entry e{vxtest::TurnedQuad(m.box, m.anchor, m.turned ? &m.dir : nullptr), 1e300, 1e300, -1e300, -1e300};
+    for (const DBL_POINT& p : e.quad.p)
+      e.x1 = std::min(e.x1, p.x), e.y1 = std::min(e.y1, p.y), e.x2 = std::max(e.x2, p.x), e.y2 = std::max(e.y2, p.y);
+    for (const Entry& o : placed_)
+      if (e.x1 < o.x2 && o.x1 < e.x2 && e.y1 < o.y2 && o.y1 < e.y2 && vxtest::QuadsOverlap(e.quad, o.quad)) return;
+    placed_.push_back(e);
+  }
+
+ private:
+  struct Entry {
+    vxtest::Quad quad;
+    double x1, y1, x2, y2;
+  };
+  std::vector<Entry> placed_;
+};
+
 // The same measuring and rules, each box tested against every one before it.
 void BM_Texts_BruteForce(benchmark::State& state) {
   Frame& f = TheFrame();
-  std::vector<vxtest::Quad> placed;
+  PlacedQuads placed;
   for (auto _ : state) {
     vxbench::TimeRun("placing Monaco names", false, [&] {
-      placed.clear();
+      placed.Clear();
       for (const Candidate& c : f.candidates) {
         Measured m;
-        if (!MeasureCandidate(f, c, &m)) continue;
-        const vxtest::Quad q = vxtest::TurnedQuad(m.box, m.anchor, m.turned ? &m.dir : nullptr);
-        bool free = true;
-        for (const vxtest::Quad& p : placed) free = free && !vxtest::QuadsOverlap(q, p);
-        if (free) placed.push_back(q);
+        if (MeasureCandidate(f, c, &m)) placed.TryPlace(m);
       }
     });
   }
-  state.counters["placed"] = double(placed.size());
+  state.counters["placed"] = double(placed.Size());
 }
 
 const std::vector<Measured>& MeasuredCandidates() {
@@ -208,19 +228,14 @@ void BM_Collision_Mask(benchmark::State& state) {
 
 void BM_Collision_BruteForce(benchmark::State& state) {
   const std::vector<Measured>& all = MeasuredCandidates();
-  std::vector<vxtest::Quad> placed;
+  PlacedQuads placed;
   for (auto _ : state) {
     vxbench::TimeRun("collision test alone", false, [&] {
-      placed.clear();
-      for (const Measured& m : all) {
-        const vxtest::Quad q = vxtest::TurnedQuad(m.box, m.anchor, m.turned ? &m.dir : nullptr);
-        bool free = true;
-        for (const vxtest::Quad& p : placed) free = free && !vxtest::QuadsOverlap(q, p);
-        if (free) placed.push_back(q);
-      }
+      placed.Clear();
+      for (const Measured& m : all) placed.TryPlace(m);
     });
   }
-  state.counters["placed"] = double(placed.size());
+  state.counters["placed"] = double(placed.Size());
 }
 
 }  // namespace

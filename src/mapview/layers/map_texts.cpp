@@ -176,7 +176,8 @@ void VxTextsDraw::PlaceLineText(VX_VIEW_OBJ_SET& set, const tagPOINT* pts, unsig
   tagPOINT mid{0, 0};
   unsigned segment = 0, total = 0;
   const unsigned at = cCoordTool::getCenterPoint(n, pts, &mid, &segment, &total);
-  if (at >= n - 1) return;
+  // Most names of a busy frame end here, before their direction is worked out.
+  if (at >= n - 1 || !anchorFree(set, mid)) return;
   int64_t dx = int64_t(pts[at + 1].x) - pts[at].x, dy = int64_t(pts[at + 1].y) - pts[at].y;
   // Texts run left to right.
   if (dx <= 0) dx = -dx, dy = -dy;
@@ -189,7 +190,7 @@ void VxTextsDraw::PlaceLineText(VX_VIEW_OBJ_SET& set, const tagPOINT* pts, unsig
     dir.setDir(int(-dy), int(dx));
     dir.setDirFix(int(-dy), int(dx));
   }
-  PlaceText(set, &mid, &dir, total, attrs, count, key);
+  placeAt(set, &mid, &dir, total, attrs, count, key);
 }
 
 void VxTextsDraw::DrawTextOnPoint(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length) {
@@ -250,11 +251,20 @@ bool VxTextsDraw::readAttributes(const VX_VIEW_OBJ_SET& set, const VX_ATTRIBUTE*
   return true;
 }
 
+bool VxTextsDraw::anchorFree(const VX_VIEW_OBJ_SET& set, const tagPOINT& anchor) const {
+  if (!set.settings || !set.device || m_drawn) return false;
+  tagPOINT at = anchor;
+  if (set.mask && set.mask->isMasked(&at)) return false;
+  return anchor.y >= set.settings->textHorizon.farHorizonY;
+}
+
 void VxTextsDraw::PlaceText(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length,
                             const VX_ATTRIBUTE* attrs, unsigned count, uint64_t key) {
-  if (!set.settings || !set.device || !anchor || m_drawn) return;
-  if (set.mask && set.mask->isMasked(anchor)) return;
-  if (anchor->y < set.settings->textHorizon.farHorizonY) return;
+  if (anchor && anchorFree(set, *anchor)) placeAt(set, anchor, direction, length, attrs, count, key);
+}
+
+void VxTextsDraw::placeAt(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length,
+                          const VX_ATTRIBUTE* attrs, unsigned count, uint64_t key) {
   try {
     VX_TEXT_DRAW_PARAMS t;
     const vxchar* text = nullptr;
@@ -331,7 +341,6 @@ bool VxTextsDraw::placeLine(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool*
   if (int64_t(length) < int64_t(t->bounds.right) - t->bounds.left) return false;
   if (!InsideView(*set.settings, t->bounds)) return false;
   t->angle = direction->angle;
-  cFrame box = Frame(t->bounds);
   tagPOINT origin{anchor->x, anchor->y - (t->bounds.bottom - t->bounds.top) / 2};
   if (!set.mask) return true;
   bool hit = false;

@@ -102,6 +102,11 @@ class VxTextsDraw : public VxOwnNewDelete {
   bool IsDrawn() const { return m_drawn; }
 
  private:
+  // Whether a text may stand at the screen point: outside what the mask
+  // holds and short of the far horizon.
+  bool anchorFree(const VX_VIEW_OBJ_SET& set, const tagPOINT& anchor) const;
+  void placeAt(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length,
+               const VX_ATTRIBUTE* attrs, unsigned count, uint64_t key);
   bool readAttributes(const VX_VIEW_OBJ_SET& set, const VX_ATTRIBUTE* attrs, unsigned count,
                       VX_TEXT_DRAW_PARAMS* t, const vxchar** text) const;
   bool suppressed(const vxchar* text) const;
