@@ -40,17 +40,7 @@ struct Frame {
     device.Initialize(nullptr, kW, kH, 3.0, 0);
     device.SetCoeffFont(0.35);
     const tagPOINT pivot{kW / 2, kH / 2};
-    projection.SetScreenGeo(&pivot);
-    projection.SetScreenResolutionMm(3.0);
-    unsigned scale = 9000;
-    GEO_POINT centre{43.7384, 7.4246};
-    projection.SetProjCamera(&scale, &centre, nullptr, nullptr);
-    settings.windowRight = kW;
-    settings.windowBottom = kH;
-    settings.detailLevel = VX_DRAW_FULL;
-    settings.effectiveScale = scale;
-    settings.textMargin = 2;
-    settings.fontCoeff = 1.0;
+    vxtest::MonacoTextView(kW, kH, 9000, &projection, &settings);
     set = {&device, &settings, &projection, nullptr, &mask};
     const std::vector<vxtest::MapName> names = vxtest::MapNames(VX_MONACO_MAP);
     const auto onScreen = vxtest::NamesOnScreen(names, projection, pivot, 20, kW, kH);
@@ -108,7 +98,7 @@ void BM_Texts_Mask(benchmark::State& state) {
 // for a street name, the direction it turns by; false when it does not fit.
 struct Measured {
   tagRECT box;
-  tagPOINT anchor;
+  tagPOINT anchor, pivot;
   cDirectTool dir;
   bool turned;
 };
@@ -134,6 +124,7 @@ bool MeasureCandidate(Frame& f, const Candidate& c, Measured* m) {
     offset = {shift.x, shift.y};
   }
   f.device.FillTextParam(&m->anchor, c.line ? &offset : nullptr, &t, c.name.c_str(), nullptr);
+  m->pivot = {t.x + t.anchorX, t.y + t.anchorY};
   const vxlong h = t.bounds.bottom - t.bounds.top - 2 * t.margin;
   m->box = {t.bounds.left, t.bounds.top - h, t.bounds.right, t.bounds.bottom - h};
   const tagRECT& b = m->box;
@@ -149,7 +140,7 @@ class PlacedQuads {
   void Clear() { placed_.clear(); }
   size_t Size() const { return placed_.size(); }
   void TryPlace(const Measured& m) {
-    Entry e{vxtest::TurnedQuad(m.box, m.anchor, m.turned ? &m.dir : nullptr), 1e300, 1e300, -1e300, -1e300};
+    Entry e{vxtest::TurnedQuad(m.box, m.pivot, m.turned ? &m.dir : nullptr), 1e300, 1e300, -1e300, -1e300};
     for (const DBL_POINT& p : e.quad.p)
       e.x1 = std::min(e.x1, p.x), e.y1 = std::min(e.y1, p.y), e.x2 = std::max(e.x2, p.x), e.y2 = std::max(e.y2, p.y);
     for (const Entry& o : placed_)
@@ -206,16 +197,15 @@ void BM_Collision_Mask(benchmark::State& state) {
       for (const Measured& m : all) {
         tagPOINT anchor = m.anchor;
         if (f.mask.isMasked(&anchor)) continue;
-        const tagPOINT origin{m.anchor.x, m.anchor.y - (m.box.bottom - m.box.top) / 2};
         bool hit = false;
         cFrame box(m.box.left, m.box.top, m.box.right, m.box.bottom);
         if (m.turned)
-          VxTurnedBoxCells(&f.mask, m.box, origin, m.dir, false, &hit);
+          VxTurnedBoxCells(&f.mask, m.box, m.pivot, m.dir, false, &hit);
         else
           hit = f.mask.isMasked(&box) != 0;
         if (hit) continue;
         if (m.turned)
-          VxTurnedBoxCells(&f.mask, m.box, origin, m.dir, true, nullptr);
+          VxTurnedBoxCells(&f.mask, m.box, m.pivot, m.dir, true, nullptr);
         else
           f.mask.setMask(&box);
         ++placed;

@@ -85,6 +85,13 @@ void Measure(VxDevRecord* dev, const tagPOINT* anchor, const tagSIZE* offset, VX
 
 }  // namespace
 
+cFrame PlateFrame(const tagRECT& label, const VX_RECTANGLE_DRAW_PARAMS& plate) {
+  return cFrame(std::min(label.left, plate.x + plate.rect.left), std::min(label.top, plate.y + plate.rect.top),
+                std::max(label.right, plate.x + plate.rect.right), std::max(label.bottom, plate.y + plate.rect.bottom));
+}
+
+tagPOINT TurnPoint(const VX_TEXT_DRAW_PARAMS& t) { return tagPOINT{t.x + t.anchorX, t.y + t.anchorY}; }
+
 void VxTurnedBoxCells(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin, const cDirectTool& dir,
                       bool mark, bool* hit) {
   // The corners turned as the mask turns cells: back = (x cos + y sin, y cos - x sin).
@@ -301,9 +308,7 @@ bool VxTextsDraw::placeShield(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, VX_TEXT_DR
   for (const vxchar* c = from; *c; ++c) label->push_back(*c);
   label->push_back(0);
   Measure(set.device, anchor, nullptr, t, label->data());
-  cFrame box = Frame(t->bounds);
-  if (!InsideView(*set.settings, t->bounds) || (set.mask && set.mask->isMasked(&box))) return false;
-  if (set.mask) set.mask->setMask(&box);
+  if (!InsideView(*set.settings, t->bounds)) return false;
   const int m = t->margin;
   const vxlong h = t->bounds.bottom - 2 * m - t->bounds.top;
   const vxlong x = (t->bounds.right - t->bounds.left - 2 * m) + 2 * (h / 2);
@@ -316,6 +321,12 @@ bool VxTextsDraw::placeShield(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, VX_TEXT_DR
   shape->rect.bottom = t->align & 8 ? 0 : h;
   shape->rectKind = VX_RECT_FILLED;
   shape->colour1 = shape->colour2 = colour;
+  // The plate reaches half the label's height past its box (left-aligned,
+  // the whole height past its right end): the mask holds both, so no later
+  // text is drawn over the plate.
+  cFrame box = PlateFrame(t->bounds, *shape);
+  if (set.mask && set.mask->isMasked(&box)) return false;
+  if (set.mask) set.mask->setMask(&box);
   t->haloColour = kNoColour;
   return true;
 }
@@ -341,8 +352,8 @@ bool VxTextsDraw::placeLine(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool*
   if (int64_t(length) < int64_t(t->bounds.right) - t->bounds.left) return false;
   if (!InsideView(*set.settings, t->bounds)) return false;
   t->angle = direction->angle;
-  tagPOINT origin{anchor->x, anchor->y - (t->bounds.bottom - t->bounds.top) / 2};
   if (!set.mask) return true;
+  const tagPOINT origin = TurnPoint(*t);
   bool hit = false;
   VxTurnedBoxCells(set.mask, t->bounds, origin, *direction, false, &hit);
   if (hit) return false;

@@ -77,10 +77,10 @@ void VxTextsDraw::Adjust(VX_VIEW_OBJ_SET& set) {
       pool.push_back(0);
       if (set.mask) {
         cFrame box(r.params.bounds.left, r.params.bounds.top, r.params.bounds.right, r.params.bounds.bottom);
+        if (r.shapes[0].kind) box = PlateFrame(r.params.bounds, r.shapes[0]);
         // Marked where it was placed: turned about the same point.
-        tagPOINT origin{screen.x, screen.y - (box.y2 - box.y1) / 2};
         if (r.params.angle != 0)
-          VxTurnedBoxCells(set.mask, r.params.bounds, origin, r.direction, true, nullptr);
+          VxTurnedBoxCells(set.mask, r.params.bounds, TurnPoint(r.params), r.direction, true, nullptr);
         else
           set.mask->setMask(&box);
       }
