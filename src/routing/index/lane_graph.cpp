@@ -516,7 +516,6 @@ jRgNdxDataXi::TurnWeights jRgNdxDataXi::weighTurns(uint32_t l, uint32_t s, uint3
   return TurnWeights{faster ? straight1 : straight0, faster ? other1 : 64};
 }
 
-
 // ---- the maker over another index ----
 
 namespace {
