@@ -84,10 +84,10 @@ int nextPackedVertex(vxlong* x, vxlong* y, void* ctx) {
 // Segment length in sixteenths of a unit, truncated. Formed in 128 bits so
 // that far-apart points give their true length.
 uint64_t length16(const tagPOINT& a, const tagPOINT& b) {
-  const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
-  const unsigned __int128 s =
-      static_cast<unsigned __int128>(dx * dx) + static_cast<unsigned __int128>(dy * dy);
-  return VxFloorSqrt(s << 8);
+  // The differences of 32-bit points reach 2^32, whose square passes 63 bits.
+  const unsigned __int128 dx = static_cast<unsigned __int128>(std::llabs(int64_t(b.x) - a.x));
+  const unsigned __int128 dy = static_cast<unsigned __int128>(std::llabs(int64_t(b.y) - a.y));
+  return VxFloorSqrt((dx * dx + dy * dy) << 8);
 }
 
 // a + (b - a) * part / whole, multiplied before the division: taking
