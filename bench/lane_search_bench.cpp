@@ -4,7 +4,9 @@
 // of the same lanes and arc weights (each arc: the lane's weight plus the
 // turn's), in one run. Goal: at most 1.0 × the peer.
 // What each side does per pair:
-// - ours: sets up its predecessor table and front, pushes the start lane's
+// - ours: a new cost adaptor per pair, as the engine's search entry points
+//   make one per search (so its predecessor table is allocated and cleared
+//   for each pair), sets up its front, pushes the start lane's
 //   turns, settles lanes until an item heavier than the best finish comes
 //   off the front (so it also pops the items as light as the finish), reads
 //   the path back from its table and removes its loops;
@@ -69,10 +71,10 @@ jRgPoint AtStart(int edge) {
 
 void BM_Tdijkstra(benchmark::State& state) {
   Grid& grid = TheGrid();
-  c_graphdata_onndx_xi_speed_nojam g(*grid.xi, *grid.cache, jRgRouteParameters(), true, 0);
   for (auto _ : state) {
     uint64_t found = 0;
     for (const Pair& p : grid.pairs) {
+      c_graphdata_onndx_xi_speed_nojam g(*grid.xi, *grid.cache, jRgRouteParameters(), true, 0);
       c_dijkstra_result_jmalloc res;
       tdijkstra<t_front<c_front_on_priority_queue>>(g, res, AtStart(p.start), AtStart(p.finish));
       found += res.count;

@@ -67,7 +67,8 @@ class t_graphdata_on_ndx {
   // Forward: the record's no-turn bit. Reversed: the turn from the target's
   // opposite lane to the current lane's opposite must exist and be allowed.
   bool turnloop_cur_noturn() const;
-  // The room of this adaptor's point-to-point searches.
+  // The room of this adaptor's point-to-point searches, shared by every
+  // search through it (const ones too): one search at a time, on one thread.
   c_search_space& search_space() const { return m_space; }
   // Loop removal's view of an edge.
   unsigned edge_length(int edge) const { return m_graph->getEdgeLength(unsigned(edge < 0 ? -edge : edge)); }
