@@ -340,7 +340,7 @@ bool VxUserPoiIndex::loadText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) {
   if (s->Read(bytes.data(), size) != size) return false;
   const char* text = bytes.data();
   VxPoiTextHead head;
-  if (!VxReadPoiTextHead(text, size, &head)) return false;
+  if (!VxReadPoiTextHead(text, size, &head) || !head.topicLength) return false;
   VxCodePageText convert;
   m_topic = VXString(u"topic:") + convert.Convert(head.topic, unsigned(head.topicLength), head.codePage);
   VxDictionary* d = nullptr;

@@ -195,6 +195,7 @@ TEST_F(UserPoiTest, ATextThatCannotBeReadFailsWithATraceNamingTheFile) {
       {"1|GeneralPOI|65001\r\n100|Cafe|55.5|37.5|\r\n", 74},  // version 1
       {"2|NoSuchTopic|65001\r\n100|Cafe|55.5|37.5|\r\n", 74},  // no dictionary
       {"GeneralPOI\r\n100|Cafe|55.5|37.5|\r\n", 74},
+      {"2||65001\r\n100|Cafe|55.5|37.5|\r\n", 74},  // no topic
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
