@@ -10,7 +10,8 @@ key, and with a road of 50,001 points (the compressed point store); and the
 single cells of make_edge_cells.py in OUTDIR/cells. Block twins of the same
 extracts ("*_block", karlsruhe_router in the router strip layout, village_packed
 with block-compressed cells) and the
-single blocks of make_block_cells.py in OUTDIR/blocks.
+single blocks of make_block_cells.py in OUTDIR/blocks; the cell pairs of
+make_grid_cells.py in both.
 """
 import os
 import subprocess
@@ -60,6 +61,7 @@ def main():
     vxmap("village_packed", os.path.join(OSM, "planet_10.068_48.135.osm.bz2"), "--id", "118", "--grid", "3",
           "--pack-cells", *block)
     run(os.path.join(HERE, "make_block_cells.py"), os.path.join(out, "blocks"))
+    run(os.path.join(HERE, "make_grid_cells.py"), out)
     with open(os.path.join(out, "maps.txt"), "w") as f:
         f.write("west_oakland karlsruhe village synthetic synthetic_lines synthetic_keyed synthetic_big\n")
 

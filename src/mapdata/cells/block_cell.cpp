@@ -130,7 +130,7 @@ void CDataCellBcm::Reset() {
   m_nothing = m_runsDone = true;
   m_walkAll = false;
   m_grid.Reset();
-  m_gridTried = false;
+  NewGeneration();
   m_gridWalk = 0;
   m_resorted.reset();
   m_nodeWork.clear();

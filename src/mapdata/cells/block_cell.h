@@ -218,10 +218,10 @@ class CDataCellBcm : public VxDataCell {
   bool m_nothing = true;   // the cell shows nothing (or no frame was set)
   bool m_walkAll = false;  // standard layout without a usable strip index
   bool m_runsDone = true;  // no strip run left to walk
-  // The frame enumeration's grid, built once per load; per enumeration
-  // frame 0 not yet asked, 1 walked through the grid, 2 the strip walk.
+  // The frame enumeration's grid, built once per content (its generation);
+  // per enumeration frame 0 not yet asked, 1 walked through the grid, 2 the
+  // strip walk.
   VxObjectGrid m_grid;
-  bool m_gridTried = false;
   int m_gridWalk = 0;
 
   CDataCell m_classic;  // used only by the conversion entry point

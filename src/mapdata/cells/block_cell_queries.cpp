@@ -632,11 +632,10 @@ bool CDataCellBcm::gridQuery() {
   const uint32_t threshold = m_head.metric.scaleListThreshold;
   const bool byList = threshold != NONE && m_enumScale != NONE && m_enumScale > threshold;
   if (m_nothing || m_router || byList || m_runsDone) return false;
-  if (!m_grid.IsBuilt() && !m_gridTried) {
-    m_gridTried = true;
-    m_grid.Build(m_head.metric.frame, m_objectCount, &VxObjectGrid::CellObjectBox, static_cast<VxDataCell*>(this));
-  }
-  if (!m_grid.IsBuilt() || m_grid.CoversAll(m_enumFrame)) return false;
+  if (!m_grid.BuildOnce(m_head.metric.frame, m_objectCount, &VxObjectGrid::CellObjectBox,
+                        static_cast<VxDataCell*>(this), GetGeneration()) ||
+      m_grid.CoversAll(m_enumFrame))
+    return false;
   m_grid.Query(m_enumFrame);
   return true;
 }

@@ -86,7 +86,7 @@ void CDataCell::Reset() {
   m_enumEnd = 0;
   m_enumScale = 0xFFFFFFFF;
   m_grid.Reset();
-  m_gridTried = false;
+  NewGeneration();
   m_gridWalk = 0;
 }
 

@@ -158,9 +158,9 @@ class CDataCell : public VxDataCell {
   uint32_t m_enumPos = 0xFFFFFFFF;
   uint32_t m_enumEnd = 0;
   uint32_t m_enumScale = 0xFFFFFFFF;
-  // The frame enumeration's grid: built once per load, queried once per
-  // enumeration frame (0 not yet, 1 through the grid, 2 every object).
+  // The frame enumeration's grid: built once per content (its generation),
+  // queried once per enumeration frame (0 not yet, 1 through the grid, 2
+  // every object).
   VxObjectGrid m_grid;
-  bool m_gridTried = false;
   int m_gridWalk = 0;
 };

@@ -509,11 +509,8 @@ uint32_t CDataCell::GetNextObject() {
 }
 
 bool CDataCell::gridReady() {
-  if (!m_grid.IsBuilt() && !m_gridTried) {
-    m_gridTried = true;
-    m_grid.Build(m_info.frame, m_objects.getCount(), &VxObjectGrid::CellObjectBox, static_cast<VxDataCell*>(this));
-  }
-  return m_grid.IsBuilt();
+  return m_grid.BuildOnce(m_info.frame, m_objects.getCount(), &VxObjectGrid::CellObjectBox,
+                          static_cast<VxDataCell*>(this), GetGeneration());
 }
 
 uint32_t CDataCell::GetNextObjectInFrame() {

@@ -1,6 +1,14 @@
 // The lifetime of a data cell shared between its owner and its holders.
 #include "mapdata/cells/data_cell.h"
 
+#include <atomic>
+
+uint64_t VxDataCell::NextGeneration() {
+  // Cells may be loaded on any thread.
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 void VxDropDataCell(VxDataCell* cell) {
   if (!cell) return;
   if (!cell->m_useCount) {

@@ -67,7 +67,14 @@ enum : uint16_t { VX_ATTR_SCALE_MIN = 132, VX_ATTR_SCALE_MAX = 133 };
 
 class VxDataCell : public VxOwnNewDelete {
  public:
+  VxDataCell() : m_generation(NextGeneration()) {}
   virtual ~VxDataCell() = default;
+
+  // The content's generation: a number of the whole process that changes
+  // whenever the cell is emptied or (re)loaded, never 0. What is built from
+  // a cell's content and kept past a call (an object index, a cached grid)
+  // is keyed by it: another content at the same address never shares it.
+  uint64_t GetGeneration() const { return m_generation; }
 
   virtual int Load(int packed, const char* name, uint32_t offset, uint32_t length, VxDataReader* reader,
                    uint32_t key) = 0;
@@ -111,6 +118,14 @@ class VxDataCell : public VxOwnNewDelete {
   // Set when the owner had to let the cell go while it was held: the content
   // is gone and the last holder to let go deletes the object.
   bool m_orphaned = false;
+
+ protected:
+  // Every Reset (and so every load) starts a new generation.
+  void NewGeneration() { m_generation = NextGeneration(); }
+
+ private:
+  static uint64_t NextGeneration();
+  uint64_t m_generation;
 };
 
 // The owner lets a cell go: deleted at once when nobody holds it, else

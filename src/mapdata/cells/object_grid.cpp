@@ -29,6 +29,7 @@ VxObjectGrid::VxObjectGrid() : m_starts(4, 1024), m_entries(4, 4096), m_wide(4, 
 void VxObjectGrid::Reset() {
   for (cMemStruct* m : {&m_starts, &m_entries, &m_wide, &m_marks}) m->reset();
   m_side = m_objects = 0;
+  m_generation = 0;
   m_word = 0;
   m_bits = 0;
 }
@@ -48,9 +49,10 @@ VxObjectGrid::Span VxObjectGrid::spanOf(const cFrame& f) const {
           square(std::max(f.x1, f.x2), x0, w), square(std::max(f.y1, f.y2), y0, h)};
 }
 
-bool VxObjectGrid::Build(const cFrame& cell, uint32_t objects, BoxOf boxOf, void* context) {
+bool VxObjectGrid::Build(const cFrame& cell, uint32_t objects, BoxOf boxOf, void* context, uint64_t generation) {
   Reset();
   m_cell = cell;
+  m_generation = generation;
   const bool flat = int64_t(cell.x2) < cell.x1 || int64_t(cell.y2) < cell.y1;
   const double side = std::ceil(std::sqrt(double(objects) / kObjectsPerSquare));
   m_side = flat ? 1 : uint32_t(std::clamp(side, 1.0, double(kMostSide)));
@@ -97,6 +99,15 @@ bool VxObjectGrid::Build(const cFrame& cell, uint32_t objects, BoxOf boxOf, void
     }
   }
   return true;
+}
+
+bool VxObjectGrid::BuildOnce(const cFrame& cell, uint32_t objects, BoxOf boxOf, void* context,
+                             uint64_t generation) {
+  if (m_tried != generation) {
+    m_tried = generation;
+    Build(cell, objects, boxOf, context, generation);
+  }
+  return IsBuiltFor(generation);
 }
 
 bool VxObjectGrid::CoversAll(const cFrame& frame) const {

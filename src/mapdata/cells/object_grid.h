@@ -25,10 +25,16 @@ class VxObjectGrid {
   // information gives it: the frame of a line or area, a point's point.
   static bool CellObjectBox(void* cell, uint32_t object, cFrame* box);
 
-  // Indexes objects 0 .. objects - 1 (boxOf is asked twice for each).
+  // Indexes objects 0 .. objects - 1 (boxOf is asked twice for each) of
+  // the content of the given generation (VxDataCell::GetGeneration).
   // False when memory failed: the grid is then left empty.
-  bool Build(const cFrame& cell, uint32_t objects, BoxOf boxOf, void* context);
+  bool Build(const cFrame& cell, uint32_t objects, BoxOf boxOf, void* context, uint64_t generation);
   bool IsBuilt() const { return m_side != 0; }
+  // Whether the grid holds the objects of that generation's content.
+  bool IsBuiltFor(uint64_t generation) const { return IsBuilt() && m_generation == generation; }
+  // Build, tried once per generation (a build that failed is not tried
+  // again for the same content); whether the grid now holds it.
+  bool BuildOnce(const cFrame& cell, uint32_t objects, BoxOf boxOf, void* context, uint64_t generation);
   void Reset();
 
   // Whether frame covers every square: a query then saves nothing.
@@ -48,6 +54,8 @@ class VxObjectGrid {
   cFrame m_cell;
   uint32_t m_side = 0;      // squares per row and column; 0: not built
   uint32_t m_objects = 0;
+  uint64_t m_generation = 0;
+  uint64_t m_tried = 0;     // the generation last built (or tried)
   cMemStruct m_starts;      // u32 per square and one more: first entry of each square
   cMemStruct m_entries;     // u32 object indexes, square by square
   cMemStruct m_wide;        // u32 objects spanning too many squares

@@ -62,7 +62,7 @@ TEST(ObjectGrid, EveryObjectMeetingTheFrameComesOnceAscending) {
   for (const uint32_t n : {1u, 2u, 7u, 300u, 5000u}) {
     Boxes b = RandomBoxes(random, n);
     VxObjectGrid grid;
-    ASSERT_TRUE(grid.Build(cFrame(0, 0, 100000, 100000), n, &Boxes::Of, &b));
+    ASSERT_TRUE(grid.Build(cFrame(0, 0, 100000, 100000), n, &Boxes::Of, &b, 1));
     for (int q = 0; q < 200; ++q) {
       const vxlong x = pos(random), y = pos(random);
       cFrame frame(x, y, x + size(random), y + size(random));
@@ -101,7 +101,7 @@ TEST(ObjectGrid, EdgesAndOddCellFrames) {
   };
   for (const Case& c : cases) {
     VxObjectGrid grid;
-    ASSERT_TRUE(grid.Build(c.cell, uint32_t(b.boxes.size()), &Boxes::Of, &b));
+    ASSERT_TRUE(grid.Build(c.cell, uint32_t(b.boxes.size()), &Boxes::Of, &b, 1));
     std::vector<uint32_t> got;
     for (uint32_t o : Asked(grid, c.frame))
       if (Meet(b.boxes[o], c.frame)) got.push_back(o);
@@ -116,13 +116,13 @@ TEST(ObjectGrid, AFailedAllocationLeavesAnEmptyGrid) {
   std::vector<uint32_t> clean;
   {
     VxObjectGrid grid;
-    ASSERT_TRUE(grid.Build(cFrame(0, 0, 100000, 100000), 400, &Boxes::Of, &b));
+    ASSERT_TRUE(grid.Build(cFrame(0, 0, 100000, 100000), 400, &Boxes::Of, &b, 1));
     clean = Asked(grid, frame);
   }
   VxObjectGrid grid;
   bool built = false;
   const vxtest::SweepResult r = vxtest::AllocSweep(
-      [] {}, [&] { built = grid.Build(cFrame(0, 0, 100000, 100000), 400, &Boxes::Of, &b); },
+      [] {}, [&] { built = grid.Build(cFrame(0, 0, 100000, 100000), 400, &Boxes::Of, &b, 1); },
       [&](const vxtest::SweepRun& run) {
         EXPECT_FALSE(run.threw_bad_alloc);
         EXPECT_EQ(built, grid.IsBuilt());
