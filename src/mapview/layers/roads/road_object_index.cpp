@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "mapdata/cells/data_cell.h"
 #include "mapdata/enumerators/cell_enumerators.h"
 
 namespace {
@@ -28,13 +29,16 @@ void VxRoadObjectIndex::Prepare(VxCellEnumCore* cells, const cFrame& frame, uint
     m_objects.clear();
     return;
   }
-  if (cells->GetCell() != m_cell || metric.objects != m_objectCount || !sameFrame(metric.frame, m_cellFrame)) {
+  const VxDataCell* cell = cells->GetCell();
+  if (cell != m_cell || cell->GetGeneration() != m_generation || metric.objects != m_objectCount ||
+      !sameFrame(metric.frame, m_cellFrame)) {
     m_cell = nullptr;  // until the build is whole
     m_marked = false;
     m_cellFrame = metric.frame;
     m_objectCount = metric.objects;
     build(cells);
-    m_cell = cells->GetCell();
+    m_cell = cell;
+    m_generation = cell->GetGeneration();
   }
   if (!m_marked || scale != m_scale) mark(cells, scale);
   cells->SetEnumUnitsFrame(&frame, scale);

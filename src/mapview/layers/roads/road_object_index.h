@@ -17,9 +17,9 @@ class VxDataCell;
 
 class VxRoadObjectIndex : public VxOwnNewDelete {
  public:
-  // The grid is made anew when the enumerator's cell, its object count or
-  // frame differ from those it was made for, the marks when the scale
-  // differs too: an object is marked when the enumerator's own walk at that
+  // The grid is made anew when the enumerator's cell, its content's
+  // generation, its object count or frame differ from those it was made
+  // for, the marks when the scale differs too: an object is marked when the enumerator's own walk at that
   // scale over the whole cell gives it (its scale limits kept). The
   // enumerator's frame is set to `frame` after.
   void Prepare(VxCellEnumCore* cells, const cFrame& frame, uint32_t scale);
@@ -43,6 +43,7 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   void mark(VxCellEnumCore* cells, uint32_t scale);
 
   const VxDataCell* m_cell = nullptr;
+  uint64_t m_generation = 0;
   uint32_t m_objectCount = 0, m_scale = 0;
   bool m_marked = false;  // whether m_shown holds the walk at m_scale
   cFrame m_cellFrame;
