@@ -178,12 +178,14 @@ class CDataCellBcm : public VxDataCell {
   bool appendCounted(const unsigned char* units, uint32_t n, VX_ATTRIBUTE* out);
   const unsigned char* triangleBlock(uint32_t obj, uint32_t* avail) const;
   bool gridQuery();
+  bool runSpans();
 
   struct StripKey;
   bool stripKeys(uint32_t strips, vx_vector<StripKey>* keys);
   static bool writeStrips(const vx_vector<StripKey>& keys, uint32_t strips, uint32_t firstPos, cMemStruct* out);
   uint32_t storedValue(int32_t v, int32_t origin) const;
   uint32_t stripOf(int32_t y, uint32_t strips) const;
+  bool runOf(uint32_t k, int64_t* pos, int64_t* end) const;
   bool openRun(uint32_t k);
   uint32_t nextNonEmpty(uint32_t k) const;
   uint32_t objectAt(int64_t pos) const;
@@ -223,6 +225,14 @@ class CDataCellBcm : public VxDataCell {
   // strip walk.
   VxObjectGrid m_grid;
   int m_gridWalk = 0;
+  // The grid walk keeps to the strip walk's runs: position spans
+  // [from, end), ascending and apart, and the span of the last object given.
+  struct Span {
+    int64_t from, end;
+  };
+  static constexpr unsigned kMostSpans = 64;
+  Span m_spans[kMostSpans];
+  unsigned m_spanCount = 0, m_span = 0;
 
   CDataCell m_classic;  // used only by the conversion entry point
   // Builder state: the last resort table (u32 old -> new) and the node work

@@ -517,16 +517,22 @@ uint32_t CDataCellBcm::nextNonEmpty(uint32_t k) const {
   return k;
 }
 
-// Opens the run of strip k: its objects from first_k to the next non-empty
-// strip's first, past those that end below the frame.
-bool CDataCellBcm::openRun(uint32_t k) {
+// The run of strip k: its objects from first_k to the next non-empty
+// strip's first, past those that end below the frame (pos is the position
+// before the first); false for a run the walk does not enter.
+bool CDataCellBcm::runOf(uint32_t k, int64_t* pos, int64_t* end) const {
   const int64_t count = m_router ? m_order.count : m_objectCount;
   const uint32_t next = nextNonEmpty(k + 1);
-  int64_t pos = int64_t(m_strips.first(k)) - 1;
-  const int64_t end = next < m_strips.count ? int64_t(m_strips.first(next)) : count;
-  if (k < m_firstStrip) pos += m_strips.counts(k, m_firstStrip - 1);
+  *pos = int64_t(m_strips.first(k)) - 1;
+  *end = next < m_strips.count ? int64_t(m_strips.first(next)) : count;
+  if (k < m_firstStrip) *pos += m_strips.counts(k, m_firstStrip - 1);
+  return *pos >= -1 && *pos < count && *end <= count;
+}
+
+bool CDataCellBcm::openRun(uint32_t k) {
+  int64_t pos = 0, end = 0;
   m_curStrip = k;
-  if (pos < -1 || pos >= count || end > count) return false;
+  if (!runOf(k, &pos, &end)) return false;
   m_pos = pos;
   m_end = end;
   return true;
@@ -632,7 +638,8 @@ bool CDataCellBcm::gridQuery() {
   const uint32_t threshold = m_head.metric.scaleListThreshold;
   const bool byList = threshold != NONE && m_enumScale != NONE && m_enumScale > threshold;
   if (m_nothing || m_router || byList || m_runsDone) return false;
-  if (!m_grid.BuildOnce(m_head.metric.frame, m_objectCount, &VxObjectGrid::CellObjectBox,
+  if (!runSpans() ||
+      !m_grid.BuildOnce(m_head.metric.frame, m_objectCount, &VxObjectGrid::CellObjectBox,
                         static_cast<VxDataCell*>(this), GetGeneration()) ||
       m_grid.CoversAll(m_enumFrame))
     return false;
@@ -640,15 +647,38 @@ bool CDataCellBcm::gridQuery() {
   return true;
 }
 
+// The position spans the strip walk would walk from here: the open run, then
+// the runs of the next non-empty strips up to the last strip, until one it
+// does not enter. False when they overlap or go back (a damaged strip index,
+// whose walk may give an object twice) or are too many: the grid walk,
+// which gives each object once and ascending, then cannot answer alike.
+bool CDataCellBcm::runSpans() {
+  m_spanCount = m_span = 0;
+  int64_t pos = m_pos, end = m_end, last = -1;
+  uint32_t k = m_curStrip;
+  for (;;) {
+    if (pos + 1 < end) {
+      if (pos + 1 < last || m_spanCount == kMostSpans) return false;
+      m_spans[m_spanCount++] = {pos + 1, end};
+      last = end;
+    }
+    if (m_walkAll) return true;
+    k = nextNonEmpty(k + 1);
+    if (k >= m_strips.count || k > m_lastStrip || !runOf(k, &pos, &end)) return true;
+  }
+}
+
 uint32_t CDataCellBcm::GetNextObjectInFrame() {
   if (m_gridWalk == 0) m_gridWalk = gridQuery() ? 1 : 2;
   if (m_gridWalk == 2) return GetNextObject();
   for (;;) {
     const uint32_t obj = m_grid.Next();
-    if (obj == VxObjectGrid::kEnd) {
+    while (m_span < m_spanCount && obj >= m_spans[m_span].end) ++m_span;
+    if (obj == VxObjectGrid::kEnd || m_span == m_spanCount) {
       m_runsDone = true;
       return NONE;
     }
+    if (obj < m_spans[m_span].from) continue;
     bool beyond = false;
     if (IsCurrInScaleRange(obj) && IsCurrObjInSetFrame(obj, &beyond)) return m_curObj = obj;
   }

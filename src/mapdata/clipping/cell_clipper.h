@@ -52,6 +52,7 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   const cFrame* GetEdgeFrame() override { return &m_edgeFrame; }
   unsigned int GetPointsNumber() override { return m_workCount; }
   void InPoint(unsigned int i, _tag_POINT3* p) override;
+  const _tag_POINT3* InPoints() override { return m_work; }
 
   bool Clipping() const { return m_clipping; }
   uint32_t InputPoints() const { return m_inputPoints; }

@@ -115,14 +115,40 @@ bool ClipSegment(const cFrame& f, const Pt& a, uint32_t ca, const Pt& b, uint32_
   return false;
 }
 
+// The points of the edge to cut: read in place when the source holds them
+// as one array, else one by one.
+class Points {
+ public:
+  explicit Points(VxEdgeClipper* src) : m_src(src), m_all(src->InPoints()) {}
+  Pt operator[](unsigned i) const {
+    _tag_POINT3 p;
+    if (m_all)
+      p = m_all[i];
+    else
+      m_src->InPoint(i, &p);
+    return {p.x, p.y, p.z};
+  }
+  void CopyTo(unsigned n, int32_t* slots) const {
+    if (m_all) {
+      std::memcpy(slots, m_all, size_t(n) * 12);
+      return;
+    }
+    for (unsigned i = 0; i < n; ++i, slots += 3) m_src->InPoint(i, reinterpret_cast<_tag_POINT3*>(slots));
+  }
+
+ private:
+  VxEdgeClipper* m_src;
+  const _tag_POINT3* m_all;
+};
+
 // The walk of Cut over one edge, writing items into the owner's block.
 class Cutter {
  public:
   Cutter(VxEdgeClipper* owner, const cFrame& f)
       : m_out(owner), m_f(f), m_cx((int64_t(f.x1) + f.x2 + 1) / 2), m_cy((int64_t(f.y1) + f.y2 + 1) / 2) {}
 
-  int Whole(unsigned n, VxEdgeClipper* src, bool outside);
-  int Walk(unsigned n, VxEdgeClipper* src);
+  int Whole(unsigned n, const Points& src, bool outside);
+  int Walk(unsigned n, const Points& src);
 
  private:
   int Step(const Pt& a, uint32_t za, const Pt& b, uint32_t zb, bool last);
@@ -206,17 +232,11 @@ class Cutter {
   State m_state = kStart;
 };
 
-Pt Read(VxEdgeClipper* src, unsigned i) {
-  _tag_POINT3 p;
-  src->InPoint(i, &p);
-  return {p.x, p.y, p.z};
-}
-
-int Cutter::Whole(unsigned n, VxEdgeClipper* src, bool outside) {
+int Cutter::Whole(unsigned n, const Points& src, bool outside) {
   // Header, item and its slots: the size is known, so the block is sized once.
   if (!m_out.reserve(outside ? 3 : 2 + n) || !Header()) return 0;
   if (outside) {
-    const Pt a = Read(src, 0), b = Read(src, n - 1);
+    const Pt a = src[0], b = src[n - 1];
     const int za = VxZoneOf(VxZoneCode(m_f, a.x, a.y)), zb = VxZoneOf(VxZoneCode(m_f, b.x, b.y));
     if (!OpenGap(za)) return 0;
     SetGap(za, zb, Winding(za, a, zb, b));
@@ -225,17 +245,17 @@ int Cutter::Whole(unsigned n, VxEdgeClipper* src, bool outside) {
   if (!Open(VX_CLIP_RUN)) return 0;
   int32_t* s = m_out.slot(m_out.count);
   m_out.count += n;  // reserved above
-  for (unsigned i = 0; i < n; ++i, s += 3) src->InPoint(i, reinterpret_cast<_tag_POINT3*>(s));
+  src.CopyTo(n, s);
   m_out.slot(m_item)[1] = static_cast<int32_t>(n);
   return Finish();
 }
 
-int Cutter::Walk(unsigned n, VxEdgeClipper* src) {
+int Cutter::Walk(unsigned n, const Points& src) {
   if (!Header()) return 0;
-  Pt a = n ? Read(src, 0) : Pt{0, 0, 0};
+  Pt a = n ? src[0] : Pt{0, 0, 0};
   uint32_t za = VxZoneCode(m_f, a.x, a.y);
   for (unsigned i = 1; i < n; ++i) {
-    const Pt b = Read(src, i);
+    const Pt b = src[i];
     const uint32_t zb = VxZoneCode(m_f, b.x, b.y);
     // Inside the frame a run only grows: the common case, taken directly.
     if (m_state == kInside && !((za | zb) & 0xF)) {
@@ -284,7 +304,8 @@ int VxEdgeClipper::Cut() {
   const cFrame e = *GetEdgeFrame();
   const unsigned n = GetPointsNumber();
   Cutter cut(this, f);
-  if (n && (e.x1 > f.x2 || e.x2 < f.x1 || e.y1 > f.y2 || e.y2 < f.y1)) return cut.Whole(n, this, true);
-  if (n && f.x1 <= e.x1 && e.x2 <= f.x2 && f.y1 <= e.y1 && e.y2 <= f.y2) return cut.Whole(n, this, false);
-  return cut.Walk(n, this);
+  const Points points(this);
+  if (n && (e.x1 > f.x2 || e.x2 < f.x1 || e.y1 > f.y2 || e.y2 < f.y1)) return cut.Whole(n, points, true);
+  if (n && f.x1 <= e.x1 && e.x2 <= f.x2 && f.y1 <= e.y1 && e.y2 <= f.y2) return cut.Whole(n, points, false);
+  return cut.Walk(n, points);
 }

@@ -120,6 +120,9 @@ class VxEdgeClipper : public VxBuffer {
   virtual const cFrame* GetEdgeFrame() = 0;
   virtual unsigned int GetPointsNumber() = 0;
   virtual void InPoint(unsigned int i, _tag_POINT3* p) = 0;
+  // The points InPoint gives, as one array, where the source holds them so
+  // (Cut then reads them in place); null otherwise.
+  virtual const _tag_POINT3* InPoints() { return nullptr; }
 
   // Writes the clipped-edge record into the owner's block: 1, or 0 when
   // memory fails.

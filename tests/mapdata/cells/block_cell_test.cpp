@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -72,6 +73,79 @@ TEST(BlockCellEnumeration, RouterLayoutGivesTheSameObjects) {
   cell.GetCellMetricInfo(&info);
   EXPECT_EQ(info->flags & 1, 1u);
   checkStripCases(cell);
+}
+
+// strips.blk with its strip index rewritten: the block, written back plain,
+// gets the change to its strip records (first, then 40 counts each) and is
+// enciphered again under the name "copy.blk".
+typedef void (*StripPatch)(uint32_t* records);
+
+bool loadPatched(CDataCellBcm& cell, StripPatch patch) {
+  CDataCellBcm original;
+  if (!load(original, "strips.blk")) return false;
+  cMemStruct plain(1, 4096);
+  if (original.GetAsOneBlock(&plain, 0, 0, nullptr) != 1) return false;
+  unsigned n = 0;
+  unsigned char* block = plain.getAll(&n);
+  uint32_t at = 0, count = 0;
+  std::memcpy(&at, block + 152, 4);
+  std::memcpy(&count, block + 156, 4);
+  if (count != 40 || at + 164u * count > n) return false;
+  std::vector<uint32_t> records(41 * count);
+  std::memcpy(records.data(), block + at, 164 * count);
+  patch(records.data());
+  std::memcpy(block + at, records.data(), 164 * count);
+  cSimpleCrypt cipher;
+  cipher.setConstKey(reinterpret_cast<const unsigned char*>("copy"), 4);
+  cipher.setUniqueKey(0);
+  cipher.encryptExMap(block + at, 164 * count);
+  return cell.LoadBlock(block, n, "copy.blk", 0) == 1;
+}
+
+uint32_t* strip(uint32_t* records, unsigned k) { return records + 41 * k; }
+
+std::vector<uint32_t> walked(VxDataCell& cell, const cFrame& f, bool inFrame) {
+  cell.SetEnumScale(0xFFFFFFFF);
+  cell.SetEnumFrame(&f);
+  std::vector<uint32_t> out;
+  for (uint32_t obj; (obj = inFrame ? cell.GetNextObjectInFrame() : cell.GetNextObject()) != 0xFFFFFFFF;)
+    out.push_back(obj);
+  return out;
+}
+
+// The walk through the objects' grid answers as the strip walk, object for
+// object and in its order, even where the strip index misplaces objects
+// whose frames meet the asked frame: counted as ending below the frame, held
+// in a strip above it, or walked twice by runs that overlap.
+TEST(BlockCellEnumeration, TheGridWalkAnswersAsTheStripWalkWhateverTheStripIndexSays) {
+  const struct {
+    const char* what;
+    StripPatch patch;
+    cFrame frame;
+    std::multiset<int> classes;
+  } cases[] = {
+      {"strip 2 counts both its lines as ending by strip 4",
+       [](uint32_t* r) { strip(r, 2)[1 + 4] = strip(r, 2)[1 + 5]; }, {0, 51000, 200000, 59000}, {3, 4, 11, 12}},
+      {"strip 5's objects held as strip 6's run",
+       [](uint32_t* r) {
+         strip(r, 6)[0] = strip(r, 5)[0];
+         std::fill(strip(r, 5), strip(r, 5) + 41, 0xFFFFFFFFu);
+       },
+       {0, 51000, 200000, 59000}, {2}},
+      {"strip 8's run starting at strip 2's", [](uint32_t* r) { strip(r, 8)[0] = strip(r, 2)[0]; },
+       {0, 40000, 200000, 85000}, {1, 1, 2, 2, 3, 3, 4, 4, 5, 6, 11, 11, 12, 12}},
+      {"the index as written", [](uint32_t*) {}, {0, 51000, 200000, 59000}, {2, 3, 4, 11, 12}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDataCellBcm cell;
+    ASSERT_TRUE(loadPatched(cell, c.patch));
+    const std::vector<uint32_t> strips = walked(cell, c.frame, false);
+    std::multiset<int> classes;
+    for (uint32_t obj : strips) classes.insert(classOf(cell, obj));
+    EXPECT_EQ(classes, c.classes);
+    EXPECT_EQ(walked(cell, c.frame, true), strips);
+  }
 }
 
 TEST(BlockCellEnumeration, ScaleListServesScalesAboveItsThreshold) {

@@ -269,7 +269,9 @@ TEST(CellClipperAllocation, EveryFailureIsAZeroAndLeavesNothingBehind) {
                                                          [&](const vxtest::SweepRun& run) {
                                                            EXPECT_FALSE(run.threw_bad_alloc) << run.n;
                                                            EXPECT_EQ(result, run.injected ? 0 : 1) << run.n;
-                                                           if (!run.injected) EXPECT_EQ(s.Bytes(), want);
+                                                           if (!run.injected) {
+                                                             EXPECT_EQ(s.Bytes(), want);
+                                                           }
                                                          });
     EXPECT_GT(sweep.failing_runs, 5u);
   }

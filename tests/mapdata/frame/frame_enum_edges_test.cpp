@@ -3,7 +3,8 @@
 // is not delivered; a line of type code 0xFFFF never is; a line of 3 x 1
 // units passes a least size of 2 x 2 flat but is compared by area tilted; a
 // cell with heights draws 100 pixels below the clip frame on the software
-// path.
+// path and as far as a 50 m tall object reaches on the OpenGL path; once the
+// frame's cells have heights, segments split at their height levels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,6 +251,72 @@ TEST_P(FrameEnumEdges, AThreeByOneLinePassesTwoByTwoFlatAndIsComparedByAreaTilte
   tiny(pitch, &tilted);
   for (const Case& c : cases)
     EXPECT_EQ(tilted.count({c.w, c.h}), c.w * c.h > threshold ? 1u : 0u) << c.w << " x " << c.h << " tilted";
+}
+
+// The draw frame of a cell with heights reaches below the clip frame by 100
+// pixels on the software path, by the plane reach of a 50 m tall object on
+// the OpenGL path (MetersToScreen(50) cos(phi) / sin(phi), truncated; none
+// in a flat view); a cell without heights draws within the clip frame.
+TEST_P(FrameEnumEdges, TheDrawFrameReachesAsFarAsTheHeightsOfItsPath) {
+  struct Case {
+    const char* options;
+    int openGl;
+    double pitch;
+    bool glReach;   // the 50 m reach; otherwise `below`
+    vxlong below;
+  };
+  const Case cases[] = {
+      {"--edge-heights 10", 1, 50, true, 0}, {"--edge-heights 10", 1, 0, false, 0},
+      {"--edge-heights 10", 0, 50, false, 100}, {"", 1, 50, false, 0},
+  };
+  const cFrame clip(300, 300, 1700, 1100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + (c.openGl ? " OpenGL" : " software") + " pitch " +
+                 std::to_string(int(c.pitch)));
+    Open(GetParam(), c.options, kVillage);
+    vxlong below = c.below;
+    size_t objects = 0, wrongFrames = 0;
+    EnumerateFrame(clip, 0xFFFFFFFF, c.openGl, c.pitch, [&](VxFrameEnum& e) {
+      if (c.glReach && objects == 0) {
+        double sinPhi = 0, cosPhi = 0;
+        proj.GetLean()->GetSinCos(&sinPhi, &cosPhi);
+        below = vxlong(proj.MetersToScreen(50.0) * cosPhi / sinPhi);
+        EXPECT_GT(below, 0);
+        EXPECT_NE(below, 100);
+      }
+      ++objects;
+      const cFrame& d = e.GetCellDrawFrame();
+      wrongFrames += !(d.x1 == clip.x1 && d.y1 == clip.y1 && d.x2 == clip.x2 && d.y2 == clip.y2 + below);
+    });
+    EXPECT_GT(objects, 10u);
+    EXPECT_EQ(wrongFrames, 0u);
+  }
+}
+
+// A segment is split at the height levels (every 5 m) once the frame's cells
+// have given a range of heights; the cells of a map without heights give
+// none, and the segment stays whole.
+TEST_P(FrameEnumEdges, SegmentsSplitAtTheHeightLevelsOfTheFramesCells) {
+  struct P3 {
+    int32_t x, y, z;
+    bool operator==(const P3& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  const std::vector<P3> whole = {{0, 0, 0}, {800, 400, 40}};
+  std::vector<P3> levels;
+  for (int32_t z = 0; z <= 40; z += 5) levels.push_back({20 * z, 10 * z, z});
+  for (const auto& [options, want] : {std::make_pair("", whole), std::make_pair("--edge-heights 12", levels)}) {
+    SCOPED_TRACE(options);
+    Open(GetParam(), options, kVillage);
+    const _tag_POINT3 a{0, 0, 0}, b{800, 400, 40};
+    std::vector<P3> got;
+    EnumerateFrame(cFrame(-100, -100, 2100, 2100), 0xFFFFFFFF, 0, 0, [&](VxFrameEnum& e) {
+      _tag_POINT3* out = nullptr;
+      const uint32_t n = e.SplitCut3D(&a, &b, &out);
+      got.clear();
+      for (uint32_t i = 0; i < n; ++i) got.push_back({out[i].x, out[i].y, out[i].z});
+    });
+    EXPECT_TRUE(got == want) << got.size() << " points";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, FrameEnumEdges, ::testing::Values("classic", "block"));
