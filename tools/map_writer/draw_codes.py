@@ -74,14 +74,15 @@ def _text(attrs, points):
     return mc.DRAW_TEXT, attrs + names + [(mc.ATTR_TEXT_SIZE, 6, points)]
 
 
-def drawn(obj):
+def drawn(obj, marker=None):
     """(code, attributes) of an object in the drawing form; its own
-    attributes stay (names, scale limits, OSM id) before the drawing ones."""
+    attributes stay (names, scale limits, OSM id) before the drawing ones.
+    marker: a point symbol's marker list instead of the one-dot marker."""
     attrs = list(obj.attrs)
     if obj.kind == "point":
         if obj.cls == mc.PLACE:
             return _text(attrs, 12)
-        return mc.DRAW_SYMBOL, attrs + [(mc.ATTR_PRESENTATION, 8, POINT_MARKER)]
+        return mc.DRAW_SYMBOL, attrs + [(mc.ATTR_PRESENTATION, 8, marker or POINT_MARKER)]
     if obj.kind == "line":
         if obj.cls == STREET_NAME:
             return _text(attrs, 6)

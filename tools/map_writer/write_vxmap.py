@@ -138,6 +138,12 @@ def main():
                     help="the detail cells carry the road-lines flag (bit 4): drawn from the road graph on OpenGL")
     ap.add_argument("--edge-heights", type=int, default=None, metavar="H",
                     help="the first edge of every cell carries height H at each point (a cell with heights)")
+    ap.add_argument("--road-heights", metavar="LISTING",
+                    help="heights of chosen lines' vertices: lines of \"WAY_ID H1 ... Hn\", one height per "
+                         "vertex of the way in tenths of a metre (0 on the ground); their cells carry heights")
+    ap.add_argument("--marker-lists", metavar="LISTING",
+                    help="with --draw-codes, the marker lists of chosen points: lines of \"NODE_ID LIST\", the "
+                         "list (spaces kept) instead of the one-dot marker")
     ap.add_argument("--tiny-lines", default="", metavar="WxH,...",
                     help="each detail cell gets a line of W by H cell units at its centre per size (a 16-bit cell "
                          "counts in its steps)")
@@ -148,6 +154,8 @@ def main():
     add_builder_options(ap)
     args = ap.parse_args()
 
+    road_heights = read_road_heights(args.road_heights) if args.road_heights else {}
+    marker_lists = read_marker_lists(args.marker_lists) if args.marker_lists else {}
     elements = None
     if args.road_graph or args.street_index or args.half:
         elements = read_elements(args.input)
@@ -178,7 +186,7 @@ def main():
     def make_cell(name, chosen, lower=0, upper=0xFFFFFFFF):
         if block:
             name = name.replace(".cel", ".blk")
-        coded = [drawn(o) if args.draw_codes else (o.cls, o.attrs) for o in chosen]
+        coded = [drawn(o, marker_lists.get(o.osm_id)) if args.draw_codes else (o.cls, o.attrs) for o in chosen]
         cell_objs = [CellObject(cls, o.kind, [[proj.to_units(lon, lat) for lon, lat in p] for p in o.paths],
                                 attrs, o.osm_id) for o, (cls, attrs) in zip(chosen, coded)]
         if args.tiny_lines and name.startswith("D_"):
@@ -187,6 +195,8 @@ def main():
         metric = {"origin_lon": proj.origin_lon, "origin_lat": proj.origin_lat, "std_lat": proj.std_lat,
                   "scale": proj.scale, "units_per_mm": args.units_per_mm, "frame": frame}
         heights = first_edge_heights(cell_objs, block_writer if block else writer, args.edge_heights)
+        if road_heights:
+            heights = {**(heights or {}), **chosen_heights(cell_objs, writer, road_heights)} or None
         if block:
             tris = footprints(cell_objs, block_writer) if args.store_triangles else None
             data, expected = block_writer.encode(cell_objs, metric, name, args.key, (lower, upper), heights, tris)
@@ -326,6 +336,48 @@ def first_edge_heights(cell_objs, writer, height):
     if height is None or not shapes:
         return None
     return {1: [height] * len(writer._split(shapes[0].paths[0])[0])}
+
+
+def read_road_heights(path):
+    """{way id: [height of each vertex]} of a "WAY_ID H1 ... Hn" listing."""
+    out = {}
+    with open(path) as f:
+        for line in f:
+            fields = line.split()
+            if fields and not fields[0].startswith("#"):
+                out[int(fields[0])] = [int(v) for v in fields[1:]]
+    return out
+
+
+def read_marker_lists(path):
+    """{node id: marker list} of a "NODE_ID LIST" listing (the list runs to the line's end)."""
+    out = {}
+    with open(path) as f:
+        for line in f:
+            node, _, text = line.rstrip("\n").partition(" ")
+            if node and not node.startswith("#"):
+                out[int(node)] = text
+    return out
+
+
+def chosen_heights(cell_objs, writer, listing):
+    """{edge number: heights} of the cell's lines that the listing names.
+    Edges are numbered from 1 in object order as the cell writers add them;
+    a line split into several edges gives each its share of the heights."""
+    out, edge = {}, 1
+    for co in cell_objs:
+        if co.kind == "point":
+            continue
+        parts = [part for path in co.paths for part in writer._split(path)]
+        if co.kind == "line" and co.osm_id in listing:
+            given = listing[co.osm_id]
+            if len(given) != len(co.paths[0]):
+                sys.exit("--road-heights: way %d has %d vertices, %d heights given"
+                         % (co.osm_id, len(co.paths[0]), len(given)))
+            for i, part in enumerate(writer._split(given)):
+                out[edge + i] = part
+        edge += len(parts)
+    return out
 
 
 def half_of(elements, lon, west):

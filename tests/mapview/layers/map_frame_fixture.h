@@ -37,6 +37,7 @@ struct FrameSetting {
   int detailCode = 0;
   VX_PALETTE_TYPE palette = VX_PALETTE_DAY;
   int followingCar = 0;
+  double roadPixelUnit = 0;  // the road pixel unit instead of the device's (0: the device's)
 };
 
 class MapWorld {
@@ -83,6 +84,7 @@ class MapWorld {
     VX_VIEW_SETTINGS* s = view->GetViewSettings();
     VxFrameScales(s, scale, 0xFFFFFFFF, VX_VIEW_SIZE_MASK);
     VxFrameSizes(s, &device);
+    if (f.roadPixelUnit > 0) s->roadPixelUnit = f.roadPixelUnit;
     VxFrameHighObjects(s, p);
     s->windowLeft = 0, s->windowTop = 0, s->windowRight = kFrameWidth, s->windowBottom = kFrameHeight;
     s->widenedRect = cFrame(-30, -30, kFrameWidth + 30, kFrameHeight + 30);
