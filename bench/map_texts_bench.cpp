@@ -40,17 +40,7 @@ struct Frame {
     device.Initialize(nullptr, kW, kH, 3.0, 0);
     device.SetCoeffFont(0.35);
     const tagPOINT pivot{kW / 2, kH / 2};
-    projection.SetScreenGeo(&pivot);
-    projection.SetScreenResolutionMm(3.0);
-    unsigned scale = 9000;
-    GEO_POINT centre{43.7384, 7.4246};
-    projection.SetProjCamera(&scale, &centre, nullptr, nullptr);
-    settings.windowRight = kW;
-    settings.windowBottom = kH;
-    settings.detailLevel = VX_DRAW_FULL;
-    settings.effectiveScale = scale;
-    settings.textMargin = 2;
-    settings.fontCoeff = 1.0;
+    vxtest::MonacoTextView(kW, kH, 9000, &projection, &settings);
     set = {&device, &settings, &projection, nullptr, &mask};
     const std::vector<vxtest::MapName> names = vxtest::MapNames(VX_MONACO_MAP);
     const auto onScreen = vxtest::NamesOnScreen(names, projection, pivot, 20, kW, kH);
@@ -108,7 +98,7 @@ void BM_Texts_Mask(benchmark::State& state) {
 // for a street name, the direction it turns by; false when it does not fit.
 struct Measured {
   tagRECT box;
-  tagPOINT anchor;
+  tagPOINT anchor, pivot;
   cDirectTool dir;
   bool turned;
 };
@@ -134,6 +124,7 @@ bool MeasureCandidate(Frame& f, const Candidate& c, Measured* m) {
     offset = {shift.x, shift.y};
   }
   f.device.FillTextParam(&m->anchor, c.line ? &offset : nullptr, &t, c.name.c_str(), nullptr);
+  m->pivot = {t.x + t.anchorX, t.y + t.anchorY};
   const vxlong h = t.bounds.bottom - t.bounds.top - 2 * t.margin;
   m->box = {t.bounds.left, t.bounds.top - h, t.bounds.right, t.bounds.bottom - h};
   const tagRECT& b = m->box;
@@ -141,24 +132,44 @@ bool MeasureCandidate(Frame& f, const Candidate& c, Measured* m) {
   return !(c.line && unsigned(b.right - b.left) > length);
 }
 
+// The brute force at its best: each placed box with its upright bounds,
+// which turn most pairs away before the exact test, stopping at the first
+// overlap.
+class PlacedQuads {
+ public:
+  void Clear() { placed_.clear(); }
+  size_t Size() const { return placed_.size(); }
+  void TryPlace(const Measured& m) {
+    Entry e{vxtest::TurnedQuad(m.box, m.pivot, m.turned ? &m.dir : nullptr), 1e300, 1e300, -1e300, -1e300};
+    for (const DBL_POINT& p : e.quad.p)
+      e.x1 = std::min(e.x1, p.x), e.y1 = std::min(e.y1, p.y), e.x2 = std::max(e.x2, p.x), e.y2 = std::max(e.y2, p.y);
+    for (const Entry& o : placed_)
+      if (e.x1 < o.x2 && o.x1 < e.x2 && e.y1 < o.y2 && o.y1 < e.y2 && vxtest::QuadsOverlap(e.quad, o.quad)) return;
+    placed_.push_back(e);
+  }
+
+ private:
+  struct Entry {
+    vxtest::Quad quad;
+    double x1, y1, x2, y2;
+  };
+  std::vector<Entry> placed_;
+};
+
 // The same measuring and rules, each box tested against every one before it.
 void BM_Texts_BruteForce(benchmark::State& state) {
   Frame& f = TheFrame();
-  std::vector<vxtest::Quad> placed;
+  PlacedQuads placed;
   for (auto _ : state) {
     vxbench::TimeRun("placing Monaco names", false, [&] {
-      placed.clear();
+      placed.Clear();
       for (const Candidate& c : f.candidates) {
         Measured m;
-        if (!MeasureCandidate(f, c, &m)) continue;
-        const vxtest::Quad q = vxtest::TurnedQuad(m.box, m.anchor, m.turned ? &m.dir : nullptr);
-        bool free = true;
-        for (const vxtest::Quad& p : placed) free = free && !vxtest::QuadsOverlap(q, p);
-        if (free) placed.push_back(q);
+        if (MeasureCandidate(f, c, &m)) placed.TryPlace(m);
       }
     });
   }
-  state.counters["placed"] = double(placed.size());
+  state.counters["placed"] = double(placed.Size());
 }
 
 const std::vector<Measured>& MeasuredCandidates() {
@@ -186,16 +197,15 @@ void BM_Collision_Mask(benchmark::State& state) {
       for (const Measured& m : all) {
         tagPOINT anchor = m.anchor;
         if (f.mask.isMasked(&anchor)) continue;
-        const tagPOINT origin{m.anchor.x, m.anchor.y - (m.box.bottom - m.box.top) / 2};
         bool hit = false;
         cFrame box(m.box.left, m.box.top, m.box.right, m.box.bottom);
         if (m.turned)
-          VxTurnedBoxCells(&f.mask, m.box, origin, m.dir, false, &hit);
+          VxTurnedBoxCells(&f.mask, m.box, m.pivot, m.dir, false, &hit);
         else
           hit = f.mask.isMasked(&box) != 0;
         if (hit) continue;
         if (m.turned)
-          VxTurnedBoxCells(&f.mask, m.box, origin, m.dir, true, nullptr);
+          VxTurnedBoxCells(&f.mask, m.box, m.pivot, m.dir, true, nullptr);
         else
           f.mask.setMask(&box);
         ++placed;
@@ -208,19 +218,14 @@ void BM_Collision_Mask(benchmark::State& state) {
 
 void BM_Collision_BruteForce(benchmark::State& state) {
   const std::vector<Measured>& all = MeasuredCandidates();
-  std::vector<vxtest::Quad> placed;
+  PlacedQuads placed;
   for (auto _ : state) {
     vxbench::TimeRun("collision test alone", false, [&] {
-      placed.clear();
-      for (const Measured& m : all) {
-        const vxtest::Quad q = vxtest::TurnedQuad(m.box, m.anchor, m.turned ? &m.dir : nullptr);
-        bool free = true;
-        for (const vxtest::Quad& p : placed) free = free && !vxtest::QuadsOverlap(q, p);
-        if (free) placed.push_back(q);
-      }
+      placed.Clear();
+      for (const Measured& m : all) placed.TryPlace(m);
     });
   }
-  state.counters["placed"] = double(placed.size());
+  state.counters["placed"] = double(placed.Size());
 }
 
 }  // namespace

@@ -1,10 +1,36 @@
 #include "foundation/geometry/coord_codec.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "foundation/geometry/polygon_tests.h"
 #include "foundation/geometry/segment_cross.h"
+
+uint64_t VxFloorSqrt(unsigned __int128 v) {
+  // The double's root is off by at most a few units below 2^106; above, its
+  // relative error of about 2^-52 is cut by one Newton step to under one.
+  // Both leave the exact floor a short walk away, square by square.
+  using u128 = unsigned __int128;
+  constexpr uint64_t kTop = ~uint64_t(0);
+  // Below 2^52 the value is exact in a double and a root k - 1/(2k) or more
+  // away from the next whole k stays below it after rounding (half a unit
+  // of the last place is at most 2^-28 there): the floor needs no walk.
+  // Screen lengths all land here.
+  if (v < (u128(1) << 52)) return static_cast<uint64_t>(std::sqrt(static_cast<double>(int64_t(v))));
+  const double d = std::sqrt(v >> 63 ? static_cast<double>(v) : static_cast<double>(int64_t(v)));
+  uint64_t r = d >= 18446744073709551616.0 ? kTop : static_cast<uint64_t>(d);
+  if (r != 0 && v >> 106) {
+    const u128 next = (r + v / r) >> 1;
+    r = next > kTop ? kTop : static_cast<uint64_t>(next);
+  }
+  u128 sq = u128(r) * r;
+  for (; sq > v; sq -= 2 * u128(r) + 1) --r;
+  // (r + 1)^2 <= v while v - r^2 > 2r. No 128-bit value has a root past
+  // 2^64 - 1, where (r + 1)^2 would wrap.
+  for (; r != kTop && v - sq > 2 * u128(r); ++r) sq += 2 * u128(r) + 1;
+  return r;
+}
 
 namespace {
 
@@ -55,29 +81,13 @@ int nextPackedVertex(vxlong* x, vxlong* y, void* ctx) {
   return ok;
 }
 
-// floor(sqrt(v)), bit by bit.
-uint64_t isqrt(unsigned __int128 v) {
-  unsigned __int128 root = 0, bit = static_cast<unsigned __int128>(1) << 126;
-  while (bit > v) bit >>= 2;
-  while (bit) {
-    if (v >= root + bit) {
-      v -= root + bit;
-      root = (root >> 1) + bit;
-    } else {
-      root >>= 1;
-    }
-    bit >>= 2;
-  }
-  return static_cast<uint64_t>(root);
-}
-
 // Segment length in sixteenths of a unit, truncated. Formed in 128 bits so
 // that far-apart points give their true length.
 uint64_t length16(const tagPOINT& a, const tagPOINT& b) {
   const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
   const unsigned __int128 s =
       static_cast<unsigned __int128>(dx * dx) + static_cast<unsigned __int128>(dy * dy);
-  return isqrt(s << 8);
+  return VxFloorSqrt(s << 8);
 }
 
 // a + (b - a) * part / whole, multiplied before the division: taking
@@ -333,15 +343,22 @@ int cCoordTool::isClockwise(unsigned n, tagPOINT* pts) {
 unsigned cCoordTool::getCenterPoint(unsigned n, const tagPOINT* pts, tagPOINT* out,
                                     unsigned* segLen, unsigned* total) {
   if (n < 2) return 0xFFFFFFFFu;
+  // Lengths of short lines are taken first, one after the other, so that
+  // their roots overlap instead of each waiting on the walk's last choice.
+  constexpr unsigned kAhead = 64;
+  uint64_t ahead[kAhead];
+  const bool pre = n - 1 <= kAhead;
+  for (unsigned i = 0; pre && i + 1 < n; ++i) ahead[i] = length16(pts[i], pts[i + 1]);
+  auto segment = [&](unsigned i) { return pre ? ahead[i] : length16(pts[i], pts[i + 1]); };
   unsigned f = 0, b = n - 1;
   uint64_t A = 0, B = 0, lastFront = 0, lastBack = 0;
   while (f < b) {
     if (B < A) {
-      lastBack = length16(pts[b - 1], pts[b]);
+      lastBack = segment(b - 1);
       B += lastBack;
       --b;
     } else {
-      lastFront = length16(pts[f], pts[f + 1]);
+      lastFront = segment(f);
       A += lastFront;
       ++f;
     }

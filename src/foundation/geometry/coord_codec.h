@@ -9,6 +9,9 @@
 #include "foundation/geometry/frame.h"
 #include "foundation/geometry/geo_types.h"
 
+// floor(sqrt(v)), exact for every v.
+uint64_t VxFloorSqrt(unsigned __int128 v);
+
 // Packed layout (little-endian unless noted): u32 total size with the
 // header, u32 B (bytes per absolute coordinate: 4 below shift 8, else 3),
 // u16 point count, u16 shift, then the first point as B bytes of x >> shift

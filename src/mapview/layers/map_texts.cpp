@@ -85,6 +85,13 @@ void Measure(VxDevRecord* dev, const tagPOINT* anchor, const tagSIZE* offset, VX
 
 }  // namespace
 
+cFrame PlateFrame(const tagRECT& label, const VX_RECTANGLE_DRAW_PARAMS& plate) {
+  return cFrame(std::min(label.left, plate.x + plate.rect.left), std::min(label.top, plate.y + plate.rect.top),
+                std::max(label.right, plate.x + plate.rect.right), std::max(label.bottom, plate.y + plate.rect.bottom));
+}
+
+tagPOINT TurnPoint(const VX_TEXT_DRAW_PARAMS& t) { return tagPOINT{t.x + t.anchorX, t.y + t.anchorY}; }
+
 void VxTurnedBoxCells(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin, const cDirectTool& dir,
                       bool mark, bool* hit) {
   // The corners turned as the mask turns cells: back = (x cos + y sin, y cos - x sin).
@@ -176,7 +183,8 @@ void VxTextsDraw::PlaceLineText(VX_VIEW_OBJ_SET& set, const tagPOINT* pts, unsig
   tagPOINT mid{0, 0};
   unsigned segment = 0, total = 0;
   const unsigned at = cCoordTool::getCenterPoint(n, pts, &mid, &segment, &total);
-  if (at >= n - 1) return;
+  // Most names of a busy frame end here, before their direction is worked out.
+  if (at >= n - 1 || !anchorFree(set, mid)) return;
   int64_t dx = int64_t(pts[at + 1].x) - pts[at].x, dy = int64_t(pts[at + 1].y) - pts[at].y;
   // Texts run left to right.
   if (dx <= 0) dx = -dx, dy = -dy;
@@ -189,7 +197,7 @@ void VxTextsDraw::PlaceLineText(VX_VIEW_OBJ_SET& set, const tagPOINT* pts, unsig
     dir.setDir(int(-dy), int(dx));
     dir.setDirFix(int(-dy), int(dx));
   }
-  PlaceText(set, &mid, &dir, total, attrs, count, key);
+  placeAt(set, &mid, &dir, total, attrs, count, key);
 }
 
 void VxTextsDraw::DrawTextOnPoint(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length) {
@@ -250,11 +258,20 @@ bool VxTextsDraw::readAttributes(const VX_VIEW_OBJ_SET& set, const VX_ATTRIBUTE*
   return true;
 }
 
+bool VxTextsDraw::anchorFree(const VX_VIEW_OBJ_SET& set, const tagPOINT& anchor) const {
+  if (!set.settings || !set.device || m_drawn) return false;
+  tagPOINT at = anchor;
+  if (set.mask && set.mask->isMasked(&at)) return false;
+  return anchor.y >= set.settings->textHorizon.farHorizonY;
+}
+
 void VxTextsDraw::PlaceText(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length,
                             const VX_ATTRIBUTE* attrs, unsigned count, uint64_t key) {
-  if (!set.settings || !set.device || !anchor || m_drawn) return;
-  if (set.mask && set.mask->isMasked(anchor)) return;
-  if (anchor->y < set.settings->textHorizon.farHorizonY) return;
+  if (anchor && anchorFree(set, *anchor)) placeAt(set, anchor, direction, length, attrs, count, key);
+}
+
+void VxTextsDraw::placeAt(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length,
+                          const VX_ATTRIBUTE* attrs, unsigned count, uint64_t key) {
   try {
     VX_TEXT_DRAW_PARAMS t;
     const vxchar* text = nullptr;
@@ -291,9 +308,7 @@ bool VxTextsDraw::placeShield(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, VX_TEXT_DR
   for (const vxchar* c = from; *c; ++c) label->push_back(*c);
   label->push_back(0);
   Measure(set.device, anchor, nullptr, t, label->data());
-  cFrame box = Frame(t->bounds);
-  if (!InsideView(*set.settings, t->bounds) || (set.mask && set.mask->isMasked(&box))) return false;
-  if (set.mask) set.mask->setMask(&box);
+  if (!InsideView(*set.settings, t->bounds)) return false;
   const int m = t->margin;
   const vxlong h = t->bounds.bottom - 2 * m - t->bounds.top;
   const vxlong x = (t->bounds.right - t->bounds.left - 2 * m) + 2 * (h / 2);
@@ -306,6 +321,12 @@ bool VxTextsDraw::placeShield(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, VX_TEXT_DR
   shape->rect.bottom = t->align & 8 ? 0 : h;
   shape->rectKind = VX_RECT_FILLED;
   shape->colour1 = shape->colour2 = colour;
+  // The plate reaches half the label's height past its box (left-aligned,
+  // the whole height past its right end): the mask holds both, so no later
+  // text is drawn over the plate.
+  cFrame box = PlateFrame(t->bounds, *shape);
+  if (set.mask && set.mask->isMasked(&box)) return false;
+  if (set.mask) set.mask->setMask(&box);
   t->haloColour = kNoColour;
   return true;
 }
@@ -331,9 +352,8 @@ bool VxTextsDraw::placeLine(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool*
   if (int64_t(length) < int64_t(t->bounds.right) - t->bounds.left) return false;
   if (!InsideView(*set.settings, t->bounds)) return false;
   t->angle = direction->angle;
-  cFrame box = Frame(t->bounds);
-  tagPOINT origin{anchor->x, anchor->y - (t->bounds.bottom - t->bounds.top) / 2};
   if (!set.mask) return true;
+  const tagPOINT origin = TurnPoint(*t);
   bool hit = false;
   VxTurnedBoxCells(set.mask, t->bounds, origin, *direction, false, &hit);
   if (hit) return false;

@@ -41,6 +41,17 @@ enum : uint16_t {
 // 2^24 cells a map).
 uint64_t VxMapTextKey(uint32_t map, uint32_t cell, uint32_t object);
 
+// A shield's label box joined with its plate, the shape drawn under it.
+cFrame PlateFrame(const tagRECT& label, const VX_RECTANGLE_DRAW_PARAMS& plate);
+
+// The point a turned text turns about when it is drawn, the device's text
+// anchor (its screen anchor moved off the line): a line text's box is
+// tested and marked in the mask turned about it, so that what the mask
+// holds is where the text stands. (Turned about a point on the line, the
+// box of a steep street's name swung a text's height or more away from
+// its ink, and names were drawn over one another.)
+tagPOINT TurnPoint(const VX_TEXT_DRAW_PARAMS& t);
+
 // The cells of the mask a box turned by dir about origin touches: marked,
 // or tested (hit set when one is taken).
 void VxTurnedBoxCells(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin, const cDirectTool& dir, bool mark,
@@ -102,6 +113,11 @@ class VxTextsDraw : public VxOwnNewDelete {
   bool IsDrawn() const { return m_drawn; }
 
  private:
+  // Whether a text may stand at the screen point: outside what the mask
+  // holds and short of the far horizon.
+  bool anchorFree(const VX_VIEW_OBJ_SET& set, const tagPOINT& anchor) const;
+  void placeAt(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* direction, unsigned length,
+               const VX_ATTRIBUTE* attrs, unsigned count, uint64_t key);
   bool readAttributes(const VX_VIEW_OBJ_SET& set, const VX_ATTRIBUTE* attrs, unsigned count,
                       VX_TEXT_DRAW_PARAMS* t, const vxchar** text) const;
   bool suppressed(const vxchar* text) const;

@@ -77,10 +77,10 @@ void VxTextsDraw::Adjust(VX_VIEW_OBJ_SET& set) {
       pool.push_back(0);
       if (set.mask) {
         cFrame box(r.params.bounds.left, r.params.bounds.top, r.params.bounds.right, r.params.bounds.bottom);
+        if (r.shapes[0].kind) box = PlateFrame(r.params.bounds, r.shapes[0]);
         // Marked where it was placed: turned about the same point.
-        tagPOINT origin{screen.x, screen.y - (box.y2 - box.y1) / 2};
         if (r.params.angle != 0)
-          VxTurnedBoxCells(set.mask, r.params.bounds, origin, r.direction, true, nullptr);
+          VxTurnedBoxCells(set.mask, r.params.bounds, TurnPoint(r.params), r.direction, true, nullptr);
         else
           set.mask->setMask(&box);
       }
@@ -108,6 +108,7 @@ void VxTextsDraw::AddDrawText(VX_VIEW_OBJ_SET& set, VX_TEXT_DRAW_PARAMS* params,
                               VX_RECTANGLE_DRAW_PARAMS* second) {
   if (m_drawn || !params || !text || !set.projection || !set.settings || m_keys.count(key)) return;
   const size_t poolBefore = m_pool.size();
+  const vxchar* poolWas = m_pool.data();
   try {
     VX_MAP_TEXT_RECORD r;
     r.key = key;
@@ -136,8 +137,13 @@ void VxTextsDraw::AddDrawText(VX_VIEW_OBJ_SET& set, VX_TEXT_DRAW_PARAMS* params,
     m_pool.resize(poolBefore);
     if (!m_records.empty() && m_records.back().key == key && !m_keys.count(key)) m_records.pop_back();
   }
-  // The pool may have moved: every record's font is found again by its index.
-  for (VX_MAP_TEXT_RECORD& rec : m_records) rec.params.fontName = m_pool.data() + rec.fontAt;
+  // When the pool moved, every record's font is found again by its index;
+  // the new record points into it in any case.
+  if (m_pool.data() != poolWas) {
+    for (VX_MAP_TEXT_RECORD& rec : m_records) rec.params.fontName = m_pool.data() + rec.fontAt;
+  } else if (!m_records.empty()) {
+    m_records.back().params.fontName = m_pool.data() + m_records.back().fontAt;
+  }
 }
 
 void VxTextsDraw::drawShape(VxDevRecord* dev, VX_RECTANGLE_DRAW_PARAMS shape) const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "mapdata/cells/data_cell.h"
 #include "mapdata/enumerators/cell_enumerators.h"
 #include "routing/chart/ctx_chart.h"
 
@@ -51,8 +52,9 @@ bool jRouEdgeGrid::fits(jCtxChartBase& chart) const {
   if (&chart != m_chart || chart.getEdgeNum() != m_edgeTotal) return false;
   VxEnumDataCell* cell = chart.CellEnum();
   VX_CELL_METRIC_INFO metric;
-  return cell && cell->GetCell() == m_cell && cell->GetCellMetricInfo(&metric) && metric.objects == m_cellObjects &&
-         metric.edges == m_cellEdges;
+  // The generation tells a cell loaded again at the same address apart.
+  return cell && cell->GetCell() == m_cell && m_cell && m_cell->GetGeneration() == m_cellGeneration &&
+         cell->GetCellMetricInfo(&metric) && metric.objects == m_cellObjects && metric.edges == m_cellEdges;
 }
 
 bool WalkRoadEdges(jCtxChartBase& chart, const cFrame& frame, jRouRoadEdgeSink& sink) {
@@ -86,6 +88,7 @@ bool jRouEdgeGrid::read(jCtxChartBase& chart) {
   if (!cell || !cell->GetCellMetricInfo(&metric)) return false;
   m_chart = &chart;
   m_cell = cell->GetCell();
+  m_cellGeneration = m_cell ? m_cell->GetGeneration() : 0;
   m_cellObjects = metric.objects;
   m_cellEdges = metric.edges;
   m_edgeTotal = chart.getEdgeNum();

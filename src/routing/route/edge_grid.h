@@ -37,7 +37,7 @@ class jRouEdgeGrid : public VxOwnNewDelete {
   // Null when the chart has no cell or the memory is not there.
   static vx_shared_ptr<jRouEdgeGrid> Build(jCtxChartBase& chart);
 
-  // The grid was built from this chart and the cell it holds now.
+  // The grid was built from this chart and the cell content it holds now.
   bool fits(jCtxChartBase& chart) const;
 
   // The edges whose frame, and whose object's frame, cross `frame`
@@ -76,6 +76,7 @@ class jRouEdgeGrid : public VxOwnNewDelete {
   // What the grid was built from.
   const jCtxChartBase* m_chart = nullptr;
   const VxDataCell* m_cell = nullptr;
+  uint64_t m_cellGeneration = 0;
   uint32_t m_cellObjects = 0, m_cellEdges = 0;
   unsigned m_edgeTotal = 0;
 };

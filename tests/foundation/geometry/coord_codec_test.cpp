@@ -29,6 +29,17 @@ void setLE32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+// floor(sqrt(v)) by integer Newton steps down from 2^64, above every root.
+uint64_t SlowFloorSqrt(unsigned __int128 v) {
+  if (v == 0) return 0;
+  unsigned __int128 x = static_cast<unsigned __int128>(1) << 64;
+  for (;;) {
+    const unsigned __int128 y = (x + v / x) >> 1;
+    if (y >= x) return static_cast<uint64_t>(x);
+    x = y;
+  }
+}
+
 bool same(const tagPOINT& a, const tagPOINT& b) { return a.x == b.x && a.y == b.y; }
 
 // Square (0,0) (0,800) (800,800) (800,0) with shift 3: steps of 100 shifted
@@ -290,6 +301,56 @@ TEST(ContourShape, MiddleOfPolyline) {
   const tagPOINT twice[] = {{4, 4}, {4, 4}};
   EXPECT_EQ(cCoordTool::getCenterPoint(2, twice, &out, &seg, &total), 1u);
   EXPECT_TRUE(same(out, {4, 4}));
+}
+
+TEST(FloorSqrt, SquaresAndTheirNeighbours) {
+  using u128 = unsigned __int128;
+  const uint64_t top = ~uint64_t(0);
+  // Roots about where a double stops holding the square (2^26.5, 2^53),
+  // the largest a segment of 32-bit points gives (its square in sixteenths
+  // reaches 2^73), and the largest there are.
+  const uint64_t roots[] = {1,
+                            2,
+                            3,
+                            94906265,
+                            94906266,
+                            (uint64_t(1) << 32) - 1,
+                            uint64_t(1) << 32,
+                            (uint64_t(1) << 53) - 1,
+                            uint64_t(1) << 53,
+                            (uint64_t(1) << 53) + 1,
+                            97184015999,  // ~ sqrt(2 * (2^32 - 1)^2 * 256)
+                            uint64_t(1) << 63,
+                            top - 1,
+                            top};
+  EXPECT_EQ(VxFloorSqrt(0), 0u);
+  for (const uint64_t k : roots) {
+    const u128 sq = u128(k) * k;
+    SCOPED_TRACE(k);
+    EXPECT_EQ(VxFloorSqrt(sq), k);
+    EXPECT_EQ(VxFloorSqrt(sq - 1), k - 1);
+    EXPECT_EQ(VxFloorSqrt(sq + 1), k);
+    EXPECT_EQ(VxFloorSqrt(sq + 2 * u128(k)), k);  // (k + 1)^2 - 1
+  }
+  EXPECT_EQ(VxFloorSqrt(~u128(0)), top);
+  const u128 longest = (u128(2) * (u128(top >> 32) * (top >> 32))) << 8;
+  EXPECT_EQ(VxFloorSqrt(longest), SlowFloorSqrt(longest));
+}
+
+TEST(FloorSqrt, RandomValuesOfEveryWidthMatchNewton) {
+  using u128 = unsigned __int128;
+  std::mt19937_64 rng(55);
+  for (int i = 0; i < 300000; ++i) {
+    const unsigned bits = unsigned(rng() % 129);
+    u128 v = (u128(rng()) << 64) | rng();
+    v = bits == 0 ? 0 : bits == 128 ? v : v & ((u128(1) << bits) - 1);
+    // Every third value lands on a square or beside one.
+    if (i % 3 == 0) {
+      const uint64_t k = SlowFloorSqrt(v);
+      v = u128(k) * k - (k != 0 && rng() % 2);
+    }
+    ASSERT_EQ(VxFloorSqrt(v), SlowFloorSqrt(v)) << uint64_t(v >> 64) << ":" << uint64_t(v);
+  }
 }
 
 TEST(ContourShape, TextPointTakesVertexOfShortMiddleSegment) {

@@ -34,6 +34,7 @@ struct Candidate {
   cDirectTool dir;
   unsigned length = 0;  // 0: a point text
   tagRECT box{};
+  tagPOINT pivot{0, 0};  // where a turned text turns
   bool placed = false;
 };
 
@@ -126,6 +127,7 @@ void PlaceMonaco(const Frame& f, const std::string& picture) {
     // Bottom-aligned: the text stands above its anchor.
     const vxlong h = t.bounds.bottom - t.bounds.top - 2 * t.margin;
     cand.box = {t.bounds.left, t.bounds.top - h, t.bounds.right, t.bounds.bottom - h};
+    cand.pivot = {t.x + t.anchorX, t.y + t.anchorY};
     offered.push_back(cand);
   }
 
@@ -133,7 +135,7 @@ void PlaceMonaco(const Frame& f, const std::string& picture) {
   std::vector<vxtest::Quad> placed;
   std::vector<size_t> order;
   for (const VX_MAP_TEXT_RECORD& r : texts.Records())
-    placed.push_back(vxtest::TurnedQuad(r.params.bounds, {r.params.x, r.params.y}, r.params.angle != 0 ? &r.direction : nullptr));
+    placed.push_back(vxtest::TurnedQuad(r.params.bounds, TurnPoint(r.params), r.params.angle != 0 ? &r.direction : nullptr));
   for (size_t i = 0; i < placed.size(); ++i)
     for (size_t j = i + 1; j < placed.size(); ++j)
       EXPECT_FALSE(vxtest::QuadsOverlap(placed[i], placed[j])) << picture << ": " << i << " and " << j;
@@ -152,7 +154,7 @@ void PlaceMonaco(const Frame& f, const std::string& picture) {
     const double angle = cand.length && !f.horizontal ? 1 : 0;
     // Two boxes share a cell when they come within a cell of each other on
     // both sides of the grid: within two cells.
-    const vxtest::Quad mine = vxtest::TurnedQuad(b, cand.anchor, angle != 0 ? &cand.dir : nullptr, 2 * kCell);
+    const vxtest::Quad mine = vxtest::TurnedQuad(b, cand.pivot, angle != 0 ? &cand.dir : nullptr, 2 * kCell);
     bool near = false;
     const double ax = cand.anchor.x, ay = cand.anchor.y;
     const vxtest::Quad anchorCell{{{ax - kCell, ay - kCell}, {ax + kCell, ay - kCell}, {ax + kCell, ay + kCell}, {ax - kCell, ay + kCell}}};

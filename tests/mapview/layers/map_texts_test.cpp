@@ -151,6 +151,29 @@ TEST_F(MapTexts, ShieldsTakeTheirColourAndLabel) {
   }
 }
 
+TEST_F(MapTexts, AShieldsPlateIsKeptFreeOfLaterTextsAsItsLabelIs) {
+  // The plate of a left-aligned shield runs its label's height past the
+  // label's end: a text starting two pixels inside the plate, more than a
+  // mask cell past the label's box, is dropped; one a cell past the plate
+  // is placed; without a plate the first stands as well.
+  texts.Start(set);
+  ASSERT_TRUE(Point(u"~r102030~aa", {40, 100}, 1));
+  const VX_MAP_TEXT_RECORD shield = texts.Records().back();
+  const vxlong plateRight = shield.shapes[0].x + shield.shapes[0].rect.right;
+  ASSERT_GT(plateRight - 2 - shield.params.bounds.right, 8);
+  EXPECT_FALSE(Point(u"aa", {plateRight - 2 + kMargin, 100}, 2));
+  EXPECT_TRUE(Point(u"aa", {plateRight + 9 + kMargin, 100}, 3));
+  NewFrame();
+  ASSERT_TRUE(Point(u"aa", {40, 200}, 4));
+  EXPECT_TRUE(Point(u"aa", {plateRight - 2 + kMargin, 200}, 5));
+  // Kept into the next frame, the plate is marked again before new texts.
+  NewFrame();
+  texts.Start(set);
+  ASSERT_EQ(texts.Records().size(), 4u);
+  tagPOINT inPlate{plateRight - 2, 100 - 4};
+  EXPECT_EQ(mask.isMasked(&inPlate), 1);
+}
+
 TEST_F(MapTexts, SuppressedPrefixesAndScaleLimits) {
   texts.SetSuppressedNames(u"aab", u"ba");
   EXPECT_FALSE(Point(u"aabaa", {50, 50}, 1));

@@ -5,11 +5,11 @@
 
 namespace vxtest {
 
-Quad TurnedQuad(const tagRECT& b, const tagPOINT& anchor, const cDirectTool* dir, double grow) {
+Quad TurnedQuad(const tagRECT& b, const tagPOINT& pivot, const cDirectTool* dir, double grow) {
   const double x1 = b.left - grow, y1 = b.top - grow, x2 = b.right + grow, y2 = b.bottom + grow;
   Quad q{{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}};
   if (!dir) return q;
-  const double ox = anchor.x, oy = anchor.y - (b.bottom - b.top) / 2;
+  const double ox = pivot.x, oy = pivot.y;
   for (DBL_POINT& p : q.p) {
     const double dx = p.x - ox, dy = p.y - oy;
     p = {ox + dx * dir->cosine + dy * dir->sine, oy + dy * dir->cosine - dx * dir->sine};
@@ -28,6 +28,20 @@ bool QuadsOverlap(const Quad& a, const Quad& b) {
       if (amax <= bmin + 1e-9 || bmax <= amin + 1e-9) return false;
     }
   return true;
+}
+
+void MonacoTextView(int w, int h, unsigned scale, VxProjection* projection, VX_VIEW_SETTINGS* settings) {
+  const tagPOINT pivot{w / 2, h / 2};
+  projection->SetScreenGeo(&pivot);
+  projection->SetScreenResolutionMm(3.0);
+  GEO_POINT centre{43.7384, 7.4246};
+  projection->SetProjCamera(&scale, &centre, nullptr, nullptr);
+  settings->windowRight = w;
+  settings->windowBottom = h;
+  settings->detailLevel = VX_DRAW_FULL;
+  settings->effectiveScale = scale;
+  settings->textMargin = 2;
+  settings->fontCoeff = 1.0;
 }
 
 std::vector<NameOnScreen> NamesOnScreen(const std::vector<MapName>& names, const VxProjection& projection,

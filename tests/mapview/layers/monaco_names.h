@@ -11,6 +11,7 @@
 #include "foundation/geometry/geo_types.h"
 #include "graphics/text/font_library.h"
 #include "mapview/draw/monaco_lines.h"
+#include "device/scene3d/view_settings.h"
 #include "projection/map_projection.h"
 
 namespace vxtest {
@@ -38,14 +39,19 @@ struct NameOnScreen {
 // units laid on the plane around the middle of the names at the
 // projection's scale, turned by turn degrees about the pivot, then through
 // the tilted view when it is tilted.
-// A text box as the label mask turns it: about (x, y - height / 2) by the
-// direction (null: not turned), grown by grow on every side first.
+// A text box as the label mask turns it: about the pivot (the text's turn
+// point) by the direction (null: not turned), grown by grow on every side
+// first.
 struct Quad {
   DBL_POINT p[4];
 };
-Quad TurnedQuad(const tagRECT& box, const tagPOINT& anchor, const cDirectTool* dir, double grow = 0);
+Quad TurnedQuad(const tagRECT& box, const tagPOINT& pivot, const cDirectTool* dir, double grow = 0);
 // Separating axes of two convex quads: true when they share area.
 bool QuadsOverlap(const Quad& a, const Quad& b);
+
+// A flat, unturned w x h view of Monaco's middle at the scale, and the view
+// settings its texts read (full detail, margin 2, no far horizon).
+void MonacoTextView(int w, int h, unsigned scale, VxProjection* projection, VX_VIEW_SETTINGS* settings);
 
 std::vector<NameOnScreen> NamesOnScreen(const std::vector<MapName>& names, const VxProjection& projection,
                                         tagPOINT pivot, double turn, int w, int h);

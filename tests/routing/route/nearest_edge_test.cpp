@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "mapdata/enumerators/cell_enumerators.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/chart/ctx_chart_catalog.h"
 #include "routing/graph/rou_graph_info.h"
@@ -299,6 +300,26 @@ TEST_F(OnStreets, AGridOfAnotherChartIsNotRead) {
   EXPECT_EQ(f.result, 1);
   EXPECT_EQ(f.edge, 1u);
   EXPECT_EQ(cache->count(), 3u) << "the two streets and the one-way road of this map";
+}
+
+// The chart's cell loaded again (the memory may well be the same, the
+// content need not be): a grid of the cell it held before is not trusted,
+// and the search walks or rebuilds from the cell it holds now.
+TEST_F(OnStreets, AGridOfTheCellHeldBeforeALoadIsNotTrusted) {
+  const vx_shared_ptr<jRouEdgeGrid> before = jRouEdgeGrid::Build(*chart);
+  ASSERT_NE(before.GetRef(), nullptr);
+  ASSERT_TRUE(before.GetRef()->fits(*chart));
+  VxEnumDataCell* cell = chart->CellEnum();
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(cell->Load(&maps.catalog, uint32_t(maps.map), 42));
+  EXPECT_FALSE(before.GetRef()->fits(*chart));
+  const vx_shared_ptr<jRouEdgeGrid> after = jRouEdgeGrid::Build(*chart);
+  ASSERT_NE(after.GetRef(), nullptr);
+  EXPECT_TRUE(after.GetRef()->fits(*chart));
+  cache->share_grid(before);
+  const Found f = Near(435, 4001, DBL_MAX, 30, 1e6);
+  EXPECT_EQ(f.result, 1);
+  EXPECT_EQ(f.edge, 1u);
 }
 
 TEST(EdgeCache, SameCentreAndViewByTheRules) {

@@ -1,0 +1,302 @@
+// Monaco's street names and place shields through the texts drawer on real
+// Mesa (llvmpipe, surfaceless) with the device's viewport linked to OpenGL:
+// the software and the OpenGL device place the same boxes, and the frame
+// read back from the window shows every shield in its "~r" colour over its
+// shape's extent, ink of the attribute colour in every text box, and
+// nothing outside the placed boxes. The frames are left as PNG for review
+// (Data (c) OpenStreetMap contributors, ODbL 1.0).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/record/dev_record.h"
+#include "foundation/geometry/mask_map.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/viewport/viewport.h"
+#include "mapview/layers/map_texts.h"
+#include "mapview/layers/monaco_names.h"
+#include "projection/map_projection.h"
+#include "resources/object_attribute.h"
+#include "support/mesa_stand_in.h"
+#include "support/png_file.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+constexpr const char* kOdbl = "Data (c) OpenStreetMap contributors, ODbL 1.0";
+// Colours as the graphics library writes them (0x00BBGGRR) and as the
+// window shows them (0x00RRGGBB).
+constexpr uint32_t kPaper = 0x00E8F0F0, kInk = 0x00A01818;
+constexpr uint32_t kShieldRgb = 0x00D02020;
+const std::u16string kShieldPrefix = u"~rD02020~";
+
+uint32_t Rgb(uint32_t bgr) { return (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF); }
+
+int Channel(uint32_t rgb, int shift) { return int(rgb >> shift & 0xFF); }
+
+int Distance(uint32_t a, uint32_t b) {
+  int d = 0;
+  for (int shift : {0, 8, 16}) d += std::abs(Channel(a, shift) - Channel(b, shift));
+  return d;
+}
+
+// Every channel within tolerance of the other colour's.
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
+  return true;
+}
+
+// Monaco's names offered to one device: street names along their streets,
+// the other names as shields; what the drawer kept.
+struct Placement {
+  std::vector<VX_MAP_TEXT_RECORD> records;
+  std::vector<std::u16string> texts;
+};
+
+class MonacoTexts {
+ public:
+  MonacoTexts() : projection(false) {
+    vxtest::MonacoTextView(kW, kH, 4000, &projection, &settings);
+    settings.textBackgroundColour = 0xFFFFFFFFu;  // no halo: the ink alone
+    settings.drawnMapFrame = cFrame(-2147483647, -2147483647, 2147483647, 2147483647);
+    static const std::vector<vxtest::MapName> names = vxtest::MapNames(VX_MONACO_MAP);
+    for (const vxtest::NameOnScreen& on : vxtest::NamesOnScreen(names, projection, {kW / 2, kH / 2}, 30, kW, kH))
+      offered.push_back({on.line ? names[on.name].name : kShieldPrefix + names[on.name].name, on.pts, on.line});
+  }
+
+  Placement Place(VxDevRecord* device, VxTextsDraw* texts) {
+    device->SetCoeffFont(0.45);  // 9 points: about 12 pixels
+    cFrame screen(0, 0, kW, kH);
+    mask.setMapFrame(&screen);
+    set = {device, &settings, &projection, nullptr, &mask};
+    texts->Reset();
+    texts->Start(set);
+    for (size_t i = 0; i < offered.size(); ++i) {
+      const Offer& o = offered[i];
+      VX_ATTRIBUTE attrs[3] = {};
+      attrs[0].code = VX_TEXT_ATTR_TEXT, attrs[0].value.type = VX_ATTR_TEXT, attrs[0].value.v.s = o.text.c_str();
+      attrs[1].code = VX_TEXT_ATTR_SIZE, attrs[1].value.type = VX_ATTR_INT, attrs[1].value.v.l = 9;
+      attrs[2].code = VX_TEXT_ATTR_COLOUR, attrs[2].value.type = VX_ATTR_INT, attrs[2].value.v.l = vxlong(kInk);
+      tagPOINT at = o.pts[0];
+      if (o.line)
+        texts->PlaceLineText(set, o.pts.data(), unsigned(o.pts.size()), attrs, 3, i);
+      else
+        texts->PlaceText(set, &at, nullptr, 0, attrs, 3, i);
+    }
+    Placement p;
+    for (const VX_MAP_TEXT_RECORD& r : texts->Records()) {
+      p.records.push_back(r);
+      p.texts.push_back(texts->Text(r));
+    }
+    return p;
+  }
+
+  struct Offer {
+    std::u16string text;
+    std::vector<tagPOINT> pts;
+    bool line;
+  };
+  VxProjection projection;
+  VX_VIEW_SETTINGS settings;
+  cMaskMap mask{3};
+  VX_VIEW_OBJ_SET set;
+  std::vector<Offer> offered;
+};
+
+// 0x00RRGGBB pixels of the window's last presented frame, top row first.
+std::vector<uint32_t> Presented(OpenGLES& gl, ANativeWindow* window) {
+  gl.ForceDraw(1);
+  gl.Swap();
+  std::vector<uint32_t> out;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (const uint8_t* p = vxtest::FramePixel(window, x, y)) out.push_back(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+  return out;
+}
+
+// Marks in `inside` the pixels whose centres lie in the quad.
+void Cover(const vxtest::Quad& q, std::vector<bool>* inside) {
+  double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+  for (const DBL_POINT& p : q.p) x1 = std::min(x1, p.x), y1 = std::min(y1, p.y), x2 = std::max(x2, p.x), y2 = std::max(y2, p.y);
+  for (int y = std::max(0, int(y1)); y < std::min(kH, int(y2) + 1); ++y)
+    for (int x = std::max(0, int(x1)); x < std::min(kW, int(x2) + 1); ++x) {
+      const double cx = x + 0.5, cy = y + 0.5;
+      bool in = true;
+      for (int i = 0; i < 4 && in; ++i) {
+        const DBL_POINT &a = q.p[i], &b = q.p[(i + 1) % 4];
+        // The corners go round clockwise on the screen (y down).
+        in = (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x) >= 0;
+      }
+      if (in) (*inside)[size_t(y) * kW + x] = true;
+    }
+}
+
+vxtest::Quad TextQuad(const VX_MAP_TEXT_RECORD& r, double grow) {
+  return vxtest::TurnedQuad(r.params.bounds, TurnPoint(r.params), r.params.angle != 0 ? &r.direction : nullptr, grow);
+}
+
+tagRECT ShapeRect(const VX_RECTANGLE_DRAW_PARAMS& s) {
+  return {s.x + s.rect.left, s.y + s.rect.top, s.x + s.rect.right, s.y + s.rect.bottom};
+}
+
+class MapTextsMesa : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(fonts.library, nullptr);
+    window.Open(kW, kH);
+    device = std::make_unique<VxDevRecord>();
+    ASSERT_EQ(device->Initialize(nullptr, kW, kH, 3.0, 1), 1);
+    ASSERT_TRUE(device->GetOpenGL().IsInitialized());
+  }
+  void TearDown() override {
+    device->ClearOpenGLData();
+    device->GetOpenGL().Close();  // the context holds the window
+    device.reset();
+    window.Close();
+  }
+  // The viewport linked to OpenGL as the map layer's OpenGL frame links it.
+  void Link() {
+    OpenGLES& gl = device->GetOpenGL();
+    gl.SetEnabled(1);
+    device->GetViewport()->alphaBuf = gl.GetAlphaBuffer();
+    gl.Clear(kPaper);
+    gl.Set2DCamera();
+  }
+
+  vxtest::FontFile fonts{VX_SYSTEM_VXF};
+  vxtest::MesaStandIn window;
+  std::unique_ptr<VxDevRecord> device;
+  MonacoTexts monaco;
+};
+
+TEST_F(MapTextsMesa, SoftwareAndOpenGLPlaceTheSameBoxes) {
+  VxDevRecord software;
+  ASSERT_EQ(software.Initialize(nullptr, kW, kH, 3.0, 0), 1);
+  VxTextsDraw soft(nullptr), ogl(nullptr);
+  const Placement a = monaco.Place(&software, &soft);
+  Link();
+  const Placement b = monaco.Place(device.get(), &ogl);
+  ASSERT_GT(a.records.size(), 20u);
+  ASSERT_EQ(a.records.size(), b.records.size());
+  size_t shields = 0;
+  for (size_t i = 0; i < a.records.size(); ++i) {
+    const VX_MAP_TEXT_RECORD &x = a.records[i], &y = b.records[i];
+    SCOPED_TRACE(std::string(a.texts[i].begin(), a.texts[i].end()));
+    EXPECT_EQ(x.key, y.key);
+    EXPECT_EQ(a.texts[i], b.texts[i]);
+    EXPECT_EQ(x.params.x, y.params.x);
+    EXPECT_EQ(x.params.y, y.params.y);
+    EXPECT_EQ(x.params.angle, y.params.angle);
+    const tagRECT &p = x.params.bounds, &q = y.params.bounds;
+    EXPECT_TRUE(p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom);
+    EXPECT_EQ(x.shapes[0].kind, y.shapes[0].kind);
+    if (x.shapes[0].kind) {
+      ++shields;
+      const tagRECT s = ShapeRect(x.shapes[0]), t = ShapeRect(y.shapes[0]);
+      EXPECT_TRUE(s.left == t.left && s.top == t.top && s.right == t.right && s.bottom == t.bottom);
+    }
+  }
+  EXPECT_GT(shields, 3u);
+}
+
+// How exactly a frame shows what was asked: the software frame's 5-bit
+// pixels land near the colours, and its filled rectangles take their right
+// and bottom edges too.
+struct Exactness {
+  int colour;
+  int shapeEdge;
+};
+
+// The frame shows the paper outside the placed boxes and shields, ink of
+// the attribute's colour in every text box and every shield in its colour.
+void CheckFrame(const Placement& placed, const std::vector<uint32_t>& frame, cMaskMap* mask, Exactness e) {
+  ASSERT_EQ(frame.size(), size_t(kW) * kH);
+  // The paper is what most of the frame shows.
+  std::map<uint32_t, size_t> counts;
+  for (uint32_t p : frame) ++counts[p];
+  const uint32_t paper =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  EXPECT_TRUE(Near(paper, Rgb(kPaper), e.colour + 2));
+  auto shield = [&](uint32_t p) { return Near(p, kShieldRgb, e.colour); };
+  std::vector<bool> allowed(frame.size(), false), shieldArea(frame.size(), false);
+  size_t turned = 0, shields = 0;
+  for (size_t k = 0; k < placed.records.size(); ++k) {
+    const VX_MAP_TEXT_RECORD& r = placed.records[k];
+    const std::string name(placed.texts[k].begin(), placed.texts[k].end());
+    Cover(TextQuad(r, 2), &allowed);
+    turned += r.params.angle != 0;
+    // Ink of the attribute's colour inside the box: pixels nearer to it
+    // than to the paper (a turned label's texels are filtered, an upright
+    // one's reach the frame whole, in 5-bit steps).
+    std::vector<bool> box(frame.size(), false);
+    Cover(TextQuad(r, 1), &box);
+    size_t ink = 0, full = 0;
+    for (size_t i = 0; i < frame.size(); ++i) {
+      ink += box[i] && Distance(frame[i], Rgb(kInk)) < Distance(frame[i], paper);
+      full += box[i] && Near(frame[i], Rgb(kInk), 16);
+    }
+    EXPECT_GE(ink, 10u) << name;
+    if (r.params.angle == 0 && !r.shapes[0].kind) {
+      EXPECT_GE(full, 1u) << name;
+    }
+    if (!r.shapes[0].kind) continue;
+    ++shields;
+    const tagRECT s = ShapeRect(r.shapes[0]);
+    const double right = double(s.right + e.shapeEdge), bottom = double(s.bottom + e.shapeEdge);
+    const vxtest::Quad q{{{double(s.left), double(s.top)}, {right, double(s.top)}, {right, bottom},
+                          {double(s.left), bottom}}};
+    Cover(q, &allowed);
+    Cover(q, &shieldArea);
+    // The label stands at the shape's left end; its right end, half the
+    // label's height wide, stays clear: the shield's colour.
+    const int y = int((s.top + s.bottom) / 2), h = int(s.bottom - s.top);
+    const int x = int(s.right) - 1 - h / 4;
+    if (x >= 0 && x < kW && y >= 0 && y < kH) {
+      EXPECT_TRUE(shield(frame[size_t(y) * kW + x])) << name << ": " << std::hex << frame[size_t(y) * kW + x];
+    }
+  }
+  EXPECT_GT(turned, 5u);
+  EXPECT_GT(shields, 3u);
+  size_t stray = 0, strayShield = 0, unmasked = 0;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    stray += !allowed[i] && frame[i] != paper;
+    strayShield += !shieldArea[i] && shield(frame[i]);
+    tagPOINT at{vxlong(i % kW), vxlong(i / kW)};
+    const bool edge = at.x == 0 || at.y == 0;  // the mask holds no point on its frame
+    unmasked += frame[i] != paper && !edge && !mask->isMasked(&at);
+  }
+  EXPECT_EQ(stray, 0u) << "pixels drawn outside every placed box";
+  EXPECT_EQ(unmasked, 0u) << "pixels drawn where the mask holds nothing";
+  EXPECT_EQ(strayShield, 0u) << "shield colour outside the shapes";
+}
+
+TEST_F(MapTextsMesa, OnMesaTheFrameShowsShieldsAndInkInThePlacedBoxesOnly) {
+  VxTextsDraw texts(nullptr);
+  Link();
+  const Placement placed = monaco.Place(device.get(), &texts);
+  texts.Draw(monaco.set);
+  const std::vector<uint32_t> frame = Presented(device->GetOpenGL(), window.Window());
+  EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath("map_texts_mesa_monaco"), kW, kH, frame.data(), kOdbl));
+  CheckFrame(placed, frame, &monaco.mask, {0, 0});
+}
+
+TEST_F(MapTextsMesa, InSoftwareTheFrameShowsShieldsAndInkInThePlacedBoxesOnly) {
+  VxDevRecord software;
+  ASSERT_EQ(software.Initialize(nullptr, kW, kH, 3.0, 0), 1);
+  software.FillSurface(kPaper);
+  VxTextsDraw texts(nullptr);
+  const Placement placed = monaco.Place(&software, &texts);
+  texts.Draw(monaco.set);
+  std::vector<uint32_t> frame;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) frame.push_back(VxDeviceToHost(GetViewportLine(software.GetViewport(), y)[x]));
+  EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath("map_texts_software_monaco"), kW, kH, frame.data(), kOdbl));
+  CheckFrame(placed, frame, &monaco.mask, {8, 1});
+}
+
+}  // namespace
