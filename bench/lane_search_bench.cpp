@@ -2,12 +2,17 @@
 // random pairs by tdijkstra with the no-jam cost model, against Boost
 // Graph's dijkstra_shortest_paths_no_color_map on a compressed_sparse_row_graph
 // of the same lanes and arc weights (each arc: the lane's weight plus the
-// turn's), stopped by a visitor at the target. Goal: at most 1.0 × the peer.
-// The work differs: ours goes on expanding lanes lighter than the best
-// finish after the first one is reached, reads the path back and removes
-// loops; the peer stops at the target. Both set up per query what they
-// need (ours allocates and zero-fills its predecessor table and front, the
-// peer sets every lane's distance and predecessor in maps allocated once).
+// turn's), in one run. Goal: at most 1.0 × the peer.
+// What each side does per pair:
+// - ours: sets up its predecessor table and front, pushes the start lane's
+//   turns, settles lanes until an item heavier than the best finish comes
+//   off the front (so it also pops the items as light as the finish), reads
+//   the path back from its table and removes its loops;
+// - the peer: sets every lane's distance and predecessor (its maps are
+//   allocated once), settles lanes until the target lane is examined (a
+//   visitor ends the search there, the way Boost Graph offers), then reads
+//   the path back from its predecessor map into a list reused across pairs.
+// Only the loop removal has no counterpart in the peer.
 #include <benchmark/benchmark.h>
 
 #include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
@@ -99,6 +104,7 @@ void BM_PeerBglDijkstra(benchmark::State& state) {
   // Allocated once: the search itself sets every lane's entries.
   std::vector<unsigned> pred(boost::num_vertices(csr));
   std::vector<uint32_t> dist(boost::num_vertices(csr));
+  std::vector<unsigned> path;
   for (auto _ : state) {
     uint64_t found = 0;
     for (const Pair& p : grid.pairs) {
@@ -112,12 +118,20 @@ void BM_PeerBglDijkstra(benchmark::State& state) {
                 .visitor(StopAtTarget(target)));
       } catch (const Reached&) {
       }
-      found += dist[target];
+      // The path, target first, as ours reads it; the source is its own
+      // predecessor, and an unreached target is too.
+      path.clear();
+      if (pred[target] != target || target == source)
+        for (unsigned v = target;; v = pred[v]) {
+          path.push_back(v);
+          if (v == source) break;
+        }
+      found += path.size();
     }
     benchmark::DoNotOptimize(found);
   }
   state.SetItemsProcessed(state.iterations() * int64_t(grid.pairs.size()));
-  state.SetLabel("dijkstra_shortest_paths_no_color_map, stopped at the target");
+  state.SetLabel("dijkstra_shortest_paths_no_color_map, stopped at the target, path read back");
 }
 
 }  // namespace

@@ -87,6 +87,9 @@ void CDataCell::Reset() {
   m_enumScale = 0xFFFFFFFF;
   m_grid.Reset();
   NewGeneration();
+  m_objectTable = nullptr;
+  m_edgeTable = nullptr;
+  m_objectRows = m_edgeRows = 0;
   m_gridWalk = 0;
 }
 
@@ -152,6 +155,7 @@ int CDataCell::LoadBytes(const unsigned char* data, uint32_t size, uint32_t key)
   if (!InitObjEdgesSizes()) return 0;
   for (cMemStruct* t : {&m_frames, &m_frames16, &m_refs, &m_packed}) t->squeezeMemory();
   computeUsedMemory();
+  fixTables();
   return 1;
 }
 

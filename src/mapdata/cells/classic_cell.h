@@ -110,6 +110,7 @@ class CDataCell : public VxDataCell {
 
   const Object* object(uint32_t obj) const;
   const Edge* edgeRec(uint32_t edge) const;
+  void fixTables();
   uint32_t edgeLocation(const Edge& e) const;
   void storedPoint(int32_t x, int32_t y, tagPOINT* out) const;
   void storedFrame(uint16_t index, cFrame* out) const;
@@ -163,4 +164,9 @@ class CDataCell : public VxDataCell {
   // every object).
   VxObjectGrid m_grid;
   int m_gridWalk = 0;
+  // The object and edge records, read in place once the load is whole (the
+  // tables no longer move then); null while loading and when empty.
+  const Object* m_objectTable = nullptr;
+  const Edge* m_edgeTable = nullptr;
+  uint32_t m_objectRows = 0, m_edgeRows = 0;
 };

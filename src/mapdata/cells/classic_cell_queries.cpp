@@ -29,12 +29,21 @@ uint32_t indexOf(uint32_t k) { return k >> 8; }
 }  // namespace
 
 const CDataCell::Object* CDataCell::object(uint32_t obj) const {
+  if (m_objectTable) return obj < m_objectRows ? m_objectTable + obj : nullptr;
   return obj < m_objects.getCount() ? reinterpret_cast<const Object*>(m_objects.getByIndex(obj, nullptr)) : nullptr;
 }
 
 const CDataCell::Edge* CDataCell::edgeRec(uint32_t edge) const {
+  if (m_edgeTable) return edge && edge < m_edgeRows ? m_edgeTable + edge : nullptr;
   return edge && edge < m_edges.getCount() ? reinterpret_cast<const Edge*>(m_edges.getByIndex(edge, nullptr))
                                            : nullptr;
+}
+
+void CDataCell::fixTables() {
+  m_objectTable = reinterpret_cast<const Object*>(m_objects.getAll(&m_objectRows));
+  m_edgeTable = reinterpret_cast<const Edge*>(m_edges.getAll(&m_edgeRows));
+  if (!m_objectTable) m_objectRows = 0;
+  if (!m_edgeTable) m_edgeRows = 0;
 }
 
 // Where an edge's points are: for an edge with heights the location word is
@@ -558,6 +567,7 @@ void CDataCell::Move(CDataCell& other) {
   m_enumPos = other.m_enumPos;
   m_enumEnd = other.m_enumEnd;
   m_enumScale = other.m_enumScale;
+  fixTables();
   other.Reset();
 }
 

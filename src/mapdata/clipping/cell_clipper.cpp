@@ -23,6 +23,7 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 CCellClipper::CCellClipper()
     : m_out(1, 8192),
       m_edgeMap(4, 4096),
+      m_clipped(4, 1024),
       m_pieces(sizeof(VX_CLIP_PIECE), 2048),
       m_points(12, 2048),
       m_screen(sizeof(tagPOINT), 2048) {
@@ -42,15 +43,37 @@ int CCellClipper::InitByCell(VxProjection* proj, const cFrame* clip, const cFram
   m_edges = edges;
   m_out.erase();
   m_pieces.erase();
-  m_edgeMap.erase();
-  if (edges && !m_edgeMap.add(edges, nullptr, nullptr)) {
+  if (!SizeEdgeMap(edges)) {
     m_edges = 0;
     return 0;
   }
-  m_edgeMap.fillBy(0xFF);
   m_lowest = static_cast<int32_t>(lowest);
   m_highest = static_cast<int32_t>(highest);
   m_heightStep = lowest < highest ? kHeightStep : 0;
+  return 1;
+}
+
+// The edge map of a new cell, every entry "not yet clipped". The map keeps
+// its size from cell to cell: only the entries the last cell clipped are
+// put back, and only what it grows by is filled.
+int CCellClipper::SizeEdgeMap(uint32_t edges) {
+  unsigned have = 0;
+  uint32_t* map = reinterpret_cast<uint32_t*>(m_edgeMap.getAll(&have));
+  unsigned n = 0;
+  const uint32_t* clipped = reinterpret_cast<const uint32_t*>(m_clipped.getAll(&n));
+  for (unsigned i = 0; i < n; ++i)
+    if (clipped[i] < have) map[clipped[i]] = kNotClipped;
+  m_clipped.erase();
+  if (edges <= have) {
+    m_edgeMap.truncate(edges);
+    return 1;
+  }
+  if (!m_edgeMap.add(edges - have, nullptr, nullptr)) {
+    m_edgeMap.erase();
+    return 0;
+  }
+  uint32_t* grown = reinterpret_cast<uint32_t*>(m_edgeMap.getAll(nullptr));
+  std::fill(grown + have, grown + edges, kNotClipped);
   return 1;
 }
 
@@ -116,7 +139,7 @@ int CCellClipper::Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* f
   // find a half-written record.
   const int converted = Convert(kind, count, points, heights);
   m_work = reinterpret_cast<const _tag_POINT3*>(m_points.getAll(&m_workCount));
-  if (!converted || !Cut()) {
+  if (!converted || !Cut() || !m_clipped.addOne(nullptr, &edge)) {
     m_out.truncate(start);
     m_pieces.cut(1);
     return 0;

@@ -75,9 +75,11 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   int Add3DPoint(const _tag_POINT3& p, bool end);
   int Add3DPointByLenght(const _tag_POINT3& p, bool end);
   int Append(const _tag_POINT3& p) { return m_points.addOne(nullptr, &p) != nullptr; }
+  int SizeEdgeMap(uint32_t edges);
 
   cMemStruct m_out;      // per clipped edge: u32 edge index, then its Cut record
   cMemStruct m_edgeMap;  // u32 per cell edge: output offset, 0xFFFFFFFF = not yet clipped
+  cMemStruct m_clipped;  // u32 the edges clipped in this cell: the entries to put back for the next
   cMemStruct m_pieces;   // VX_CLIP_PIECE of the current object
   cMemStruct m_points;   // _tag_POINT3 working points of the current edge
   cMemStruct m_screen;   // tagPOINT: the current edge converted, before thinning

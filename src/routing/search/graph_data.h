@@ -13,6 +13,7 @@
 #include "routing/index/lane_graph.h"
 #include "routing/index/ndx_cache.h"
 #include "routing/search/route_parameters.h"
+#include "routing/search/search_space.h"
 #include "routing/search/speed_info.h"
 
 constexpr uint32_t kUnusable = 0xFFFFFF;
@@ -66,6 +67,8 @@ class t_graphdata_on_ndx {
   // Forward: the record's no-turn bit. Reversed: the turn from the target's
   // opposite lane to the current lane's opposite must exist and be allowed.
   bool turnloop_cur_noturn() const;
+  // The room of this adaptor's point-to-point searches.
+  c_search_space& search_space() const { return m_space; }
   // Loop removal's view of an edge.
   unsigned edge_length(int edge) const { return m_graph->getEdgeLength(unsigned(edge < 0 ? -edge : edge)); }
   bool is_nasty_edge(int edge) const { return m_cache->isNastyEdge(edge); }
@@ -86,6 +89,7 @@ class t_graphdata_on_ndx {
   bool m_direction;
   uint8_t m_optA;
   uint8_t m_optB;
+  mutable c_search_space m_space;
 };
 
 template <class G>

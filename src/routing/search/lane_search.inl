@@ -146,13 +146,19 @@ bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outc
     }
   }
   const unsigned L0 = g.graph().getAmEdge();
-  jInt3* pred = nullptr;
-  if (!chkCallocArr(pred, predecessor_count(L0), __FILE__, __LINE__) || !pred) return false;
-  struct Table {
-    jInt3* p;
-    ~Table() { chkFree(0, p, __FILE__, __LINE__); }
-  } owner{pred};
+  c_search_space& space = g.search_space();
+  jInt3* pred = space.table(L0);
+  if (!pred) return false;
   F front;
+  // Whatever way the search ends, the table goes back cleared (before the
+  // front that lists the lanes it settled); the start lanes may be marked
+  // without being pushed.
+  struct GiveBack {
+    c_search_space& space;
+    const F& front;
+    unsigned marked[3];
+    ~GiveBack() { space.clear(front, marked, 3); }
+  } giveBack{space, front, {g.edge2lane(s.edge), g.edge2lane(-s.edge), 2 * L0}};
 
   // Start lanes: a directional start only in its heading, unless that lane has no way on.
   const bool mark = s.edge != f.edge;

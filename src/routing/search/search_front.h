@@ -30,7 +30,8 @@ struct c_front_item_greater {
 // 8-byte keys (weight and the item's slot) rather than whole items: the
 // sifts are the searches' hottest loop, and half the bytes keep more of
 // the heap in cache. Slots are handed out in push order and never reused
-// within one front (a search pushes at most once per turn it takes).
+// until the front is cleared (a search pushes at most once per turn it
+// takes), so the items pushed since then can be listed.
 class c_front_on_priority_queue {
  public:
   static constexpr unsigned kReserved = 10000;
@@ -56,12 +57,13 @@ class c_front_on_priority_queue {
   }
   [[gnu::always_inline]] void pop() {
     const size_t len = --m_size;
-    if (len > 0) {
-      siftDownFromTop(m_heap, len, m_heap[len]);
-    } else {
-      m_used = 0;
-    }
+    if (len > 0) siftDownFromTop(m_heap, len, m_heap[len]);
   }
+  // Empties the front; its room stays.
+  void clear() { m_size = m_used = 0; }
+  // The items pushed since the front was made or cleared, in push order.
+  size_t pushed() const { return m_used; }
+  const c_front_item& pushed_item(size_t i) const { return m_items[i]; }
 
  private:
   // The weight in the high word, the slot in the low one. Only weights
@@ -104,7 +106,7 @@ class c_front_on_priority_queue {
   Key* m_heap = nullptr;
   c_front_item* m_items = nullptr;
   size_t m_size = 0;      // keys in the heap
-  size_t m_used = 0;      // slots handed out since the heap was last empty
+  size_t m_used = 0;      // slots handed out since the front was made or cleared
   size_t m_capacity = 0;  // of both arrays
 };
 

@@ -117,6 +117,30 @@ TEST_F(CellClipper, AnEdgeSharedByTwoObjectsIsCutOnceAndServesBoth) {
                                                      clipper.Output().getAll(nullptr) + 4), 0), 4u);
 }
 
+// An edge index cut in one cell means another edge in the next: every cell
+// starts with no edge cut, whether it has fewer or more edges than the last.
+TEST_F(CellClipper, EveryCellStartsWithNoEdgeCut) {
+  const struct {
+    uint32_t edges;
+    int32_t y;  // the row of the cell's edge 4
+  } cells[] = {{10, 400}, {6, 1200}, {40, 2000}, {10, 2800}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.y);
+    ASSERT_EQ(clipper.InitByCell(&id.proj, &clip, &clip, c.edges, 0, 0), 1);
+    clipper.InitByObject();
+    ASSERT_EQ(Clip(4, Row({100, 2000}, c.y)), 1);
+    EXPECT_EQ(cliptest::ReadLines(Compose(false)).points, (std::vector<P3>{{100, c.y, 0}, {2000, c.y, 0}}));
+    // The other entries of a grown map are not cut either.
+    for (uint32_t e = 5; e < c.edges; ++e) {
+      clipper.InitByObject();
+      ASSERT_EQ(Clip(e, Row({100, 300}, int32_t(e))), 1);
+      EXPECT_EQ(cliptest::ReadLines(Compose(false)).points,
+                (std::vector<P3>{{100, int32_t(e), 0}, {300, int32_t(e), 0}}))
+          << "edge " << e;
+    }
+  }
+}
+
 TEST_F(CellClipper, WithoutAClipFrameEveryPointIsKept) {
   ASSERT_EQ(clipper.InitByCell(&id.proj, nullptr, &clip, 10, 0, 0), 1);
   EXPECT_FALSE(clipper.Clipping());

@@ -77,7 +77,9 @@ TEST(FrameEnumSweep, AFailedAllocationDropsAnObjectNeverTheProgram) {
                                                      for (const auto& [k, rec] : got) {
                                                        const auto c = clean.find(k);
                                                        ASSERT_TRUE(c != clean.end()) << "at n=" << run.n;
-                                                       if (!rec.empty()) EXPECT_EQ(rec, c->second) << "at n=" << run.n;
+                                                       if (!rec.empty()) {
+                                                         EXPECT_EQ(rec, c->second) << "at n=" << run.n;
+                                                       }
                                                      }
                                                    });
   EXPECT_GT(r.failing_runs, 10u);

@@ -1,14 +1,16 @@
 // The map layer's drawers on small hand-made maps, in pixels and in what
 // they hand to the 3-D scene: a house candidate is filled flat unless it
-// reaches below the bottom of a tilted view, where it goes to the scene; a
-// road with raised vertices in a tilted view draws its flat runs at half
-// width and hands each raised run to the scene twice (border, then fill);
-// markers joined by "#" draw a glyph each, in order, joined by " #" one.
+// reaches below the bottom of a tilted view, where it goes to the scene
+// (which raises it above its footprint); a road with raised vertices in a
+// tilted view draws its flat runs at half width and hands each raised run
+// to the scene twice (border, then fill); markers joined by "#" draw a
+// glyph each, in order, joined by " #" one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "graphics/viewport/pixel_format.h"
 #include "layer_fixtures.h"
 #include "map_frame_fixture.h"
+#include "mapview/layers/draw_3d_scene.h"
 
 namespace {
 
@@ -64,6 +67,25 @@ class RecordingScene : public VxMapSceneLink {
 
 // 1:20000, where the road pixel unit is one pixel (the device's would draw
 // the road one pixel wide and its markers' shifts two pixels long).
+// Each case map in both cell forms.
+struct CaseMaps {
+  const char* form;
+  const char* houses;
+  const char* roads;
+};
+const CaseMaps kForms[] = {{"classic", VX_HOUSE_CASES_MAP, VX_ROAD_MARKER_CASES_MAP},
+                           {"block", VX_HOUSE_CASES_BLOCK_MAP, VX_ROAD_MARKER_CASES_BLOCK_MAP}};
+
+class CellForms : public ::testing::TestWithParam<CaseMaps> {
+ protected:
+  // A picture of the last frame, named by case and cell form.
+  static void Save(MapWorld& world, const std::string& name) {
+    vxtest::SaveFrame(world.device.GetViewport(), vxtest::PicturePath(name + "_" + GetParam().form));
+  }
+};
+
+std::string FormName(const ::testing::TestParamInfo<CaseMaps>& info) { return info.param.form; }
+
 FrameSetting Frame(double pitch, VX_DRAW_DETAILES detail) {
   FrameSetting f;
   f.scale = 20000, f.centre = kCentre, f.pitch = pitch, f.detail = detail, f.roadPixelUnit = 1.0;
@@ -95,8 +117,10 @@ constexpr unsigned kBuildingColour = 0x8090B0;
 constexpr double kHouseLon = 7.4200, kFarHouseLat = 43.7320, kNearHouseTop = 43.7302;
 constexpr unsigned kNearHouseIndex = 2;  // the cell's second object (they count from 1)
 
-TEST(FlatHouses, AHouseIsFilledFlatUnlessItIsNearInARaisedView) {
-  MapWorld world{VX_HOUSE_CASES_MAP};
+using FlatHouses = CellForms;
+
+TEST_P(FlatHouses, AHouseIsFilledFlatUnlessItIsNearInARaisedView) {
+  MapWorld world{GetParam().houses};
   ASSERT_TRUE(world.ok);
   RecordingScene scene;
   world.layer->SetSceneLink(&scene);
@@ -114,7 +138,7 @@ TEST(FlatHouses, AHouseIsFilledFlatUnlessItIsNearInARaisedView) {
     SCOPED_TRACE(c.picture);
     scene.houses.clear();
     const std::vector<uint16_t> px = world.Draw(Frame(c.pitch, c.detail));
-    vxtest::SaveFrame(world.device.GetViewport(), vxtest::PicturePath(c.picture));
+    Save(world, c.picture);
     VxProjection* proj = world.view->GetProjection();
     // The far house is always filled flat in its colour.
     const DBL_POINT far = ToScreen(proj, kFarHouseLat, kHouseLon);
@@ -139,6 +163,38 @@ TEST(FlatHouses, AHouseIsFilledFlatUnlessItIsNearInARaisedView) {
     EXPECT_EQ(scene.houses[0].index, kNearHouseIndex);
     EXPECT_EQ(scene.houses[0].colour, kBuildingColour);
     EXPECT_EQ(scene.houses[0].parts, 1);
+  }
+}
+
+// One frame as the view draws it with its 3-D scene: the scene started
+// before the map layer, its houses drawn by the view before the texts.
+std::vector<uint16_t> DrawWithScene(MapWorld& world, const FrameSetting& f) {
+  VX_VIEW_SETTINGS* s = world.Prepare(f);
+  world.device.FillSurface(s->backgroundColour);
+  cFrame screen(0, 0, kFrameWidth, kFrameHeight);
+  world.mask.setMapFrame(&screen);
+  world.view->Get3DScene()->StartDraw(&world.device, s, world.view->GetProjection(), &world.mask);
+  world.layer->Draw(&world.device, s, world.view->GetProjection(), &world.mask);
+  const VIEWPORT* vp = world.device.GetViewport();
+  return std::vector<uint16_t>(vp->pixels, vp->pixels + size_t(vp->width) * vp->height);
+}
+
+TEST_P(FlatHouses, TheSceneRaisesTheNearHouseAboveItsFootprint) {
+  MapWorld world{GetParam().houses};
+  ASSERT_TRUE(world.ok);
+  VxDraw3DSceneLink link(world.view->Get3DScene());
+  world.layer->SetSceneLink(&link);
+  for (VX_DRAW_DETAILES detail : {VX_DRAW_FULL, VX_DRAW_FAST}) {
+    const bool raised = detail == VX_DRAW_FULL;
+    SCOPED_TRACE(raised ? "raised" : "flat");
+    const std::vector<uint16_t> px = DrawWithScene(world, Frame(50, detail));
+    Save(world, raised ? "map_cases_houses_scene" : "map_cases_houses_scene_fast");
+    // Just above the near house's far edge: its walls and roof when raised
+    // 12 m (4 levels of 3 m), the ground when flat.
+    DBL_POINT edge = ToScreen(world.view->GetProjection(), kNearHouseTop, kHouseLon);
+    ASSERT_TRUE(OnScreen(edge));
+    edge.y -= 4;
+    EXPECT_EQ(At(px, edge) != Pixel555(kBackgroundDay), raised);
   }
 }
 
@@ -167,14 +223,14 @@ DBL_POINT SegmentMiddle(VxProjection* proj, int i) {
   return ToScreen(proj, (kRoad[i].lat + kRoad[i + 1].lat) / 2, (kRoad[i].lon + kRoad[i + 1].lon) / 2);
 }
 
-class RaisedRoads : public ::testing::Test {
+class RaisedRoads : public CellForms {
  protected:
   void SetUp() override { ASSERT_TRUE(world.ok); }
-  MapWorld world{VX_ROAD_MARKER_CASES_MAP};
+  MapWorld world{GetParam().roads};
   RecordingScene scene;
 };
 
-TEST_F(RaisedRoads, ARaisedRunGoesToTheSceneTwiceBorderThenFill) {
+TEST_P(RaisedRoads, ARaisedRunGoesToTheSceneTwiceBorderThenFill) {
   world.layer->SetSceneLink(&scene);
   world.Draw(Frame(50, VX_DRAW_FULL));
   VX_VIEW_SETTINGS* s = world.view->GetViewSettings();
@@ -229,14 +285,14 @@ TEST_F(RaisedRoads, ARaisedRunGoesToTheSceneTwiceBorderThenFill) {
   }
 }
 
-TEST_F(RaisedRoads, FlatRunsAreDrawnAtHalfWidthRaisedRunsNotAtAll) {
+TEST_P(RaisedRoads, FlatRunsAreDrawnAtHalfWidthRaisedRunsNotAtAll) {
   const FrameSetting tilted = Frame(50, VX_DRAW_FULL);
   // Without a scene the road is drawn whole at its full width.
   const std::vector<uint16_t> whole = world.Draw(tilted);
-  vxtest::SaveFrame(world.device.GetViewport(), vxtest::PicturePath("map_cases_road_whole"));
+  Save(world, "map_cases_road_whole");
   world.layer->SetSceneLink(&scene);
   const std::vector<uint16_t> runs = world.Draw(tilted);
-  vxtest::SaveFrame(world.device.GetViewport(), vxtest::PicturePath("map_cases_road_runs"));
+  Save(world, "map_cases_road_runs");
   VxProjection* proj = world.view->GetProjection();
   for (int seg = 0; seg < 6; ++seg) {
     SCOPED_TRACE(seg);
@@ -254,7 +310,7 @@ TEST_F(RaisedRoads, FlatRunsAreDrawnAtHalfWidthRaisedRunsNotAtAll) {
   }
 }
 
-TEST_F(RaisedRoads, AFlatViewDrawsTheWholeRoadAtItsWidth) {
+TEST_P(RaisedRoads, AFlatViewDrawsTheWholeRoadAtItsWidth) {
   world.layer->SetSceneLink(&scene);
   const std::vector<uint16_t> px = world.Draw(Frame(0, VX_DRAW_FULL));
   VX_VIEW_SETTINGS* s = world.view->GetViewSettings();
@@ -304,20 +360,20 @@ Pixels Shape(const Pixels& p) {
   return Moved(p, -x0, -y0);
 }
 
-class JoinedMarkers : public ::testing::Test {
+class JoinedMarkers : public CellForms {
  protected:
   void SetUp() override {
     ASSERT_TRUE(world.ok);
     px = world.Draw(Frame(0, VX_DRAW_FULL));
-    vxtest::SaveFrame(world.device.GetViewport(), vxtest::PicturePath("map_cases_markers"));
+    Save(world, "map_cases_markers");
     proj = world.view->GetProjection();
   }
-  MapWorld world{VX_ROAD_MARKER_CASES_MAP};
+  MapWorld world{GetParam().roads};
   std::vector<uint16_t> px;
   VxProjection* proj = nullptr;
 };
 
-TEST_F(JoinedMarkers, ASingleHashStartsASecondGlyphAtTheShiftedPoint) {
+TEST_P(JoinedMarkers, ASingleHashStartsASecondGlyphAtTheShiftedPoint) {
   const DBL_POINT at = ToScreen(proj, kTwo.lat, kTwo.lon);
   const Pixels red = Glyph(px, at, kRed), green = Glyph(px, at, kGreen);
   ASSERT_GT(red.size(), 20u);
@@ -327,7 +383,7 @@ TEST_F(JoinedMarkers, ASingleHashStartsASecondGlyphAtTheShiftedPoint) {
   EXPECT_EQ(green, Moved(red, dx, 0));
 }
 
-TEST_F(JoinedMarkers, ASpacedHashGoesOnWithTheSameMarker) {
+TEST_P(JoinedMarkers, ASpacedHashGoesOnWithTheSameMarker) {
   const DBL_POINT at = ToScreen(proj, kOne.lat, kOne.lon);
   EXPECT_TRUE(Glyph(px, at, kRed).empty());
   const Pixels x = Glyph(px, at, kGreen);
@@ -337,7 +393,7 @@ TEST_F(JoinedMarkers, ASpacedHashGoesOnWithTheSameMarker) {
   EXPECT_NE(Shape(x), Shape(o));
 }
 
-TEST_F(JoinedMarkers, ADoubledHashStartsTheListAndTheLaterGlyphCoversTheFirst) {
+TEST_P(JoinedMarkers, ADoubledHashStartsTheListAndTheLaterGlyphCoversTheFirst) {
   const DBL_POINT at = ToScreen(proj, kDoubled.lat, kDoubled.lon);
   EXPECT_TRUE(Glyph(px, at, kRed).empty());
   const Pixels green = Glyph(px, at, kGreen);
@@ -345,5 +401,9 @@ TEST_F(JoinedMarkers, ADoubledHashStartsTheListAndTheLaterGlyphCoversTheFirst) {
   ASSERT_GT(o.size(), 20u);
   EXPECT_EQ(Shape(green), Shape(o));
 }
+
+INSTANTIATE_TEST_SUITE_P(Maps, FlatHouses, ::testing::ValuesIn(kForms), FormName);
+INSTANTIATE_TEST_SUITE_P(Maps, RaisedRoads, ::testing::ValuesIn(kForms), FormName);
+INSTANTIATE_TEST_SUITE_P(Maps, JoinedMarkers, ::testing::ValuesIn(kForms), FormName);
 
 }  // namespace

@@ -89,6 +89,48 @@ TEST(LaneSearch, Cases) {
   }
 }
 
+// Without U-turns at edge 4, a start there marks both its lanes without
+// pushing them (lane −4 is then reached only from its own start); the next
+// search needs lane −4 and finds it only when the mark was cleared.
+const SearchCase kAfterStartMarks[] = {
+    {"from the middle of 4 to 2", {1000, 1000, 1000, 1000}, 0, P(4, 128), P(2, 100), {-2, -1, -4},
+     127 * 1000 / 255 + 1000 + 100 * 1000 / 255},
+    {"from A against 1 onto 4", {1000, 1000, 1000, 1000}, 0, P(1, 0), P(4, 0), {4, 1}, 1000},
+};
+
+// An adaptor keeps its predecessor table from one search to the next, so
+// each search must find what it would as the adaptor's first: the cases of
+// one square run twice on one adaptor, the second time backwards. Alone
+// the square's table is cleared whole after each search; with 200
+// unconnected edges beside it a search sets few of the entries and only
+// those are cleared.
+TEST(LaneSearch, EverySearchOfOneAdaptorFindsWhatItWouldAsItsFirst) {
+  std::vector<const SearchCase*> plain, marks;
+  for (const SearchCase& c : kSearches)
+    if (!c.closed1 && std::count(c.lengths, c.lengths + 4, 1000u) == 4) plain.push_back(&c);
+  ASSERT_GE(plain.size(), 5u);
+  for (const SearchCase& c : kAfterStartMarks) marks.push_back(&c);
+  for (bool noUTurnAt4 : {false, true})
+    for (unsigned padding : {0u, 200u}) {
+      std::vector<const SearchCase*>& cases = noUTurnAt4 ? marks : plain;
+      vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+      net.noUTurn[4] = net.noUTurn[-4] = noUTurnAt4;
+      for (unsigned i = 0; i < padding; ++i) net.Add(1000, vxtest::RoadNet::Open(36), vxtest::RoadNet::Open(36));
+      ASSERT_TRUE(net.Build());
+      c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+      for (int round = 0; round < 2; ++round) {
+        for (const SearchCase* c : cases) {
+          const Found got = Search(g, c->start, c->finish);
+          EXPECT_EQ(got.items, c->items) << c->name << ", padding " << padding << ", round " << round;
+          if (c->best != 0xFFFFFFFF) {
+            EXPECT_EQ(got.best, c->best) << c->name << ", padding " << padding;
+          }
+        }
+        std::reverse(cases.begin(), cases.end());
+      }
+    }
+}
+
 TEST(LaneSearch, ADeadEndDirectionalStartStartsBothWays) {
   vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
   ASSERT_TRUE(net.Build());
