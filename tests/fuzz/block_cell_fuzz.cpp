@@ -1,7 +1,8 @@
 // libFuzzer target for the block cell: the bytes are a block, loaded under a
 // fixed name and key (so the strip index deciphers to whatever it holds),
 // then every query is run over every object and edge the block claims,
-// frames of several sizes are enumerated and the builder routines rebuild
+// frames of several sizes are enumerated (the walk through the objects' grid
+// must give the strip walk's objects) and the builder routines rebuild
 // the strip indexes, the scale list and the nodes from what it holds. Build and run as the other targets:
 //   cmake --build build-fuzz -j8 --target block_cell_fuzz
 //   build-fuzz/tests/fuzz/block_cell_fuzz -max_total_time=20
@@ -58,12 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto at = [](int32_t v, uint32_t d) { return int32_t(uint32_t(v) + d); };
   const cFrame frames[] = {c, cFrame(at(c.x1, w), at(c.y1, h), at(c.x1, 2 * w), at(c.y1, 2 * h)),
                            cFrame(c.x1, at(c.y2, 0u - h), c.x2, c.y2)};
+  // The frame walk through the objects' grid gives what the strip walk
+  // gives, object for object and in its order, whatever the strip index holds.
+  static uint32_t walked[4096];
   for (uint32_t scale : {0xFFFFFFFFu, 10000u, 2000000u})
     for (const cFrame& fr : frames) {
       cell.SetEnumScale(scale);
       cell.SetEnumFrame(&fr);
-      for (uint32_t n = 0; n < 100000 && cell.GetNextObject() != 0xFFFFFFFF; ++n) {
-      }
+      uint32_t n = 0;
+      for (uint32_t o; n < 100000 && (o = cell.GetNextObject()) != 0xFFFFFFFF; ++n)
+        if (n < 4096) walked[n] = o;
+      cell.SetEnumScale(scale);
+      cell.SetEnumFrame(&fr);
+      uint32_t m = 0;
+      for (uint32_t o; m < 100000 && (o = cell.GetNextObjectInFrame()) != 0xFFFFFFFF; ++m)
+        if (m < n && m < 4096 && walked[m] != o) __builtin_trap();
+      if (n < 100000 && m != n) __builtin_trap();
     }
   cMemStruct out(1, 4096), more(1, 4096);
   cell.GetAsOneBlock(&out, 0, 0, nullptr);

@@ -178,10 +178,13 @@ bool jRouMaker::make_1ToN_route(unsigned map, unsigned level, unsigned n, const 
   const double reroute = graph->ReRouteDistInMap();
   vx_vector<c_snapped> snapped(n);
   vx_vector<jRgPoint> ends(n);
+  // Every point's edge search reads the one edge grid of the map.
+  const vx_shared_ptr<jRouEdgeGrid> grid = info->EdgeGrid(*chart);
   bool ok = true;
   for (unsigned i = 0; ok && i < n; ++i) {
     c_gpnt_cache::c_info& entry = m_gpntCache->at(points[i], map, level, m_catalog);
     entry.used = true;
+    if (entry.cache.GetRef()) entry.cache.GetRef()->share_grid(grid);
     ok = entry.cache.GetRef() && search_route_point(*chart, *gi, points[i], false, m_traceMakeRoute ? "pnt" : nullptr,
                                            vx_unit::c_angle(), reroute, DBL_MAX, *entry.cache.GetRef(), nullptr,
                                            false, snapped[i]);

@@ -1,10 +1,11 @@
 // Monaco's street names and place shields through the texts drawer on real
-// Mesa (llvmpipe, surfaceless) with the device's viewport linked to OpenGL:
-// the software and the OpenGL device place the same boxes, and the frame
-// read back from the window shows every shield in its "~r" colour over its
-// shape's extent, ink of the attribute colour in every text box, and
-// nothing outside the placed boxes. The frames are left as PNG for review
-// (Data (c) OpenStreetMap contributors, ODbL 1.0).
+// Mesa (llvmpipe, surfaceless) with the device's viewport linked to OpenGL,
+// flat and tilted: the software and the OpenGL device place the same boxes,
+// and the frame read back from the window (and the software frame) shows
+// every shield in its "~r" colour over its plate, ink of the attribute
+// colour in every text box, and nothing outside the placed boxes or where
+// the mask holds nothing. The frames are left as PNG for review (Data (c)
+// OpenStreetMap contributors, ODbL 1.0).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,8 +61,13 @@ struct Placement {
 
 class MonacoTexts {
  public:
-  MonacoTexts() : projection(false) {
+  explicit MonacoTexts(bool tilted) : projection(false), name(tilted ? "tilted" : "flat") {
     vxtest::MonacoTextView(kW, kH, 4000, &projection, &settings);
+    if (tilted) {
+      double pitch = 50;
+      projection.SetProjCamera(nullptr, nullptr, nullptr, &pitch);
+      settings.textHorizon.farHorizonY = int(projection.GetLean()->GetScreenHorizont()) + 40;
+    }
     settings.textBackgroundColour = 0xFFFFFFFFu;  // no halo: the ink alone
     settings.drawnMapFrame = cFrame(-2147483647, -2147483647, 2147483647, 2147483647);
     static const std::vector<vxtest::MapName> names = vxtest::MapNames(VX_MONACO_MAP);
@@ -102,6 +108,7 @@ class MonacoTexts {
     bool line;
   };
   VxProjection projection;
+  std::string name;
   VX_VIEW_SETTINGS settings;
   cMaskMap mask{3};
   VX_VIEW_OBJ_SET set;
@@ -171,37 +178,40 @@ class MapTextsMesa : public ::testing::Test {
   vxtest::FontFile fonts{VX_SYSTEM_VXF};
   vxtest::MesaStandIn window;
   std::unique_ptr<VxDevRecord> device;
-  MonacoTexts monaco;
 };
 
 TEST_F(MapTextsMesa, SoftwareAndOpenGLPlaceTheSameBoxes) {
   VxDevRecord software;
   ASSERT_EQ(software.Initialize(nullptr, kW, kH, 3.0, 0), 1);
-  VxTextsDraw soft(nullptr), ogl(nullptr);
-  const Placement a = monaco.Place(&software, &soft);
-  Link();
-  const Placement b = monaco.Place(device.get(), &ogl);
-  ASSERT_GT(a.records.size(), 20u);
-  ASSERT_EQ(a.records.size(), b.records.size());
-  size_t shields = 0;
-  for (size_t i = 0; i < a.records.size(); ++i) {
-    const VX_MAP_TEXT_RECORD &x = a.records[i], &y = b.records[i];
-    SCOPED_TRACE(std::string(a.texts[i].begin(), a.texts[i].end()));
-    EXPECT_EQ(x.key, y.key);
-    EXPECT_EQ(a.texts[i], b.texts[i]);
-    EXPECT_EQ(x.params.x, y.params.x);
-    EXPECT_EQ(x.params.y, y.params.y);
-    EXPECT_EQ(x.params.angle, y.params.angle);
-    const tagRECT &p = x.params.bounds, &q = y.params.bounds;
-    EXPECT_TRUE(p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom);
-    EXPECT_EQ(x.shapes[0].kind, y.shapes[0].kind);
-    if (x.shapes[0].kind) {
-      ++shields;
-      const tagRECT s = ShapeRect(x.shapes[0]), t = ShapeRect(y.shapes[0]);
-      EXPECT_TRUE(s.left == t.left && s.top == t.top && s.right == t.right && s.bottom == t.bottom);
+  for (bool tilted : {false, true}) {
+    MonacoTexts monaco(tilted);
+    SCOPED_TRACE(monaco.name);
+    VxTextsDraw soft(nullptr), ogl(nullptr);
+    const Placement a = monaco.Place(&software, &soft);
+    Link();
+    const Placement b = monaco.Place(device.get(), &ogl);
+    ASSERT_GT(a.records.size(), 20u);
+    ASSERT_EQ(a.records.size(), b.records.size());
+    size_t shields = 0;
+    for (size_t i = 0; i < a.records.size(); ++i) {
+      const VX_MAP_TEXT_RECORD &x = a.records[i], &y = b.records[i];
+      SCOPED_TRACE(std::string(a.texts[i].begin(), a.texts[i].end()));
+      EXPECT_EQ(x.key, y.key);
+      EXPECT_EQ(a.texts[i], b.texts[i]);
+      EXPECT_EQ(x.params.x, y.params.x);
+      EXPECT_EQ(x.params.y, y.params.y);
+      EXPECT_EQ(x.params.angle, y.params.angle);
+      const tagRECT &p = x.params.bounds, &q = y.params.bounds;
+      EXPECT_TRUE(p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom);
+      EXPECT_EQ(x.shapes[0].kind, y.shapes[0].kind);
+      if (x.shapes[0].kind) {
+        ++shields;
+        const tagRECT s = ShapeRect(x.shapes[0]), t = ShapeRect(y.shapes[0]);
+        EXPECT_TRUE(s.left == t.left && s.top == t.top && s.right == t.right && s.bottom == t.bottom);
+      }
     }
+    EXPECT_GT(shields, 3u);
   }
-  EXPECT_GT(shields, 3u);
 }
 
 // How exactly a frame shows what was asked: the software frame's 5-bit
@@ -276,27 +286,37 @@ void CheckFrame(const Placement& placed, const std::vector<uint32_t>& frame, cMa
 }
 
 TEST_F(MapTextsMesa, OnMesaTheFrameShowsShieldsAndInkInThePlacedBoxesOnly) {
-  VxTextsDraw texts(nullptr);
-  Link();
-  const Placement placed = monaco.Place(device.get(), &texts);
-  texts.Draw(monaco.set);
-  const std::vector<uint32_t> frame = Presented(device->GetOpenGL(), window.Window());
-  EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath("map_texts_mesa_monaco"), kW, kH, frame.data(), kOdbl));
-  CheckFrame(placed, frame, &monaco.mask, {0, 0});
+  for (bool tilted : {false, true}) {
+    MonacoTexts monaco(tilted);
+    SCOPED_TRACE(monaco.name);
+    VxTextsDraw texts(nullptr);
+    Link();
+    const Placement placed = monaco.Place(device.get(), &texts);
+    texts.Draw(monaco.set);
+    const std::vector<uint32_t> frame = Presented(device->GetOpenGL(), window.Window());
+    EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath("map_texts_mesa_monaco_" + monaco.name), kW, kH, frame.data(),
+                                 kOdbl));
+    CheckFrame(placed, frame, &monaco.mask, {0, 0});
+  }
 }
 
 TEST_F(MapTextsMesa, InSoftwareTheFrameShowsShieldsAndInkInThePlacedBoxesOnly) {
-  VxDevRecord software;
-  ASSERT_EQ(software.Initialize(nullptr, kW, kH, 3.0, 0), 1);
-  software.FillSurface(kPaper);
-  VxTextsDraw texts(nullptr);
-  const Placement placed = monaco.Place(&software, &texts);
-  texts.Draw(monaco.set);
-  std::vector<uint32_t> frame;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) frame.push_back(VxDeviceToHost(GetViewportLine(software.GetViewport(), y)[x]));
-  EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath("map_texts_software_monaco"), kW, kH, frame.data(), kOdbl));
-  CheckFrame(placed, frame, &monaco.mask, {8, 1});
+  for (bool tilted : {false, true}) {
+    MonacoTexts monaco(tilted);
+    SCOPED_TRACE(monaco.name);
+    VxDevRecord software;
+    ASSERT_EQ(software.Initialize(nullptr, kW, kH, 3.0, 0), 1);
+    software.FillSurface(kPaper);
+    VxTextsDraw texts(nullptr);
+    const Placement placed = monaco.Place(&software, &texts);
+    texts.Draw(monaco.set);
+    std::vector<uint32_t> frame;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) frame.push_back(VxDeviceToHost(GetViewportLine(software.GetViewport(), y)[x]));
+    EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath("map_texts_software_monaco_" + monaco.name), kW, kH,
+                                 frame.data(), kOdbl));
+    CheckFrame(placed, frame, &monaco.mask, {8, 1});
+  }
 }
 
 }  // namespace
