@@ -2,7 +2,10 @@
 // (turned into 5-5-5 as it is read) and a 48 x 48 8-bit BMP with its
 // palette, by LoadMemBmp, against a plain loader making the same output: a
 // block for the rows, copied (and converted) bottom row first, the palette
-// turned into 0x00BBGGRR entries. The plain loader checks nothing.
+// turned into 0x00BBGGRR entries. The plain loader checks nothing; its
+// conversions are written so that the compiler makes vector code of them, as
+// the loader's are. PlainLoad stays out of line so that an instruction count
+// (callgrind --toggle-collect) can take each side alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -46,19 +49,37 @@ std::vector<uint8_t> MakeBmp(int w, int h, int bits) {
   return out;
 }
 
+// The peer's conversions at their best: blocks of 16 words the compiler
+// turns into vector code, out of line where out and in cannot overlap.
+template <class Word, class F>
+__attribute__((noinline)) void PlainConvert(Word* __restrict out, const uint8_t* __restrict in, size_t count, F f) {
+  auto at = [](const uint8_t* p) {
+    Word v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16)
+    for (size_t k = 0; k < 16; ++k) out[i + k] = f(at(in + sizeof(Word) * (i + k)));
+  for (; i < count; ++i) out[i] = f(at(in + sizeof(Word) * i));
+}
+
+uint32_t PlainEntry(uint32_t v) { return (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF); }
+uint16_t Plain555(uint16_t v) { return uint16_t((v & 0x1F) | ((v & 0xFFC0) >> 1)); }
+
 struct Plain {
   uint8_t* pixels;
   uint32_t* palette;
 };
 
-Plain PlainLoad(const std::vector<uint8_t>& file, int w, int h, int bits) {
+__attribute__((noinline)) Plain PlainLoad(const std::vector<uint8_t>& file, int w, int h, int bits) {
   const size_t line = size_t((w * bits / 8 + 3) & ~3);
-  const uint8_t* rows = file.data() + (file[10] | file[11] << 8);
+  const size_t offset = size_t(file[10] | file[11] << 8);
+  const uint8_t* rows = file.data() + offset;
   Plain p{static_cast<uint8_t*>(std::malloc(line * size_t(h))), nullptr};
   if (bits == 8) {
     p.palette = static_cast<uint32_t*>(std::malloc(256 * 4));
-    const uint8_t* e = file.data() + 54;
-    for (int i = 0; i < 256; ++i, e += 4) p.palette[i] = uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | e[2];
+    PlainConvert(p.palette, file.data() + 54, (offset - 54) / 4, PlainEntry);  // 256 entries
   }
   for (int r = 0; r < h; ++r) {
     const uint8_t* src = rows + size_t(h - 1 - r) * line;
@@ -67,12 +88,7 @@ Plain PlainLoad(const std::vector<uint8_t>& file, int w, int h, int bits) {
       std::memcpy(dst, src, line);
       continue;
     }
-    for (int x = 0; x < w; ++x) {
-      uint16_t v;
-      std::memcpy(&v, src + 2 * x, 2);
-      v = uint16_t((v & 0x1F) | ((v & 0xFFC0) >> 1));
-      std::memcpy(dst + 2 * x, &v, 2);
-    }
+    PlainConvert(reinterpret_cast<uint16_t*>(dst), src, size_t(w), Plain555);
   }
   return p;
 }

@@ -2,13 +2,14 @@
 // walk over every turn of every lane, and making the index from another
 // one, against Boost Graph's compressed_sparse_row_graph walking and
 // building the same turn list. The built graph holds what our turn records
-// hold besides the target (class, no-turn flag and weight, as edge
-// properties handed over ready; ours works the weights out from the
-// speeds). The grid's map is made by our writer on the first run (about a
-// minute; no part of the build).
+// hold besides the target: class and no-turn flag handed over ready (ours
+// copies them from the source's records), and the weight, which the peer
+// works out from the same cache speeds, edge lengths and turn length as
+// ours does. The grid's map is made by our writer on the first run (about
+// a minute; no part of the build).
 #include <benchmark/benchmark.h>
 
-
+#include <algorithm>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@ struct Grid {
   std::unique_ptr<jRgNdxXi> index;
   std::vector<std::pair<unsigned, unsigned>> turns;  // (lane, target), sorted by lane
   std::vector<TurnProps> props;                      // beside turns
+  std::vector<uint32_t> firstTurn;                   // per lane into turns, and the end
   unsigned lanes = 0;
 
   Grid() {
@@ -61,6 +63,9 @@ struct Grid {
         const unsigned classAndNoTurn = data.turnloop_cur_class() | (data.turnloop_cur_noturn() ? 4 : 0);
         props.push_back(TurnProps{uint8_t(classAndNoTurn), uint8_t(data.turnloop_cur_weight())});
       }
+    firstTurn.assign(lanes + 1, 0);
+    for (const auto& t : turns) ++firstTurn[t.first + 1];
+    for (unsigned l = 0; l < lanes; ++l) firstTurn[l + 1] += firstTurn[l];
   }
 };
 
@@ -106,10 +111,50 @@ void BM_Make(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(g.turns.size()));
 }
 
+// The peer's turn weights: a lane's slowest and fastest of itself and its
+// targets, its edge's length and the turn length give the straight-on
+// weight and the others', written plainly from the rule with the cache's
+// speeds read where they lie.
+void PeerWeights(const Grid& g, std::vector<TurnProps>& props) {
+  const jRgNdxCache& cache = *g.cache;
+  const jRgNdxDataXi& data = g.index->data();
+  const int n = int(data.getAmEdge());
+  const uint64_t turnLength = cache.getTurnLength();
+  for (unsigned l = 0; l < g.lanes; ++l) {
+    const uint32_t first = g.firstTurn[l], end = g.firstTurn[l + 1];
+    if (first == end) continue;
+    const int e = int(l) - n;
+    const uint32_t s = cache.getEdgeSpeed(e);
+    uint32_t lo = s, hi = s;
+    for (uint32_t t = first; t < end; ++t) {
+      const uint32_t speed = cache.getEdgeSpeed(int(g.turns[t].second) - n);
+      lo = std::min(lo, speed);
+      hi = std::max(hi, speed);
+    }
+    const uint64_t length = data.getEdgeLength(unsigned(e < 0 ? -e : e));
+    uint64_t f = s > lo ? lo * 64 / s : 64;
+    if (turnLength > length) f = length * f / turnLength;
+    for (uint32_t t = first; t < end; ++t) {
+      uint32_t w = (props[t].classAndNoTurn & 3) == 0 ? uint32_t(f & 0xFF) : 64;
+      if (s != 0 && s < hi) w = std::min<uint32_t>(255, hi * w / s);
+      props[t].weight = uint8_t(w);
+    }
+  }
+}
+
 void BM_PeerCsrBuild(benchmark::State& state) {
   const Grid& g = TheGrid();
+  std::vector<TurnProps> props = g.props;
+  for (auto& p : props) p.weight = 0;
+  PeerWeights(g, props);
+  for (size_t t = 0; t < props.size(); ++t)
+    if (props[t].weight != g.props[t].weight) {
+      state.SkipWithError("the peer's weights differ from the index's");
+      return;
+    }
   for (auto _ : state) {
-    CsrWithTurns csr(boost::edges_are_sorted, g.turns.begin(), g.turns.end(), g.props.begin(), g.lanes);
+    PeerWeights(g, props);
+    CsrWithTurns csr(boost::edges_are_sorted, g.turns.begin(), g.turns.end(), props.begin(), g.lanes);
     benchmark::DoNotOptimize(boost::num_edges(csr));
   }
   state.SetItemsProcessed(state.iterations() * int64_t(g.turns.size()));

@@ -4,7 +4,11 @@
 // own face records, as its documentation does, with no side table per face.
 // Each run also counts the peak heap bytes of one whole triangulation, a
 // fresh triangulator or triangulation made and dropped (counter
-// "peak_bytes", printed as a ratio after the times).
+// "peak_bytes", printed as a ratio after the times). One triangulation runs
+// before the count on each side: what an allocator makes once in a process
+// (our memory manager's small-block chunks and their address map, some
+// 2.5 MB on first use) is not one triangulation's cost, and the count then
+// does not depend on which benchmarks ran before.
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
@@ -70,11 +74,12 @@ size_t triangulate(cPoliPoligTriang& pt, const std::vector<Ring>& rings) {
 
 void BM_Ours(benchmark::State& state) {
   std::vector<Ring> rings = polygon(int(state.range(0)));
+  cPoliPoligTriang pt;
+  benchmark::DoNotOptimize(triangulate(pt, rings));  // warms the allocators
   state.counters["peak_bytes"] = double(vx_bench::PeakBytes([&] {
     cPoliPoligTriang fresh;
     benchmark::DoNotOptimize(triangulate(fresh, rings));
   }));
-  cPoliPoligTriang pt;
   size_t triangles = 0;
   for (auto _ : state) {
     triangles = triangulate(pt, rings);
@@ -125,6 +130,7 @@ void BM_Cgal(benchmark::State& state) {
     for (const auto& r : points) cdt.insert_constraint(r.begin(), r.end(), true);
     return interior_faces(cdt);
   };
+  benchmark::DoNotOptimize(triangulate());  // warms the allocators
   state.counters["peak_bytes"] = double(vx_bench::PeakBytes([&] { benchmark::DoNotOptimize(triangulate()); }));
   size_t triangles = 0;
   for (auto _ : state) {

@@ -2,7 +2,10 @@
 // malloc and its kin are wrapped for the whole benchmark program (include
 // this in its one source file), counting the usable size of every live
 // block, so ours and a peer are counted the same way whatever allocator
-// front they use (operator new, our own wrappers). Single source, glibc.
+// front they use (operator new, aligned new, our own wrappers): every glibc
+// entry that hands out or takes back a block is wrapped (malloc, calloc,
+// realloc, reallocarray, free, memalign, aligned_alloc, posix_memalign,
+// valloc, pvalloc). Single source, glibc.
 #pragma once
 
 #include <malloc.h>
@@ -10,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>  // the C declarations come before the wrappers below
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -17,6 +21,8 @@ void __libc_free(void* block);
 void* __libc_realloc(void* block, size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_memalign(size_t alignment, size_t size);
+void* __libc_valloc(size_t size);
+void* __libc_pvalloc(size_t size);
 }
 
 namespace vx_bench {
@@ -62,7 +68,18 @@ void* realloc(void* block, size_t size) {
   if (moved || size == 0) vx_bench::g_liveBytes -= (long long)old;
   return vx_bench::CountBlock(moved);
 }
+// glibc's own reallocarray is private to it: the product is checked here.
+void* reallocarray(void* block, size_t count, size_t size) {
+  size_t bytes;
+  if (__builtin_mul_overflow(count, size, &bytes)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return realloc(block, bytes);
+}
 void* memalign(size_t alignment, size_t size) { return vx_bench::CountBlock(__libc_memalign(alignment, size)); }
+void* valloc(size_t size) { return vx_bench::CountBlock(__libc_valloc(size)); }
+void* pvalloc(size_t size) { return vx_bench::CountBlock(__libc_pvalloc(size)); }
 void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
 int posix_memalign(void** out, size_t alignment, size_t size) {
   void* block = memalign(alignment, size);

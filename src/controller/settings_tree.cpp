@@ -1,9 +1,12 @@
 // CMainCommand's settings tree and its application, as far as they are
-// built: the stored program version, the login and the password.
+// built: the stored program version, the jam and update switches, the
+// login and the password.
 #include "controller/main_command.h"
 
 void CMainCommand::InitVXSettings(VXSetingsList& list, bool defaults) {
   list.AddString(u"programver", defaults ? u"1.0" : GetStoredProgramVersion().c_str(), true);
+  list.AddBool(u"rs_jams", defaults || GetJamsApplyed(), true);
+  list.AddBool(u"subset_receive_upd", defaults || GetReceiveUpd(), true);
   list.AddString(u"subset_login", GetLogin().c_str(), true);
   list.AddString(u"subset_password", GetPassword().c_str(), true);
   InitExtSettings(list, defaults);
@@ -28,6 +31,10 @@ void CMainCommand::ProcessVXSetting(VXSetting& item) {
   const VXString& key = item.key;
   if (key.CompareNoCase(u"programver") == 0)
     SetStoredProgramVersion(item.value_text.c_str());
+  else if (key.CompareNoCase(u"rs_jams") == 0)
+    SetJamsApplyed(item.checked);
+  else if (key.CompareNoCase(u"subset_receive_upd") == 0)
+    SetReceiveUpd(item.checked);
   else if (key.CompareNoCase(u"subset_login") == 0)
     SetLogin(item.value_text.c_str());
   else if (key.CompareNoCase(u"subset_password") == 0)

@@ -1,19 +1,23 @@
 // The controller's jam switch over the navigation view's jam manager (the
 // Monaco map, Data © OpenStreetMap contributors, ODbL 1.0): jams are used
-// only while they are applied and updates are received, and with either off
-// no jam exchange reaches the server.
+// only while they are applied and updates are received, with either off no
+// jam exchange reaches the server, and the two stored settings set them at
+// start-up.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "controller/main_command.h"
+#include "foundation/storage/settings_file.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/device_data.h"
+#include "platform/folders.h"
 #include "routing/jams/view_jams.h"
 #include "routing/online_links/exchange_driver.h"
 #include "routing/online_links/jam_server.h"
@@ -123,6 +127,52 @@ TEST_F(MainCommandJams, WithTheSwitchOffNoExchangeStarts) {
   EXPECT_TRUE(vxtest::RunUntil(pm(), [&] {
     return jams->Manager().GetInetInfo().state == CJamManager::c_inet_info::kSucceeded;
   }, &vxtest::TestTick(), 1));
+}
+
+// A settings file as the store writes it: UTF-16LE, CR LF line ends.
+void WriteUtf16(const std::filesystem::path& path, const std::u16string& text) {
+  std::ofstream out(path, std::ios::binary);
+  for (char16_t unit : text) out.put(char(unit & 0xFF)).put(char(unit >> 8));
+}
+
+// "settings.ini" with these entries, read afresh: the shared settings
+// object first reads an empty file, so it forgets what an earlier read held.
+void WriteSettings(const std::filesystem::path& folder, const std::u16string& text) {
+  WriteUtf16(folder / "settings.ini", text);
+  WriteUtf16(folder / "blank.ini", u"!\r\n");
+  TSettingsRegistry blank(u"blank.ini");
+}
+
+// At start-up the stored "rs_jams" and "subset_receive_upd" set the two
+// switches, and with them the manager's jam use; the factory settings have
+// both on.
+TEST_F(MainCommandJams, TheStoredSwitchesSetTheJamUseAtStartUp) {
+  VxInitFolders();
+  struct Case {
+    const char16_t* stored;
+    bool applied, received;
+  } cases[] = {{u"rs_jams=1\r\nsubset_receive_upd=1\r\n", true, true},
+               {u"rs_jams=1\r\nsubset_receive_upd=0\r\n", true, false},
+               {u"rs_jams=0\r\nsubset_receive_upd=1\r\n", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stored " << c.applied << c.received);
+    controller.SetJamsApplyed(!c.applied);
+    controller.SetReceiveUpd(!c.received);
+    WriteSettings(dir.path(), std::u16string(u"programver=7.5.2\r\n") + c.stored);
+    controller.LoadSettings();
+    EXPECT_EQ(controller.GetJamsApplyed(), c.applied);
+    EXPECT_EQ(controller.GetReceiveUpd(), c.received);
+    EXPECT_EQ(Usage(), c.applied && c.received);
+  }
+  VXSetingsList factory;
+  controller.InitVXSettings(factory, true);
+  for (const char16_t* key : {u"rs_jams", u"subset_receive_upd"}) {
+    const VXSetting* item = nullptr;
+    for (unsigned i = 0; i < factory.size(); ++i)
+      if (factory.get_item(i).key.CompareNoCase(key) == 0) item = &factory.get_item(i);
+    ASSERT_NE(item, nullptr) << (key[0] == u'r' ? "rs_jams" : "subset_receive_upd");
+    EXPECT_TRUE(item->checked) << (key[0] == u'r' ? "rs_jams" : "subset_receive_upd");
+  }
 }
 
 }  // namespace

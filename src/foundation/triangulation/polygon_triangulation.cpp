@@ -16,15 +16,19 @@ bool is_box_corner(const vertex_t* v) {
 
 cPoliPoligTriang::cPoliPoligTriang()
     : triangulator_t(1), state_(kFaceStart), scale_(1.0), ready_(0), x1_(0), y1_(0), x2_(0),
-      y2_(0), next_(0xFFFFFFFF), failed_(false) {}
+      y2_(0), next_(nullptr), traced_(0), failed_(false) {}
+
+void cPoliPoligTriang::forget_hand_out() {
+  next_ = nullptr;
+  traced_ = 0;
+}
 
 // The previous polygon's triangles go too: handing them out after a new Init
 // would describe a shape that is no longer there.
 bool cPoliPoligTriang::Init(const tagPOINT& lo, const tagPOINT& hi) {
   ready_ = 0;
   rings_.clear();
-  triangles_.clear();
-  next_ = 0xFFFFFFFF;
+  forget_hand_out();
   scale_ = 1.0;
   state_ = kFaceStart;
   x1_ = lo.x, y1_ = lo.y, x2_ = hi.x, y2_ = hi.y;
@@ -114,21 +118,15 @@ bool cPoliPoligTriang::TestLastRing() {
   return false;
 }
 
-bool cPoliPoligTriang::TriangleTraceFace(void* self, triangle_t* t, unsigned) {
-  cPoliPoligTriang* me = static_cast<cPoliPoligTriang*>(self);
-  if (is_box_corner(t->v[0]) || is_box_corner(t->v[1]) || is_box_corner(t->v[2])) return true;
-  record_t r;
-  for (int i = 0; i < 3; ++i) {
-    r.p[i] = corner_t{t->v[i]->x, t->v[i]->y, t->v[i]->z};
-    r.id[i] = t->v[i]->id;
-  }
-  me->triangles_.push_back(r);
+// The tracer calls back in list order, so the hand-out walks the list from
+// its head and stops at the marked triangles.
+bool cPoliPoligTriang::TriangleTraceFace(void*, triangle_t* t, unsigned) {
+  if (!is_box_corner(t->v[0]) && !is_box_corner(t->v[1]) && !is_box_corner(t->v[2])) t->mark = triangle_t::kHandOut;
   return true;
 }
 
 bool cPoliPoligTriang::GetFirstTriang(vxulong, _tag_POINT3F* tri, int* ids) {
-  triangles_.clear();
-  next_ = 0xFFFFFFFF;
+  forget_hand_out();
   if (!ready_ || failed_ || !TestLastRing() || rings_.empty()) return false;
   bool traced = true;
   try {
@@ -141,23 +139,27 @@ bool cPoliPoligTriang::GetFirstTriang(vxulong, _tag_POINT3F* tri, int* ids) {
     traced = false;
   }
   if (out_of_memory()) traced = false;
-  clear();
   ready_ = 0;
   if (!traced) {
-    triangles_.clear();
+    clear();
     return false;
   }
-  next_ = 0;
+  next_ = first_triangle();
+  traced_ = changes();
   return GetNextTriang(tri, ids);
 }
 
+// Stored clockwise, handed out counter-clockwise.
 bool cPoliPoligTriang::GetNextTriang(_tag_POINT3F* tri, int* ids) {
-  if (next_ >= triangles_.size()) return false;
-  const record_t& r = triangles_[next_++];
+  if (changes() != traced_) next_ = nullptr;
+  while (next_ && !(next_->mark & triangle_t::kHandOut)) next_ = next_->next;
+  if (!next_) return false;
   for (int i = 0; i < 3; ++i) {
-    if (tri) tri[i] = _tag_POINT3F{r.p[2 - i].x, r.p[2 - i].y, r.p[2 - i].z};
-    if (ids) ids[i] = r.id[2 - i];
+    const vertex_t* v = next_->v[2 - i];
+    if (tri) tri[i] = _tag_POINT3F{v->x, v->y, v->z};
+    if (ids) ids[i] = v->id;
   }
+  next_ = next_->next;
   return true;
 }
 
@@ -167,5 +169,6 @@ vxulong cPoliPoligTriang::getVertsNumber(vxulong) const {
 
 void cPoliPoligTriang::Reset() {
   clear();
+  forget_hand_out();
   ready_ = 0;
 }

@@ -40,19 +40,13 @@ class cPoliPoligTriang : public triangulator_t {
   vxulong getVertsNumber(vxulong unused) const;
   void Reset();
   bool TestLastRing();
+  // The tracing callback: keeps a traced triangle for hand-out (one with a
+  // box corner is left out).
   static bool TriangleTraceFace(void* self, triangle_t* t, unsigned bounds);
 
   vxulong state() const { return state_; }
 
  private:
-  struct corner_t {
-    vxlong x, y;
-    float z;
-  };
-  struct record_t {
-    corner_t p[3];
-    vxlong id[3];
-  };
   struct ring_t {
     vertex_t* first;
     vertex_t* second;
@@ -63,15 +57,19 @@ class cPoliPoligTriang : public triangulator_t {
   };
 
   bool inside(const tagPOINT& p) const;
+  void forget_hand_out();
   vertex_t* join(vertex_t* from, const tagPOINT& p, float z, vxlong id);
 
-  // Record arrays stand in as vx_vector; growth is the vector's own.
-  vx_vector<record_t> triangles_;
+  // The traced triangles are handed out from the mesh itself, which the
+  // pools keep until the next Init or Reset: no copy of them is made.
   vxulong state_;
   double scale_;
   vx_vector<ring_t> rings_;
   int ready_;
   vxlong x1_, y1_, x2_, y2_;
-  vxulong next_;
+  // The next triangle to look at for hand-out; the mesh's change count when
+  // it was traced, so that a mesh changed since then hands nothing more out.
+  triangle_t* next_;
+  vxulong traced_;
   bool failed_;
 };

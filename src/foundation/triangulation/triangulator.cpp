@@ -111,14 +111,18 @@ namespace QuickHeap {
 
 namespace {
 const size_t kHeader = 16;  // keeps items 8-byte aligned behind the link
+// Every extent holds this many items (more only when one reservation asks
+// for more), so a large mesh leaves at most one extent partly unused;
+// doubling extents left up to half of the last, most of a mesh's waste.
+const unsigned kExtentItems = 1024;
 }
 
 void set_take_limit(long count) { g_take_limit = count; }
 
 Pool::Pool(unsigned item_size)
-    : count_(0), size_((item_size + 7u) & ~7u), extents_(nullptr), next_(nullptr), left_(0),
-      free_(nullptr), free_count_(0) {
-  AddExtent(1024);
+    : size_((item_size + 7u) & ~7u), extents_(nullptr), next_(nullptr), left_(0), free_(nullptr),
+      free_count_(0) {
+  AddExtent(kExtentItems);
 }
 
 Pool::~Pool() {
@@ -137,14 +141,13 @@ bool Pool::AddExtent(unsigned count) {
   extents_ = block;
   next_ = static_cast<char*>(block) + kHeader + size_t(count) * size_;
   left_ = count;
-  count_ = count;
   return true;
 }
 
 bool Pool::reserve(unsigned count) {
   if (g_take_limit >= 0 && g_take_limit < long(count)) return false;
   if (free_count_ + left_ >= count) return true;
-  unsigned want = count_ ? count_ * 2 : 1024;
+  unsigned want = kExtentItems;
   while (want < count) want *= 2;
   return AddExtent(want);
 }
@@ -248,7 +251,7 @@ triangulator_t::triangulator_t(int delaunay)
     : x1_(0), y1_(0), x2_(0), y2_(0), vertex_pool_(sizeof(vertex_t)), vert_head_(nullptr),
       vert_tail_(nullptr), vert_count_(0), triangle_pool_(sizeof(triangle_t)), tri_head_(nullptr),
       tri_tail_(nullptr), tri_count_(0), delaunay_(delaunay), position_(&triangle_t::position_64),
-      width_(kWidth64), depth_(0), out_of_memory_(false) {}
+      width_(kWidth64), depth_(0), out_of_memory_(false), changes_(0) {}
 
 triangulator_t::triangulator_t(vxlong x1, vxlong y1, vxlong x2, vxlong y2, int delaunay)
     : triangulator_t(delaunay) {
@@ -289,6 +292,7 @@ void triangulator_t::list_del(triangle_t* t) {
 }
 
 triangle_t* triangulator_t::new_Triangle() {
+  ++changes_;
   triangle_t* t = static_cast<triangle_t*>(triangle_pool_.take());
   std::memset(t, 0, sizeof *t);
   list_add(t);
@@ -296,11 +300,13 @@ triangle_t* triangulator_t::new_Triangle() {
 }
 
 void triangulator_t::del_Triangle(triangle_t* t) {
+  ++changes_;
   list_del(t);
   triangle_pool_.release(t);
 }
 
 void triangulator_t::clear() {
+  ++changes_;
   // Everything goes back at once: no unlinking item by item.
   for (triangle_t *t = tri_head_, *next; t; t = next) next = t->next, triangle_pool_.release(t);
   for (vertex_t *v = vert_head_, *next; v; v = next) next = v->next, vertex_pool_.release(v);
@@ -512,6 +518,7 @@ void triangulator_t::add_diamond(vertex_t* v, triangle_t* t, unsigned k, triangl
 }
 
 void triangulator_t::flip(triangle_t* t, unsigned e) {
+  ++changes_;
   const unsigned e1 = nx(e), e2 = pv(e);
   triangle_t* u = t->n[e];
   const unsigned k = t->edge[e] & triangle_t::kBackIndex, k1 = nx(k), k2 = pv(k);

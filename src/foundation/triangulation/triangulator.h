@@ -25,7 +25,10 @@ struct vertex_t {
 
 // A triangle stored clockwise (x right, y up); edge i is opposite vertex i.
 struct triangle_t {
-  enum { kBackIndex = 0x03, kFlags = 0x3C, kLeft = 0x40, kConstrained = 0x80, kQueued = 0x08 };
+  // Edge bytes: kBackIndex, kFlags, kLeft, kConstrained. Mark byte: queued
+  // edges (bits 0-2), kQueued, and kHandOut for a traced triangle the
+  // polygon front end still has to hand out.
+  enum { kBackIndex = 0x03, kFlags = 0x3C, kLeft = 0x40, kConstrained = 0x80, kQueued = 0x08, kHandOut = 0x10 };
   struct rect_t {
     vxlong x1, y1, x2, y2;
   };
@@ -52,9 +55,9 @@ struct triangle_t {
 
 namespace QuickHeap {
 
-// Extent pool of fixed-size items with a free list. Extents double from 1024
-// items and are freed only by the destructor. Callers reserve before they
-// change the mesh, so a failure never leaves it half-built.
+// Extent pool of fixed-size items with a free list. Extents of 1024 items
+// are added as needed and freed only by the destructor. Callers reserve
+// before they change the mesh, so a failure never leaves it half-built.
 class Pool {
  public:
   explicit Pool(unsigned item_size);
@@ -68,7 +71,6 @@ class Pool {
   bool AddExtent(unsigned count);
 
  private:
-  unsigned count_;
   unsigned size_;
   void* extents_;
   char* next_;
@@ -143,6 +145,9 @@ class triangulator_t {
   vertex_t* first_vertex() const { return vert_head_; }
   vxulong triangle_count() const { return tri_count_; }
   vxulong vertex_count() const { return vert_count_; }
+  // Counts every triangle made, dropped or flipped and every clear: equal
+  // values mean an unchanged mesh.
+  vxulong changes() const { return changes_; }
   bool out_of_memory() const { return out_of_memory_; }
   void reset_out_of_memory() { out_of_memory_ = false; }
   int orient(const vertex_t* a, const vertex_t* b, const vertex_t* p) const;
@@ -205,6 +210,7 @@ class triangulator_t {
   width_t width_;
   int depth_;
   bool out_of_memory_;
+  vxulong changes_;
   vx_vector<triangle_t*> overflow_;
   vx_vector<rib_t> crossings_;
   vx_vector<rib_t> new_ribs_;

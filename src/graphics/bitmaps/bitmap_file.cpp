@@ -53,6 +53,33 @@ bool readHeader(const uint8_t* data, size_t size, BmpHeader* h) {
   return true;
 }
 
+// Words of the file are read with memcpy into host words: the hosts are
+// little-endian, as the file is.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the BMP reader takes file words as host words");
+
+// A palette entry stored blue, green, red, reserved becomes 0x00BBGGRR.
+inline uint32_t paletteEntry(uint32_t stored) { return (stored & 0xFF) << 16 | (stored & 0xFF00) | ((stored >> 16) & 0xFF); }
+// A 5-6-5 pixel as 5-5-5: blue stays, green loses its lowest bit, red moves down.
+inline uint16_t pixel555(uint16_t stored) { return uint16_t((stored & 0x1F) | ((stored & 0xFFC0) >> 1)); }
+
+template <class Word, Word (*convert)(Word)>
+inline Word convertAt(const uint8_t* __restrict in, size_t i) {
+  Word stored;
+  std::memcpy(&stored, in + sizeof(Word) * i, sizeof(Word));
+  return convert(stored);
+}
+
+// Converts `count` stored words into out, in one pass: blocks of 16 (a
+// fixed count the compiler turns into vector code), then the rest. Kept out
+// of line, where the compiler knows out and in do not overlap.
+template <class Word, Word (*convert)(Word)>
+__attribute__((noinline)) void convertRun(Word* __restrict out, const uint8_t* __restrict in, size_t count) {
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16)
+    for (size_t k = 0; k < 16; ++k) out[i + k] = convertAt<Word, convert>(in, i + k);
+  for (; i < count; ++i) out[i] = convertAt<Word, convert>(in, i);
+}
+
 // A channel mask read from the file: contiguous, 1 to 8 bits, within 16 bits.
 bool goodMask(uint32_t m) {
   if (m == 0 || m > 0xFFFF) return false;
@@ -69,10 +96,7 @@ bool readPalette(const uint8_t* data, size_t size, const BmpHeader& h, BMP* bmp)
   bmp->palette = static_cast<uint32_t*>(vx_malloc(4u * size_t(entries)));
   if (!bmp->palette) return false;
   bmp->paletteCount = uint16_t(entries);
-  for (int i = 0; i < entries; ++i) {
-    const uint8_t* e = data + at + 4 * size_t(i);
-    bmp->palette[i] = uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | e[2];
-  }
+  convertRun<uint32_t, paletteEntry>(bmp->palette, data + at, size_t(entries));
   return true;
 }
 
@@ -109,12 +133,18 @@ bool readPixels(const uint8_t* data, size_t size, const BmpHeader& h, bool conve
   bmp->width = h.width;
   bmp->height = int32_t(rows);
   bmp->bytesPerLine = int32_t(line);
-  for (int64_t r = 0; r < rows; ++r) {
-    const int64_t from = h.height > 0 ? rows - 1 - r : r;
-    uint8_t* dst = bmp->pixels + r * line;
-    const uint8_t* src = data + h.pixelOffset + from * line;
-    std::memcpy(dst, src, size_t(line));
-    if (convert) ConvertLine16_565_To16_555(dst, dst, h.width);
+  // A bottom-up image (positive height) is read from its last stored row.
+  const uint8_t* src = data + h.pixelOffset + (h.height > 0 ? (rows - 1) * line : 0);
+  const int64_t step = h.height > 0 ? -line : line;
+  const size_t width = size_t(h.width), bytes = size_t(line);
+  uint8_t* dst = bmp->pixels;
+  for (int64_t r = 0; r < rows; ++r, dst += bytes, src += step) {
+    if (!convert) {
+      std::memcpy(dst, src, bytes);
+      continue;
+    }
+    convertRun<uint16_t, pixel555>(reinterpret_cast<uint16_t*>(dst), src, width);
+    std::memcpy(dst + 2 * width, src + 2 * width, bytes - 2 * width);  // the row's padding
   }
   return true;
 }

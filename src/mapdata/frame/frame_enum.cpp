@@ -257,7 +257,10 @@ int VxFrameEnum::IsObjInFrameDraw(const tagSIZE* size, int distance, int nearDis
   if (lean.GetStateInViewField(&topRight) == 1) return 0;
   DBL_SIZE k{1, 1};
   lean.GetHorVerCoeffOnPlane(s.y2, &k);
-  return w * h > int64_t(size->cx / k.cx) * int64_t(size->cy / k.cy);
+  // A line along a meridian or a parallel has a frame of no width or height;
+  // it counts one unit across, like a line leaning by one unit, so a long
+  // straight street is not lost to an area of zero.
+  return std::max<int64_t>(w, 1) * std::max<int64_t>(h, 1) > int64_t(size->cx / k.cx) * int64_t(size->cy / k.cy);
 }
 
 int VxFrameEnum::PrepPointObject(const tagPOINT* plane) {

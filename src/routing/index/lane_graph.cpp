@@ -16,6 +16,7 @@ constexpr unsigned kVersion = 2;
 constexpr uint16_t kPrefix = 0x7FFF;
 constexpr uint32_t kMaxLength = 0xFFFFEFF;
 constexpr uint32_t kMaxTurnsPerLane = 15;
+constexpr uint32_t kMaxFirstTurn = 0x3FFFFF;
 
 uint32_t U24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
 void PutU32(uint8_t* p, uint32_t v) {
@@ -286,12 +287,6 @@ struct SpeedDivisors {
 };
 constexpr SpeedDivisors kSpeedDivisors;
 
-bool SortedByTarget(const uint32_t* words, unsigned count) {
-  for (unsigned i = 1; i < count; ++i)
-    if ((FromLE32(words[i - 1]) & 0x1FFFFF) > (FromLE32(words[i]) & 0x1FFFFF)) return false;
-  return true;
-}
-
 }  // namespace
 
 // Making an index from another one (a new build of a map's lane graph) is
@@ -360,12 +355,12 @@ bool jRgNdxDataXi::clearUnmade() {
   return true;
 }
 
-void jRgNdxDataXi::storeLaneRecord(uint32_t l, unsigned count, bool noUTurn, bool noWay, uint32_t first) {
-  uint8_t* rec = lane(l);
-  rec[0] = uint8_t(count | (noUTurn ? 0x10 : 0) | (noWay ? 0x20 : 0));
-  rec[1] = uint8_t((first & 0x3F) << 2);
-  rec[2] = uint8_t(first >> 6);
-  rec[3] = uint8_t(first >> 14);
+// The record's first turn has 22 bits: a lane with turns further on than
+// that cannot be stored, and the make fails rather than point it elsewhere.
+bool jRgNdxDataXi::storeLaneRecord(uint32_t l, unsigned count, bool noUTurn, bool noWay, uint32_t first) {
+  if (count > 0 && first > kMaxFirstTurn) return false;
+  PutU32(lane(l), count | (noUTurn ? 0x10u : 0) | (noWay ? 0x20u : 0) | first << 10);
+  return true;
 }
 
 // One direction's turns as the maker lists them, sorted by target.
@@ -375,7 +370,7 @@ bool jRgNdxDataXi::storeListedLane(Maker& maker, int e, uint32_t& running) {
   const unsigned count = maker.getTurnInfoArr(e, buffer);
   if (count > kMaxTurnsPerLane || running + count > m_turns) return false;
   SortByTarget(buffer, count);
-  storeLaneRecord(edge2lane(e), count, maker.getNoUTurn(e), maker.getNoWay(e), running);
+  if (!storeLaneRecord(edge2lane(e), count, maker.getNoUTurn(e), maker.getNoWay(e), running)) return false;
   for (unsigned i = 0; i < count; ++i) {
     const int64_t target = int64_t(buffer[i].edge) + m_n;
     if (buffer[i].turnClass > 3 || target < 0 || target >= 2 * int64_t(m_n)) return false;
@@ -393,77 +388,121 @@ bool jRgNdxDataXi::storeTurns(Maker& maker) {
     const int e = lane2edge(l);
     if (e != 0 && uint32_t(e < 0 ? -e : e) < m_n && !storeListedLane(maker, e, running)) return false;
   }
-  if (running != m_turns) return false;
-  storeWeights();
-  return true;
+  return running == m_turns && storeWeights();
 }
 
+// Every lane's cache speed, one byte a lane in lane order, gathered in one
+// pass through the cache before the weights read them turn by turn: the
+// targets' speeds then lie in 2n bytes rather than all over the cache's
+// records, and are read without asking which direction a lane is.
+class jRgNdxDataXi::LaneSpeeds {
+ public:
+  explicit LaneSpeeds(const jRgNdxDataXi& index) : m_n(index.m_n) {
+    m_speeds = static_cast<uint8_t*>(chkMalloc(0, 2 * m_n, __FILE__, __LINE__));
+    if (!m_speeds) return;
+    for (uint32_t l = 0; l < 2 * m_n; ++l) m_speeds[l] = uint8_t(index.m_cache->getEdgeSpeed(index.lane2edge(l)));
+  }
+  ~LaneSpeeds() { chkFree(0, m_speeds, __FILE__, __LINE__); }
+  LaneSpeeds(const LaneSpeeds&) = delete;
+  LaneSpeeds& operator=(const LaneSpeeds&) = delete;
+  bool valid() const { return m_speeds != nullptr; }
+  uint32_t operator[](uint32_t lane) const { return m_speeds[lane]; }
+  // The targets of a lane a few lanes on are asked for ahead of their use.
+  static constexpr uint32_t kLanesAhead = 16;
+  void prefetchTargets(const jRgNdxDataXi& source, uint32_t lane) const {
+    unsigned count = 0;
+    const uint32_t* words = source.lane_turns(lane, count);
+    for (unsigned i = 0; i < count; ++i) {
+      const uint32_t target = FromLE32(words[i]) & 0x1FFFFF;
+      if (target < 2 * m_n) __builtin_prefetch(m_speeds + target);
+    }
+  }
+
+ private:
+  uint32_t m_n;
+  uint8_t* m_speeds;
+};
+
 // From another lane graph, whose sorted turns are its records but for the
-// weights: they are copied as they are and weighed at once, the targets of a
-// lane a few lanes on asked for ahead. Turns out of order go the listed way.
+// weights: they are copied and weighed in one look at the lane's words.
+// Turns out of order go the listed way.
 bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMakerCommon& maker) {
   const jRgNdxDataXi* source = maker.sourceLaneGraph();
   if (!source) return storeTurns<jRgNdxDataXiMaker>(maker);
-  constexpr uint32_t kLanesAhead = 16;
+  const LaneSpeeds speeds(*this);
+  if (!speeds.valid()) return false;
   uint32_t running = 0;
   for (uint32_t l = 0; l < 2 * m_n; ++l) {
     const int e = lane2edge(l);
     if (e == 0 || uint32_t(e < 0 ? -e : e) >= m_n) continue;
-    unsigned later = 0;
-    const uint32_t* next = source->lane_turns(l + kLanesAhead, later);
-    for (unsigned i = 0; i < later; ++i) m_cache->prefetchEdge(lane2edge(FromLE32(next[i]) & 0x1FFFFF));
+    speeds.prefetchTargets(*source, l + LaneSpeeds::kLanesAhead);
     unsigned count = 0;
     const uint32_t* words = source->lane_turns(l, count);
-    if (!SortedByTarget(words, count)) {
-      if (!storeListedLane(maker, e, running)) return false;
-    } else {
-      if (running + count > m_turns) return false;
-      storeLaneRecord(l, count, maker.getNoUTurn(e), maker.getNoWay(e), running);
-      for (unsigned i = 0; i < count; ++i) {
-        const uint32_t word = FromLE32(words[i]) & 0xFFFFFF;
-        if ((word & 0x1FFFFF) >= 2 * m_n) return false;
-        PutU32(turn(running + i), word);
-      }
-      running += count;
+    if (running + count > m_turns) return false;
+    uint32_t lo = speeds[l], hi = lo, previous = 0;
+    bool sorted = true;
+    for (unsigned i = 0; i < count; ++i) {
+      const uint32_t target = FromLE32(words[i]) & 0x1FFFFF;
+      if (target >= 2 * m_n) return false;
+      sorted = sorted && previous <= target;
+      previous = target;
+      lo = std::min<uint32_t>(lo, speeds[target]);
+      hi = std::max<uint32_t>(hi, speeds[target]);
     }
-    weighLane(l);
+    if (!sorted) {
+      if (!storeListedLane(maker, e, running)) return false;
+      weighLane(l, speeds);
+      continue;
+    }
+    // The source's U-turn as its cursor offers it: forbidden when its lane says so and has turns.
+    const bool noUTurn = (source->get_lane_info(l) & 0x10) && count > 0;
+    if (!storeLaneRecord(l, count, noUTurn, maker.getNoWay(e), running)) return false;
+    const TurnWeights w = weighTurns(l, speeds[l], lo, hi);
+    for (unsigned i = 0; i < count; ++i) {
+      const uint32_t word = FromLE32(words[i]) & 0xFFFFFF;
+      m_turnWords[running + i] = FromLE32(word | (((word >> 21) & 3) == 0 ? w.straight : w.other) << 24);
+    }
+    running += count;
   }
   return running == m_turns;
 }
 
-// The targets' speeds lie all over the cache: they are asked for a few
-// dozen turns ahead of their use.
-void jRgNdxDataXi::storeWeights() {
-  constexpr uint32_t kAhead = 48;
-  const uint32_t ahead = std::min(kAhead, m_turns);
-  for (uint32_t t = 0; t < ahead; ++t) m_cache->prefetchEdge(lane2edge(Target(turn(t))));
+bool jRgNdxDataXi::storeWeights() {
+  const LaneSpeeds speeds(*this);
+  if (!speeds.valid()) return false;
   for (uint32_t l = 0; l < 2 * m_n; ++l) {
     const int e = lane2edge(l);
-    if (e == 0 || uint32_t(e < 0 ? -e : e) >= m_n) continue;
-    const uint32_t first = FirstTurn(lane(l)), end = first + TurnCount(lane(l));
-    for (uint32_t t = first + ahead; t < end + ahead && t < m_turns; ++t)
-      m_cache->prefetchEdge(lane2edge(Target(turn(t))));
-    weighLane(l);
+    if (e != 0 && uint32_t(e < 0 ? -e : e) < m_n) weighLane(l, speeds);
+  }
+  return true;
+}
+
+// The weights of a lane's turns from its records.
+void jRgNdxDataXi::weighLane(uint32_t l, const LaneSpeeds& speeds) {
+  const uint8_t* rec = lane(l);
+  const uint32_t first = FirstTurn(rec), count = TurnCount(rec);
+  uint32_t lo = speeds[l], hi = lo;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t speed = speeds[Target(turn(first + i))];
+    lo = std::min(lo, speed);
+    hi = std::max(hi, speed);
+  }
+  const TurnWeights w = weighTurns(l, speeds[l], lo, hi);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t* t = turn(first + i);
+    t[3] = uint8_t(((t[2] >> 5) & 3) == 0 ? w.straight : w.other);
   }
 }
 
 // A turn into faster roads weighs more than 64, a straight turn from a
 // short edge or into slower roads less; 255 at most. Only two weights come
-// out per lane (straight on and the rest), so they are worked out once.
-void jRgNdxDataXi::weighLane(uint32_t l) {
+// out per lane (straight on and the rest), from the slowest (lo) and the
+// fastest (hi) of the lane's speed s and its targets'.
+jRgNdxDataXi::TurnWeights jRgNdxDataXi::weighTurns(uint32_t l, uint32_t s, uint32_t lo, uint32_t hi) const {
   const int e = lane2edge(l);
-  const uint8_t* rec = lane(l);
-  const uint32_t first = FirstTurn(rec), count = TurnCount(rec);
   const uint32_t turnLength = m_cache->getTurnLength();
-  const uint32_t s = m_cache->getEdgeSpeed(e);
   const uint32_t stored = storedLength(uint32_t(e < 0 ? -e : e));
   const uint64_t length = m_scale == 255 ? stored : uint64_t(stored) * 255 / m_scale;
-  uint32_t lo = s, hi = s;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t speed = m_cache->getEdgeSpeed(lane2edge(Target(turn(first + i))));
-    lo = std::min(lo, speed);
-    hi = std::max(hi, speed);
-  }
   // Speeds are at most 127 and weights 255: the quotients are exact
   // products, and the choices moves rather than branches on the speeds.
   const uint32_t slower = kSpeedDivisors.divide(lo * 64, s);
@@ -474,11 +513,7 @@ void jRgNdxDataXi::weighLane(uint32_t l) {
   const uint32_t straight1 = std::min<uint32_t>(jRgNdxXiTurnInfo::TurnDownMaxValue,
                                                 kSpeedDivisors.divide(hi * straight0, s));
   const uint32_t other1 = std::min<uint32_t>(jRgNdxXiTurnInfo::TurnDownMaxValue, kSpeedDivisors.divide(hi * 64, s));
-  const uint32_t straight = faster ? straight1 : straight0, other = faster ? other1 : 64;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint8_t* t = turn(first + i);
-    t[3] = uint8_t(((t[2] >> 5) & 3) == 0 ? straight : other);
-  }
+  return TurnWeights{faster ? straight1 : straight0, faster ? other1 : 64};
 }
 
 // ---- the maker over another index ----

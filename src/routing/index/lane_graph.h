@@ -183,9 +183,14 @@ class jRgNdxDataXi {
   bool storeTurns(jRgNdxDataXiMakerCommon& maker);
   template <class Maker>
   bool storeListedLane(Maker& maker, int edge, uint32_t& running);
-  void storeLaneRecord(uint32_t lane, unsigned count, bool noUTurn, bool noWay, uint32_t first);
-  void storeWeights();
-  void weighLane(uint32_t lane);
+  bool storeLaneRecord(uint32_t lane, unsigned count, bool noUTurn, bool noWay, uint32_t first);
+  class LaneSpeeds;
+  struct TurnWeights {
+    uint32_t straight, other;
+  };
+  bool storeWeights();
+  void weighLane(uint32_t lane, const LaneSpeeds& speeds);
+  TurnWeights weighTurns(uint32_t lane, uint32_t speed, uint32_t slowest, uint32_t fastest) const;
   uint32_t storedLength(uint32_t edge) const {
     const uint8_t* p = m_lengths + 3 * edge;
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;

@@ -206,7 +206,14 @@ bool CJamManImpl::load_jam_date(unsigned long map, double& dateTime) {
     if (!f) return 0;
     VxIo::CBinStreamFile in(f, true);
     c_jam_head head;
-    if (read_jam_head(in, MapIdentity(map), false, head) && jam_sizes_fit(in, head)) {
+    const bool headRead = read_jam_head(in, MapIdentity(map), false, head);
+    // A head the stream could not give in full (a short read, a read error)
+    // says nothing against the file: it stays for the load to judge.
+    if (!in.IsValid()) {
+      trace("JM: the jam file %s could not be read", VxPathToSystem(path.c_str()).c_str());
+      return 0;
+    }
+    if (headRead && jam_sizes_fit(in, head)) {
       dateTime = head.dateTime;
       return 1;
     }

@@ -409,9 +409,9 @@ void CJamManImpl::NotifyMap(CJamManNotifier& listener, unsigned map, bool usage,
   auto update = handed.find(uid);
   if (update != handed.end()) {
     listener.JmnRefreshUpdate(map, uint32_t(update->second.size()), update->second.data());
-    // The listener may have changed the records.
+    // The listener may have changed the records, or gone.
     it = m_maps.find(uid);
-    if (it == m_maps.end()) return;
+    if (it == m_maps.end() || !IsListening(&listener)) return;
   }
   c_ch_jam& now = it->second;
   if (now.jams.bytes.empty() || (!now.fresh && !usage)) {
@@ -426,6 +426,11 @@ void CJamManImpl::NotifyMap(CJamManNotifier& listener, unsigned map, bool usage,
     listener.JmnClearJams(map);
 }
 
+bool CJamManImpl::IsListening(const CJamManNotifier* listener) const {
+  return std::any_of(m_sources.begin(), m_sources.end(),
+                     [&](const auto& s) { return s.second.notifier == listener; });
+}
+
 void CJamManImpl::Notify(const unsigned* only) {
   VxFailOnNoMemory("notify the jam listeners", [&] {
     // Each listener once, with every map its sources name, in the order of
@@ -438,16 +443,18 @@ void CJamManImpl::Notify(const unsigned* only) {
       if (at == listeners.end()) at = listeners.insert(listeners.end(), {s.second.notifier, {}});
       for (const CJamManager::c_query_jam& q : s.second.queries) at->second.insert(q.map);
     }
+    // A listener dropped while the round runs (by itself or another, which
+    // may then destroy it) hears nothing more of it.
     Updates handed;
     for (auto& l : listeners) {
       unsigned handled = 0;
       for (unsigned map : l.second) {
         if (map == kNone || (only && map != *only)) continue;
-        if (m_maps.find(UniqueIdOf(map)) == m_maps.end()) continue;
+        if (m_maps.find(UniqueIdOf(map)) == m_maps.end() || !IsListening(l.first)) continue;
         NotifyMap(*l.first, map, m_usage, handed);
         ++handled;
       }
-      if (!only && handled > 0) l.first->JmnAllMapsProceeded();
+      if (!only && handled > 0 && IsListening(l.first)) l.first->JmnAllMapsProceeded();
     }
     for (Records::value_type& r : m_maps) r.second.fresh = false;
     return 1;

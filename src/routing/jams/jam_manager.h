@@ -305,6 +305,8 @@ class CJamManImpl : public IAbstractProcessManagerEx, public CSrvProtJamUpdaterX
   // The updates one notification hands out, by unique id.
   typedef vx_map<uint32_t, vx_vector<unsigned char>> Updates;
   void NotifyMap(CJamManNotifier& listener, unsigned map, bool usage, Updates& handed);
+  // Some source still has this listener (a listener may drop one while it hears a round).
+  bool IsListening(const CJamManNotifier* listener) const;
   void MarkStale(c_ch_jam& record) const;
   void Trace(const char* tag) const;
 

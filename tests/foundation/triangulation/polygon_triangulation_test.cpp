@@ -91,6 +91,43 @@ TEST(PolygonRings, NewInitForgetsTheTrianglesNotYetHandedOut) {
   EXPECT_FALSE(pt.GetNextTriang(t.p, t.id));
 }
 
+// The triangles are handed out from the traced mesh itself: once anything
+// changes that mesh, nothing more of it is handed out.
+TEST(PolygonRings, AMeshChangedDuringTheHandOutHandsNothingMore) {
+  struct Case {
+    const char* what;
+    void (*change)(cPoliPoligTriang&);
+  } cases[] = {
+      {"Reset", [](cPoliPoligTriang& pt) { pt.Reset(); }},
+      {"clear", [](cPoliPoligTriang& pt) { pt.clear(); }},
+      {"init", [](cPoliPoligTriang& pt) { pt.init(-1, -1, 11, 11); }},
+      {"a point added inside", [](cPoliPoligTriang& pt) { ASSERT_NE(pt.add_vertex(5, 1, 0.0f, 0, 0, 99), nullptr); }},
+      {"a new Init", [](cPoliPoligTriang& pt) { ASSERT_TRUE(pt.Init(tagPOINT{-1, -1}, tagPOINT{11, 11})); }},
+  };
+  for (const Case& c : cases) {
+    cPoliPoligTriang pt;
+    ASSERT_TRUE(pt.Init(tagPOINT{-1, -1}, tagPOINT{11, 11}));
+    feed(pt, kSquareCcw, {kHole});
+    Tri t;
+    ASSERT_TRUE(pt.GetFirstTriang(0, t.p, t.id)) << c.what;
+    ASSERT_TRUE(pt.GetNextTriang(t.p, t.id)) << c.what;
+    c.change(pt);
+    EXPECT_FALSE(pt.GetNextTriang(t.p, t.id)) << c.what;
+  }
+}
+
+// A second GetFirstTriang finds nothing left to trace, and the first one's
+// remaining triangles are not handed out by it.
+TEST(PolygonRings, ASecondGetFirstTriangGivesNothing) {
+  cPoliPoligTriang pt;
+  ASSERT_TRUE(pt.Init(tagPOINT{-1, -1}, tagPOINT{11, 11}));
+  feed(pt, kSquareCcw, {kHole});
+  Tri t;
+  ASSERT_TRUE(pt.GetFirstTriang(0, t.p, t.id));
+  EXPECT_FALSE(pt.GetFirstTriang(0, t.p, t.id));
+  EXPECT_FALSE(pt.GetNextTriang(t.p, t.id));
+}
+
 TEST(PolygonRings, ClockwiseSquareGivesNothing) {
   EXPECT_TRUE(triangulate({-1, -1}, {11, 11}, kSquareCw).empty());
 }

@@ -164,6 +164,44 @@ TEST(BmpRows, BottomUpFilesAreReversedAndTopDownFilesKeptInOrder) {
   EXPECT_EQ(ReadPixel(down.get(), 1, 1), 4u << 16);
 }
 
+// A hand-made bottom-up w x 3 file with 5-6-5 masks: pixel (x, y), top row
+// first, is the word 0x9E37 * (x + 64 y + 1) (every bit of every channel
+// varies); each row's padding bytes are 0xA5.
+std::string SixFiveFive(int w) {
+  const uint32_t line = uint32_t(2 * w + 3) & ~3u, h = 3;
+  std::string f("BM", 2);
+  auto u16 = [&f](uint32_t v) { f += char(v & 0xFF), f += char(v >> 8); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  u32(66 + line * h), u32(0), u32(66);
+  u32(40), u32(uint32_t(w)), u32(h), u16(1), u16(16), u32(3), u32(line * h), u32(0), u32(0), u32(0), u32(0);
+  u32(0xF800), u32(0x07E0), u32(0x001F);
+  for (uint32_t stored = 0; stored < h; ++stored) {
+    for (int x = 0; x < w; ++x) u16(uint16_t(0x9E37u * uint32_t(x + 64 * int(h - 1 - stored) + 1)));
+    f.append(line - 2 * uint32_t(w), '\xA5');
+  }
+  return f;
+}
+
+// Rows shorter than, equal to and longer than the loader's blocks of 16
+// pixels, with and without padding: blue stays, green drops its lowest bit,
+// red moves down one; the padding is kept as stored.
+TEST(BmpRows, SixFiveFiveRowsOfAnyWidthTurnIntoFiveFiveFive) {
+  for (int w : {5, 16, 37, 64}) {
+    BmpPtr bmp = FromBytes(SixFiveFive(w));
+    ASSERT_NE(bmp, nullptr) << w;
+    EXPECT_EQ(bmp->redMask, 0x7C00);
+    for (int y = 0; y < 3; ++y) {
+      const uint8_t* row = bmp->pixels + y * bmp->bytesPerLine;
+      for (int x = 0; x < w; ++x) {
+        const uint32_t stored = uint16_t(0x9E37u * uint32_t(x + 64 * y + 1));
+        const uint32_t want = (stored & 0x1F) | ((stored >> 6) << 5);
+        EXPECT_EQ(uint32_t(row[2 * x] | row[2 * x + 1] << 8), want) << w << ": " << x << "," << y;
+      }
+      for (int i = 2 * w; i < bmp->bytesPerLine; ++i) EXPECT_EQ(row[i], 0xA5) << w << ": padding of row " << y;
+    }
+  }
+}
+
 TEST(BmpRows, A24BitRowOfThreePixelsTakesTwelveBytes) {
   EXPECT_EQ(BytesPerLine(3, 24), 12);
   EXPECT_EQ(BytesPerLine(11, 1), 4);

@@ -178,14 +178,18 @@ TEST_P(FrameEnumEdges, ACellWithHeightsExtendsTheDrawFrameDownward) {
 // units: flat a line passes when its width or its height exceeds the size;
 // tilted when its area (width times height) exceeds the size divided by the
 // scale factors at its screen bottom row (each quotient truncated), a
-// threshold of 3 to 5 here: 3 x 1 passes flat but not tilted.
+// threshold of 3 to 5 here: 3 x 1 passes flat but not tilted. A line along
+// a meridian or a parallel has a frame of no width or height: tilted it is
+// measured as one unit across, as a line leaning by one unit would be, so a
+// long straight street is not lost.
 TEST_P(FrameEnumEdges, AThreeByOneLinePassesTwoByTwoFlatAndIsComparedByAreaTilted) {
   struct Case {
     vxlong w, h;
     bool flat;
   };
-  const Case cases[] = {{3, 1, true}, {1, 3, true}, {2, 2, false}, {3, 2, true}, {2, 1, false}};
-  Open(GetParam(), "--units-per-mm 0.1 --tiny-lines 3x1,1x3,2x2,3x2,2x1", kVillage);
+  const Case cases[] = {{3, 1, true}, {1, 3, true}, {2, 2, false}, {3, 2, true},
+                        {2, 1, false}, {6, 0, true}, {0, 6, true}, {3, 0, true}};
+  Open(GetParam(), "--units-per-mm 0.1 --tiny-lines 3x1,1x3,2x2,3x2,2x1,6x0,0x6,3x0", kVillage);
   uint32_t cell = 0;
   EnumerateFrame(cFrame(-100, -100, 2100, 2100), 0xFFFFFFFF, 0, 0, [&](VxFrameEnum& e) {
     uint32_t map = 0;
@@ -228,7 +232,7 @@ TEST_P(FrameEnumEdges, AThreeByOneLinePassesTwoByTwoFlatAndIsComparedByAreaTilte
   auto tiny = [&](double pitch, std::map<std::pair<vxlong, vxlong>, cFrame>* got) {
     EnumerateFrame(view, 0xFFFFFFFF, 0, pitch, [&](VxFrameEnum& e) {
       const cFrame& f = *e.GetObjFrame();
-      if (e.GetKind() == 2 && f.x2 - f.x1 <= 3 && f.y2 - f.y1 <= 3) (*got)[{f.x2 - f.x1, f.y2 - f.y1}] = f;
+      if (e.GetKind() == 2 && f.x2 - f.x1 <= 6 && f.y2 - f.y1 <= 6) (*got)[{f.x2 - f.x1, f.y2 - f.y1}] = f;
     });
   };
   std::map<std::pair<vxlong, vxlong>, cFrame> flat, tilted;
@@ -250,7 +254,8 @@ TEST_P(FrameEnumEdges, AThreeByOneLinePassesTwoByTwoFlatAndIsComparedByAreaTilte
   ASSERT_LE(threshold, 5) << "scale factors " << k.cx << ", " << k.cy;
   tiny(pitch, &tilted);
   for (const Case& c : cases)
-    EXPECT_EQ(tilted.count({c.w, c.h}), c.w * c.h > threshold ? 1u : 0u) << c.w << " x " << c.h << " tilted";
+    EXPECT_EQ(tilted.count({c.w, c.h}), std::max<vxlong>(c.w, 1) * std::max<vxlong>(c.h, 1) > threshold ? 1u : 0u)
+        << c.w << " x " << c.h << " tilted";
 }
 
 // The draw frame of a cell with heights reaches below the clip frame by 100

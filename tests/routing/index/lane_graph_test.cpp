@@ -66,7 +66,8 @@ struct Loaded {
   }
 };
 
-std::string SaveBytes(jRgNdxBase& index) {
+template <class Index>
+std::string SaveBytes(Index& index) {
   VxIo::CBinStreamUCharVec out;
   EXPECT_TRUE(index.save(out, Identity()));
   return std::string(out.GetVector().begin(), out.GetVector().end());
@@ -419,6 +420,93 @@ TEST(LaneGraphMake, Refusals) {
     c.change(maker);
     jRgNdxDataXi data(*cache);
     EXPECT_EQ(data.make(maker), c.made) << c.name;
+  }
+}
+
+// A maker of many lanes, each with the count of turns a table of lane
+// ranges gives, every turn onto edge 1; edges beyond the cache read closed.
+class CountsMaker : public jRgNdxDataXiMaker {
+ public:
+  struct Range {
+    unsigned from, to, turns;  // lanes from..to inclusive
+  };
+  unsigned n = 0;
+  std::vector<Range> ranges;
+  unsigned getAmEdge() override { return n; }
+  unsigned getEdgeLength(unsigned) override { return 100; }
+  unsigned getTurnInfoArr(int e, c_turn_info* out) override {
+    const unsigned lane = unsigned(e + int(n));
+    for (const Range& r : ranges)
+      if (lane >= r.from && lane <= r.to) {
+        for (unsigned i = 0; i < r.turns; ++i) out[i] = {1, 0, 0};
+        return r.turns;
+      }
+    return 0;
+  }
+  bool getNoWay(int) override { return false; }
+  bool getNoUTurn(int) override { return false; }
+};
+
+// A lane record holds its first turn in 22 bits: a lane whose turns start
+// at 0x3FFFFF is stored, one starting at 0x400000 is refused rather than
+// made to point at another lane's turns.
+TEST(LaneGraphMake, FirstTurnBeyond22BitsIsRefused) {
+  auto cache = CacheOf(Roads());
+  constexpr unsigned n = 0x30000;
+  // Lanes 1..n-1 hold 15 turns each (2,949,105), lanes n+1..n+83013 15 each
+  // (1,245,195): 0x3FFFFF - 3 turns before lane n+83014.
+  struct Case {
+    unsigned before;  // turns of lane n+83014
+    bool made;
+  };
+  for (const Case c : {Case{3, true}, Case{4, false}}) {
+    CountsMaker maker;
+    maker.n = n;
+    maker.ranges = {{1, n - 1, 15}, {n + 1, n + 83013, 15}, {n + 83014, n + 83014, c.before}, {n + 83015, n + 83015, 1}};
+    jRgNdxDataXi data(*cache);
+    ASSERT_EQ(data.make(maker), c.made) << c.before;
+    if (!c.made) {
+      EXPECT_FALSE(data.is_valid());
+      continue;
+    }
+    EXPECT_EQ(data.getLnkTot(), 0x400000u);
+    EXPECT_EQ(data.get_lane_info(n + 83015) >> 10, 0x3FFFFFu);
+    ASSERT_TRUE(data.turnloop_start(n + 83015, false));
+    EXPECT_EQ(data.turnloop_cur_lane(), n + 1);
+    EXPECT_FALSE(data.turnloop_next());
+  }
+}
+
+// Made under a failing allocation, from a lane graph or from a list, the
+// index is either the one an unfailed make gives or not made at all.
+TEST(LaneGraphMake, UnderFailingAllocations) {
+  Loaded l(Sample().Bytes());
+  ASSERT_TRUE(l.ok);
+  jRgNdxDataXiMakerCommon common(*l.index, *l.cache);
+  ForwardingMaker listed(common);
+  for (jRgNdxDataXiMaker* maker : {static_cast<jRgNdxDataXiMaker*>(&common), static_cast<jRgNdxDataXiMaker*>(&listed)}) {
+    std::string expected;
+    {
+      jRgNdxDataXi data(*l.cache);
+      ASSERT_TRUE(data.make(*maker));
+      expected = SaveBytes(data);
+    }
+    std::unique_ptr<jRgNdxDataXi> data;
+    bool ok = false;
+    const vxtest::SweepResult result =
+        vxtest::AllocSweep([&] { data = std::make_unique<jRgNdxDataXi>(*l.cache); }, [&] { ok = data->make(*maker); },
+                           [&](const vxtest::SweepRun& run) {
+                             EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                             if (ok) {
+                               EXPECT_EQ(SaveBytes(*data), expected) << run.n;
+                             } else {
+                               EXPECT_TRUE(run.injected) << run.n;
+                               EXPECT_FALSE(data->is_valid()) << run.n;
+                             }
+                           });
+    EXPECT_TRUE(ok);
+    EXPECT_GE(result.failing_runs, 2u) << "the block and the gathered speeds";
+    data.reset();
   }
 }
 

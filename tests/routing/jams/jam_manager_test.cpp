@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -512,6 +513,27 @@ TEST_F(JamManager, JamInfoOfAMapWithoutARecordReadsItsFiles) {
   }
 }
 
+// A jam file the date query cannot read in full (cut inside its 43-byte
+// head: a short read) is not answered and not deleted: the trace names it,
+// and its bytes stay for the jams' load to judge.
+TEST_F(JamManager, JamInfoKeepsAFileItCannotRead) {
+  const std::string whole = vxtest::MakeCacheFile(dir.str(), "jam", JamFileDesc(3, "a day old", kNoonDays - 1.0));
+  const std::string jamPath = dir.str() + "/closed_roads.jam";
+  for (size_t cut = 0; cut < 43; ++cut) {
+    const std::string part = whole.substr(0, cut);
+    vxtest::WriteBytes(jamPath, part);
+    CJamManager::c_map_info info;
+    info.jamDateTime = 7;
+    bool known = true;
+    const std::string log = vxtest::TraceOf([&] { known = jm->GetJamInfo(0, info); });
+    EXPECT_FALSE(known) << cut;
+    EXPECT_EQ(info.jamDateTime, 0) << cut;
+    ASSERT_TRUE(std::filesystem::exists(jamPath)) << cut;
+    EXPECT_EQ(vxtest::ReadBytes(jamPath), part) << cut;
+    EXPECT_NE(log.find("closed_roads.jam could not be read"), std::string::npos) << cut << ": " << log;
+  }
+}
+
 // The dates read under failing allocations: the answer or false, never a
 // throw; a good file stays, a refused one is never answered.
 TEST_F(JamManager, JamInfoUnderFailingAllocations) {
@@ -537,6 +559,68 @@ TEST_F(JamManager, JamInfoUnderFailingAllocations) {
                        });
     EXPECT_EQ(known, file == &good);
   }
+}
+
+// A listener that, the first time it hears anything, runs `then` (which
+// may drop listeners through the manager).
+struct DroppingListener : Listener {
+  std::function<void()> then;
+  void Once() {
+    if (!then) return;
+    const std::function<void()> f = std::move(then);
+    then = nullptr;
+    f();
+  }
+  void JmnRefreshUpdate(unsigned map, uint32_t size, const void* data) override {
+    Listener::JmnRefreshUpdate(map, size, data);
+    Once();
+  }
+  void JmnClearJams(unsigned map) override {
+    Listener::JmnClearJams(map);
+    Once();
+  }
+};
+
+// A listener dropped while a round of notices runs, by itself or by one
+// heard before it, hears nothing more of that round (its owner may destroy
+// it once dropped).
+TEST_F(JamManager, AListenerDroppedDuringARoundHearsNoMoreOfIt) {
+  struct Case {
+    const char* what;
+    unsigned dropped;           // the source whose listener the first one drops
+    size_t firstHears, secondHears;  // events in the round
+  } cases[] = {
+      {"the first drops itself", 1, 1, 3},     // second: two maps and the end
+      {"the first drops the second", 2, 3, 0},  // first: two maps and the end
+  };
+  for (const Case& c : cases) {
+    DroppingListener first, second;
+    Ask(1, {0, 1}, first);
+    Ask(2, {0, 1}, second);
+    first.events.clear();
+    second.events.clear();
+    first.then = [&] { jm->SetNotifier(c.dropped, nullptr); };
+    jm->KickNotifiers(nullptr);
+    EXPECT_EQ(first.events.size(), c.firstHears) << c.what;
+    EXPECT_EQ(second.events.size(), c.secondHears) << c.what;
+    jm->SetNotifier(1, nullptr);
+    jm->SetNotifier(2, nullptr);
+  }
+}
+
+// Dropped while it hears the map's update, a listener is not handed the
+// map's jams after it.
+TEST_F(JamManager, AListenerDroppedByItsUpdateIsHandedNoJams) {
+  DroppingListener view;
+  Ask(1, {0}, view);
+  view.then = [&] { jm->SetNotifier(1, nullptr); };
+  vxtest::JuxiBlock update;
+  update.uid = uid0, update.type = 1, update.revision = 9, update.time = kNoonDays;
+  update.payload = "CUPD update bytes";
+  view.events.clear();
+  ASSERT_TRUE(Exchange({update}));
+  ASSERT_EQ(view.events.size(), 1u);
+  EXPECT_EQ(view.events[0].kind, 'u');
 }
 
 // Two sources with listeners of their own naming one map: the update the
