@@ -1,10 +1,15 @@
 // The navigation view's OpenGL roads and route of one frame over Monaco's
-// road graph (800 x 480 at 1:10000, flat, over the town centre, a networkx
-// route, jam speeds on every edge) on Mesa's llvmpipe: the road and route
-// enumeration, the line parameters and the device's wide lines, against a
-// plain reference drawing the same polylines, recorded once from our frame,
-// as triangle strips of their width in their first colour. Both sides end
-// with glFinish. One run each, ratio printed.
+// road graph (800 x 480 at 1:10000, flat, over the densest part of the town
+// for roads, La Condamine below the Rock, with a networkx route and jam
+// speeds on every edge) on Mesa's llvmpipe: the road and route enumeration,
+// the line parameters and the device's wide lines, against a plain reference
+// drawing the same polylines, recorded once from our frame, as triangle
+// strips of their width in their first colour. Both sides end with glFinish.
+// Three pairs: the first frame after the maps open, where ours also makes
+// the road cell's object grid; the first frame after a zoom step, where ours
+// marks what the cell shows at the new scale; each one run, against one run
+// of the reference after the same map frame; and steady frames, the best of
+// 300 runs each. Ratios printed.
 // Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -19,13 +24,16 @@
 #include "mapview/navi/navi_view.h"
 #include "support/mesa_stand_in.h"
 
-#ifndef VX_BENCH_ITERATIONS
-#define VX_BENCH_ITERATIONS 1
-#endif
-
 namespace {
 
-const char kPair[] = "Monaco roads and route, navigation view on OpenGL, against plain triangle strips";
+const char kOpen[] =
+    "Monaco roads and route on OpenGL, first frame after the maps open (object grid made), against plain triangle "
+    "strips";
+const char kZoom[] =
+    "Monaco roads and route on OpenGL, first frame after a zoom step (scale marks made), against plain triangle strips";
+const char kSteady[] = "Monaco roads and route on OpenGL, steady frames, against plain triangle strips";
+constexpr int kSteadyRuns = 300;
+constexpr unsigned kScale = 10000;
 
 // One recorded polyline: its points, width and colour.
 struct Strip {
@@ -54,6 +62,7 @@ struct GlWorld {
   vxtest::MapWorld world{VX_ROADS_MONACO_MAP};
   VxNaviView* view = nullptr;
   bool ok = false;
+  bool drawn = false;  // whether our roads were drawn once
 
   vxtest::MesaStandIn window;
   GlWorld() {
@@ -75,18 +84,40 @@ struct GlWorld {
     VxNaviManagerFactories f;
     f.routes = [](VxNaviView&) -> CRouteManager* { return NextRoute(); };
     VxSetNaviManagerFactories(f);
-    view = new VxNaviView(&world.ws);
-    view->SetDocument(&world.doc);
-    view->SetCommonOutputDevice(&world.device);
-    view->Initialize();
-    view->SetJamsView(1);
-    unsigned scale = 10000;
-    const GEO_POINT centre{43.7384, 7.4246};
+    // Another view's frame at a neighbouring scale loads the cells, makes
+    // the tables and textures and warms the device's pipeline; the bench's
+    // view then has the settings of its own frame without the roads, so
+    // that its first roads make the road cell's grid, as after the maps open.
+    VxNaviView* warm = NewView();
+    SetScale(warm, kScale * 21 / 20);
+    warm->Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);
+    view = NewView();
+    SetScale(view, kScale);
+    MapWithoutRoads();
+  }
+  VxNaviView* NewView() {
+    VxNaviView* v = new VxNaviView(&world.ws);
+    v->SetDocument(&world.doc);
+    v->SetCommonOutputDevice(&world.device);
+    v->Initialize();
+    v->SetJamsView(1);
+    return v;
+  }
+  static void SetScale(VxNaviView* v, unsigned scale) {
+    const GEO_POINT centre{43.741, 7.429};  // the most road points of a scan over Monaco at 1:10000
     const double zero = 0;
-    view->GetProjection()->SetProjCamera(&scale, &centre, &zero, &zero);
-    view->Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);  // cells loaded, tables and textures made
+    v->GetProjection()->SetProjCamera(&scale, &centre, &zero, &zero);
+  }
+  // The map of the frame (the road walk is left out in search mode), whole
+  // before a timed run starts, so that no side waits for it.
+  void MapWithoutRoads() {
+    view->SetSearchMode(1);
+    view->Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);
+    view->SetSearchMode(0);
+    glFinish();
   }
   void Ours() {
+    drawn = true;
     OpenGLES& gl = world.device.GetOpenGL();
     gl.Set2DCamera();
     view->DrawRoadsOgl(0, 0, 0);
@@ -101,13 +132,27 @@ GlWorld& World() {
   return *w;
 }
 
-// Each polyline as one strip: the two sides at every point, offset by half
-// the width along the normal of the segment that ends there.
-std::vector<std::vector<float>> Strips(const std::vector<Strip>& lines) {
-  std::vector<std::vector<float>> out;
-  for (const Strip& s : lines) {
+// The reference's input, made once from our frame's polylines: each as one
+// strip, the two sides at every point offset by half the width along the
+// normal of the segment that ends there. (One draw call per strip is the
+// reference at its best on llvmpipe: one strip of them all joined by empty
+// triangles, with a colour array, took about 1.4 times as long.)
+struct PlainInput {
+  std::vector<std::vector<float>> strips;
+  std::vector<uint32_t> colours;
+  size_t vertices = 0;
+  explicit PlainInput(GlWorld& w) {
+    Recorder recorder;
+    VxSetOglLines(&recorder);
+    w.Ours();
+    VxSetOglLines(nullptr);
+    for (const Strip& s : recorder.strips) add(s);
+  }
+
+ private:
+  void add(const Strip& s) {
     const size_t n = s.xy.size() / 2;
-    if (n < 2) continue;
+    if (n < 2) return;
     std::vector<float> v;
     for (size_t i = 0; i < n; ++i) {
       const size_t a = i ? i - 1 : 0, b = i ? i : 1;
@@ -116,12 +161,18 @@ std::vector<std::vector<float>> Strips(const std::vector<Strip>& lines) {
       const float nx = l > 0 ? -dy / l * s.width / 2 : 0, ny = l > 0 ? dx / l * s.width / 2 : 0;
       v.insert(v.end(), {s.xy[2 * i] + nx, s.xy[2 * i + 1] + ny, s.xy[2 * i] - nx, s.xy[2 * i + 1] - ny});
     }
-    out.push_back(std::move(v));
+    vertices += 2 * n;
+    strips.push_back(std::move(v));
+    colours.push_back(s.colour);
   }
-  return out;
+};
+
+PlainInput& Input(GlWorld& w) {
+  static PlainInput* input = new PlainInput(w);
+  return *input;
 }
 
-void Plain(const std::vector<Strip>& lines, const std::vector<std::vector<float>>& strips) {
+void Plain(const PlainInput& in) {
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
@@ -133,39 +184,73 @@ void Plain(const std::vector<Strip>& lines, const std::vector<std::vector<float>
   glOrthof(0, float(vxtest::kFrameWidth), float(vxtest::kFrameHeight), 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  for (size_t i = 0; i < strips.size(); ++i) {
-    const uint32_t c = lines[i].colour;
+  for (size_t i = 0; i < in.strips.size(); ++i) {
+    const uint32_t c = in.colours[i];
     glColor4ub(GLubyte(c & 255), GLubyte(c >> 8 & 255), GLubyte(c >> 16 & 255), 255);
-    glVertexPointer(2, GL_FLOAT, 0, strips[i].data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(strips[i].size() / 2));
+    glVertexPointer(2, GL_FLOAT, 0, in.strips[i].data());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(in.strips[i].size() / 2));
   }
   glFinish();
 }
+
+void BM_NaviRoadsOglFirstFrame(benchmark::State& state) {
+  GlWorld& w = World();
+  if (!w.ok) return state.SkipWithError("no OpenGL ES device on Mesa");
+  if (w.drawn) return state.SkipWithError("our roads were drawn before: run it first");
+  for (auto _ : state) vxbench::TimeRun(kOpen, true, [&] { w.Ours(); });
+}
+
+// The reference has nothing made per frame: its first frame is one run
+// after a run of its own (its pipeline made) and then, as ours, the frame's
+// map.
+void PlainAfterTheMap(benchmark::State& state, const char* pair) {
+  GlWorld& w = World();
+  if (!w.ok) return state.SkipWithError("no OpenGL ES device on Mesa");
+  PlainInput& in = Input(w);
+  Plain(in);
+  w.MapWithoutRoads();
+  for (auto _ : state) vxbench::TimeRun(pair, false, [&] { Plain(in); });
+  state.counters["polylines"] = double(in.strips.size());
+  state.counters["vertices"] = double(in.vertices);
+}
+
+void BM_PlainStripsFirstFrame(benchmark::State& state) { PlainAfterTheMap(state, kOpen); }
+
+// Our roads drawn at a neighbouring scale, then the frame's map at the
+// bench's scale: its first roads mark what the cell shows at that scale.
+void BM_NaviRoadsOglZoomStep(benchmark::State& state) {
+  GlWorld& w = World();
+  if (!w.ok) return state.SkipWithError("no OpenGL ES device on Mesa");
+  GlWorld::SetScale(w.view, kScale * 21 / 20);
+  w.MapWithoutRoads();
+  w.Ours();
+  GlWorld::SetScale(w.view, kScale);
+  w.MapWithoutRoads();
+  for (auto _ : state) vxbench::TimeRun(kZoom, true, [&] { w.Ours(); });
+}
+
+void BM_PlainStripsZoomStep(benchmark::State& state) { PlainAfterTheMap(state, kZoom); }
 
 void BM_NaviRoadsOgl(benchmark::State& state) {
   GlWorld& w = World();
   if (!w.ok) return state.SkipWithError("no OpenGL ES device on Mesa");
   w.Ours();
-  for (auto _ : state) vxbench::TimeRun(kPair, true, [&] { w.Ours(); });
+  for (auto _ : state) vxbench::TimeRun(kSteady, true, [&] { w.Ours(); });
 }
 
 void BM_PlainStrips(benchmark::State& state) {
   GlWorld& w = World();
   if (!w.ok) return state.SkipWithError("no OpenGL ES device on Mesa");
-  Recorder recorder;
-  VxSetOglLines(&recorder);
-  w.Ours();
-  VxSetOglLines(nullptr);
-  const std::vector<std::vector<float>> strips = Strips(recorder.strips);
-  size_t vertices = 0;
-  for (const auto& s : strips) vertices += s.size() / 2;
-  Plain(recorder.strips, strips);
-  for (auto _ : state) vxbench::TimeRun(kPair, false, [&] { Plain(recorder.strips, strips); });
-  state.counters["polylines"] = double(strips.size());
-  state.counters["vertices"] = double(vertices);
+  PlainInput& in = Input(w);
+  Plain(in);
+  for (auto _ : state) vxbench::TimeRun(kSteady, false, [&] { Plain(in); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_NaviRoadsOgl)->Unit(benchmark::kMillisecond)->Iterations(VX_BENCH_ITERATIONS);
-BENCHMARK(BM_PlainStrips)->Unit(benchmark::kMillisecond)->Iterations(VX_BENCH_ITERATIONS);
+BENCHMARK(BM_NaviRoadsOglFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainStripsFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NaviRoadsOglZoomStep)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainStripsZoomStep)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NaviRoadsOgl)->Unit(benchmark::kMillisecond)->Iterations(kSteadyRuns);
+BENCHMARK(BM_PlainStrips)->Unit(benchmark::kMillisecond)->Iterations(kSteadyRuns);

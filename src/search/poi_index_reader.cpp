@@ -3,6 +3,7 @@
 #include "search/poi_index_reader.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "datafiles/stream.h"
 #include "foundation/checksums/simple_scrambler.h"
@@ -28,6 +29,12 @@ bool inWorld(double lat1, double lon1, double lat2, double lon2) {
 
 VxPoiIndexReader::~VxPoiIndexReader() { Close(); }
 
+void VxPoiIndexReader::TraceRefused(VxStream* s, const char* what) {
+  const vxchar* name = s ? s->GetSourceName() : nullptr;
+  char path[512];
+  trace("%s: %s", what, name && VxPathToSystem(name, path, sizeof path) ? path : "(a stream)");
+}
+
 void VxPoiIndexReader::Close() {
   delete m_stream;
   m_stream = nullptr;
@@ -44,6 +51,8 @@ void VxPoiIndexReader::Close() {
   m_attrs.clear();
   m_texts.clear();
   m_narrow.clear();
+  m_inMemory = false;
+  m_held.clear();
 }
 
 // A failed opening keeps the stream until the next Close.
@@ -52,15 +61,14 @@ int VxPoiIndexReader::LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map) {
   m_stream = s;
   if (!s) return 0;
   if (!VxFailOnNoMemory("load a POI index", [&] { return readHeader() && readTables() ? 1 : 0; })) {
-    const vxchar* name = s->GetSourceName();
-    char path[512];
-    trace("POI index refused: %s", name && VxPathToSystem(name, path, sizeof path) ? path : "(a stream)");
+    TraceRefused(s, "POI index refused");
     m_tiles.clear();
     m_codes.clear();
     return 0;
   }
   m_property = p;
   m_map = map;
+  m_modified = m_head.sourceTime;
   m_loaded = true;
   return 1;
 }
@@ -158,9 +166,10 @@ uint32_t VxPoiIndexReader::GetUsedObjects(uint16_t** codes) {
   return uint32_t(m_usedCodes.size());
 }
 
+// An index made empty and never rebuilt has no grid yet.
 int VxPoiIndexReader::GetTileGeoFrame(uint32_t tile, cFrame* f) {
   const uint32_t cols = m_head.columns;
-  if (!m_loaded || !f || tile / cols >= m_head.rows) return 0;
+  if (!m_loaded || !f || m_tiles.empty() || !cols || tile / cols >= m_head.rows) return 0;
   const uint32_t col = tile % cols, row = tile / cols;
   const double w = double(m_lon2 - m_lon1) / cols, h = double(m_lat2 - m_lat1) / m_head.rows;
   f->x1 = vxlong(m_lon1 + int64_t(col * w));
@@ -214,9 +223,15 @@ int VxPoiIndexReader::LoadInCache(uint32_t pack, uint32_t position, uint32_t siz
   if (!m_loaded || pack >= m_tiles.size() || !buffer) return 0;
   Tile& t = m_tiles[pack];
   if (t.size != size) return 0;
-  if (size && (!m_stream->SetPosition(m_head.names.offset + t.offset) || m_stream->Read(buffer, size) != size))
-    return 0;
-  if (m_head.flags & 1) decipher(buffer, size);
+  if (m_inMemory) {
+    if (uint64_t(t.offset) + size > m_held.size()) return 0;
+    if (size) std::memcpy(buffer, m_held.data() + t.offset, size);
+  } else {
+    if (size && (!m_stream || !m_stream->SetPosition(m_head.names.offset + t.offset) ||
+                 m_stream->Read(buffer, size) != size))
+      return 0;
+    if (m_head.flags & 1) decipher(buffer, size);
+  }
   t.cachePos = position;
   t.cacheSize = size;
   if (m_scanPack == pack) m_scanPack = 0xFFFFFFFF;
@@ -418,6 +433,7 @@ bool VxPoiIndexReader::rowsOf(int64_t y1, int64_t y2, uint32_t* r1, uint32_t* r2
 // also meets the tiles on the meridian's other side, 2^32 units away.
 int VxPoiIndexReader::AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame, cMemStruct* set) {
   if (!m_loaded || !frame || !set) return 0;
+  if (m_tiles.size() != uint32_t(m_head.columns) * m_head.rows || m_tiles.empty()) return 1;
   uint32_t r1 = 0, r2 = 0;
   if (!rowsOf(frame->y1, frame->y2, &r1, &r2)) return 1;
   const int64_t turn = int64_t(1) << 32;

@@ -21,7 +21,7 @@ class VxPoiIndexReader : public VxSearch {
   VxPoiIndexReader() = default;
   ~VxPoiIndexReader() override;
 
-  void Close();
+  virtual void Close();
   int LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map) override;
   const vxchar* GetTopicName() override;
   uint32_t GetUsedObjects(uint16_t** codes) override;
@@ -47,7 +47,9 @@ class VxPoiIndexReader : public VxSearch {
   const VX_SEARCH_FILE_HEADER& Header() const { return m_head; }
   uint32_t TileCount() const { return uint32_t(m_tiles.size()); }
 
- private:
+ protected:
+  // A trace line naming the stream's file.
+  static void TraceRefused(VxStream* s, const char* what);
   struct Tile {
     uint32_t offset, size, count, cachePos, cacheSize, firstCode, codes, scale1, scale2;
   };
@@ -90,4 +92,8 @@ class VxPoiIndexReader : public VxSearch {
   vx_vector<VX_ATTRIBUTE> m_attrs;
   vx_vector<vxchar> m_texts;  // UTF-16 texts and u16 lists of the attributes handed out
   vx_vector<char> m_narrow;   // their 8-bit texts
+  // An index held in memory (the user's own, built from its text) keeps
+  // its names section here, and its tiles' records are copied from it.
+  bool m_inMemory = false;
+  vx_vector<uint8_t> m_held;
 };

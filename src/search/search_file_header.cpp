@@ -46,4 +46,5 @@ void VX_SEARCH_FILE_HEADER::Parse(const unsigned char* b) {
   items = section(b + 112, kind == kPoi && version >= 7 ? 12 : 9);
   streetInfo = section(b + 144, 1);
   streetInfoReadSize = vxle::get32(b + 152);
+  sourceTime = vxle::getDouble(b + 216);
 }

@@ -26,6 +26,9 @@ struct VX_SEARCH_FILE_HEADER {
   VX_SEARCH_SECTION regions, regionNames, letters, items, streetInfo;
   uint32_t streetInfoReadSize = 0;
   uint32_t timeStamp = 0;
+  // The modification time of the text a binary cache was built from; 0 in
+  // the maps' own indexes.
+  double sourceTime = 0;
 
   // The fields of 224 bytes; record sizes fixed by the format are filled in.
   void Parse(const unsigned char* bytes);

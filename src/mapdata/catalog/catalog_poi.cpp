@@ -387,8 +387,9 @@ int VxMapCatalog::InitSearchByTextEx(VX_MAP_PROPERTY p, VxSearch* search) {
   delete t;
   if (!ok) return 0;
   search->m_modified = modified;
+  // The index makes the file itself, through the safe replace.
   VxStreamBinFile out;
-  if (out.SetSourceName(binary, false) && out.Create(true) && search->StoreToBinaryFile(&out)) out.Close();
+  if (out.SetSourceName(binary, false) && search->StoreToBinaryFile(&out)) out.Close();
   return 1;
 }
 

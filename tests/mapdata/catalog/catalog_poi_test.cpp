@@ -40,7 +40,9 @@ class TagSearch : public VxSearch {
     return tagged(s, "SCH1");
   }
   // The binary form: the tag, then the time stamp.
-  int StoreToBinaryFile(VxStream* s) override { return s->Write("SCH1", 4) && s->Write(&m_modified, 8); }
+  int StoreToBinaryFile(VxStream* s) override {
+    return s->Create(true) && s->Write("SCH1", 4) && s->Write(&m_modified, 8);
+  }
   int LoadBookmarks(VxStream* s, VxResources*) override { return tagged(s, "BKM1"); }
   int StoreToTextFile(VxStream* s, VxResources*) override { return s->Write("SCH1 bookmarks", 14); }
   int Create(VX_MAP_PROPERTY, int, int) override { return 1; }

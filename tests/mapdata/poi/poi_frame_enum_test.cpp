@@ -3,21 +3,30 @@
 // top-down and wrapped geo frames, the stored state through the handle, and
 // random frames against a brute-force scan of every listed POI: each POI
 // strictly inside its kind's frame comes exactly once, by object and by the
-// pack walk with its code groups.
+// pack walk with its code groups. The same with the user's own POI, signs
+// and cameras, written by our side-file writer as the catalog's text side
+// files and read by the catalog beside the map.
 #include "mapdata/poi/poi_frame_enum.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <tuple>
 
+#include "../catalog/catalog_fixture.h"
+#include "datafiles/file_streams.h"
 #include "mapdata/catalog/map_catalog.h"
+#include "mapdata/document/map_document.h"
 #include "projection/map_projection.h"
 #include "resources/object_attribute.h"
 #include "resources/resource_catalog.h"
 #include "search/monaco_indexes.h"
+#include "search/user_poi_index.h"
 
 namespace {
 
@@ -51,26 +60,32 @@ class PoiFrames : public vxtest::MonacoCatalog {
   const cFrame64& FrameOf(VX_MAP_PROPERTY p, const cFrame64& main, const cFrame64& signs, const cFrame64& cams) {
     return p == 70 ? signs : p == 72 ? cams : main;
   }
+  virtual Key KeyOf(CPoiFrameObject& o) {
+    return Key(o.GetMapProp(), o.GetIndMap(), o.GetIndSpaceInd(), o.GetIndPoiRec());
+  }
   Keys Walked() {
     Keys out;
     CPoiFrameObject o;
-    while (walk.GetNextObject(&o)) out.insert(Key(o.GetMapProp(), o.GetIndMap(), o.GetIndSpaceInd(), o.GetIndPoiRec()));
+    while (walk.GetNextObject(&o)) out.insert(KeyOf(o));
     return out;
   }
-  // The pack walk, each pack by its code groups: every POI of a group has
-  // the group's code.
-  Keys WalkedByGroups() {
+  // The pack walk, each pack by its code groups (every POI of a group has
+  // the group's code) or whole.
+  Keys WalkedByGroups(bool byGroups = true) {
     Keys out;
     unsigned map = 0, pack = 0;
     VX_MAP_PROPERTY p = 0;
     CPoiFrameObject o;
     while (walk.GetNextObjPack(&map, &pack, &p)) {
       uint16_t code = 0;
-      for (int ok = walk.SetFirstObjCodesSet(&code); ok; ok = walk.SetNextObjCodesSet(&code)) {
+      for (int ok = byGroups ? walk.SetFirstObjCodesSet(&code) : 1; ok;
+           ok = byGroups ? walk.SetNextObjCodesSet(&code) : 0) {
         while (walk.GetNextObjInPack(&o)) {
-          EXPECT_EQ(o.GetObjCode(), code);
+          if (byGroups) {
+            EXPECT_EQ(o.GetObjCode(), code);
+          }
           EXPECT_EQ(o.GetIndSpaceInd(), pack);
-          out.insert(Key(p, map, pack, o.GetIndPoiRec()));
+          out.insert(KeyOf(o));
         }
       }
     }
@@ -101,6 +116,25 @@ class PoiFrames : public vxtest::MonacoCatalog {
       ASSERT_EQ(proj.GetLean()->SetClipWindow(&screen, &screen, &plane), 1);
     }
   }
+  // Random frames over Monaco and a little beyond.
+  static constexpr double kLon1 = 7.40, kLon2 = 7.46, kLat1 = 43.72, kLat2 = 43.76;
+  double Pick(double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); }
+  cFrame RandomFrame() {
+    const double w = Pick(0.001, 0.05), h = Pick(0.001, 0.04), x = Pick(kLon1 - 0.01, kLon2),
+                 y = Pick(kLat1 - 0.01, kLat2);
+    return cFrame(vxlong(x * kUnits), vxlong(y * kUnits), vxlong((x + w) * kUnits), vxlong((y + h) * kUnits));
+  }
+  // Screen k of a run, walked from now: flat every third, else tilted, and
+  // every third with a cut. Gives the pitch.
+  double RandomScreen(int k, unsigned* cut) {
+    const double pitch = k % 3 == 0 ? 0 : Pick(20, 60);
+    Camera(Pick(kLat1, kLat2), Pick(kLon1, kLon2), unsigned(Pick(2000, 40000)), Pick(0, 360), pitch);
+    const cFrame screen(0, 0, 480, 800);
+    *cut = k % 3 == 2 ? 200 : 0xFFFFFFFF;
+    walk.InitByScreenFrame(&screen, *cut, nullptr, nullptr);
+    return pitch;
+  }
+  std::mt19937 random;
   VxResources res;
   VxProjection proj{false};
   VxPoiFrameEnum walk{&proj};
@@ -241,17 +275,11 @@ TEST_F(PoiFrames, AFrameAcrossTheMeridianFindsThePoiEastOfIt) {
 // frames or none, flat screens of any rotation and tilted ones with and
 // without a cut.
 TEST_F(PoiFrames, RandomFramesGiveExactlyThePoiInsideOnce) {
-  std::mt19937 random(4724);
-  auto pick = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
-  const double lon1 = 7.40, lon2 = 7.46, lat1 = 43.72, lat2 = 43.76;
-  auto frame = [&] {
-    const double w = pick(0.001, 0.05), h = pick(0.001, 0.04), x = pick(lon1 - 0.01, lon2), y = pick(lat1 - 0.01, lat2);
-    return cFrame(vxlong(x * kUnits), vxlong(y * kUnits), vxlong((x + w) * kUnits), vxlong((y + h) * kUnits));
-  };
+  random.seed(4724);
   size_t delivered = 0, tilted = 0, cutWalked = 0;
   for (int k = 0; k < 40; ++k) {
     SCOPED_TRACE(k);
-    const cFrame main = frame(), signs = frame(), cams = frame();
+    const cFrame main = RandomFrame(), signs = RandomFrame(), cams = RandomFrame();
     const bool own = k % 2;
     walk.InitByGeoFrame(&main, own ? &signs : nullptr, own ? &cams : nullptr);
     const cFrame64 m(main), s(own ? signs : main), c(own ? cams : main);
@@ -263,14 +291,12 @@ TEST_F(PoiFrames, RandomFramesGiveExactlyThePoiInsideOnce) {
   }
   for (int k = 0; k < 30; ++k) {
     SCOPED_TRACE(k + 100);
-    const double pitch = k % 3 == 0 ? 0 : pick(20, 60);
-    Camera(pick(lat1, lat2), pick(lon1, lon2), unsigned(pick(2000, 40000)), pick(0, 360), pitch);
-    const cFrame screen(0, 0, 480, 800);
-    const unsigned cut = k % 3 == 2 ? 200 : 0xFFFFFFFF;
-    walk.InitByScreenFrame(&screen, cut, nullptr, nullptr);
+    unsigned cut = 0;
+    const double pitch = RandomScreen(k, &cut);
     const Keys want = Brute(*walk.GetFrameByMapProp(66), *walk.GetFrameByMapProp(70), *walk.GetFrameByMapProp(72));
     EXPECT_EQ(Walked(), want);
     if (pitch > 0) tilted += want.size();
+    const cFrame screen(0, 0, 480, 800);
     walk.InitByScreenFrame(&screen, cut, nullptr, nullptr);
     const Keys byGroups = WalkedByGroups();
     if (cut == 0xFFFFFFFF || pitch == 0) {
@@ -298,5 +324,158 @@ TEST_F(PoiFrames, RandomFramesGiveExactlyThePoiInsideOnce) {
   EXPECT_GT(tilted, 100u);
   EXPECT_GT(cutWalked, 10u);
 }
+
+// ---- the side files ----
+
+struct SidePoi {
+  uint32_t property, number;
+  int32_t lat, lon;
+  uint16_t code;
+  std::u16string name;
+};
+
+std::map<uint32_t, SidePoi> ReadSideListing(const std::string& path) {
+  std::map<uint32_t, SidePoi> out;
+  std::ifstream in(path);
+  std::string what, name;
+  SidePoi p;
+  uint32_t code = 0;
+  while (in >> what >> p.property >> p.number >> p.lat >> p.lon >> code >> name) {
+    p.code = uint16_t(code);
+    p.name = vxtest::FromHex(name);
+    out[p.number] = p;
+  }
+  return out;
+}
+
+// A side file's index in its binary form: the text is read, written as the
+// binary cache beside it, and the index opens that file for drawing.
+std::string g_binaryFolder;
+class BinaryFormIndex : public VxUserPoiIndex {
+ public:
+  int LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) override {
+    VxUserPoiIndex text;
+    const std::string path = g_binaryFolder + "/" + std::to_string(p) + ".bin";
+    VxStreamBinFile out;
+    out.SetSourceName(vxtest::Wide(path).c_str(), false);
+    if (!text.LoadFromText(s, p, r) || !text.StoreToBinaryFile(&out) || !out.Close()) return 0;
+    VxStreamBinFile* in = new VxStreamBinFile();
+    in->SetSourceName(vxtest::Wide(path).c_str(), false);
+    return in->Open() && LoadToDraw(in, p, 0xFFFFFFFF) && !HeldInMemory();
+  }
+};
+VxSearch* MakeBinaryFormIndex() { return new BinaryFormIndex(); }
+
+// The side files in the document's write folder, read from their text or
+// through their binary form; the user's cameras take the place of the
+// map's own. A side POI is told by its number (the list attribute 7 the
+// writer gave it); its point and name are checked against the listing as
+// it is walked.
+class PoiFramesWithSideFiles : public PoiFrames, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    PoiFrames::SetUp();
+    g_binaryFolder = dir.str();
+    if (GetParam()) VxSetSearchFactory(MakeBinaryFormIndex);
+    const std::filesystem::path read = dir.path() / "read", write = dir.path() / "write";
+    std::filesystem::create_directories(read);
+    std::filesystem::create_directories(write);
+    for (const char* f : {"Poi.bkm", "TraffSign.bkm", "SpeedCam.bkm"})
+      std::filesystem::copy_file(std::filesystem::path(VX_SIDE_FILES) / f, write / f);
+    int rebuilt = 0;
+    doc.Initialize(vxtest::AnyWorkSpace(), vxtest::Wide(read.string()).c_str(), vxtest::Wide(write.string()).c_str(),
+                   &rebuilt);
+    catalog->Initialize(&doc);
+    catalog->InitEnvironment();
+    for (VX_MAP_PROPERTY p : {74, 75, 76}) ASSERT_NE(catalog->GetSearchPtr(p, 0xFFFFFFFF), nullptr) << p;
+    VxRegisterSearchIndexes();
+    side = ReadSideListing(std::string(VX_SIDE_FILES) + "/side_files.txt");
+    ASSERT_GT(side.size(), 800u);
+  }
+  Key KeyOf(CPoiFrameObject& o) override {
+    const uint32_t p = o.GetMapProp();
+    if (p < 74) return Key(p, o.GetIndMap(), o.GetIndSpaceInd(), o.GetIndPoiRec());
+    uint16_t code = 0, count = 0;
+    VX_ATTRIBUTE* a = nullptr;
+    EXPECT_EQ(o.GetAttributes(&code, &count, &a), 1);
+    uint32_t number = 0;
+    for (uint16_t i = 1; a && i < count; ++i)
+      if (a[i].code == 7 && a[i].value.type == 6) number = static_cast<const vxchar*>(a[i].value.v.p)[1];
+    const auto listed = side.find(number);
+    if (listed == side.end()) {
+      ADD_FAILURE() << "a side POI not listed: " << number;
+    } else {
+      tagPOINT at;
+      o.GetCoords(&at);
+      EXPECT_LE(std::abs(at.y - listed->second.lat), 1) << number;
+      EXPECT_LE(std::abs(at.x - listed->second.lon), 1) << number;
+      EXPECT_EQ(std::u16string(a[0].value.v.s), listed->second.name) << number;
+      EXPECT_EQ(o.GetObjCode(), listed->second.code) << number;
+      EXPECT_EQ(p, listed->second.property) << number;
+    }
+    return Key(p, 0xFFFF, number, 0);
+  }
+  Keys BruteAll(const cFrame64& main, const cFrame64& signs, const cFrame64& cams) {
+    Keys out;
+    for (const Key& k : Brute(main, signs, cams))
+      if (std::get<0>(k) != 72) out.insert(k);
+    for (const auto& [number, p] : side) {
+      const cFrame64& f = p.property == 75 ? signs : p.property == 76 ? cams : main;
+      if (Inside(f, p.lon, p.lat)) out.insert(Key(p.property, 0xFFFF, number, 0));
+    }
+    return out;
+  }
+  static size_t SideCount(const Keys& keys) {
+    size_t n = 0;
+    for (const Key& k : keys) n += std::get<0>(k) >= 74 ? 1 : 0;
+    return n;
+  }
+  VxDocument doc;
+  std::map<uint32_t, SidePoi> side;
+};
+
+TEST_P(PoiFramesWithSideFiles, AFrameOverTheWholeWorldGivesEverySidePoiOnce) {
+  const cFrame whole(INT32_MIN + 1, INT32_MIN + 1, INT32_MAX - 1, INT32_MAX - 1);
+  ASSERT_GT(walk.InitByGeoFrame(&whole, nullptr, nullptr), 0);
+  const Keys walked = Walked();
+  EXPECT_EQ(SideCount(walked), side.size());
+  const cFrame64 w(whole);
+  EXPECT_EQ(walked, BruteAll(w, w, w));
+}
+
+// Random geo frames with and without their own sign and camera frames, and
+// screens flat and tilted with and without a cut, against the scan of the
+// map's listing and the side files' listing.
+TEST_P(PoiFramesWithSideFiles, RandomFramesGiveExactlyThePoiInsideOnce) {
+  random.seed(7475);
+  size_t delivered = 0, tilted = 0;
+  for (int k = 0; k < 40; ++k) {
+    SCOPED_TRACE(k);
+    const cFrame main = RandomFrame(), signs = RandomFrame(), cams = RandomFrame();
+    const bool own = k % 2;
+    const cFrame64 m(main), s(own ? signs : main), c(own ? cams : main);
+    const Keys want = BruteAll(m, s, c);
+    walk.InitByGeoFrame(&main, own ? &signs : nullptr, own ? &cams : nullptr);
+    EXPECT_EQ(Walked(), want);
+    walk.InitByGeoFrame(&main, own ? &signs : nullptr, own ? &cams : nullptr);
+    EXPECT_EQ(WalkedByGroups(false), want);
+    delivered += SideCount(want);
+  }
+  for (int k = 0; k < 30; ++k) {
+    SCOPED_TRACE(k + 100);
+    unsigned cut = 0;
+    const double pitch = RandomScreen(k, &cut);
+    const Keys want =
+        BruteAll(*walk.GetFrameByMapProp(74), *walk.GetFrameByMapProp(75), *walk.GetFrameByMapProp(76));
+    EXPECT_EQ(Walked(), want);
+    if (pitch > 0) tilted += SideCount(want);
+    delivered += SideCount(want);
+  }
+  EXPECT_GT(delivered, 500u);
+  EXPECT_GT(tilted, 50u);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextAndBinary, PoiFramesWithSideFiles, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "binary" : "text"; });
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "mapdata/cells/data_cell.h"
 #include "mapdata/enumerators/cell_enumerators.h"
 
 namespace {
@@ -28,41 +29,59 @@ void VxRoadObjectIndex::Prepare(VxCellEnumCore* cells, const cFrame& frame, uint
     m_objects.clear();
     return;
   }
-  if (cells->GetCell() != m_cell || metric.objects != m_objectCount || scale != m_scale ||
+  const VxDataCell* cell = cells->GetCell();
+  if (cell != m_cell || cell->GetGeneration() != m_generation || metric.objects != m_objectCount ||
       !sameFrame(metric.frame, m_cellFrame)) {
     m_cell = nullptr;  // until the build is whole
+    m_marked = false;
     m_cellFrame = metric.frame;
     m_objectCount = metric.objects;
-    m_scale = scale;
-    cells->SetEnumUnitsFrame(&m_cellFrame, scale);
     build(cells);
-    m_cell = cells->GetCell();
+    m_cell = cell;
+    m_generation = cell->GetGeneration();
   }
+  if (!m_marked || scale != m_scale) mark(cells, scale);
   cells->SetEnumUnitsFrame(&frame, scale);
 }
 
-// Counts the squares of every box, then files each object in them.
+// Every object of the cell with a box, filed in the grid squares its box
+// covers: the squares' span of every box worked out once, counted, then
+// filled.
 void VxRoadObjectIndex::build(VxCellEnumCore* cells) {
   m_objects.clear();
   m_boxes.clear();
+  vx_vector<Span> spans;
   CCellObject o;
-  while (cells->GetNextObject(&o)) {
+  for (uint32_t i = 0; i < m_objectCount; ++i) {
     cFrame* box = nullptr;
-    if (!o.GetMetricInfo(nullptr, nullptr, nullptr, &box) || !box) continue;
-    m_objects.push_back(o.m_object);
+    if (!cells->GetObjectByIndex(i, &o) || !o.GetMetricInfo(nullptr, nullptr, nullptr, &box) || !box) continue;
+    m_objects.push_back(i);
     m_boxes.push_back(*box);
+    spans.push_back({uint8_t(column(box->x1)), uint8_t(column(box->x2)), uint8_t(row(box->y1)), uint8_t(row(box->y2))});
   }
-  m_first.assign(size_t(kGrid) * kGrid + 1, 0u);
-  const auto squares = [&](size_t i, auto each) {
-    const cFrame& b = m_boxes[i];
-    for (int r = row(b.y1); r <= row(b.y2); ++r)
-      for (int c = column(b.x1); c <= column(b.x2); ++c) each(size_t(r) * kGrid + size_t(c));
+  const auto squares = [&](const Span& b, auto each) {
+    for (size_t r = b.r1; r <= b.r2; ++r)
+      for (size_t c = b.c1; c <= b.c2; ++c) each(r * kGrid + c);
   };
-  for (size_t i = 0; i < m_boxes.size(); ++i) squares(i, [&](size_t s) { ++m_first[s + 1]; });
+  m_first.assign(size_t(kGrid) * kGrid + 1, 0u);
+  for (const Span& b : spans) squares(b, [&](size_t s) { ++m_first[s + 1]; });
   for (size_t s = 1; s < m_first.size(); ++s) m_first[s] += m_first[s - 1];
   m_members.assign(m_first.back(), 0u);
   vx_vector<uint32_t> fill(m_first.begin(), m_first.end() - 1);
-  for (size_t i = 0; i < m_boxes.size(); ++i) squares(i, [&](size_t s) { m_members[fill[s]++] = uint32_t(i); });
+  for (size_t i = 0; i < spans.size(); ++i) squares(spans[i], [&](size_t s) { m_members[fill[s]++] = uint32_t(i); });
   m_seen.assign(m_objects.size(), 0u);
   m_query = 0;
+}
+
+// The cell's own walk over its whole frame at the scale: its scale limits
+// (and a block cell's own choice at that scale) decide what is shown.
+void VxRoadObjectIndex::mark(VxCellEnumCore* cells, uint32_t scale) {
+  m_marked = false;
+  m_shown.assign(m_objectCount, 0);
+  cells->SetEnumUnitsFrame(&m_cellFrame, scale);
+  CCellObject o;
+  while (cells->GetNextObject(&o))
+    if (o.m_object < m_objectCount) m_shown[o.m_object] = 1;
+  m_scale = scale;
+  m_marked = true;
 }

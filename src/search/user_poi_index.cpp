@@ -1,0 +1,467 @@
+// The user's own POI indexes: records edited in memory, the rebuild of the
+// derived sections, the text form's reading and the binary writer.
+#include "search/user_poi_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "datafiles/stream.h"
+#include "foundation/memory/memory_boundary.h"
+#include "foundation/text/string_proc.h"
+#include "mapdata/catalog/le_bytes.h"
+#include "mapdata/tools/search_file_writer.h"
+#include "resources/object_dictionary.h"
+#include "resources/resource_catalog.h"
+#include "search/poi_text_form.h"
+
+namespace {
+const uint32_t kHead = 12, kAfterName = 10, kItem = 12;
+const uint32_t kDeleted = 0x8000, kNameUnits = 0x3FFF;
+const uint32_t kMaxName = 256, kMaxAttributes = 255, kMaxRecord = 65534;
+const int64_t kMargin = 32212;  // the grid's margin around the records, in units
+// The units that part words, as the word items are made and compared.
+const vxchar kSeparators[] = u" \t#$%^@-|/({[.,'\\\"\u00AB\r\n";
+
+bool isSeparator(vxchar c) { return c && std::char_traits<vxchar>::find(kSeparators, 21, c) != nullptr; }
+
+const vxchar* topicOf(VX_MAP_PROPERTY p) {
+  switch (p) {
+    case 66: case 74: return u"GeneralPOI";
+    case 70: case 75: return u"TrafficSign";
+    case 72: case 76: return u"Radars";
+    default: return nullptr;
+  }
+}
+
+bool isUserProperty(VX_MAP_PROPERTY p) { return p >= 74 && p <= 76; }
+
+int32_t toUnits(double degrees) { return int32_t(degrees * kVxUnitsPerDegree); }
+
+// Degrees that read back as the same unit when truncated toward zero.
+double toDegrees(int64_t units) { return (double(units) + (units < 0 ? -0.5 : 0.5)) / kVxUnitsPerDegree; }
+
+int64_t clampUnits(int64_t u) { return std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, u)); }
+
+// The UTF-16 units of a record's text at a byte position, to its end.
+vxchar unitAt(const uint8_t* records, size_t size, size_t at) {
+  return at + 2 <= size ? vxchar(vxle::get16(records + at)) : vxchar(0);
+}
+
+void putSection(uint8_t* header, size_t at, uint32_t offset, uint32_t count) {
+  vxle::put32(header + at, count ? offset : 0);
+  vxle::put32(header + at + 4, count);
+}
+
+}  // namespace
+
+// ---- editing ----
+
+void VxUserPoiIndex::Close() {
+  VxAddressIndexReader::Close();
+  m_added = 0;
+  m_edit = 0;
+  m_textBuilt = false;
+  m_nameCacheNeed = 0;
+  m_wordItems.clear();
+  m_firstLetters.clear();
+}
+
+int VxUserPoiIndex::Create(VX_MAP_PROPERTY p, int heldInMemory, int textBuilt) {
+  m_textBuilt = textBuilt != 0;
+  const vxchar* topic = topicOf(p);
+  if (!topic) return 0;
+  return VxFailOnNoMemory("make a POI index", [&] {
+    m_property = p;
+    m_map = 0xFFFFFFFF;
+    m_topic = VXString(u"topic:") + topic;
+    m_head = VX_SEARCH_FILE_HEADER();
+    m_head.magic = VX_SEARCH_FILE_HEADER::kMagic;
+    m_head.version = isUserProperty(p) ? kTextVersion : kMapVersion;
+    m_head.headerLength = VX_SEARCH_FILE_HEADER::kSize;
+    m_head.kind = VX_SEARCH_FILE_HEADER::kPoi;
+    m_inMemory = heldInMemory != 0;
+    m_loaded = true;
+    return 1;
+  });
+}
+
+int VxUserPoiIndex::StartEdit() {
+  if (!m_inMemory || m_edit) return 0;
+  m_edit = 1;
+  m_firstLetters.clear();
+  m_tiles.clear();
+  m_usedCodes.clear();
+  m_nameCacheNeed = 0;
+  return 1;
+}
+
+int64_t VxUserPoiIndex::AddNextPoi(double lat, double lon, uint16_t code, int count, const VX_ATTRIBUTE* attrs,
+                                   int nameIndex) {
+  if (!m_inMemory || !m_edit) return -1;
+  m_edit = 2;
+  if (count < 0 || count > int(kMaxAttributes) || (count && !attrs) || nameIndex >= count) return -1;
+  const vxchar* name = nullptr;
+  if (nameIndex >= 0) {
+    if (attrs[nameIndex].value.type != 4) return -1;
+    name = attrs[nameIndex].value.v.s;
+  }
+  const uint32_t n = cStrProc::GetStrLengthU(name) + 1;
+  if (n > kMaxName || !std::isfinite(lat) || !std::isfinite(lon) || std::fabs(lat) > 90 || std::fabs(lon) > 180)
+    return -1;
+  int64_t at = -1;
+  const int added = VxFailOnNoMemory("add a POI", [&] {
+    VxBytes r;
+    VxPut32(&r, uint32_t(toUnits(lat)));
+    VxPut32(&r, uint32_t(toUnits(lon)));
+    VxPut16(&r, 0);
+    VxPut16(&r, uint16_t(n));
+    VxPutText(&r, name);
+    VxPut16(&r, 0xFFFF);
+    VxPut16(&r, 0xFFFF);
+    VxPut16(&r, code);
+    VxPut16(&r, name ? attrs[nameIndex].code : 0);
+    if (!VxPutAttributes(&r, attrs, count, nameIndex) || r.size() > kMaxRecord) return 0;
+    VxPutAt16(&r, 8, uint16_t(r.size()));
+    const size_t offset = m_held.size();
+    m_held.insert(m_held.end(), r.begin(), r.end());
+    m_head.nameCacheSize = std::max<uint32_t>(m_head.nameCacheSize, uint32_t(r.size()));
+    at = int64_t(offset);
+    return 1;
+  });
+  if (!added) return -1;
+  ++m_added;
+  return at | 0x80000000u;
+}
+
+int VxUserPoiIndex::StopEdit() {
+  if (!m_inMemory || !m_edit) return 0;
+  const int changed = m_edit == 2;
+  m_edit = 0;
+  return changed ? RecreateIndexes() : 1;
+}
+
+// ---- rebuild ----
+
+int VxUserPoiIndex::RecreateIndexes() { return VxFailOnNoMemory("rebuild a POI index", [&] { return rebuild(); }); }
+
+// Kept records move down over the deleted ones; a record whose length does
+// not fit ends the pass. What is kept is listed first, so running out of
+// memory leaves the records as they were.
+void VxUserPoiIndex::compact(vx_vector<Kept>* kept) {
+  vx_vector<uint32_t> from;
+  vx_vector<uint16_t> used;
+  uint32_t write = 0;
+  for (uint32_t at = 0; uint64_t(at) + kHead <= m_held.size();) {
+    const uint8_t* r = m_held.data() + at;
+    const uint32_t length = vxle::get16(r + 8), word = vxle::get16(r + 10);
+    const uint32_t tail = kHead + 2 * (word & kNameUnits);
+    if (length < tail + kAfterName || uint64_t(at) + length > m_held.size()) break;
+    if (!(word & kDeleted)) {
+      const uint16_t code = vxle::get16(r + tail + 4);
+      kept->push_back(Kept{write, length, int32_t(vxle::get32(r)), int32_t(vxle::get32(r + 4))});
+      from.push_back(at);
+      const auto u = std::lower_bound(used.begin(), used.end(), code);
+      if (u == used.end() || *u != code) used.insert(u, code);
+      write += length;
+    }
+    at += length;
+  }
+  for (size_t i = 0; i < kept->size(); ++i)
+    std::memmove(m_held.data() + (*kept)[i].offset, m_held.data() + from[i], (*kept)[i].length);
+  m_held.resize(write);
+  m_usedCodes.swap(used);
+}
+
+uint32_t VxUserPoiIndex::tileOf(int32_t lat, int32_t lon) const {
+  const uint32_t col = std::min<uint32_t>(m_grid - 1, uint32_t(double(lon - m_boxLon1) / m_tileW));
+  const uint32_t row = std::min<uint32_t>(m_grid - 1, uint32_t(double(lat - m_boxLat1) / m_tileH));
+  return row * m_grid + col;
+}
+
+bool VxUserPoiIndex::rebuild() {
+  if (m_added > kLargeAbove) m_grid = kLargeGrid;
+  m_firstLetters.clear();
+  m_wordItems.clear();
+  m_usedCodes.clear();
+  m_tiles.clear();
+  m_nameCacheNeed = 0;
+  vx_vector<Kept> kept;
+  compact(&kept);
+  int64_t lat1 = INT32_MAX, lon1 = INT32_MAX, lat2 = INT32_MIN, lon2 = INT32_MIN;
+  for (const Kept& k : kept) {
+    lat1 = std::min<int64_t>(lat1, k.lat), lat2 = std::max<int64_t>(lat2, k.lat);
+    lon1 = std::min<int64_t>(lon1, k.lon), lon2 = std::max<int64_t>(lon2, k.lon);
+  }
+  // The margin never takes the grid past the world's edge; an index without
+  // records has a grid of no extent.
+  const int64_t margin = kept.empty() ? 0 : kMargin;
+  if (kept.empty()) lat1 = lon1 = lat2 = lon2 = 0;
+  m_boxLat1 = clampUnits(lat1 - margin), m_boxLat2 = clampUnits(lat2 + margin);
+  m_boxLon1 = clampUnits(lon1 - margin), m_boxLon2 = clampUnits(lon2 + margin);
+  m_tileW = double(m_boxLon2 - m_boxLon1) / m_grid;
+  m_tileH = double(m_boxLat2 - m_boxLat1) / m_grid;
+  std::stable_sort(kept.begin(), kept.end(),
+                   [&](const Kept& a, const Kept& b) { return tileOf(a.lat, a.lon) < tileOf(b.lat, b.lon); });
+  VxBytes names;
+  names.reserve(m_held.size());
+  m_tiles.assign(size_t(m_grid) * m_grid, Tile{0, 0, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0, 0, 0});
+  uint32_t previous = 0xFFFFFFFF;
+  for (const Kept& k : kept) {
+    m_nameCacheNeed = std::max(m_nameCacheNeed, k.length + 2);
+    const uint32_t t = tileOf(k.lat, k.lon);
+    if (previous != 0xFFFFFFFF && t < previous) return false;
+    const uint32_t o = uint32_t(names.size());
+    if (t != previous) {
+      m_tiles[t].offset = o;
+      if (previous != 0xFFFFFFFF) m_tiles[previous].size = o - m_tiles[previous].offset;
+      previous = t;
+    }
+    ++m_tiles[t].count;
+    names.insert(names.end(), m_held.begin() + k.offset, m_held.begin() + k.offset + k.length);
+    VxPutAt16(&names, o + 10, vxle::get16(names.data() + o + 10) & kNameUnits);
+    const uint32_t tail = kHead + 2 * (vxle::get16(names.data() + o + 10) & kNameUnits);
+    addWords(names, o, vxle::get16(names.data() + o + tail + 4));
+  }
+  if (previous != 0xFFFFFFFF) m_tiles[previous].size = uint32_t(names.size()) - m_tiles[previous].offset;
+  m_held.swap(names);
+  sortWords();
+  VX_SEARCH_FILE_HEADER& h = m_head;
+  h = VX_SEARCH_FILE_HEADER();
+  h.magic = VX_SEARCH_FILE_HEADER::kMagic;
+  h.version = isUserProperty(m_property) ? kTextVersion : kMapVersion;
+  h.headerLength = VX_SEARCH_FILE_HEADER::kSize;
+  h.kind = VX_SEARCH_FILE_HEADER::kPoi;
+  h.nameCacheSize = m_nameCacheNeed;
+  h.columns = h.rows = uint16_t(m_grid);
+  h.minLat = toDegrees(m_boxLat1), h.minLon = toDegrees(m_boxLon1);
+  h.maxLat = toDegrees(m_boxLat2), h.maxLon = toDegrees(m_boxLon2);
+  // The drawing queries take the grid in units straight from the rebuild.
+  m_lat1 = m_boxLat1, m_lon1 = m_boxLon1, m_lat2 = m_boxLat2, m_lon2 = m_boxLon2;
+  m_loaded = true;
+  return true;
+}
+
+// One item for the name's start and one for every further word, but for a
+// one-letter word that a separator follows; the word's offset must fit its
+// byte.
+void VxUserPoiIndex::addWords(const vx_vector<uint8_t>& names, uint32_t record, uint16_t code) {
+  const uint8_t* r = names.data();
+  const uint32_t n = vxle::get16(r + record + 10) & kNameUnits, units = n ? n - 1 : 0;
+  const size_t text = size_t(record) + kHead;
+  auto item = [&](uint32_t pos) {
+    if (kHead + 2 * pos > 0xFF) return;
+    const size_t at = m_wordItems.size();
+    m_wordItems.resize(at + kItem, 0);
+    vxle::put32(&m_wordItems[at], record);
+    vxle::put16(&m_wordItems[at + 4], 0x0FFF);
+    m_wordItems[at + 8] = uint8_t(kHead + 2 * pos);
+    vxle::put16(&m_wordItems[at + 10], code);
+  };
+  item(0);
+  for (uint32_t i = 0; i < units;) {
+    while (i < units && !isSeparator(vxchar(vxle::get16(r + text + 2 * i)))) ++i;
+    while (i < units && isSeparator(vxchar(vxle::get16(r + text + 2 * i)))) ++i;
+    if (i >= units) break;
+    const bool single = i + 1 < units && isSeparator(vxchar(vxle::get16(r + text + 2 * (i + 1))));
+    if (!single) item(i);
+  }
+}
+
+// Items in the order of their words (separators before a word skipped,
+// compared upper-cased to the end of the name); each item's second letter
+// and the first-letter table follow from that order.
+void VxUserPoiIndex::sortWords() {
+  const uint8_t* r = m_held.data();
+  const size_t size = m_held.size();
+  const size_t n = m_wordItems.size() / kItem;
+  auto wordAt = [&](size_t item) {
+    const uint8_t* it = &m_wordItems[item * kItem];
+    size_t at = size_t(vxle::get32(it)) + it[8];
+    while (isSeparator(unitAt(r, size, at))) at += 2;
+    return at;
+  };
+  auto less = [&](size_t a, size_t b) {
+    for (size_t x = wordAt(a), y = wordAt(b);; x += 2, y += 2) {
+      const vxchar ca = cStrProc::SmallToCapitalCharW(unitAt(r, size, x));
+      const vxchar cb = cStrProc::SmallToCapitalCharW(unitAt(r, size, y));
+      if (ca != cb) return ca < cb;
+      if (!ca) return false;
+    }
+  };
+  vx_vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = uint32_t(i);
+  std::stable_sort(order.begin(), order.end(), less);
+  VxBytes sorted(m_wordItems.size());
+  vx_vector<vxchar> first(n);
+  for (size_t i = 0; i < n; ++i) {
+    std::memcpy(&sorted[i * kItem], &m_wordItems[size_t(order[i]) * kItem], kItem);
+    const size_t at = wordAt(order[i]);
+    first[i] = unitAt(r, size, at);
+    vxle::put16(&sorted[i * kItem + 6], first[i] ? unitAt(r, size, at + 2) : 0);
+  }
+  m_wordItems.swap(sorted);
+  VxFirstLetterTable(first, &m_firstLetters);
+}
+
+// ---- the text form ----
+
+namespace {
+int kindOfCode(void* dictionary, uint16_t code) {
+  const VxDictionary* d = static_cast<const VxDictionary*>(dictionary);
+  return d->GetIndByAttrCode(code) < 0 ? kVxTextUnknown : d->GetAttrTypeByCode(code);
+}
+}  // namespace
+
+int VxUserPoiIndex::LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) {
+  if (VxFailOnNoMemory("read a POI text", [&] { return loadText(s, p, r) ? 1 : 0; })) return 1;
+  m_edit = 0;
+  m_loaded = false;
+  TraceRefused(s, "POI text refused");
+  return 0;
+}
+
+bool VxUserPoiIndex::loadText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) {
+  m_loaded = false;
+  m_inMemory = true;
+  m_textBuilt = true;
+  m_property = VX_MAP_PROPERTY(-1);
+  m_map = 0xFFFFFFFF;
+  m_head = VX_SEARCH_FILE_HEADER();
+  m_topic.clear();
+  m_tiles.clear();
+  m_wordItems.clear();
+  m_firstLetters.clear();
+  m_usedCodes.clear();
+  // The whole text, a zero byte after it.
+  const uint32_t size = s ? s->GetDataLength() : 0;
+  if (!s || size == 0xFFFFFFFF || size < 4 || !s->Rewind()) return false;
+  vx_vector<char> bytes(size_t(size) + 1, 0);
+  if (s->Read(bytes.data(), size) != size) return false;
+  const char* text = bytes.data();
+  VxPoiTextHead head;
+  if (!VxReadPoiTextHead(text, size, &head) || !head.topicLength) return false;
+  VxCodePageText convert;
+  m_topic = VXString(u"topic:") + convert.Convert(head.topic, unsigned(head.topicLength), head.codePage);
+  VxDictionary* d = nullptr;
+  if (!r || !r->GetDictionary(m_topic.c_str() + 6, &d) || !d || !StartEdit()) return false;
+  const char* end = text + size;
+  VxPoiTextLine line;
+  for (const char* at = head.body; at < end;) {
+    while (at < end && (*at == '\r' || *at == '\n')) ++at;
+    const char* lineEnd = VxPoiTextLineEnd(at, end);
+    if (lineEnd > at && line.Parse(at, lineEnd, kindOfCode, d) && !addLine(line, d, head.codePage)) return false;
+    at = lineEnd;
+  }
+  // A text without a POI still gets its (empty) grid.
+  const bool changed = m_edit == 2;
+  if (!StopEdit() || (!changed && !RecreateIndexes())) return false;
+  m_head.version = kTextVersion;
+  m_property = p;
+  m_loaded = true;
+  return true;
+}
+
+// The name first (the dictionary's label attribute), then the pairs by
+// kind; texts and lists are held until the record is written.
+bool VxUserPoiIndex::addLine(const VxPoiTextLine& line, VxDictionary* d, unsigned codePage) {
+  vx_vector<VX_ATTRIBUTE> attrs;
+  vx_vector<VXString> texts;
+  vx_vector<vx_vector<vxchar>> lists;
+  texts.reserve(line.pairs.size() + 1);
+  lists.reserve(line.pairs.size());
+  VxCodePageText convert;
+  auto text = [&](const char* bytes, size_t n) {
+    texts.push_back(VXString(convert.Convert(bytes, unsigned(n), codePage)));
+    return texts.back().c_str();
+  };
+  if (line.name) {
+    VX_ATTRIBUTE a{uint16_t(d->GetCodeAttrLabel()), {4, {0}}};
+    a.value.v.s = text(line.name, line.nameLength);
+    attrs.push_back(a);
+  }
+  for (const VxPoiTextPair& pair : line.pairs) {
+    VX_ATTRIBUTE a{pair.code, {vxulong(pair.kind), {0}}};
+    if (pair.kind == kVxTextString) {
+      a.value.v.s = text(pair.value, pair.length);
+    } else if (pair.kind == kVxTextList) {
+      lists.emplace_back();
+      VxReadPoiTextList(pair.value, pair.length, &lists.back());
+      a.value.v.p = lists.back().data();
+    } else {
+      a.value.v.l = cStrProc::TokenToLongS(pair.value, nullptr);
+    }
+    attrs.push_back(a);
+  }
+  return AddNextPoi(line.lat, line.lon, line.code, int(attrs.size()), attrs.data(), line.name ? 0 : -1) >= 0;
+}
+
+// ---- the binary file ----
+
+// The header as built, with the sections at the offsets given (in the
+// order regions, 8-bit names, region names, letters, items, tiles, topic,
+// names, used codes) and the checksum.
+void VxUserPoiIndex::writeHeader(uint8_t* b) const {
+  std::memset(b, 0, VX_SEARCH_FILE_HEADER::kSize);
+  const VX_SEARCH_FILE_HEADER& h = m_head;
+  vxle::put32(b, h.magic);
+  vxle::put16(b + 4, h.version);
+  vxle::put32(b + 12, 1);
+  vxle::put32(b + 20, VX_SEARCH_FILE_HEADER::kSize);
+  vxle::put32(b + 24, h.kind);
+  vxle::put32(b + 28, h.nameCacheSize);
+  vxle::putDouble(b + 32, h.minLat);
+  vxle::putDouble(b + 40, h.minLon);
+  vxle::putDouble(b + 48, h.maxLat);
+  vxle::putDouble(b + 56, h.maxLon);
+  vxle::put16(b + 64, h.columns);
+  vxle::put16(b + 66, h.rows);
+  vxle::putDouble(b + 216, m_modified);
+}
+
+int VxUserPoiIndex::StoreToBinaryFile(VxStream* s) {
+  if (!s || !m_inMemory || m_edit || !m_loaded) return 0;
+  // Everything is laid out before the file is made, so only a write can
+  // fail once it exists, and a failed write keeps the old file.
+  struct Part {
+    size_t at;
+    VxBytes bytes;
+    uint32_t count;
+  };
+  vx_vector<Part> parts;
+  uint8_t header[VX_SEARCH_FILE_HEADER::kSize];
+  const int laid = VxFailOnNoMemory("lay out a POI index", [&] {
+    VxBytes tiles, topic, used;
+    for (const Tile& t : m_tiles) {
+      VxPut32(&tiles, t.offset), VxPut32(&tiles, t.size), VxPut32(&tiles, t.count);
+      VxPut32(&tiles, 0), VxPut32(&tiles, 0);
+    }
+    VxPutText(&topic, m_topic.c_str());
+    for (uint16_t c : m_usedCodes) VxPut16(&used, c);
+    parts.reserve(9);
+    parts.push_back(Part{72, {}, 0});
+    parts.push_back(Part{88, {}, 0});
+    parts.push_back(Part{96, {}, 0});
+    parts.push_back(Part{104, m_firstLetters, uint32_t(m_firstLetters.size() / 8)});
+    parts.push_back(Part{112, m_wordItems, uint32_t(m_wordItems.size() / kItem)});
+    parts.push_back(Part{120, tiles, uint32_t(m_tiles.size())});
+    parts.push_back(Part{128, topic, uint32_t(topic.size() / 2)});
+    parts.push_back(Part{136, m_held, uint32_t(m_held.size())});
+    parts.push_back(Part{80, used, uint32_t(used.size() / 2)});
+    return 1;
+  });
+  if (!laid) return 0;
+  s->Close();
+  writeHeader(header);
+  bool ok = s->Create(true) && s->Write(header, sizeof header);
+  uint32_t sum = 0;
+  for (Part& part : parts) {
+    VX_FILE_SECTION section{0, 0};
+    ok = ok && s->WriteMemAsSect(part.bytes.data(), uint32_t(part.bytes.size()), &section, &sum);
+    putSection(header, part.at, section.offset, part.count);
+  }
+  vxle::put32(header + 16, sum);
+  ok = ok && s->SetPosition(0) && s->Write(header, sizeof header);
+  if (!ok) TraceRefused(s, "POI index not written");
+  return ok ? 1 : 0;
+}
