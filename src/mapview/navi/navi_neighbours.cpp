@@ -2,10 +2,12 @@
 #include "mapview/navi/navi_neighbours.h"
 
 #include <cstdio>
+#include <new>
 
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/wide_file.h"
+#include "mapview/route_links/route_guidance.h"
 
 namespace {
 VxNaviManagerFactories g_factories;
@@ -15,7 +17,8 @@ void VxSetNaviManagerFactories(const VxNaviManagerFactories& factories) { g_fact
 const VxNaviManagerFactories& VxGetNaviManagerFactories() { return g_factories; }
 
 CRouteManager* CreateRouteManagerByNaviView(VxNaviView& view) {
-  return g_factories.routes ? g_factories.routes(view) : nullptr;
+  if (g_factories.routes) return g_factories.routes(view);
+  return new (std::nothrow) CNoRouteManager();
 }
 
 void jRouteSet::SetFolder(const vxchar* folder) { m_folder = folder ? folder : u""; }

@@ -53,7 +53,7 @@ class IVxNaviJams : public VxOwnNewDelete {
 
 // How the view makes its managers: routing and guidance register their
 // makers at start-up. Without a jam maker the least jam manager is made;
-// without a route maker no route manager exists.
+// without a route maker the least route manager (never a route) is made.
 struct VxNaviManagerFactories {
   IVxNaviJams* (*jams)(VxMapCatalog* catalog, VxResources* resources, IAbstractProtocolHistory* history,
                        VXProcessManager* protocols, CSrvProtSourceOfUserData* controller) = nullptr;
@@ -61,7 +61,7 @@ struct VxNaviManagerFactories {
 };
 void VxSetNaviManagerFactories(const VxNaviManagerFactories& factories);
 const VxNaviManagerFactories& VxGetNaviManagerFactories();
-// Null on failure (also while guidance has registered no maker).
+// Null on failure; the least route manager while guidance registers no maker.
 CRouteManager* CreateRouteManagerByNaviView(VxNaviView& view);
 
 // The route points the route manager reads; guidance grows the route making.

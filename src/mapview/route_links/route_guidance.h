@@ -166,3 +166,13 @@ class CRouteManager {
   // The current route edge; 0 (info untouched) when there is none.
   virtual int GetCurEdgeInfo(CRouEdgeInfo&) { return 0; }
 };
+
+// The route manager of a view while guidance registers none: never a
+// route, so the layers that read one (the roads among them) draw as they
+// do without a route.
+class CNoRouteManager : public CRouteManager {
+ public:
+  int IsRoute() const override { return 0; }
+  CStateOnRoute* GetStateOnRoute() const override { return nullptr; }
+  VxRouteGeometry* RouteGeometry() override { return nullptr; }
+};

@@ -53,6 +53,32 @@ class NaviRoadsMesa : public vxtest::NaviMesaWorld {
   vxtest::RouteManagerMaker maker;
 };
 
+// While guidance registers no route manager the view makes the least one,
+// never a route, and its OpenGL frame still shows the roads.
+TEST_F(NaviRoadsMesa, WithoutARouteManagerMakerTheViewStillDrawsItsRoads) {
+  VxSetNaviManagerFactories(VxNaviManagerFactories());
+  VxNaviView view(&world.ws);
+  view.SetDocument(&world.doc);
+  view.SetCommonOutputDevice(&world.device);
+  view.Initialize();
+  ASSERT_NE(view.GetRouteManager(), nullptr);
+  EXPECT_EQ(view.GetRouteManager()->IsRoute(), 0);
+  ASSERT_EQ(view.GetViewSettings()->openGlDrawing, 1);
+  const vxtest::TestPart route = vxtest::FirstEdgeRoute(VX_ROADS_MONACO_ROUTES);
+  ASSERT_FALSE(route.ids.empty());
+  VxRoadGraphBase* graph = world.doc.GetCatalog()->GetRoadGraph(0, 0, 1);
+  ASSERT_NE(graph, nullptr);
+  const tagPOINT at = vxtest::SplitUnits(graph->CellEnum(), unsigned(std::abs(route.ids[0])), route.first);
+  GEO_POINT centre{0, 0};
+  graph->CellEnum()->UnitsToGeo(&at, &centre.lat, &centre.lon);
+  unsigned scale = 8000;
+  const double zero = 0;
+  view.GetProjection()->SetProjCamera(&scale, &centre, &zero, &zero);
+  Forwarder lines;
+  view.Render(VX_DRAW_FULL, 1, 0xFFFFFFFF);
+  EXPECT_GT(lines.lines.size(), 10u);
+}
+
 TEST_F(NaviRoadsMesa, MonacosRoadsAndARouteWithJamColours) {
   const vxtest::TestPart route = vxtest::FirstEdgeRoute(VX_ROADS_MONACO_ROUTES);
   ASSERT_FALSE(route.ids.empty());
