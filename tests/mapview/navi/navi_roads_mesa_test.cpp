@@ -50,6 +50,18 @@ class NaviRoadsMesa : public vxtest::NaviMesaWorld {
     vxtest::Jams() = vxtest::JamTable();
     NaviMesaWorld::TearDown();
   }
+  // The view's camera at 1:8000 over the route's first edge.
+  bool CameraOverFirstEdge(VxNaviView& view, const vxtest::TestPart& route) {
+    VxRoadGraphBase* graph = world.doc.GetCatalog()->GetRoadGraph(0, 0, 1);
+    if (!graph) return false;
+    const tagPOINT at = vxtest::SplitUnits(graph->CellEnum(), unsigned(std::abs(route.ids[0])), route.first);
+    GEO_POINT centre{0, 0};
+    graph->CellEnum()->UnitsToGeo(&at, &centre.lat, &centre.lon);
+    unsigned scale = 8000;
+    const double zero = 0;
+    view.GetProjection()->SetProjCamera(&scale, &centre, &zero, &zero);
+    return true;
+  }
   vxtest::RouteManagerMaker maker;
 };
 
@@ -66,14 +78,7 @@ TEST_F(NaviRoadsMesa, WithoutARouteManagerMakerTheViewStillDrawsItsRoads) {
   ASSERT_EQ(view.GetViewSettings()->openGlDrawing, 1);
   const vxtest::TestPart route = vxtest::FirstEdgeRoute(VX_ROADS_MONACO_ROUTES);
   ASSERT_FALSE(route.ids.empty());
-  VxRoadGraphBase* graph = world.doc.GetCatalog()->GetRoadGraph(0, 0, 1);
-  ASSERT_NE(graph, nullptr);
-  const tagPOINT at = vxtest::SplitUnits(graph->CellEnum(), unsigned(std::abs(route.ids[0])), route.first);
-  GEO_POINT centre{0, 0};
-  graph->CellEnum()->UnitsToGeo(&at, &centre.lat, &centre.lon);
-  unsigned scale = 8000;
-  const double zero = 0;
-  view.GetProjection()->SetProjCamera(&scale, &centre, &zero, &zero);
+  ASSERT_TRUE(CameraOverFirstEdge(view, route));
   Forwarder lines;
   view.Render(VX_DRAW_FULL, 1, 0xFFFFFFFF);
   EXPECT_GT(lines.lines.size(), 10u);
@@ -97,15 +102,7 @@ TEST_F(NaviRoadsMesa, MonacosRoadsAndARouteWithJamColours) {
   view.Initialize();
   ASSERT_EQ(view.GetRouteManager(), manager);
   ASSERT_EQ(view.GetViewSettings()->openGlDrawing, 1);
-  // The camera over the route's first edge.
-  VxRoadGraphBase* graph = world.doc.GetCatalog()->GetRoadGraph(0, 0, 1);
-  ASSERT_NE(graph, nullptr);
-  const tagPOINT at = vxtest::SplitUnits(graph->CellEnum(), unsigned(std::abs(route.ids[0])), route.first);
-  GEO_POINT centre{0, 0};
-  graph->CellEnum()->UnitsToGeo(&at, &centre.lat, &centre.lon);
-  unsigned scale = 8000;
-  const double zero = 0;
-  view.GetProjection()->SetProjCamera(&scale, &centre, &zero, &zero);
+  ASSERT_TRUE(CameraOverFirstEdge(view, route));
 
   // Three frames: no jams shown, jams shown, and jams with the route.
   struct Pass {
