@@ -32,6 +32,7 @@ bool VxCachePoi::notePortion(uint32_t at, uint32_t end) {
 }
 
 void VxCachePoi::SetCacheSize(uint32_t n) {
+  ++m_changes;
   m_limit = n;
   // Portions that end past the new size are cut off.
   uint32_t keep = 0;
@@ -46,6 +47,7 @@ void VxCachePoi::SetCacheSize(uint32_t n) {
 }
 
 void VxCachePoi::Reset() {
+  ++m_changes;
   m_buffer.erase();
   m_starts.erase();
   m_write = m_highWater = 0;
@@ -53,6 +55,7 @@ void VxCachePoi::Reset() {
 
 int VxCachePoi::PrepareBuffer(uint32_t map, VX_MAP_PROPERTY property, uint32_t key, uint32_t size,
                               uint32_t* offset, uint8_t** ptr) {
+  ++m_changes;
   if (!m_buffer.getCount() && !growTo(m_limit)) return 0;
   const uint64_t need = uint64_t(size) + kHeaderSize;
   if (need > 0xFFFFFFFFu - kHeaderSize) return 0;

@@ -32,6 +32,9 @@ class VxCachePoi : public VxOwnNewDelete {
   uint32_t GetBufferSize() const { return m_buffer.getCount(); }
   uint32_t GetWritePosition() const { return m_write; }
   uint32_t GetHighWater() const { return m_highWater; }
+  // Moves on whenever a portion may be written, cut or dropped: a pointer
+  // into the buffer stays good while it stands still.
+  uint64_t GetChanges() const { return m_changes; }
 
  private:
   bool headerAt(uint32_t at) const;
@@ -52,4 +55,5 @@ class VxCachePoi : public VxOwnNewDelete {
   uint32_t m_limit = 0x400000;
   uint32_t m_write = 0;
   uint32_t m_highWater = 0;
+  uint64_t m_changes = 0;
 };

@@ -3,6 +3,7 @@
 // their kind.
 #include "mapdata/poi/poi_frame_enum.h"
 
+#include "mapdata/cache/poi_cache.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/catalog/search_index.h"
 #include "projection/map_projection.h"
@@ -115,10 +116,18 @@ void VxPoiFrameEnum::setObject(uint32_t record) {
   m_attrs = nullptr;
 }
 
+void VxPoiFrameEnum::checkData() {
+  const VxCachePoi* cache = m_catalog ? m_catalog->GetPoiCache() : nullptr;
+  if (!cache || cache->GetChanges() != m_dataChanges) m_data = nullptr;
+}
+
 bool VxPoiFrameEnum::readCurrent() {
-  if (!m_data && (!m_search || !m_catalog->InitPoiSpaceRecords(VX_MAP_PROPERTY(m_entry.property), m_entry.map,
-                                                               m_entry.pack, &m_size, &m_data)))
-    return false;
+  if (!m_data) {
+    if (!m_search || !m_catalog->InitPoiSpaceRecords(VX_MAP_PROPERTY(m_entry.property), m_entry.map, m_entry.pack,
+                                                     &m_size, &m_data))
+      return false;
+    m_dataChanges = m_catalog->GetPoiCache() ? m_catalog->GetPoiCache()->GetChanges() : 0;
+  }
   return m_search->GetPoiRecord(m_entry.pack, m_record, m_size, m_data, &m_pos, &m_visible, &m_code, &m_count,
                                 nullptr) != 0;
 }
@@ -126,7 +135,7 @@ bool VxPoiFrameEnum::readCurrent() {
 int VxPoiFrameEnum::GetNextObject(CPoiFrameObject* obj) {
   if (obj) obj->m_enum = this;
   m_code = m_count = 0xFFFF;
-  m_data = nullptr;
+  checkData();
   for (;;) {
     if (++m_record >= m_records) {
       if (!nextEntry() || !readSpaceRecord()) return 0;
@@ -169,7 +178,7 @@ int VxPoiFrameEnum::GetNextObjInPack(CPoiFrameObject* obj) {
   if (obj) obj->m_enum = this;
   if (m_setIndex == kNone) return 0;
   m_code = m_count = 0xFFFF;
-  m_data = nullptr;
+  checkData();
   const bool grouped = m_group != kNone;
   const uint64_t end = grouped ? uint64_t(m_groupFirst) + m_groupCount : m_records;
   for (;;) {

@@ -85,6 +85,8 @@ class VxPoiFrameEnum : public VxOwnNewDelete {
   bool packInView() const;
   int selectGroup(uint16_t* codes);
   void setObject(uint32_t record);
+  // Drops the pack's records when the cache changed since they were found.
+  void checkData();
 
   uint64_t m_object = 0;
   Entry m_entry{0xFFFFFFFF, 0, 0};
@@ -94,10 +96,11 @@ class VxPoiFrameEnum : public VxOwnNewDelete {
   VxProjection* m_projection;
   cMemStruct m_set;
   uint32_t m_setIndex = 0xFFFFFFFF;
-  // The current pack's index and, within one call, its records in the POI
-  // cache (nothing else reaches the cache until the call returns).
+  // The current pack's index and its records in the POI cache, kept from
+  // call to call while the cache has not changed since they were found.
   VxSearch* m_search = nullptr;
   uint8_t* m_data = nullptr;
+  uint64_t m_dataChanges = 0;
   uint32_t m_size = 0;
   uint32_t m_firstRecord = 0xFFFFFFFF, m_records = 0;
   cFrame64 m_main, m_signs, m_cams;

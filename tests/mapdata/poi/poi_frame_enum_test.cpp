@@ -20,6 +20,7 @@
 
 #include "../catalog/catalog_fixture.h"
 #include "datafiles/file_streams.h"
+#include "mapdata/cache/poi_cache.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
 #include "projection/map_projection.h"
@@ -36,6 +37,8 @@ using Key = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t>;  // property, ma
 using Keys = std::multiset<Key>;
 const int64_t kTurn = int64_t(1) << 32;
 const double kUnits = 4294967296.0 / 360;
+// A POI cache of a few packs.
+constexpr uint32_t kSmallCache = 1024;
 
 bool Inside(const cFrame64& f, int64_t x, int64_t y) {
   for (int64_t s : {int64_t(0), kTurn, -kTurn})
@@ -323,6 +326,30 @@ TEST_F(PoiFrames, RandomFramesGiveExactlyThePoiInsideOnce) {
   EXPECT_GT(delivered, 400u);
   EXPECT_GT(tilted, 100u);
   EXPECT_GT(cutWalked, 10u);
+}
+
+// A caller that reads other packs between two objects, through a POI cache
+// that holds little more than one pack, writes over the portion the walk
+// reads: the walk still gives every POI inside once.
+TEST_F(PoiFrames, PacksReadBetweenTwoObjectsLeaveTheWalkWhole) {
+  catalog->GetPoiCache()->SetCacheSize(kSmallCache);
+  const cFrame town(vxlong(kLon1 * kUnits), vxlong(kLat1 * kUnits), vxlong(kLon2 * kUnits), vxlong(kLat2 * kUnits));
+  walk.InitByGeoFrame(&town, nullptr, nullptr);
+  const Keys want = Brute(cFrame64(town), cFrame64(town), cFrame64(town));
+  ASSERT_GT(want.size(), 100u);
+  Keys got;
+  CPoiFrameObject o;
+  const uint64_t changesBefore = catalog->GetPoiCache()->GetChanges();
+  while (walk.GetNextObject(&o)) {
+    got.insert(KeyOf(o));
+    for (uint32_t pack = 0; pack < 3; ++pack) {
+      uint32_t n = 0;
+      uint8_t* records = nullptr;
+      if (pack != o.GetIndSpaceInd()) catalog->InitPoiSpaceRecords(66, 0, pack, &n, &records);
+    }
+  }
+  EXPECT_GT(catalog->GetPoiCache()->GetChanges(), changesBefore + want.size());
+  EXPECT_EQ(got, want);
 }
 
 // ---- the side files ----
