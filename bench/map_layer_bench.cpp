@@ -4,15 +4,9 @@
 // roads into an RGB16_565 image surface: the frame's area rings filled
 // (even-odd) and its roads stroked twice, border then fill, from geometry
 // recorded once by a walk of the same frame. Several runs each: the ratio of
-// the best runs and the ratio of the median runs are printed, since single
-// frames swing on a loaded machine.
+// the best runs and the ratio of the median runs are printed.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,51 +23,13 @@ using vxbench::MapWorld;
 using vxbench::Street;
 using vxbench::World;
 
-// Every run's time of each side of a pair; the median ratio is printed at
-// exit beside the best-run ratio that bench_ratio.h prints.
-class RunTimes {
- public:
-  static RunTimes& Get() {
-    static RunTimes* r = [] {
-      auto* made = new RunTimes;
-      std::atexit([] { Get().Print(); });
-      return made;
-    }();
-    return *r;
-  }
-  // Runs f as one timed run of the pair's side.
-  template <class F>
-  void Run(const std::string& pair, bool ours, F f) {
-    vxbench::TimeRun(pair, ours, [&] {
-      const auto start = std::chrono::steady_clock::now();
-      f();
-      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      (ours ? m_pairs[pair].first : m_pairs[pair].second).push_back(s);
-    });
-  }
-
- private:
-  static double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  }
-  void Print() const {
-    for (const auto& [name, t] : m_pairs)
-      if (!t.first.empty() && !t.second.empty())
-        std::printf("ratio %s: peer / ours of the median runs = %.2f (%zu and %zu runs)\n", name.c_str(),
-                    Median(t.second) / Median(t.first), t.first.size(), t.second.size());
-  }
-  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> m_pairs;  // ours, peer
-};
-
 void Ours(benchmark::State& state, double pitch, const char* pair) {
   MapWorld& w = World();
   w.Draw(Street(pitch));  // cells loaded once, as in a running view
   VX_VIEW_SETTINGS* s = w.Prepare(Street(pitch));
   cFrame screen(0, 0, vxtest::kFrameWidth, vxtest::kFrameHeight);
   for (auto _ : state)
-    RunTimes::Get().Run(pair, true, [&] {
+    vxbench::TimeRun(pair, true, [&] {
       w.device.FillSurface(s->backgroundColour);
       w.mask.setMapFrame(&screen);
       w.layer->Draw(&w.device, s, w.view->GetProjection(), &w.mask);
@@ -86,7 +42,7 @@ void Cairo(benchmark::State& state, double pitch, const char* pair) {
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, vxtest::kFrameWidth, vxtest::kFrameHeight);
   cairo_t* cr = cairo_create(surface);
-  for (auto _ : state) RunTimes::Get().Run(pair, false, [&] { vxbench::CairoFrame(cr, shapes); });
+  for (auto _ : state) vxbench::TimeRun(pair, false, [&] { vxbench::CairoFrame(cr, shapes); });
   state.counters["shapes"] = double(shapes.size());
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
