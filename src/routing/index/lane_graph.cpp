@@ -454,9 +454,7 @@ bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMakerCommon& maker) {
       weighLane(l, speeds);
       continue;
     }
-    // The source's U-turn as its cursor offers it: forbidden when its lane says so and has turns.
-    const bool noUTurn = (source->get_lane_info(l) & 0x10) && count > 0;
-    if (!storeLaneRecord(l, count, noUTurn, maker.getNoWay(e), running)) return false;
+    if (!storeLaneRecord(l, count, maker.getNoUTurn(e), maker.getNoWay(e), running)) return false;
     const TurnWeights w = weighTurns(l, speeds[l], lo, hi);
     for (unsigned i = 0; i < count; ++i) {
       const uint32_t word = FromLE32(words[i]) & 0xFFFFFF;
