@@ -202,6 +202,30 @@ TEST_F(OglRoads, JamColoursByDirectionClosedRoadsAndPlainColours) {
   }
 }
 
+// With a route the road colours are adjusted by the table's road
+// coefficients; the pack's tables give none, so the jam colours stay the
+// table's (they went white before).
+TEST_F(OglRoads, WithARouteTheRoadJamColoursStayTheTablesWhenItGivesNoRoadCoefficients) {
+  manager->made = 1;
+  ASSERT_TRUE(manager->IsRoute());
+  struct Case {
+    Piece piece;
+    uint32_t colour1, colour2;
+  };
+  const Case cases[] = {
+      {{kClass, 3, 10, 50, false}, kAt10, kAt50},
+      {{kClass, 1, 30, 50, false}, kAt30, kAt30},
+      {{kClass, 3 | 4, 10, 50, false}, kClosedColour, kClosedColour},
+  };
+  for (const Case& c : cases) {
+    script->main = {c.piece};
+    const std::vector<Line> lines = Roads();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].p.colour1, c.colour1) << c.piece.forward;
+    EXPECT_EQ(lines[0].p.colour2, c.colour2) << c.piece.reverse;
+  }
+}
+
 TEST_F(OglRoads, TheLineCarriesTheRowsWidthTexturesAndThePiece) {
   script->main.push_back({kClass, 3, 10, 50, false});
   const std::vector<Line> lines = Roads();
