@@ -316,7 +316,7 @@ public class HostDriver {
 
   // The desktop window library's stand-in for an Android surface: it takes
   // the window's size from these two methods.
-  static final class HostSurface {
+  static class HostSurface {
     final int width, height;
     HostSurface(int width, int height) { this.width = width; this.height = height; }
     int getWidth() { return width; }
@@ -334,6 +334,10 @@ public class HostDriver {
     check(Trevalo.IsNativeWindowAlive() == 1, "window replaced");
     Trevalo.OnSetNativeWindow(null);
     check(Trevalo.IsNativeWindowAlive() == 0, "window dropped");
+    Trevalo.OnSetNativeWindow(new HostSurface(480, 800) {
+      @Override int getWidth() { throw new IllegalStateException("surface gone"); }
+    });
+    check(Trevalo.IsNativeWindowAlive() == 0, "no window from a surface that throws");
   }
 
   // The exchange with other applications on a 64-bit host: the byte forms
@@ -845,6 +849,7 @@ public class HostDriver {
       case "gps_replay": gpsReplay(); break;
       case "steering": steering(); break;
       case "simulator": simulator(); break;
+      case "navi_roads_mesa": OglRoadsScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;
