@@ -3,6 +3,7 @@
 // thread. Never part of the product library.
 #include <jni.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -524,11 +525,28 @@ PROBE(jint, takeJams)(JNIEnv*, jclass, jint map) {
   return graph && graph->HasJamData() ? 1 : 0;
 }
 
-// One full frame of the navigation view north up and flat at 1:scale over
-// the point, jams shown or not, as the window presented it: 0xRRGGBB
-// pixels, top row first; empty when no frame was presented.
-PROBE(jintArray, glFrame)(JNIEnv* env, jclass, jdouble lat, jdouble lon, jint scale, jint jams) {
+// The window's frames so far and the last one presented after the first
+// `since`: 0xRRGGBB pixels, top row first; empty when there is none.
+const ANativeWindow* HostWindow() { return static_cast<const ANativeWindow*>(GetNativeWindow()); }
+
+jintArray PresentedAfter(JNIEnv* env, int since) {
   std::vector<jint> out;
+  int w = 0, h = 0;
+  const ANativeWindow* window = HostWindow();
+  const uint8_t* p = window && VxHostWindow_FrameCount(window) > since ? VxHostWindow_Frame(window, &w, &h) : nullptr;
+  for (int i = 0; p && i < w * h; ++i, p += 4) out.push_back(jint(p[0]) << 16 | jint(p[1]) << 8 | p[2]);
+  jintArray array = env->NewIntArray(jsize(out.size()));
+  if (array) env->SetIntArrayRegion(array, 0, jsize(out.size()), out.data());
+  return array;
+}
+
+PROBE(jint, windowFrames)(JNIEnv*, jclass) { return HostWindow() ? VxHostWindow_FrameCount(HostWindow()) : 0; }
+PROBE(jintArray, windowFrame)(JNIEnv* env, jclass, jint since) { return PresentedAfter(env, since); }
+
+// One full frame of the navigation view north up and flat at 1:scale over
+// the point, jams shown or not, as the window presented it.
+PROBE(jintArray, glFrame)(JNIEnv* env, jclass, jdouble lat, jdouble lon, jint scale, jint jams) {
+  const int before = HostWindow() ? VxHostWindow_FrameCount(HostWindow()) : 0;
   if (g_pNaviView) {
     g_pNaviView->GetViewSettings()->followingCar = 0;
     g_pNaviView->SetJamsView(jams);
@@ -536,15 +554,7 @@ PROBE(jintArray, glFrame)(JNIEnv* env, jclass, jdouble lat, jdouble lon, jint sc
     const GEO_POINT at{lat, lon};
     const double zero = 0;
     g_pNaviView->GetProjection()->SetProjCamera(&s, &at, &zero, &zero);
-    auto* window = static_cast<const ANativeWindow*>(GetNativeWindow());
-    const int before = window ? VxHostWindow_FrameCount(window) : 0;
     g_pNaviView->Render(VX_DRAW_FULL, 1, 0xFFFFFFFFu);
-    int w = 0, h = 0;
-    const bool presented = window && VxHostWindow_FrameCount(window) > before;
-    const uint8_t* p = presented ? VxHostWindow_Frame(window, &w, &h) : nullptr;
-    for (int i = 0; p && i < w * h; ++i, p += 4) out.push_back(jint(p[0]) << 16 | jint(p[1]) << 8 | p[2]);
   }
-  jintArray array = env->NewIntArray(jsize(out.size()));
-  if (array) env->SetIntArrayRegion(array, 0, jsize(out.size()), out.data());
-  return array;
+  return PresentedAfter(env, g_pNaviView ? before : INT32_MAX);
 }

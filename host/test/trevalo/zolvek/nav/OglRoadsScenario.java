@@ -145,10 +145,7 @@ final class OglRoadsScenario {
   }
 
   static void run() throws Exception {
-    Path folder = HostDriver.freshFolder();
-    HostDriver.sampleData(folder);
-    Files.createDirectories(folder.resolve("VXMaps"));
-    Files.copy(Path.of(System.getProperty("trevalo.roadsmap")), folder.resolve("VXMaps").resolve("monaco_roads.vxmap"));
+    Path folder = HostDriver.roadsFolder();
     HostDriver.deviceData(W, H, folder);
     HostDriver.receiveFrames(W, H);
     Trevalo.OnSetNativeWindow(new HostDriver.HostSurface(W, H));
