@@ -59,24 +59,21 @@ public class HostDriver {
     }
   }
 
-  // A fresh data folder with the sample data and the Monaco map in "VXMaps".
-  static Path monacoFolder() throws IOException {
+  // A fresh data folder with the sample data and the map the property names
+  // in "VXMaps" under the name given.
+  static Path mapFolder(String property, String name) throws IOException {
     Path folder = freshFolder();
     sampleData(folder);
     Files.createDirectories(folder.resolve("VXMaps"));
-    Files.copy(Path.of(System.getProperty("trevalo.map")), folder.resolve("VXMaps").resolve("monaco.vxmap"));
+    Files.copy(Path.of(System.getProperty(property)), folder.resolve("VXMaps").resolve(name));
     return folder;
   }
 
-  // A fresh data folder with the sample data and Monaco's road-graph map
-  // alone in "VXMaps": its roads are the OpenGL frame's.
-  static Path roadsFolder() throws IOException {
-    Path folder = freshFolder();
-    sampleData(folder);
-    Files.createDirectories(folder.resolve("VXMaps"));
-    Files.copy(Path.of(System.getProperty("trevalo.roadsmap")), folder.resolve("VXMaps").resolve("monaco_roads.vxmap"));
-    return folder;
-  }
+  // The Monaco map in its drawing form.
+  static Path monacoFolder() throws IOException { return mapFolder("trevalo.map", "monaco.vxmap"); }
+
+  // Monaco's road-graph map alone: its roads are the OpenGL frame's.
+  static Path roadsFolder() throws IOException { return mapFolder("trevalo.roadsmap", "monaco_roads.vxmap"); }
 
   static void deviceData(int width, int height, Path folder) {
     if (!Files.exists(folder.resolve("system.vxf"))) sampleData(folder);
