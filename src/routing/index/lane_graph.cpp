@@ -496,7 +496,7 @@ void jRgNdxDataXi::weighLane(uint32_t l, const LaneSpeeds& speeds) {
 // short edge or into slower roads less; 255 at most. Only two weights come
 // out per lane (straight on and the rest), from the slowest (lo) and the
 // fastest (hi) of the lane's speed s and its targets'.
-jRgNdxDataXi::TurnWeights jRgNdxDataXi::weighTurns(uint32_t l, uint32_t s, uint32_t lo, uint32_t hi) const {
+inline jRgNdxDataXi::TurnWeights jRgNdxDataXi::weighTurns(uint32_t l, uint32_t s, uint32_t lo, uint32_t hi) const {
   const int e = lane2edge(l);
   const uint32_t turnLength = m_cache->getTurnLength();
   const uint32_t stored = storedLength(uint32_t(e < 0 ? -e : e));
