@@ -52,24 +52,18 @@ void s_insert_start_edge(G& g, F& front, const s_dijkstra_ise_data& d, bool mark
 }
 
 // The turns out of the lane of `edge` a search would take, as signed edges
-// in enumeration order, at most 12; none from an exit lane. Whether a
-// target lane's weight is usable is asked of laneUsable.
-template <class G, class LaneUsable>
-unsigned UsableSuccessors(G& g, int edge, int* out, LaneUsable&& laneUsable) {
+// in enumeration order, at most 12; none from an exit lane.
+template <class G>
+unsigned s_usable_successors(G& g, int edge, int* out) {
   unsigned n = 0;
   if (g.is_exit_lane(g.edge2lane(edge))) return 0;
   for (bool on = g.turnloop_start(g.edge2lane(edge)); on && n < 12; on = g.turnloop_next()) {
     if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
     const unsigned t = g.turnloop_cur_lane();
-    if (!g.isLaneOpen(t) || g.turnloop_weight() >= kUnusable || !laneUsable(t)) continue;
+    if (!g.isLaneOpen(t) || g.turnloop_weight() >= kUnusable || g.lane_weight(t) >= kUnusable) continue;
     out[n++] = g.lane2edge(t);
   }
   return n;
-}
-
-template <class G>
-unsigned s_usable_successors(G& g, int edge, int* out) {
-  return UsableSuccessors(g, edge, out, [&g](unsigned t) { return g.lane_weight(t) < kUnusable; });
 }
 
 // What the one-to-many search's loop removal keeps from path to path:

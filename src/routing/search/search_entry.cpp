@@ -88,7 +88,7 @@ vx_vector<jDijRes> Run1nn(S& search, T& timing, const jRgPoint& s, unsigned n, c
   // The routes share most of their edges: each pair of edges is weighed once.
   size_t records = 0;
   for (const c_dijkstra_result_jmalloc& path : raw) records += path.count;
-  c_summary_weights kept(records / 4);
+  c_summary_weights kept(records / 2);
   for (unsigned i = 0; i < n; ++i) {
     c_dijkstra_result_jmalloc& path = raw[i];
     if (direction) {
