@@ -6,6 +6,7 @@
 // of the scan's (goal: below 0.1 at street scale).
 // Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -28,11 +29,12 @@ const cFrame kScreen(0, 0, 800, 600);
 
 // One map kind opened through a document, and the frame centres.
 struct Monaco {
+  std::filesystem::path dir;
   std::unique_ptr<VxDocument> doc;
   std::vector<GEO_POINT> centres;
   explicit Monaco(const std::string& file) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("vx_frame_enum_bench_" + std::filesystem::path(file).stem().string());
+    const std::string name = std::to_string(getpid()) + "_" + std::filesystem::path(file).stem().string();
+    dir = std::filesystem::temp_directory_path() / ("vx_frame_enum_bench_" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "read");
     std::filesystem::create_directories(dir / "write");
@@ -45,6 +47,11 @@ struct Monaco {
     std::mt19937 random(50);
     std::uniform_real_distribution<double> lon(7.415, 7.435), lat(43.728, 43.745);
     for (int i = 0; i < 32; ++i) centres.push_back({lat(random), lon(random)});
+  }
+  ~Monaco() {
+    doc.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
 };
 

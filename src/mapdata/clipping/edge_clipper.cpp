@@ -251,7 +251,9 @@ int Cutter::Whole(unsigned n, const Points& src, bool outside) {
 }
 
 int Cutter::Walk(unsigned n, const Points& src) {
-  if (!Header()) return 0;
+  // Room for the header, a run and every point, and a gap with its way in
+  // and out; a walk needing more grows it.
+  if (!m_out.reserve(n + 6) || !Header()) return 0;
   Pt a = n ? src[0] : Pt{0, 0, 0};
   uint32_t za = VxZoneCode(m_f, a.x, a.y);
   for (unsigned i = 1; i < n; ++i) {
