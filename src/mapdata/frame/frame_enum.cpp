@@ -324,7 +324,7 @@ int VxFrameEnum::PrepAreaObject(uint32_t paths) {
       if (!m_cell->StartEdgesEnumeration(m_obj, p, &pf, &state)) continue;
       const cFrame& u = m_unitsFrame;
       if (!(pf.x1 < u.x2 && pf.x2 > u.x1 && pf.y2 > u.y1 && pf.y1 < u.y2)) continue;
-      if (!(pf.x2 - pf.x1 > m_areaSize.cx || pf.y2 - pf.y1 > m_areaSize.cy)) continue;
+      if (!(int64_t(pf.x2) - pf.x1 > m_areaSize.cx || int64_t(pf.y2) - pf.y1 > m_areaSize.cy)) continue;
     }
     if (!ClipPath(p, bounded)) return 0;
   }
