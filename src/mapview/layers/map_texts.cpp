@@ -87,6 +87,17 @@ void Measure(VxDevRecord* dev, const tagPOINT* anchor, const tagSIZE* offset, VX
   t->bounds.bottom += move;
 }
 
+// Whole numbers below and above a value of the screen's range.
+int64_t Floor(double v) {
+  const int64_t i = int64_t(v);
+  return i - (double(i) > v);
+}
+
+int64_t Ceil(double v) {
+  const int64_t i = int64_t(v);
+  return i + (double(i) < v);
+}
+
 }  // namespace
 
 cFrame PlateFrame(const tagRECT& label, const VX_RECTANGLE_DRAW_PARAMS& plate) {
@@ -107,27 +118,55 @@ void VxTurnedBoxCells(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin
     p = {origin.x + dx * dir.cosine + dy * dir.sine, origin.y + dy * dir.cosine - dx * dir.sine};
     top = std::min(top, p.y), bottom = std::max(bottom, p.y);
   }
-  const int64_t size = int64_t(1) << mask->shift, y0 = mask->frame.y1;
+  // The corners go round clockwise on the screen: the box's left side is
+  // the larger of the lines of its edges that run up the screen, its right
+  // side the smaller of those that run down; across a band of rows it
+  // reaches furthest at the band's ends or at its leftmost or rightmost
+  // corner when that lies within the band.
+  struct Line {
+    double x0, y0, slope;
+    double at(double y) const { return x0 + slope * (y - y0); }
+  } lefts[2], rights[2];
+  int nLeft = 0, nRight = 0, leftmost = 0, rightmost = 0;
+  for (int i = 0; i < 4; ++i) {
+    const DBL_POINT &p = q[i], &r = q[(i + 1) % 4];
+    if (r.y != p.y) (r.y < p.y ? lefts[nLeft++] : rights[nRight++]) = {p.x, p.y, (r.x - p.x) / (r.y - p.y)};
+    if (p.x < q[leftmost].x) leftmost = i;
+    if (p.x > q[rightmost].x) rightmost = i;
+  }
+  const auto leftAt = [&](double y) {
+    double x = nLeft ? lefts[0].at(y) : q[leftmost].x;
+    if (nLeft > 1) x = std::max(x, lefts[1].at(y));
+    return x;
+  };
+  const auto rightAt = [&](double y) {
+    double x = nRight ? rights[0].at(y) : q[rightmost].x;
+    if (nRight > 1) x = std::min(x, rights[1].at(y));
+    return x;
+  };
   // Row by row of the grid, the turned box's extent across that row: every
-  // cell it touches, without the holes a turned grid leaves.
-  for (int64_t row = (int64_t(std::floor(top)) - y0) >> mask->shift; y0 + row * size <= bottom; ++row) {
-    const double a = double(y0 + row * size), b = a + size;
-    double left = 1e300, right = -1e300;
-    for (int i = 0; i < 4; ++i) {
-      const DBL_POINT &p = q[i], &r = q[(i + 1) % 4];
-      const double lo = std::max(a, std::min(p.y, r.y)), hi = std::min(b, std::max(p.y, r.y));
-      if (lo > hi) continue;
-      for (double y : {lo, hi}) {
-        const double x = p.y == r.y ? p.x : p.x + (r.x - p.x) * (y - p.y) / (r.y - p.y);
-        left = std::min({left, x, p.y == r.y ? r.x : x}), right = std::max({right, x, p.y == r.y ? r.x : x});
-      }
-    }
+  // cell it touches, without the holes a turned grid leaves; rows and
+  // columns cut to the grid's frame.
+  const cFrame& f = mask->frame;
+  const int64_t size = int64_t(1) << mask->shift;
+  const double clampLow = double(f.x1) - 1, clampHigh = double(f.x2) + 1;
+  for (int64_t row = std::max<int64_t>(0, (Floor(std::max(top, double(f.y1) - 1)) - f.y1) >> mask->shift);; ++row) {
+    const int64_t y = f.y1 + row * size;
+    if (y > bottom || y >= f.y2) return;
+    const double a = std::max(double(y), top), b = std::min(double(y + size), bottom);
+    const DBL_POINT &l = q[leftmost], &r = q[rightmost];
+    const double left = l.y >= a && l.y <= b ? l.x : std::min(leftAt(a), leftAt(b));
+    const double right = r.y >= a && r.y <= b ? r.x : std::max(rightAt(a), rightAt(b));
     if (left > right) continue;
-    const vxlong x1 = vx_trunc_int32(std::floor(left));
-    cFrame span(x1, vxlong(a), std::max<vxlong>(vx_trunc_int32(std::ceil(right)), x1 + 1), vxlong(b) - 1);
+    // Whole pixels from the left edge's to past the right edge's, one at least.
+    const int64_t x1 = Floor(std::min(std::max(left, clampLow), clampHigh));
+    const int64_t x2 = std::max(Ceil(std::min(std::max(right, clampLow), clampHigh)), x1 + 1);
+    const int64_t from = std::max<int64_t>(x1, f.x1), to = std::min<int64_t>(x2, f.x2);
+    if (from >= to) continue;
+    const int64_t c1 = (from - f.x1) >> mask->shift, c2 = (to - f.x1) >> mask->shift;
     if (mark) {
-      mask->setMask(&span);
-    } else if (mask->isMasked(&span)) {
+      mask->setRowMask(row, c1, c2);
+    } else if (mask->isRowMasked(row, c1, c2)) {
       *hit = true;
       return;
     }
