@@ -212,17 +212,9 @@ void BM_Collision_Mask(benchmark::State& state) {
       for (const Measured& m : all) {
         tagPOINT anchor = m.anchor;
         if (f.mask.isMasked(&anchor)) continue;
-        bool hit = false;
         cFrame box(m.box.left, m.box.top, m.box.right, m.box.bottom);
-        if (m.turned)
-          VxTurnedBoxCells(&f.mask, m.box, m.pivot, m.dir, false, &hit);
-        else
-          hit = f.mask.isMasked(&box) != 0;
-        if (hit) continue;
-        if (m.turned)
-          VxTurnedBoxCells(&f.mask, m.box, m.pivot, m.dir, true, nullptr);
-        else
-          f.mask.setMask(&box);
+        if (m.turned ? !VxTakeTurnedBox(&f.mask, m.box, m.pivot, m.dir) : f.mask.isMasked(&box) != 0) continue;
+        if (!m.turned) f.mask.setMask(&box);
         ++placed;
       }
     });

@@ -52,10 +52,8 @@ unsigned char* cMaskMap::byteOf(int64_t col, int64_t row, unsigned* bit) {
 
 int cMaskMap::isMasked(tagPOINT* p) {
   if (!(frame.x1 < p->x && p->x < frame.x2 && frame.y1 < p->y && p->y < frame.y2)) return 0;
-  unsigned bit = 0;
-  const unsigned char* at =
-      byteOf(cell(int64_t(p->x) - frame.x1), cell(int64_t(p->y) - frame.y1), &bit);
-  return at && (*at & bit) ? 1 : 0;
+  const int64_t col = cell(int64_t(p->x) - frame.x1);
+  return isRowMasked(cell(int64_t(p->y) - frame.y1), col, col) ? 1 : 0;
 }
 
 bool cMaskMap::boxCells(const cFrame& box, int64_t* r1, int64_t* r2, int64_t* c1, int64_t* c2) const {

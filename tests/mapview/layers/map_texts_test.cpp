@@ -443,6 +443,16 @@ std::set<std::pair<int, int>> TouchedCells(const std::vector<DBL_POINT>& quad, i
   return cells;
 }
 
+// The taken cells, read straight from the grid's bytes.
+std::set<std::pair<int, int>> Marked(const cMaskMap& mask) {
+  std::set<std::pair<int, int>> cells;
+  const unsigned char* bytes = mask.bits.getAll(nullptr);
+  for (unsigned row = 0; bytes && row < mask.rows; ++row)
+    for (unsigned col = 0; col < mask.columns; ++col)
+      if (bytes[(col >> 3) + mask.stride * row] & (1u << (col & 7))) cells.emplace(int(col), int(row));
+  return cells;
+}
+
 TEST(TurnedBoxCells, EveryCellATurnedBoxTouchesAndNoOther) {
   constexpr int w = 200, h = 120;
   std::mt19937 random(55);
@@ -466,12 +476,7 @@ TEST(TurnedBoxCells, EveryCellATurnedBoxTouchesAndNoOther) {
     cFrame frame(0, 0, w, h);
     mask.setMapFrame(&frame);
     VxTurnedBoxCells(&mask, box, origin, dir, true, nullptr);
-    std::set<std::pair<int, int>> marked;
-    const unsigned char* bytes = mask.bits.getAll(nullptr);
-    for (unsigned row = 0; row < mask.rows; ++row)
-      for (unsigned col = 0; col < mask.columns; ++col)
-        if (bytes[(col >> 3) + mask.stride * row] & (1u << (col & 7))) marked.emplace(int(col), int(row));
-    ASSERT_EQ(marked, expected) << n << ": box " << box.left << "," << box.top << " " << box.right << ","
+    ASSERT_EQ(Marked(mask), expected) << n << ": box " << box.left << "," << box.top << " " << box.right << ","
                                 << box.bottom << " about " << origin.x << "," << origin.y << " by " << dx << ":" << dy;
     // Tested, the box meets one taken cell exactly when it would mark it.
     const std::pair<int, int> probe{(n * 7) % 25, (n * 3) % 15};
@@ -481,7 +486,39 @@ TEST(TurnedBoxCells, EveryCellATurnedBoxTouchesAndNoOther) {
     bool hit = false;
     VxTurnedBoxCells(&mask, box, origin, dir, false, &hit);
     EXPECT_EQ(hit, expected.count(probe) == 1) << n;
+    // Taken, it is placed and marked only where no cell is taken.
+    const bool free = expected.count(probe) == 0;
+    EXPECT_EQ(VxTakeTurnedBox(&mask, box, origin, dir), free) << n;
+    std::set<std::pair<int, int>> after = free ? expected : std::set<std::pair<int, int>>{};
+    after.insert(probe);
+    EXPECT_EQ(Marked(mask), after) << n;
   }
+}
+
+TEST(TurnedBoxCells, ABoxOfMoreRowsThanAreKeptIsTakenWhole) {
+  // A street name turned to stand up the screen, 700 pixels: 88 rows.
+  constexpr int w = 200, h = 800;
+  cMaskMap mask(3);
+  cFrame frame(0, 0, w, h);
+  mask.setMapFrame(&frame);
+  const tagRECT box{-250, 400, 450, 412};
+  const tagPOINT origin{100, 406};
+  cDirectTool dir;
+  dir.setDir(100, 0);  // a street running straight up the screen
+  ASSERT_NEAR(std::fabs(dir.sine), 1.0, 1e-6);
+  std::vector<DBL_POINT> quad;
+  for (const tagPOINT& c : {tagPOINT{box.left, box.top}, tagPOINT{box.right, box.top}, tagPOINT{box.right, box.bottom},
+                            tagPOINT{box.left, box.bottom}}) {
+    const double ex = c.x - origin.x, ey = c.y - origin.y;
+    quad.push_back({origin.x + ex * dir.cosine + ey * dir.sine, origin.y + ey * dir.cosine - ex * dir.sine});
+  }
+  const std::set<std::pair<int, int>> expected = TouchedCells(quad, w, h);
+  std::set<int> rows;
+  for (const auto& c : expected) rows.insert(c.second);
+  ASSERT_GT(rows.size(), 80u);
+  EXPECT_TRUE(VxTakeTurnedBox(&mask, box, origin, dir));
+  EXPECT_EQ(Marked(mask), expected);
+  EXPECT_FALSE(VxTakeTurnedBox(&mask, box, origin, dir));
 }
 
 TEST(PoiSortOrders, PriorityThenBonusThenIdentityAndDepthAndCodes) {
