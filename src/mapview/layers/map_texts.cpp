@@ -196,7 +196,9 @@ void VxTurnedBoxCells(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin
       mask->setRowMask(row, c1, c2);
       return false;
     }
-    return *hit = mask->isRowMasked(row, c1, c2);
+    if (!mask->isRowMasked(row, c1, c2)) return false;
+    *hit = true;
+    return true;
   });
 }
 
