@@ -260,9 +260,14 @@ int Cutter::Walk(unsigned n, const Points& src) {
     const Pt b = src[i];
     const uint32_t zb = VxZoneCode(m_f, b.x, b.y);
     // Inside the frame a run only grows: the common case, taken directly.
-    if (m_state == kInside && !((za | zb) & 0xF)) {
+    // Outside, a segment wholly beyond one side within one zone leaves the
+    // open gap as it is: it already comes back at that zone, winding no
+    // further.
+    const bool grows = m_state == kInside && !((za | zb) & 0xF);
+    const bool stays = m_state == kOutside && (za & zb & 0xF) && VxZoneOf(za) == VxZoneOf(zb);
+    if (grows) {
       if (!Append(a) || (i + 1 == n && !Append(b))) return 0;
-    } else if (!Step(a, za, b, zb, i + 1 == n)) {
+    } else if (!stays && !Step(a, za, b, zb, i + 1 == n)) {
       return 0;
     }
     a = b;
