@@ -1,12 +1,21 @@
 // The lane graph of the 500 x 500 street grid (about a million lanes): a
 // walk over every turn of every lane, and making the index from another
 // one, against Boost Graph's compressed_sparse_row_graph walking and
-// building the same turn list. The built graph holds what our turn records
-// hold besides the target: class and no-turn flag handed over ready (ours
-// copies them from the source's records), and the weight, which the peer
-// works out from the same cache speeds, edge lengths and turn length as
-// ours does. The grid's map is made by our writer on the first run (about
-// a minute; no part of the build).
+// building the same turn list. The peer is at its best with 32-bit vertex
+// and edge indices: the same bytes a turn and a lane as ours (its default
+// std::size_t indices double them, and walk about 1.4 times slower). The
+// built graph holds what our turn records hold besides the target: class
+// and no-turn flag handed over ready (ours copies them from the source's
+// records), and the weight, which the peer works out from the same cache
+// speeds, edge lengths and turn length as ours does.
+//
+// Both sides run in the same conditions: each run builds its own data
+// outside the timed loop (our index loaded from the file's bytes, the
+// peer's graph from the turn list), walks it once untimed, and the runs of
+// all benchmarks are repeated in random order (9 repetitions unless the
+// command line says otherwise); the ratios are those of the medians, the
+// best runs shown beside them. The grid's map is made by our writer on the
+// first run (about a minute; no part of the build).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,15 +34,37 @@
 
 namespace {
 
-typedef boost::compressed_sparse_row_graph<boost::directedS> Csr;
+typedef boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, boost::no_property, boost::no_property,
+                                           uint32_t, uint32_t>
+    Csr;
 // A turn's record besides its target.
 struct TurnProps {
   uint8_t classAndNoTurn;
   uint8_t weight;
 };
-typedef boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, TurnProps> CsrWithTurns;
+typedef boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, TurnProps, boost::no_property, uint32_t,
+                                           uint32_t>
+    CsrWithTurns;
+
+jRgNdxIdentityData GridIdentity() {
+  jRgNdxIdentityData id;
+  id.uniqueId = 124;
+  id.version = 1;
+  return id;
+}
+
+// The grid's lane graph loaded from its file's bytes into a fresh index.
+std::unique_ptr<jRgNdxXi> LoadIndex(jRgNdxCache& cache, const std::string& bytes) {
+  auto index = std::make_unique<jRgNdxXi>(cache);
+  jRgNdxLoaderParameters prefix;
+  prefix.prefix = 1;
+  VxIo::CBinStreamReadMemBuf s(bytes.data(), unsigned(bytes.size()));
+  if (!index->load(s, prefix, GridIdentity(), nullptr)) std::abort();
+  return index;
+}
 
 struct Grid {
+  std::string xiBytes;
   std::unique_ptr<jRgNdxCache> cache;
   std::unique_ptr<jRgNdxXi> index;
   std::vector<std::pair<unsigned, unsigned>> turns;  // (lane, target), sorted by lane
@@ -43,18 +74,12 @@ struct Grid {
 
   Grid() {
     const std::string& kFolder = vx_bench::RoadGridFolder();
-    jRgNdxIdentityData id;
-    id.uniqueId = 124;
-    id.version = 1;
-    const std::string cacheBytes = vxtest::ReadBytes(kFolder + "/46.bin"), xi = vxtest::ReadBytes(kFolder + "/48.bin");
+    const std::string cacheBytes = vxtest::ReadBytes(kFolder + "/46.bin");
+    xiBytes = vxtest::ReadBytes(kFolder + "/48.bin");
     VxIo::CBinStreamReadMemBuf c(cacheBytes.data(), unsigned(cacheBytes.size()));
-    cache.reset(jRgNdxCache::LoadNdxCache(c, id));
+    cache.reset(jRgNdxCache::LoadNdxCache(c, GridIdentity()));
     if (!cache) std::abort();
-    index = std::make_unique<jRgNdxXi>(*cache);
-    jRgNdxLoaderParameters prefix;
-    prefix.prefix = 1;
-    VxIo::CBinStreamReadMemBuf x(xi.data(), unsigned(xi.size()));
-    if (!index->load(x, prefix, id, nullptr)) std::abort();
+    index = LoadIndex(*cache, xiBytes);
     lanes = 2 * index->getAmEdge();
     jRgNdxDataXi& data = index->data();
     for (unsigned l = 0; l < lanes; ++l)
@@ -74,28 +99,35 @@ Grid& TheGrid() {
   return g;
 }
 
+uint64_t WalkIndex(jRgNdxDataXi& data, unsigned lanes) {
+  uint64_t sum = 0;
+  for (unsigned l = 0; l < lanes; ++l)
+    for (bool more = data.turnloop_start(l, false); more; more = data.turnloop_next()) sum += data.turnloop_cur_lane();
+  return sum;
+}
+
+template <class Graph>
+uint64_t WalkPeer(const Graph& csr, uint32_t lanes) {
+  uint64_t sum = 0;
+  for (uint32_t v = 0; v < lanes; ++v)
+    for (auto [e, end] = boost::out_edges(v, csr); e != end; ++e) sum += boost::target(*e, csr);
+  return sum;
+}
+
 void BM_TurnWalk(benchmark::State& state) {
-  jRgNdxDataXi& data = TheGrid().index->data();
-  const unsigned lanes = TheGrid().lanes;
-  for (auto _ : state) {
-    uint64_t sum = 0;
-    for (unsigned l = 0; l < lanes; ++l)
-      for (bool more = data.turnloop_start(l, false); more; more = data.turnloop_next())
-        sum += data.turnloop_cur_lane();
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(TheGrid().turns.size()));
+  Grid& g = TheGrid();
+  const std::unique_ptr<jRgNdxXi> index = LoadIndex(*g.cache, g.xiBytes);
+  jRgNdxDataXi& data = index->data();
+  benchmark::DoNotOptimize(WalkIndex(data, g.lanes));
+  for (auto _ : state) benchmark::DoNotOptimize(WalkIndex(data, g.lanes));
+  state.SetItemsProcessed(state.iterations() * int64_t(g.turns.size()));
 }
 
 void BM_PeerCsrWalk(benchmark::State& state) {
   const Grid& g = TheGrid();
-  Csr csr(boost::edges_are_sorted, g.turns.begin(), g.turns.end(), g.lanes);
-  for (auto _ : state) {
-    uint64_t sum = 0;
-    for (Csr::vertex_descriptor v = 0; v < g.lanes; ++v)
-      for (auto [e, end] = boost::out_edges(v, csr); e != end; ++e) sum += boost::target(*e, csr);
-    benchmark::DoNotOptimize(sum);
-  }
+  const Csr csr(boost::edges_are_sorted, g.turns.begin(), g.turns.end(), g.lanes);
+  benchmark::DoNotOptimize(WalkPeer(csr, g.lanes));
+  for (auto _ : state) benchmark::DoNotOptimize(WalkPeer(csr, g.lanes));
   state.SetItemsProcessed(state.iterations() * int64_t(g.turns.size()));
   state.SetLabel("out_edges of compressed_sparse_row_graph");
 }
@@ -114,7 +146,8 @@ void BM_Make(benchmark::State& state) {
 // The peer's turn weights: a lane's slowest and fastest of itself and its
 // targets, its edge's length and the turn length give the straight-on
 // weight and the others', written plainly from the rule with the cache's
-// speeds read where they lie.
+// speeds read where they lie. A peer that first gathers the speeds into a
+// byte a lane, as our make does, was timed too and was no faster.
 void PeerWeights(const Grid& g, std::vector<TurnProps>& props) {
   const jRgNdxCache& cache = *g.cache;
   const jRgNdxDataXi& data = g.index->data();
@@ -161,12 +194,27 @@ void BM_PeerCsrBuild(benchmark::State& state) {
   state.SetLabel("compressed_sparse_row_graph from the sorted turn list and its records");
 }
 
+double Fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+
+// The pairs' best runs are shown beside their medians.
+void Register(void (*function)(benchmark::State&), const char* name) {
+  benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+}
+
 }  // namespace
 
-BENCHMARK(BM_PeerCsrWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TurnWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeerCsrBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Make)->Unit(benchmark::kMillisecond);
 VX_PEER_RATIO(BM_TurnWalk, BM_PeerCsrWalk);
 VX_PEER_RATIO(BM_Make, BM_PeerCsrBuild);
-VX_BENCHMARK_MAIN_WITH_RATIOS()
+
+// Interleaved repetitions unless the command line sets its own (later flags win).
+int main(int argc, char** argv) {
+  Register(BM_PeerCsrWalk, "BM_PeerCsrWalk");
+  Register(BM_TurnWalk, "BM_TurnWalk");
+  Register(BM_PeerCsrBuild, "BM_PeerCsrBuild");
+  Register(BM_Make, "BM_Make");
+  static char repetitions[] = "--benchmark_repetitions=9", interleaved[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, {repetitions, interleaved});
+  int count = int(args.size());
+  return vx_bench::RunWithRatios(count, args.data());
+}

@@ -322,17 +322,10 @@ int VxUserPoiIndex::LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r)
 }
 
 bool VxUserPoiIndex::loadText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) {
-  m_loaded = false;
+  // A text replaces whatever the index held, a file it had open included.
+  Close();
   m_inMemory = true;
   m_textBuilt = true;
-  m_property = VX_MAP_PROPERTY(-1);
-  m_map = 0xFFFFFFFF;
-  m_head = VX_SEARCH_FILE_HEADER();
-  m_topic.clear();
-  m_tiles.clear();
-  m_wordItems.clear();
-  m_firstLetters.clear();
-  m_usedCodes.clear();
   // The whole text, a zero byte after it.
   const uint32_t size = s ? s->GetDataLength() : 0;
   if (!s || size == 0xFFFFFFFF || size < 4 || !s->Rewind()) return false;

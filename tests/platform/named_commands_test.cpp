@@ -367,7 +367,9 @@ TEST_F(NamedCommands, FollowUpOnlyWithAHolderAndANonZeroResult) {
     g_log.clear();
     EXPECT_EQ(0, c.ProcessCommand(kParent, W(k.name).c_str(), k.holder ? &holder : nullptr)) << k.name;
     EXPECT_EQ(1u, g_log.size()) << k.name;
-    if (k.expected) EXPECT_EQ(k.expected, Narrow(holder.c_str())) << k.name;
+    if (k.expected) {
+      EXPECT_EQ(k.expected, Narrow(holder.c_str())) << k.name;
+    }
   }
 }
 

@@ -28,6 +28,8 @@ import struct
 
 NDXI_PREFIX = 0x7FFF
 MAX_TURNS = 15
+MAX_EDGES = 0xFFFFF        # a target lane has 21 bits: 2n lanes below 0x200000
+MAX_FIRST_TURN = 0x3FFFFF  # a lane record's first turn has 22 bits
 
 
 def identity_bytes(identity):
@@ -301,6 +303,8 @@ class LaneGraph:
         return weights
 
     def bytes(self, net, identity):
+        if self.n > MAX_EDGES:
+            raise ValueError("lane graph: %d edges, more than its records can name (%d)" % (self.n, MAX_EDGES))
         scale, stored = length_scale(net)
         out = bytearray(struct.pack("<H", NDXI_PREFIX) + b"NDXI" + bytes([2]) + identity_bytes(identity))
         out += struct.pack("<II", self.n, self.turns) + bytes([scale])
@@ -308,12 +312,22 @@ class LaneGraph:
         for e in net.edges:
             lengths[3 * e.number:3 * e.number + 3] = struct.pack("<I", stored[e.number])[:3]
         out += lengths
-        for byte0, first, _ in self.lanes:
-            out += bytes([byte0, (first << 2) & 0xFF, (first >> 6) & 0xFF, (first >> 14) & 0xFF])
+        for lane, (byte0, first, turns) in enumerate(self.lanes):
+            out += lane_record(lane, byte0, first, len(turns))
         for _, _, turns in self.lanes:
             for target, cls, banned, weight in turns:
                 out += struct.pack("<I", target | cls << 21 | (1 << 23 if banned else 0) | weight << 24)
         return bytes(out)
+
+
+def lane_record(lane, byte0, first, count):
+    """A lane's four bytes: byte 0, then its first turn in bits 10-31. A lane
+    with turns beyond what 22 bits hold is refused rather than pointed at
+    another lane's turns; a lane without turns never has its first read."""
+    if count and first > MAX_FIRST_TURN:
+        raise ValueError("lane graph: lane %d's turns start at %d, beyond the %d a lane record holds"
+                         % (lane, first, MAX_FIRST_TURN))
+    return bytes([byte0, (first << 2) & 0xFF, (first >> 6) & 0xFF, (first >> 14) & 0xFF])
 
 
 def listing(f, net, cache, lanes):

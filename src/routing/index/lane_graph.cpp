@@ -39,7 +39,7 @@ void jRgNdxDataXi::release() {
   m_turnWords = nullptr;
   m_n = m_turns = 0;
   m_scale = 255;
-  m_cur = m_end = m_real = &m_pseudo;
+  resetCursor();
   m_lane = 0;
 }
 
@@ -53,8 +53,8 @@ void jRgNdxDataXi::swap(jRgNdxDataXi& o) {
   std::swap(m_lanes, o.m_lanes);
   std::swap(m_turnRecs, o.m_turnRecs);
   std::swap(m_turnWords, o.m_turnWords);
-  m_cur = m_end = m_real = &m_pseudo;
-  o.m_cur = o.m_end = o.m_real = &o.m_pseudo;
+  resetCursor();
+  o.resetCursor();
 }
 
 // The data block is placed so that its turn records start on a 4-byte
@@ -176,7 +176,7 @@ bool jRgNdxDataXi::reload(VxIo::CBinStream& s, const jRgNdxLoaderParameters& par
       release();
       return false;
     }
-    m_cur = m_end = m_real = &m_pseudo;
+    resetCursor();
     return true;
   }
   trace("wrong ndx data xi reload");
@@ -239,7 +239,7 @@ const uint8_t* jRgNdxDataXi::lane2lane_turn_info(unsigned fromLane, unsigned toL
 // ---- the turn cursor ----
 
 bool jRgNdxDataXi::outOfRange() {
-  m_cur = m_end = m_real = &m_pseudo;
+  resetCursor();
   trace("VIn");
   return false;
 }
@@ -357,7 +357,7 @@ bool jRgNdxDataXi::clearUnmade() {
 
 // The record's first turn has 22 bits: a lane with turns further on than
 // that cannot be stored, and the make fails rather than point it elsewhere.
-bool jRgNdxDataXi::storeLaneRecord(uint32_t l, unsigned count, bool noUTurn, bool noWay, uint32_t first) {
+inline bool jRgNdxDataXi::storeLaneRecord(uint32_t l, unsigned count, bool noUTurn, bool noWay, uint32_t first) {
   if (count > 0 && first > kMaxFirstTurn) return false;
   PutU32(lane(l), count | (noUTurn ? 0x10u : 0) | (noWay ? 0x20u : 0) | first << 10);
   return true;
@@ -454,9 +454,7 @@ bool jRgNdxDataXi::storeTurns(jRgNdxDataXiMakerCommon& maker) {
       weighLane(l, speeds);
       continue;
     }
-    // The source's U-turn as its cursor offers it: forbidden when its lane says so and has turns.
-    const bool noUTurn = (source->get_lane_info(l) & 0x10) && count > 0;
-    if (!storeLaneRecord(l, count, noUTurn, maker.getNoWay(e), running)) return false;
+    if (!storeLaneRecord(l, count, maker.getNoUTurn(e), maker.getNoWay(e), running)) return false;
     const TurnWeights w = weighTurns(l, speeds[l], lo, hi);
     for (unsigned i = 0; i < count; ++i) {
       const uint32_t word = FromLE32(words[i]) & 0xFFFFFF;
@@ -571,22 +569,15 @@ unsigned jRgNdxDataXiMakerCommon::getTurnInfoArr(int edge, c_turn_info* out) {
   return m_xi ? TurnInfos(*m_xi, edge, out, kMaxTurnsTaken) : TurnInfos(m_source, edge, out, kMaxTurnsTaken);
 }
 
-unsigned jRgNdxDataXiMakerCommon::getTurnCount(int edge) {
-  if (!direct(edge)) {
-    c_turn_info buffer[kTurnBuffer];
-    return getTurnInfoArr(edge, buffer);
-  }
-  unsigned count = 0;
-  m_xi->lane_turns(m_xi->edge2lane(edge), count);
-  return std::min(count, kMaxTurnsTaken);
+unsigned jRgNdxDataXiMakerCommon::listedTurnCount(int edge) {
+  c_turn_info buffer[kTurnBuffer];
+  return getTurnInfoArr(edge, buffer);
 }
 
-// On its own lanes the cursor's first turn with the U-turn is the
-// pseudo-turn back, forbidden when the lane says so and has turns.
-bool jRgNdxDataXiMakerCommon::getNoUTurn(int edge) {
-  if (!direct(edge)) return m_xi ? NoUTurn(*m_xi, edge) : NoUTurn(m_source, edge);
-  const uint32_t word = m_xi->get_lane_info(m_xi->edge2lane(edge));
-  return (word & 0x10) && (word & 15) > 0;
+// Beyond the source's own lanes, or from another index, the U-turn is the
+// one its cursor offers with the U-turn asked for.
+bool jRgNdxDataXiMakerCommon::walkedNoUTurn(int edge) {
+  return m_xi ? NoUTurn(*m_xi, edge) : NoUTurn(m_source, edge);
 }
 
 unsigned jRgNdxDataXiMakerCommon::getEdgeLength(unsigned edge) {

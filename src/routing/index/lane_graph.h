@@ -128,13 +128,11 @@ class jRgNdxDataXi {
     if (withUTurn && lane != 0 && lane != m_n) return startWithUTurn(word);
     return m_cur < m_end;
   }
+  // The pseudo-turn is a range of its own, one word long: the step from it
+  // to the real turns is taken at its end, not looked for at every turn.
   bool turnloop_next() {
-    if (m_cur == &m_pseudo) {
-      m_cur = m_real;
-      return m_cur < m_end;
-    }
-    ++m_cur;
-    return m_cur < m_end;
+    if (++m_cur < m_end) return true;
+    return m_end == &m_pseudo + 1 && leavePseudoTurn();
   }
   int turnloop_cur_turn() const { return m_cur == &m_pseudo ? -1 : int(m_cur - m_turnWords); }
   unsigned turnloop_cur_lane() const { return FromLE32(*m_cur) & 0x1FFFFF; }
@@ -146,6 +144,9 @@ class jRgNdxDataXi {
   unsigned turnloop_cur_weight() const { return FromLE32(*m_cur) >> 24; }
   unsigned turnloop_lane() const { return m_lane; }
   void turnloop_cur_set_noturn(bool noTurn);
+  // The U-turn a lane record offers is forbidden when its flag is set and
+  // the lane has turns: a dead end always allows turning back.
+  static bool uTurnForbidden(uint32_t laneWord) { return (laneWord & 0x10) && (laneWord & 15) > 0; }
 
  private:
   struct Header {
@@ -162,12 +163,19 @@ class jRgNdxDataXi {
   bool outOfRange();
   unsigned lengthOutOfRange() const;
   bool startWithUTurn(uint32_t laneWord) {
-    const bool forbidden = (laneWord & 0x10) && (laneWord & 15) > 0;
-    m_pseudo = FromLE32((2 * m_n - m_lane) | 3u << 21 | (forbidden ? 1u << 23 : 0) | 64u << 24);
+    m_pseudo = FromLE32((2 * m_n - m_lane) | 3u << 21 | (uTurnForbidden(laneWord) ? 1u << 23 : 0) | 64u << 24);
     m_real = m_cur;
+    m_realEnd = m_end;
     m_cur = &m_pseudo;
+    m_end = &m_pseudo + 1;
     return true;
   }
+  bool leavePseudoTurn() {
+    m_cur = m_real;
+    m_end = m_realEnd;
+    return m_cur < m_end;
+  }
+  void resetCursor() { m_cur = m_end = m_real = m_realEnd = &m_pseudo; }
   uint32_t dataSize() const { return 11 * m_n + 4 * m_turns; }
   uint8_t* lane(unsigned l) const { return m_lanes + 4 * l; }
   uint8_t* turn(unsigned t) const { return m_turnRecs + 4 * t; }
@@ -208,7 +216,8 @@ class jRgNdxDataXi {
   uint32_t m_pseudo = 0;  // stored form
   uint32_t* m_cur = &m_pseudo;
   uint32_t* m_end = &m_pseudo;
-  uint32_t* m_real = &m_pseudo;  // the first real turn while on the pseudo-turn
+  uint32_t* m_real = &m_pseudo;  // the real turns while on the pseudo-turn
+  uint32_t* m_realEnd = &m_pseudo;
   unsigned m_lane = 0;
 };
 
@@ -226,9 +235,18 @@ class jRgNdxDataXiMakerCommon final : public jRgNdxDataXiMaker {
   unsigned getEdgeLength(unsigned edge) override;
   unsigned getTurnInfoArr(int edge, c_turn_info* out) override;
   bool getNoWay(int edge) override { return m_cache.getEdgeNoWay(edge); }
-  bool getNoUTurn(int edge) override;
+  // Inline on the source's own lanes, as a make asks for every lane.
+  bool getNoUTurn(int edge) override {
+    return direct(edge) ? jRgNdxDataXi::uTurnForbidden(m_xi->get_lane_info(m_xi->edge2lane(edge)))
+                        : walkedNoUTurn(edge);
+  }
   // What getTurnInfoArr counts, without listing the turns.
-  unsigned getTurnCount(int edge);
+  unsigned getTurnCount(int edge) {
+    if (!direct(edge)) return listedTurnCount(edge);
+    unsigned count = 0;
+    m_xi->lane_turns(m_xi->edge2lane(edge), count);
+    return count < kMaxTurnsTaken ? count : kMaxTurnsTaken;
+  }
   // The source when it is a lane graph itself, else null.
   const jRgNdxDataXi* sourceLaneGraph() const { return m_xi; }
 
@@ -240,6 +258,8 @@ class jRgNdxDataXiMakerCommon final : public jRgNdxDataXiMaker {
     const uint32_t a = edge < 0 ? 0u - uint32_t(edge) : uint32_t(edge);
     return a != 0 && a < m_xi->getAmEdge();
   }
+  bool walkedNoUTurn(int edge);
+  unsigned listedTurnCount(int edge);
 
   jRgNdxBase& m_source;
   jRgNdxCache& m_cache;

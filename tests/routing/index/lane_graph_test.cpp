@@ -375,6 +375,34 @@ TEST(LaneGraphMake, FromALaneGraphAsFromItsTurnList) {
   EXPECT_EQ(direct.lane2lane_turn_info(6, 3)[3], 64) << "class 2";
 }
 
+// Made again from a lane graph whose every lane is in order, each record
+// takes its count, the U-turn flag only where the lane has turns and the
+// closed flag from the cache, never the source's closed, both-closed or
+// nasty bits; each turn keeps its target, class and forbidden flag and gets
+// its weight anew. Expected bytes written by hand from the weight rule.
+TEST(LaneGraphMake, SortedLanesTakeTheirFlagsAsTheSourceOffersThem) {
+  NdxiFile source;
+  source.lanes[5] = {0xF0, {{2, 1, 0, 9}, {6, 0, 0, 200}, {7, 3, 1, 70}}};  // every flag bit set
+  source.lanes[6] = {0x30, {{1, 0, 1, 1}, {3, 2, 0, 1}}};                   // closed here, open in the cache
+  source.lanes[2] = {0x10, {}};                                               // a dead end with the flag
+  source.lanes[1] = {0x00, {{3, 0, 0, 5}}};                                   // closed in the cache
+  Loaded l(source.Bytes());
+  ASSERT_TRUE(l.ok);
+  jRgNdxDataXiMakerCommon common(*l.index, *l.cache);
+  jRgNdxDataXi made(*l.cache);
+  ASSERT_TRUE(made.make(common));
+  NdxiFile expected;
+  // +1 (40 km/h, 500) onto -2 (40), +2 (40), +3 (80): f = 64, both weights 64 x 80 / 40.
+  expected.lanes[5] = {0x10, {{2, 1, 0, 128}, {6, 0, 0, 128}, {7, 3, 1, 128}}};
+  // +2 (40, 300) onto -3 (closed: 0) and -1 (40): f = 0 x 64 / 40 straight on, 64 else.
+  expected.lanes[6] = {0x10, {{1, 0, 1, 0}, {3, 2, 0, 64}}};
+  expected.lanes[2] = {0x00, {}};  // turning back is allowed there
+  // -3 (0 km/h, 1000) onto -1: no speed to scale by, 64.
+  expected.lanes[1] = {0x20, {{3, 0, 0, 64}}};
+  expected.firstOverride = {4, 0};  // lane n names no direction: its record stays 0
+  EXPECT_EQ(SaveBytes(made), expected.Bytes());
+}
+
 TEST(LaneGraphMake, WeightsNeverPass255) {
   vxtest::NcaaFile f = vxtest::NcaaFile::Empty(3);
   f.SetCalc(1, 5 << 1 | 1, 0);

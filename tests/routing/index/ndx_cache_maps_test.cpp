@@ -1,8 +1,9 @@
 // The route index caches our map writer puts into West Oakland, Monaco and
 // the street grid: read from the map's resource, every edge and item as the
-// writer lists it, and saved back byte for byte.
+// writer lists it, and saved back byte for byte; what the writer refuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -331,5 +332,45 @@ INSTANTIATE_TEST_SUITE_P(Writer, RoadGraphMaps,
                          ::testing::Values(RoadMap{"west_oakland", 121, 50}, RoadMap{"monaco", 122, 4000},
                                            RoadMap{"grid", 123, 3120}),
                          [](const ::testing::TestParamInfo<RoadMap>& info) { return std::string(info.param.name); });
+
+// What the writer's lane graph gives for a record (its bytes in hex) or the
+// message of its refusal, from a line of Python over its module.
+std::string WriterSays(const std::string& expression) {
+  const std::string command = std::string(VX_PYTHON) + " -c \"import sys; sys.path.insert(0, '" + VX_MAP_WRITER +
+                              "'); import types, route_index as r\ntry: print(" + expression +
+                              ")\nexcept ValueError as e: print('refused:', e)\"";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+// A lane record holds its first turn in 22 bits and a target lane 21: the
+// writer refuses a graph whose turns or edges go beyond, as the engine's
+// make does, rather than write records pointing at other lanes' turns.
+TEST(LaneGraphWriter, RefusesWhatItsRecordsCannotHold) {
+  struct Case {
+    const char* expression;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"r.lane_record(5, 0x13, 0x3FFFFF, 15).hex()", "13fcffff\n"},
+      {"r.lane_record(5, 0x11, 0x000041, 1).hex()", "11040100\n"},
+      {"r.lane_record(7, 0x11, 0x400000, 1).hex()",
+       "refused: lane graph: lane 7's turns start at 4194304, beyond the 4194303 a lane record holds\n"},
+      {"r.lane_record(7, 0x10, 0x400000, 0).hex()", "10000000\n"},  // no turns: its first is never read
+  };
+  for (const Case& c : cases) EXPECT_EQ(WriterSays(c.expression), c.said) << c.expression;
+  // A graph of n edges without lanes, written through the module's own bytes().
+  auto withEdges = [](const std::string& n) {
+    return WriterSays("(lambda g: (g.__dict__.update(n=" + n + ", lanes=[], turns=0), len(g.bytes(types.SimpleNamespace(n=" +
+                      n + ", edges=[]), (1, 1, 0, 0))))[1])(r.LaneGraph.__new__(r.LaneGraph))");
+  };
+  EXPECT_EQ(withEdges("0x100000"), "refused: lane graph: 1048576 edges, more than its records can name (1048575)\n");
+  EXPECT_EQ(withEdges("0xFFFFF"), "3145753\n") << "the header and 0xFFFFF lengths (no lanes given)";
+}
 
 }  // namespace
