@@ -4,17 +4,26 @@
 // speeds on every edge) on Mesa's llvmpipe: the road and route enumeration,
 // the line parameters and the device's wide lines, against a plain reference
 // drawing the same polylines, recorded once from our frame, as triangle
-// strips of their width in their first colour. Both sides end with glFinish.
-// Three pairs: the first frame after the maps open, where ours also makes
-// the road cell's object grid; the first frame after a zoom step, where ours
-// marks what the cell shows at the new scale; each one run, against one run
-// of the reference after the same map frame; and steady frames, the best of
-// 300 runs each. Ratios printed.
+// strips of their width in their first colour, joined into one. Both sides
+// end with glFinish; run with LP_NUM_THREADS=0 for the thread CPU times of
+// all the work.
+// Ours draws as the map layer's frame does: the flat wide lines gather in
+// the device's 2-D buffer, drawn after the roads and after the route. Three
+// pairs: the first frame of a new view after the maps open, where ours also
+// reads the road cell's object boxes (each run a new view); the first frame
+// after a zoom step, where ours takes what the cell shows at the new scale;
+// each against a run of the reference after the same map frame, 7 runs; and
+// steady frames, 300 runs each. Ratios of the best and the median runs
+// printed.
 // Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,13 +36,57 @@
 namespace {
 
 const char kOpen[] =
-    "Monaco roads and route on OpenGL, first frame after the maps open (object grid made), against plain triangle "
-    "strips";
+    "Monaco roads and route on OpenGL, first frame of a new view after the maps open (object boxes read), against "
+    "plain triangle strips";
 const char kZoom[] =
-    "Monaco roads and route on OpenGL, first frame after a zoom step (scale marks made), against plain triangle strips";
+    "Monaco roads and route on OpenGL, first frame after a zoom step (shown objects taken), against plain triangle strips";
 const char kSteady[] = "Monaco roads and route on OpenGL, steady frames, against plain triangle strips";
-constexpr int kSteadyRuns = 300;
+constexpr int kSteadyRuns = 300, kFirstRuns = 7;
 constexpr unsigned kScale = 10000;
+constexpr int kOpaque = 255;
+
+// The CPU time of this thread in each timed run, beside the wall times:
+// with LP_NUM_THREADS=0 llvmpipe rasterises in this thread, so it counts all
+// of both sides' work and swings less than wall time on a loaded machine
+// (this machine has no instruction counter). Medians and their ratio are
+// printed at exit.
+class ThreadTimes {
+ public:
+  ~ThreadTimes() { Print(); }
+  static ThreadTimes& Get() {
+    static ThreadTimes times;
+    return times;
+  }
+  static double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  }
+  void Add(const std::string& pair, bool ours, double seconds) {
+    (ours ? m_runs[pair].first : m_runs[pair].second).push_back(seconds);
+  }
+
+ private:
+  void Print() const {
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    const bool all = threads && std::string(threads) == "0";
+    for (const auto& [name, runs] : m_runs) {
+      if (runs.first.empty() || runs.second.empty()) continue;
+      const double ours = vxbench::Ratios::Median(runs.first), peer = vxbench::Ratios::Median(runs.second);
+      std::printf("thread CPU %s: ours %.3f ms, peer %.3f ms (medians), peer / ours = %.2f%s\n", name.c_str(),
+                  ours * 1e3, peer * 1e3, peer / ours, all ? "" : " (llvmpipe's own threads not counted)");
+    }
+  }
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> m_runs;
+};
+
+// Times one run, on the wall and on this thread's CPU.
+template <class F>
+void Run(const char* pair, bool ours, F f) {
+  const double before = ThreadTimes::Now();
+  vxbench::TimeRun(pair, ours, f);
+  ThreadTimes::Get().Add(pair, ours, ThreadTimes::Now() - before);
+}
 
 // One recorded polyline: its points, width and colour.
 struct Strip {
@@ -62,7 +115,6 @@ struct GlWorld {
   vxtest::MapWorld world{VX_ROADS_MONACO_MAP};
   VxNaviView* view = nullptr;
   bool ok = false;
-  bool drawn = false;  // whether our roads were drawn once
 
   vxtest::MesaStandIn window;
   GlWorld() {
@@ -85,15 +137,14 @@ struct GlWorld {
     f.routes = [](VxNaviView&) -> CRouteManager* { return NextRoute(); };
     VxSetNaviManagerFactories(f);
     // Another view's frame at a neighbouring scale loads the cells, makes
-    // the tables and textures and warms the device's pipeline; the bench's
-    // view then has the settings of its own frame without the roads, so
-    // that its first roads make the road cell's grid, as after the maps open.
+    // the tables and textures and warms the device's pipeline; a new view
+    // then has the settings of its own frame without the roads, so that its
+    // first roads read the road cell's object boxes, as after the maps open.
     VxNaviView* warm = NewView();
     SetScale(warm, kScale * 21 / 20);
     warm->Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);
     view = NewView();
-    SetScale(view, kScale);
-    MapWithoutRoads();
+    MapWithoutRoads(view);
   }
   VxNaviView* NewView() {
     VxNaviView* v = new VxNaviView(&world.ws);
@@ -101,6 +152,7 @@ struct GlWorld {
     v->SetCommonOutputDevice(&world.device);
     v->Initialize();
     v->SetJamsView(1);
+    SetScale(v, kScale);
     return v;
   }
   static void SetScale(VxNaviView* v, unsigned scale) {
@@ -110,18 +162,20 @@ struct GlWorld {
   }
   // The map of the frame (the road walk is left out in search mode), whole
   // before a timed run starts, so that no side waits for it.
-  void MapWithoutRoads() {
-    view->SetSearchMode(1);
-    view->Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);
-    view->SetSearchMode(0);
+  static void MapWithoutRoads(VxNaviView* v) {
+    v->SetSearchMode(1);
+    v->Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);
+    v->SetSearchMode(0);
     glFinish();
   }
-  void Ours() {
-    drawn = true;
+  __attribute__((noinline)) void Ours(VxNaviView* v) {
     OpenGLES& gl = world.device.GetOpenGL();
+    gl.ClearTransparent2DBuffer();
     gl.Set2DCamera();
-    view->DrawRoadsOgl(0, 0, 0);
-    view->DrawRouteOgl(0, 0);
+    v->DrawRoadsOgl(0, 0, 0);
+    const int position = gl.DrawTransparent2DBuffer(0, kOpaque);
+    v->DrawRouteOgl(0, 0);
+    gl.DrawTransparent2DBuffer(position, kOpaque);
     gl.ForceDraw(1);
     glFinish();
   }
@@ -132,19 +186,20 @@ GlWorld& World() {
   return *w;
 }
 
-// The reference's input, made once from our frame's polylines: each as one
+// The reference's input, made once from our frame's polylines: each as a
 // strip, the two sides at every point offset by half the width along the
-// normal of the segment that ends there. (One draw call per strip is the
-// reference at its best on llvmpipe: one strip of them all joined by empty
-// triangles, with a colour array, took about 1.4 times as long.)
+// normal of the segment that ends there, all joined into one strip by
+// degenerate triangles, with a colour per vertex. (One draw call of them all
+// is the reference at its best on llvmpipe: a draw call per strip with
+// glColor took about 5 times as long at the roads' widths.)
 struct PlainInput {
-  std::vector<std::vector<float>> strips;
-  std::vector<uint32_t> colours;
-  size_t vertices = 0;
+  std::vector<float> xy;
+  std::vector<uint32_t> colours;  // RGBA bytes, opaque
+  size_t polylines = 0, vertices = 0;
   explicit PlainInput(GlWorld& w) {
     Recorder recorder;
     VxSetOglLines(&recorder);
-    w.Ours();
+    w.Ours(w.view);
     VxSetOglLines(nullptr);
     for (const Strip& s : recorder.strips) add(s);
   }
@@ -153,17 +208,24 @@ struct PlainInput {
   void add(const Strip& s) {
     const size_t n = s.xy.size() / 2;
     if (n < 2) return;
-    std::vector<float> v;
+    const uint32_t colour = (s.colour & 0xFFFFFF) | 0xFF000000u;
     for (size_t i = 0; i < n; ++i) {
       const size_t a = i ? i - 1 : 0, b = i ? i : 1;
       const float dx = s.xy[2 * b] - s.xy[2 * a], dy = s.xy[2 * b + 1] - s.xy[2 * a + 1];
       const float l = std::hypot(dx, dy);
       const float nx = l > 0 ? -dy / l * s.width / 2 : 0, ny = l > 0 ? dx / l * s.width / 2 : 0;
-      v.insert(v.end(), {s.xy[2 * i] + nx, s.xy[2 * i + 1] + ny, s.xy[2 * i] - nx, s.xy[2 * i + 1] - ny});
+      const float left[2] = {s.xy[2 * i] + nx, s.xy[2 * i + 1] + ny};
+      // The join: the last vertex and this strip's first repeated.
+      if (i == 0 && !xy.empty()) vertex(xy[xy.size() - 2], xy[xy.size() - 1], colours.back()), vertex(left[0], left[1], colour);
+      vertex(left[0], left[1], colour);
+      vertex(s.xy[2 * i] - nx, s.xy[2 * i + 1] - ny, colour);
     }
     vertices += 2 * n;
-    strips.push_back(std::move(v));
-    colours.push_back(s.colour);
+    ++polylines;
+  }
+  void vertex(float x, float y, uint32_t colour) {
+    xy.push_back(x), xy.push_back(y);
+    colours.push_back(colour);
   }
 };
 
@@ -172,45 +234,47 @@ PlainInput& Input(GlWorld& w) {
   return *input;
 }
 
-void Plain(const PlainInput& in) {
+__attribute__((noinline)) void Plain(const PlainInput& in) {
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
-  glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrthof(0, float(vxtest::kFrameWidth), float(vxtest::kFrameHeight), 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  for (size_t i = 0; i < in.strips.size(); ++i) {
-    const uint32_t c = in.colours[i];
-    glColor4ub(GLubyte(c & 255), GLubyte(c >> 8 & 255), GLubyte(c >> 16 & 255), 255);
-    glVertexPointer(2, GL_FLOAT, 0, in.strips[i].data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(in.strips[i].size() / 2));
-  }
+  glVertexPointer(2, GL_FLOAT, 0, in.xy.data());
+  glColorPointer(4, GL_UNSIGNED_BYTE, 0, in.colours.data());
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(in.xy.size() / 2));
+  glDisableClientState(GL_COLOR_ARRAY);
   glFinish();
 }
 
 void BM_NaviRoadsOglFirstFrame(benchmark::State& state) {
   GlWorld& w = World();
   if (!w.ok) return state.SkipWithError("no OpenGL ES device on Mesa");
-  if (w.drawn) return state.SkipWithError("our roads were drawn before: run it first");
-  for (auto _ : state) vxbench::TimeRun(kOpen, true, [&] { w.Ours(); });
+  for (auto _ : state) {
+    VxNaviView* fresh = w.NewView();
+    GlWorld::MapWithoutRoads(fresh);
+    Run(kOpen, true, [&] { w.Ours(fresh); });
+  }
 }
 
-// The reference has nothing made per frame: its first frame is one run
-// after a run of its own (its pipeline made) and then, as ours, the frame's
-// map.
+// The reference has nothing made per frame: its first frame is a run after
+// a run of its own (its pipeline made) and then, as ours, the frame's map.
 void PlainAfterTheMap(benchmark::State& state, const char* pair) {
   GlWorld& w = World();
   if (!w.ok) return state.SkipWithError("no OpenGL ES device on Mesa");
   PlainInput& in = Input(w);
   Plain(in);
-  w.MapWithoutRoads();
-  for (auto _ : state) vxbench::TimeRun(pair, false, [&] { Plain(in); });
-  state.counters["polylines"] = double(in.strips.size());
+  for (auto _ : state) {
+    GlWorld::MapWithoutRoads(w.view);
+    Run(pair, false, [&] { Plain(in); });
+  }
+  state.counters["polylines"] = double(in.polylines);
   state.counters["vertices"] = double(in.vertices);
 }
 
@@ -221,12 +285,14 @@ void BM_PlainStripsFirstFrame(benchmark::State& state) { PlainAfterTheMap(state,
 void BM_NaviRoadsOglZoomStep(benchmark::State& state) {
   GlWorld& w = World();
   if (!w.ok) return state.SkipWithError("no OpenGL ES device on Mesa");
-  GlWorld::SetScale(w.view, kScale * 21 / 20);
-  w.MapWithoutRoads();
-  w.Ours();
-  GlWorld::SetScale(w.view, kScale);
-  w.MapWithoutRoads();
-  for (auto _ : state) vxbench::TimeRun(kZoom, true, [&] { w.Ours(); });
+  for (auto _ : state) {
+    GlWorld::SetScale(w.view, kScale * 21 / 20);
+    GlWorld::MapWithoutRoads(w.view);
+    w.Ours(w.view);
+    GlWorld::SetScale(w.view, kScale);
+    GlWorld::MapWithoutRoads(w.view);
+    Run(kZoom, true, [&] { w.Ours(w.view); });
+  }
 }
 
 void BM_PlainStripsZoomStep(benchmark::State& state) { PlainAfterTheMap(state, kZoom); }
@@ -234,8 +300,8 @@ void BM_PlainStripsZoomStep(benchmark::State& state) { PlainAfterTheMap(state, k
 void BM_NaviRoadsOgl(benchmark::State& state) {
   GlWorld& w = World();
   if (!w.ok) return state.SkipWithError("no OpenGL ES device on Mesa");
-  w.Ours();
-  for (auto _ : state) vxbench::TimeRun(kSteady, true, [&] { w.Ours(); });
+  w.Ours(w.view);
+  for (auto _ : state) Run(kSteady, true, [&] { w.Ours(w.view); });
 }
 
 void BM_PlainStrips(benchmark::State& state) {
@@ -243,14 +309,14 @@ void BM_PlainStrips(benchmark::State& state) {
   if (!w.ok) return state.SkipWithError("no OpenGL ES device on Mesa");
   PlainInput& in = Input(w);
   Plain(in);
-  for (auto _ : state) vxbench::TimeRun(kSteady, false, [&] { Plain(in); });
+  for (auto _ : state) Run(kSteady, false, [&] { Plain(in); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_NaviRoadsOglFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PlainStripsFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_NaviRoadsOglZoomStep)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PlainStripsZoomStep)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NaviRoadsOglFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(kFirstRuns);
+BENCHMARK(BM_PlainStripsFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(kFirstRuns);
+BENCHMARK(BM_NaviRoadsOglZoomStep)->Unit(benchmark::kMillisecond)->Iterations(kFirstRuns);
+BENCHMARK(BM_PlainStripsZoomStep)->Unit(benchmark::kMillisecond)->Iterations(kFirstRuns);
 BENCHMARK(BM_NaviRoadsOgl)->Unit(benchmark::kMillisecond)->Iterations(kSteadyRuns);
 BENCHMARK(BM_PlainStrips)->Unit(benchmark::kMillisecond)->Iterations(kSteadyRuns);

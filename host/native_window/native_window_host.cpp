@@ -233,7 +233,13 @@ int SurfaceSide(JNIEnv* env, jobject surface, const char* name) {
     env->ExceptionClear();
     return 0;
   }
-  return env->CallIntMethod(surface, method);
+  const jint value = env->CallIntMethod(surface, method);
+  // A side that throws gives no window; the exception stays in the stand-in.
+  if (env->ExceptionCheck()) {
+    env->ExceptionClear();
+    return 0;
+  }
+  return value;
 }
 }  // namespace
 

@@ -4,9 +4,11 @@
 // Projection layer, private to it.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/geometry/frame.h"
 #include "foundation/geometry/geo_types.h"
 #include "foundation/vx_types.h"
 
@@ -81,14 +83,27 @@ struct Affine {
       : a(a_), b(b_), c(c_), d(d_), e(e_), f(f_), shift(shift_),
         narrow(Small(a) && Small(b) && Small(d) && Small(e) && Offset(c) && Offset(f)) {}
 
-  tagPOINT operator()(const tagPOINT& p) const {
-    if (narrow) {
-      return {Sat32((a * p.x + b * p.y + c) >> shift), Sat32((d * p.x + e * p.y + f) >> shift)};
-    }
-    return {MulAdd(a, p.x, b, p.y, c, shift), MulAdd(d, p.x, e, p.y, f, shift)};
+  tagPOINT operator()(const tagPOINT& p) const { return {Row(a, b, c, p.x, p.y), Row(d, e, f, p.x, p.y)}; }
+
+  // The bounding box of the images of the corners of u (either way round):
+  // each row is monotone in x and in y, so each bound is that row at the
+  // one corner extremising it, four rows instead of four whole points.
+  cFrame Bounds(const cFrame& u) const {
+    const int64_t xl = std::min(u.x1, u.x2), xh = std::max(u.x1, u.x2);
+    const int64_t yl = std::min(u.y1, u.y2), yh = std::max(u.y1, u.y2);
+    const auto least = [&](int64_t kx, int64_t ky, int64_t k0) {
+      return Row(kx, ky, k0, kx >= 0 ? xl : xh, ky >= 0 ? yl : yh);
+    };
+    const auto most = [&](int64_t kx, int64_t ky, int64_t k0) {
+      return Row(kx, ky, k0, kx >= 0 ? xh : xl, ky >= 0 ? yh : yl);
+    };
+    return cFrame(least(a, b, c), least(d, e, f), most(a, b, c), most(d, e, f));
   }
 
  private:
+  vxlong Row(int64_t kx, int64_t ky, int64_t k0, int64_t x, int64_t y) const {
+    return narrow ? Sat32((kx * x + ky * y + k0) >> shift) : MulAdd(kx, x, ky, y, k0, shift);
+  }
   // |k * x| <= 2^61 for |x| <= 2^31, and three such terms stay below 2^63.
   static bool Small(int64_t k) { return k >= -(int64_t(1) << 30) && k <= (int64_t(1) << 30); }
   static bool Offset(int64_t k) { return k >= -(int64_t(1) << 61) && k <= (int64_t(1) << 61); }

@@ -337,10 +337,7 @@ int VxProjection::UnitsToScreenAccPoints(unsigned n, const tagPOINT* units, tagP
 }
 
 int VxProjection::UnitsToScreenAccFrameRotate(const cFrame* units, cFrame* out) const {
-  tagPOINT c[4];
-  Corners(*units, c);
-  UnitsToScreenAccPoints(4, c, c);
-  *out = BoundingBox(c);
+  *out = AccurateMatrix().Bounds(*units);
   return 1;
 }
 

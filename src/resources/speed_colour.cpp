@@ -20,7 +20,10 @@ vxulong toByte(double v) { return static_cast<vxulong>(static_cast<int64_t>(v)) 
 VxResources::VxSpeedColor::VxSpeedColor()
     : RouteCoeffLum(1.0),
       RouteCoeffSat(1.0),
-      RouteRoadCoeffLum(1.0),
+      // Lightness unchanged and saturation kept while a table gives no road
+      // coefficients: a lightness coefficient of 1 would turn every road
+      // white while a route exists.
+      RouteRoadCoeffLum(0.0),
       RouteRoadCoeffSat(1.0),
       m_entries(kRecordSize, 32),
       m_interval(-1),

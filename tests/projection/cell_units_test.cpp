@@ -3,6 +3,7 @@
 // the ends of the 32-bit range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -181,6 +182,43 @@ TEST_F(CellUnits, FramesAreBoundingBoxesOfTheirCorners) {
   }
   EXPECT_LT(cellFrame.x1, cellFrame.x2);
   EXPECT_LT(cellFrame.y1, cellFrame.y2);
+}
+
+// The frame form is the tight box of the four corners' images, for any
+// rotation, a frame given either way round, and magnifications that take
+// the wide products.
+TEST(CellUnitsFrames, AFrameMapsToTheBoxOfItsCornersExactly) {
+  std::mt19937 rng(50);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX), near(-400000, 400000);
+  for (int cam = 0; cam < 40; ++cam) {
+    VxProjection p(false);
+    const unsigned scale = cam % 4 == 3 ? 1u : 1000u + unsigned(unit(rng) * 1e6);
+    SetCamera(p, scale, unit(rng) * 120 - 60, unit(rng) * 300 - 150, cam % 5 == 0 ? 0 : unit(rng) * 720 - 360);
+    const tagPOINT pivot = {400, 300};
+    p.SetScreenGeo(&pivot);
+    p.SetMapProjection(unit(rng) * 300 - 150, unit(rng) * 120 - 60, unit(rng) * 120 - 60, 1, 1 + unit(rng) * 1000);
+    for (int i = 0; i < 100; ++i) {
+      const bool wide = i % 10 == 9;
+      const int32_t x1 = wide ? any(rng) : near(rng), y1 = wide ? any(rng) : near(rng);
+      const int32_t x2 = wide ? any(rng) : near(rng), y2 = wide ? any(rng) : near(rng);
+      const cFrame units(x1, y1, x2, y2);
+      const tagPOINT corners[4] = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}};
+      cFrame want(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+      for (const tagPOINT& c : corners) {
+        tagPOINT a;
+        p.UnitsToScreenAccPoint(&c, &a);
+        want = cFrame(std::min(want.x1, a.x), std::min(want.y1, a.y), std::max(want.x2, a.x),
+                      std::max(want.y2, a.y));
+      }
+      cFrame got;
+      ASSERT_EQ(p.UnitsToScreenAccFrameRotate(&units, &got), 1);
+      EXPECT_EQ(got.x1, want.x1) << cam << " " << i;
+      EXPECT_EQ(got.y1, want.y1) << cam << " " << i;
+      EXPECT_EQ(got.x2, want.x2) << cam << " " << i;
+      EXPECT_EQ(got.y2, want.y2) << cam << " " << i;
+    }
+  }
 }
 
 // A camera at 0 N, 180 E; x of a longitude from the reference.

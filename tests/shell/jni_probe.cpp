@@ -3,6 +3,7 @@
 // thread. Never part of the product library.
 #include <jni.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include "foundation/checksums/secret_store.h"
 #include "foundation/time/tick_clock.h"
 #include "controller/android_command.h"
+#include "device/record/dev_record.h"
 #include "gui/language/lang_manager.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
@@ -28,7 +30,13 @@
 #include "platform/command_interface.h"
 #include "platform/system_message.h"
 #include "platform/view_services.h"
+#include "native_window_host.h"
+#include "routing/graph/route_graph_owner.h"
+#include "routing/graph/router_graph.h"
+#include "routing/index/lane_graph.h"
+#include "routing/jams/view_jams.h"
 #include "shell/command_stream.h"
+#include "shell/native_window.h"
 #include "shell/paint_handover.h"
 #include "shell/startup/engine_start.h"
 #include "shell/startup/startup_parts.h"
@@ -450,4 +458,103 @@ PROBE(void, fastClock)(JNIEnv*, jclass, jint factor) {
   g_clockBase = MonotonicMs();
   g_clockFactor = uint32_t(factor);
   vx_set_tick_source(&FastClock);
+}
+
+// ---- the OpenGL frame of the window the host gave, with live jams ----
+namespace {
+// The first map with a road graph of its own, the graph built.
+int RoadsMap(jRouterGraph** graph) {
+  VxDocument* doc = g_pNaviView ? g_pNaviView->GetDocument() : nullptr;
+  VxMapCatalog* catalog = doc ? doc->GetCatalog() : nullptr;
+  for (uint32_t m = 0; catalog && m < catalog->GetMapsNumber(); ++m) {
+    auto* g = dynamic_cast<jRouterGraph*>(catalog->GetRoadGraph(m, 0, 1));
+    if (g && g->RgNdx() && g->GetRgNdxXi()) {
+      *graph = g;
+      return int(m);
+    }
+  }
+  return -1;
+}
+// What guidance's route manager would be to the jam manager: its listener
+// of data source 1, handing the jams of the maps it asks for to their route
+// graphs. Lives to the end of the process.
+jRouteGraphOwner* g_jamBridge = nullptr;
+}  // namespace
+
+// 1 when the navigation view draws with OpenGL ES.
+PROBE(jint, openGl)(JNIEnv*, jclass) { return g_pNaviView ? g_pNaviView->GetViewSettings()->openGlDrawing : 0; }
+
+// The projection's inputs: the view's resolution factor and the device's
+// pixels per millimetre.
+PROBE(jdoubleArray, resolution)(JNIEnv* env, jclass) {
+  VxDevRecord* device = g_pNaviView ? g_pNaviView->GetCommonDevice() : nullptr;
+  const jdouble values[2] = {g_pNaviView ? g_pNaviView->GetViewSettings()->resFactor : 0.0,
+                             device ? device->GetPixelsPerMm() : 0.0};
+  jdoubleArray result = env->NewDoubleArray(2);
+  if (result) env->SetDoubleArrayRegion(result, 0, 2, values);
+  return result;
+}
+
+// The road-graph map a jam file is for: catalog index, unique id, version,
+// the catalog's router edge count, and the route index's edge and turn
+// counts (a lane byte file holds 2 × edges + turns bytes); -1 first without one.
+PROBE(jlongArray, jamMap)(JNIEnv* env, jclass) {
+  jRouterGraph* graph = nullptr;
+  const int map = RoadsMap(&graph);
+  jlong values[6] = {-1, 0, 0, 0, 0, 0};
+  if (map >= 0) {
+    const VxMapCtlgInfo info = g_pNaviView->GetDocument()->GetCatalog()->GetMapCtlgInfo(uint32_t(map));
+    jRgNdxXi* xi = graph->GetRgNdxXi();
+    values[0] = map, values[1] = info.UniqueId(), values[2] = info.Version();
+    values[3] = info.RouterEdgesNumber(), values[4] = xi->getAmEdge(), values[5] = xi->getLnkTot();
+  }
+  jlongArray result = env->NewLongArray(6);
+  if (result) env->SetLongArrayRegion(result, 0, 6, values);
+  return result;
+}
+
+// The jam manager's route listener asks for the map's jams (read from the
+// jams folder) with jam usage on; 1 when the map's route graph has live jams.
+PROBE(jint, takeJams)(JNIEnv*, jclass, jint map) {
+  auto* jams = g_pNaviView ? dynamic_cast<VxViewJamManager*>(g_pNaviView->GetJamManager()) : nullptr;
+  if (!jams || map < 0) return 0;
+  if (!g_jamBridge) g_jamBridge = new jRouteGraphOwner(*g_pNaviView->GetDocument()->GetCatalog(), &jams->Manager());
+  jams->Manager().SetJamUsage(true);
+  jams->Manager().QueryJam(CJamManager::kSourceRoute, 1, reinterpret_cast<const unsigned*>(&map));
+  VxRoadGraphBase* graph = g_pNaviView->GetDocument()->GetCatalog()->GetRoadGraph(uint32_t(map), 0, 0);
+  return graph && graph->HasJamData() ? 1 : 0;
+}
+
+// The window's frames so far and the last one presented after the first
+// `since`: 0xRRGGBB pixels, top row first; empty when there is none.
+const ANativeWindow* HostWindow() { return static_cast<const ANativeWindow*>(GetNativeWindow()); }
+
+jintArray PresentedAfter(JNIEnv* env, int since) {
+  std::vector<jint> out;
+  int w = 0, h = 0;
+  const ANativeWindow* window = HostWindow();
+  const uint8_t* p = window && VxHostWindow_FrameCount(window) > since ? VxHostWindow_Frame(window, &w, &h) : nullptr;
+  for (int i = 0; p && i < w * h; ++i, p += 4) out.push_back(jint(p[0]) << 16 | jint(p[1]) << 8 | p[2]);
+  jintArray array = env->NewIntArray(jsize(out.size()));
+  if (array) env->SetIntArrayRegion(array, 0, jsize(out.size()), out.data());
+  return array;
+}
+
+PROBE(jint, windowFrames)(JNIEnv*, jclass) { return HostWindow() ? VxHostWindow_FrameCount(HostWindow()) : 0; }
+PROBE(jintArray, windowFrame)(JNIEnv* env, jclass, jint since) { return PresentedAfter(env, since); }
+
+// One full frame of the navigation view north up and flat at 1:scale over
+// the point, jams shown or not, as the window presented it.
+PROBE(jintArray, glFrame)(JNIEnv* env, jclass, jdouble lat, jdouble lon, jint scale, jint jams) {
+  const int before = HostWindow() ? VxHostWindow_FrameCount(HostWindow()) : 0;
+  if (g_pNaviView) {
+    g_pNaviView->GetViewSettings()->followingCar = 0;
+    g_pNaviView->SetJamsView(jams);
+    unsigned s = unsigned(scale);
+    const GEO_POINT at{lat, lon};
+    const double zero = 0;
+    g_pNaviView->GetProjection()->SetProjCamera(&s, &at, &zero, &zero);
+    g_pNaviView->Render(VX_DRAW_FULL, 1, 0xFFFFFFFFu);
+  }
+  return PresentedAfter(env, g_pNaviView ? before : INT32_MAX);
 }

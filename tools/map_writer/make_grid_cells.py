@@ -5,10 +5,11 @@ for the tests of what a reader keeps built from a cell's content:
     make_grid_cells.py OUTDIR
 
 OUTDIR/cells/grid_rows.cel and grid_cols.cel: classic cells of the same
-frame (0, 0)-(1600, 1600) and the same 16 lines (class = line number 1..16),
-lying across the cell at y = 100 i in the first, standing at x = 100 i in the
-second; OUTDIR/blocks/grid_rows.blk and grid_cols.blk: the same as blocks
-(standard strip layout, key 0).
+frame (0, 0)-(1600, 1600) and the same 16 lines (class c = line number
+1..16). In the first, line c lies across the cell from (0, 100 (c - 1)) to
+(1500, 100 (c - 1) + 10); in the second it stands, x and y swapped, from
+(100 (c - 1), 0) to (100 (c - 1) + 10, 1500). OUTDIR/blocks/grid_rows.blk and
+grid_cols.blk: the same as blocks (standard strip layout, key 0).
 """
 import os
 import sys

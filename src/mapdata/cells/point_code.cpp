@@ -81,6 +81,13 @@ bool decodePoints(const unsigned char* p, const unsigned char* end, uint32_t cou
     // Unsigned arithmetic: hostile deltas may wrap, never overflow.
     put(i, tagPOINT{int32_t((uint32_t(x) + uint32_t(ox)) << shift), int32_t((uint32_t(y) + uint32_t(oy)) << shift)});
     if (i + 1 == count) return true;
+    // Both codes of a point take at most 8 bytes: while that many are left
+    // no bound needs checking.
+    if (end - p >= 8) {
+      p += VxPointCode::DecodeOneInside(p, &x);
+      p += VxPointCode::DecodeOneInside(p, &y);
+      continue;
+    }
     unsigned n = VxPointCode::DecodeOne(p, end, &x);
     if (!n) return false;
     p += n;

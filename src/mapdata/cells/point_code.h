@@ -24,18 +24,16 @@ bool Unpack(const unsigned char* p, const unsigned char* end, uint32_t count, ui
 bool UnpackFrame(const unsigned char* p, const unsigned char* end, uint32_t count, uint32_t shift, int32_t ox,
                  int32_t oy, cFrame* frame);
 
-// One coordinate code: decodes into *c and returns the bytes used (0 when
-// they run past end). Inline: every point of an edge goes through it.
-inline unsigned DecodeOne(const unsigned char* p, const unsigned char* end, int32_t* c) {
-  if (p >= end) return 0;
+// One coordinate code where the caller knows it lies wholly before the
+// bytes' end (4 bytes left always do): decodes into *c and returns the
+// bytes used. Inline: every point of an edge goes through it.
+inline unsigned DecodeOneInside(const unsigned char* p, int32_t* c) {
   const unsigned b = p[0];
   if (b == 0xC0) {
-    if (end - p < 4) return 0;
     *c = int32_t((uint32_t(*c) & 0xFF000000u) | p[1] | uint32_t(p[2]) << 8 | uint32_t(p[3]) << 16);
     return 4;
   }
   if (b & 0x80) {
-    if (end - p < 2) return 0;
     int32_t d = int32_t((b << 8 | p[1]) & 0x3FFF);
     if (d & 0x2000) d -= 0x4000;
     *c = int32_t(uint32_t(*c) + uint32_t(d));
@@ -45,6 +43,14 @@ inline unsigned DecodeOne(const unsigned char* p, const unsigned char* end, int3
   if (d & 0x40) d -= 0x80;
   *c = int32_t(uint32_t(*c) + uint32_t(d));
   return 1;
+}
+
+// One coordinate code: decodes into *c and returns the bytes used (0 when
+// they run past end).
+inline unsigned DecodeOne(const unsigned char* p, const unsigned char* end, int32_t* c) {
+  if (p >= end) return 0;
+  const unsigned need = p[0] == 0xC0 ? 4 : (p[0] & 0x80 ? 2 : 1);
+  return end - p < int64_t(need) ? 0 : DecodeOneInside(p, c);
 }
 
 }  // namespace VxPointCode

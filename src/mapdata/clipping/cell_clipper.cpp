@@ -139,7 +139,8 @@ int CCellClipper::Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* f
   // find a half-written record.
   const int converted = Convert(kind, count, points, heights);
   m_work = reinterpret_cast<const _tag_POINT3*>(m_points.getAll(&m_workCount));
-  if (!converted || !Cut() || !m_clipped.addOne(nullptr, &edge)) {
+  const int cut = converted && (WhollyInside() ? CutInside() : Cut());
+  if (!cut || !m_clipped.addOne(nullptr, &edge)) {
     m_out.truncate(start);
     m_pieces.cut(1);
     return 0;
@@ -158,12 +159,34 @@ tagSIZE CCellClipper::BandGap(int32_t y) const {
   return m_gaps[band];
 }
 
+bool CCellClipper::WhollyOutside() const {
+  const cFrame& e = m_edgeFrame;
+  return e.x1 > m_clip.x2 || e.x2 < m_clip.x1 || e.y1 > m_clip.y2 || e.y2 < m_clip.y1;
+}
+
+bool CCellClipper::WhollyInside() const {
+  const cFrame& e = m_edgeFrame;
+  return m_workCount && !WhollyOutside() && m_clip.x1 <= e.x1 && e.x2 <= m_clip.x2 && m_clip.y1 <= e.y1 &&
+         e.y2 <= m_clip.y2;
+}
+
+// The cut of an edge wholly inside the clip frame, written at once: the
+// header {first item, last item, reserved}, one run {items, points, kind}
+// and the working points.
+int CCellClipper::CutInside() {
+  const size_t points = size_t(m_workCount) * 12;
+  int32_t* rec = static_cast<int32_t*>(Realloc(nullptr, unsigned(24 + points)));
+  if (!rec) return 0;
+  const int32_t head[6] = {12, 12, 0, 1, int32_t(m_workCount), int32_t(VX_CLIP_RUN)};
+  std::memcpy(rec, head, sizeof head);
+  std::memcpy(rec + 6, m_work, points);
+  return 1;
+}
+
 int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, const short* heights) {
   m_points.truncate(0);
-  const cFrame& e = m_edgeFrame;
-  const bool outside = e.x1 > m_clip.x2 || e.x2 < m_clip.x1 || e.y1 > m_clip.y2 || e.y2 < m_clip.y1;
   // An edge wholly outside is cut from its ends alone.
-  if (outside) {
+  if (WhollyOutside()) {
     tagPOINT s[2];
     m_proj->UnitsToScreenAccPoint(points, &s[0]);
     m_proj->UnitsToScreenAccPoint(points + count - 1, &s[1]);

@@ -67,6 +67,10 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   int Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count, const tagPOINT* points,
            const short* heights);
   int Convert(Kind kind, uint32_t count, const tagPOINT* points, const short* heights);
+  bool WhollyOutside() const;
+  // Whether the converted edge lies wholly inside the clip frame.
+  bool WhollyInside() const;
+  int CutInside();
   int Keep(Kind kind, const _tag_POINT3& p, bool end) {
     return kind == kTiltedZ ? Add3DPoint(p, end) : Append(p);
   }

@@ -251,16 +251,23 @@ int Cutter::Whole(unsigned n, const Points& src, bool outside) {
 }
 
 int Cutter::Walk(unsigned n, const Points& src) {
-  if (!Header()) return 0;
+  // Room for the header, a run and every point, and a gap with its way in
+  // and out; a walk needing more grows it.
+  if (!m_out.reserve(n + 6) || !Header()) return 0;
   Pt a = n ? src[0] : Pt{0, 0, 0};
   uint32_t za = VxZoneCode(m_f, a.x, a.y);
   for (unsigned i = 1; i < n; ++i) {
     const Pt b = src[i];
     const uint32_t zb = VxZoneCode(m_f, b.x, b.y);
     // Inside the frame a run only grows: the common case, taken directly.
-    if (m_state == kInside && !((za | zb) & 0xF)) {
+    // Outside, a segment wholly beyond one side within one zone leaves the
+    // open gap as it is: it already comes back at that zone, winding no
+    // further.
+    const bool grows = m_state == kInside && !((za | zb) & 0xF);
+    const bool stays = m_state == kOutside && (za & zb & 0xF) && VxZoneOf(za) == VxZoneOf(zb);
+    if (grows) {
       if (!Append(a) || (i + 1 == n && !Append(b))) return 0;
-    } else if (!Step(a, za, b, zb, i + 1 == n)) {
+    } else if (!stays && !Step(a, za, b, zb, i + 1 == n)) {
       return 0;
     }
     a = b;

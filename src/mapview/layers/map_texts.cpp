@@ -71,16 +71,20 @@ uint32_t ShieldColour(const vxchar* digits) {
   return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
-// The text measured at the anchor. A bottom- or baseline-aligned text
-// stands above its anchor, where the device draws it; the measure gives the
-// box below it, so it is lifted by the text's height.
+// The text measured at the anchor, its box where the device draws it: a
+// bottom- or baseline-aligned text above its anchor, a top-aligned one
+// below. The measure puts a left-aligned text's box below the anchor and a
+// right-aligned or centred one's above it, whatever the vertical flags
+// say: a box on the wrong side is moved by the text's height. (A right or
+// centred name's box had been held a text's height away from its ink.)
 void Measure(VxDevRecord* dev, const tagPOINT* anchor, const tagSIZE* offset, VX_TEXT_DRAW_PARAMS* t,
              const vxchar* text) {
   dev->FillTextParam(anchor, offset, t, text, nullptr);
-  if (!(t->align & 8)) return;
-  const vxlong h = t->bounds.bottom - t->bounds.top - 2 * t->margin;
-  t->bounds.top -= h;
-  t->bounds.bottom -= h;
+  const bool measuredAbove = (t->align & 6) != 0, standsAbove = (t->align & 8) != 0;
+  if (measuredAbove == standsAbove) return;
+  const vxlong h = t->bounds.bottom - t->bounds.top - 2 * t->margin, move = standsAbove ? -h : h;
+  t->bounds.top += move;
+  t->bounds.bottom += move;
 }
 
 }  // namespace
@@ -279,8 +283,9 @@ void VxTextsDraw::placeAt(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* d
     if (text[0] == u'~' && text[1] == u'r') {
       vx_vector<vxchar> label;
       VX_RECTANGLE_DRAW_PARAMS shape;
+      // Upright on its plate: kept with no direction, it is marked so again.
       if (placeShield(set, anchor, &t, text, &label, &shape))
-        AddDrawText(set, &t, label.data(), key, direction, &shape, nullptr);
+        AddDrawText(set, &t, label.data(), key, nullptr, &shape, nullptr);
       return;
     }
     // A segment of no length gives no way to turn: the text runs level.
@@ -290,10 +295,9 @@ void VxTextsDraw::placeAt(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* d
       level.setDirFix(0, 1);
       direction = &level;
     }
-    if (!(length == 0 || !direction ? placePoint(set, anchor, &t, text)
-                                    : placeLine(set, anchor, direction, length, &t, text)))
-      return;
-    AddDrawText(set, &t, text, key, direction, nullptr, nullptr);
+    const bool line = length != 0 && direction;
+    if (!(line ? placeLine(set, anchor, direction, length, &t, text) : placePoint(set, anchor, &t, text))) return;
+    AddDrawText(set, &t, text, key, line ? direction : nullptr, nullptr, nullptr);
   } catch (const std::bad_alloc&) {
     // The text is left out of this frame.
   }

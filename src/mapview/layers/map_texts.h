@@ -66,7 +66,7 @@ struct VX_MAP_TEXT_RECORD {
   VX_RECTANGLE_DRAW_PARAMS shapes[2];  // kind 7 when present, 0 when absent
   tagPOINT shapeGeo[2] = {};
   uint64_t key = 0;
-  cDirectTool direction;  // zero angle for point texts
+  cDirectTool direction;  // zero angle for point texts and shields
 };
 
 class VxTextsDraw : public VxOwnNewDelete {

@@ -20,6 +20,20 @@ bool StrictlyInside(const cFrame64& f, const tagPOINT& p) {
   return p.x > f.x1 && p.x < f.x2 && p.y > f.y1 && p.y < f.y2;
 }
 
+// A kept text marked as it was placed: a line text turned by its line's
+// direction about its turn point; shields (with their plates) and point
+// texts upright, whatever angle their object gives (they are kept with
+// the direction of no turn).
+void MarkAsPlaced(cMaskMap* mask, const VX_MAP_TEXT_RECORD& r) {
+  const tagRECT& b = r.params.bounds;
+  if (r.direction.angle != 0) {
+    VxTurnedBoxCells(mask, b, TurnPoint(r.params), r.direction, true, nullptr);
+    return;
+  }
+  cFrame box = r.shapes[0].kind ? PlateFrame(b, r.shapes[0]) : cFrame(b.left, b.top, b.right, b.bottom);
+  mask->setMask(&box);
+}
+
 }  // namespace
 
 void VxTextsDraw::Start(VX_VIEW_OBJ_SET& set) {
@@ -75,15 +89,7 @@ void VxTextsDraw::Adjust(VX_VIEW_OBJ_SET& set) {
       r.fontAt = uint32_t(pool.size());
       for (const vxchar* c = m_pool.data() + old.fontAt; *c; ++c) pool.push_back(*c);
       pool.push_back(0);
-      if (set.mask) {
-        cFrame box(r.params.bounds.left, r.params.bounds.top, r.params.bounds.right, r.params.bounds.bottom);
-        if (r.shapes[0].kind) box = PlateFrame(r.params.bounds, r.shapes[0]);
-        // Marked where it was placed: turned about the same point.
-        if (r.params.angle != 0)
-          VxTurnedBoxCells(set.mask, r.params.bounds, TurnPoint(r.params), r.direction, true, nullptr);
-        else
-          set.mask->setMask(&box);
-      }
+      if (set.mask) MarkAsPlaced(set.mask, r);
       keys.insert(r.key);
       records.push_back(r);
     }

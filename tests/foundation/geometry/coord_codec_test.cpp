@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -303,6 +305,61 @@ TEST(ContourShape, MiddleOfPolyline) {
   const tagPOINT twice[] = {{4, 4}, {4, 4}};
   EXPECT_EQ(cCoordTool::getCenterPoint(2, twice, &out, &seg, &total), 1u);
   EXPECT_TRUE(same(out, {4, 4}));
+}
+
+// A zigzag of n points whose segments are (6, +-8) long 10, but for the
+// given ones: whole lengths throughout, so the middle is found exactly.
+std::vector<tagPOINT> Zigzag(unsigned n, const std::vector<std::pair<unsigned, tagPOINT>>& other) {
+  std::vector<tagPOINT> pts{{1000, 5000}};
+  for (unsigned i = 0; i + 1 < n; ++i) {
+    tagPOINT d{6, i % 2 ? -8 : 8};
+    for (const auto& o : other)
+      if (o.first == i) d = o.second;
+    pts.push_back({pts.back().x + d.x, pts.back().y + d.y});
+  }
+  return pts;
+}
+
+TEST(ContourShape, MiddleOfLinesOfManyPoints) {
+  // Lines past 64 segments (and one just below) against the middle taken
+  // by walking the lengths from the start to half the whole.
+  const struct {
+    unsigned n;
+    std::vector<std::pair<unsigned, tagPOINT>> other;
+  } cases[] = {
+      {64, {{3, {21, 28}}, {60, {21, -28}}}},
+      {66, {{3, {21, 28}}, {62, {21, -28}}}},
+      {100, {{3, {21, 28}}, {96, {21, -28}}}},
+      {300, {{3, {21, 28}}, {296, {21, -28}}}},
+      {66, {{56, {600, 800}}}},  // the middle within the one long segment
+      {100, {{90, {600, -800}}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<tagPOINT> line = Zigzag(c.n, c.other);
+    std::vector<int64_t> lengths;
+    int64_t whole = 0;
+    for (unsigned i = 0; i + 1 < c.n; ++i) {
+      const double dx = line[i + 1].x - line[i].x, dy = line[i + 1].y - line[i].y;
+      lengths.push_back(std::llround(std::hypot(dx, dy)));
+      whole += lengths.back();
+    }
+    ASSERT_EQ(whole % 2, 0) << c.n;
+    unsigned seg = 0;
+    int64_t before = 0;
+    while (before + lengths[seg] <= whole / 2) before += lengths[seg++];
+    const int64_t part = whole / 2 - before, len = lengths[seg];
+    ASSERT_EQ((line[seg + 1].x - line[seg].x) * part % len, 0) << c.n;
+    ASSERT_EQ((line[seg + 1].y - line[seg].y) * part % len, 0) << c.n;
+    const tagPOINT middle{line[seg].x + (line[seg + 1].x - line[seg].x) * vxlong(part) / vxlong(len),
+                          line[seg].y + (line[seg + 1].y - line[seg].y) * vxlong(part) / vxlong(len)};
+    tagPOINT out{-1, -1};
+    unsigned segLen = 0, total = 0;
+    EXPECT_EQ(cCoordTool::getCenterPoint(c.n, line.data(), &out, &segLen, &total), seg) << c.n;
+    EXPECT_TRUE(same(out, middle)) << c.n << ": " << out.x << "," << out.y << " for " << middle.x << ","
+                                   << middle.y;
+    EXPECT_EQ(total, unsigned(whole)) << c.n;
+    EXPECT_EQ(segLen, unsigned(len)) << c.n;
+  }
 }
 
 TEST(FloorSqrt, SquaresAndTheirNeighbours) {

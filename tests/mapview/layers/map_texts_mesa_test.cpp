@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "device/record/dev_record.h"
+#include "foundation/geometry/coord_codec.h"
 #include "foundation/geometry/mask_map.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
@@ -52,12 +53,31 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
   return true;
 }
 
+// Where a placed text must stand, worked out in the test from what was
+// offered, by the placing rules over the device's own measure: its anchor,
+// its box (left- and bottom-aligned, standing on its anchor), the direction
+// and point a street name turns by and about, and a shield's plate.
+struct Expected {
+  tagPOINT anchor{0, 0};
+  tagRECT box{};
+  bool turned = false;
+  cDirectTool dir;
+  tagPOINT pivot{0, 0};
+  bool shield = false;
+  tagRECT plate{};  // on the screen
+};
+
 // Monaco's names offered to one device: street names along their streets,
-// the other names as shields; what the drawer kept.
+// the other names as shields; what the drawer kept, and where each must be.
 struct Placement {
   std::vector<VX_MAP_TEXT_RECORD> records;
   std::vector<std::u16string> texts;
+  std::vector<Expected> expected;
 };
+
+bool SameRect(const tagRECT& a, const tagRECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 class MonacoTexts {
  public:
@@ -74,6 +94,12 @@ class MonacoTexts {
     for (const vxtest::NameOnScreen& on : vxtest::NamesOnScreen(names, projection, {kW / 2, kH / 2}, 30, kW, kH))
       offered.push_back({on.line ? names[on.name].name : kShieldPrefix + names[on.name].name, on.pts, on.line});
   }
+
+  struct Offer {
+    std::u16string text;
+    std::vector<tagPOINT> pts;
+    bool line;
+  };
 
   Placement Place(VxDevRecord* device, VxTextsDraw* texts) {
     device->SetCoeffFont(0.45);  // 9 points: about 12 pixels
@@ -98,15 +124,62 @@ class MonacoTexts {
     for (const VX_MAP_TEXT_RECORD& r : texts->Records()) {
       p.records.push_back(r);
       p.texts.push_back(texts->Text(r));
+      p.expected.push_back(Expect(device, offered[r.key]));
+      const Expected& e = p.expected.back();
+      SCOPED_TRACE(std::string(p.texts.back().begin(), p.texts.back().end()));
+      EXPECT_EQ(std::u16string(p.texts.back()), e.shield ? offered[r.key].text.substr(kShieldPrefix.size())
+                                                          : offered[r.key].text);
+      EXPECT_TRUE(r.params.x == e.anchor.x && r.params.y == e.anchor.y);
+      EXPECT_TRUE(SameRect(r.params.bounds, e.box));
+      EXPECT_EQ(r.params.angle, e.turned ? e.dir.angle : 0.0);
+      if (e.turned) {
+        EXPECT_TRUE(TurnPoint(r.params).x == e.pivot.x && TurnPoint(r.params).y == e.pivot.y);
+      }
+      EXPECT_EQ(r.shapes[0].kind, e.shield ? 7 : 0);
+      if (e.shield) {
+        const VX_RECTANGLE_DRAW_PARAMS& s = r.shapes[0];
+        EXPECT_TRUE(SameRect({s.x + s.rect.left, s.y + s.rect.top, s.x + s.rect.right, s.y + s.rect.bottom}, e.plate));
+      }
     }
     return p;
   }
 
-  struct Offer {
-    std::u16string text;
-    std::vector<tagPOINT> pts;
-    bool line;
-  };
+  Expected Expect(VxDevRecord* device, const Offer& o) const {
+    Expected e;
+    VX_TEXT_DRAW_PARAMS t;
+    t.size = 9;
+    t.margin = int32_t(settings.textMargin);
+    t.align = 8;
+    e.anchor = o.pts[0];
+    std::u16string label = o.text;
+    tagSIZE offset{0, 0};
+    if (o.line) {
+      unsigned seg = 0, total = 0;
+      const unsigned at = cCoordTool::getCenterPoint(unsigned(o.pts.size()), o.pts.data(), &e.anchor, &seg, &total);
+      int dx = o.pts[at + 1].x - o.pts[at].x, dy = o.pts[at + 1].y - o.pts[at].y;
+      if (dx <= 0) dx = -dx, dy = -dy;
+      if (dx == 0 && dy == 0) dy = 1;  // a segment of no length: level
+      e.dir.setDir(-dy, dx);
+      e.turned = true;
+      // Off the line by half the text's height and four pixels.
+      const tagPOINT off{0, vx_trunc_int32(device->MMetersToScreenPics(9 * -0.5) - 4)};
+      tagPOINT shift{0, 0};
+      e.dir.rotateBack(&off, &shift);
+      offset = {shift.x, shift.y};
+    } else {
+      label = o.text.substr(kShieldPrefix.size());
+      e.shield = true;
+    }
+    device->FillTextParam(&e.anchor, o.line ? &offset : nullptr, &t, label.c_str(), nullptr);
+    const vxlong m = t.margin, w = t.bounds.right - t.bounds.left - 2 * m, h = t.bounds.bottom - t.bounds.top - 2 * m;
+    e.box = {t.bounds.left, t.bounds.top - h, t.bounds.right, t.bounds.bottom - h};
+    e.pivot = {t.x + t.anchorX, t.y + t.anchorY};
+    // A left-aligned shield's plate: from its anchor, its label's width and
+    // height wide, and its height tall, above the anchor.
+    e.plate = {e.anchor.x, e.anchor.y - h, e.anchor.x + w + 2 * (h / 2), e.anchor.y};
+    return e;
+  }
+
   VxProjection projection;
   std::string name;
   VX_VIEW_SETTINGS settings;
@@ -143,12 +216,8 @@ void Cover(const vxtest::Quad& q, std::vector<bool>* inside) {
     }
 }
 
-vxtest::Quad TextQuad(const VX_MAP_TEXT_RECORD& r, double grow) {
-  return vxtest::TurnedQuad(r.params.bounds, TurnPoint(r.params), r.params.angle != 0 ? &r.direction : nullptr, grow);
-}
-
-tagRECT ShapeRect(const VX_RECTANGLE_DRAW_PARAMS& s) {
-  return {s.x + s.rect.left, s.y + s.rect.top, s.x + s.rect.right, s.y + s.rect.bottom};
+vxtest::Quad TextQuad(const Expected& e, double grow) {
+  return vxtest::TurnedQuad(e.box, e.pivot, e.turned ? &e.dir : nullptr, grow);
 }
 
 class MapTextsMesa : public ::testing::Test {
@@ -194,21 +263,8 @@ TEST_F(MapTextsMesa, SoftwareAndOpenGLPlaceTheSameBoxes) {
     ASSERT_EQ(a.records.size(), b.records.size());
     size_t shields = 0;
     for (size_t i = 0; i < a.records.size(); ++i) {
-      const VX_MAP_TEXT_RECORD &x = a.records[i], &y = b.records[i];
-      SCOPED_TRACE(std::string(a.texts[i].begin(), a.texts[i].end()));
-      EXPECT_EQ(x.key, y.key);
-      EXPECT_EQ(a.texts[i], b.texts[i]);
-      EXPECT_EQ(x.params.x, y.params.x);
-      EXPECT_EQ(x.params.y, y.params.y);
-      EXPECT_EQ(x.params.angle, y.params.angle);
-      const tagRECT &p = x.params.bounds, &q = y.params.bounds;
-      EXPECT_TRUE(p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom);
-      EXPECT_EQ(x.shapes[0].kind, y.shapes[0].kind);
-      if (x.shapes[0].kind) {
-        ++shields;
-        const tagRECT s = ShapeRect(x.shapes[0]), t = ShapeRect(y.shapes[0]);
-        EXPECT_TRUE(s.left == t.left && s.top == t.top && s.right == t.right && s.bottom == t.bottom);
-      }
+      EXPECT_EQ(a.records[i].key, b.records[i].key) << i;
+      shields += a.expected[i].shield;
     }
     EXPECT_GT(shields, 3u);
   }
@@ -236,10 +292,10 @@ void CheckFrame(const Placement& placed, const std::vector<uint32_t>& frame, cMa
   std::vector<bool> allowed(frame.size(), false), shieldArea(frame.size(), false);
   size_t turned = 0, shields = 0;
   for (size_t k = 0; k < placed.records.size(); ++k) {
-    const VX_MAP_TEXT_RECORD& r = placed.records[k];
+    const Expected& r = placed.expected[k];
     const std::string name(placed.texts[k].begin(), placed.texts[k].end());
     Cover(TextQuad(r, 2), &allowed);
-    turned += r.params.angle != 0;
+    turned += r.turned;
     // Ink of the attribute's colour inside the box: pixels nearer to it
     // than to the paper (a turned label's texels are filtered, an upright
     // one's reach the frame whole, in 5-bit steps).
@@ -251,12 +307,12 @@ void CheckFrame(const Placement& placed, const std::vector<uint32_t>& frame, cMa
       full += box[i] && Near(frame[i], Rgb(kInk), 16);
     }
     EXPECT_GE(ink, 10u) << name;
-    if (r.params.angle == 0 && !r.shapes[0].kind) {
+    if (!r.turned && !r.shield) {
       EXPECT_GE(full, 1u) << name;
     }
-    if (!r.shapes[0].kind) continue;
+    if (!r.shield) continue;
     ++shields;
-    const tagRECT s = ShapeRect(r.shapes[0]);
+    const tagRECT& s = r.plate;
     const double right = double(s.right + e.shapeEdge), bottom = double(s.bottom + e.shapeEdge);
     const vxtest::Quad q{{{double(s.left), double(s.top)}, {right, double(s.top)}, {right, bottom},
                           {double(s.left), bottom}}};

@@ -134,19 +134,27 @@ TEST_F(MapTexts, ShieldsTakeTheirColourAndLabel) {
     uint32_t colour;  // 0x00BBGGRR
   } cases[] = {{u"~rFF8000", u"rFF8000", 0x000080FF}, {u"~r00FF40~aa", u"aa", 0x0040FF00},
                {u"~r102030~", u"", 0x00302010}};
+  const int x = 60, m = kMargin;
   int y = 40;
   for (const Case& c : cases) {
-    ASSERT_TRUE(Point(c.text, {60, y}, uint64_t(y))) << std::string(c.label.begin(), c.label.end());
+    ASSERT_TRUE(Point(c.text, {x, y}, uint64_t(y))) << std::string(c.label.begin(), c.label.end());
     const VX_MAP_TEXT_RECORD& r = texts.Records().back();
     EXPECT_EQ(std::u16string(texts.Text(r)), c.label);
     EXPECT_EQ(r.shapes[0].kind, 7);
     EXPECT_EQ(r.shapes[1].kind, 0);
     EXPECT_EQ(r.shapes[0].colour1, c.colour);
     EXPECT_EQ(r.params.haloColour, 0xFFFFFFFFu);
-    // Bottom-aligned and left-aligned: the shape spans [0, X] x [-H, 0].
-    const int m = kMargin, h = r.params.bounds.bottom - 2 * m - r.params.bounds.top;
-    EXPECT_EQ(r.shapes[0].rect.right, r.params.bounds.right - r.params.bounds.left - 2 * m + 2 * (h / 2));
-    EXPECT_EQ(r.shapes[0].rect.top, -h);
+    // Left- and bottom-aligned: the label of W x H stands on its anchor,
+    // [x - m, y - H - m] to [x + W + m, y + m]; the plate, anchored there
+    // too, spans [0, W + 2 (H / 2)] x [-H, 0].
+    const tagSIZE e = Extent(c.label.c_str());
+    const int w = int(e.cx), h = int(e.cy);
+    const tagRECT& b = r.params.bounds;
+    EXPECT_EQ(std::vector<vxlong>({b.left, b.top, b.right, b.bottom}),
+              std::vector<vxlong>({x - m, y - h - m, x + w + m, y + m}));
+    const VX_RECTANGLE_DRAW_PARAMS& s = r.shapes[0];
+    EXPECT_EQ(std::vector<vxlong>({s.x, s.y, s.rect.left, s.rect.top, s.rect.right, s.rect.bottom}),
+              std::vector<vxlong>({x, y, 0, -h, w + 2 * (h / 2), 0}));
     y += 60;
   }
 }
@@ -157,10 +165,10 @@ TEST_F(MapTexts, AShieldsPlateIsKeptFreeOfLaterTextsAsItsLabelIs) {
   // mask cell past the label's box, is dropped; one a cell past the plate
   // is placed; without a plate the first stands as well.
   texts.Start(set);
+  const tagSIZE e = Extent(u"aa");
+  const vxlong plateRight = 40 + e.cx + 2 * (e.cy / 2);
+  ASSERT_GT(plateRight - 2 - (40 + e.cx + kMargin), 8);
   ASSERT_TRUE(Point(u"~r102030~aa", {40, 100}, 1));
-  const VX_MAP_TEXT_RECORD shield = texts.Records().back();
-  const vxlong plateRight = shield.shapes[0].x + shield.shapes[0].rect.right;
-  ASSERT_GT(plateRight - 2 - shield.params.bounds.right, 8);
   EXPECT_FALSE(Point(u"aa", {plateRight - 2 + kMargin, 100}, 2));
   EXPECT_TRUE(Point(u"aa", {plateRight + 9 + kMargin, 100}, 3));
   NewFrame();
@@ -172,6 +180,69 @@ TEST_F(MapTexts, AShieldsPlateIsKeptFreeOfLaterTextsAsItsLabelIs) {
   ASSERT_EQ(texts.Records().size(), 4u);
   tagPOINT inPlate{plateRight - 2, 100 - 4};
   EXPECT_EQ(mask.isMasked(&inPlate), 1);
+}
+
+TEST_F(MapTexts, AKeptShieldWithAnAngleHoldsItsPlateAsWhenPlaced) {
+  // An object's angle turns no shield's plate: the shield is placed
+  // upright with its plate, and kept into the next frame it is marked so
+  // again, before any new text (a text two pixels inside the plate, more
+  // than a cell past the label, is dropped).
+  const tagSIZE e = Extent(u"aa");
+  const vxlong plateRight = 40 + e.cx + 2 * (e.cy / 2);
+  for (int tenths : {0, 300, -450}) {
+    texts.Reset();
+    NewFrame();
+    texts.Start(set);
+    ASSERT_TRUE(Point(u"~r102030~aa", {40, 100}, 1, {Int(VX_TEXT_ATTR_ANGLE, tenths)})) << tenths;
+    EXPECT_FALSE(Point(u"aa", {plateRight - 2 + kMargin, 100}, 2)) << tenths;
+    texts.Draw(set);
+    NewFrame();
+    texts.Start(set);
+    ASSERT_EQ(texts.Records().size(), 1u) << tenths;
+    EXPECT_FALSE(Point(u"aa", {plateRight - 2 + kMargin, 100}, 3)) << tenths;
+    EXPECT_TRUE(Point(u"aa", {plateRight + 9 + kMargin, 100}, 4)) << tenths;
+  }
+}
+
+TEST_F(MapTexts, EveryAlignmentsBoxHoldsTheInkTheDeviceDraws) {
+  // A W x H text at (x, y): left-aligned it spans [x, x + W], right-aligned
+  // [x - W, x], centred [x - W / 2, x + W / 2]; top-aligned [y, y + H],
+  // bottom-aligned [y - H, y]; its box takes the margin on every side. A
+  // text with no flags (left-aligned, no vertical placement) stands on its
+  // anchor.
+  const tagSIZE e = Extent(u"aaa");
+  const int w = int(e.cx), h = int(e.cy), m = kMargin, x = 200, y = 150;
+  struct Case {
+    int horizontal, vertical;  // attribute values, 0: none
+    int left, top;             // the ink's corner
+  } cases[] = {{0, 0, x, y - h},         {1, 3, x, y - h},     {1, 0, x, y - h},     {2, 0, x - w, y},
+               {2, 3, x - w, y - h},     {5, 0, x - w / 2, y}, {5, 3, x - w / 2, y - h}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.horizontal << ' ' << c.vertical);
+    texts.Reset();
+    NewFrame();
+    texts.Start(set);
+    std::vector<VX_ATTRIBUTE> align;
+    if (c.horizontal) align.push_back(Int(VX_TEXT_ATTR_HORIZONTAL, c.horizontal));
+    if (c.vertical) align.push_back(Int(VX_TEXT_ATTR_VERTICAL, c.vertical));
+    ASSERT_TRUE(Point(u"aaa", {x, y}, 1, align));
+    const tagRECT& b = texts.Records().back().params.bounds;
+    EXPECT_EQ(std::vector<vxlong>({b.left, b.top, b.right, b.bottom}),
+              std::vector<vxlong>({c.left - m, c.top - m, c.left + w + m, c.top + h + m}));
+    // The device draws the ink there.
+    device.FillSurface(0x00FFFFFF);
+    texts.Draw(set);
+    const uint16_t paper = GetViewportLine(device.GetViewport(), 0)[0];
+    int inside = 0, outside = 0;
+    for (int py = 0; py < kH; ++py)
+      for (int px = 0; px < kW; ++px) {
+        if (GetViewportLine(device.GetViewport(), py)[px] == paper) continue;
+        const bool in = px >= c.left && px < c.left + w && py >= c.top && py < c.top + h;
+        (in ? inside : outside) += 1;
+      }
+    EXPECT_GT(inside, w * h / 4);
+    EXPECT_EQ(outside, 0);
+  }
 }
 
 TEST_F(MapTexts, SuppressedPrefixesAndScaleLimits) {

@@ -202,6 +202,30 @@ TEST_F(OglRoads, JamColoursByDirectionClosedRoadsAndPlainColours) {
   }
 }
 
+// With a route the road colours are adjusted by the table's road
+// coefficients; the pack's tables give none, so the jam colours stay the
+// table's (they went white before).
+TEST_F(OglRoads, WithARouteTheRoadJamColoursStayTheTablesWhenItGivesNoRoadCoefficients) {
+  manager->made = 1;
+  ASSERT_TRUE(manager->IsRoute());
+  struct Case {
+    Piece piece;
+    uint32_t colour1, colour2;
+  };
+  const Case cases[] = {
+      {{kClass, 3, 10, 50, false}, kAt10, kAt50},
+      {{kClass, 1, 30, 50, false}, kAt30, kAt30},
+      {{kClass, 3 | 4, 10, 50, false}, kClosedColour, kClosedColour},
+  };
+  for (const Case& c : cases) {
+    script->main = {c.piece};
+    const std::vector<Line> lines = Roads();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].p.colour1, c.colour1) << c.piece.forward;
+    EXPECT_EQ(lines[0].p.colour2, c.colour2) << c.piece.reverse;
+  }
+}
+
 TEST_F(OglRoads, TheLineCarriesTheRowsWidthTexturesAndThePiece) {
   script->main.push_back({kClass, 3, 10, 50, false});
   const std::vector<Line> lines = Roads();
@@ -219,6 +243,33 @@ TEST_F(OglRoads, TheLineCarriesTheRowsWidthTexturesAndThePiece) {
   EXPECT_EQ(p.lateralOffset, 0.0f);
   EXPECT_EQ(p.textureCarry, 0.0f);
   EXPECT_EQ(manager->locks, (std::vector<bool>{true, false})) << "the route's edges held over both passes";
+}
+
+// On OpenGL a road is at least its class width read as metres times the
+// metre coefficient ("CoeffMetersOgl" 0.4): zoomed in it grows with the
+// scale. (Its pixel width had been read as metres: town roads stayed 0 or
+// 1 px wide at 1:8000.)
+TEST_F(OglRoads, OnOpenGLARoadIsAtLeastItsClassWidthInMetresOnTheGround) {
+  VX_VIEW_SETTINGS* s = settings();
+  s->openGlDrawing = s->perspective4 = 1;
+  s->roadPixelUnit = 0.072, s->roadWidthFactor = 1.4;
+  ASSERT_EQ(s->oglRoadWidthCoeff, 1.1);
+  ASSERT_EQ(s->oglRoadMetreCoeff, 0.4);
+  const VX_LINE_DRAW_PARAMS* row = view.GetDrawMap()->GetRoadLineInfo(kClass);
+  ASSERT_NE(row, nullptr);
+  const double units = row->width;
+  const double pixels = units * 0.072 * 1.4 * 1.1;
+  for (unsigned scale : {1000u, 2000u, 8000u}) {
+    const GEO_POINT centre{43.74, 7.42};
+    const double zero = 0;
+    view.GetProjection()->SetProjCamera(&scale, &centre, &zero, &zero);
+    const double metric = view.GetProjection()->MetersToScreen(units * 0.4);
+    ASSERT_GT(metric, pixels) << "the metric width rules at " << scale;
+    script->main = {{kClass, 3, 10, 10, false}};
+    const std::vector<Line> lines = Roads();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].p.width, int(metric)) << scale;
+  }
 }
 
 TEST_F(OglRoads, DividedCarriagewaysShiftAboveTheShiftScaleAndMapsWithoutJamsLeaveOutTheReverseOne) {

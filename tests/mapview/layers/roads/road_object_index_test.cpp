@@ -1,6 +1,6 @@
-// The road cell's object grid against the cell's own walk: a cell object
+// The road cell's object index against the cell's own walk: a cell object
 // loaded again with another content of the same frame and object count is
-// indexed anew, and what the grid gives at a scale is what the cell's walk
+// indexed anew, and what the index gives at a scale is what the cell's walk
 // at that scale gives, after any change of scale.
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ bool Load(VxDataCell& cell, bool block, const std::string& content) {
   return static_cast<CDataCell&>(cell).LoadBytes(b.data(), uint32_t(b.size()), 0) == 1;
 }
 
-// The classes (each object of these cells has its own) of what the grid
+// The classes (each object of these cells has its own) of what the index
 // gives for frame f.
 std::set<int> Classes(VxRoadObjectIndex& index, OwnCellEnum& e, const cFrame& f) {
   index.Prepare(&e, f, 10000);

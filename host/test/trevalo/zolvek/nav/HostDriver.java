@@ -59,14 +59,21 @@ public class HostDriver {
     }
   }
 
-  // A fresh data folder with the sample data and the Monaco map in "VXMaps".
-  static Path monacoFolder() throws IOException {
+  // A fresh data folder with the sample data and the map the property names
+  // in "VXMaps" under the name given.
+  static Path mapFolder(String property, String name) throws IOException {
     Path folder = freshFolder();
     sampleData(folder);
     Files.createDirectories(folder.resolve("VXMaps"));
-    Files.copy(Path.of(System.getProperty("trevalo.map")), folder.resolve("VXMaps").resolve("monaco.vxmap"));
+    Files.copy(Path.of(System.getProperty(property)), folder.resolve("VXMaps").resolve(name));
     return folder;
   }
+
+  // The Monaco map in its drawing form.
+  static Path monacoFolder() throws IOException { return mapFolder("trevalo.map", "monaco.vxmap"); }
+
+  // Monaco's road-graph map alone: its roads are the OpenGL frame's.
+  static Path roadsFolder() throws IOException { return mapFolder("trevalo.roadsmap", "monaco_roads.vxmap"); }
 
   static void deviceData(int width, int height, Path folder) {
     if (!Files.exists(folder.resolve("system.vxf"))) sampleData(folder);
@@ -316,7 +323,7 @@ public class HostDriver {
 
   // The desktop window library's stand-in for an Android surface: it takes
   // the window's size from these two methods.
-  static final class HostSurface {
+  static class HostSurface {
     final int width, height;
     HostSurface(int width, int height) { this.width = width; this.height = height; }
     int getWidth() { return width; }
@@ -334,6 +341,10 @@ public class HostDriver {
     check(Trevalo.IsNativeWindowAlive() == 1, "window replaced");
     Trevalo.OnSetNativeWindow(null);
     check(Trevalo.IsNativeWindowAlive() == 0, "window dropped");
+    Trevalo.OnSetNativeWindow(new HostSurface(480, 800) {
+      @Override int getWidth() { throw new IllegalStateException("surface gone"); }
+    });
+    check(Trevalo.IsNativeWindowAlive() == 0, "no window from a surface that throws");
   }
 
   // The exchange with other applications on a 64-bit host: the byte forms
@@ -608,13 +619,17 @@ public class HostDriver {
   // camera follows the car, which stays at the follow point (the middle,
   // three quarters down, heading up), and the scale follows the speed: the
   // drive's 30 km/h with no route is MinScale, 1:20000.
-  static void steering() throws Exception {
-    Path folder = monacoFolder();
+  // In software the frames are the host's copies; with OpenGL ES (the host
+  // gives a window) they are the window's, the roads those of the road graph.
+  static void steering(boolean mesa) throws Exception {
+    Path folder = mesa ? roadsFolder() : monacoFolder();
     // The engine's own work space and controller: the fixes reach the view's
     // location store.
     deviceData(480, 800, folder);
     List<int[]> frames = receiveFrames(480, 800);
+    if (mesa) Trevalo.OnSetNativeWindow(new HostSurface(480, 800));
     check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    check(Probe.openGl() == (mesa ? 1 : 0), "drawn with OpenGL ES: " + mesa);
     Probe.autoScale(1);
     List<String> lines = Files.readAllLines(Path.of(System.getProperty("trevalo.track")));
     double[] fix = null;
@@ -641,14 +656,15 @@ public class HostDriver {
     double metres = Math.hypot((camera[2] - fix[0]) * 111111.1,
         (camera[3] - fix[1]) * 111111.1 * Math.cos(Math.toRadians(fix[0])));
     check(metres < 30, "the camera on the car: " + metres + " m from the last fix");
-    int[] last = frameAfter(frames, 0);
+    int[] last = mesa ? Probe.windowFrame(0) : frameAfter(frames, 0);
+    check(last.length == 480 * 800, "a frame: " + last.length);
     int red = 0;
     for (int y = 600 - 20; y < 600 + 20; ++y)
       for (int x = 240 - 20; x < 240 + 20; ++x) {
         int p = last[y * 480 + x];
         red += ((p >> 16) & 255) > 150 && ((p >> 8) & 255) < 90 && (p & 255) < 90 ? 1 : 0;
       }
-    savePicture(last, 480, 800, "host_steering_followed");
+    savePicture(last, 480, 800, mesa ? "host_steering_followed_mesa" : "host_steering_followed");
     check(red > 20, "the car drawn at the follow point: " + red + " red pixels");
   }
 
@@ -843,8 +859,10 @@ public class HostDriver {
       case "native_window": nativeWindow(); break;
       case "blocks": hostBlocks(); break;
       case "gps_replay": gpsReplay(); break;
-      case "steering": steering(); break;
+      case "steering": steering(false); break;
+      case "steering_mesa": steering(true); break;
       case "simulator": simulator(); break;
+      case "navi_roads_mesa": OglRoadsScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

@@ -47,4 +47,21 @@ class Probe {
   static native int simulating();
   // From now on the engine's clock runs factor times as fast.
   static native void fastClock(int factor);
+  // 1 when the navigation view draws with OpenGL ES.
+  static native int openGl();
+  // The view's resolution factor and the device's pixels per millimetre.
+  static native double[] resolution();
+  // The road-graph map: catalog index (-1 none), unique id, version, router
+  // edges of the catalog, the route index's edges and turns.
+  static native long[] jamMap();
+  // The route listener takes the map's jams from the jams folder; 1 when
+  // its route graph then has live jams.
+  static native int takeJams(int map);
+  // The frames the host's window presented, and the last one when there
+  // are more than `since` (0xRRGGBB, top row first; empty otherwise).
+  static native int windowFrames();
+  static native int[] windowFrame(int since);
+  // A full frame north up and flat at 1:scale over the point, jams shown or
+  // not, as the window presented it (0xRRGGBB, top row first).
+  static native int[] glFrame(double lat, double lon, int scale, int jams);
 }
