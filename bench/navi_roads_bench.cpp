@@ -168,6 +168,8 @@ struct GlWorld {
     v->SetSearchMode(0);
     glFinish();
   }
+  // Each side's run is a function of its own, kept out of line, so that a
+  // profiler (callgrind --toggle-collect) can pick it out.
   __attribute__((noinline)) void Ours(VxNaviView* v) {
     OpenGLES& gl = world.device.GetOpenGL();
     gl.ClearTransparent2DBuffer();

@@ -380,6 +380,16 @@ inline void* cache_pop(uint64_t size) {
   return c && c->count[index] ? pop(*c, index) : nullptr;
 }
 
+// A block above the pools straight from the system heap, rounded to even as
+// every size is, while no seam is armed. Null for a pool's size and when the
+// slower path must decide: a size past the limit (kMaxAlloc is even, so an
+// odd size just below it rounds up to it), an armed seam, a failed heap (the
+// slower path asks for memory, tries again and reports the failure).
+inline void* heap_take(uint64_t size) {
+  if (size < kLargestPooled || size > kMaxAlloc - 2 || g_counting.load(std::memory_order_relaxed)) return nullptr;
+  return std::malloc(size + (size & 1));
+}
+
 inline bool cache_push(void* block) {
   if (g_counting.load(std::memory_order_relaxed)) return false;
   const int index = mapped_pool(block);
@@ -488,6 +498,7 @@ int askMemory(uint32_t) { return 0; }
 
 void* chkMalloc(uint16_t, uint32_t size, const char* file, int line) {
   if (void* block = cache_pop(size)) return block;
+  if (void* block = heap_take(size)) return block;
   return allocate_reported(uint64_t{size} + (size & 1), false, file, line);
 }
 
@@ -529,6 +540,7 @@ void chkFree(uint16_t, void* block, const char*, int) {
 
 void* vx_malloc(size_t size) {
   if (void* block = cache_pop(size)) return block;
+  if (void* block = heap_take(size)) return block;
   if (!fits32(size, kHere, kWrapperLine)) return nullptr;
   return chkMalloc(0, static_cast<uint32_t>(size), kHere, kWrapperLine);
 }

@@ -103,7 +103,10 @@ class lattice_t {
   vxulong cells_per_side() const { return side_; }
 
  private:
-  enum { kInitialCells = 65536 };
+  // The first block of cells is 0x40000 bytes whatever the pointer size:
+  // 65,536 cells with 4-byte pointers, 32,768 with 8-byte ones. The grid
+  // takes a bigger block when it outgrows it.
+  static constexpr size_t kInitialCells = 0x40000 / sizeof(T);
   size_t index(vxlong x, vxlong y) const;
 
   vxlong ox_, oy_, fx_, fy_;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "foundation/memory/memory_manager.h"
-#include "foundation/text/wide_runtime.h"
 #include "graphics/bitmaps/bitmap_pixels.h"
 
 namespace {
@@ -92,14 +91,6 @@ uint8_t scaleChannel(uint32_t v, double factor) {
 
 bool internal_isBmp(const BMP* bmp) { return bmp && bmp->sizeTag == kBmpSizeTag; }
 
-bool internal_isBitCount(unsigned bits) {
-  return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
-int64_t internal_bytesPerLine64(int64_t width, unsigned bitCount) {
-  return ((width * int64_t(bitCount) + 31) & ~int64_t(31)) / 8;
-}
-
 void internal_freeBmpBuffers(BMP* bmp) {
   // Every buffer that is there is freed, whatever the kind says: a mask left
   // behind by a later colour key would otherwise leak.
@@ -111,15 +102,22 @@ void internal_freeBmpBuffers(BMP* bmp) {
   bmp->alphaMask = nullptr;
 }
 
+// A new record's name field is all zero: at most 127 units are copied in,
+// so the name stays terminated.
 void internal_setBmpName(BMP* bmp, const vxchar* name) {
-  std::memset(bmp->name, 0, sizeof bmp->name);
-  if (name) vxwcsncpy(bmp->name, name, 127);
+  const size_t room = sizeof bmp->name / sizeof bmp->name[0] - 1;
+  for (size_t n = 0; name && n < room && name[n]; ++n) bmp->name[n] = name[n];
 }
 
 BMP* CreateBmp() {
   auto* bmp = static_cast<BMP*>(vx_malloc(sizeof(BMP)));
   if (!bmp) return nullptr;
-  std::memset(bmp, 0, sizeof(BMP));
+  // Zeroed 64 bytes at a time: the compiler turns one memset of the whole
+  // record into a string instruction that costs several times as long.
+  auto* bytes = reinterpret_cast<unsigned char*>(bmp);
+  size_t at = 0;
+  for (; at + 64 <= sizeof(BMP); at += 64) std::memset(bytes + at, 0, 64);
+  std::memset(bytes + at, 0, sizeof(BMP) - at);
   bmp->sizeTag = kBmpSizeTag;
   return bmp;
 }
@@ -252,11 +250,29 @@ int ChangeColorLevel256(BMP* bmp, double factor) {
   return 1;
 }
 
-void ConvertLine16_565_To16_555(unsigned char* dst, unsigned char* src, int pixels) {
-  for (int i = 0; i < pixels; ++i) {
-    const uint16_t w = uint16_t(src[2 * i] | src[2 * i + 1] << 8);
-    const uint16_t out = uint16_t((w & 0x1F) | ((w & 0xFFC0) >> 1));
-    dst[2 * i] = uint8_t(out & 0xFF);
-    dst[2 * i + 1] = uint8_t(out >> 8);
+// Words are read with memcpy into host words: the hosts are little-endian,
+// as the stored pixels are.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "5-6-5 words are taken as host words");
+
+// Blue stays, green loses its lowest bit, red moves down. Blocks of 16
+// pixels are read whole before they are written, as two vectors of 8, so dst
+// may be src (a row converted in place).
+void ConvertLine16_565_To16_555(unsigned char* dst, const unsigned char* src, int pixels) {
+  typedef uint16_t Words8 __attribute__((vector_size(16)));
+  int i = 0;
+  for (; i + 16 <= pixels; i += 16) {
+    Words8 a, b;
+    std::memcpy(&a, src + 2 * i, sizeof a);
+    std::memcpy(&b, src + 2 * i + sizeof a, sizeof b);
+    a = (a & 0x1F) | ((a & 0xFFC0) >> 1);
+    b = (b & 0x1F) | ((b & 0xFFC0) >> 1);
+    std::memcpy(dst + 2 * i, &a, sizeof a);
+    std::memcpy(dst + 2 * i + sizeof a, &b, sizeof b);
+  }
+  for (; i < pixels; ++i) {
+    uint16_t w;
+    std::memcpy(&w, src + 2 * i, 2);
+    w = uint16_t((w & 0x1F) | ((w & 0xFFC0) >> 1));
+    std::memcpy(dst + 2 * i, &w, 2);
   }
 }

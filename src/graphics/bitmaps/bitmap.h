@@ -56,15 +56,21 @@ void SetBmpTransparentColor(BMP* bmp, unsigned char r, unsigned char g, unsigned
 // reads the mask upside down, mode 2 mirrored left to right.
 int AddMaskFromBmp(BMP* bmp, BMP* mask, unsigned mode);
 int ChangeColorLevel256(BMP* bmp, double factor);
-void ConvertLine16_565_To16_555(unsigned char* dst, unsigned char* src, int pixels);
+// dst may be src.
+void ConvertLine16_565_To16_555(unsigned char* dst, const unsigned char* src, int pixels);
 
 // Internal routines shared by the other bitmap files.
 bool internal_isBmp(const BMP* bmp);
-bool internal_isBitCount(unsigned bits);
+inline bool internal_isBitCount(unsigned bits) {
+  return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 // Row length in bytes computed in 64 bits, for sizes read from outside.
-int64_t internal_bytesPerLine64(int64_t width, unsigned bitCount);
+inline int64_t internal_bytesPerLine64(int64_t width, unsigned bitCount) {
+  return ((width * int64_t(bitCount) + 31) & ~int64_t(31)) / 8;
+}
 // Whether a 16-bit bitmap holds device pixels (no channel masks).
 inline bool internal_isDeviceBmp(const BMP* bmp) { return bmp->bitCount == 16 && bmp->blueMask == 0; }
 // Frees pixels, palette and mask of a bitmap (not the record).
 void internal_freeBmpBuffers(BMP* bmp);
+// Names a bitmap fresh from CreateBmp (its name field still zero).
 void internal_setBmpName(BMP* bmp, const vxchar* name);

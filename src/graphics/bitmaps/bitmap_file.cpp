@@ -53,31 +53,23 @@ bool readHeader(const uint8_t* data, size_t size, BmpHeader* h) {
   return true;
 }
 
-// Words of the file are read with memcpy into host words: the hosts are
+// Palette words are read with memcpy into host words: the hosts are
 // little-endian, as the file is.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the BMP reader takes file words as host words");
 
-// A palette entry stored blue, green, red, reserved becomes 0x00BBGGRR.
-inline uint32_t paletteEntry(uint32_t stored) { return (stored & 0xFF) << 16 | (stored & 0xFF00) | ((stored >> 16) & 0xFF); }
-// A 5-6-5 pixel as 5-5-5: blue stays, green loses its lowest bit, red moves down.
-inline uint16_t pixel555(uint16_t stored) { return uint16_t((stored & 0x1F) | ((stored & 0xFFC0) >> 1)); }
-
-template <class Word, Word (*convert)(Word)>
-inline Word convertAt(const uint8_t* __restrict in, size_t i) {
-  Word stored;
-  std::memcpy(&stored, in + sizeof(Word) * i, sizeof(Word));
-  return convert(stored);
-}
-
-// Converts `count` stored words into out, in one pass: blocks of 16 (a
-// fixed count the compiler turns into vector code), then the rest. Kept out
-// of line, where the compiler knows out and in do not overlap.
-template <class Word, Word (*convert)(Word)>
-__attribute__((noinline)) void convertRun(Word* __restrict out, const uint8_t* __restrict in, size_t count) {
+// Palette entries stored blue, green, red, reserved become 0x00BBGGRR: in
+// blocks of 16 (a fixed count the compiler turns into vector code), then the
+// rest. Kept out of line, where the compiler knows out and in do not overlap.
+__attribute__((noinline)) void convertPalette(uint32_t* __restrict out, const uint8_t* __restrict in, size_t count) {
+  auto entry = [in](size_t i) {
+    uint32_t stored;
+    std::memcpy(&stored, in + 4 * i, 4);
+    return (stored & 0xFF) << 16 | (stored & 0xFF00) | ((stored >> 16) & 0xFF);
+  };
   size_t i = 0;
   for (; i + 16 <= count; i += 16)
-    for (size_t k = 0; k < 16; ++k) out[i + k] = convertAt<Word, convert>(in, i + k);
-  for (; i < count; ++i) out[i] = convertAt<Word, convert>(in, i);
+    for (size_t k = 0; k < 16; ++k) out[i + k] = entry(i + k);
+  for (; i < count; ++i) out[i] = entry(i);
 }
 
 // A channel mask read from the file: contiguous, 1 to 8 bits, within 16 bits.
@@ -87,7 +79,6 @@ bool goodMask(uint32_t m) {
   return (low & (low + 1)) == 0 && low <= 0xFF;
 }
 
-// Palette entries stored blue, green, red, reserved become 0x00BBGGRR.
 bool readPalette(const uint8_t* data, size_t size, const BmpHeader& h, BMP* bmp) {
   const int entries = NumColorEntries(int(h.bitCount), int(h.compression), h.colorsUsed);
   if (entries == 0) return true;
@@ -96,7 +87,7 @@ bool readPalette(const uint8_t* data, size_t size, const BmpHeader& h, BMP* bmp)
   bmp->palette = static_cast<uint32_t*>(vx_malloc(4u * size_t(entries)));
   if (!bmp->palette) return false;
   bmp->paletteCount = uint16_t(entries);
-  convertRun<uint32_t, paletteEntry>(bmp->palette, data + at, size_t(entries));
+  convertPalette(bmp->palette, data + at, size_t(entries));
   return true;
 }
 
@@ -136,14 +127,15 @@ bool readPixels(const uint8_t* data, size_t size, const BmpHeader& h, bool conve
   // A bottom-up image (positive height) is read from its last stored row.
   const uint8_t* src = data + h.pixelOffset + (h.height > 0 ? (rows - 1) * line : 0);
   const int64_t step = h.height > 0 ? -line : line;
-  const size_t width = size_t(h.width), bytes = size_t(line);
+  const size_t bytes = size_t(line);
   uint8_t* dst = bmp->pixels;
+  if (!convert) {
+    for (int64_t r = 0; r < rows; ++r, dst += bytes, src += step) std::memcpy(dst, src, bytes);
+    return true;
+  }
+  const size_t width = size_t(h.width);
   for (int64_t r = 0; r < rows; ++r, dst += bytes, src += step) {
-    if (!convert) {
-      std::memcpy(dst, src, bytes);
-      continue;
-    }
-    convertRun<uint16_t, pixel555>(reinterpret_cast<uint16_t*>(dst), src, width);
+    ConvertLine16_565_To16_555(dst, src, h.width);
     std::memcpy(dst + 2 * width, src + 2 * width, bytes - 2 * width);  // the row's padding
   }
   return true;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "foundation/triangulation/exact_predicates.h"
 #include "support/mesh_checks.h"
@@ -136,6 +139,33 @@ TEST(TriangulatorDelaunay, HighDegreeVertexNeedsNestedRestorationAndStaysDelauna
   EXPECT_TRUE(vxtest::mesh_consistent(tr));
   EXPECT_TRUE(vxtest::delaunay_holds(tr));
   EXPECT_GE(c->uses, 100u);
+}
+
+// 60,000 points refine the start grid to 256 x 256 cells, past its first
+// block of 0x40000 bytes (32,768 cells of 8-byte pointers): the bigger block
+// must keep every start. All points lie strictly inside the box, so the mesh
+// holds 2 (n + 4) - 2 - 4 triangles whatever their order, and a point given
+// again finds its own vertex.
+TEST(TriangulatorGrid, PastItsFirstBlockEveryStartStillLeadsToItsPoint) {
+  const int side = 245;  // 60,025 lattice points, shuffled
+  std::vector<std::pair<vxlong, vxlong>> points;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) points.push_back({1 + 4 * x + (y % 3), 1 + 4 * y});
+  std::shuffle(points.begin(), points.end(), std::mt19937(46));
+  triangulator_t tr(0, 0, 4 * side + 4, 4 * side + 4, 1);
+  std::vector<vertex_t*> made;
+  for (size_t i = 0; i < points.size(); ++i) {
+    made.push_back(tr.add_vertex(points[i].first, points[i].second, 0, 0, 0, vxlong(i)));
+    ASSERT_NE(made.back(), nullptr) << i;
+  }
+  const vxulong n = vxulong(points.size());
+  EXPECT_EQ(tr.vertex_count(), n + 4);
+  EXPECT_EQ(tr.triangle_count(), 2 * n + 2);
+  EXPECT_TRUE(vxtest::mesh_consistent(tr));
+  EXPECT_TRUE(vxtest::delaunay_holds(tr));
+  for (size_t i = 0; i < points.size(); i += 997)
+    EXPECT_EQ(tr.add_vertex(points[i].first, points[i].second, 0, 0, 0, vxlong(i)), made[i]) << i;
+  EXPECT_EQ(tr.vertex_count(), n + 4);
 }
 
 TEST(TriangulatorEdges, CrossingConstraintIsCutAtTheCrossingPoint) {

@@ -164,22 +164,27 @@ TEST(BmpRows, BottomUpFilesAreReversedAndTopDownFilesKeptInOrder) {
   EXPECT_EQ(ReadPixel(down.get(), 1, 1), 4u << 16);
 }
 
-// A hand-made bottom-up w x 3 file with 5-6-5 masks: pixel (x, y), top row
-// first, is the word 0x9E37 * (x + 64 y + 1) (every bit of every channel
-// varies); each row's padding bytes are 0xA5.
-std::string SixFiveFive(int w) {
-  const uint32_t line = uint32_t(2 * w + 3) & ~3u, h = 3;
+// A hand-made bottom-up w x h file with 5-6-5 masks: pixel (x, y), top row
+// first, is word(x, y); each row's padding bytes are 0xA5.
+template <class Word>
+std::string SixFiveFive(int w, int h, Word word) {
+  const uint32_t line = uint32_t(2 * w + 3) & ~3u;
   std::string f("BM", 2);
   auto u16 = [&f](uint32_t v) { f += char(v & 0xFF), f += char(v >> 8); };
   auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-  u32(66 + line * h), u32(0), u32(66);
-  u32(40), u32(uint32_t(w)), u32(h), u16(1), u16(16), u32(3), u32(line * h), u32(0), u32(0), u32(0), u32(0);
+  u32(66 + line * uint32_t(h)), u32(0), u32(66);
+  u32(40), u32(uint32_t(w)), u32(uint32_t(h)), u16(1), u16(16), u32(3), u32(line * uint32_t(h)), u32(0), u32(0), u32(0), u32(0);
   u32(0xF800), u32(0x07E0), u32(0x001F);
-  for (uint32_t stored = 0; stored < h; ++stored) {
-    for (int x = 0; x < w; ++x) u16(uint16_t(0x9E37u * uint32_t(x + 64 * int(h - 1 - stored) + 1)));
+  for (int stored = 0; stored < h; ++stored) {
+    for (int x = 0; x < w; ++x) u16(word(x, h - 1 - stored));
     f.append(line - 2 * uint32_t(w), '\xA5');
   }
   return f;
+}
+
+// w x 3, every bit of every channel varying.
+std::string SixFiveFive(int w) {
+  return SixFiveFive(w, 3, [](int x, int y) { return uint16_t(0x9E37u * uint32_t(x + 64 * y + 1)); });
 }
 
 // Rows shorter than, equal to and longer than the loader's blocks of 16
@@ -199,6 +204,18 @@ TEST(BmpRows, SixFiveFiveRowsOfAnyWidthTurnIntoFiveFiveFive) {
       }
       for (int i = 2 * w; i < bmp->bytesPerLine; ++i) EXPECT_EQ(row[i], 0xA5) << w << ": padding of row " << y;
     }
+  }
+}
+
+// A 256 x 256 image holding each of the 65,536 words once: each comes out
+// by the plain rule (red 5 bits, green 6 cut to 5, blue 5).
+TEST(BmpRows, EverySixFiveFiveWordIsReadAsItsFiveFiveFiveWord) {
+  BmpPtr bmp = FromBytes(SixFiveFive(256, 256, [](int x, int y) { return uint16_t(256 * y + x); }));
+  ASSERT_NE(bmp, nullptr);
+  for (uint32_t w = 0; w < 65536; ++w) {
+    const uint8_t* at = bmp->pixels + (w / 256) * uint32_t(bmp->bytesPerLine) + 2 * (w % 256);
+    const uint32_t r = w >> 11, g = (w >> 5) & 0x3F, b = w & 0x1F;
+    ASSERT_EQ(uint32_t(at[0] | at[1] << 8), r << 10 | (g >> 1) << 5 | b) << w;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "foundation/memory/memory_manager.h"
 #include "graphics/bitmaps/bitmap.h"
@@ -225,6 +226,30 @@ TEST(Bmp, SixFiveFiveRowsBecomeFiveFiveFive) {
   ConvertLine16_565_To16_555(out, row, 4);
   const unsigned char want[] = {0xFF, 0x7F, 0xE0, 0x03, 0x1F, 0x00, 0x00, 0x7C};
   EXPECT_EQ(std::memcmp(out, want, 8), 0);
+}
+
+// The plain rule, channel by channel: red 5 bits, green 6 bits cut to 5,
+// blue 5 bits.
+uint16_t FiveFiveFiveOf(uint32_t w) {
+  const uint32_t r = w >> 11, g = (w >> 5) & 0x3F, b = w & 0x1F;
+  return uint16_t(r << 10 | (g >> 1) << 5 | b);
+}
+
+// Every one of the 65,536 words, into another row and in place, the in-place
+// row starting off a block boundary so that blocks and the tail both run.
+TEST(Bmp, EverySixFiveFiveWordBecomesItsFiveFiveFiveWord) {
+  std::vector<unsigned char> row(2 * 65536), out(row.size(), 0xEE);
+  for (uint32_t w = 0; w < 65536; ++w) row[2 * w] = uint8_t(w), row[2 * w + 1] = uint8_t(w >> 8);
+  const std::vector<unsigned char> stored = row;
+  ConvertLine16_565_To16_555(out.data(), row.data(), 65536);
+  EXPECT_EQ(row, stored);
+  const int skip = 3;
+  ConvertLine16_565_To16_555(row.data() + 2 * skip, row.data() + 2 * skip, 65536 - skip);
+  for (uint32_t w = 0; w < 65536; ++w) {
+    ASSERT_EQ(uint32_t(out[2 * w] | out[2 * w + 1] << 8), FiveFiveFiveOf(w)) << w;
+    const uint32_t inPlace = w < skip ? w : FiveFiveFiveOf(w);
+    ASSERT_EQ(uint32_t(row[2 * w] | row[2 * w + 1] << 8), inPlace) << w;
+  }
 }
 
 TEST(Bmp, MemorySizeCountsRecordPixelsPaletteAndMask) {
