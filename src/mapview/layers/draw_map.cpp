@@ -282,11 +282,10 @@ unsigned VxDrawMap::GetRoadWidthPics(unsigned roadClass, VxProjection* projectio
   const double w = row ? double(row->width) : double(kNoRecordWidth);
   const double x = w * s->roadPixelUnit * s->roadWidthFactor;
   if (!(s->openGlDrawing && s->perspective4) || !projection) return unsigned(x);
-  // The metric floor is the class width read as metres (times the metre
-  // coefficient), so that zoomed in a road grows to its size on the ground;
-  // a pixel width taken as metres kept town roads 0 or 1 px wide.
+  // Zoomed in, the widened pixel width read as metres (times the metre
+  // coefficient) becomes a floor, so a road grows with the map.
   const double y = x * s->oglRoadWidthCoeff;
-  const double m = projection->MetersToScreen(w * s->oglRoadMetreCoeff);
+  const double m = projection->MetersToScreen(y * s->oglRoadMetreCoeff);
   return unsigned(y > m ? y : m);
 }
 

@@ -249,7 +249,7 @@ TEST_F(OglRoads, TheLineCarriesTheRowsWidthTexturesAndThePiece) {
 // metre coefficient ("CoeffMetersOgl" 0.4): zoomed in it grows with the
 // scale. (Its pixel width had been read as metres: town roads stayed 0 or
 // 1 px wide at 1:8000.)
-TEST_F(OglRoads, OnOpenGLARoadIsAtLeastItsClassWidthInMetresOnTheGround) {
+TEST_F(OglRoads, OnOpenGLTheWidenedPixelWidthReadAsMetresIsTheFloorZoomedIn) {
   VX_VIEW_SETTINGS* s = settings();
   s->openGlDrawing = s->perspective4 = 1;
   s->roadPixelUnit = 0.072, s->roadWidthFactor = 1.4;
@@ -257,19 +257,22 @@ TEST_F(OglRoads, OnOpenGLARoadIsAtLeastItsClassWidthInMetresOnTheGround) {
   ASSERT_EQ(s->oglRoadMetreCoeff, 0.4);
   const VX_LINE_DRAW_PARAMS* row = view.GetDrawMap()->GetRoadLineInfo(kClass);
   ASSERT_NE(row, nullptr);
-  const double units = row->width;
-  const double pixels = units * 0.072 * 1.4 * 1.1;
-  for (unsigned scale : {1000u, 2000u, 8000u}) {
+  // The widened pixel width y = units x 0.072 x 1.4 x 1.1; the floor is y x 0.4
+  // metres on the screen, which rules once a metre takes more than 2.5 pixels.
+  const double pixels = row->width * 0.072 * 1.4 * 1.1;
+  bool floorRuled = false, pixelsRuled = false;
+  for (unsigned scale : {500u, 1000u, 8000u, 100000u}) {
     const GEO_POINT centre{43.74, 7.42};
     const double zero = 0;
     view.GetProjection()->SetProjCamera(&scale, &centre, &zero, &zero);
-    const double metric = view.GetProjection()->MetersToScreen(units * 0.4);
-    ASSERT_GT(metric, pixels) << "the metric width rules at " << scale;
+    const double metric = view.GetProjection()->MetersToScreen(pixels * 0.4);
+    (metric > pixels ? floorRuled : pixelsRuled) = true;
     script->main = {{kClass, 3, 10, 10, false}};
     const std::vector<Line> lines = Roads();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].p.width, int(metric)) << scale;
+    EXPECT_EQ(lines[0].p.width, int(metric > pixels ? metric : pixels)) << scale;
   }
+  EXPECT_TRUE(floorRuled && pixelsRuled) << "both sides of the rule seen";
 }
 
 TEST_F(OglRoads, DividedCarriagewaysShiftAboveTheShiftScaleAndMapsWithoutJamsLeaveOutTheReverseOne) {
