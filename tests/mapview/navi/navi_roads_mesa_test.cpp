@@ -136,11 +136,13 @@ TEST_F(NaviRoadsMesa, MonacosRoadsAndARouteWithJamColours) {
   for (const sLineOpenGLParams& l : drawn[2]) routeLines += l.colour1 == routeColour;
   EXPECT_GT(routeLines, 0u);
   EXPECT_EQ(drawn[2].back().colour1, routeColour);
-  // The frames differ where the jam colours and the route are.
+  // The frames differ where the jam colours are (every road) and then where
+  // the route is (a few thin lines: the jam colours stay as they were).
+  const size_t least[3] = {0, 300, 100};
   for (size_t f = 1; f < 3; ++f) {
     size_t differ = 0;
     for (size_t i = 0; i < frames[0].size(); ++i) differ += frames[f - 1][i] != frames[f][i];
-    EXPECT_GT(differ, 300u) << f;
+    EXPECT_GT(differ, least[f]) << f;
   }
 }
 
