@@ -106,8 +106,7 @@ uint64_t WalkIndex(jRgNdxDataXi& data, unsigned lanes) {
   return sum;
 }
 
-template <class Graph>
-uint64_t WalkPeer(const Graph& csr, uint32_t lanes) {
+uint64_t WalkPeer(const Csr& csr, uint32_t lanes) {
   uint64_t sum = 0;
   for (uint32_t v = 0; v < lanes; ++v)
     for (auto [e, end] = boost::out_edges(v, csr); e != end; ++e) sum += boost::target(*e, csr);

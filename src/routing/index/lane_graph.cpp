@@ -37,7 +37,7 @@ void jRgNdxDataXi::release() {
   chkFree(0, m_buffer, __FILE__, __LINE__);
   m_buffer = m_lengths = m_lanes = m_turnRecs = nullptr;
   m_turnWords = nullptr;
-  m_n = m_turns = 0;
+  m_n = m_turns = m_laneCount = 0;
   m_scale = 255;
   resetCursor();
   m_lane = 0;
@@ -46,6 +46,7 @@ void jRgNdxDataXi::release() {
 void jRgNdxDataXi::swap(jRgNdxDataXi& o) {
   std::swap(m_cache, o.m_cache);
   std::swap(m_n, o.m_n);
+  std::swap(m_laneCount, o.m_laneCount);
   std::swap(m_turns, o.m_turns);
   std::swap(m_scale, o.m_scale);
   std::swap(m_buffer, o.m_buffer);
@@ -58,7 +59,8 @@ void jRgNdxDataXi::swap(jRgNdxDataXi& o) {
 }
 
 // The data block is placed so that its turn records start on a 4-byte
-// boundary, for the cursor's word loads. A block every byte of which is
+// boundary, and with them its lane records (8n bytes before), for the
+// cursor's word loads. A block every byte of which is
 // written next (a read, or a make) need not be cleared first.
 bool jRgNdxDataXi::allocate(uint32_t n, uint32_t turns, bool cleared) {
   const uint64_t size = 11ull * n + 4ull * turns;
@@ -75,6 +77,7 @@ bool jRgNdxDataXi::allocate(uint32_t n, uint32_t turns, bool cleared) {
   m_turnRecs = m_lengths + 11ull * n;
   m_turnWords = reinterpret_cast<uint32_t*>(m_turnRecs);
   m_n = n;
+  m_laneCount = 2 * n;
   m_turns = turns;
   return true;
 }
@@ -496,7 +499,7 @@ void jRgNdxDataXi::weighLane(uint32_t l, const LaneSpeeds& speeds) {
 // short edge or into slower roads less; 255 at most. Only two weights come
 // out per lane (straight on and the rest), from the slowest (lo) and the
 // fastest (hi) of the lane's speed s and its targets'.
-jRgNdxDataXi::TurnWeights jRgNdxDataXi::weighTurns(uint32_t l, uint32_t s, uint32_t lo, uint32_t hi) const {
+inline jRgNdxDataXi::TurnWeights jRgNdxDataXi::weighTurns(uint32_t l, uint32_t s, uint32_t lo, uint32_t hi) const {
   const int e = lane2edge(l);
   const uint32_t turnLength = m_cache->getTurnLength();
   const uint32_t stored = storedLength(uint32_t(e < 0 ? -e : e));

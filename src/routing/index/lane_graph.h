@@ -116,12 +116,13 @@ class jRgNdxDataXi {
     return t ? int((t - m_turnRecs) / 4) : -1;
   }
 
-  // Inline: every search walks turns through them. The cursor points at
-  // the turn records as words (the buffer keeps them 4-byte aligned) or at
-  // the pseudo-turn, with the end of the lane's records.
+  // Inline: every search walks turns through them. The cursor reads the
+  // lane records and points at the turn records as words (the buffer keeps
+  // both 4-byte aligned) or at the pseudo-turn, with the end of the lane's
+  // records.
   bool turnloop_start(unsigned lane, bool withUTurn) {
-    if (lane >= 2 * m_n) return outOfRange();
-    const uint32_t word = LoadLE32(this->lane(lane));
+    if (lane >= m_laneCount) return outOfRange();
+    const uint32_t word = FromLE32(reinterpret_cast<const uint32_t*>(m_lanes)[lane]);
     m_lane = lane;
     m_cur = m_turnWords + (word >> 10);
     m_end = m_cur + (word & 15);
@@ -206,6 +207,7 @@ class jRgNdxDataXi {
 
   jRgNdxCache* m_cache;
   uint32_t m_n = 0, m_turns = 0;
+  uint32_t m_laneCount = 0;  // 2n, the cursor's bound
   uint8_t m_scale = 255;
   uint8_t* m_buffer = nullptr;  // the allocation; the data block starts at m_lengths
   uint8_t* m_lengths = nullptr;
