@@ -19,8 +19,17 @@
 //   offers) at the first lane examined beyond the heaviest best once every
 //   target edge is reached; then reads the 50 paths back from its
 //   predecessor map.
-// The loop removal and the records have no counterpart in the peer.
+// The loop removal and the records have no counterpart in the peer. Loop
+// removal is the product's rule for every route (a turn or a short fast
+// edge that cuts a detour the weights chose), work the peer cannot do, so
+// a third row gives ours without it: the whole, less the time of the same
+// loop removal run again, in the same iteration, on the routes it gave
+// (through a memo of its own per source, as the search has; the routes it
+// cut a little are a few of the thousand, and nothing is cut again).
+// The goal is judged on the whole.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
 
@@ -29,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "routing/search/lane_search.h"
 #include "routing/search/search_entry.h"
 #include "support/lane_grid.h"
 #include "support/peer_ratio.h"
@@ -88,6 +98,42 @@ void BM_Dijkstra1nnXi(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(Queries().size()));
   state.SetLabel(std::to_string(2 * grid.xi().getAmEdge()) + " lanes, " + std::to_string(grid.arcs) + " arcs, " +
                  std::to_string(kTargets) + " targets");
+}
+
+// Ours less its loop removal: each route's raw path rebuilt from its
+// records (finish first, negated edges) and its loops removed again, that
+// time taken off the whole.
+void BM_Dijkstra1nnXiLessLoopRemoval(benchmark::State& state) {
+  vx_bench::LaneGrid& grid = vx_bench::TheLaneGrid();
+  const jRgRouteParameters params;
+  const unsigned entries = predecessor_count(grid.xi().getAmEdge());
+  std::vector<int> raw;
+  typedef std::chrono::steady_clock Clock;
+  for (auto _ : state) {
+    uint64_t records = 0;
+    Clock::duration whole{}, removal{};
+    for (const Query& q : Queries()) {
+      const Clock::time_point t0 = Clock::now();
+      const vx_vector<jDijRes> routes = dijkstra_1nn_xi(*grid.ndx, static_cast<const jRgJamData*>(nullptr),
+                                                        q.source, kTargets, q.targets.data(), params, true);
+      const Clock::time_point t1 = Clock::now();
+      whole += t1 - t0;
+      c_graphdata_onndx_xi_speed_nojam g(grid.xi(), *grid.cache, params, true, 0);
+      c_successor_memo memo(entries);
+      for (unsigned i = 0; i < kTargets; ++i) {
+        raw.clear();
+        for (const jRouResData& r : routes[i].edges) raw.push_back(-r.edge);
+        jRgPoint finish = q.targets[i];
+        finish.directional = 0;
+        records += unsigned(s_remove_loops(g, raw.data(), int(raw.size()), &finish, &memo));
+      }
+      removal += Clock::now() - t1;
+    }
+    benchmark::DoNotOptimize(records);
+    state.SetIterationTime(std::chrono::duration<double>(whole - removal).count());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(Queries().size()));
+  state.SetLabel("less its loop removal");
 }
 
 // The targets of one query as the peer keeps them: each edge's best
@@ -201,5 +247,8 @@ void BM_PeerBglDijkstra(benchmark::State& state) {
 
 BENCHMARK(BM_PeerBglDijkstra)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dijkstra1nnXi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dijkstra1nnXiLessLoopRemoval)->Unit(benchmark::kMillisecond)->UseManualTime();
 VX_PEER_RATIO(BM_Dijkstra1nnXi, BM_PeerBglDijkstra);
+// Manual time names its runs with a suffix of its own.
+static vx_bench::RatioPair lessLoopRemoval("BM_Dijkstra1nnXiLessLoopRemoval/manual_time", "BM_PeerBglDijkstra");
 VX_BENCHMARK_MAIN_WITH_RATIOS()

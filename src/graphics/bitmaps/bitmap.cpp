@@ -264,15 +264,15 @@ void ConvertLine16_565_To16_555(unsigned char* dst, const unsigned char* src, in
     Words8 a, b;
     std::memcpy(&a, src + 2 * i, sizeof a);
     std::memcpy(&b, src + 2 * i + sizeof a, sizeof b);
-    a = (a & 0x1F) | ((a & 0xFFC0) >> 1);
-    b = (b & 0x1F) | ((b & 0xFFC0) >> 1);
+    a = (a & 0x1F) | ((a >> 1) & 0x7FE0);
+    b = (b & 0x1F) | ((b >> 1) & 0x7FE0);
     std::memcpy(dst + 2 * i, &a, sizeof a);
     std::memcpy(dst + 2 * i + sizeof a, &b, sizeof b);
   }
   for (; i < pixels; ++i) {
     uint16_t w;
     std::memcpy(&w, src + 2 * i, 2);
-    w = uint16_t((w & 0x1F) | ((w & 0xFFC0) >> 1));
+    w = uint16_t((w & 0x1F) | ((w >> 1) & 0x7FE0));
     std::memcpy(dst + 2 * i, &w, 2);
   }
 }

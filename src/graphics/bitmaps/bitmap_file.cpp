@@ -128,15 +128,15 @@ bool readPixels(const uint8_t* data, size_t size, const BmpHeader& h, bool conve
   const uint8_t* src = data + h.pixelOffset + (h.height > 0 ? (rows - 1) * line : 0);
   const int64_t step = h.height > 0 ? -line : line;
   const size_t bytes = size_t(line);
-  uint8_t* dst = bmp->pixels;
+  uint8_t* const end = bmp->pixels + bytes * size_t(rows);
   if (!convert) {
-    for (int64_t r = 0; r < rows; ++r, dst += bytes, src += step) std::memcpy(dst, src, bytes);
+    for (uint8_t* dst = bmp->pixels; dst != end; dst += bytes, src += step) std::memcpy(dst, src, bytes);
     return true;
   }
-  const size_t width = size_t(h.width);
-  for (int64_t r = 0; r < rows; ++r, dst += bytes, src += step) {
+  const size_t pixelBytes = 2 * size_t(h.width), padding = bytes - pixelBytes;
+  for (uint8_t* dst = bmp->pixels; dst != end; dst += bytes, src += step) {
     ConvertLine16_565_To16_555(dst, src, h.width);
-    std::memcpy(dst + 2 * width, src + 2 * width, bytes - 2 * width);  // the row's padding
+    if (padding) std::memcpy(dst + pixelBytes, src + pixelBytes, padding);
   }
   return true;
 }

@@ -204,17 +204,29 @@ int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, con
     for (uint32_t i = 0; i < count; ++i) out[i] = at(i);
     return 1;
   }
+  if (kind == kTiltedZ)
+    return Thin<kTiltedZ>(count, at, [&](const _tag_POINT3& p, bool end) { return Add3DPoint(p, end); });
   // Room for every point at once: the flat and tilted thinning writes the
   // points it keeps straight into it; with heights they go through the
   // level splits.
-  _tag_POINT3* room = nullptr;
+  _tag_POINT3* room = reinterpret_cast<_tag_POINT3*>(m_points.expand(count, nullptr));
+  if (!room) return 0;
   uint32_t kept = 0;
-  if (kind != kTiltedZ && !(room = reinterpret_cast<_tag_POINT3*>(m_points.expand(count, nullptr)))) return 0;
-  const auto keep = [&](const _tag_POINT3& p, bool end) {
-    if (!room) return Add3DPoint(p, end);
+  const auto put = [&](const _tag_POINT3& p, bool) {
     room[kept++] = p;
     return 1;
   };
+  if (!(kind == kFlat ? Thin<kFlat>(count, at, put) : Thin<kTilted>(count, at, put))) return 0;
+  m_points.add(kept, nullptr, nullptr);  // within the room: counts only
+  return 1;
+}
+
+// The thinning by the view's gaps: the first and last point always, a point
+// that moved past the gap from the last kept one (flat: |dx| + |dy| beyond
+// it; tilted: dx or dy beyond its band's), and before a jump of more than
+// twice the gap the point passed over last. Each kind has its own loop.
+template <CCellClipper::Kind K, class At, class KeepPoint>
+int CCellClipper::Thin(uint32_t count, At at, KeepPoint keep) const {
   _tag_POINT3 last = at(0), pending = {0, 0, 0};
   bool hasPending = false, jump = false;
   if (!keep(last, false)) return 0;
@@ -224,7 +236,7 @@ int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, con
     int step;  // 2: a jump, 1: retained, 0: pending
     if (jump) {
       step = 1;
-    } else if (kind == kFlat) {
+    } else if (K == kFlat) {
       step = dx + dy > m_gap2 ? 2 : (dx + dy > m_gap ? 1 : 0);
     } else {
       const tagSIZE g = BandGap(p.y);
@@ -244,16 +256,14 @@ int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, con
   const _tag_POINT3 q = at(count - 1);
   if (hasPending) {
     int64_t reach = m_gap2;
-    if (kind != kFlat) {
+    if (K != kFlat) {
       const tagSIZE g = BandGap(pending.y);
       reach = 2 * (int64_t(g.cx) + g.cy);
     }
     if (std::llabs(int64_t(q.x) - last.x) + std::llabs(int64_t(q.y) - last.y) > reach && !keep(pending, false))
       return 0;
   }
-  if (!keep(q, true)) return 0;
-  if (room) m_points.add(kept, nullptr, nullptr);  // within the room: counts only
-  return 1;
+  return keep(q, true);
 }
 
 int CCellClipper::Add3DPoint(const _tag_POINT3& p, bool end) {

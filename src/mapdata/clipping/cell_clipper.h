@@ -67,6 +67,8 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   int Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count, const tagPOINT* points,
            const short* heights);
   int Convert(Kind kind, uint32_t count, const tagPOINT* points, const short* heights);
+  template <Kind K, class At, class KeepPoint>
+  int Thin(uint32_t count, At at, KeepPoint keep) const;
   bool WhollyOutside() const;
   // Whether the converted edge lies wholly inside the clip frame.
   bool WhollyInside() const;

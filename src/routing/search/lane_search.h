@@ -66,32 +66,66 @@ unsigned s_usable_successors(G& g, int edge, int* out) {
   return n;
 }
 
-// s_usable_successors by lane, each list worked out once: the one-to-many
-// search removes the loops of many paths from one source, which share most
-// of their lanes. Only for one adaptor in one state (the lists are its
-// answers); lanes beyond the table are asked afresh.
+// What the one-to-many search's loop removal keeps from path to path:
+// s_usable_successors by lane, each list worked out once (the paths from
+// one source share most of their lanes) with whether the lane's edge may
+// stand in as a short cut, and a mark on each lane of the path at hand,
+// which says at once that an edge is not on it (most edges asked about are
+// not). Only for one adaptor in one state (the lists are its answers);
+// lanes beyond the table are asked afresh and count as marked.
 class c_successor_memo {
  public:
-  explicit c_successor_memo(unsigned lanes) : m_at(lanes, 0) {}
+  // A lane's list: its header, then the edges.
+  static unsigned count(const int32_t* list) { return unsigned(list[0]) & 0xFF; }
+  static bool may_cut(const int32_t* list) { return (list[0] & 0x100) != 0; }
+
+  explicit c_successor_memo(unsigned lanes)
+      : m_at(lanes, 0), m_marks((size_t(lanes) + 63) / 64, 0) {}
+  // The list of the lane of edge, null beyond the table; it holds until
+  // the next call.
   template <class G>
-  unsigned get(G& g, int edge, int* out) {
+  const int32_t* list(G& g, int edge) {
     const unsigned lane = g.edge2lane(edge);
-    if (lane >= m_at.size()) return s_usable_successors(g, edge, out);
-    if (m_at[lane] == 0) {
-      int found[12];
-      const unsigned n = s_usable_successors(g, edge, found);
-      m_at[lane] = uint32_t(m_lists.size()) + 1;
-      m_lists.push_back(int32_t(n));
-      m_lists.insert(m_lists.end(), found, found + n);
-    }
-    const int32_t* list = m_lists.data() + (m_at[lane] - 1);
-    std::copy(list + 1, list + 1 + list[0], out);
-    return unsigned(list[0]);
+    if (lane >= m_at.size()) return nullptr;
+    if (m_at[lane] == 0) learn(g, lane, edge);
+    return m_lists.data() + (m_at[lane] - 1);
+  }
+  // The same when it has been worked out, else null.
+  template <class G>
+  const int32_t* known(G& g, int edge) const {
+    const unsigned lane = g.edge2lane(edge);
+    return lane < m_at.size() && m_at[lane] != 0 ? m_lists.data() + (m_at[lane] - 1) : nullptr;
+  }
+  // The marks of one path's lanes; unmark_all clears every mark made.
+  void mark(unsigned lane) {
+    if (lane >= m_at.size()) return;
+    m_marks[lane >> 6] |= uint64_t(1) << (lane & 63);
+    m_marked.push_back(lane);
+  }
+  bool marked(unsigned lane) const {
+    return lane >= m_at.size() || (m_marks[lane >> 6] >> (lane & 63) & 1) != 0;
+  }
+  void unmark_all() {
+    for (unsigned lane : m_marked) m_marks[lane >> 6] = 0;
+    m_marked.clear();
   }
 
  private:
-  vx_vector<uint32_t> m_at;  // 0: not asked yet, else 1 + where the list starts
-  vx_vector<int32_t> m_lists;  // each list: its count, then the edges
+  template <class G>
+  void learn(G& g, unsigned lane, int edge) {
+    const size_t at = m_lists.size();
+    m_lists.resize(at + 13);
+    const unsigned n = s_usable_successors(g, edge, m_lists.data() + at + 1);
+    const bool cut = g.edge_length(edge) <= 10000 && !g.is_nasty_edge(edge);
+    m_lists[at] = int32_t(n | (cut ? 0x100u : 0u));
+    m_lists.resize(at + 1 + n);
+    m_at[lane] = uint32_t(at) + 1;
+  }
+
+  vx_vector<uint32_t> m_at;     // 0: not asked yet, else 1 + where the list starts
+  vx_vector<int32_t> m_lists;   // the lists one after the other
+  vx_vector<uint64_t> m_marks;  // a bit per lane
+  vx_vector<unsigned> m_marked;
 };
 
 // Rewrites the raw path a (negated edges, finish first) without the loops a

@@ -9,24 +9,6 @@ inline int Find(const int* a, int from, int to, int value) {
   return -1;
 }
 
-// The part of the path one window searches, with a 64-bit filter of its
-// values' low bits: most edges asked about are not in it, and the filter
-// says so without walking the part.
-class Window {
- public:
-  Window(const int* a, int from, int to) : m_a(a), m_from(from), m_to(to) {
-    for (int j = from; j < to; ++j) m_bits |= Bit(a[j]);
-  }
-  bool may_hold(int value) const { return (m_bits & Bit(value)) != 0; }
-  int find(int value) const { return may_hold(value) ? Find(m_a, m_from, m_to, value) : -1; }
-
- private:
-  static uint64_t Bit(int value) { return uint64_t(1) << (unsigned(value) & 63); }
-  const int* m_a;
-  int m_from, m_to;
-  uint64_t m_bits = 0;
-};
-
 template <class G>
 uint64_t Lengths(G& g, const int* a, int from, int to) {
   uint64_t sum = 0;
@@ -61,33 +43,116 @@ bool FinishTurnaroundPays(G& g, const int* a, int n, int i, uint64_t added, int 
   return added + FinishPart(g, travel, *finish) < before;
 }
 
-template <class G>
-unsigned Successors(G& g, c_successor_memo* memo, int edge, int* out) {
-  return memo ? memo->get(g, edge, out) : s_usable_successors(g, edge, out);
-}
-
 // Whether any turn out of the lane of edge, usable or not, may lead into
 // the window or onto `other`: when none does, the usable ones need not be
 // worked out.
-template <class G>
-bool AnyTurnMayMeet(G& g, int edge, const Window& window, int other) {
+template <class G, class Filter>
+bool AnyTurnMayMeet(G& g, int edge, const Filter& filter, int other) {
+  const unsigned otherLane = g.edge2lane(-other);
   for (bool on = g.turnloop_start(g.edge2lane(edge)); on; on = g.turnloop_next()) {
-    const int w = -g.lane2edge(g.turnloop_cur_lane());
-    if (window.may_hold(w) || w == other) return true;
+    const unsigned t = g.turnloop_cur_lane();
+    if (t == otherLane || filter.may_hold_lane(g, t)) return true;
   }
   return false;
 }
 
-// One window of the path from position i; true when the path changed.
-template <class G>
+// The window of a path from position i without a memo: the successor
+// lists asked afresh, and a 64-bit filter of the window's values' low bits:
+// most edges asked about are not in it, and the filter says so without
+// walking it.
+class Window {
+ public:
+  Window(c_successor_memo*, const int* a, int from, int to) : m_a(a), m_from(from), m_to(to) {
+    for (int j = from; j < to; ++j) m_bits |= Bit(a[j]);
+  }
+  bool may_hold(int value) const { return (m_bits & Bit(value)) != 0; }
+  template <class G>
+  bool may_hold_lane(G& g, unsigned lane) const {
+    return may_hold(-g.lane2edge(lane));
+  }
+  template <class G>
+  int find(G&, int value) const {
+    return may_hold(value) ? Find(m_a, m_from, m_to, value) : -1;
+  }
+  template <class G>
+  unsigned successors(G& g, int edge, int* out) const {
+    return s_usable_successors(g, edge, out);
+  }
+  // The successors of s when s may stand in for a part ending in the
+  // window or on `other`; else none.
+  template <class G>
+  const int* shortcut_successors(G& g, int s, int other, int* buf, unsigned& count) const {
+    count = 0;
+    if (g.edge_length(s) > 10000 || g.is_nasty_edge(s) || !AnyTurnMayMeet(g, s, *this, other)) return buf;
+    count = s_usable_successors(g, s, buf);
+    return buf;
+  }
+
+ private:
+  static uint64_t Bit(int value) { return uint64_t(1) << (unsigned(value) & 63); }
+  const int* m_a;
+  int m_from, m_to;
+  uint64_t m_bits = 0;
+};
+
+// The same with the one-to-many search's memo: its lists, and its marks of
+// the path's lanes, exact but for the part outside the window, so that
+// nearly every edge asked about is turned away by one bit.
+class MarkedWindow {
+ public:
+  MarkedWindow(c_successor_memo* memo, const int* a, int from, int to)
+      : m_memo(memo), m_a(a), m_from(from), m_to(to) {}
+  template <class G>
+  int find(G& g, int value) const {
+    return m_memo->marked(g.edge2lane(-value)) ? Find(m_a, m_from, m_to, value) : -1;
+  }
+  // Copied out: the memo's lists may move as it learns more.
+  template <class G>
+  unsigned successors(G& g, int edge, int* out) const {
+    const int32_t* list = m_memo->list(g, edge);
+    if (!list) return s_usable_successors(g, edge, out);
+    std::copy(list + 1, list + 1 + c_successor_memo::count(list), out);
+    return c_successor_memo::count(list);
+  }
+  // A list worked out already is the cheapest test; else the turns are
+  // walked first, and the list worked out only when one may meet the path.
+  template <class G>
+  const int* shortcut_successors(G& g, int s, int other, int* buf, unsigned& count) const {
+    const int32_t* list = m_memo->known(g, s);
+    if (!list) {
+      count = 0;
+      if (g.edge_length(s) > 10000 || g.is_nasty_edge(s) || !AnyTurnMayMeet(g, s, *this, other)) return buf;
+      list = m_memo->list(g, s);
+      if (!list) {
+        count = s_usable_successors(g, s, buf);
+        return buf;
+      }
+    }
+    count = c_successor_memo::may_cut(list) ? c_successor_memo::count(list) : 0;
+    return list + 1;
+  }
+  template <class G>
+  bool may_hold_lane(G&, unsigned lane) const {
+    return m_memo->marked(lane);
+  }
+
+ private:
+  c_successor_memo* m_memo;
+  const int* m_a;
+  int m_from, m_to;
+};
+
+// One window of the path from position i, searched by W; true when the
+// path changed.
+template <class W, class G>
 bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo* memo) {
-  int succ[12], next[12];
-  const Window window(a, i + 3, std::min(n, i + 12));
-  const unsigned count = Successors(g, memo, -a[i], succ);
+  int succ[12], buf[12];
+  const W window(memo, a, i + 3, std::min(n, i + 12));
+  const unsigned count = window.successors(g, -a[i], succ);
   for (unsigned k = count; k-- > 0;) {
     const int s = succ[k], y = -s;
     if (y == a[i + 1]) continue;
-    const int j = window.find(y);
+    const int j = window.find(g, y);
     if (j >= 0) {
       std::copy(a + j, a + n, a + i + 1);
       n -= j - i - 1;
@@ -98,12 +163,11 @@ bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo
       n = i + 2;
       return true;
     }
-    if (g.edge_length(s) > 10000 || g.is_nasty_edge(s)) continue;
-    if (!AnyTurnMayMeet(g, s, window, -a[n - 1])) continue;
-    const unsigned inner = Successors(g, memo, s, next);
+    unsigned inner = 0;
+    const int* next = window.shortcut_successors(g, s, -a[n - 1], buf, inner);
     for (unsigned m = inner; m-- > 0;) {
       const int w = -next[m];
-      const int jj = window.find(w);
+      const int jj = window.find(g, w);
       if (jj >= 0) {
         if (!Shortcut(g, s, Lengths(g, a, i + 1, jj))) continue;
         a[i + 1] = y;
@@ -127,8 +191,20 @@ bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo
 
 template <class G>
 int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo* memo) {
+  using namespace lane_search_detail;
   std::reverse(a, a + n);
-  for (int i = 0; n > 2 && i < n - 2; ++i) lane_search_detail::CutAt(g, a, n, i, finish, memo);
+  if (!memo) {
+    for (int i = 0; n > 2 && i < n - 2; ++i) CutAt<Window>(g, a, n, i, finish, memo);
+  } else {
+    for (int k = 0; k < n; ++k) memo->mark(g.edge2lane(-a[k]));
+    for (int i = 0; n > 2 && i < n - 2; ++i) {
+      // A cut may bring in an edge or two: marked too (a mark left on an
+      // edge cut out only costs a walk of the window).
+      if (CutAt<MarkedWindow>(g, a, n, i, finish, memo))
+        for (int k = i + 1; k < std::min(n, i + 3); ++k) memo->mark(g.edge2lane(-a[k]));
+    }
+    memo->unmark_all();
+  }
   std::reverse(a, a + n);
   return n;
 }

@@ -8,6 +8,8 @@ namespace nearest_search_detail {
 constexpr uint32_t kUsedUp = 0xFFFFFFFF;
 // The front item's spare word: the item counts only as a finish.
 constexpr uint32_t kFinishOnly = 1;
+// No lane weighs this much (weights are 32-bit).
+constexpr uint64_t kNotWeighed = uint64_t(1) << 40;
 
 // The run of points on one lane of a vector ordered by lane.
 inline std::pair<jRgLanePoint*, jRgLanePoint*> LaneRun(vx_vector<jRgLanePoint>& v, unsigned lane) {
@@ -415,13 +417,16 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
       }
     }
     pred[x].set(item.from);
-    const uint64_t lw = g.lane_weight(x);
+    // The lane's own weight only once a turn out of it is taken: late in
+    // the search most lanes lead only to lanes settled already.
+    uint64_t lw = nearest_search_detail::kNotWeighed;
     for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
       const unsigned t = g.turnloop_cur_lane();
       if (t >= entries || !pred[t].empty() || !g.isLaneOpen(t)) continue;
       if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
       const uint32_t tw = g.turnloop_weight();
       if (tw >= kUnusable) continue;
+      if (lw == nearest_search_detail::kNotWeighed) lw = g.lane_weight(x);
       const uint64_t c = w + lw + tw;
       if (c > bound || c > kMaxPushed || c > pushed[t]) continue;
       pushed[t] = uint32_t(c);

@@ -1,7 +1,8 @@
 // The raw path of a search turned into edge records (jRouResData): the
 // records beside the path's items (dijkstra_res2res), their edges, object
 // indices and covered lengths (t_calc_dijkstra_result) and their times,
-// weights and speeds by a cost model's timing (t_recalc_rouresdata).
+// weights and speeds by a cost model's timing (t_recalc_rouresdata), with
+// the weights of the edge pairs many routes share kept (c_summary_weights).
 // Routing.
 #pragma once
 
@@ -17,15 +18,56 @@
 // failed allocation out is left all zero and false returned.
 bool dijkstra_res2res(c_dijkstra_result_jmalloc& raw, jDijkstraResult& out);
 
+// calc_summary_weight's answers by edge and next edge, for the records of
+// the routes from one source, which share most of their edges: each pair's
+// turn walk is done once. Only for one adaptor in one state (the answers
+// are its own), used after its first answer.
+class c_summary_weights {
+ public:
+  // Room for about `pairs` pairs before the table grows.
+  explicit c_summary_weights(size_t pairs) { rehash(pairs); }
+  template <class G>
+  uint32_t get(G& g, int edge, int next) {
+    if (edge == 0) return g.calc_summary_weight(edge, next);
+    for (size_t i = slot(edge, next);; i = (i + 1) & m_mask) {
+      Slot& x = m_slots[i];
+      if (x.edge == edge && x.next == next) return x.weight;
+      if (x.edge != 0) continue;
+      const uint32_t w = g.calc_summary_weight(edge, next);
+      x = Slot{edge, next, w};
+      if (++m_used * 2 > m_slots.size()) rehash(m_slots.size());
+      return w;
+    }
+  }
+
+ private:
+  struct Slot {
+    int32_t edge;  // 0: empty
+    int32_t next;
+    uint32_t weight;
+  };
+  size_t slot(int edge, int next) const {
+    uint32_t h = uint32_t(edge) * 0x9E3779B1u ^ uint32_t(next) * 0x85EBCA77u;
+    h ^= h >> 15;
+    return size_t(h) & m_mask;
+  }
+  // At least twice `pairs` slots, a power of two; the held pairs kept.
+  void rehash(size_t pairs);
+
+  vx_vector<Slot> m_slots;
+  size_t m_mask = 0;
+  size_t m_used = 0;
+};
+
 namespace result_records_detail {
 
 // The weight of a record's whole edge followed by the turn into next (0: none).
 template <class G>
-uint32_t EdgeWeight(G& g, const jRouResData& r, int next) {
-  return g.calc_summary_weight(r.edge, next);
+uint32_t EdgeWeight(G& g, const jRouResData& r, int next, c_summary_weights* kept) {
+  return kept ? kept->get(g, r.edge, next) : g.calc_summary_weight(r.edge, next);
 }
 // The distance model times an edge at 5 units a second, turns free.
-inline uint32_t EdgeWeight(c_graphdata_onndx_xi_dist&, const jRouResData& r, int) {
+inline uint32_t EdgeWeight(c_graphdata_onndx_xi_dist&, const jRouResData& r, int, c_summary_weights*) {
   return uint32_t(std::min<uint64_t>((uint64_t(r.length) << 6) / 5, 0xFFFFFFFF));
 }
 
@@ -40,15 +82,16 @@ inline uint32_t EdgeObject(c_graphdata_yard_dist&, int) { return 0; }
 // Times n records; the record travelled after record i is i+1 in travel
 // order, else i−1. Each gets its whole edge's weight and time; only an edge
 // shorter than its covered part (length 0) has its weight scaled, which
-// gives 0xFFFFFFFF.
+// gives 0xFFFFFFFF. Kept weights, when given, answer the edge pairs.
 template <class G>
-void t_recalc_rouresdata(G& g, unsigned n, jRouResData* records, bool travel_order) {
+void t_recalc_rouresdata(G& g, unsigned n, jRouResData* records, bool travel_order,
+                         c_summary_weights* kept = nullptr) {
   for (unsigned i = n; i-- > 0;) {
     jRouResData& r = records[i];
     int next = 0;
     if (travel_order && i + 1 < n) next = records[i + 1].edge;
     if (!travel_order && i > 0) next = records[i - 1].edge;
-    uint32_t w = result_records_detail::EdgeWeight(g, r, next);
+    uint32_t w = result_records_detail::EdgeWeight(g, r, next, kept);
     // Only an edge of length 0 is shorter than its covered part (1); its
     // weight scales to no number ("MBe", 0xFFFFFFFF), whatever it was.
     if (r.length < r.covered) w = double2uint(r.length ? double(w) * r.covered / r.length : HUGE_VAL);
@@ -64,7 +107,7 @@ void t_recalc_rouresdata(G& g, unsigned n, jRouResData* records, bool travel_ord
 // between the points, and times them.
 template <class G>
 void t_fill_records(G& g, const jRgPoint& start, const jRgPoint& finish, const int32_t* items, unsigned count,
-                    jRouResData* records) {
+                    jRouResData* records, c_summary_weights* kept = nullptr) {
   for (unsigned i = count; i-- > 0;) {
     jRouResData& r = records[i];
     r.edge = -items[i];
@@ -73,7 +116,7 @@ void t_fill_records(G& g, const jRgPoint& start, const jRgPoint& finish, const i
     if (i == 0 || i + 1 == count)
       calcdij_dist(r.covered, r.edge, i + 1 == count ? &start : nullptr, i == 0 ? &finish : nullptr);
   }
-  t_recalc_rouresdata(g, count, records, false);
+  t_recalc_rouresdata(g, count, records, false, kept);
 }
 
 template <class G>
@@ -83,7 +126,7 @@ void t_calc_dijkstra_result(G& g, const jRgPoint& start, const jRgPoint& finish,
 
 template <class G>
 void t_calc_dijkstra_result(G& g, const jRgPoint& start, const jRgPoint& finish, const c_dijkstra_result_jmalloc& raw,
-                            jDijRes& out) {
+                            jDijRes& out, c_summary_weights* kept = nullptr) {
   out.edges.resize(raw.count);
-  t_fill_records(g, start, finish, raw.items, raw.count, out.edges.p_arr());
+  t_fill_records(g, start, finish, raw.items, raw.count, out.edges.p_arr(), kept);
 }

@@ -85,15 +85,19 @@ vx_vector<jDijRes> Run1nn(S& search, T& timing, const jRgPoint& s, unsigned n, c
   }
   vx_vector<jDijRes> out(n);
   timing.set_direction(true);
+  // The routes share most of their edges: each pair of edges is weighed once.
+  size_t records = 0;
+  for (const c_dijkstra_result_jmalloc& path : raw) records += path.count;
+  c_summary_weights kept(records / 2);
   for (unsigned i = 0; i < n; ++i) {
     c_dijkstra_result_jmalloc& path = raw[i];
     if (direction) {
-      t_calc_dijkstra_result(timing, s, targets[i], path, out[i]);
+      t_calc_dijkstra_result(timing, s, targets[i], path, out[i], &kept);
       continue;
     }
     std::reverse(path.items, path.items + path.count);
     for (unsigned k = 0; k < path.count; ++k) path.items[k] = -path.items[k];
-    t_calc_dijkstra_result(timing, targets[i], s, path, out[i]);
+    t_calc_dijkstra_result(timing, targets[i], s, path, out[i], &kept);
   }
   return out;
 }

@@ -212,19 +212,24 @@ const LoopCase kLoops[] = {
     {"the finish reached the other way", {1000, 1000, 1000, 1000, 1000, 1000}, {{2, -6}}, 0, 0, {1, 2, -6}},
 };
 
+// The line and the case's extras.
+bool BuildLoopNet(const LoopCase& c, vxtest::RoadNet& net) {
+  const uint8_t o = vxtest::RoadNet::Open(36);
+  for (unsigned l : c.lengths) net.Add(l, o, o);
+  for (int e = 1; e < 6; ++e) net.Turn(e, e + 1);
+  for (const auto& [from, to] : c.extraTurns) net.Turn(from, to);
+  if (c.shortcutLength) {
+    net.Add(c.shortcutLength, vxtest::RoadNet::Open(c.shortcutSpeed), o);
+    net.Turn(1, 7);
+    net.Turn(7, 4);
+  }
+  return net.Build();
+}
+
 TEST(LoopRemoval, Cases) {
   for (const LoopCase& c : kLoops) {
     vxtest::RoadNet net;
-    const uint8_t o = vxtest::RoadNet::Open(36);
-    for (unsigned l : c.lengths) net.Add(l, o, o);
-    for (int e = 1; e < 6; ++e) net.Turn(e, e + 1);
-    for (const auto& [from, to] : c.extraTurns) net.Turn(from, to);
-    if (c.shortcutLength) {
-      net.Add(c.shortcutLength, vxtest::RoadNet::Open(c.shortcutSpeed), o);
-      net.Turn(1, 7);
-      net.Turn(7, 4);
-    }
-    ASSERT_TRUE(net.Build()) << c.name;
+    ASSERT_TRUE(BuildLoopNet(c, net)) << c.name;
     c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
     std::vector<int> raw = {-6, -5, -4, -3, -2, -1};  // negated, finish first
     const int n = s_remove_loops(g, raw.data(), int(raw.size()));
@@ -271,6 +276,29 @@ TEST(LoopRemoval, TurnaroundOntoTheFinishEdgeOnlyWhenShorter) {
     std::vector<int> travel;
     for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
     EXPECT_EQ(travel, c.after) << c.name;
+  }
+}
+
+// The one-to-many search removes the loops of all its paths through one
+// memo of successor lists and path marks: every case of the table cuts as
+// above, also when the memo has served the same graph's paths before (its
+// lists learned, the marks of the path before cleared).
+TEST(LoopRemoval, PathsThroughOneMemoCutAsAlone) {
+  for (const LoopCase& c : kLoops) {
+    vxtest::RoadNet net;
+    ASSERT_TRUE(BuildLoopNet(c, net)) << c.name;
+    c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+    c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
+    for (int round = 0; round < 3; ++round) {
+      // Between the rounds a path along the line's first part alone.
+      std::vector<int> part = {-3, -2, -1};
+      EXPECT_EQ(s_remove_loops(g, part.data(), 3, nullptr, &memo), 3) << c.name;
+      std::vector<int> raw = {-6, -5, -4, -3, -2, -1};
+      const int n = s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo);
+      std::vector<int> travel;
+      for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+      EXPECT_EQ(travel, c.after) << c.name << ", round " << round;
+    }
   }
 }
 

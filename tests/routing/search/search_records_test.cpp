@@ -13,6 +13,7 @@
 #include "routing/search/lane_bits.h"
 #include "routing/search/lane_points.h"
 #include "routing/search/predecessors.h"
+#include "routing/search/result_records.h"
 #include "routing/search/search_front.h"
 #include "routing/search/search_results.h"
 #include "support/alloc_sweep.h"
@@ -266,6 +267,37 @@ TEST(PathReadBack, UnderFailingAllocationsFailsHonestly) {
       EXPECT_EQ(res.count, 0u);
     }
   });
+}
+
+// ---- kept edge-pair weights ----
+
+// A timing model that answers each pair by a rule of its own and counts
+// how often it is asked.
+struct CountingTiming {
+  unsigned asked = 0;
+  uint32_t calc_summary_weight(int edge, int next) {
+    ++asked;
+    return uint32_t(edge * 1000 + next) ^ 0x5A5A;
+  }
+};
+
+// Many routes from one source share their edge pairs: each pair is asked of
+// the model once and answered as the model does, through the table's
+// growth from a small start (4,000 pairs into room for 10), negative edges
+// and "no next edge" among them; edge 0 is never kept.
+TEST(KeptWeights, EachPairIsAskedOnceAndAnsweredAsTheModel) {
+  CountingTiming model;
+  c_summary_weights kept(10);
+  std::vector<std::pair<int, int>> pairs;
+  for (int e = -1000; e <= 1000; ++e)
+    if (e != 0) pairs.push_back({e, e % 7 == 0 ? 0 : -e / 2 + 3});
+  for (int e = 1; e <= 2000; e += 2) pairs.push_back({e, e + 1});
+  for (int round = 0; round < 3; ++round)
+    for (const auto& [edge, next] : pairs)
+      ASSERT_EQ(kept.get(model, edge, next), uint32_t(edge * 1000 + next) ^ 0x5A5A) << edge << " " << next;
+  EXPECT_EQ(model.asked, pairs.size());
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(kept.get(model, 0, 5), uint32_t(5) ^ 0x5A5A);
+  EXPECT_EQ(model.asked, pairs.size() + 2);
 }
 
 // ---- the raw path ----
