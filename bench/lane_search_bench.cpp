@@ -2,7 +2,10 @@
 // random pairs by tdijkstra with the no-jam cost model, against Boost
 // Graph's dijkstra_shortest_paths_no_color_map on a compressed_sparse_row_graph
 // of the same lanes and arc weights (each arc: the lane's weight plus the
-// turn's), in one run. Goal: at most 1.0 × the peer.
+// turn's), in one run; and against its _no_init form, which leaves the
+// setting up of its maps to the caller (done once, and after each pair only
+// the lanes it discovered set back), whichever is faster being the peer at
+// its best. Goal: at most 1.0 × the peer.
 // What each side does per pair:
 // - ours: a new cost adaptor per pair, as the engine's search entry points
 //   make one per search (so its predecessor table is allocated and cleared
@@ -11,14 +14,18 @@
 //   off the front (so it also pops the items as light as the finish), reads
 //   the path back from its table and removes its loops;
 // - the peer: sets every lane's distance and predecessor (its maps are
-//   allocated once), settles lanes until the target lane is examined (a
-//   visitor ends the search there, the way Boost Graph offers), then reads
-//   the path back from its predecessor map into a list reused across pairs.
+//   allocated once; the _no_init form instead sets back the lanes it
+//   discovered, listed by its visitor), settles lanes until the target lane
+//   is examined (a visitor ends the search there, the way Boost Graph
+//   offers), then reads the path back from its predecessor map into a list
+//   reused across pairs.
 // Only the loop removal has no counterpart in the peer.
 #include <benchmark/benchmark.h>
 
 #include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -99,6 +106,19 @@ class StopAtTarget : public boost::default_dijkstra_visitor {
   unsigned m_target;
 };
 
+// The peer's path, target first, as ours reads it, into a list reused
+// across pairs; the source is its own predecessor, and an unreached target
+// is too. Returns its length.
+size_t ReadPath(const std::vector<unsigned>& pred, unsigned source, unsigned target, std::vector<unsigned>& path) {
+  path.clear();
+  if (pred[target] != target || target == source)
+    for (unsigned v = target;; v = pred[v]) {
+      path.push_back(v);
+      if (v == source) break;
+    }
+  return path.size();
+}
+
 void BM_PeerBglDijkstra(benchmark::State& state) {
   Grid& grid = TheGrid();
   const vx_bench::LaneCsr& csr = *grid.csr;
@@ -120,15 +140,7 @@ void BM_PeerBglDijkstra(benchmark::State& state) {
                 .visitor(StopAtTarget(target)));
       } catch (const Reached&) {
       }
-      // The path, target first, as ours reads it; the source is its own
-      // predecessor, and an unreached target is too.
-      path.clear();
-      if (pred[target] != target || target == source)
-        for (unsigned v = target;; v = pred[v]) {
-          path.push_back(v);
-          if (v == source) break;
-        }
-      found += path.size();
+      found += ReadPath(pred, source, target, path);
     }
     benchmark::DoNotOptimize(found);
   }
@@ -136,9 +148,63 @@ void BM_PeerBglDijkstra(benchmark::State& state) {
   state.SetLabel("dijkstra_shortest_paths_no_color_map, stopped at the target, path read back");
 }
 
+// Ends the search at the target like StopAtTarget and lists the lanes it
+// discovers (the source first), the only ones whose entries it set.
+class StopAtTargetListing : public StopAtTarget {
+ public:
+  StopAtTargetListing(unsigned target, std::vector<unsigned>& reached) : StopAtTarget(target), m_reached(&reached) {}
+  template <class V, class G>
+  void discover_vertex(V v, const G&) const {
+    m_reached->push_back(unsigned(v));
+  }
+
+ private:
+  std::vector<unsigned>* m_reached;
+};
+
+// The peer's other form: its maps are set up once, each search starts from
+// them as they are, and afterwards only the lanes it discovered are set
+// back (so it, too, costs what it visits rather than the whole graph).
+void BM_PeerBglDijkstraNoInit(benchmark::State& state) {
+  Grid& grid = TheGrid();
+  const vx_bench::LaneCsr& csr = *grid.csr;
+  const unsigned n = grid.xi->getAmEdge();
+  const size_t lanes = boost::num_vertices(csr);
+  const uint32_t infinity = std::numeric_limits<uint32_t>::max();
+  std::vector<unsigned> pred(lanes);
+  std::vector<uint32_t> dist(lanes, infinity);
+  for (size_t v = 0; v < lanes; ++v) pred[v] = unsigned(v);
+  std::vector<unsigned> path, reached;
+  for (auto _ : state) {
+    uint64_t found = 0;
+    for (const Pair& p : grid.pairs) {
+      const unsigned source = unsigned(p.start) + n, target = unsigned(p.finish) + n;
+      reached.clear();
+      dist[source] = 0;
+      try {
+        boost::dijkstra_shortest_paths_no_color_map_no_init(
+            csr, source, pred.data(), dist.data(), boost::get(&vx_bench::LaneArc::weight, csr),
+            boost::get(boost::vertex_index, csr), std::less<uint32_t>(), boost::closed_plus<uint32_t>(infinity),
+            infinity, uint32_t(0), StopAtTargetListing(target, reached));
+      } catch (const Reached&) {
+      }
+      found += ReadPath(pred, source, target, path);
+      for (const unsigned v : reached) {
+        dist[v] = infinity;
+        pred[v] = v;
+      }
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(grid.pairs.size()));
+  state.SetLabel("dijkstra_shortest_paths_no_color_map_no_init, reached lanes reset, stopped at the target, path read back");
+}
+
 }  // namespace
 
 BENCHMARK(BM_PeerBglDijkstra)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerBglDijkstraNoInit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tdijkstra)->Unit(benchmark::kMillisecond);
 VX_PEER_RATIO(BM_Tdijkstra, BM_PeerBglDijkstra);
+VX_PEER_RATIO(BM_Tdijkstra, BM_PeerBglDijkstraNoInit);
 VX_BENCHMARK_MAIN_WITH_RATIOS()
