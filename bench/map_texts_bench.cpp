@@ -1,8 +1,23 @@
-// Placing the names of a dense Monaco frame (about 2,000 candidates: the
-// map's names in view, repeated with offsets, street names turned along
-// their streets) through the texts drawer and its label mask, against the
-// same measuring and rules with each box tested against every box placed
-// before it (exact intersection of the turned rectangles).
+// Placing the names of a dense Monaco frame (3,078 candidates: the map's
+// names in view, repeated with offsets, street names turned along their
+// streets; no far horizon, no shields) with the label mask against a brute
+// force that tests each box against every box placed before.
+// - Ours, as the map layer calls the texts drawer: a street name's middle
+//   (`getCenterPoint`), its anchor tested in the mask, then its direction,
+//   the attributes, the device's measure, the view and length tests, the
+//   turned box's cells tested and marked in the mask, and every placed text
+//   stored (its geographic anchor, its strings in the pool, its key).
+// - The peer, at its best: the same middle, direction, measure, view and
+//   length tests for every candidate, then the box against every placed one
+//   (upright bounds first, then the exact overlap of the turned rectangles,
+//   stopping at the first); it keeps only the boxes and reads no
+//   attributes. It has no anchor test: testing the anchor against every
+//   placed box first cost it more than the measuring it saved (1.56 ms
+//   against 1.25 ms a frame), so ours measures fewer candidates.
+// - The collision test alone: the boxes of every candidate measured once,
+//   through the mask (anchor cell, then the turned box's cells) against the
+//   brute force's exact test (which covers the anchor: it lies in its box).
+// The mask is conservative by its 8-pixel cells: it places fewer texts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -197,17 +212,9 @@ void BM_Collision_Mask(benchmark::State& state) {
       for (const Measured& m : all) {
         tagPOINT anchor = m.anchor;
         if (f.mask.isMasked(&anchor)) continue;
-        bool hit = false;
         cFrame box(m.box.left, m.box.top, m.box.right, m.box.bottom);
-        if (m.turned)
-          VxTurnedBoxCells(&f.mask, m.box, m.pivot, m.dir, false, &hit);
-        else
-          hit = f.mask.isMasked(&box) != 0;
-        if (hit) continue;
-        if (m.turned)
-          VxTurnedBoxCells(&f.mask, m.box, m.pivot, m.dir, true, nullptr);
-        else
-          f.mask.setMask(&box);
+        if (m.turned ? !VxTakeTurnedBox(&f.mask, m.box, m.pivot, m.dir) : f.mask.isMasked(&box) != 0) continue;
+        if (!m.turned) f.mask.setMask(&box);
         ++placed;
       }
     });

@@ -18,6 +18,7 @@ cMaskMap::cMaskMap(unsigned s) : shift(std::min(s, kMaxShift)), bits(1, 256) {}
 void cMaskMap::setMapFrame(cFrame* f) {
   frame = *f;
   bits.erase();
+  m_grid = nullptr;
   columns = stride = rows = 0;
   const int64_t width = int64_t(f->x2) - f->x1, height = int64_t(f->y2) - f->y1;
   if (width < 0 || height < 0) return;
@@ -27,6 +28,7 @@ void cMaskMap::setMapFrame(cFrame* f) {
   if (strideBytes * rws > kMaxGridBytes) return;
   if (!bits.add(static_cast<unsigned>(strideBytes * rws), nullptr, nullptr)) return;
   bits.fillBy(0);
+  m_grid = bits.getAll(nullptr);
   columns = static_cast<unsigned>(cols);
   stride = static_cast<unsigned>(strideBytes);
   rows = static_cast<unsigned>(rws);
@@ -36,6 +38,7 @@ void cMaskMap::clean() { bits.fillBy(0); }
 
 void cMaskMap::reset() {
   bits.reset();
+  m_grid = nullptr;
   columns = stride = rows = 0;
 }
 
@@ -49,26 +52,17 @@ unsigned char* cMaskMap::byteOf(int64_t col, int64_t row, unsigned* bit) {
 
 int cMaskMap::isMasked(tagPOINT* p) {
   if (!(frame.x1 < p->x && p->x < frame.x2 && frame.y1 < p->y && p->y < frame.y2)) return 0;
-  unsigned bit = 0;
-  const unsigned char* at =
-      byteOf(cell(int64_t(p->x) - frame.x1), cell(int64_t(p->y) - frame.y1), &bit);
-  return at && (*at & bit) ? 1 : 0;
+  const int64_t col = cell(int64_t(p->x) - frame.x1);
+  return isRowMasked(cell(int64_t(p->y) - frame.y1), col, col) ? 1 : 0;
 }
 
-template <typename Visit>
-bool cMaskMap::forBoxCells(const cFrame& box, Visit visit) {
+bool cMaskMap::boxCells(const cFrame& box, int64_t* r1, int64_t* r2, int64_t* c1, int64_t* c2) const {
   const vxlong x1 = std::max(box.x1, frame.x1), y1 = std::max(box.y1, frame.y1);
   const vxlong x2 = std::min(box.x2, frame.x2), y2 = std::min(box.y2, frame.y2);
   if (x1 >= x2 || y1 >= y2) return false;
-  const int64_t c1 = cell(int64_t(x1) - frame.x1), c2 = cell(int64_t(x2) - frame.x1);
-  const int64_t r1 = cell(int64_t(y1) - frame.y1), r2 = cell(int64_t(y2) - frame.y1);
-  for (int64_t r = r1; r <= r2; ++r)
-    for (int64_t c = c1; c <= c2; ++c) {
-      unsigned bit = 0;
-      if (unsigned char* at = byteOf(c, r, &bit))
-        if (visit(at, bit)) return true;
-    }
-  return false;
+  *c1 = cell(int64_t(x1) - frame.x1), *c2 = cell(int64_t(x2) - frame.x1);
+  *r1 = cell(int64_t(y1) - frame.y1), *r2 = cell(int64_t(y2) - frame.y1);
+  return true;
 }
 
 template <typename Visit>
@@ -99,9 +93,19 @@ auto mark = [](unsigned char* at, unsigned bit) {
 
 }  // namespace
 
-int cMaskMap::isMasked(cFrame* box) { return forBoxCells(*box, occupied) ? 1 : 0; }
+int cMaskMap::isMasked(cFrame* box) {
+  int64_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+  if (!boxCells(*box, &r1, &r2, &c1, &c2)) return 0;
+  for (int64_t r = r1; r <= r2; ++r)
+    if (isRowMasked(r, c1, c2)) return 1;
+  return 0;
+}
 
-void cMaskMap::setMask(cFrame* box) { forBoxCells(*box, mark); }
+void cMaskMap::setMask(cFrame* box) {
+  int64_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+  if (!boxCells(*box, &r1, &r2, &c1, &c2)) return;
+  for (int64_t r = r1; r <= r2; ++r) setRowMask(r, c1, c2);
+}
 
 int cMaskMap::isMasked(cFrame* box, tagPOINT* origin, cDirectTool* dir) {
   return forTurnedCells(*box, *origin, origin->y, *dir, occupied) ? 1 : 0;

@@ -87,6 +87,99 @@ void Measure(VxDevRecord* dev, const tagPOINT* anchor, const tagSIZE* offset, VX
   t->bounds.bottom += move;
 }
 
+// Whole numbers below and above a value of the screen's range.
+int64_t Floor(double v) {
+  const int64_t i = int64_t(v);
+  return i - (double(i) > v);
+}
+
+int64_t Ceil(double v) {
+  const int64_t i = int64_t(v);
+  return i + (double(i) < v);
+}
+
+// A text box turned by a direction about a point (the corners turned back
+// as the mask turns cells: (x cos + y sin, y cos - x sin)), as the rows of
+// the mask's grid cross it. The corners go round clockwise on the screen:
+// its left side is the larger of the lines of its edges that run up the
+// screen, its right side the smaller of those that run down; across a band
+// of rows it reaches furthest at the band's ends, or at its leftmost or
+// rightmost corner when that lies within the band.
+class TurnedBox {
+ public:
+  TurnedBox(const tagRECT& box, const tagPOINT& origin, const cDirectTool& dir) {
+    DBL_POINT q[4] = {{double(box.left), double(box.top)}, {double(box.right), double(box.top)},
+                      {double(box.right), double(box.bottom)}, {double(box.left), double(box.bottom)}};
+    for (DBL_POINT& p : q) {
+      const double dx = p.x - origin.x, dy = p.y - origin.y;
+      p = {origin.x + dx * dir.cosine + dy * dir.sine, origin.y + dy * dir.cosine - dx * dir.sine};
+    }
+    int nLeft = 0, nRight = 0;
+    leftmost_ = rightmost_ = q[0];
+    top = bottom = q[0].y;
+    for (int i = 0; i < 4; ++i) {
+      const DBL_POINT &p = q[i], &r = q[(i + 1) % 4];
+      if (r.y != p.y) (r.y < p.y ? lefts_[nLeft++] : rights_[nRight++]) = {p.x, p.y, (r.x - p.x) / (r.y - p.y)};
+      if (p.x < leftmost_.x) leftmost_ = p;
+      if (p.x > rightmost_.x) rightmost_ = p;
+      top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    }
+    // A side of one edge takes its line twice; a box of no height has its
+    // ends for sides.
+    if (nLeft < 2) lefts_[1] = lefts_[0] = nLeft ? lefts_[0] : Line{leftmost_.x, 0, 0};
+    if (nRight < 2) rights_[1] = rights_[0] = nRight ? rights_[0] : Line{rightmost_.x, 0, 0};
+  }
+
+  // Its sides at y, within top to bottom.
+  double LeftAt(double y) const { return std::max(lefts_[0].at(y), lefts_[1].at(y)); }
+  double RightAt(double y) const { return std::min(rights_[0].at(y), rights_[1].at(y)); }
+  // Its least and greatest x from y = a to y = b, given its sides there.
+  double Least(double a, double b, double leftA, double leftB) const {
+    return leftmost_.y >= a && leftmost_.y <= b ? leftmost_.x : std::min(leftA, leftB);
+  }
+  double Greatest(double a, double b, double rightA, double rightB) const {
+    return rightmost_.y >= a && rightmost_.y <= b ? rightmost_.x : std::max(rightA, rightB);
+  }
+
+  double top, bottom;
+
+ private:
+  struct Line {
+    double x0, y0, slope;
+    double at(double y) const { return x0 + slope * (y - y0); }
+  };
+
+  Line lefts_[2], rights_[2];
+  DBL_POINT leftmost_, rightmost_;
+};
+
+// The cells of the mask a turned box touches, a row of the grid at a time
+// (every cell it touches, without the holes a turned grid leaves; rows and
+// columns cut to the grid's frame): span(row, first column, last column)
+// until it returns true.
+template <typename Span>
+void ForTurnedRows(const cMaskMap& mask, const TurnedBox& box, Span span) {
+  const cFrame& f = mask.frame;
+  const int64_t size = int64_t(1) << mask.shift;
+  const double clampLow = double(f.x1) - 1, clampHigh = double(f.x2) + 1;
+  int64_t row = std::max<int64_t>(0, (Floor(std::max(box.top, double(f.y1) - 1)) - f.y1) >> mask.shift);
+  // A band's lower end is the next band's upper end: its sides are taken once.
+  double a = std::max(double(f.y1 + row * size), box.top), leftA = box.LeftAt(a), rightA = box.RightAt(a);
+  for (;; ++row, a = double(f.y1 + row * size)) {
+    const int64_t y = f.y1 + row * size;
+    if (y > box.bottom || y >= f.y2) return;
+    const double b = std::min(double(y + size), box.bottom), leftB = box.LeftAt(b), rightB = box.RightAt(b);
+    const double left = box.Least(a, b, leftA, leftB), right = box.Greatest(a, b, rightA, rightB);
+    leftA = leftB, rightA = rightB;
+    // Whole pixels from the left side's to past the right side's, one at least.
+    const int64_t x1 = Floor(std::min(std::max(left, clampLow), clampHigh));
+    const int64_t x2 = std::max(Ceil(std::min(std::max(right, clampLow), clampHigh)), x1 + 1);
+    const int64_t from = std::max<int64_t>(x1, f.x1), to = std::min<int64_t>(x2, f.x2);
+    if (from >= to) continue;
+    if (span(row, (from - f.x1) >> mask.shift, (to - f.x1) >> mask.shift)) return;
+  }
+}
+
 }  // namespace
 
 cFrame PlateFrame(const tagRECT& label, const VX_RECTANGLE_DRAW_PARAMS& plate) {
@@ -98,40 +191,37 @@ tagPOINT TurnPoint(const VX_TEXT_DRAW_PARAMS& t) { return tagPOINT{t.x + t.ancho
 
 void VxTurnedBoxCells(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin, const cDirectTool& dir,
                       bool mark, bool* hit) {
-  // The corners turned as the mask turns cells: back = (x cos + y sin, y cos - x sin).
-  DBL_POINT q[4] = {{double(box.left), double(box.top)}, {double(box.right), double(box.top)},
-                    {double(box.right), double(box.bottom)}, {double(box.left), double(box.bottom)}};
-  double top = 1e300, bottom = -1e300;
-  for (DBL_POINT& p : q) {
-    const double dx = p.x - origin.x, dy = p.y - origin.y;
-    p = {origin.x + dx * dir.cosine + dy * dir.sine, origin.y + dy * dir.cosine - dx * dir.sine};
-    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
-  }
-  const int64_t size = int64_t(1) << mask->shift, y0 = mask->frame.y1;
-  // Row by row of the grid, the turned box's extent across that row: every
-  // cell it touches, without the holes a turned grid leaves.
-  for (int64_t row = (int64_t(std::floor(top)) - y0) >> mask->shift; y0 + row * size <= bottom; ++row) {
-    const double a = double(y0 + row * size), b = a + size;
-    double left = 1e300, right = -1e300;
-    for (int i = 0; i < 4; ++i) {
-      const DBL_POINT &p = q[i], &r = q[(i + 1) % 4];
-      const double lo = std::max(a, std::min(p.y, r.y)), hi = std::min(b, std::max(p.y, r.y));
-      if (lo > hi) continue;
-      for (double y : {lo, hi}) {
-        const double x = p.y == r.y ? p.x : p.x + (r.x - p.x) * (y - p.y) / (r.y - p.y);
-        left = std::min({left, x, p.y == r.y ? r.x : x}), right = std::max({right, x, p.y == r.y ? r.x : x});
-      }
-    }
-    if (left > right) continue;
-    const vxlong x1 = vx_trunc_int32(std::floor(left));
-    cFrame span(x1, vxlong(a), std::max<vxlong>(vx_trunc_int32(std::ceil(right)), x1 + 1), vxlong(b) - 1);
+  ForTurnedRows(*mask, TurnedBox(box, origin, dir), [&](int64_t row, int64_t c1, int64_t c2) {
     if (mark) {
-      mask->setMask(&span);
-    } else if (mask->isMasked(&span)) {
-      *hit = true;
-      return;
+      mask->setRowMask(row, c1, c2);
+      return false;
     }
+    if (!mask->isRowMasked(row, c1, c2)) return false;
+    *hit = true;
+    return true;
+  });
+}
+
+bool VxTakeTurnedBox(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin, const cDirectTool& dir) {
+  // The rows tested are kept to be marked without being worked out again;
+  // a box of more rows than kept is walked again to be marked.
+  constexpr int kKept = 64;
+  int64_t kept[kKept][3];
+  int count = 0;
+  bool hit = false;
+  ForTurnedRows(*mask, TurnedBox(box, origin, dir), [&](int64_t row, int64_t c1, int64_t c2) {
+    if (mask->isRowMasked(row, c1, c2)) return hit = true;
+    if (count < kKept) kept[count][0] = row, kept[count][1] = c1, kept[count][2] = c2;
+    ++count;
+    return false;
+  });
+  if (hit) return false;
+  if (count > kKept) {
+    VxTurnedBoxCells(mask, box, origin, dir, true, nullptr);
+    return true;
   }
+  for (int i = 0; i < count; ++i) mask->setRowMask(kept[i][0], kept[i][1], kept[i][2]);
+  return true;
 }
 
 uint64_t VxMapTextKey(uint32_t map, uint32_t cell, uint32_t object) {
@@ -357,10 +447,5 @@ bool VxTextsDraw::placeLine(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool*
   if (!InsideView(*set.settings, t->bounds)) return false;
   t->angle = direction->angle;
   if (!set.mask) return true;
-  const tagPOINT origin = TurnPoint(*t);
-  bool hit = false;
-  VxTurnedBoxCells(set.mask, t->bounds, origin, *direction, false, &hit);
-  if (hit) return false;
-  VxTurnedBoxCells(set.mask, t->bounds, origin, *direction, true, nullptr);
-  return true;
+  return VxTakeTurnedBox(set.mask, t->bounds, TurnPoint(*t), *direction);
 }

@@ -56,6 +56,8 @@ tagPOINT TurnPoint(const VX_TEXT_DRAW_PARAMS& t);
 // or tested (hit set when one is taken).
 void VxTurnedBoxCells(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin, const cDirectTool& dir, bool mark,
                       bool* hit);
+// Tests those cells and, when none is taken, marks them: whether it did.
+bool VxTakeTurnedBox(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin, const cDirectTool& dir);
 
 // One placed text.
 struct VX_MAP_TEXT_RECORD {

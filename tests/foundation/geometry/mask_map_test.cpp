@@ -119,3 +119,43 @@ TEST(MaskTests, TurnedBoxes) {
   mask.setMask(&left, &edge, &dir);
   EXPECT_TRUE(marked(mask).empty());
 }
+
+TEST(MaskTests, BoxesAcrossTheBytesOfARow) {
+  // 26 columns of 8 pixels in 4 bytes a row: columns 7 to 16 span three
+  // bytes (7 is the first byte's last bit, 16 the third byte's first).
+  cMaskMap mask(3);
+  cFrame frame(0, 0, 200, 40);
+  mask.setMapFrame(&frame);
+  ASSERT_EQ(mask.stride, 4u);
+  cFrame box(60, 8, 130, 9);
+  mask.setMask(&box);
+  Cells expected;
+  for (unsigned col = 7; col <= 16; ++col) expected.emplace_back(col, 1);
+  EXPECT_EQ(marked(mask), expected);
+  const struct {
+    cFrame box;
+    int masked;
+  } cases[] = {
+      {{0, 0, 55, 39}, 0},     // columns 0 to 6
+      {{0, 0, 56, 39}, 1},     // reaches column 7
+      {{136, 0, 199, 39}, 0},  // columns 17 to 24
+      {{135, 0, 199, 39}, 1},  // from column 16
+      {{64, 16, 127, 39}, 0},  // the rows below
+      {{0, 0, 199, 7}, 0},     // the row above
+      {{0, 0, 199, 8}, 1},     // reaches row 1 across all four bytes
+      {{100, 15, 101, 20}, 1},  // one column inside
+  };
+  for (const auto& c : cases) {
+    cFrame b = c.box;
+    EXPECT_EQ(mask.isMasked(&b), c.masked) << b.x1 << "," << b.y1 << " " << b.x2 << "," << b.y2;
+  }
+  // A row across every byte, cut at both ends.
+  mask.clean();
+  cFrame wide(20, 30, 190, 30);
+  EXPECT_EQ(mask.isMasked(&wide), 0);
+  cFrame wideRow(20, 30, 190, 31);
+  mask.setMask(&wideRow);
+  expected.clear();
+  for (unsigned col = 2; col <= 23; ++col) expected.emplace_back(col, 3);
+  EXPECT_EQ(marked(mask), expected);
+}

@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attribute_values.h"
@@ -405,6 +408,117 @@ TEST_F(MapTexts, TextsArePaintedOnceAFrameAndNoneAreAddedAfter) {
   EXPECT_NE(std::count(once.begin(), once.end(), once[0]), long(once.size()));
   EXPECT_FALSE(Point(u"aaa", {100, 200}, 2));
   EXPECT_TRUE(texts.IsDrawn());
+}
+
+// The cells of an 8-pixel grid over w x h that a turned box touches: the
+// rows that hold a point of it (row r holds y from 8r up to 8r + 8), and
+// in each, clipping the box to the row's band [8r, 8r + 8], the columns
+// from its least x rounded down to its greatest rounded up (one pixel at
+// least), cut to the grid.
+std::set<std::pair<int, int>> TouchedCells(const std::vector<DBL_POINT>& quad, int w, int h) {
+  std::set<std::pair<int, int>> cells;
+  double top = 1e300;
+  for (const DBL_POINT& p : quad) top = std::min(top, p.y);
+  for (int row = 0; row * 8 < h; ++row) {
+    if (top >= row * 8 + 8) continue;
+    std::vector<DBL_POINT> poly = quad;
+    for (int side = 0; side < 2 && !poly.empty(); ++side) {
+      const double limit = row * 8.0 + (side ? 8.0 : 0.0);
+      auto in = [&](const DBL_POINT& p) { return side ? p.y <= limit : p.y >= limit; };
+      std::vector<DBL_POINT> out;
+      for (size_t i = 0; i < poly.size(); ++i) {
+        const DBL_POINT &p = poly[i], &r = poly[(i + 1) % poly.size()];
+        if (in(p)) out.push_back(p);
+        if (in(p) != in(r)) out.push_back({p.x + (r.x - p.x) * (limit - p.y) / (r.y - p.y), limit});
+      }
+      poly = out;
+    }
+    if (poly.empty()) continue;
+    double lo = 1e300, hi = -1e300;
+    for (const DBL_POINT& p : poly) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    const int x1 = std::max(0, int(std::floor(lo))), x2 = std::min(w, std::max(int(std::ceil(hi)), int(std::floor(lo)) + 1));
+    if (x1 >= x2) continue;
+    for (int col = x1 >> 3; col <= x2 >> 3; ++col) cells.emplace(col, row);
+  }
+  return cells;
+}
+
+// The taken cells, read straight from the grid's bytes.
+std::set<std::pair<int, int>> Marked(const cMaskMap& mask) {
+  std::set<std::pair<int, int>> cells;
+  const unsigned char* bytes = mask.bits.getAll(nullptr);
+  for (unsigned row = 0; bytes && row < mask.rows; ++row)
+    for (unsigned col = 0; col < mask.columns; ++col)
+      if (bytes[(col >> 3) + mask.stride * row] & (1u << (col & 7))) cells.emplace(int(col), int(row));
+  return cells;
+}
+
+TEST(TurnedBoxCells, EveryCellATurnedBoxTouchesAndNoOther) {
+  constexpr int w = 200, h = 120;
+  std::mt19937 random(55);
+  std::uniform_int_distribution<int> coord(-40, 240), size(0, 90), turn(-100, 100);
+  for (int n = 0; n < 3000; ++n) {
+    const int x = coord(random), y = coord(random) / 2;
+    const tagRECT box{x, y, x + size(random), y + size(random) / 3};
+    const tagPOINT origin{coord(random), coord(random) / 2};
+    cDirectTool dir;
+    const int dx = n % 7 == 0 ? 0 : turn(random), dy = n % 5 == 0 ? 0 : turn(random);
+    dir.setDir(dx, dy == 0 && dx == 0 ? 1 : dy);
+    // The corners turned back about the origin: (x cos + y sin, y cos - x sin).
+    std::vector<DBL_POINT> quad;
+    for (const tagPOINT& c : {tagPOINT{box.left, box.top}, tagPOINT{box.right, box.top},
+                              tagPOINT{box.right, box.bottom}, tagPOINT{box.left, box.bottom}}) {
+      const double ex = c.x - origin.x, ey = c.y - origin.y;
+      quad.push_back({origin.x + ex * dir.cosine + ey * dir.sine, origin.y + ey * dir.cosine - ex * dir.sine});
+    }
+    const std::set<std::pair<int, int>> expected = TouchedCells(quad, w, h);
+    cMaskMap mask(3);
+    cFrame frame(0, 0, w, h);
+    mask.setMapFrame(&frame);
+    VxTurnedBoxCells(&mask, box, origin, dir, true, nullptr);
+    ASSERT_EQ(Marked(mask), expected) << n << ": box " << box.left << "," << box.top << " " << box.right << ","
+                                << box.bottom << " about " << origin.x << "," << origin.y << " by " << dx << ":" << dy;
+    // Tested, the box meets one taken cell exactly when it would mark it.
+    const std::pair<int, int> probe{(n * 7) % 25, (n * 3) % 15};
+    mask.clean();
+    cFrame one(probe.first * 8 + 1, probe.second * 8 + 1, probe.first * 8 + 2, probe.second * 8 + 2);
+    mask.setMask(&one);
+    bool hit = false;
+    VxTurnedBoxCells(&mask, box, origin, dir, false, &hit);
+    EXPECT_EQ(hit, expected.count(probe) == 1) << n;
+    // Taken, it is placed and marked only where no cell is taken.
+    const bool free = expected.count(probe) == 0;
+    EXPECT_EQ(VxTakeTurnedBox(&mask, box, origin, dir), free) << n;
+    std::set<std::pair<int, int>> after = free ? expected : std::set<std::pair<int, int>>{};
+    after.insert(probe);
+    EXPECT_EQ(Marked(mask), after) << n;
+  }
+}
+
+TEST(TurnedBoxCells, ABoxOfMoreRowsThanAreKeptIsTakenWhole) {
+  // A street name turned to stand up the screen, 700 pixels: 88 rows.
+  constexpr int w = 200, h = 800;
+  cMaskMap mask(3);
+  cFrame frame(0, 0, w, h);
+  mask.setMapFrame(&frame);
+  const tagRECT box{-250, 400, 450, 412};
+  const tagPOINT origin{100, 406};
+  cDirectTool dir;
+  dir.setDir(100, 0);  // a street running straight up the screen
+  ASSERT_NEAR(std::fabs(dir.sine), 1.0, 1e-6);
+  std::vector<DBL_POINT> quad;
+  for (const tagPOINT& c : {tagPOINT{box.left, box.top}, tagPOINT{box.right, box.top}, tagPOINT{box.right, box.bottom},
+                            tagPOINT{box.left, box.bottom}}) {
+    const double ex = c.x - origin.x, ey = c.y - origin.y;
+    quad.push_back({origin.x + ex * dir.cosine + ey * dir.sine, origin.y + ey * dir.cosine - ex * dir.sine});
+  }
+  const std::set<std::pair<int, int>> expected = TouchedCells(quad, w, h);
+  std::set<int> rows;
+  for (const auto& c : expected) rows.insert(c.second);
+  ASSERT_GT(rows.size(), 80u);
+  EXPECT_TRUE(VxTakeTurnedBox(&mask, box, origin, dir));
+  EXPECT_EQ(Marked(mask), expected);
+  EXPECT_FALSE(VxTakeTurnedBox(&mask, box, origin, dir));
 }
 
 TEST(PoiSortOrders, PriorityThenBonusThenIdentityAndDepthAndCodes) {
