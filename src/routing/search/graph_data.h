@@ -41,48 +41,6 @@ inline uint32_t TimeWeight(unsigned speed, unsigned length) {
   return CapCost(uint64_t((unsigned __int128)x * kSpeedReciprocals.m[speed] >> 46));
 }
 
-// The turns out of a lane as a search relaxes them: take(target, turn) for
-// each, in the cursor's order, where turn.open(target), turn.noturn() and
-// turn.weight() are the adaptor's isLaneOpen(target),
-// turnloop_cur_noturn() and turnloop_weight() of that turn, asked only when
-// the search needs them. Any adaptor walks by its cursor; the
-// length and no-jam adaptors read the lane's turn words in place on the
-// forward network (walk_turns), as these are what every search spends on.
-template <class G>
-struct t_cursor_turn {
-  G& g;
-  bool open(unsigned target) const { return g.isLaneOpen(target); }
-  bool noturn() const { return g.turnloop_cur_noturn(); }
-  uint32_t weight() const { return g.turnloop_weight(); }
-};
-
-template <class G, class Take>
-void WalkTurnsByCursor(G& g, unsigned lane, Take& take) {
-  for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next()) take(g.turnloop_cur_lane(), t_cursor_turn<G>{g});
-}
-
-// By the adaptor's own walk where it has one.
-template <class G, class Take>
-[[gnu::always_inline]] inline auto WalkTurns(G& g, unsigned lane, Take& take, int) -> decltype(g.walk_turns(lane, take)) {
-  g.walk_turns(lane, take);
-}
-template <class G, class Take>
-void WalkTurns(G& g, unsigned lane, Take& take, long) {
-  WalkTurnsByCursor(g, lane, take);
-}
-
-// One stored turn word read as the lane graph's cursor reads it.
-struct c_turn_word {
-  static c_turn_word Of(unsigned lane, unsigned turnClass, bool noturn, unsigned weightByte) {
-    return c_turn_word{lane | turnClass << 21 | unsigned(noturn) << 23 | weightByte << 24};
-  }
-  uint32_t w;
-  unsigned lane() const { return w & 0x1FFFFF; }
-  unsigned turnClass() const { return (w >> 21) & 3; }
-  bool noturn() const { return (w & (1u << 23)) != 0; }
-  unsigned weightByte() const { return w >> 24; }
-};
-
 // What every lane-graph adaptor shares: the graph and its cache, the U-turn
 // flag, the current lane, the direction and two options.
 template <class G>
@@ -112,26 +70,6 @@ class t_graphdata_on_ndx {
   // The room of this adaptor's point-to-point searches, shared by every
   // search through it (const ones too): one search at a time, on one thread.
   c_search_space& search_space() const { return m_space; }
-  // On the forward network (where a lane stands for itself) the U-turn
-  // pseudo-turn, when the cursor offers one (it is made there), then the
-  // lane's stored words read as Word; on the reversed one by the cursor.
-  template <class Self, class Word, class Take>
-  [[gnu::always_inline]] static void WalkTurnWords(Self& self, unsigned lane, Take& take) {
-    if (!self.m_direction) return WalkTurnsByCursor(self, lane, take);
-    if (!self.turnloop_start(lane)) return;
-    const G& graph = *self.m_graph;
-    if (graph.turnloop_cur_turn() < 0) {
-      const c_turn_word pseudo = c_turn_word::Of(graph.turnloop_cur_lane(), graph.turnloop_cur_class(),
-                                                 graph.turnloop_cur_noturn(), graph.turnloop_cur_weight());
-      take(pseudo.lane(), Word{self, pseudo});
-    }
-    unsigned count = 0;
-    const uint32_t* w = self.m_graph->lane_turns(lane, count);
-    for (const uint32_t* end = w + count; w < end; ++w) {
-      const c_turn_word word{FromLE32(*w)};
-      take(word.lane(), Word{self, word});
-    }
-  }
   // Loop removal's view of an edge.
   unsigned edge_length(int edge) const { return m_graph->getEdgeLength(unsigned(edge < 0 ? -edge : edge)); }
   bool is_nasty_edge(int edge) const { return m_cache->isNastyEdge(edge); }
@@ -140,10 +78,7 @@ class t_graphdata_on_ndx {
  protected:
   // The penalty of the current turn: by class, scaled by its weight byte.
   uint32_t turnPenalty(const uint32_t* byClass) const {
-    return PenaltyOf(byClass, m_graph->turnloop_cur_class(), m_graph->turnloop_cur_weight());
-  }
-  static uint32_t PenaltyOf(const uint32_t* byClass, unsigned turnClass, unsigned weightByte) {
-    return uint32_t(uint64_t(byClass[turnClass]) * weightByte >> 6);
+    return uint32_t(uint64_t(byClass[m_graph->turnloop_cur_class()]) * m_graph->turnloop_cur_weight() >> 6);
   }
   bool closedBit(unsigned lane) const { return (m_graph->get_lane_info(corr_lane(lane)) & 0x20) != 0; }
   unsigned laneLength(unsigned lane) const { return edge_length(lane2edge(lane)); }
@@ -189,21 +124,10 @@ class c_graphdata_onndx_xi_dist : public t_graphdata_on_ndx<jRgNdxDataXi> {
     return m_graph->turnloop_start(lane, m_uturn != 0);
   }
   bool checks_noturn() const { return !m_optB; }
-  uint32_t turnloop_weight() const { return weightOf(m_graph->turnloop_cur_noturn()); }
-  template <class Take>
-  [[gnu::always_inline]] void walk_turns(unsigned lane, Take& take) {
-    WalkTurnWords<c_graphdata_onndx_xi_dist, Word>(*this, lane, take);
+  uint32_t turnloop_weight() const {
+    if (m_optB) return 0;
+    return m_graph->turnloop_cur_noturn() ? kNoTurnCost : 0;
   }
-
- private:
-  uint32_t weightOf(bool noturn) const { return m_optB || !noturn ? 0 : kNoTurnCost; }
-  struct Word {
-    const c_graphdata_onndx_xi_dist& g;
-    c_turn_word word;
-    bool open(unsigned target) const { return g.m_optA || g.m_cache->isEdgeOpen(g.lane2edge(target)); }
-    bool noturn() const { return word.noturn(); }
-    uint32_t weight() const { return g.weightOf(word.noturn()); }
-  };
 };
 
 // Time at the index's speeds; option A mixes in a share k/255 of length.
@@ -239,22 +163,11 @@ class c_graphdata_onndx_xi_speed_nojam : public t_graphdata_on_ndx<jRgNdxDataXi>
   }
   bool checks_noturn() const { return true; }
   uint32_t turnloop_weight() const { return turnPenalty(m_penalty); }
-  template <class Take>
-  [[gnu::always_inline]] void walk_turns(unsigned lane, Take& take) {
-    WalkTurnWords<c_graphdata_onndx_xi_speed_nojam, Word>(*this, lane, take);
-  }
   // The edge and the turn into next (0: none) as results are timed;
   // 0xFFFFFFFF when there is no such turn.
   uint32_t calc_summary_weight(int edge, int next);
 
  private:
-  struct Word {
-    const c_graphdata_onndx_xi_speed_nojam& g;
-    c_turn_word word;
-    bool open(unsigned target) const { return (g.m_graph->get_lane_info(target) & 0x20) == 0; }
-    bool noturn() const { return word.noturn(); }
-    uint32_t weight() const { return PenaltyOf(g.m_penalty, word.turnClass(), word.weightByte()); }
-  };
   uint32_t m_penalty[4];
 };
 

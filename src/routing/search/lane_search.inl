@@ -278,16 +278,16 @@ bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outc
     }
     pred[x].set(item.from);
     if (g.is_exit_lane(x)) continue;
-    const uint64_t base = item.weight + uint64_t(g.lane_weight(x));
-    auto relax = [&](unsigned t, const auto& turn) __attribute__((always_inline)) {
-      if (!pred[t].empty() || !turn.open(t)) return;
-      if (g.checks_noturn() && turn.noturn()) return;
-      const uint32_t tw = turn.weight();
-      if (tw >= kUnusable) return;
-      const uint64_t c = base + tw;
+    const uint64_t lw = g.lane_weight(x);
+    for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
+      const unsigned t = g.turnloop_cur_lane();
+      if (!pred[t].empty() || !g.isLaneOpen(t)) continue;
+      if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
+      const uint32_t tw = g.turnloop_weight();
+      if (tw >= kUnusable) continue;
+      const uint64_t c = item.weight + lw + tw;
       if (c <= best && c <= kMaxPushed) front.push(c_front_item{t, x, uint32_t(c), 0});
-    };
-    WalkTurns(g, x, relax, 0);
+    }
   }
   if (outcome) outcome->best = uint32_t(std::min<uint64_t>(best, 0xFFFFFFFF));
   c_read_back_ends ends;

@@ -91,13 +91,11 @@ class c_front_on_priority_queue {
       h[hole] = h[child];
       hole = child;
     }
-    // A left child alone (the last key, when len is even) moves up. As
-    // len's parity is a coin toss, the compiler is told so: it then picks
-    // without a branch. Else the hole copies itself.
-    const size_t lone = 2 * hole + 1;
-    const size_t from = __builtin_expect_with_probability(lone == len - 1, 1, 0.5) ? lone : hole;
-    h[hole] = h[from];
-    siftUp(h, from, last);
+    if ((len & 1) == 0 && hole == (len - 2) / 2) {
+      h[hole] = h[2 * hole + 1];
+      hole = 2 * hole + 1;
+    }
+    siftUp(h, hole, last);
   }
   // Room for `capacity` keys and items, the held ones kept; slots stay
   // below 2^32.

@@ -3,12 +3,14 @@
 // from their attributes (road classes, the night tint), the areas a tilted
 // frame leaves out, the walls of a described house, the models of a tilted
 // frame, and the Monaco frames on Mesa (llvmpipe) beside the software
-// frames, left as PNG for review (they carry "Data (c) OpenStreetMap
-// contributors, ODbL 1.0").
+// frames, of block cells and of classic cells, left as PNG for review
+// (they carry "Data (c) OpenStreetMap contributors, ODbL 1.0").
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -333,6 +335,25 @@ std::vector<uint32_t> Presented(OpenGLES& gl, ANativeWindow* window) {
   return out;
 }
 
+// 0x00RRGGBB pixels of a software frame of the layer.
+std::vector<uint32_t> SoftwareFrame(MapWorld& world, const FrameSetting& f) {
+  std::vector<uint32_t> out;
+  for (uint16_t p : world.Draw(f)) out.push_back(VxDeviceToHost(p));
+  return out;
+}
+
+// Leaves the pair of frames as PNG for review.
+void KeepPictures(const std::string& base, const std::vector<uint32_t>& soft, const std::vector<uint32_t>& ogl) {
+  const int w = int(vxtest::kFrameWidth), h = int(vxtest::kFrameHeight);
+  EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath(base + "_software"), w, h, soft.data(), kOdbl));
+  EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath(base + "_opengl"), w, h, ogl.data(), kOdbl));
+}
+
+struct NamedFrame {
+  const char* name;
+  FrameSetting frame;
+};
+
 // Pixels of which some channel differs by more than a quarter of its range.
 double DifferingShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   size_t n = 0;
@@ -350,23 +371,15 @@ double DifferingShare(const std::vector<uint32_t>& a, const std::vector<uint32_t
 TEST_F(OpenGLMap, MonacoFramesBesideTheSoftwareFrames) {
   MapWorld software{VX_MONACO_DRAW_BLOCK_MAP};
   ASSERT_TRUE(software.ok);
-  const struct {
-    const char* name;
-    FrameSetting frame;
-  } frames[] = {{"flat", MonacoFrame(0)},
-                {"tilted", MonacoFrame(50)},
-                {"night", MonacoFrame(0, VX_PALETTE_NIGHT)}};
-  const int w = int(vxtest::kFrameWidth), h = int(vxtest::kFrameHeight);
+  const NamedFrame frames[] = {{"flat", MonacoFrame(0)},
+                                {"tilted", MonacoFrame(50)},
+                                {"night", MonacoFrame(0, VX_PALETTE_NIGHT)}};
   for (const auto& f : frames) {
-    const std::vector<uint16_t> device = software.Draw(f.frame);
-    std::vector<uint32_t> soft;
-    for (uint16_t p : device) soft.push_back(VxDeviceToHost(p));
+    const std::vector<uint32_t> soft = SoftwareFrame(software, f.frame);
     DrawFrame(f.frame);
     const std::vector<uint32_t> ogl = Presented(gl(), window.Window());
     ASSERT_EQ(ogl.size(), soft.size()) << f.name;
-    const std::string base = std::string("opengl_map_") + f.name;
-    EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath(base + "_software"), w, h, soft.data(), kOdbl));
-    EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath(base + "_opengl"), w, h, ogl.data(), kOdbl));
+    KeepPictures(std::string("opengl_map_") + f.name, soft, ogl);
     if (std::string(f.name) == "flat") {
       // The same fills on both; the roads are the view's OpenGL pass, not
       // the map layer's, so the OpenGL frame lacks them.
@@ -374,6 +387,41 @@ TEST_F(OpenGLMap, MonacoFramesBesideTheSoftwareFrames) {
       EXPECT_LT(share, 0.15) << "share of pixels apart";
       std::printf("flat frames: %.1f%% of pixels apart\n", 100 * share);
     }
+  }
+}
+
+// The share of pixels other than the frame's most common one (its
+// background).
+double Covered(const std::vector<uint32_t>& frame) {
+  std::map<uint32_t, size_t> counts;
+  for (uint32_t p : frame) ++counts[p];
+  size_t most = 0;
+  for (const auto& c : counts) most = std::max(most, c.second);
+  return frame.empty() ? 0.0 : 1.0 - double(most) / double(frame.size());
+}
+
+// The classic-cell drawing map of the same town. Classic cells store no
+// triangles and have no block header to allow triangulating their areas,
+// so on OpenGL their areas give no triangles and stay unfilled; their
+// road-class lines are left to the view's roads pass, which draws from a
+// road graph this map lacks. The frame shows the background only.
+class OpenGLClassicMap : public OpenGLMap {
+ protected:
+  OpenGLClassicMap() : OpenGLMap(VX_MONACO_DRAW_MAP) {}
+};
+
+TEST_F(OpenGLClassicMap, TheFrameStaysBackgroundWhereTheSoftwareFrameShowsTheTown) {
+  MapWorld software{VX_MONACO_DRAW_MAP};
+  ASSERT_TRUE(software.ok);
+  const NamedFrame frames[] = {{"flat", MonacoFrame(0)}, {"tilted", MonacoFrame(50)}};
+  for (const auto& f : frames) {
+    const std::vector<uint32_t> soft = SoftwareFrame(software, f.frame);
+    DrawFrame(f.frame);
+    const std::vector<uint32_t> ogl = Presented(gl(), window.Window());
+    ASSERT_EQ(ogl.size(), soft.size()) << f.name;
+    KeepPictures(std::string("opengl_classic_map_") + f.name, soft, ogl);
+    EXPECT_GT(Covered(soft), 0.2) << f.name << ": the software frame fills the town's areas";
+    EXPECT_LT(Covered(ogl), 0.01) << f.name << ": no fills and no roads on OpenGL";
   }
 }
 
