@@ -2,6 +2,8 @@
 // and the walk over the objects of the maps covering the view.
 #include "mapview/layers/draw_map.h"
 
+#include <algorithm>
+
 #include "device/record/dev_record.h"
 #include "graphics/lines/glued_lines.h"
 #include "graphics/viewport/viewport.h"
@@ -286,7 +288,8 @@ unsigned VxDrawMap::GetRoadWidthPics(unsigned roadClass, VxProjection* projectio
   // coefficient) becomes a floor, so a road grows with the map.
   const double y = x * s->oglRoadWidthCoeff;
   const double m = projection->MetersToScreen(y * s->oglRoadMetreCoeff);
-  return unsigned(y > m ? y : m);
+  // Zoomed in very close the floor can pass what an unsigned holds.
+  return unsigned(std::min(y > m ? y : m, 4294967295.0));
 }
 
 unsigned VxDrawMap::GetDirectLineWidthPics(VxProjection* projection, VX_VIEW_SETTINGS* s, int* texture) {

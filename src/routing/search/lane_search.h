@@ -66,6 +66,13 @@ unsigned s_usable_successors(G& g, int edge, int* out) {
   return n;
 }
 
+// Whether loop removal may take `edge` as a shortcut: at most 10000 long
+// and not a nasty edge.
+template <class G>
+bool s_may_shortcut(G& g, int edge) {
+  return g.edge_length(edge) <= 10000 && !g.is_nasty_edge(edge);
+}
+
 // What the one-to-many search's loop removal keeps from path to path:
 // s_usable_successors by lane, each list worked out once (the paths from
 // one source share most of their lanes) with whether the lane's edge may
@@ -116,7 +123,7 @@ class c_successor_memo {
     const size_t at = m_lists.size();
     m_lists.resize(at + 13);
     const unsigned n = s_usable_successors(g, edge, m_lists.data() + at + 1);
-    const bool cut = g.edge_length(edge) <= 10000 && !g.is_nasty_edge(edge);
+    const bool cut = s_may_shortcut(g, edge);
     m_lists[at] = int32_t(n | (cut ? 0x100u : 0u));
     m_lists.resize(at + 1 + n);
     m_at[lane] = uint32_t(at) + 1;

@@ -83,7 +83,7 @@ class Window {
   template <class G>
   const int* shortcut_successors(G& g, int s, int other, int* buf, unsigned& count) const {
     count = 0;
-    if (g.edge_length(s) > 10000 || g.is_nasty_edge(s) || !AnyTurnMayMeet(g, s, *this, other)) return buf;
+    if (!s_may_shortcut(g, s) || !AnyTurnMayMeet(g, s, *this, other)) return buf;
     count = s_usable_successors(g, s, buf);
     return buf;
   }
@@ -121,7 +121,7 @@ class MarkedWindow {
     const int32_t* list = m_memo->known(g, s);
     if (!list) {
       count = 0;
-      if (g.edge_length(s) > 10000 || g.is_nasty_edge(s) || !AnyTurnMayMeet(g, s, *this, other)) return buf;
+      if (!s_may_shortcut(g, s) || !AnyTurnMayMeet(g, s, *this, other)) return buf;
       list = m_memo->list(g, s);
       if (!list) {
         count = s_usable_successors(g, s, buf);

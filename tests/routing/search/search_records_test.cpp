@@ -283,7 +283,7 @@ struct CountingTiming {
 
 // Many routes from one source share their edge pairs: each pair is asked of
 // the model once and answered as the model does, through the table's
-// growth from a small start (4,000 pairs into room for 10), negative edges
+// growth from a small start (3,000 pairs into room for 10), negative edges
 // and "no next edge" among them; edge 0 is never kept.
 TEST(KeptWeights, EachPairIsAskedOnceAndAnsweredAsTheModel) {
   CountingTiming model;

@@ -179,8 +179,14 @@ final class OglRoadsScenario {
     check(onPlain >= road.size() * 9 / 10, "roads drawn where OpenStreetMap has them: " + seen);
     check(count(plain, AT10) == 0, "no jam colour without jams shown: " + count(plain, AT10) + " pixels");
     check(onJammed >= road.size() * 9 / 10, "the jammed roads in the colour of 10 km/h: " + seen);
-    // Whatever the roads' widths, they leave most of the frame to the background.
-    check(count(jammed, background) > W * H / 2, "the jam colour on the roads only: " + count(jammed, AT10)
-        + " pixels, " + count(jammed, background) + " of the background");
+    // The jam colour lies where the plain frame has its roads, nowhere else.
+    int jamPixels = 0, jamOffRoads = 0;
+    for (int i = 0; i < jammed.length; ++i) {
+      if (jammed[i] != AT10) continue;
+      ++jamPixels;
+      jamOffRoads += plain[i] == background ? 1 : 0;
+    }
+    check(jamPixels > 0 && jamOffRoads <= jamPixels / 100, "the jam colour on the roads only: " + jamPixels
+        + " pixels, " + jamOffRoads + " of them on the plain frame's background");
   }
 }
