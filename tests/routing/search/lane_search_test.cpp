@@ -302,6 +302,32 @@ TEST(LoopRemoval, PathsThroughOneMemoCutAsAlone) {
   }
 }
 
+// A shortcut edge whose successor list the memo learned as a lane of an
+// earlier path (1, 7, 4, 5, 6) still keeps to the 10000 limit when it is
+// later offered as a shortcut of the line 1-6.
+TEST(LoopRemoval, AShortcutLearnedAsAPathLaneKeepsTheLengthLimit) {
+  const struct {
+    const LoopCase& net;
+    std::vector<int> after;  // travel order of the line
+  } cases[] = {
+      {kLoops[5], {1, 2, 3, 4, 5, 6}},  // 10001: never a shortcut
+      {kLoops[6], {1, 7, 4, 5, 6}},     // 10000: taken
+  };
+  for (const auto& c : cases) {
+    vxtest::RoadNet net;
+    ASSERT_TRUE(BuildLoopNet(c.net, net)) << c.net.name;
+    c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+    c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
+    std::vector<int> through = {-6, -5, -4, -7, -1};
+    ASSERT_EQ(s_remove_loops(g, through.data(), 5, nullptr, &memo), 5) << c.net.name;
+    std::vector<int> raw = {-6, -5, -4, -3, -2, -1};
+    const int n = s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo);
+    std::vector<int> travel;
+    for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+    EXPECT_EQ(travel, c.after) << c.net.name;
+  }
+}
+
 // ---- the cost models ----
 
 TEST(CostModels, TimeAtTheWritersUnit) {
