@@ -81,7 +81,10 @@ class t_graphdata_on_ndx {
   uint32_t turnPenalty(const uint32_t* byClass) const {
     return uint32_t(uint64_t(byClass[m_graph->turnloop_cur_class()]) * m_graph->turnloop_cur_weight() >> 6);
   }
-  bool closedBit(unsigned lane) const { return (m_graph->get_lane_info(corr_lane(lane)) & 0x20) != 0; }
+  // Inline: the searches ask it of every turn.
+  [[gnu::always_inline]] bool closedBit(unsigned lane) const {
+    return (m_graph->get_lane_info(corr_lane(lane)) & 0x20) != 0;
+  }
   unsigned laneLength(unsigned lane) const { return edge_length(lane2edge(lane)); }
   bool reversedNoTurn() const;
 
