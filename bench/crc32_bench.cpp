@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/checksums/standard_crc32.h"
+#include "support/peer_ratio.h"
 
 namespace {
 
@@ -36,3 +37,5 @@ void BM_zlib_crc32(benchmark::State& state) {
 
 BENCHMARK(BM_PTQ2_Crc32);
 BENCHMARK(BM_zlib_crc32);
+VX_PEER_RATIO(BM_PTQ2_Crc32, BM_zlib_crc32);
+VX_BENCHMARK_MAIN_WITH_RATIOS()

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "foundation/text/wide_printf.h"
+#include "support/peer_ratio.h"
 
 namespace {
 
@@ -58,4 +59,7 @@ BENCHMARK(BM_VxText);
 BENCHMARK(BM_LibcText);
 BENCHMARK(BM_VxReal);
 BENCHMARK(BM_LibcReal);
-BENCHMARK_MAIN();
+VX_PEER_RATIO(BM_VxInteger, BM_LibcInteger);
+VX_PEER_RATIO(BM_VxText, BM_LibcText);
+VX_PEER_RATIO(BM_VxReal, BM_LibcReal);
+VX_BENCHMARK_MAIN_WITH_RATIOS()

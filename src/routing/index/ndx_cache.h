@@ -5,6 +5,7 @@
 // queries the searches and updates use. Routing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/memory/memory_manager.h"
@@ -22,6 +23,7 @@ struct jRgNdxCacheEdgeCalc {
   uint8_t backward = 0;
   uint8_t flags = 0;     // bit 4 paid road, bit 5 closed by updates, others carried
 };
+static_assert(offsetof(jRgNdxCacheEdgeCalc, backward) == 1, "the direction bytes side by side");
 
 // Bits 0-18 the map object, 19-23 the marker, 24-28 the way type, 29-30
 // carried, 31: bits 0-30 index a big record instead.
@@ -122,10 +124,14 @@ class jRgNdxCache : public VxOwnNewDelete {
   bool Allocate(uint32_t n, uint32_t bigCount, uint32_t blobSize);
   bool initialize(jRgNdxCacheMakerBase& maker, jRgNdxCacheExtraMakerBase& extra);
   void Free();
+  // Without a branch on the sign: the searches ask for lanes of both
+  // directions in no order a predictor could learn.
   uint8_t dirByte(int e) const {
-    const uint32_t a = e < 0 ? 0u - uint32_t(e) : uint32_t(e);
+    const uint32_t sign = uint32_t(e >> 31);
+    const uint32_t a = (uint32_t(e) ^ sign) - sign;
     if (a >= m_n || !m_calc) return 0;
-    return e > 0 ? m_calc[a].forward : m_calc[a].backward;
+    const uint32_t backward = (uint32_t(e) - 1) >> 31;  // e <= 0
+    return reinterpret_cast<const uint8_t*>(&m_calc[a])[backward];
   }
   uint8_t* dirSlot(int e);
   jRgNdxCacheEdgeExtra* extraOf(unsigned edge);

@@ -64,9 +64,10 @@ class t_graphdata_on_ndx {
   bool is_exit_lane(unsigned lane) const { return m_graph->isBoundLane(lane); }
   bool turnloop_next() { return m_graph->turnloop_next(); }
   unsigned turnloop_cur_lane() const { return m_graph->turnloop_cur_lane(); }
-  // Forward: the record's no-turn bit. Reversed: the turn from the target's
-  // opposite lane to the current lane's opposite must exist and be allowed.
-  bool turnloop_cur_noturn() const;
+  // Forward: the record's no-turn bit (inline: every search asks it of
+  // every turn). Reversed: the turn from the target's opposite lane to the
+  // current lane's opposite must exist and be allowed.
+  bool turnloop_cur_noturn() const { return m_direction ? m_graph->turnloop_cur_noturn() : reversedNoTurn(); }
   // The room of this adaptor's point-to-point searches, shared by every
   // search through it (const ones too): one search at a time, on one thread.
   c_search_space& search_space() const { return m_space; }
@@ -80,8 +81,12 @@ class t_graphdata_on_ndx {
   uint32_t turnPenalty(const uint32_t* byClass) const {
     return uint32_t(uint64_t(byClass[m_graph->turnloop_cur_class()]) * m_graph->turnloop_cur_weight() >> 6);
   }
-  bool closedBit(unsigned lane) const { return (m_graph->get_lane_info(corr_lane(lane)) & 0x20) != 0; }
+  // Inline: the searches ask it of every turn.
+  [[gnu::always_inline]] bool closedBit(unsigned lane) const {
+    return (m_graph->get_lane_info(corr_lane(lane)) & 0x20) != 0;
+  }
   unsigned laneLength(unsigned lane) const { return edge_length(lane2edge(lane)); }
+  bool reversedNoTurn() const;
 
   G* m_graph;
   const jRgNdxCache* m_cache;
@@ -94,8 +99,7 @@ class t_graphdata_on_ndx {
 };
 
 template <class G>
-bool t_graphdata_on_ndx<G>::turnloop_cur_noturn() const {
-  if (m_direction) return m_graph->turnloop_cur_noturn();
+bool t_graphdata_on_ndx<G>::reversedNoTurn() const {
   const unsigned mirror = 2 * m_graph->getAmEdge();
   const unsigned target = m_graph->turnloop_cur_lane();
   // The reverse of a U-turn is that U-turn itself, offered or not as the

@@ -24,8 +24,6 @@ struct s_dijkstra_ise_data {
   uint32_t base = 0;      // added to everything pushed from this lane
 };
 
-constexpr uint64_t kMaxPushed = 0xFFFFFFFE;
-
 // What a search found besides its path.
 struct c_search_outcome {
   uint32_t best = 0xFFFFFFFF;  // weight of the finish reached, before loop removal

@@ -383,9 +383,13 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
 
   uint64_t bound = 0xFFFFFFFF;
   size_t unreached = W.size();
-  // The lightest weight pushed for each lane: a heavier copy would only be
-  // dropped once popped.
-  vx_vector<uint32_t> pushed(entries, 0xFFFFFFFF);
+  // What a push of each lane must weigh less than: one more than the
+  // lightest pushed (a heavier copy would only be dropped once popped), 0
+  // once the lane is settled or a start; nothing weighs 0xFFFFFFFF or more
+  // (kMaxPushed).
+  vx_vector<uint32_t> limit(entries, 0xFFFFFFFF);
+  for (int lane : {e, -e})
+    if (!pred[g.edge2lane(lane)].empty()) limit[g.edge2lane(lane)] = 0;
   c_front_item item;
   while (front.GetFrontItem(item)) {
     // Lightest first: past the bound nothing improves a target or is pushed.
@@ -417,19 +421,20 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
       }
     }
     pred[x].set(item.from);
+    limit[x] = 0;
     // The lane's own weight only once a turn out of it is taken: late in
     // the search most lanes lead only to lanes settled already.
     uint64_t lw = nearest_search_detail::kNotWeighed;
     for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
       const unsigned t = g.turnloop_cur_lane();
-      if (t >= entries || !pred[t].empty() || !g.isLaneOpen(t)) continue;
+      if (t >= entries || limit[t] == 0 || !g.isLaneOpen(t)) continue;
       if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
       const uint32_t tw = g.turnloop_weight();
       if (tw >= kUnusable) continue;
       if (lw == nearest_search_detail::kNotWeighed) lw = g.lane_weight(x);
       const uint64_t c = w + lw + tw;
-      if (c > bound || c > kMaxPushed || c > pushed[t]) continue;
-      pushed[t] = uint32_t(c);
+      if (c > bound || c >= limit[t]) continue;
+      limit[t] = uint32_t(c + 1);
       front.push(c_front_item{t, x, uint32_t(c), 0});
     }
   }

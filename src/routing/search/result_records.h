@@ -20,8 +20,9 @@ bool dijkstra_res2res(c_dijkstra_result_jmalloc& raw, jDijkstraResult& out);
 
 // calc_summary_weight's answers by edge and next edge, for the records of
 // the routes from one source, which share most of their edges: each pair's
-// turn walk is done once. Only for one adaptor in one state (the answers
-// are its own), used after its first answer.
+// turn walk is done once, and so is the rest of the record of a whole edge
+// with that next edge. Only for one adaptor in one state (the answers are
+// its own), used after its first answer.
 class c_summary_weights {
  public:
   // Room for about `pairs` pairs before the table grows.
@@ -29,23 +30,45 @@ class c_summary_weights {
   template <class G>
   uint32_t get(G& g, int edge, int next) {
     if (edge == 0) return g.calc_summary_weight(edge, next);
-    for (size_t i = slot(edge, next);; i = (i + 1) & m_mask) {
-      Slot& x = m_slots[i];
-      if (x.edge == edge && x.next == next) return x.weight;
-      if (x.edge != 0) continue;
-      const uint32_t w = g.calc_summary_weight(edge, next);
-      x = Slot{edge, next, w};
-      if (++m_used * 2 > m_slots.size()) rehash(m_slots.size());
-      return w;
+    Slot& x = find(edge, next);
+    if (!x.weighed) {
+      x.weight = g.calc_summary_weight(edge, next);
+      x.weighed = true;
     }
+    return x.weight;
   }
+  // The record of the whole edge followed by next (0: none), timed: edge,
+  // object, length (covered whole) and what the weight gives. It holds
+  // until the next call.
+  template <class G>
+  const jRouResData& whole(G& g, int edge, int next);
 
  private:
   struct Slot {
     int32_t edge;  // 0: empty
     int32_t next;
     uint32_t weight;
+    bool weighed;  // weight holds
+    bool recorded; // record holds
+    jRouResData record;
   };
+  // The pair's slot, taken when new.
+  Slot& find(int edge, int next) {
+    for (size_t i = slot(edge, next);; i = (i + 1) & m_mask) {
+      Slot& x = m_slots[i];
+      if (x.edge == edge && x.next == next) return x;
+      if (x.edge != 0) continue;
+      if ((m_used + 1) * 2 > m_slots.size()) {
+        rehash(m_slots.size());
+        return find(edge, next);
+      }
+      ++m_used;
+      x = Slot();
+      x.edge = edge;
+      x.next = next;
+      return x;
+    }
+  }
   size_t slot(int edge, int next) const {
     uint32_t h = uint32_t(edge) * 0x9E3779B1u ^ uint32_t(next) * 0x85EBCA77u;
     h ^= h >> 15;
@@ -57,6 +80,7 @@ class c_summary_weights {
   vx_vector<Slot> m_slots;
   size_t m_mask = 0;
   size_t m_used = 0;
+  jRouResData m_unkept;  // edge 0's record
 };
 
 namespace result_records_detail {
@@ -77,46 +101,79 @@ uint32_t EdgeObject(G& g, int edge) {
 }
 inline uint32_t EdgeObject(c_graphdata_yard_dist&, int) { return 0; }
 
+// Gives r weight w and the time and speed it makes over r's length.
+inline void TimeRecord(jRouResData& r, uint32_t w) {
+  r.weight = w;
+  r.time = w * 0.015625;
+  const double t = r.time > 1e-12 ? r.time : 1e-12;
+  r.speed = std::min(std::max(r.length / t, 0.01), 120.0) / 3.6;
+}
+
+// Only an edge of length 0 is shorter than its covered part (1); its
+// weight scales to no number ("MBe", 0xFFFFFFFF), whatever it was.
+inline void ScaleShortEdge(jRouResData& r) {
+  if (r.length < r.covered)
+    TimeRecord(r, double2uint(r.length ? double(r.weight) * r.covered / r.length : HUGE_VAL));
+}
+
+template <class G>
+void WholeEdge(G& g, int edge, int next, c_summary_weights* kept, jRouResData& r) {
+  r.edge = edge;
+  r.fe = EdgeObject(g, edge);
+  r.length = r.covered = g.edge_length(edge);
+  TimeRecord(r, EdgeWeight(g, r, next, kept));
+}
+
 }  // namespace result_records_detail
+
+template <class G>
+const jRouResData& c_summary_weights::whole(G& g, int edge, int next) {
+  if (edge == 0) {
+    result_records_detail::WholeEdge(g, edge, next, nullptr, m_unkept);
+    return m_unkept;
+  }
+  Slot& x = find(edge, next);
+  // The weight is asked through this table too: of this very slot, which
+  // stays where it is.
+  if (!x.recorded) result_records_detail::WholeEdge(g, edge, next, this, x.record);
+  x.recorded = true;
+  return x.record;
+}
 
 // Times n records; the record travelled after record i is i+1 in travel
 // order, else i−1. Each gets its whole edge's weight and time; only an edge
 // shorter than its covered part (length 0) has its weight scaled, which
-// gives 0xFFFFFFFF. Kept weights, when given, answer the edge pairs.
+// gives 0xFFFFFFFF.
 template <class G>
-void t_recalc_rouresdata(G& g, unsigned n, jRouResData* records, bool travel_order,
-                         c_summary_weights* kept = nullptr) {
+void t_recalc_rouresdata(G& g, unsigned n, jRouResData* records, bool travel_order) {
   for (unsigned i = n; i-- > 0;) {
     jRouResData& r = records[i];
     int next = 0;
     if (travel_order && i + 1 < n) next = records[i + 1].edge;
     if (!travel_order && i > 0) next = records[i - 1].edge;
-    uint32_t w = result_records_detail::EdgeWeight(g, r, next, kept);
-    // Only an edge of length 0 is shorter than its covered part (1); its
-    // weight scales to no number ("MBe", 0xFFFFFFFF), whatever it was.
-    if (r.length < r.covered) w = double2uint(r.length ? double(w) * r.covered / r.length : HUGE_VAL);
-    r.weight = w;
-    r.time = w * 0.015625;
-    const double t = r.time > 1e-12 ? r.time : 1e-12;
-    r.speed = std::min(std::max(r.length / t, 0.01), 120.0) / 3.6;
+    result_records_detail::TimeRecord(r, result_records_detail::EdgeWeight(g, r, next, nullptr));
+    result_records_detail::ScaleShortEdge(r);
   }
 }
 
 // Fills count records from items (finish first: record 0 the finish edge)
 // with their edges, objects and lengths, the end edges cut to the part
-// between the points, and times them.
+// between the points, and times them; kept records, when given, answer the
+// whole edges.
 template <class G>
 void t_fill_records(G& g, const jRgPoint& start, const jRgPoint& finish, const int32_t* items, unsigned count,
                     jRouResData* records, c_summary_weights* kept = nullptr) {
   for (unsigned i = count; i-- > 0;) {
     jRouResData& r = records[i];
-    r.edge = -items[i];
-    r.fe = result_records_detail::EdgeObject(g, r.edge);
-    r.length = r.covered = g.edge_length(r.edge);
-    if (i == 0 || i + 1 == count)
-      calcdij_dist(r.covered, r.edge, i + 1 == count ? &start : nullptr, i == 0 ? &finish : nullptr);
+    const int edge = -items[i], next = i > 0 ? -items[i - 1] : 0;
+    if (kept)
+      r = kept->whole(g, edge, next);
+    else
+      result_records_detail::WholeEdge(g, edge, next, nullptr, r);
+    if (i != 0 && i + 1 != count) continue;
+    calcdij_dist(r.covered, r.edge, i + 1 == count ? &start : nullptr, i == 0 ? &finish : nullptr);
+    result_records_detail::ScaleShortEdge(r);
   }
-  t_recalc_rouresdata(g, count, records, false, kept);
 }
 
 template <class G>

@@ -18,6 +18,9 @@ struct c_front_item {
 
 typedef vx_vector<c_front_item> c_front_item_vec;
 
+// The heaviest weight the front takes: every search pushes nothing heavier.
+constexpr uint64_t kMaxPushed = 0xFFFFFFFE;
+
 struct c_front_item_greater {
   bool operator()(const c_front_item& a, const c_front_item& b) const { return a.weight > b.weight; }
 };
@@ -57,7 +60,7 @@ class c_front_on_priority_queue {
   }
   [[gnu::always_inline]] void pop() {
     const size_t len = --m_size;
-    if (len > 0) siftDownFromTop(m_heap, len, m_heap[len]);
+    if (len > 0) siftDownFromTop(m_heap, len);
   }
   // Empties the front; its room stays.
   void clear() { m_size = m_used = 0; }
@@ -70,6 +73,8 @@ class c_front_on_priority_queue {
   // are compared: a is heavier than b when a > (b | 0xFFFFFFFF).
   typedef uint64_t Key;
   static constexpr Key kSlots = 0xFFFFFFFF;
+  // Above every key: pushed weights are at most kMaxPushed.
+  static constexpr Key kHeavier = ~Key(0);
   static void siftUp(Key* h, size_t hole, Key value) {
     const Key bound = value | kSlots;
     while (hole > 0) {
@@ -80,20 +85,21 @@ class c_front_on_priority_queue {
     }
     h[hole] = value;
   }
-  // The top's place is taken over by `last` among the first len keys.
-  static void siftDownFromTop(Key* h, size_t len, Key last) {
+  // The top's place is taken over by `last`, read from h[len], among the
+  // first len keys. A left child alone at the end gets a right one heavier
+  // than any pushed weight in the slot `last` leaves, so it is picked as
+  // the lone child is, without a branch on the heap's parity.
+  static void siftDownFromTop(Key* h, size_t len) {
+    const Key last = h[len];
+    h[len] = kHeavier;
     size_t hole = 0;
-    const size_t inner = (len - 1) / 2;  // holes below this have two children
+    const size_t inner = len / 2;  // holes below this have a child
     while (hole < inner) {
       size_t child = 2 * hole + 2;
       // Arithmetic, not a branch: which child is lighter is a coin toss.
       child -= size_t(h[child] > (h[child - 1] | kSlots));
       h[hole] = h[child];
       hole = child;
-    }
-    if ((len & 1) == 0 && hole == (len - 2) / 2) {
-      h[hole] = h[2 * hole + 1];
-      hole = 2 * hole + 1;
     }
     siftUp(h, hole, last);
   }

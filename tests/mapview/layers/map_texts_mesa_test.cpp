@@ -1,24 +1,30 @@
 // Monaco's street names and place shields through the texts drawer on real
 // Mesa (llvmpipe, surfaceless) with the device's viewport linked to OpenGL,
-// flat and tilted: the software and the OpenGL device place the same boxes,
-// and the frame read back from the window (and the software frame) shows
-// every shield in its "~r" colour over its plate, ink of the attribute
-// colour in every text box, and nothing outside the placed boxes or where
-// the mask holds nothing. The frames are left as PNG for review (Data (c)
-// OpenStreetMap contributors, ODbL 1.0).
+// flat and tilted, by day and night, turned along their streets and level:
+// the software and the OpenGL device place the same boxes, and the frame
+// read back from the window (and the software frame) shows every shield in
+// its "~r" colour over its plate, ink of the attribute colour in every text
+// box, and nothing outside the placed boxes or where the mask holds nothing.
+// By night both colours are the day ones turned by the layer's night
+// triples (the text's by the text triple, the shield's by the text
+// background triple), worked out here by the colour rules. The frames are
+// left as PNG for review (Data (c) OpenStreetMap contributors, ODbL 1.0).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "device/record/dev_record.h"
+#include "hls_reference.h"
 #include "foundation/geometry/coord_codec.h"
 #include "foundation/geometry/mask_map.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
+#include "mapview/layers/draw_map.h"
 #include "mapview/layers/map_texts.h"
 #include "mapview/layers/monaco_names.h"
 #include "projection/map_projection.h"
@@ -32,11 +38,39 @@ constexpr int kW = 640, kH = 480;
 constexpr const char* kOdbl = "Data (c) OpenStreetMap contributors, ODbL 1.0";
 // Colours as the graphics library writes them (0x00BBGGRR) and as the
 // window shows them (0x00RRGGBB).
-constexpr uint32_t kPaper = 0x00E8F0F0, kInk = 0x00A01818;
-constexpr uint32_t kShieldRgb = 0x00D02020;
+constexpr uint32_t kPaper = 0x00E8F0F0, kNightPaper = 0x00302020, kInk = 0x00A01818;
+// The shields' "~r" colour D02020 (RRGGBB), red in the low byte.
+constexpr uint32_t kShield = 0x002020D0;
 const std::u16string kShieldPrefix = u"~rD02020~";
 
 uint32_t Rgb(uint32_t bgr) { return (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF); }
+
+// One frame of the table: flat or tilted, day or night palette, names
+// turned along their streets or level (the horizontal-texts setting).
+struct Case {
+  bool tilted, night, level;
+  const char* name;
+};
+const Case kCases[] = {
+    {false, false, false, "flat"},         {true, false, false, "tilted"},
+    {false, true, false, "flat_night"},    {true, true, false, "tilted_night"},
+    {false, false, true, "flat_level"},    {true, false, true, "tilted_level"},
+    {false, true, true, "flat_night_level"}, {true, true, true, "tilted_night_level"},
+};
+
+// What a case's frame shows, as the graphics library takes colours: the
+// paper the test lays, the text's ink and the shields' plates. By night the
+// ink is turned by the text triple and the plates by the text background
+// triple, each at the layer's default without a catalog (hue 0, lightness
+// +0.5 and -0.5, saturation 0.5).
+struct Colours {
+  uint32_t paper, ink, shield;
+};
+Colours CaseColours(const Case& c) {
+  if (!c.night) return {kPaper, kInk, kShield};
+  return {kNightPaper, vxtest::ReferenceNightColour(kInk, 0, 0.5, 0.5),
+          vxtest::ReferenceNightColour(kShield, 0, -0.5, 0.5)};
+}
 
 int Channel(uint32_t rgb, int shift) { return int(rgb >> shift & 0xFF); }
 
@@ -60,7 +94,8 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
 struct Expected {
   tagPOINT anchor{0, 0};
   tagRECT box{};
-  bool turned = false;
+  bool line = false;    // a street name, turned about its pivot
+  bool turned = false;  // along its street, not level
   cDirectTool dir;
   tagPOINT pivot{0, 0};
   bool shield = false;
@@ -81,9 +116,11 @@ bool SameRect(const tagRECT& a, const tagRECT& b) {
 
 class MonacoTexts {
  public:
-  explicit MonacoTexts(bool tilted) : projection(false), name(tilted ? "tilted" : "flat") {
+  explicit MonacoTexts(const Case& c) : projection(false), name(c.name) {
     vxtest::MonacoTextView(kW, kH, 4000, &projection, &settings);
-    if (tilted) {
+    settings.horizontalTexts = c.level;
+    settings.paletteType = c.night ? VX_PALETTE_NIGHT : VX_PALETTE_DAY;
+    if (c.tilted) {
       double pitch = 50;
       projection.SetProjCamera(nullptr, nullptr, nullptr, &pitch);
       settings.textHorizon.farHorizonY = int(projection.GetLean()->GetScreenHorizont()) + 40;
@@ -132,7 +169,7 @@ class MonacoTexts {
       EXPECT_TRUE(r.params.x == e.anchor.x && r.params.y == e.anchor.y);
       EXPECT_TRUE(SameRect(r.params.bounds, e.box));
       EXPECT_EQ(r.params.angle, e.turned ? e.dir.angle : 0.0);
-      if (e.turned) {
+      if (e.line) {
         EXPECT_TRUE(TurnPoint(r.params).x == e.pivot.x && TurnPoint(r.params).y == e.pivot.y);
       }
       EXPECT_EQ(r.shapes[0].kind, e.shield ? 7 : 0);
@@ -158,9 +195,14 @@ class MonacoTexts {
       const unsigned at = cCoordTool::getCenterPoint(unsigned(o.pts.size()), o.pts.data(), &e.anchor, &seg, &total);
       int dx = o.pts[at + 1].x - o.pts[at].x, dy = o.pts[at + 1].y - o.pts[at].y;
       if (dx <= 0) dx = -dx, dy = -dy;
-      if (dx == 0 && dy == 0) dy = 1;  // a segment of no length: level
-      e.dir.setDir(-dy, dx);
-      e.turned = true;
+      if (settings.horizontalTexts) {
+        e.dir.setDir(0, int(std::sqrt(double(dx) * dx + double(dy) * dy)));
+      } else {
+        if (dx == 0 && dy == 0) dy = 1;  // a segment of no length: level
+        e.dir.setDir(-dy, dx);
+        e.turned = true;
+      }
+      e.line = true;
       // Off the line by half the text's height and four pixels.
       const tagPOINT off{0, vx_trunc_int32(device->MMetersToScreenPics(9 * -0.5) - 4)};
       tagPOINT shift{0, 0};
@@ -217,7 +259,7 @@ void Cover(const vxtest::Quad& q, std::vector<bool>* inside) {
 }
 
 vxtest::Quad TextQuad(const Expected& e, double grow) {
-  return vxtest::TurnedQuad(e.box, e.pivot, e.turned ? &e.dir : nullptr, grow);
+  return vxtest::TurnedQuad(e.box, e.pivot, e.line ? &e.dir : nullptr, grow);
 }
 
 class MapTextsMesa : public ::testing::Test {
@@ -236,15 +278,17 @@ class MapTextsMesa : public ::testing::Test {
     window.Close();
   }
   // The viewport linked to OpenGL as the map layer's OpenGL frame links it.
-  void Link() {
+  void Link(uint32_t paper) {
     OpenGLES& gl = device->GetOpenGL();
     gl.SetEnabled(1);
     device->GetViewport()->alphaBuf = gl.GetAlphaBuffer();
-    gl.Clear(kPaper);
+    gl.Clear(paper);
     gl.Set2DCamera();
   }
 
   vxtest::FontFile fonts{VX_SYSTEM_VXF};
+  // The layer whose night triples turn the texts' colours.
+  VxDrawMap layer{nullptr, nullptr, nullptr};
   vxtest::MesaStandIn window;
   std::unique_ptr<VxDevRecord> device;
 };
@@ -252,12 +296,12 @@ class MapTextsMesa : public ::testing::Test {
 TEST_F(MapTextsMesa, SoftwareAndOpenGLPlaceTheSameBoxes) {
   VxDevRecord software;
   ASSERT_EQ(software.Initialize(nullptr, kW, kH, 3.0, 0), 1);
-  for (bool tilted : {false, true}) {
-    MonacoTexts monaco(tilted);
+  for (const Case& c : kCases) {
+    MonacoTexts monaco(c);
     SCOPED_TRACE(monaco.name);
-    VxTextsDraw soft(nullptr), ogl(nullptr);
+    VxTextsDraw soft(&layer), ogl(&layer);
     const Placement a = monaco.Place(&software, &soft);
-    Link();
+    Link(CaseColours(c).paper);
     const Placement b = monaco.Place(device.get(), &ogl);
     ASSERT_GT(a.records.size(), 20u);
     ASSERT_EQ(a.records.size(), b.records.size());
@@ -280,33 +324,35 @@ struct Exactness {
 
 // The frame shows the paper outside the placed boxes and shields, ink of
 // the attribute's colour in every text box and every shield in its colour.
-void CheckFrame(const Placement& placed, const std::vector<uint32_t>& frame, cMaskMap* mask, Exactness e) {
+void CheckFrame(const Placement& placed, const std::vector<uint32_t>& frame, cMaskMap* mask, const Colours& c,
+                Exactness e) {
   ASSERT_EQ(frame.size(), size_t(kW) * kH);
   // The paper is what most of the frame shows.
   std::map<uint32_t, size_t> counts;
   for (uint32_t p : frame) ++counts[p];
   const uint32_t paper =
       std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-  EXPECT_TRUE(Near(paper, Rgb(kPaper), e.colour + 2));
-  auto shield = [&](uint32_t p) { return Near(p, kShieldRgb, e.colour); };
+  EXPECT_TRUE(Near(paper, Rgb(c.paper), e.colour + 2)) << std::hex << paper;
+  const uint32_t ink = Rgb(c.ink);
+  auto shield = [&](uint32_t p) { return Near(p, Rgb(c.shield), e.colour); };
   std::vector<bool> allowed(frame.size(), false), shieldArea(frame.size(), false);
-  size_t turned = 0, shields = 0;
+  size_t lines = 0, shields = 0;
   for (size_t k = 0; k < placed.records.size(); ++k) {
     const Expected& r = placed.expected[k];
     const std::string name(placed.texts[k].begin(), placed.texts[k].end());
     Cover(TextQuad(r, 2), &allowed);
-    turned += r.turned;
+    lines += r.line;
     // Ink of the attribute's colour inside the box: pixels nearer to it
     // than to the paper (a turned label's texels are filtered, an upright
     // one's reach the frame whole, in 5-bit steps).
     std::vector<bool> box(frame.size(), false);
     Cover(TextQuad(r, 1), &box);
-    size_t ink = 0, full = 0;
+    size_t inked = 0, full = 0;
     for (size_t i = 0; i < frame.size(); ++i) {
-      ink += box[i] && Distance(frame[i], Rgb(kInk)) < Distance(frame[i], paper);
-      full += box[i] && Near(frame[i], Rgb(kInk), 16);
+      inked += box[i] && Distance(frame[i], ink) < Distance(frame[i], paper);
+      full += box[i] && Near(frame[i], ink, 16);
     }
-    EXPECT_GE(ink, 10u) << name;
+    EXPECT_GE(inked, 10u) << name;
     if (!r.turned && !r.shield) {
       EXPECT_GE(full, 1u) << name;
     }
@@ -326,7 +372,7 @@ void CheckFrame(const Placement& placed, const std::vector<uint32_t>& frame, cMa
       EXPECT_TRUE(shield(frame[size_t(y) * kW + x])) << name << ": " << std::hex << frame[size_t(y) * kW + x];
     }
   }
-  EXPECT_GT(turned, 5u);
+  EXPECT_GT(lines, 5u);
   EXPECT_GT(shields, 3u);
   size_t stray = 0, strayShield = 0, unmasked = 0;
   for (size_t i = 0; i < frame.size(); ++i) {
@@ -342,28 +388,28 @@ void CheckFrame(const Placement& placed, const std::vector<uint32_t>& frame, cMa
 }
 
 TEST_F(MapTextsMesa, OnMesaTheFrameShowsShieldsAndInkInThePlacedBoxesOnly) {
-  for (bool tilted : {false, true}) {
-    MonacoTexts monaco(tilted);
+  for (const Case& c : kCases) {
+    MonacoTexts monaco(c);
     SCOPED_TRACE(monaco.name);
-    VxTextsDraw texts(nullptr);
-    Link();
+    VxTextsDraw texts(&layer);
+    Link(CaseColours(c).paper);
     const Placement placed = monaco.Place(device.get(), &texts);
     texts.Draw(monaco.set);
     const std::vector<uint32_t> frame = Presented(device->GetOpenGL(), window.Window());
     EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath("map_texts_mesa_monaco_" + monaco.name), kW, kH, frame.data(),
                                  kOdbl));
-    CheckFrame(placed, frame, &monaco.mask, {0, 0});
+    CheckFrame(placed, frame, &monaco.mask, CaseColours(c), {0, 0});
   }
 }
 
 TEST_F(MapTextsMesa, InSoftwareTheFrameShowsShieldsAndInkInThePlacedBoxesOnly) {
-  for (bool tilted : {false, true}) {
-    MonacoTexts monaco(tilted);
+  for (const Case& c : kCases) {
+    MonacoTexts monaco(c);
     SCOPED_TRACE(monaco.name);
     VxDevRecord software;
     ASSERT_EQ(software.Initialize(nullptr, kW, kH, 3.0, 0), 1);
-    software.FillSurface(kPaper);
-    VxTextsDraw texts(nullptr);
+    software.FillSurface(CaseColours(c).paper);
+    VxTextsDraw texts(&layer);
     const Placement placed = monaco.Place(&software, &texts);
     texts.Draw(monaco.set);
     std::vector<uint32_t> frame;
@@ -371,7 +417,7 @@ TEST_F(MapTextsMesa, InSoftwareTheFrameShowsShieldsAndInkInThePlacedBoxesOnly) {
       for (int x = 0; x < kW; ++x) frame.push_back(VxDeviceToHost(GetViewportLine(software.GetViewport(), y)[x]));
     EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath("map_texts_software_monaco_" + monaco.name), kW, kH,
                                  frame.data(), kOdbl));
-    CheckFrame(placed, frame, &monaco.mask, {8, 1});
+    CheckFrame(placed, frame, &monaco.mask, CaseColours(c), {8, 1});
   }
 }
 

@@ -329,6 +329,24 @@ TEST(SearchEntry, AnEdgeOfLengthZeroWeighsNothingKnown) {
   EXPECT_DOUBLE_EQ(out.records[0].time, 0xFFFFFFFFu / 64.0);
   EXPECT_DOUBLE_EQ(out.records[0].speed, 0.01 / 3.6);
   EXPECT_EQ(vxtest::TagCount(log, "MBe"), 1u);
+
+  // The one-to-many search's records, worked out once for all its routes,
+  // start on that edge just the same.
+  const jRgPoint s = P(1, 0, true, true), t = P(2, 100);
+  vx_vector<jDijRes> routes;
+  const std::string log1n = vxtest::TraceOf(
+      [&] { routes = dijkstra_1nn_xi(*x.ndx, (const jRgJamData*)nullptr, s, 1, &t, Route(true), true); });
+  ASSERT_EQ(routes.size(), 1u);
+  ASSERT_EQ(routes[0].edges.size(), 2u);
+  const jRouResData& first = routes[0].edges[1];
+  EXPECT_EQ(first.edge, 1);
+  EXPECT_EQ(first.length, 0u);
+  EXPECT_EQ(first.covered, 1u);
+  EXPECT_EQ(first.weight, 0xFFFFFFFFu);
+  EXPECT_DOUBLE_EQ(first.speed, 0.01 / 3.6);
+  EXPECT_EQ(routes[0].edges[0].edge, 2);
+  EXPECT_EQ(routes[0].edges[0].covered, 100u * 1000 / 255);
+  EXPECT_EQ(vxtest::TagCount(log1n, "MBe"), 1u);
 }
 
 // ---- failing allocations ----

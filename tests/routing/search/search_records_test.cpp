@@ -78,11 +78,14 @@ TEST(SearchFront, EqualWeightsAllComeOutInTheStandardHeapOrder) {
   EXPECT_EQ(lanes, (std::vector<unsigned>{7, 8}));
 }
 
-// Small fronts many times, and long searches whose front grows past its
-// first room while it holds items (so the held keys and items move).
+// Small fronts many times, long searches whose front grows past its first
+// room while it holds items (so the held keys and items move), and weights
+// at the top of what the front takes (a lone last child among them).
 TEST(SearchFront, OrderOfManyTiesFollowsTheSiftRules) {
-  struct Case { int rounds, steps; };
-  for (const Case c : {Case{50, 400}, Case{2, 40000}}) {
+  struct Case { int rounds, steps; uint32_t base, step; };
+  const Case cases[] = {{50, 400, 0, 0x40000000u}, {2, 40000, 0, 0x40000000u},
+                        {50, 400, uint32_t(kMaxPushed) - 4, 1}};
+  for (const Case c : cases) {
     std::mt19937 rng(68);
     for (int round = 0; round < c.rounds; ++round) {
       t_front<c_front_on_priority_queue> front;
@@ -92,7 +95,7 @@ TEST(SearchFront, OrderOfManyTiesFollowsTheSiftRules) {
       // Pushes and pops interleaved, weights from a few values so that ties abound.
       for (int step = 0; step < c.steps; ++step) {
         if (rng() % 3 != 0 || ref.empty()) {
-          const c_front_item x{lane, lane * 7u, uint32_t(rng() % 5) * 0x40000000u, 0};
+          const c_front_item x{lane, lane * 7u, c.base + uint32_t(rng() % 5) * c.step, 0};
           ++lane;
           front.push(x);
           ref.push(x);
