@@ -25,6 +25,7 @@ VxDevRecord::VxDevRecord() : m_wideLine(new DevWideLine), m_fontTextures(new VxF
 
 VxDevRecord::~VxDevRecord() {
   DeleteViewport(m_viewport);
+  m_measures.Clear();
   vx_free(m_coverage);
   delete static_cast<DevWideLine*>(m_wideLine);
   delete[] m_fontTextures;
@@ -42,6 +43,7 @@ int VxDevRecord::Initialize(VxWorkSpace* ws, unsigned width, unsigned height, do
   m_pictContainer = link.GetPictBmpContainer(ws);
   m_pixelsPerMm = pixelsPerMm;
   DeleteViewport(m_viewport);
+  m_measures.Clear();
   vx_free(m_coverage);
   m_coverage = nullptr;
   m_viewport = viewport;

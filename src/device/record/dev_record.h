@@ -9,6 +9,7 @@
 
 #include "device/gl/opengl_es.h"
 #include "device/record/draw_params.h"
+#include "device/record/text_measures.h"
 #include "foundation/geometry/frame.h"
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
@@ -139,6 +140,8 @@ class VxDevRecord : public VxOwnNewDelete {
   // The coverage buffer the OpenGL text path needs, given to the viewport
   // while OpenGL ES is open (the viewport never owns it).
   uint8_t* m_coverage = nullptr;
+  // What FillTextParam measured, dropped with the viewport.
+  VxTextMeasures m_measures;
 };
 
 // The two records of the program: the map image kept between frames, and

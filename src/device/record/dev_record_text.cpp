@@ -64,7 +64,7 @@ void VxDevRecord::FillTextParam(const tagPOINT* p, const tagSIZE* offset, VX_TEX
   if (!t || !m_viewport) return;
   SetCurrFont(t->fontName, t->size * m_fontCoeff, t->angle, t->bold, t->italic, t->underline, t->halo);
   tagSIZE extent{0, 0}, extra{0, 0};
-  if (chars) AATextExtentEx(m_viewport, &extent, &extra, chars, t->length);
+  if (chars) m_measures.Extent(m_viewport, chars, t->length, &extent, &extra);
   t->extraW = int32_t(extra.cx);
   t->extraH = int32_t(extra.cy);
   const int W = int(extent.cx), H = int(extent.cy), m = t->margin;

@@ -116,11 +116,6 @@ void cMemStruct::setMemoryData(unsigned char* block, VX_FILE_SECTION* s, unsigne
   setMemoryData(block + s->offset, static_cast<unsigned>(count));
 }
 
-unsigned char* cMemStruct::getAll(unsigned* count) const {
-  if (count) *count = m_count;
-  return m_count ? m_data : nullptr;
-}
-
 unsigned char* cMemStruct::getByIndex(unsigned i, void* out) const {
   if (i >= m_count) return nullptr;
   unsigned char* p = recordAt(i);

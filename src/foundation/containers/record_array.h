@@ -47,7 +47,10 @@ class cMemStruct {
   void setMemoryData(unsigned char* block, VX_FILE_SECTION* s, cSimpleCrypt* c);
   void setMemoryData(unsigned char* block, VX_FILE_SECTION* s, unsigned unit, cSimpleCrypt* c);
 
-  unsigned char* getAll(unsigned* count) const;
+  unsigned char* getAll(unsigned* count) const {
+    if (count) *count = m_count;
+    return m_count ? m_data : nullptr;
+  }
   unsigned char* getByIndex(unsigned i, void* out) const;
   unsigned char* getByIndex(const unsigned char* i3, void* out) const;
   unsigned char* getLast(unsigned* i) const;

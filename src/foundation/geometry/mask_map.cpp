@@ -18,7 +18,6 @@ cMaskMap::cMaskMap(unsigned s) : shift(std::min(s, kMaxShift)), bits(1, 256) {}
 void cMaskMap::setMapFrame(cFrame* f) {
   frame = *f;
   bits.erase();
-  m_grid = nullptr;
   columns = stride = rows = 0;
   const int64_t width = int64_t(f->x2) - f->x1, height = int64_t(f->y2) - f->y1;
   if (width < 0 || height < 0) return;
@@ -28,7 +27,6 @@ void cMaskMap::setMapFrame(cFrame* f) {
   if (strideBytes * rws > kMaxGridBytes) return;
   if (!bits.add(static_cast<unsigned>(strideBytes * rws), nullptr, nullptr)) return;
   bits.fillBy(0);
-  m_grid = bits.getAll(nullptr);
   columns = static_cast<unsigned>(cols);
   stride = static_cast<unsigned>(strideBytes);
   rows = static_cast<unsigned>(rws);
@@ -38,7 +36,6 @@ void cMaskMap::clean() { bits.fillBy(0); }
 
 void cMaskMap::reset() {
   bits.reset();
-  m_grid = nullptr;
   columns = stride = rows = 0;
 }
 
@@ -53,7 +50,7 @@ unsigned char* cMaskMap::byteOf(int64_t col, int64_t row, unsigned* bit) {
 int cMaskMap::isMasked(tagPOINT* p) {
   if (!(frame.x1 < p->x && p->x < frame.x2 && frame.y1 < p->y && p->y < frame.y2)) return 0;
   const int64_t col = cell(int64_t(p->x) - frame.x1);
-  return isRowMasked(cell(int64_t(p->y) - frame.y1), col, col) ? 1 : 0;
+  return gridRows().isMasked(cell(int64_t(p->y) - frame.y1), col, col) ? 1 : 0;
 }
 
 bool cMaskMap::boxCells(const cFrame& box, int64_t* r1, int64_t* r2, int64_t* c1, int64_t* c2) const {
@@ -96,15 +93,17 @@ auto mark = [](unsigned char* at, unsigned bit) {
 int cMaskMap::isMasked(cFrame* box) {
   int64_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
   if (!boxCells(*box, &r1, &r2, &c1, &c2)) return 0;
+  const Rows grid = gridRows();
   for (int64_t r = r1; r <= r2; ++r)
-    if (isRowMasked(r, c1, c2)) return 1;
+    if (grid.isMasked(r, c1, c2)) return 1;
   return 0;
 }
 
 void cMaskMap::setMask(cFrame* box) {
   int64_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
   if (!boxCells(*box, &r1, &r2, &c1, &c2)) return;
-  for (int64_t r = r1; r <= r2; ++r) setRowMask(r, c1, c2);
+  const Rows grid = gridRows();
+  for (int64_t r = r1; r <= r2; ++r) grid.setMask(r, c1, c2);
 }
 
 int cMaskMap::isMasked(cFrame* box, tagPOINT* origin, cDirectTool* dir) {

@@ -23,11 +23,35 @@ class cMaskMap {
   int isMasked(tagPOINT* p);
   int isMasked(cFrame* box);
   void setMask(cFrame* box);
-  // Cells c1 to c2 of grid row r (counted from the frame's corner, all
-  // inside the grid), for walks that take a shape a row at a time: whether
-  // one is taken; marking them.
-  bool isRowMasked(int64_t r, int64_t c1, int64_t c2) const;
-  void setRowMask(int64_t r, int64_t c1, int64_t c2);
+  // The grid's rows as its store holds them now, for walks that take a
+  // shape a row at a time: cells c1 to c2 of row r (counted from the
+  // frame's corner; spans leaving the grid are left alone): whether one is
+  // taken; marking them. Taken afresh for each shape, it never outlives a
+  // new frame.
+  class Rows {
+   public:
+    bool isMasked(int64_t r, int64_t c1, int64_t c2) const;
+    void setMask(int64_t r, int64_t c1, int64_t c2) const;
+
+   private:
+    friend class cMaskMap;
+    Rows(unsigned char* grid, unsigned bytes, unsigned stride, unsigned rows)
+        : grid_(grid), bytes_(bytes), stride_(stride), rows_(rows) {}
+    // Row r's bytes when columns c1 to c2 lie in the grid and the store
+    // holds the whole row, else null.
+    unsigned char* row(int64_t r, int64_t c1, int64_t c2) const {
+      if (!grid_ || r < 0 || r >= int64_t(rows_) || c1 < 0 || c1 > c2 || (uint64_t(c2) >> 3) >= stride_) return nullptr;
+      const uint64_t at = uint64_t(stride_) * uint64_t(r);
+      return at + stride_ <= bytes_ ? grid_ + at : nullptr;
+    }
+    unsigned char* grid_;
+    unsigned bytes_, stride_, rows_;
+  };
+  Rows gridRows() const {
+    unsigned count = 0;
+    unsigned char* grid = bits.getAll(&count);
+    return Rows(grid, count, stride, rows);
+  }
   // A box turned by dir around origin, in cells counted from (0, 0).
   int isMasked(cFrame* box, tagPOINT* origin, cDirectTool* dir);
   void setMask(cFrame* box, tagPOINT* origin, cDirectTool* dir);
@@ -45,21 +69,14 @@ class cMaskMap {
   // The rows and columns of the cells of box clipped to the frame; false
   // when none are left.
   bool boxCells(const cFrame& box, int64_t* r1, int64_t* r2, int64_t* c1, int64_t* c2) const;
-  // Row r's bytes when columns c1 to c2 lie in the grid, else null.
-  unsigned char* rowBytes(int64_t r, int64_t c1, int64_t c2) const {
-    if (!m_grid || r < 0 || r >= int64_t(rows) || c1 < 0 || c1 > c2 || (uint64_t(c2) >> 3) >= stride) return nullptr;
-    return m_grid + uint64_t(stride) * uint64_t(r);
-  }
   template <typename Visit>
   bool forTurnedCells(const cFrame& box, const tagPOINT& origin, vxlong pivotY,
                       const cDirectTool& dir, Visit visit);
-
-  unsigned char* m_grid = nullptr;  // the grid's bytes; null while there are none
 };
 
 // A row's span a byte at a time: the first and the last byte cut to it.
-inline bool cMaskMap::isRowMasked(int64_t r, int64_t c1, int64_t c2) const {
-  const unsigned char* row = rowBytes(r, c1, c2);
+inline bool cMaskMap::Rows::isMasked(int64_t r, int64_t c1, int64_t c2) const {
+  const unsigned char* row = this->row(r, c1, c2);
   if (!row) return false;
   const uint64_t b1 = uint64_t(c1) >> 3, b2 = uint64_t(c2) >> 3;
   const unsigned first = 0xFFu << (c1 & 7), last = 0xFFu >> (7 - (c2 & 7));
@@ -70,8 +87,8 @@ inline bool cMaskMap::isRowMasked(int64_t r, int64_t c1, int64_t c2) const {
   return false;
 }
 
-inline void cMaskMap::setRowMask(int64_t r, int64_t c1, int64_t c2) {
-  unsigned char* row = rowBytes(r, c1, c2);
+inline void cMaskMap::Rows::setMask(int64_t r, int64_t c1, int64_t c2) const {
+  unsigned char* row = this->row(r, c1, c2);
   if (!row) return;
   const uint64_t b1 = uint64_t(c1) >> 3, b2 = uint64_t(c2) >> 3;
   const unsigned first = 0xFFu << (c1 & 7), last = 0xFFu >> (7 - (c2 & 7));

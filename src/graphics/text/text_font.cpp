@@ -2,6 +2,7 @@
 #include "graphics/text/text_font.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/text/code_page.h"
 #include "foundation/text/wide_runtime.h"
@@ -75,12 +76,32 @@ int FontExists(VIEWPORT* vp, const vxchar* name) {
   return -1;
 }
 
+namespace {
+
+// Whether the current font is the one the library gives for name: it was
+// looked up by that very name (kept whole: shorter than the 31 characters
+// the viewport keeps) in this library. Labels ask for the same font again
+// and again; the lookup compares every font's name.
+bool sameFace(const VIEWPORT* vp, const FONT_LIBRARY* lib, const vxchar* name) {
+  const auto* font = static_cast<const VX_FONT*>(vp->curFont);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(font), first = reinterpret_cast<uintptr_t>(lib->fonts);
+  if (!font || at < first || at >= first + lib->count * sizeof(VX_FONT)) return false;
+  int i = 0;
+  for (; i < 31 && name[i]; ++i)
+    if (name[i] != vp->fontName[i]) return false;
+  return i < 31 && vp->fontName[i] == 0;
+}
+
+}  // namespace
+
 int SetFontFace(VIEWPORT* vp, const vxchar* name, int bold, int italic, int underline, int halo) {
   const FONT_LIBRARY* lib = libraryOf(vp);
   if (!lib || !name || lib->count == 0) return 0;
-  const int index = FontExists(vp, name);
-  vp->curFont = &lib->fonts[index < 0 ? 0 : index];
-  storeName(vp, name);
+  if (!sameFace(vp, lib, name)) {
+    const int index = FontExists(vp, name);
+    vp->curFont = &lib->fonts[index < 0 ? 0 : index];
+    storeName(vp, name);
+  }
   return SetFontStyle(vp, bold, italic, underline, halo);
 }
 

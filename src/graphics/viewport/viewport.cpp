@@ -131,6 +131,8 @@ FONT_LIBRARY* GetViewportFontLib(VIEWPORT* vp) { return IsValidViewport(vp) ? vp
 void SetViewportFontLib(VIEWPORT* vp, FONT_LIBRARY* lib) {
   if (!IsValidViewport(vp)) return;
   vp->fontLib = lib;
+  // The font is looked up again by name in the new library.
+  vp->fontName[0] = 0;
   internal_dropGlyphCache(vp);
 }
 void* GetViewportDC(VIEWPORT* vp) { return IsValidViewport(vp) ? vp->dc : nullptr; }

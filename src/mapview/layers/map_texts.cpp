@@ -191,12 +191,13 @@ tagPOINT TurnPoint(const VX_TEXT_DRAW_PARAMS& t) { return tagPOINT{t.x + t.ancho
 
 void VxTurnedBoxCells(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin, const cDirectTool& dir,
                       bool mark, bool* hit) {
+  const cMaskMap::Rows grid = mask->gridRows();
   ForTurnedRows(*mask, TurnedBox(box, origin, dir), [&](int64_t row, int64_t c1, int64_t c2) {
     if (mark) {
-      mask->setRowMask(row, c1, c2);
+      grid.setMask(row, c1, c2);
       return false;
     }
-    if (!mask->isRowMasked(row, c1, c2)) return false;
+    if (!grid.isMasked(row, c1, c2)) return false;
     *hit = true;
     return true;
   });
@@ -209,8 +210,9 @@ bool VxTakeTurnedBox(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin,
   int64_t kept[kKept][3];
   int count = 0;
   bool hit = false;
+  const cMaskMap::Rows grid = mask->gridRows();
   ForTurnedRows(*mask, TurnedBox(box, origin, dir), [&](int64_t row, int64_t c1, int64_t c2) {
-    if (mask->isRowMasked(row, c1, c2)) return hit = true;
+    if (grid.isMasked(row, c1, c2)) return hit = true;
     if (count < kKept) kept[count][0] = row, kept[count][1] = c1, kept[count][2] = c2;
     ++count;
     return false;
@@ -220,7 +222,7 @@ bool VxTakeTurnedBox(cMaskMap* mask, const tagRECT& box, const tagPOINT& origin,
     VxTurnedBoxCells(mask, box, origin, dir, true, nullptr);
     return true;
   }
-  for (int i = 0; i < count; ++i) mask->setRowMask(kept[i][0], kept[i][1], kept[i][2]);
+  for (int i = 0; i < count; ++i) grid.setMask(kept[i][0], kept[i][1], kept[i][2]);
   return true;
 }
 

@@ -159,3 +159,37 @@ TEST(MaskTests, BoxesAcrossTheBytesOfARow) {
   for (unsigned col = 2; col <= 23; ++col) expected.emplace_back(col, 3);
   EXPECT_EQ(marked(mask), expected);
 }
+
+// The grid is read through its store on every test: a store that moved
+// (grown by its owner) or was emptied is never reached through an old
+// address (the sanitizer build reports such a read or write).
+TEST(MaskTests, GridFollowsItsStore) {
+  cMaskMap mask(3);
+  cFrame frame(0, 0, 200, 40);
+  mask.setMapFrame(&frame);
+  cFrame box(60, 8, 130, 9);
+  mask.setMask(&box);
+  // Grown far past its first block, the store moves; the marks move with it.
+  ASSERT_TRUE(mask.bits.add(1u << 20, nullptr, nullptr));
+  EXPECT_EQ(mask.isMasked(&box), 1);
+  tagPOINT inside{100, 10};
+  EXPECT_EQ(mask.isMasked(&inside), 1);
+  cFrame below(0, 24, 15, 25);
+  mask.setMask(&below);
+  Cells expected;
+  for (unsigned col = 7; col <= 16; ++col) expected.emplace_back(col, 1);
+  expected.emplace_back(0, 3);
+  expected.emplace_back(1, 3);
+  EXPECT_EQ(marked(mask), expected);
+  // Emptied, it holds nothing: every test answers 0 and marks go nowhere.
+  mask.bits.reset();
+  EXPECT_EQ(mask.isMasked(&box), 0);
+  EXPECT_EQ(mask.isMasked(&inside), 0);
+  mask.setMask(&below);
+  tagPOINT origin{100, 20};
+  cDirectTool dir;
+  dir.setDir(100, 100);
+  mask.setMask(&box, &origin, &dir);
+  EXPECT_EQ(mask.isMasked(&box, &origin, &dir), 0);
+  EXPECT_EQ(mask.bits.getCount(), 0u);
+}

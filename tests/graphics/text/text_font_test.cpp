@@ -71,6 +71,34 @@ TEST_F(FontSelect, AnUnknownNameTakesTheFirstFontAndIsKept) {
   EXPECT_EQ(SetFontFace(vp, nullptr, 0, 0, 0, 0), 0);
 }
 
+// A label asks for its font again and again: each request still gives the
+// font its name picks in the viewport's library of the moment.
+TEST_F(FontSelect, RepeatedNamesAndALibrarySwapPickByName) {
+  UseSquare(40, 24, {u"Square", u"Arial", u"Tahoma"});
+  struct Case {
+    const char16_t* name;
+    int index;
+  } cases[] = {{u"Arial", 1}, {u"Arial", 1}, {u"ARIAL", 1}, {u"Tah", 2},     {u"Tahoma", 2},
+               {u"Arial", 1}, {u"Square", 0}, {u"Courier", 0}, {u"Courier", 0}, {u"Tahoma", 2}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(SetFontFace(vp, c.name, 0, 0, 0, 0), 1);
+    EXPECT_EQ(vp->curFont, &lib->fonts[c.index]) << std::u16string(c.name).size();
+  }
+  // The same names in another order in a new library.
+  const std::vector<uint8_t> bytes = vxtest::SquareLibrary({u"Tahoma", u"Arial", u"Square"});
+  FONT_LIBRARY* other = internal_parseFontLibrary(bytes.data(), bytes.size());
+  ASSERT_NE(other, nullptr);
+  SetViewportFontLib(vp, other);
+  ASSERT_EQ(SetFontFace(vp, u"Tahoma", 0, 0, 0, 0), 1);
+  EXPECT_EQ(vp->curFont, &other->fonts[0]);
+  ASSERT_EQ(SetFontFace(vp, u"Square", 0, 0, 0, 0), 1);
+  EXPECT_EQ(vp->curFont, &other->fonts[2]);
+  SetViewportFontLib(vp, lib);
+  ASSERT_EQ(SetFontFace(vp, u"Square", 0, 0, 0, 0), 1);
+  EXPECT_EQ(vp->curFont, &lib->fonts[0]);
+  DeleteFontLibrary(other);
+}
+
 TEST_F(FontSelect, StylesPickTheirFaces) {
   UseSquare();
   const VX_FONT& f = lib->fonts[0];

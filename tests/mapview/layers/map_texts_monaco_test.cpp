@@ -17,6 +17,9 @@
 #include "foundation/geometry/coord_codec.h"
 #include "foundation/geometry/mask_map.h"
 #include "graphics/frame_picture.h"
+#include "graphics/text/text_font.h"
+#include "graphics/text/text_layout.h"
+#include "graphics/viewport/viewport.h"
 #include "mapview/draw/monaco_lines.h"
 #include "mapview/layers/monaco_names.h"
 #include "mapview/layers/map_texts.h"
@@ -176,6 +179,56 @@ TEST(MapTextsMonaco, FlatAndTiltedByDayAndNightTurnedAndLevel) {
   PlaceMonaco({false, true, true, 30}, "map_texts_monaco_flat_night_level");
   PlaceMonaco({true, false, false, 30}, "map_texts_monaco_tilted_day");
   PlaceMonaco({true, true, true, 0}, "map_texts_monaco_tilted_night_level");
+}
+
+// The device keeps what it measured: each of Monaco's names, measured again
+// in any font, size and style, gets the sizes the graphics library's own
+// measure gives it on a fresh viewport, whatever was measured in between.
+TEST(MapTextsMonaco, KeptMeasuresEqualFreshOnes) {
+  vxtest::FontFile fonts(VX_SYSTEM_VXF);
+  ASSERT_NE(fonts.library, nullptr);
+  std::vector<std::u16string> texts;
+  for (const vxtest::MapName& n : vxtest::MapNames(VX_MONACO_MAP)) texts.push_back(n.name);
+  ASSERT_GT(texts.size(), 200u);
+  // Tagged and multi-line texts, and lengths cutting a text short.
+  texts.insert(texts.end(), {u"<b>Monte</b> Carlo", u"Port\nHercule", u"Avenue\nde la Costa"});
+  VxDevRecord device;
+  ASSERT_EQ(device.Initialize(nullptr, kW, kH, 3.0, 0), 1);
+  device.SetCoeffFont(0.45);
+  VIEWPORT* fresh = CreateViewport(fonts.library, 64, 64);
+  ASSERT_NE(fresh, nullptr);
+  const struct Style {
+    const vxchar* font;
+    int size, bold, italic, halo, length;
+  } styles[] = {{u"Arial", 8, 0, 0, 0, -1},  {u"Tahoma", 8, 0, 0, 0, -1}, {u"Arial", 8, 1, 0, 0, -1},
+                {u"Arial", 8, 0, 1, 0, -1},  {u"Arial", 8, 0, 0, 1, -1},  {u"Tahoma", 11, 1, 1, 1, -1},
+                {u"Arial", 5, 0, 0, 0, -1},  {u"Tahoma", 20, 0, 0, 1, -1}, {u"arial", 8, 0, 0, 0, 4},
+                {u"Courier", 8, 0, 0, 0, -1}};
+  unsigned measured = 0;
+  // Each text in every style one after the other, so that a measure kept
+  // for one style would be found for the next if the styles were confused.
+  for (int round = 0; round < 2; ++round)
+    for (const std::u16string& text : texts)
+      for (const Style& st : styles)
+        for (int again = 0; again < 2; ++again) {
+          VX_TEXT_DRAW_PARAMS t;
+          t.fontName = st.font;
+          t.size = st.size, t.bold = st.bold, t.italic = st.italic, t.halo = st.halo, t.length = st.length;
+          const tagPOINT at{100, 200};
+          device.FillTextParam(&at, nullptr, &t, text.c_str(), nullptr);
+          ASSERT_EQ(SetFont(fresh, st.font, st.bold, st.italic, 0, st.halo, st.size * device.GetCoeffFont(), 0.0, 0),
+                    1);
+          tagSIZE extent{0, 0}, extra{0, 0};
+          ASSERT_EQ(AATextExtentEx(fresh, &extent, &extra, text.c_str(), st.length), 1);
+          const std::string what = std::string(text.begin(), text.end()) + " size " + std::to_string(st.size);
+          EXPECT_EQ(t.bounds.right - t.bounds.left, extent.cx) << what;
+          EXPECT_EQ(t.bounds.bottom - t.bounds.top, extent.cy) << what;
+          EXPECT_EQ(t.extraW, extra.cx) << what;
+          EXPECT_EQ(t.extraH, extra.cy) << what;
+          ++measured;
+        }
+  EXPECT_EQ(measured, 2 * 2 * std::size(styles) * texts.size());
+  DeleteViewport(fresh);
 }
 
 }  // namespace
