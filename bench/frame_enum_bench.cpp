@@ -68,13 +68,15 @@ Monaco& Map(int block) {
   return block ? blocks : classic;
 }
 
-// Street (1:5000) or town (1:50,000) scale over the centre.
+// Street (1:5000) or town (1:50,000) scale over the centre. The pivot goes
+// first: set after the camera, it would move a fresh projection's first
+// frame by the pivot's offset, away from its centre.
 void Camera(VxProjection& proj, const GEO_POINT& centre, int town) {
   const unsigned scale = town ? 50000 : 5000;
   const double none = 0;
-  proj.SetProjCamera(&scale, &centre, &none, &none);
   const tagPOINT pivot{kScreen.x2 / 2, kScreen.y2 / 2};
   proj.SetScreenGeo(&pivot);
+  proj.SetProjCamera(&scale, &centre, &none, &none);
 }
 
 // An order-free digest of the objects handed out: per object its map,

@@ -106,9 +106,54 @@ class Recorder : public IVxOglLines {
   std::vector<Strip> strips;
 };
 
-vxtest::PartsRoute*& NextRoute() {
-  static vxtest::PartsRoute* r = nullptr;
-  return r;
+// What the route manager tells the road walk of an edge: on the route or
+// not, and its jam speeds, looked up by number (the test route's own answer
+// walks all the route's edges at every question, work the route manager
+// does not do).
+class RouteEdgesTable : public VxRouteEdgesInfo {
+ public:
+  static constexpr unsigned kEdges = 100000, kJammed = 20000;
+  explicit RouteEdgesTable(const vxtest::TestPart& part) : m_onRoute(kEdges + 1, false) {
+    for (int id : part.ids)
+      if (unsigned(std::abs(id)) <= kEdges) m_onRoute[unsigned(std::abs(id))] = true;
+  }
+  static double Speed(unsigned edge) { return double(10 + edge % 80); }
+  bool GetEdgeInfo(unsigned edge, CRouEdgeInfo& out) const override {
+    out.onRoute = edge <= kEdges && m_onRoute[edge];
+    if (edge == 0 || edge > kEdges) return false;
+    out.fe = edge;
+    if (edge < kJammed) out.jamSpeedForward = out.jamSpeedBackward = Speed(edge);
+    return true;
+  }
+
+ private:
+  std::vector<bool> m_onRoute;
+};
+
+// The route of the networkx route's first part on map 0. The view owns the
+// route manager its factory makes and deletes it with itself, so every view
+// gets one of its own.
+class BenchRoute : public vxtest::PartsRoute {
+ public:
+  explicit BenchRoute(VxMapCatalog* catalog) : m_table(Part()) {
+    geometry.catalog = catalog;
+    geometry.parts = {Part()};
+  }
+  VxRouteEdgesInfo* RouteEdgesInfo(unsigned map, unsigned level, bool) override {
+    return map == 0 && level == 0 ? &m_table : nullptr;
+  }
+
+ private:
+  static const vxtest::TestPart& Part() {
+    static const vxtest::TestPart part = vxtest::FirstEdgeRoute(VX_ROADS_MONACO_ROUTES);
+    return part;
+  }
+  RouteEdgesTable m_table;
+};
+
+VxMapCatalog*& RouteCatalog() {
+  static VxMapCatalog* catalog = nullptr;
+  return catalog;
 }
 
 struct GlWorld {
@@ -124,17 +169,11 @@ struct GlWorld {
     ok = world.device.Initialize(&world.ws, vxtest::kFrameWidth, vxtest::kFrameHeight, 4.0, 1) == 1 &&
          world.device.GetOpenGL().IsInitialized();
     if (!ok) return;
-    vxtest::PartsRoute* route = new vxtest::PartsRoute();
-    route->geometry.catalog = world.doc.GetCatalog();
-    route->geometry.parts = {vxtest::FirstEdgeRoute(VX_ROADS_MONACO_ROUTES)};
-    vxtest::PartsEdgesInfo& info = route->Info(0, 0, 100000);
-    for (int e = 1; e < 20000; ++e) {
-      vxtest::Jams().speeds[e] = vxtest::Jams().speeds[-e] = uint8_t(10 + e % 80);
-      info.speeds[unsigned(e)] = {double(10 + e % 80), double(10 + e % 80)};
-    }
-    NextRoute() = route;
+    for (unsigned e = 1; e < RouteEdgesTable::kJammed; ++e)
+      vxtest::Jams().speeds[int(e)] = vxtest::Jams().speeds[-int(e)] = uint8_t(RouteEdgesTable::Speed(e));
+    RouteCatalog() = world.doc.GetCatalog();
     VxNaviManagerFactories f;
-    f.routes = [](VxNaviView&) -> CRouteManager* { return NextRoute(); };
+    f.routes = [](VxNaviView&) -> CRouteManager* { return new BenchRoute(RouteCatalog()); };
     VxSetNaviManagerFactories(f);
     // Another view's frame at a neighbouring scale loads the cells, makes
     // the tables and textures and warms the device's pipeline; a new view
@@ -143,6 +182,7 @@ struct GlWorld {
     VxNaviView* warm = NewView();
     SetScale(warm, kScale * 21 / 20);
     warm->Render(VX_DRAW_FULL, 0, 0xFFFFFFFF);
+    delete warm;
     view = NewView();
     MapWithoutRoads(view);
   }
@@ -262,6 +302,7 @@ void BM_NaviRoadsOglFirstFrame(benchmark::State& state) {
     VxNaviView* fresh = w.NewView();
     GlWorld::MapWithoutRoads(fresh);
     Run(kOpen, true, [&] { w.Ours(fresh); });
+    delete fresh;
   }
 }
 

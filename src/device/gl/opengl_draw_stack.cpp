@@ -18,8 +18,6 @@ T* AllocateArray(int count) {
 // Without a normal the vertex faces the default light's side.
 constexpr int8_t kDefaultNormal[3] = {100, -81, 0};
 
-uint32_t Alpha(uint32_t colour) { return colour >> 24; }
-
 // Back to front: lower order keys first, then by texture, flags (descending),
 // the first vertex's height on the screen (higher first) and the size.
 bool BucketBefore(const Stack3DObject* a, const Stack3DObject* b) {
@@ -52,49 +50,11 @@ void Stack3DObject::Clear() {
 
 Buffer2DObjects::~Buffer2DObjects() { vx_free(m_data); }
 
-void Buffer2DObjects::AddVertex(float x, float y, int texture, const float* uv, uint32_t colour) {
-  const bool textured = texture != -1;
-  const int size = textured ? kTexturedSize : kPlainSize;
-  if (m_used + size > m_capacity) {
-    void* grown = chkRealloc(0, m_data, static_cast<uint32_t>(m_capacity + kGrowth), __FILE__,
-                             __LINE__);
-    if (!grown) return;
-    m_data = static_cast<uint8_t*>(grown);
-    m_capacity += kGrowth;
-  }
-  const uint32_t word = (colour & 0xFFFFFF) | (textured ? 0xFF000000u : 0u);
-  const float u = uv ? uv[0] : 0.0f, v = uv ? uv[1] : 0.0f;
-  uint8_t* out = m_data + m_used;
-  std::memcpy(out, &x, 4);
-  std::memcpy(out + 4, &y, 4);
-  std::memcpy(out + 8, &word, 4);
-  if (textured) {
-    std::memcpy(out + 12, &texture, 4);
-    std::memcpy(out + 16, &u, 4);
-    std::memcpy(out + 20, &v, 4);
-  }
-  m_used += size;
-}
-
-bool Buffer2DObjects::Next(Record* record) {
-  if (m_position < 0 || m_used - m_position < kPlainSize) return false;
-  const uint8_t* in = m_data + m_position;
-  uint32_t word;
-  std::memcpy(&word, in + 8, 4);
-  const bool textured = (word >> 24) == 0xFF;
-  const int size = textured ? kTexturedSize : kPlainSize;
-  if (m_used - m_position < size) return false;
-  std::memcpy(&record->x, in, 4);
-  std::memcpy(&record->y, in + 4, 4);
-  record->rgb = word & 0xFFFFFF;
-  record->texture = -1;
-  record->u = record->v = 0.0f;
-  if (textured) {
-    std::memcpy(&record->texture, in + 12, 4);
-    std::memcpy(&record->u, in + 16, 4);
-    std::memcpy(&record->v, in + 20, 4);
-  }
-  m_position += size;
+bool Buffer2DObjects::Grow() {
+  void* grown = chkRealloc(0, m_data, static_cast<uint32_t>(m_capacity + kGrowth), __FILE__, __LINE__);
+  if (!grown) return false;
+  m_data = static_cast<uint8_t*>(grown);
+  m_capacity += kGrowth;
   return true;
 }
 
@@ -111,16 +71,10 @@ OpenGLDrawStack::~OpenGLDrawStack() {
   vx_free(m_2DVertices);
 }
 
-void OpenGLDrawStack::Add2DVertex(float x, float y, int texture, const float* uv,
-                                  uint32_t colour) {
-  if (texture != m_2DTexture) {
-    Draw2DVertexes();
-    m_2DTexture = texture;
-  }
-  if (!m_2DBlending && (m_blendRequest || Alpha(colour) < 255)) m_2DBlending = 1;
-  m_blendRequest = 0;
-  *m_2DWrite++ = Vertex2DOpenGL{x, y, uv ? uv[0] : 0.0f, uv ? uv[1] : 0.0f, colour};
-  if (++m_2DCount == k2DCapacity) Draw2DVertexes();
+// A vertex of another texture: what is queued is drawn first.
+void OpenGLDrawStack::Start2DBatch(int texture) {
+  Draw2DVertexes();
+  m_2DTexture = texture;
 }
 
 void OpenGLDrawStack::Draw2DVertexes() {
@@ -195,6 +149,7 @@ void OpenGLDrawStack::Add3DVertex(float x, float y, float z, const char* normal,
     m_blendRequest = 0;
   }
   if (!bucket.colourArray && (colour != 0xFFFFFFFFu || texture == -1)) bucket.colourArray = 1;
+  m_3DFilled = true;
   Vertex3DOpenGL& out = bucket.vertices[bucket.count++];
   out.x = x;
   out.y = y;
@@ -206,7 +161,11 @@ void OpenGLDrawStack::Add3DVertex(float x, float y, float z, const char* normal,
   out.colour = colour;
 }
 
+// Nothing queued since the last flush: every bucket is empty and there is
+// nothing to sort.
 void OpenGLDrawStack::Draw3DVertexes() {
+  if (!m_3DFilled) return;
+  m_3DFilled = false;
   std::sort(m_objects, m_objects + kBuckets, BucketBefore);
   for (int i = 0; i < kBuckets; ++i) {
     SortTriangles(*m_objects[i]);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/memory/memory_manager.h"
 
@@ -81,6 +82,7 @@ class Buffer2DObjects {
   int Capacity() const { return m_capacity; }
 
  private:
+  bool Grow();
   uint8_t* m_data = nullptr;
   int m_capacity = 0;
   int m_used = 0;
@@ -125,6 +127,7 @@ class OpenGLDrawStack : public VxOwnNewDelete {
   int Get2DCount() const { return m_2DCount; }
 
  private:
+  void Start2DBatch(int texture);
   int FindBucket(int texture, int orderKey, int flags);
   int Claim(int index, int texture, int orderKey, int flags);
   void SortTriangles(Stack3DObject& bucket);
@@ -138,7 +141,60 @@ class OpenGLDrawStack : public VxOwnNewDelete {
   Buffer2DObjects m_buffer;
   Stack3DObject* m_objects[kBuckets];
   int m_current = 0;
+  bool m_3DFilled = false;  // a 3-D vertex was added since the last full flush
   int m_overflowStop = 1;
   // Scratch of the triangle sort, allocated with the stack.
   Vertex3DOpenGL* m_sorted;
 };
+
+// The per-vertex paths, kept inline: a frame of wide lines passes every
+// triangle corner through them.
+
+inline void Buffer2DObjects::AddVertex(float x, float y, int texture, const float* uv, uint32_t colour) {
+  const bool textured = texture != -1;
+  if (m_used + (textured ? kTexturedSize : kPlainSize) > m_capacity && !Grow()) return;
+  const uint32_t word = (colour & 0xFFFFFF) | (textured ? 0xFF000000u : 0u);
+  uint8_t* out = m_data + m_used;
+  std::memcpy(out, &x, 4);
+  std::memcpy(out + 4, &y, 4);
+  std::memcpy(out + 8, &word, 4);
+  if (!textured) {
+    m_used += kPlainSize;
+    return;
+  }
+  const float u = uv ? uv[0] : 0.0f, v = uv ? uv[1] : 0.0f;
+  std::memcpy(out + 12, &texture, 4);
+  std::memcpy(out + 16, &u, 4);
+  std::memcpy(out + 20, &v, 4);
+  m_used += kTexturedSize;
+}
+
+inline bool Buffer2DObjects::Next(Record* record) {
+  if (m_position < 0 || m_used - m_position < kPlainSize) return false;
+  const uint8_t* in = m_data + m_position;
+  uint32_t word;
+  std::memcpy(&word, in + 8, 4);
+  const bool textured = (word >> 24) == 0xFF;
+  if (textured && m_used - m_position < kTexturedSize) return false;
+  std::memcpy(&record->x, in, 4);
+  std::memcpy(&record->y, in + 4, 4);
+  record->rgb = word & 0xFFFFFF;
+  if (textured) {
+    std::memcpy(&record->texture, in + 12, 4);
+    std::memcpy(&record->u, in + 16, 4);
+    std::memcpy(&record->v, in + 20, 4);
+  } else {
+    record->texture = -1;
+    record->u = record->v = 0.0f;
+  }
+  m_position += textured ? kTexturedSize : kPlainSize;
+  return true;
+}
+
+inline void OpenGLDrawStack::Add2DVertex(float x, float y, int texture, const float* uv, uint32_t colour) {
+  if (texture != m_2DTexture) Start2DBatch(texture);
+  if (m_blendRequest || (colour >> 24) < 255) m_2DBlending = 1;
+  m_blendRequest = 0;
+  *m_2DWrite++ = Vertex2DOpenGL{x, y, uv ? uv[0] : 0.0f, uv ? uv[1] : 0.0f, colour};
+  if (++m_2DCount == k2DCapacity) Draw2DVertexes();
+}

@@ -137,9 +137,8 @@ int CCellClipper::Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* f
   m_proj->UnitsToScreenAccFrameRotate(frame, &m_edgeFrame);
   // A failed edge leaves nothing behind: a later object sharing it must not
   // find a half-written record.
-  const int converted = Convert(kind, count, points, heights);
-  m_work = reinterpret_cast<const _tag_POINT3*>(m_points.getAll(&m_workCount));
-  const int cut = converted && (WhollyInside() ? CutInside() : Cut());
+  const int cut = kind != kTiltedZ && WhollyInside() ? CutInside(kind, count, points)
+                                                     : Convert(kind, count, points, heights) && CutWorking();
   if (!cut || !m_clipped.addOne(nullptr, &edge)) {
     m_out.truncate(start);
     m_pieces.cut(1);
@@ -166,21 +165,49 @@ bool CCellClipper::WhollyOutside() const {
 
 bool CCellClipper::WhollyInside() const {
   const cFrame& e = m_edgeFrame;
-  return m_workCount && !WhollyOutside() && m_clip.x1 <= e.x1 && e.x2 <= m_clip.x2 && m_clip.y1 <= e.y1 &&
-         e.y2 <= m_clip.y2;
+  return m_clip.x1 <= e.x1 && e.x2 <= m_clip.x2 && m_clip.y1 <= e.y1 && e.y2 <= m_clip.y2;
 }
 
-// The cut of an edge wholly inside the clip frame, written at once: the
-// header {first item, last item, reserved}, one run {items, points, kind}
-// and the working points.
-int CCellClipper::CutInside() {
-  const size_t points = size_t(m_workCount) * 12;
-  int32_t* rec = static_cast<int32_t*>(Realloc(nullptr, unsigned(24 + points)));
+int CCellClipper::CutWorking() {
+  m_work = reinterpret_cast<const _tag_POINT3*>(m_points.getAll(&m_workCount));
+  return Cut();
+}
+
+const tagPOINT* CCellClipper::Project(uint32_t count, const tagPOINT* points) {
+  m_screen.truncate(0);
+  if (!m_screen.add(count, nullptr, nullptr)) return nullptr;
+  tagPOINT* screen = reinterpret_cast<tagPOINT*>(m_screen.getAll(nullptr));
+  m_proj->UnitsToScreenAccPoints(count, points, screen);
+  return screen;
+}
+
+// An edge wholly inside the clip frame (flat or tilted, no heights) is one
+// run: its points are thinned straight into the record, which is then cut
+// down to the points kept. Only shrinking follows, so the run stays where
+// it was written.
+int CCellClipper::CutInside(Kind kind, uint32_t count, const tagPOINT* points) {
+  const tagPOINT* screen = Project(count, points);
+  const uint64_t most = VX_CLIP_WHOLE_HEAD + uint64_t(count) * 12;
+  int32_t* rec = screen && most <= UINT32_MAX ? static_cast<int32_t*>(Realloc(nullptr, unsigned(most))) : nullptr;
   if (!rec) return 0;
-  const int32_t head[6] = {12, 12, 0, 1, int32_t(m_workCount), int32_t(VX_CLIP_RUN)};
-  std::memcpy(rec, head, sizeof head);
-  std::memcpy(rec + 6, m_work, points);
-  return 1;
+  _tag_POINT3* room = reinterpret_cast<_tag_POINT3*>(rec + 6);
+  uint32_t kept = 0;
+  const auto at = [&](uint32_t i) { return _tag_POINT3{screen[i].x, screen[i].y, 0}; };
+  const auto put = [&](const _tag_POINT3& p, bool) {
+    room[kept++] = p;
+    return 1;
+  };
+  if (!m_clipping) {
+    for (; kept < count; ++kept) room[kept] = at(kept);
+  } else {
+    kind == kFlat ? Thin<kFlat>(count, at, put) : Thin<kTilted>(count, at, put);
+  }
+  VxPutWholeRun(rec, kept);
+  rec = static_cast<int32_t*>(Realloc(nullptr, unsigned(VX_CLIP_WHOLE_HEAD + size_t(kept) * 12)));
+  // The run's points are the working points until the next clip.
+  m_work = rec ? reinterpret_cast<const _tag_POINT3*>(rec + 6) : nullptr;
+  m_workCount = rec ? kept : 0;
+  return rec != nullptr;
 }
 
 int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, const short* heights) {
@@ -193,10 +220,8 @@ int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, con
     return Keep(kind, {s[0].x, s[0].y, heights ? heights[0] : 0}, false) &&
            Keep(kind, {s[1].x, s[1].y, heights ? heights[count - 1] : 0}, true);
   }
-  m_screen.truncate(0);
-  if (!m_screen.add(count, nullptr, nullptr)) return 0;
-  tagPOINT* screen = reinterpret_cast<tagPOINT*>(m_screen.getAll(nullptr));
-  m_proj->UnitsToScreenAccPoints(count, points, screen);
+  const tagPOINT* screen = Project(count, points);
+  if (!screen) return 0;
   const auto at = [&](uint32_t i) { return _tag_POINT3{screen[i].x, screen[i].y, heights ? heights[i] : 0}; };
   if (kind != kTiltedZ && !m_clipping) {
     if (!m_points.add(count, nullptr, nullptr)) return 0;

@@ -70,9 +70,13 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   template <Kind K, class At, class KeepPoint>
   int Thin(uint32_t count, At at, KeepPoint keep) const;
   bool WhollyOutside() const;
-  // Whether the converted edge lies wholly inside the clip frame.
+  // Whether the edge's screen frame lies wholly inside the clip frame.
   bool WhollyInside() const;
-  int CutInside();
+  int CutInside(Kind kind, uint32_t count, const tagPOINT* points);
+  // Cut over the working points.
+  int CutWorking();
+  // The edge's points in eighths of a pixel, in the screen buffer.
+  const tagPOINT* Project(uint32_t count, const tagPOINT* points);
   int Keep(Kind kind, const _tag_POINT3& p, bool end) {
     return kind == kTiltedZ ? Add3DPoint(p, end) : Append(p);
   }

@@ -43,6 +43,9 @@ int AppendRun(__clipper_t* pts, const int32_t* it, bool reverse) {
 
 void PutU32(int32_t* at, uint32_t v) { *at = static_cast<int32_t>(v); }
 
+// The first room a record's points take: most objects of a frame fit in it,
+// so their block is sized once instead of growing by doubling from 8.
+const uint32_t kFirstRoom = 64;
 // Position of a point along the frame's boundary, counter-clockwise on the
 // screen from corner 0: the side (0 left, 1 bottom, 2 right, 3 top; corner k
 // starts side k) and the distance along it. A point off the boundary takes
@@ -250,8 +253,8 @@ int AreaBuilder::Write() {
 }
 
 int AreaBuilder::Run() {
-  if (!m_pts.addSlot()) return 0;
   VxEdgeAssembler* owner = static_cast<VxEdgeAssembler*>(m_pts.owner);
+  if (!m_pts.reserve(kFirstRoom) || !m_pts.addSlot()) return 0;
   long number = -1;
   unsigned int flags = 0;
   StartRing();
@@ -265,7 +268,7 @@ int AreaBuilder::Run() {
 
 int VxEdgeAssembler::AssemblLine() {
   __clipper_t pts(this);
-  if (!pts.addSlot()) return 0;
+  if (!pts.reserve(kFirstRoom) || !pts.addSlot()) return 0;
   Part line[VX_MAX_RECORD_LINES];
   uint32_t lines = 0;
   long number = -1;

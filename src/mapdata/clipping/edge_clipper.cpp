@@ -234,20 +234,19 @@ class Cutter {
 
 int Cutter::Whole(unsigned n, const Points& src, bool outside) {
   // Header, item and its slots: the size is known, so the block is sized once.
-  if (!m_out.reserve(outside ? 3 : 2 + n) || !Header()) return 0;
+  if (!m_out.reserve(outside ? 3 : 2 + n)) return 0;
   if (outside) {
+    if (!Header()) return 0;
     const Pt a = src[0], b = src[n - 1];
     const int za = VxZoneOf(VxZoneCode(m_f, a.x, a.y)), zb = VxZoneOf(VxZoneCode(m_f, b.x, b.y));
     if (!OpenGap(za)) return 0;
     SetGap(za, zb, Winding(za, a, zb, b));
     return Finish();
   }
-  if (!Open(VX_CLIP_RUN)) return 0;
-  int32_t* s = m_out.slot(m_out.count);
-  m_out.count += n;  // reserved above
-  src.CopyTo(n, s);
-  m_out.slot(m_item)[1] = static_cast<int32_t>(n);
-  return Finish();
+  VxPutWholeRun(m_out.block, n);
+  src.CopyTo(n, m_out.slot(2));
+  m_out.count = 2 + n;  // reserved above
+  return 1;
 }
 
 int Cutter::Walk(unsigned n, const Points& src) {

@@ -56,6 +56,15 @@ struct __clipper_t {
 // gaps, which a one-point run could not otherwise be told from.
 enum : uint32_t { VX_CLIP_RUN = 0, VX_CLIP_GAP = 1 };
 
+// The record of an edge wholly inside the frame, laid out here alone: the
+// header {first item, last item, reserved} and one run {items, points, kind}
+// of n points, which follow at word 6 (VX_CLIP_WHOLE_HEAD bytes on).
+enum : uint32_t { VX_CLIP_WHOLE_HEAD = 24 };
+inline void VxPutWholeRun(int32_t* record, uint32_t n) {
+  const int32_t head[6] = {12, 12, 0, 1, static_cast<int32_t>(n), static_cast<int32_t>(VX_CLIP_RUN)};
+  std::memcpy(record, head, sizeof head);
+}
+
 // A gap item's single slot: the zones where the edge left and came back and
 // the winding of the outside part in eighths of a turn.
 struct VxClipGap {

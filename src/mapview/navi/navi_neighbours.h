@@ -54,6 +54,8 @@ class IVxNaviJams : public VxOwnNewDelete {
 // How the view makes its managers: routing and guidance register their
 // makers at start-up. Without a jam maker the least jam manager is made;
 // without a route maker the least route manager (never a route) is made.
+// A maker hands over a new manager on every call: the view owns what it is
+// given and deletes it with itself or at its next initialisation.
 struct VxNaviManagerFactories {
   IVxNaviJams* (*jams)(VxMapCatalog* catalog, VxResources* resources, IAbstractProtocolHistory* history,
                        VXProcessManager* protocols, CSrvProtSourceOfUserData* controller) = nullptr;

@@ -171,7 +171,7 @@ void VxNaviView::drawOglRoadPass(const OglPass& pass, bool main, int adjust, int
       c1 = c2 = uint32_t(pass.table->GetClosedColor());
     } else {
       c1 = oglColour(pass, adjust, 1, style, s1);
-      c2 = oglColour(pass, adjust, 1, style, s2);
+      c2 = s2 == s1 ? c1 : oglColour(pass, adjust, 1, style, s2);
     }
     const bool reverseCarriageway = (piece.flags & kReverse) && (piece.flags & kDivided);
     if (noJams && reverseCarriageway) continue;

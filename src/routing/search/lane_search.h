@@ -64,11 +64,18 @@ unsigned s_usable_successors(G& g, int edge, int* out) {
   return n;
 }
 
+// The edge in the direction a path's lane of `edge` is driven: the lane's
+// own on the forward network, the opposite one on the reversed network.
+template <class G>
+int s_driven_edge(G& g, int edge) {
+  return g.lane2edge(g.corr_lane(g.edge2lane(edge)));
+}
+
 // Whether loop removal may take `edge` as a shortcut: at most 10000 long
-// and not a nasty edge.
+// and not nasty in the direction driven.
 template <class G>
 bool s_may_shortcut(G& g, int edge) {
-  return g.edge_length(edge) <= 10000 && !g.is_nasty_edge(edge);
+  return g.edge_length(edge) <= 10000 && !g.is_nasty_edge(s_driven_edge(g, edge));
 }
 
 // What the one-to-many search's loop removal keeps from path to path:

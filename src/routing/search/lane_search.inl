@@ -16,10 +16,11 @@ uint64_t Lengths(G& g, const int* a, int from, int to) {
   return sum;
 }
 
-// A short, fast edge s is worth taking instead of a part that is 1.2 times longer.
+// A short, fast edge s is worth taking instead of a part that is 1.2 times
+// longer; its speed is the route index cache's in the direction driven.
 template <class G>
 bool Shortcut(G& g, int s, uint64_t replaced) {
-  return 12 * uint64_t(g.edge_length(s)) < 10 * replaced && g.edge_speed(s) > 5;
+  return 12 * uint64_t(g.edge_length(s)) < 10 * replaced && g.edge_speed(s_driven_edge(g, s)) > 5;
 }
 
 // The part of the finish edge travelled when it is entered as `travel`.
@@ -265,7 +266,7 @@ bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outc
     // rest of the front changes nothing but lanes the path never reads.
     if (item.weight > best) break;
     const unsigned x = item.lane;
-    if (!pred[x].empty()) continue;
+    if (!entry_empty_before_last(pred, x)) continue;
     if (x == fPlus || x == fMinus) {
       // A finish lane is never passed through.
       const uint64_t cand = item.weight + (x == fPlus ? wPlus : wMinus);
@@ -281,7 +282,7 @@ bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outc
     const uint64_t lw = g.lane_weight(x);
     for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
       const unsigned t = g.turnloop_cur_lane();
-      if (!pred[t].empty() || !g.isLaneOpen(t)) continue;
+      if (!entry_empty_before_last(pred, t) || !g.isLaneOpen(t)) continue;
       if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
       const uint32_t tw = g.turnloop_weight();
       if (tw >= kUnusable) continue;

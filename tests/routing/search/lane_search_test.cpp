@@ -328,6 +328,45 @@ TEST(LoopRemoval, AShortcutLearnedAsAPathLaneKeepsTheLengthLimit) {
   }
 }
 
+// On the reversed network a path's edge is driven against its sign, so the
+// shortcut rule weighs the speed and the nasty mark of that direction. The
+// two-way line 1-6 with a shortcut 7 (1 → 7 → 4), searched backwards: the
+// raw path of the reversed network is −6 .. −1 and the shortcut −4 → −7 →
+// −1, which drives 7 forward.
+TEST(LoopRemoval, OnTheReversedNetworkTheShortcutIsWeighedInTheDirectionDriven) {
+  const uint8_t o = vxtest::RoadNet::Open(36);
+  const struct {
+    const char* name;
+    uint8_t forward, backward;  // of the shortcut edge 7
+    std::vector<int> after;     // travel order on the reversed network
+  } cases[] = {
+      {"fast forward, slow backward: taken", o, vxtest::RoadNet::Open(5), {-6, -5, -4, -7, -1}},
+      {"slow forward, fast backward: kept", vxtest::RoadNet::Open(5), o, {-6, -5, -4, -3, -2, -1}},
+      {"one way forward: taken", o, 0, {-6, -5, -4, -7, -1}},
+      {"nasty forward: kept", vxtest::RoadNet::Nasty(36), o, {-6, -5, -4, -3, -2, -1}},
+  };
+  for (const auto& c : cases) {
+    vxtest::RoadNet net;
+    for (int e = 1; e <= 6; ++e) net.Add(1000, o, o);
+    net.Add(1600, c.forward, c.backward);
+    for (int e = 1; e < 6; ++e) {
+      net.Turn(e, e + 1);
+      net.Turn(-(e + 1), -e);
+    }
+    net.Turn(1, 7);
+    net.Turn(7, 4);
+    net.Turn(-4, -7);
+    net.Turn(-7, -1);
+    ASSERT_TRUE(net.Build()) << c.name;
+    c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, false, false, false);
+    std::vector<int> raw = {1, 2, 3, 4, 5, 6};  // negated, finish first
+    const int n = s_remove_loops(g, raw.data(), int(raw.size()));
+    std::vector<int> travel;
+    for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+    EXPECT_EQ(travel, c.after) << c.name;
+  }
+}
+
 // ---- the cost models ----
 
 TEST(CostModels, TimeAtTheWritersUnit) {

@@ -213,6 +213,22 @@ TEST(PredecessorTable, EntriesAreThreeByteLittleEndian) {
   chkFree(0, table, __FILE__, __LINE__);
 }
 
+// The one-word test reads an entry's three bytes and the next entry's
+// first: only the entry's own bytes may count.
+TEST(PredecessorTable, OneWordEmptyTestSeesOnlyItsEntry) {
+  struct Case { uint32_t entry, next; bool empty; };
+  const Case cases[] = {{0, 0, true},        {0, 0xFFFFFF, true}, {0, 0x000001, true},
+                        {1, 0, false},       {0x000100, 0, false}, {0x010000, 0, false},
+                        {kStartLane, 0, false}};
+  for (const Case c : cases) {
+    jInt3 table[3] = {};
+    table[0].set(0x123456);
+    table[1].set(c.entry);
+    table[2].set(c.next);
+    EXPECT_EQ(entry_empty_before_last(table, 1), c.empty) << std::hex << c.entry << " before " << c.next;
+  }
+}
+
 TEST(PredecessorTable, OneToManyWrapperRefusesLanesBeyondItsCount) {
   c_dij_from from(10);
   ASSERT_EQ(from.count(), 22u);
