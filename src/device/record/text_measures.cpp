@@ -36,19 +36,19 @@ void VxTextMeasures::forget() {
 }
 
 bool VxTextMeasures::Extent(VIEWPORT* vp, const vxchar* chars, int length, tagSIZE* extent, tagSIZE* extra) {
-  // As the measure reads it: up to the terminator, or the length when shorter.
-  size_t n = 0;
-  while (chars[n] && (length < 0 || n < size_t(length))) {
-    if (chars[n] == u'<') return AATextExtentEx(vp, extent, extra, chars, length) != 0;
-    ++n;
-  }
-  if (n == 0 || n > kMostChars || !vp->curFont) return AATextExtentEx(vp, extent, extra, chars, length) != 0;
+  if (!vp->curFont) return AATextExtentEx(vp, extent, extra, chars, length) != 0;
   const Key key{vp->curFont, vp->faceAdvances, vp->scaledEm, vp->extraAdvance, vp->italic, vp->halo, vp->fontHeight};
   uint64_t hash = 0xCBF29CE484222325ull;
   hash = Mix(Mix(Mix(hash, reinterpret_cast<uintptr_t>(key.font)), reinterpret_cast<uintptr_t>(key.advances)),
              Bits(key.height));
   hash = Mix(Mix(Mix(hash, uint32_t(key.scaledEm)), uint32_t(key.extraAdvance)), uint32_t(key.italic << 1 | key.halo));
-  for (size_t i = 0; i < n; ++i) hash = Mix(hash, chars[i]);
+  // As the measure reads it: up to the terminator, or the length when shorter.
+  size_t n = 0;
+  for (; chars[n] && (length < 0 || n < size_t(length)); ++n) {
+    if (chars[n] == u'<') return AATextExtentEx(vp, extent, extra, chars, length) != 0;
+    hash = Mix(hash, chars[n]);
+  }
+  if (n == 0 || n > kMostChars) return AATextExtentEx(vp, extent, extra, chars, length) != 0;
   try {
     Entry* slot = find(key, hash, chars, uint32_t(n));
     if (slot && slot->textLength) {
@@ -72,7 +72,7 @@ bool VxTextMeasures::Extent(VIEWPORT* vp, const vxchar* chars, int length, tagSI
 
 VxTextMeasures::Entry* VxTextMeasures::find(const Key& key, uint64_t hash, const vxchar* chars, uint32_t n) {
   if (m_slots.empty()) m_slots.resize(kSlots);
-  for (uint32_t i = uint32_t(hash) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+  for (uint32_t i = uint32_t(hash ^ hash >> 32) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
     Entry& e = m_slots[i];
     if (!e.textLength) return &e;
     if (e.hash == hash && e.textLength == n && e.key == key &&

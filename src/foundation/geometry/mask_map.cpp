@@ -47,12 +47,6 @@ unsigned char* cMaskMap::byteOf(int64_t col, int64_t row, unsigned* bit) {
   return bits.getAll(nullptr) + index;
 }
 
-int cMaskMap::isMasked(tagPOINT* p) {
-  if (!(frame.x1 < p->x && p->x < frame.x2 && frame.y1 < p->y && p->y < frame.y2)) return 0;
-  const int64_t col = cell(int64_t(p->x) - frame.x1);
-  return gridRows().isMasked(cell(int64_t(p->y) - frame.y1), col, col) ? 1 : 0;
-}
-
 bool cMaskMap::boxCells(const cFrame& box, int64_t* r1, int64_t* r2, int64_t* c1, int64_t* c2) const {
   const vxlong x1 = std::max(box.x1, frame.x1), y1 = std::max(box.y1, frame.y1);
   const vxlong x2 = std::min(box.x2, frame.x2), y2 = std::min(box.y2, frame.y2);

@@ -74,6 +74,14 @@ class cMaskMap {
                       const cDirectTool& dir, Visit visit);
 };
 
+// Every label tests its anchor first: one bit, read in place.
+inline int cMaskMap::isMasked(tagPOINT* p) {
+  if (!(frame.x1 < p->x && p->x < frame.x2 && frame.y1 < p->y && p->y < frame.y2)) return 0;
+  const int64_t col = cell(int64_t(p->x) - frame.x1);
+  const unsigned char* row = gridRows().row(cell(int64_t(p->y) - frame.y1), col, col);
+  return row && (row[col >> 3] >> (col & 7) & 1) ? 1 : 0;
+}
+
 // A row's span a byte at a time: the first and the last byte cut to it.
 inline bool cMaskMap::Rows::isMasked(int64_t r, int64_t c1, int64_t c2) const {
   const unsigned char* row = this->row(r, c1, c2);
