@@ -18,6 +18,10 @@
 //   through the mask (anchor cell, then the turned box's cells) against the
 //   brute force's exact test (which covers the anchor: it lies in its box).
 // The mask is conservative by its 8-pixel cells: it places fewer texts.
+// Both sides measure through the same device, which keeps what it measured
+// (the names repeat within the frame and from run to run), and take the
+// same middles: that shared work bounds the whole placement's ratio well
+// below the collision test's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

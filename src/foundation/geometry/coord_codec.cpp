@@ -84,9 +84,15 @@ int nextPackedVertex(vxlong* x, vxlong* y, void* ctx) {
 // Segment length in sixteenths of a unit, truncated. Formed in 128 bits so
 // that far-apart points give their true length.
 uint64_t length16(const tagPOINT& a, const tagPOINT& b) {
+  const uint64_t ux = static_cast<uint64_t>(std::llabs(int64_t(b.x) - a.x));
+  const uint64_t uy = static_cast<uint64_t>(std::llabs(int64_t(b.y) - a.y));
+  // Sides below 2^21 (every screen segment) keep the square in sixteenths
+  // below 2^51, where VxFloorSqrt takes the double's root as it is: the
+  // same root, in 64 bits.
+  if ((ux | uy) < (uint64_t(1) << 21))
+    return static_cast<uint64_t>(std::sqrt(static_cast<double>((ux * ux + uy * uy) << 8)));
   // The differences of 32-bit points reach 2^32, whose square passes 63 bits.
-  const unsigned __int128 dx = static_cast<unsigned __int128>(std::llabs(int64_t(b.x) - a.x));
-  const unsigned __int128 dy = static_cast<unsigned __int128>(std::llabs(int64_t(b.y) - a.y));
+  const unsigned __int128 dx = ux, dy = uy;
   return VxFloorSqrt((dx * dx + dy * dy) << 8);
 }
 
