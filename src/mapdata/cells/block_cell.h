@@ -172,6 +172,7 @@ class CDataCellBcm : public VxDataCell {
   bool partEntry(const ObjectRec& o, uint32_t i, uint32_t* entry) const;
   uint32_t entriesStart(const ObjectRec& o) const;
   bool objectFrame(uint32_t obj, const ObjectRec& o, cFrame* out);
+  bool unitedFrame(uint32_t obj, const ObjectRec& o, cFrame* f);
   const unsigned char* attrRecord(uint32_t obj, uint32_t* size) const;
   bool edgePoints(uint32_t a, uint32_t b, uint32_t* n) const;
   bool decodeText(uint32_t offset, VX_ATTRIBUTE* out);
@@ -208,6 +209,7 @@ class CDataCellBcm : public VxDataCell {
   uint32_t m_textUsed = 0;
   cFrame m_objFrame;
   uint32_t m_objFrameOf = 0xFFFFFFFF;
+  cMemStruct m_united{sizeof(cFrame), 0};  // per object: the frame of one stored without it, once found
   tagPOINT m_scratchPoint{0, 0};
 
   // Enumeration state.

@@ -28,6 +28,10 @@ void widen(cFrame* f, const tagPOINT& p) {
   f->y2 = std::max(f->y2, p.y);
 }
 
+bool sameFrame(const cFrame& a, const cFrame& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
 void unite(cFrame* f, const cFrame& g) {
   f->x1 = std::min(f->x1, g.x1);
   f->y1 = std::min(f->y1, g.y1);
@@ -134,6 +138,34 @@ bool CDataCellBcm::partEntry(const ObjectRec& o, uint32_t i, uint32_t* entry) co
   return true;
 }
 
+// The frame of an object stored without one: the union of its parts' edge
+// frames (an edge without a stored frame is decoded for it). The frame walk
+// asks for it at every frame, so once found it is kept per object until the
+// cell's content goes (an entry still the empty frame is not yet found, or
+// found empty, which costs nothing to find again); without room for the
+// memo it is found each time.
+bool CDataCellBcm::unitedFrame(uint32_t obj, const ObjectRec& o, cFrame* f) {
+  if (!m_united.getCount() && m_objectCount && m_united.add(m_objectCount, nullptr, nullptr)) {
+    cFrame* all = reinterpret_cast<cFrame*>(m_united.getAll(nullptr));
+    std::fill(all, all + m_objectCount, kEmptyFrame);
+  }
+  cFrame* memo = m_united.getCount() == m_objectCount && obj < m_objectCount
+                     ? reinterpret_cast<cFrame*>(m_united.getAll(nullptr)) + obj
+                     : nullptr;
+  if (memo && !sameFrame(*memo, kEmptyFrame)) {
+    *f = *memo;
+    return true;
+  }
+  for (uint32_t i = 0; i < o.parts; ++i) {
+    uint32_t entry = 0;
+    cFrame ef;
+    if (!partEntry(o, i, &entry) || !GetEdgeByIndex(edgeOf(entry), &ef, nullptr, nullptr, nullptr)) return false;
+    unite(f, ef);
+  }
+  if (memo) *memo = *f;
+  return true;
+}
+
 bool CDataCellBcm::objectFrame(uint32_t obj, const ObjectRec& o, cFrame* out) {
   if (m_objFrameOf == obj) {
     *out = m_objFrame;
@@ -145,13 +177,8 @@ bool CDataCellBcm::objectFrame(uint32_t obj, const ObjectRec& o, cFrame* out) {
     const bool sixteen = o.byte0 & OBJ_FRAME16;
     if (uint64_t(o.index) + (sixteen ? 3 : 4) > m_parts.count) return false;
     f = storedFrame(m_parts.p + uint64_t(o.index) * 3, sixteen);
-  } else {
-    for (uint32_t i = 0; i < o.parts; ++i) {
-      uint32_t entry = 0;
-      cFrame ef;
-      if (!partEntry(o, i, &entry) || !GetEdgeByIndex(edgeOf(entry), &ef, nullptr, nullptr, nullptr)) return false;
-      unite(&f, ef);
-    }
+  } else if (!unitedFrame(obj, o, &f)) {
+    return false;
   }
   m_objFrame = *out = f;
   m_objFrameOf = obj;
