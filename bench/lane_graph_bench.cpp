@@ -1,7 +1,9 @@
 // The lane graph of the 500 x 500 street grid (about a million lanes): a
 // walk over every turn of every lane, and making the index from another
 // one, against Boost Graph's compressed_sparse_row_graph walking and
-// building the same turn list. The peer is at its best with 32-bit vertex
+// building the same turn list. The walk is timed twice: with a cursor held
+// by the walk (jRgNdxXiTurnCursor, over the index's lane count), and with
+// the index's own cursor, whose state lives in the index. The peer is at its best with 32-bit vertex
 // and edge indices: the same bytes a turn and a lane as ours (its default
 // std::size_t indices double them, and walk about 1.4 times slower). The
 // built graph holds what our turn records hold besides the target: class
@@ -99,7 +101,17 @@ Grid& TheGrid() {
   return g;
 }
 
-uint64_t WalkIndex(jRgNdxDataXi& data, unsigned lanes) {
+// With a cursor of the walk's own; and with the index's one cursor, as
+// every caller through jRgNdxBase walks.
+uint64_t WalkIndex(jRgNdxDataXi& data, unsigned) {
+  uint64_t sum = 0;
+  jRgNdxXiTurnCursor c(data);
+  for (unsigned l = 0; l < c.lane_count(); ++l)
+    for (bool more = c.start(l, false); more; more = c.next()) sum += c.cur_lane();
+  return sum;
+}
+
+uint64_t WalkIndexCursor(jRgNdxDataXi& data, unsigned lanes) {
   uint64_t sum = 0;
   for (unsigned l = 0; l < lanes; ++l)
     for (bool more = data.turnloop_start(l, false); more; more = data.turnloop_next()) sum += data.turnloop_cur_lane();
@@ -113,14 +125,18 @@ uint64_t WalkPeer(const Csr& csr, uint32_t lanes) {
   return sum;
 }
 
-void BM_TurnWalk(benchmark::State& state) {
+template <uint64_t (*Walk)(jRgNdxDataXi&, unsigned)>
+void TurnWalk(benchmark::State& state) {
   Grid& g = TheGrid();
   const std::unique_ptr<jRgNdxXi> index = LoadIndex(*g.cache, g.xiBytes);
   jRgNdxDataXi& data = index->data();
-  benchmark::DoNotOptimize(WalkIndex(data, g.lanes));
-  for (auto _ : state) benchmark::DoNotOptimize(WalkIndex(data, g.lanes));
+  benchmark::DoNotOptimize(Walk(data, g.lanes));
+  for (auto _ : state) benchmark::DoNotOptimize(Walk(data, g.lanes));
   state.SetItemsProcessed(state.iterations() * int64_t(g.turns.size()));
 }
+
+void BM_TurnWalk(benchmark::State& state) { TurnWalk<WalkIndex>(state); }
+void BM_TurnWalkIndexCursor(benchmark::State& state) { TurnWalk<WalkIndexCursor>(state); }
 
 void BM_PeerCsrWalk(benchmark::State& state) {
   const Grid& g = TheGrid();
@@ -203,12 +219,14 @@ void Register(void (*function)(benchmark::State&), const char* name) {
 }  // namespace
 
 VX_PEER_RATIO(BM_TurnWalk, BM_PeerCsrWalk);
+VX_PEER_RATIO(BM_TurnWalkIndexCursor, BM_PeerCsrWalk);
 VX_PEER_RATIO(BM_Make, BM_PeerCsrBuild);
 
 // Interleaved repetitions unless the command line sets its own (later flags win).
 int main(int argc, char** argv) {
   Register(BM_PeerCsrWalk, "BM_PeerCsrWalk");
   Register(BM_TurnWalk, "BM_TurnWalk");
+  Register(BM_TurnWalkIndexCursor, "BM_TurnWalkIndexCursor");
   Register(BM_PeerCsrBuild, "BM_PeerCsrBuild");
   Register(BM_Make, "BM_Make");
   static char repetitions[] = "--benchmark_repetitions=9", interleaved[] = "--benchmark_enable_random_interleaving=true";

@@ -243,9 +243,11 @@ const uint8_t* jRgNdxDataXi::lane2lane_turn_info(unsigned fromLane, unsigned toL
 
 bool jRgNdxDataXi::outOfRange() {
   resetCursor();
-  trace("VIn");
+  jRgNdxXiTurnCursor::OutOfRange();
   return false;
 }
+
+void jRgNdxXiTurnCursor::OutOfRange() { trace("VIn"); }
 
 // Lanes 0 and n name no direction: they offer no U-turn, whose target would
 // lie outside the lanes (turnloop_start does not ask for it there).

@@ -53,7 +53,56 @@ inline uint32_t LoadLE32(const uint8_t* p) {
   return FromLE32(v);
 }
 
+class jRgNdxDataXi;
 class jRgNdxDataXiMakerCommon;
+
+// A walk over the turns out of lanes held by its caller, made from a lane
+// graph and valid while that graph is neither loaded, made nor released
+// again: the graph's arrays and bound are copied in, so in a loop the whole
+// walk stays in registers, where the index's own cursor (one per index, as
+// every caller through jRgNdxBase walks) keeps its state in the index. The
+// current turn record is read once a step and decoded from that word; the
+// U-turn pseudo-turn is a word of the cursor's own before the lane's first
+// record. It offers the turns the index's cursor offers, in the same order
+// and with the same answers.
+class jRgNdxXiTurnCursor {
+ public:
+  explicit jRgNdxXiTurnCursor(const jRgNdxDataXi& graph);
+  inline bool start(unsigned lane, bool withUTurn);
+  // 2n, the graph's lanes.
+  unsigned lane_count() const { return m_laneCount; }
+  bool next() {
+    if (++m_pos >= m_end) return false;
+    m_word = FromLE32(m_words[m_pos]);
+    return true;
+  }
+  // The record's index among all turns; -1 for the pseudo-turn and before any walk.
+  int cur_turn() const { return m_pos + 1 == m_first ? -1 : int(m_pos); }
+  unsigned cur_lane() const { return Target(m_word); }
+  int cur_angle() const { return Angle(m_word); }
+  bool cur_noturn() const { return NoTurn(m_word); }
+  unsigned cur_class() const { return Class(m_word); }
+  unsigned cur_weight() const { return Weight(m_word); }
+
+  // A turn record's fields, from its word in host order.
+  static unsigned Target(uint32_t word) { return word & 0x1FFFFF; }
+  static unsigned Class(uint32_t word) { return (word >> 21) & 3; }
+  static int Angle(uint32_t word) { return int(Class(word)) * 45; }
+  static bool NoTurn(uint32_t word) { return (word & (1u << 23)) != 0; }
+  static unsigned Weight(uint32_t word) { return word >> 24; }
+
+ private:
+  friend class jRgNdxDataXi;
+  // Traces a lane out of range.
+  static void OutOfRange();
+
+  const uint32_t* m_lanes;  // the graph's lane records and turn records, stored words
+  const uint32_t* m_words;
+  uint32_t m_laneCount, m_n;
+  // Positions among all turns; the pseudo-turn is at first - 1 (modulo).
+  size_t m_pos = ~size_t(0), m_end = 0, m_first = 0;
+  uint32_t m_word = 0;  // the current record, host order
+};
 
 class jRgNdxDataXi {
  public:
@@ -136,20 +185,25 @@ class jRgNdxDataXi {
     return m_end == &m_pseudo + 1 && leavePseudoTurn();
   }
   int turnloop_cur_turn() const { return m_cur == &m_pseudo ? -1 : int(m_cur - m_turnWords); }
-  unsigned turnloop_cur_lane() const { return FromLE32(*m_cur) & 0x1FFFFF; }
-  int turnloop_cur_angle() const { return int((FromLE32(*m_cur) >> 21) & 3) * 45; }
-  bool turnloop_cur_noturn() const { return (FromLE32(*m_cur) & (1u << 23)) != 0; }
+  unsigned turnloop_cur_lane() const { return jRgNdxXiTurnCursor::Target(FromLE32(*m_cur)); }
+  int turnloop_cur_angle() const { return jRgNdxXiTurnCursor::Angle(FromLE32(*m_cur)); }
+  bool turnloop_cur_noturn() const { return jRgNdxXiTurnCursor::NoTurn(FromLE32(*m_cur)); }
   // The cost models' view of the current turn: its class (3 for the U-turn
   // pseudo-turn) and its weight byte (64 is 1.0).
-  unsigned turnloop_cur_class() const { return (FromLE32(*m_cur) >> 21) & 3; }
-  unsigned turnloop_cur_weight() const { return FromLE32(*m_cur) >> 24; }
+  unsigned turnloop_cur_class() const { return jRgNdxXiTurnCursor::Class(FromLE32(*m_cur)); }
+  unsigned turnloop_cur_weight() const { return jRgNdxXiTurnCursor::Weight(FromLE32(*m_cur)); }
   unsigned turnloop_lane() const { return m_lane; }
   void turnloop_cur_set_noturn(bool noTurn);
   // The U-turn a lane record offers is forbidden when its flag is set and
   // the lane has turns: a dead end always allows turning back.
   static bool uTurnForbidden(uint32_t laneWord) { return (laneWord & 0x10) && (laneWord & 15) > 0; }
+  // The U-turn pseudo-turn's record, host order: back to the reverse lane, class 3, weight 1.0.
+  static uint32_t UTurnWord(uint32_t n, unsigned lane, uint32_t laneWord) {
+    return (2 * n - lane) | 3u << 21 | (uTurnForbidden(laneWord) ? 1u << 23 : 0) | 64u << 24;
+  }
 
  private:
+  friend class jRgNdxXiTurnCursor;
   struct Header {
     jRgNdxIdentityData identity;
     uint32_t n = 0, turns = 0;
@@ -164,7 +218,7 @@ class jRgNdxDataXi {
   bool outOfRange();
   unsigned lengthOutOfRange() const;
   bool startWithUTurn(uint32_t laneWord) {
-    m_pseudo = FromLE32((2 * m_n - m_lane) | 3u << 21 | (uTurnForbidden(laneWord) ? 1u << 23 : 0) | 64u << 24);
+    m_pseudo = FromLE32(UTurnWord(m_n, m_lane, laneWord));
     m_real = m_cur;
     m_realEnd = m_end;
     m_cur = &m_pseudo;
@@ -222,6 +276,30 @@ class jRgNdxDataXi {
   uint32_t* m_realEnd = &m_pseudo;
   unsigned m_lane = 0;
 };
+
+inline jRgNdxXiTurnCursor::jRgNdxXiTurnCursor(const jRgNdxDataXi& graph)
+    : m_lanes(reinterpret_cast<const uint32_t*>(graph.m_lanes)),
+      m_words(graph.m_turnWords),
+      m_laneCount(graph.m_laneCount),
+      m_n(graph.m_n) {}
+
+// As the index's turnloop_start: false when there is nothing to visit; a
+// lane out of range traces.
+inline bool jRgNdxXiTurnCursor::start(unsigned lane, bool withUTurn) {
+  if (lane >= m_laneCount) {
+    m_pos = ~size_t(0);
+    m_end = m_first = 0;
+    OutOfRange();
+    return false;
+  }
+  const uint32_t word = FromLE32(m_lanes[lane]);
+  m_first = word >> 10;
+  m_pos = m_first - 1;
+  m_end = m_first + (word & 15);
+  if (!withUTurn || lane == 0 || lane == m_n) return next();
+  m_word = jRgNdxDataXi::UTurnWord(m_n, lane, word);
+  return true;
+}
 
 class jRgNdxXi : public TRgNdxOwn<jRgNdxDataXi, jRgNdxCache> {
  public:

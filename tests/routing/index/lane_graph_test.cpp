@@ -231,6 +231,56 @@ TEST(LaneGraphCursor, TurnsAndTheUTurnPseudoTurn) {
   EXPECT_FALSE(index.isLaneOpen(1)) << "edge 3 against is closed in the cache";
 }
 
+std::vector<std::vector<int>> WalkOwn(jRgNdxXiTurnCursor& c, unsigned lane, bool withUTurn) {
+  std::vector<std::vector<int>> out;  // turn, lane, angle, forbidden
+  for (bool more = c.start(lane, withUTurn); more; more = c.next())
+    out.push_back({c.cur_turn(), int(c.cur_lane()), c.cur_angle(), c.cur_noturn() ? 1 : 0});
+  return out;
+}
+
+// A cursor held by the caller offers what the index's cursor does, lane
+// after lane in any order, and leaves the index's cursor where it was.
+TEST(LaneGraphCursor, CallersCursorOffersTheSameTurns) {
+  Loaded l(Sample().Bytes());
+  ASSERT_TRUE(l.ok);
+  jRgNdxDataXi& data = l.index->data();
+  using W = std::vector<std::vector<int>>;
+  struct Case {
+    unsigned lane;
+    bool withUTurn;
+    W turns;
+  };
+  const Case cases[] = {
+      {5, false, {{1, 2, 45, 0}, {2, 6, 0, 0}, {3, 7, 135, 1}}},
+      {5, true, {{-1, 3, 135, 1}, {1, 2, 45, 0}, {2, 6, 0, 0}, {3, 7, 135, 1}}},
+      {2, true, {{-1, 6, 135, 0}}},
+      {2, false, {}},
+      {1, true, {{-1, 7, 135, 0}, {0, 3, 0, 0}}},
+      {0, true, {}},
+      {4, true, {}},
+  };
+  jRgNdxXiTurnCursor c(data);
+  EXPECT_EQ(c.lane_count(), 8u);
+  ASSERT_TRUE(data.turnloop_start(1, false));
+  for (const Case& k : cases) EXPECT_EQ(WalkOwn(c, k.lane, k.withUTurn), k.turns) << k.lane << " " << k.withUTurn;
+  EXPECT_EQ(data.turnloop_cur_lane(), 3u) << "the index's cursor stays on lane 1's turn";
+  EXPECT_EQ(data.turnloop_lane(), 1u);
+  ASSERT_TRUE(c.start(1, true));
+  EXPECT_EQ(c.cur_class(), 3u) << "the pseudo-turn";
+  EXPECT_EQ(c.cur_weight(), 64u);
+  ASSERT_TRUE(c.next());
+  EXPECT_EQ(c.cur_class(), 0u);
+  EXPECT_EQ(c.cur_weight(), unsigned(data.lane2lane_turn_info(1, 3)[3]));
+  EXPECT_FALSE(c.next());
+  EXPECT_FALSE(c.next()) << "past the end stays there";
+  bool more = true;
+  const std::string log = LogAfter([&] { more = c.start(8, true); });
+  EXPECT_FALSE(more);
+  EXPECT_NE(log.find("VIn"), std::string::npos) << "a lane beyond the lanes";
+  EXPECT_EQ(c.cur_turn(), -1);
+  EXPECT_FALSE(c.next());
+}
+
 TEST(LaneGraphCursor, SyncronizeFollowsTheCache) {
   vxtest::NcaaFile roads = Roads();
   roads.SetCalc(2, 40 << 1, 0);  // along nasty, against closed
