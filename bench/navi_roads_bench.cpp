@@ -4,9 +4,9 @@
 // speeds on every edge) on Mesa's llvmpipe: the road and route enumeration,
 // the line parameters and the device's wide lines, against a plain reference
 // drawing the same polylines, recorded once from our frame, as triangle
-// strips of their width in their first colour, joined into one. Both sides
-// end with glFinish; run with LP_NUM_THREADS=0 for the thread CPU times of
-// all the work.
+// strips of their width in their first colour, joined into one and drawn
+// in pieces (see PlainInput). Both sides end with glFinish; run with
+// LP_NUM_THREADS=0 for the thread CPU times of all the work.
 // Ours draws as the map layer's frame does: the flat wide lines gather in
 // the device's 2-D buffer, drawn after the roads and after the route. Three
 // pairs: the first frame of a new view after the maps open, where ours also
@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -231,9 +232,13 @@ GlWorld& World() {
 // The reference's input, made once from our frame's polylines: each as a
 // strip, the two sides at every point offset by half the width along the
 // normal of the segment that ends there, all joined into one strip by
-// degenerate triangles, with a colour per vertex. (One draw call of them all
-// is the reference at its best on llvmpipe: a draw call per strip with
-// glColor took about 5 times as long at the roads' widths.)
+// degenerate triangles, with a colour per vertex. The joined strip is drawn
+// in pieces of kStripPiece vertices, each piece starting two vertices before
+// the last one ended (the same triangles in the same order): that is the
+// reference at its best on llvmpipe. Of pieces of 16 to 1024 vertices and
+// one draw of the whole strip, 64 took the fewest instructions and the least
+// thread time (one draw of it all about 20% more); a draw call per strip
+// with glColor took about 5 times as long at the roads' widths.
 struct PlainInput {
   std::vector<float> xy;
   std::vector<uint32_t> colours;  // RGBA bytes, opaque
@@ -271,6 +276,8 @@ struct PlainInput {
   }
 };
 
+constexpr GLsizei kStripPiece = 64;  // even: every piece starts on a triangle of the same turn
+
 PlainInput& Input(GlWorld& w) {
   static PlainInput* input = new PlainInput(w);
   return *input;
@@ -290,7 +297,9 @@ __attribute__((noinline)) void Plain(const PlainInput& in) {
   glLoadIdentity();
   glVertexPointer(2, GL_FLOAT, 0, in.xy.data());
   glColorPointer(4, GL_UNSIGNED_BYTE, 0, in.colours.data());
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(in.xy.size() / 2));
+  const GLsizei n = GLsizei(in.xy.size() / 2);
+  for (GLsizei first = 0; first + 2 < n; first += kStripPiece - 2)
+    glDrawArrays(GL_TRIANGLE_STRIP, first, std::min(kStripPiece, n - first));
   glDisableClientState(GL_COLOR_ARRAY);
   glFinish();
 }
