@@ -81,7 +81,8 @@ bool s_may_shortcut(G& g, int edge) {
 // What the one-to-many search's loop removal keeps from path to path:
 // s_usable_successors by lane, each list worked out once (the paths from
 // one source share most of their lanes) with whether the lane's edge may
-// stand in as a short cut, and a mark on each lane of the path at hand,
+// stand in as a short cut (known also of lanes whose list was never
+// needed), and a mark on each lane of the path at hand,
 // which says at once that an edge is not on it (most edges asked about are
 // not). Only for one adaptor in one state (the lists are its answers);
 // lanes beyond the table are asked afresh and count as marked.
@@ -92,7 +93,7 @@ class c_successor_memo {
   static bool may_cut(const int32_t* list) { return (list[0] & 0x100) != 0; }
 
   explicit c_successor_memo(unsigned lanes)
-      : m_at(lanes, 0), m_marks((size_t(lanes) + 63) / 64, 0) {}
+      : m_at(lanes, 0), m_marks((size_t(lanes) + 63) / 64, 0), m_mayCut(lanes, 0) {}
   // The list of the lane of edge, null beyond the table; it holds until
   // the next call.
   template <class G>
@@ -107,6 +108,14 @@ class c_successor_memo {
   const int32_t* known(G& g, int edge) const {
     const unsigned lane = g.edge2lane(edge);
     return lane < m_at.size() && m_at[lane] != 0 ? m_lists.data() + (m_at[lane] - 1) : nullptr;
+  }
+  // s_may_shortcut of the edge, each lane's worked out once.
+  template <class G>
+  bool may_shortcut(G& g, int edge) {
+    const unsigned lane = g.edge2lane(edge);
+    if (lane >= m_mayCut.size()) return s_may_shortcut(g, edge);
+    if (m_mayCut[lane] == 0) m_mayCut[lane] = s_may_shortcut(g, edge) ? kMayCut : kMayNotCut;
+    return m_mayCut[lane] == kMayCut;
   }
   // The marks of one path's lanes; unmark_all clears every mark made.
   void mark(unsigned lane) {
@@ -128,7 +137,7 @@ class c_successor_memo {
     const size_t at = m_lists.size();
     m_lists.resize(at + 13);
     const unsigned n = s_usable_successors(g, edge, m_lists.data() + at + 1);
-    const bool cut = s_may_shortcut(g, edge);
+    const bool cut = may_shortcut(g, edge);
     m_lists[at] = int32_t(n | (cut ? 0x100u : 0u));
     m_lists.resize(at + 1 + n);
     m_at[lane] = uint32_t(at) + 1;
@@ -138,6 +147,8 @@ class c_successor_memo {
   vx_vector<int32_t> m_lists;   // the lists one after the other
   vx_vector<uint64_t> m_marks;  // a bit per lane
   vx_vector<unsigned> m_marked;
+  static constexpr uint8_t kMayCut = 1, kMayNotCut = 2;
+  vx_vector<uint8_t> m_mayCut;  // 0: not asked yet
 };
 
 // Rewrites the raw path a (negated edges, finish first) without the loops a

@@ -122,7 +122,7 @@ class MarkedWindow {
     const int32_t* list = m_memo->known(g, s);
     if (!list) {
       count = 0;
-      if (!s_may_shortcut(g, s) || !AnyTurnMayMeet(g, s, *this, other)) return buf;
+      if (!m_memo->may_shortcut(g, s) || !AnyTurnMayMeet(g, s, *this, other)) return buf;
       list = m_memo->list(g, s);
       if (!list) {
         count = s_usable_successors(g, s, buf);
