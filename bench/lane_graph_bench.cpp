@@ -3,10 +3,11 @@
 // one, against Boost Graph's compressed_sparse_row_graph walking and
 // building the same turn list. The walk is timed twice: with a cursor held
 // by the walk (jRgNdxXiTurnCursor, over the index's lane count), and with
-// the index's own cursor, whose state lives in the index. The peer is at its best with 32-bit vertex
-// and edge indices: the same bytes a turn and a lane as ours (its default
-// std::size_t indices double them, and walk about 1.4 times slower). The
-// built graph holds what our turn records hold besides the target: class
+// the index's own cursor, whose state lives in the index (as the searches
+// walk through jRgNdxBase; their hottest loops read the turn words in place).
+// The peer is at its best with 32-bit vertex and edge indices: the same
+// bytes a turn and a lane as ours (its default std::size_t indices double
+// them, and walk about 1.4 times slower). The built graph holds what our turn records hold besides the target: class
 // and no-turn flag handed over ready (ours copies them from the source's
 // records), and the weight, which the peer works out from the same cache
 // speeds, edge lengths and turn length as ours does.
@@ -136,7 +137,7 @@ void TurnWalk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(g.turns.size()));
 }
 
-void BM_TurnWalk(benchmark::State& state) { TurnWalk<WalkIndex>(state); }
+void BM_TurnWalkCallerCursor(benchmark::State& state) { TurnWalk<WalkIndex>(state); }
 void BM_TurnWalkIndexCursor(benchmark::State& state) { TurnWalk<WalkIndexCursor>(state); }
 
 void BM_PeerCsrWalk(benchmark::State& state) {
@@ -219,14 +220,14 @@ void Register(void (*function)(benchmark::State&), const char* name) {
 
 }  // namespace
 
-VX_PEER_RATIO(BM_TurnWalk, BM_PeerCsrWalk);
+VX_PEER_RATIO(BM_TurnWalkCallerCursor, BM_PeerCsrWalk);
 VX_PEER_RATIO(BM_TurnWalkIndexCursor, BM_PeerCsrWalk);
 VX_PEER_RATIO(BM_Make, BM_PeerCsrBuild);
 
 // Interleaved repetitions unless the command line sets its own (later flags win).
 int main(int argc, char** argv) {
   Register(BM_PeerCsrWalk, "BM_PeerCsrWalk");
-  Register(BM_TurnWalk, "BM_TurnWalk");
+  Register(BM_TurnWalkCallerCursor, "BM_TurnWalkCallerCursor");
   Register(BM_TurnWalkIndexCursor, "BM_TurnWalkIndexCursor");
   Register(BM_PeerCsrBuild, "BM_PeerCsrBuild");
   Register(BM_Make, "BM_Make");

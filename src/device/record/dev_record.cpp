@@ -25,7 +25,6 @@ VxDevRecord::VxDevRecord() : m_wideLine(new DevWideLine), m_fontTextures(new VxF
 
 VxDevRecord::~VxDevRecord() {
   DeleteViewport(m_viewport);
-  m_measures.Clear();
   vx_free(m_coverage);
   delete static_cast<DevWideLine*>(m_wideLine);
   delete[] m_fontTextures;

@@ -189,18 +189,8 @@ int CCellClipper::CutInside(Kind kind, uint32_t count, const tagPOINT* points) {
   const uint64_t most = VX_CLIP_WHOLE_HEAD + uint64_t(count) * 12;
   int32_t* rec = screen && most <= UINT32_MAX ? static_cast<int32_t*>(Realloc(nullptr, unsigned(most))) : nullptr;
   if (!rec) return 0;
-  _tag_POINT3* room = reinterpret_cast<_tag_POINT3*>(rec + 6);
-  uint32_t kept = 0;
   const auto at = [&](uint32_t i) { return _tag_POINT3{screen[i].x, screen[i].y, 0}; };
-  const auto put = [&](const _tag_POINT3& p, bool) {
-    room[kept++] = p;
-    return 1;
-  };
-  if (!m_clipping) {
-    for (; kept < count; ++kept) room[kept] = at(kept);
-  } else {
-    kind == kFlat ? Thin<kFlat>(count, at, put) : Thin<kTilted>(count, at, put);
-  }
+  const uint32_t kept = FillRoom(kind, count, at, reinterpret_cast<_tag_POINT3*>(rec + 6));
   VxPutWholeRun(rec, kept);
   rec = static_cast<int32_t*>(Realloc(nullptr, unsigned(VX_CLIP_WHOLE_HEAD + size_t(kept) * 12)));
   // The run's points are the working points until the next clip.
@@ -222,27 +212,29 @@ int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, con
   const tagPOINT* screen = Project(count, points);
   if (!screen) return 0;
   const auto at = [&](uint32_t i) { return _tag_POINT3{screen[i].x, screen[i].y, heights ? heights[i] : 0}; };
-  if (kind != kTiltedZ && !m_clipping) {
-    if (!m_points.add(count, nullptr, nullptr)) return 0;
-    _tag_POINT3* out = reinterpret_cast<_tag_POINT3*>(m_points.getAll(nullptr));
-    for (uint32_t i = 0; i < count; ++i) out[i] = at(i);
-    return 1;
-  }
   if (kind == kTiltedZ)
     return Thin<kTiltedZ>(count, at, [&](const _tag_POINT3& p, bool end) { return Add3DPoint(p, end); });
-  // Room for every point at once: the flat and tilted thinning writes the
-  // points it keeps straight into it; with heights they go through the
-  // level splits.
+  // Room for every point at once: the flat and tilted points go straight
+  // into it; with heights they go through the level splits.
   _tag_POINT3* room = reinterpret_cast<_tag_POINT3*>(m_points.expand(count, nullptr));
   if (!room) return 0;
+  m_points.add(FillRoom(kind, count, at, room), nullptr, nullptr);  // within the room: counts only
+  return 1;
+}
+
+template <class At>
+uint32_t CCellClipper::FillRoom(Kind kind, uint32_t count, At at, _tag_POINT3* room) const {
   uint32_t kept = 0;
+  if (!m_clipping) {
+    for (; kept < count; ++kept) room[kept] = at(kept);
+    return kept;
+  }
   const auto put = [&](const _tag_POINT3& p, bool) {
     room[kept++] = p;
     return 1;
   };
-  if (!(kind == kFlat ? Thin<kFlat>(count, at, put) : Thin<kTilted>(count, at, put))) return 0;
-  m_points.add(kept, nullptr, nullptr);  // within the room: counts only
-  return 1;
+  kind == kFlat ? Thin<kFlat>(count, at, put) : Thin<kTilted>(count, at, put);
+  return kept;
 }
 
 // The thinning by the view's gaps: the first and last point always, a point

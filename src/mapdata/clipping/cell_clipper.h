@@ -69,6 +69,11 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   int Convert(Kind kind, uint32_t count, const tagPOINT* points, const short* heights);
   template <Kind K, class At, class KeepPoint>
   int Thin(uint32_t count, At at, KeepPoint keep) const;
+  // A flat or tilted edge's points written into room (count of them):
+  // all of them without clipping, else those the thinning keeps. Gives
+  // the number written.
+  template <class At>
+  uint32_t FillRoom(Kind kind, uint32_t count, At at, _tag_POINT3* room) const;
   bool WhollyOutside() const;
   // Whether the edge's screen frame lies wholly inside the clip frame.
   bool WhollyInside() const;

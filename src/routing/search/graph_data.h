@@ -79,10 +79,8 @@ class t_graphdata_on_ndx {
     unsigned count = 0;
     const uint32_t* w = m_graph->lane_turns(lane, count);
     const unsigned n = m_graph->getAmEdge();
-    if (m_uturn != 0 && lane != 0 && lane != n && lane < 2 * n) {
-      const bool forbidden = G::uTurnForbidden(m_graph->get_lane_info(lane));
-      take((2 * n - lane) | 3u << 21 | (forbidden ? 1u << 23 : 0) | 64u << 24);
-    }
+    if (m_uturn != 0 && lane != 0 && lane != n && lane < 2 * n)
+      take(G::UTurnWord(n, lane, m_graph->get_lane_info(lane)));
     for (const uint32_t* end = w + count; w < end; ++w) take(FromLE32(*w));
   }
   static unsigned word_lane(uint32_t word) { return word & 0x1FFFFF; }

@@ -4,6 +4,7 @@
 // Routing.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,7 +53,10 @@ class c_front_on_priority_queue {
   size_t capacity() const { return m_capacity; }
   const c_front_item& top() const { return m_items[uint32_t(m_heap[0])]; }
   // Always inline: the searches' loops around them stay in registers.
+  // The weight is at most kMaxPushed: a heavier one would tie with the
+  // stand-in for a missing child.
   [[gnu::always_inline]] void push(const c_front_item& x) {
+    assert(x.weight <= kMaxPushed);
     if (m_used == m_capacity) grow(2 * m_capacity);
     const Key key = Key(x.weight) << 32 | uint32_t(m_used);
     m_items[m_used++] = x;
