@@ -102,8 +102,9 @@ Grid& TheGrid() {
 }
 
 // With a cursor of the walk's own; and with the index's one cursor, as
-// every caller through jRgNdxBase walks.
-uint64_t WalkIndex(jRgNdxDataXi& data, unsigned) {
+// every caller through jRgNdxBase walks. Each walk is a call of its own, as
+// the peer's is, so that a profile counts them apart.
+[[gnu::noinline]] uint64_t WalkIndex(jRgNdxDataXi& data, unsigned) {
   uint64_t sum = 0;
   jRgNdxXiTurnCursor c(data);
   for (unsigned l = 0; l < c.lane_count(); ++l)
@@ -111,14 +112,14 @@ uint64_t WalkIndex(jRgNdxDataXi& data, unsigned) {
   return sum;
 }
 
-uint64_t WalkIndexCursor(jRgNdxDataXi& data, unsigned lanes) {
+[[gnu::noinline]] uint64_t WalkIndexCursor(jRgNdxDataXi& data, unsigned lanes) {
   uint64_t sum = 0;
   for (unsigned l = 0; l < lanes; ++l)
     for (bool more = data.turnloop_start(l, false); more; more = data.turnloop_next()) sum += data.turnloop_cur_lane();
   return sum;
 }
 
-uint64_t WalkPeer(const Csr& csr, uint32_t lanes) {
+[[gnu::noinline]] uint64_t WalkPeer(const Csr& csr, uint32_t lanes) {
   uint64_t sum = 0;
   for (uint32_t v = 0; v < lanes; ++v)
     for (auto [e, end] = boost::out_edges(v, csr); e != end; ++e) sum += boost::target(*e, csr);

@@ -19,7 +19,11 @@
 //   is examined (a visitor ends the search there, the way Boost Graph
 //   offers), then reads the path back from its predecessor map into a list
 //   reused across pairs.
-// Only the loop removal has no counterpart in the peer.
+// Only the loop removal has no counterpart in the peer. Each side also
+// counts its front's work once, outside the timing: ours pushes a lane
+// again whenever a settled lane turns into it (no decrease-key) and drops
+// the stale copies on pop; the peer pushes a lane once and moves it up on
+// a lighter arc.
 #include <benchmark/benchmark.h>
 
 #include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
@@ -76,8 +80,32 @@ jRgPoint AtStart(int edge) {
   return p;
 }
 
+// Our front, counting what the search asks of it.
+class CountingFront : public t_front<c_front_on_priority_queue> {
+ public:
+  static uint64_t pushes, pops;
+  void push(const c_front_item& x) {
+    ++pushes;
+    t_front::push(x);
+  }
+  bool GetFrontItem(c_front_item& out) {
+    const bool got = t_front::GetFrontItem(out);
+    pops += got;
+    return got;
+  }
+};
+uint64_t CountingFront::pushes = 0, CountingFront::pops = 0;
+
 void BM_Tdijkstra(benchmark::State& state) {
   Grid& grid = TheGrid();
+  CountingFront::pushes = CountingFront::pops = 0;
+  for (const Pair& p : grid.pairs) {
+    c_graphdata_onndx_xi_speed_nojam g(*grid.xi, *grid.cache, jRgRouteParameters(), true, 0);
+    c_dijkstra_result_jmalloc res;
+    tdijkstra<CountingFront>(g, res, AtStart(p.start), AtStart(p.finish));
+  }
+  state.counters["pushed/pair"] = double(CountingFront::pushes) / double(grid.pairs.size());
+  state.counters["popped/pair"] = double(CountingFront::pops) / double(grid.pairs.size());
   for (auto _ : state) {
     uint64_t found = 0;
     for (const Pair& p : grid.pairs) {
@@ -106,6 +134,32 @@ class StopAtTarget : public boost::default_dijkstra_visitor {
   unsigned m_target;
 };
 
+// Counts the peer's work on its front: lanes pushed (discovered), moved up
+// (relaxed again) and popped (examined).
+class CountingStop : public StopAtTarget {
+ public:
+  struct Counts {
+    uint64_t discovered = 0, relaxed = 0, examined = 0;
+  };
+  CountingStop(unsigned target, Counts& counts) : StopAtTarget(target), m_counts(&counts) {}
+  template <class V, class G>
+  void discover_vertex(V, const G&) const {
+    ++m_counts->discovered;
+  }
+  template <class E, class G>
+  void edge_relaxed(E, const G&) const {
+    ++m_counts->relaxed;
+  }
+  template <class V, class G>
+  void examine_vertex(V v, const G& g) const {
+    ++m_counts->examined;
+    StopAtTarget::examine_vertex(v, g);
+  }
+
+ private:
+  Counts* m_counts;
+};
+
 // The peer's path, target first, as ours reads it, into a list reused
 // across pairs; the source is its own predecessor, and an unreached target
 // is too. Returns its length.
@@ -127,6 +181,22 @@ void BM_PeerBglDijkstra(benchmark::State& state) {
   std::vector<unsigned> pred(boost::num_vertices(csr));
   std::vector<uint32_t> dist(boost::num_vertices(csr));
   std::vector<unsigned> path;
+  CountingStop::Counts counts;
+  for (const Pair& p : grid.pairs) {
+    const unsigned source = unsigned(p.start) + n, target = unsigned(p.finish) + n;
+    try {
+      boost::dijkstra_shortest_paths_no_color_map(csr, source,
+                                                  boost::predecessor_map(pred.data())
+                                                      .distance_map(dist.data())
+                                                      .weight_map(boost::get(&vx_bench::LaneArc::weight, csr))
+                                                      .visitor(CountingStop(target, counts)));
+    } catch (const Reached&) {
+    }
+  }
+  const double pairs = double(grid.pairs.size());
+  state.counters["pushed/pair"] = double(counts.discovered) / pairs;
+  state.counters["moved up/pair"] = double(counts.relaxed - counts.discovered + grid.pairs.size()) / pairs;
+  state.counters["popped/pair"] = double(counts.examined) / pairs;
   for (auto _ : state) {
     uint64_t found = 0;
     for (const Pair& p : grid.pairs) {

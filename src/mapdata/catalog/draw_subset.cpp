@@ -2,6 +2,7 @@
 // flags), and the cell set: the cells of those maps for the frame and scale,
 // each holding a reference until the set is reset.
 #include <algorithm>
+#include <cstdint>
 
 #include "foundation/geometry/coord_codec.h"
 #include "mapdata/catalog/atlas_file.h"
@@ -15,11 +16,15 @@ const uint32_t kSingleMapScaleLimit = 100000000;
 const int64_t kTurn = int64_t(1) << 32;
 const uint32_t kSubsetFlags = VX_MAP_COVERS_FRAME | VX_MAP_IN_DRAW_SUBSET;
 
-// f moved by shift and cut down to g, which it overlaps: the part of the
-// frame that can meet anything inside g, back in 32 bits.
-cFrame ClipTo(const cFrame64& f, int64_t shift, const cFrame& g) {
-  return cFrame(vxlong(std::max<int64_t>(f.x1 + shift, g.x1)), vxlong(std::max<int64_t>(f.y1, g.y1)),
-                vxlong(std::min<int64_t>(f.x2 + shift, g.x2)), vxlong(std::min<int64_t>(f.y2, g.y2)));
+vxlong Clamp32(int64_t v) {
+  return vxlong(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
+}
+
+// f moved by shift, back in 32 bits: cut only to the 32-bit range, which
+// holds every outline point, so an outline meets it as it meets f. (The
+// map frame is no bound: the stored outline lies a few units off it.)
+cFrame Narrow(const cFrame64& f, int64_t shift) {
+  return cFrame(Clamp32(f.x1 + shift), Clamp32(f.y1), Clamp32(f.x2 + shift), Clamp32(f.y2));
 }
 
 cFrame64 Frame64(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
@@ -97,7 +102,7 @@ uint32_t VxMapCatalog::drawSubsetWalk(const cFrame64& f, uint32_t scale, uint32_
       continue;
     }
     if (!r->coverageSize || uint64_t(r->coverageOffset) + r->coverageSize > m_coverage.getCount()) return 0;
-    if (coverageCrosses(r, ClipTo(f, shift, r->frame))) {
+    if (coverageCrosses(r, Narrow(f, shift))) {
       chosen[count++] = i;
     } else if (Contains(r->frame, f, shift) && inCoverage(r, tagPOINT{vxlong(f.x1 + shift), vxlong(f.y1)})) {
       r->flags |= VX_MAP_COVERS_FRAME;

@@ -54,8 +54,9 @@ int CCellClipper::InitByCell(VxProjection* proj, const cFrame* clip, const cFram
 }
 
 // The edge map of a new cell, every entry "not yet clipped". The map keeps
-// its size from cell to cell: only the entries the last cell clipped are
-// put back, and only what it grows by is filled.
+// its largest size from cell to cell (entries past the cell's edges stay
+// "not yet clipped", and no edge past them is clipped): only the entries the
+// last cell clipped are put back, and only what it grows by is filled.
 int CCellClipper::SizeEdgeMap(uint32_t edges) {
   unsigned have = 0;
   uint32_t* map = reinterpret_cast<uint32_t*>(m_edgeMap.getAll(&have));
@@ -64,10 +65,7 @@ int CCellClipper::SizeEdgeMap(uint32_t edges) {
   for (unsigned i = 0; i < n; ++i)
     if (clipped[i] < have) map[clipped[i]] = kNotClipped;
   m_clipped.erase();
-  if (edges <= have) {
-    m_edgeMap.truncate(edges);
-    return 1;
-  }
+  if (edges <= have) return 1;
   if (!m_edgeMap.add(edges - have, nullptr, nullptr)) {
     m_edgeMap.erase();
     return 0;
@@ -173,9 +171,10 @@ int CCellClipper::CutWorking() {
   return Cut();
 }
 
+// The screen buffer keeps its largest size: it only grows.
 const tagPOINT* CCellClipper::Project(uint32_t count, const tagPOINT* points) {
-  m_screen.truncate(0);
-  if (!m_screen.add(count, nullptr, nullptr)) return nullptr;
+  const unsigned have = m_screen.getCount();
+  if (count > have && !m_screen.add(count - have, nullptr, nullptr)) return nullptr;
   tagPOINT* screen = reinterpret_cast<tagPOINT*>(m_screen.getAll(nullptr));
   m_proj->UnitsToScreenAccPoints(count, points, screen);
   return screen;

@@ -71,6 +71,22 @@ class t_graphdata_on_ndx {
   // The room of this adaptor's point-to-point searches, shared by every
   // search through it (const ones too): one search at a time, on one thread.
   c_search_space& search_space() const { return m_space; }
+  // A forward walk of a lane's turns in place, as the cursor would give
+  // them (the U-turn pseudo-turn it makes, then the stored words), each
+  // word handed to take; the lane graph's cursor is left as it was.
+  template <class Take>
+  [[gnu::always_inline]] void walk_turn_words(unsigned lane, Take&& take) const {
+    unsigned count = 0;
+    const uint32_t* w = m_graph->lane_turns(lane, count);
+    const unsigned n = m_graph->getAmEdge();
+    if (m_uturn != 0 && lane != 0 && lane != n && lane < 2 * n) {
+      const bool forbidden = G::uTurnForbidden(m_graph->get_lane_info(lane));
+      take((2 * n - lane) | 3u << 21 | (forbidden ? 1u << 23 : 0) | 64u << 24);
+    }
+    for (const uint32_t* end = w + count; w < end; ++w) take(FromLE32(*w));
+  }
+  static unsigned word_lane(uint32_t word) { return word & 0x1FFFFF; }
+  static bool word_noturn(uint32_t word) { return (word & (1u << 23)) != 0; }
   // Loop removal's view of an edge.
   unsigned edge_length(int edge) const { return m_graph->getEdgeLength(unsigned(edge < 0 ? -edge : edge)); }
   bool is_nasty_edge(int edge) const { return m_cache->isNastyEdge(edge); }
@@ -80,6 +96,9 @@ class t_graphdata_on_ndx {
   // The penalty of the current turn: by class, scaled by its weight byte.
   uint32_t turnPenalty(const uint32_t* byClass) const {
     return uint32_t(uint64_t(byClass[m_graph->turnloop_cur_class()]) * m_graph->turnloop_cur_weight() >> 6);
+  }
+  static uint32_t wordPenalty(const uint32_t* byClass, uint32_t word) {
+    return uint32_t(uint64_t(byClass[(word >> 21) & 3]) * (word >> 24) >> 6);
   }
   // Inline: the searches ask it of every turn.
   [[gnu::always_inline]] bool closedBit(unsigned lane) const {
@@ -132,6 +151,9 @@ class c_graphdata_onndx_xi_dist : public t_graphdata_on_ndx<jRgNdxDataXi> {
     if (m_optB) return 0;
     return m_graph->turnloop_cur_noturn() ? kNoTurnCost : 0;
   }
+  // turnloop_weight of a forward turn given by its word.
+  static constexpr bool kWalksTurnWords = true;
+  uint32_t word_weight(uint32_t word) const { return m_optB || !word_noturn(word) ? 0 : kNoTurnCost; }
 };
 
 // Time at the index's speeds; option A mixes in a share k/255 of length.
@@ -167,6 +189,8 @@ class c_graphdata_onndx_xi_speed_nojam : public t_graphdata_on_ndx<jRgNdxDataXi>
   }
   bool checks_noturn() const { return true; }
   uint32_t turnloop_weight() const { return turnPenalty(m_penalty); }
+  static constexpr bool kWalksTurnWords = true;
+  uint32_t word_weight(uint32_t word) const { return wordPenalty(m_penalty, word); }
   // The edge and the turn into next (0: none) as results are timed;
   // 0xFFFFFFFF when there is no such turn.
   uint32_t calc_summary_weight(int edge, int next);

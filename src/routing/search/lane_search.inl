@@ -1,5 +1,6 @@
 // The lane search's algorithms (included by lane_search.h).
 #include <algorithm>
+#include <type_traits>
 
 namespace lane_search_detail {
 
@@ -188,6 +189,12 @@ bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo
   return false;
 }
 
+// Whether the adaptor walks a forward lane's turn words in place.
+template <class G, class = void>
+struct WalksTurnWords : std::false_type {};
+template <class G>
+struct WalksTurnWords<G, std::void_t<decltype(G::kWalksTurnWords)>> : std::bool_constant<G::kWalksTurnWords> {};
+
 }  // namespace lane_search_detail
 
 template <class G>
@@ -280,15 +287,25 @@ bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outc
     pred[x].set(item.from);
     if (g.is_exit_lane(x)) continue;
     const uint64_t lw = g.lane_weight(x);
-    for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
-      const unsigned t = g.turnloop_cur_lane();
-      if (!entry_empty_before_last(pred, t) || !g.isLaneOpen(t)) continue;
-      if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
-      const uint32_t tw = g.turnloop_weight();
-      if (tw >= kUnusable) continue;
+    // A turn into t, its no-turn mark and weight asked only when needed.
+    auto relax = [&](unsigned t, auto noturn, auto weight) {
+      if (!entry_empty_before_last(pred, t) || !g.isLaneOpen(t)) return;
+      if (g.checks_noturn() && noturn()) return;
+      const uint32_t tw = weight();
+      if (tw >= kUnusable) return;
       const uint64_t c = item.weight + lw + tw;
       if (c <= best && c <= kMaxPushed) front.push(c_front_item{t, x, uint32_t(c), 0});
+    };
+    if constexpr (lane_search_detail::WalksTurnWords<G>::value) {
+      if (g.direction()) {
+        g.walk_turn_words(x, [&](uint32_t w) {
+          relax(G::word_lane(w), [w] { return G::word_noturn(w); }, [&g, w] { return g.word_weight(w); });
+        });
+        continue;
+      }
     }
+    for (bool on = g.turnloop_start(x); on; on = g.turnloop_next())
+      relax(g.turnloop_cur_lane(), [&g] { return g.turnloop_cur_noturn(); }, [&g] { return g.turnloop_weight(); });
   }
   if (outcome) outcome->best = uint32_t(std::min<uint64_t>(best, 0xFFFFFFFF));
   c_read_back_ends ends;

@@ -34,6 +34,26 @@ inline jRgLanePoint* TakenStart(vx_vector<jRgLanePoint>& v, unsigned lane) {
   return best;
 }
 
+// Every turn out of a lane as the adaptor offers it, handed to take(target,
+// noturn, weight), the no-turn mark and the weight as callables asked only
+// when needed. Forward, an adaptor that walks the lane's turn words in place
+// keeps the walk in registers; otherwise (and on the reversed network) the
+// lane graph's own cursor, which lives in the graph object, walks them. The
+// same turns in the same order either way.
+template <class G, class Take>
+[[gnu::always_inline]] inline void ForEachTurn(G& g, unsigned lane, Take&& take) {
+  if constexpr (lane_search_detail::WalksTurnWords<G>::value) {
+    if (g.direction()) {
+      g.walk_turn_words(lane, [&](uint32_t w) {
+        take(G::word_lane(w), [w] { return G::word_noturn(w); }, [&g, w] { return g.word_weight(w); });
+      });
+      return;
+    }
+  }
+  for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next())
+    take(g.turnloop_cur_lane(), [&g] { return g.turnloop_cur_noturn(); }, [&g] { return g.turnloop_weight(); });
+}
+
 // Owns a predecessor table for one search.
 struct c_table {
   jInt3* p = nullptr;
@@ -229,18 +249,17 @@ bool tdijkstra_lanes(G& g, R& res, vx_vector<jRgLanePoint>& sv, unsigned n_finis
       pred[x].set(item.from);
     }
     // Finish lanes are expanded too: a route may pass one to reach a cheaper one.
-    for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
-      const unsigned t = g.turnloop_cur_lane();
-      if (t >= entries) continue;
+    ForEachTurn(g, x, [&](unsigned t, auto noturn, auto weight) {
+      if (t >= entries) return;
       const uint32_t pt = pred[t].get();
       const bool reenter = pt == kPendingStart || (pt == kStartLane && pairsExist);
-      if (pt != 0 && !reenter) continue;
-      if (!g.isLaneOpen(t)) continue;
-      if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
-      const uint32_t tw = g.turnloop_weight();
-      if (tw >= kUnusable) continue;
+      if (pt != 0 && !reenter) return;
+      if (!g.isLaneOpen(t)) return;
+      if (g.checks_noturn() && noturn()) return;
+      const uint32_t tw = weight();
+      if (tw >= kUnusable) return;
       const uint64_t c = w + lw + tw;
-      if (c > best || c > kMaxPushed) continue;
+      if (c > best || c > kMaxPushed) return;
       if (reenter) {
         // A start that costs no more on its own than arriving at its
         // position along the lane lies ahead of that arrival: it is used up
@@ -256,12 +275,12 @@ bool tdijkstra_lanes(G& g, R& res, vx_vector<jRgLanePoint>& sv, unsigned n_finis
             front.push(c_front_item{t, x, uint32_t(c), kFinishOnly});
           else
             ahead->cost = kUsedUp;
-          continue;
+          return;
         }
         pred[t].set(0);
       }
       front.push(c_front_item{t, x, uint32_t(c), 0});
-    }
+    });
   }
 
   if (outcome) outcome->best = uint32_t(std::min<uint64_t>(best, 0xFFFFFFFF));
@@ -319,16 +338,16 @@ bool tdijkstra_1nn_same_edge(G& g, R* results, const jRgPoint& s, unsigned n, co
   // offered here, the U-turn among them).
   const bool along = g.direction() ? fwd : !bwd;
   vx_vector<jRgLanePoint> next;
-  for (bool on = g.turnloop_start(g.edge2lane(along ? e : -e)); on && next.size() < 16; on = g.turnloop_next()) {
-    if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
-    const unsigned t = g.turnloop_cur_lane();
-    if (!g.isLaneOpen(t) || g.turnloop_weight() >= kUnusable) continue;
+  nearest_search_detail::ForEachTurn(g, g.edge2lane(along ? e : -e), [&](unsigned t, auto noturn, auto weight) {
+    if (next.size() >= 16) return;
+    if (g.checks_noturn() && noturn()) return;
+    if (!g.isLaneOpen(t) || weight() >= kUnusable) return;
     jRgLanePoint p;
     p.lane = t;
     p.edge = g.lane2edge(t);
     p.index = unsigned(next.size());
     next.push_back(p);
-  }
+  });
   std::stable_sort(next.begin(), next.end(), jRgLanePoint::less_lanenum_weight());
   R path;
   unsigned si = 0, fi = 0;
@@ -425,18 +444,17 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     // The lane's own weight only once a turn out of it is taken: late in
     // the search most lanes lead only to lanes settled already.
     uint64_t lw = nearest_search_detail::kNotWeighed;
-    for (bool on = g.turnloop_start(x); on; on = g.turnloop_next()) {
-      const unsigned t = g.turnloop_cur_lane();
-      if (t >= entries || limit[t] == 0 || !g.isLaneOpen(t)) continue;
-      if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
-      const uint32_t tw = g.turnloop_weight();
-      if (tw >= kUnusable) continue;
+    nearest_search_detail::ForEachTurn(g, x, [&](unsigned t, auto noturn, auto weight) {
+      if (t >= entries || limit[t] == 0 || !g.isLaneOpen(t)) return;
+      if (g.checks_noturn() && noturn()) return;
+      const uint32_t tw = weight();
+      if (tw >= kUnusable) return;
       if (lw == nearest_search_detail::kNotWeighed) lw = g.lane_weight(x);
       const uint64_t c = w + lw + tw;
-      if (c > bound || c >= limit[t]) continue;
+      if (c > bound || c >= limit[t]) return;
       limit[t] = uint32_t(c + 1);
       front.push(c_front_item{t, x, uint32_t(c), 0});
-    }
+    });
   }
 
   c_successor_memo memo(entries);

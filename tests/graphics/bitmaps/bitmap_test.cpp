@@ -55,6 +55,22 @@ TEST(Bmp, NewBitmapsAreEmptyAndForeignPointersAreRefused) {
   DeleteBmp(nullptr);
 }
 
+// The record's block goes back to the allocator dirty first, so that the
+// new record lands on bytes that were not zero (the heap hands a block of
+// the same size straight back): every byte but the tag must be cleared.
+TEST(Bmp, ANewRecordIsZeroedThroughoutWhateverItsBlockHeld) {
+  void* dirty = vx_malloc(sizeof(BMP));
+  ASSERT_NE(dirty, nullptr);
+  std::memset(dirty, 0xA5, sizeof(BMP));
+  vx_free(dirty);
+  BmpPtr bmp(CreateBmp());
+  ASSERT_NE(bmp, nullptr);
+  BMP expected;
+  std::memset(&expected, 0, sizeof expected);
+  expected.sizeTag = kBmpSizeTag;
+  EXPECT_EQ(std::memcmp(bmp.get(), &expected, sizeof(BMP)), 0);
+}
+
 TEST(Bmp, GetBmpLineStepsByBytesPerLine) {
   BmpPtr bmp = Make(3, 2, 24);
   EXPECT_EQ(GetBmpLine(bmp.get(), 1) - GetBmpLine(bmp.get(), 0), 12);

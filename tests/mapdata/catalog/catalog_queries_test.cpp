@@ -264,6 +264,40 @@ TEST_F(CatalogQueriesTest, TheDrawSubsetFollowsEachMapsMaximumScaleWhenGeneralMa
   EXPECT_TRUE(cat->GetRecord(1)->flags & VX_MAP_COVERS_FRAME);
 }
 
+// The coverage outline is stored a few units off the map frame (rounded to
+// the packed form's steps); a view across any border still meets it, so the
+// map is drawn, its cells in the cell set.
+TEST_F(CatalogQueriesTest, AViewAcrossAnyBorderOfTheMapDrawsIt) {
+  WriteMap(read(), "small.vxmap", "--id 1 --coverage");
+  Start();
+  const cFrame s = cat->GetRecord(0)->frame;
+  const double midLon = Lon(s.x1 / 2 + s.x2 / 2), midLat = Lat(s.y1 / 2 + s.y2 / 2);
+  const struct {
+    const char* border;
+    double lon, lat;
+  } cases[] = {
+      {"west", Lon(s.x1), midLat},
+      {"south", midLon, Lat(s.y1)},
+      {"east", Lon(s.x2), midLat},
+      {"north", midLon, Lat(s.y2)},
+  };
+  for (const auto& c : cases) {
+    cFrame64 f = Around(c.lon, c.lat, 0.0005);
+    uint32_t maps[10];
+    const uint32_t n = cat->MakeFullDrawSubset(&f, 10000, maps);
+    EXPECT_EQ(n, 1u) << c.border;
+    if (n) {
+      EXPECT_EQ(maps[0], 0u) << c.border;
+    }
+    EXPECT_FALSE(cat->GetRecord(0)->flags & VX_MAP_COVERS_FRAME) << c.border;
+    cMemStruct set(sizeof(VX_CELLS_SET_ENTRY), 16);
+    int out = 0;
+    ASSERT_EQ(cat->CreateCellsSet(&f, 10000, &set, &out), 1) << c.border;
+    EXPECT_GT(set.getCount(), 0u) << c.border;
+    cat->ResetCellsSet(&set);
+  }
+}
+
 // Every cell of every open map (or of the maps named), tested one by one
 // against the frame moved by a whole turn either way: what the cell set must
 // hold, whatever the layer and group frames say.

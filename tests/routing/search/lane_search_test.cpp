@@ -369,6 +369,45 @@ TEST(LoopRemoval, OnTheReversedNetworkTheShortcutIsWeighedInTheDirectionDriven) 
 
 // ---- the cost models ----
 
+// The searches walk a forward lane's turns in place where the adaptor can:
+// the same turns in the same order, with the same no-turn marks and
+// weights, as the lane graph's cursor gives. The square with a dead end
+// (5 forward has no turns), a U-turn forbidden on −2, turns of every
+// class, with and without U-turns, in both in-place models.
+TEST(CostModels, TheInPlaceTurnWalkIsTheCursors) {
+  vxtest::RoadNet net = vxtest::Square(1000, 1000, 1000, 1000);
+  net.turns[3].push_back({4, 0, 1});
+  net.turns[3].push_back({-2, 1, 2});
+  net.turns[4].push_back({-3, 0, 3});
+  net.noUTurn[-2] = true;
+  ASSERT_TRUE(net.Build());
+  struct Turn {
+    unsigned lane;
+    bool noturn;
+    uint32_t weight;
+    bool operator==(const Turn& o) const { return lane == o.lane && noturn == o.noturn && weight == o.weight; }
+  };
+  auto compare = [&](auto& g, const char* name) {
+    for (unsigned lane = 0; lane <= 2 * net.xi->getAmEdge(); ++lane) {
+      std::vector<Turn> cursor, inPlace;
+      for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next())
+        cursor.push_back({g.turnloop_cur_lane(), g.turnloop_cur_noturn(), g.turnloop_weight()});
+      g.walk_turn_words(lane, [&](uint32_t w) {
+        inPlace.push_back({g.word_lane(w), g.word_noturn(w), g.word_weight(w)});
+      });
+      EXPECT_TRUE(cursor == inPlace) << name << ", lane " << lane;
+    }
+  };
+  for (const uint8_t uturns : {uint8_t(0), uint8_t(255)}) {
+    c_graphdata_onndx_xi_speed_nojam nojam(*net.xi, *net.cache, Params(uturns), true, 0);
+    compare(nojam, uturns ? "no-jam, U-turns" : "no-jam");
+  }
+  for (const bool ignoreNoTurns : {false, true}) {
+    c_graphdata_onndx_xi_dist dist(*net.xi, *net.cache, true, false, ignoreNoTurns);
+    compare(dist, ignoreNoTurns ? "length, no-turns ignored" : "length");
+  }
+}
+
 TEST(CostModels, TimeAtTheWritersUnit) {
   // 3.6 km at 36 km/h: 12960 units of 1/3.6 m take 360 s, 64ths of a second.
   EXPECT_EQ(TimeWeight(36, 12960), 360u * 64);
