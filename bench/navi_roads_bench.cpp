@@ -8,13 +8,15 @@
 // in pieces (see PlainInput). Both sides end with glFinish; run with
 // LP_NUM_THREADS=0 for the thread CPU times of all the work.
 // Ours draws as the map layer's frame does: the flat wide lines gather in
-// the device's 2-D buffer, drawn after the roads and after the route. Three
+// the device's 2-D buffer, drawn after the roads and after the route. Four
 // pairs: the first frame of a new view after the maps open, where ours also
-// reads the road cell's object boxes (each run a new view); the first frame
-// after a zoom step, where ours takes what the cell shows at the new scale;
-// each against a run of the reference after the same map frame, 7 runs; and
-// steady frames, 300 runs each. Ratios of the best and the median runs
-// printed.
+// reads the road cell's object boxes (each run a new view, the shared object
+// indexes forgotten before it, as for cells just loaded); the first frame of
+// a new view of cells an earlier view showed (the boxes shared); the first
+// frame after a zoom step, where ours takes what the cell shows at the new
+// scale; each against a run of the reference after the same map frame, 7
+// runs; and steady frames, 300 runs each. Ratios of the best and the median
+// runs printed.
 // Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -31,6 +33,7 @@
 #include "bench_ratio.h"
 #include "device/gl/opengl_es.h"
 #include "mapview/navi/navi_mesa_fixture.h"
+#include "mapview/layers/roads/road_object_index.h"
 #include "mapview/navi/navi_view.h"
 #include "support/mesa_stand_in.h"
 
@@ -38,6 +41,9 @@ namespace {
 
 const char kOpen[] =
     "Monaco roads and route on OpenGL, first frame of a new view after the maps open (object boxes read), against "
+    "plain triangle strips";
+const char kSeen[] =
+    "Monaco roads and route on OpenGL, first frame of a new view of cells shown before (object boxes shared), against "
     "plain triangle strips";
 const char kZoom[] =
     "Monaco roads and route on OpenGL, first frame after a zoom step (shown objects taken), against plain triangle strips";
@@ -304,16 +310,20 @@ __attribute__((noinline)) void Plain(const PlainInput& in) {
   glFinish();
 }
 
-void BM_NaviRoadsOglFirstFrame(benchmark::State& state) {
+void NewViews(benchmark::State& state, const char* pair, bool cellsJustLoaded) {
   GlWorld& w = World();
   if (!w.ok) return state.SkipWithError("no OpenGL ES device on Mesa");
   for (auto _ : state) {
     VxNaviView* fresh = w.NewView();
     GlWorld::MapWithoutRoads(fresh);
-    Run(kOpen, true, [&] { w.Ours(fresh); });
+    if (cellsJustLoaded) VxRoadObjectIndex::ForgetAll();
+    Run(pair, true, [&] { w.Ours(fresh); });
     delete fresh;
   }
 }
+
+void BM_NaviRoadsOglFirstFrame(benchmark::State& state) { NewViews(state, kOpen, true); }
+void BM_NaviRoadsOglNewViewFrame(benchmark::State& state) { NewViews(state, kSeen, false); }
 
 // The reference has nothing made per frame: its first frame is a run after
 // a run of its own (its pipeline made) and then, as ours, the frame's map.
@@ -331,6 +341,7 @@ void PlainAfterTheMap(benchmark::State& state, const char* pair) {
 }
 
 void BM_PlainStripsFirstFrame(benchmark::State& state) { PlainAfterTheMap(state, kOpen); }
+void BM_PlainStripsNewViewFrame(benchmark::State& state) { PlainAfterTheMap(state, kSeen); }
 
 // Our roads drawn at a neighbouring scale, then the frame's map at the
 // bench's scale: its first roads mark what the cell shows at that scale.
@@ -368,6 +379,8 @@ void BM_PlainStrips(benchmark::State& state) {
 
 BENCHMARK(BM_NaviRoadsOglFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(kFirstRuns);
 BENCHMARK(BM_PlainStripsFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(kFirstRuns);
+BENCHMARK(BM_NaviRoadsOglNewViewFrame)->Unit(benchmark::kMillisecond)->Iterations(kFirstRuns);
+BENCHMARK(BM_PlainStripsNewViewFrame)->Unit(benchmark::kMillisecond)->Iterations(kFirstRuns);
 BENCHMARK(BM_NaviRoadsOglZoomStep)->Unit(benchmark::kMillisecond)->Iterations(kFirstRuns);
 BENCHMARK(BM_PlainStripsZoomStep)->Unit(benchmark::kMillisecond)->Iterations(kFirstRuns);
 BENCHMARK(BM_NaviRoadsOgl)->Unit(benchmark::kMillisecond)->Iterations(kSteadyRuns);

@@ -156,15 +156,8 @@ void VxRoads::setFrames() {
   if (top > m_roadFrame.y1) m_roadFrame.y1 = top;
   m_clipper.SetFrame(m_roadFrame);
   m_enum->ScreenToUnits(&m_roadFrame, &m_unitsFrame);
-  objectIndex().Prepare(m_enum, m_unitsFrame, s->effectiveScale);
-}
-
-VxRoadObjectIndex& VxRoads::objectIndex() {
-  for (VxRoadObjectIndex& index : m_indexes)
-    if (index.IsFor(m_enum->GetCell())) return index;
-  VxRoadObjectIndex& index = m_indexes[m_nextIndex];
-  m_nextIndex = (m_nextIndex + 1) % kIndexes;
-  return index;
+  m_index = &VxRoadObjectIndex::For(m_enum->GetCell());
+  m_index->Prepare(m_enum, m_unitsFrame, s->effectiveScale);
 }
 
 cFrame VxRoads::expandedClip() const {
@@ -206,7 +199,7 @@ int VxRoads::StartRoadsEnumerationInt(unsigned mapIndex, uint32_t code) {
 int VxRoads::MakeRoadObjsArray() {
   m_objects.clear();
   const VxProjection::VxLean* lean = proj()->GetLean();
-  objectIndex().ForEachMeeting(m_unitsFrame, [&](uint32_t object, const cFrame& frame) {
+  m_index->ForEachMeeting(m_unitsFrame, [&](uint32_t object, const cFrame& frame) {
     CCellObject o;
     if (!m_enum->GetObjectByIndex(object, &o)) return;
     // Only a tilted view has a field to lie beside.

@@ -152,8 +152,6 @@ class VxRoads : public VxOwnNewDelete {
   int collectStartStops(unsigned map, unsigned level);
   void setFrames();
   cFrame expandedClip() const;
-  // The index of the current cell, made or taken from the last few.
-  VxRoadObjectIndex& objectIndex();
   int MakeRoadObjsArray();
   int NextObjArray();
   // The next edge of the walk: 1 with an edge, 0 at the end.
@@ -188,10 +186,8 @@ class VxRoads : public VxOwnNewDelete {
   VxRouteGeometry* m_geometry = nullptr;
   VX_ROUTE_START_STOP m_start, m_stop;
   vx_vector<VX_ROADS_OBJ> m_objects;
-  // The cells of a frame: the yard and main graphs of the maps in view.
-  static constexpr int kIndexes = 4;
-  VxRoadObjectIndex m_indexes[kIndexes];
-  int m_nextIndex = 0;
+  // The shared index of the cell, taken by the start for its walk.
+  VxRoadObjectIndex* m_index = nullptr;
   int m_object = -1;
   cFrame m_unitsFrame;
   cFrame m_roadFrame;  // the clipper's frame of the road walk

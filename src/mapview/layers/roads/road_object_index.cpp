@@ -5,8 +5,35 @@
 #include "mapdata/enumerators/cell_enumerators.h"
 
 namespace {
+// The yard and main graphs of the maps in view, for a few views.
+constexpr int kShared = 8;
+struct SharedIndexes {
+  VxRoadObjectIndex indexes[kShared];
+  int next = 0;
+};
+SharedIndexes& Shared() {
+  static thread_local SharedIndexes shared;
+  return shared;
+}
+
 bool sameFrame(const cFrame& a, const cFrame& b) { return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2; }
 }  // namespace
+
+VxRoadObjectIndex& VxRoadObjectIndex::For(const VxDataCell* cell) {
+  SharedIndexes& shared = Shared();
+  for (VxRoadObjectIndex& index : shared.indexes)
+    if (index.IsFor(cell)) return index;
+  VxRoadObjectIndex& index = shared.indexes[shared.next];
+  shared.next = (shared.next + 1) % kShared;
+  return index;
+}
+
+void VxRoadObjectIndex::ForgetAll() {
+  for (VxRoadObjectIndex& index : Shared().indexes) {
+    index.m_cell = nullptr;
+    index.m_marked = false;
+  }
+}
 
 void VxRoadObjectIndex::Prepare(VxCellEnumCore* cells, const cFrame& frame, uint32_t scale) {
   VX_CELL_METRIC_INFO metric;
@@ -56,8 +83,8 @@ void VxRoadObjectIndex::mark(VxCellEnumCore* cells, uint32_t scale) {
       m_state[i] = boxed ? kBoxed : kNoBox;
     }
     if (m_state[i] != kBoxed) continue;
+    m_shown.push_back(i);  // first: a failed push leaves no object marked as listed
     m_listed[i] = 1;
-    m_shown.push_back(i);
   }
   m_scale = scale;
   m_marked = true;

@@ -3,7 +3,9 @@
 // meet it instead of reading every object's box again. Which objects the
 // cell shows at the frame's scale is taken from the cell's own walk
 // whenever the scale changes; a box is read from the cell the first time
-// that walk gives its object. Map view layer; engine thread only.
+// that walk gives its object. The indexes of the last few cells are shared
+// by every walker of the thread (For), so a new view of a cell reads none
+// of its boxes again. Map view layer; engine thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,12 @@ class VxDataCell;
 
 class VxRoadObjectIndex : public VxOwnNewDelete {
  public:
+  // The thread's index of that cell, or the one used least recently
+  // (it is made again for the cell by Prepare).
+  static VxRoadObjectIndex& For(const VxDataCell* cell);
+  // Test seam: every shared index forgets its cell.
+  static void ForgetAll();
+
   // The boxes are forgotten when the enumerator's cell, its content's
   // generation, its object count or frame differ from those they were read
   // for; the shown objects are taken again when the scale differs too: an

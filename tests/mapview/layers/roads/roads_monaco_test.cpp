@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -239,38 +240,50 @@ TEST(RoadEdgesMonaco, RoadAndRoutePiecesCoverEveryEdgeOnce) {
   }
 }
 
-// One walker kept over many frames and scales, as the navigation view keeps
-// its own: what it learnt of the cell in one frame never costs an edge in
-// the next, nor adds one.
-TEST(RoadEdgesMonaco, OneWalkerOverManyFramesCoversEveryEdgeOnceInEach) {
+// Walkers kept over many frames and scales, as each navigation view keeps
+// its own: what was learnt of the cell in one frame, by the same walker or
+// by another view's walker at another scale (they share the cell's object
+// index), never costs an edge in the next frame, nor adds one.
+TEST(RoadEdgesMonaco, WalkersOverManyFramesCoverEveryEdgeOnceInEach) {
   vxtest::MapsWorld world({VX_ROADS_MONACO_MAP});
   ASSERT_TRUE(world.ok);
   vxtest::Jams() = vxtest::JamTable();
   const vxtest::RoadListing listing = vxtest::ReadRoadListing(VX_ROADS_MONACO_LISTING);
   const std::map<unsigned, RoadLook> looks = Looks(listing);
-  std::mt19937 rng(20261229);
-  std::uniform_real_distribution<double> lat(43.728, 43.745), lon(7.414, 7.432);
   const unsigned scales[] = {5000, 5000, 12000, 2000, 12000, 5000};
-  vxtest::RouteView view{0, scales[0], 480, 640, 0, GEO_POINT{43.7384, 7.4246}};
-  vxtest::PartsRoute none;
-  none.route = 0;
-  vxtest::RoadsOwner owner{view, world.catalog()};
-  owner.manager = &none;
-  VxRoads roads(&owner);
-  for (int trial = 0; trial < 6; ++trial) {
-    GEO_POINT centre{lat(rng), lon(rng)};
-    unsigned scale = scales[trial];
-    SCOPED_TRACE("trial " + std::to_string(trial) + " 1:" + std::to_string(scale));
-    view.projection.SetProjCamera(&scale, &centre, nullptr, nullptr);
-    view.projection.ApplyParams();
-    view.settings.currentScale = scale;
-    ASSERT_EQ(roads.StartRoadsEnumerationMain(0), 1);
-    MonacoCover cover(roads.Enumerator(), listing, looks, view.settings.clipRectCopy);
-    for (const Polyline& p : vxtest::AllRoads(roads)) cover.Add(p, &looks);
-    std::string first;
-    EXPECT_GT(cover.Segments(), 0u);
-    EXPECT_EQ(cover.Mismatches(&first, {}), 0) << first;
-    EXPECT_EQ(cover.offEdges, 0);
+  for (int walkers : {1, 2}) {
+    SCOPED_TRACE(std::to_string(walkers) + " walkers");
+    VxRoadObjectIndex::ForgetAll();
+    std::mt19937 rng(20261229);
+    std::uniform_real_distribution<double> lat(43.728, 43.745), lon(7.414, 7.432);
+    vxtest::PartsRoute none;
+    none.route = 0;
+    std::vector<std::unique_ptr<vxtest::RouteView>> views;
+    std::vector<std::unique_ptr<vxtest::RoadsOwner>> owners;
+    std::vector<std::unique_ptr<VxRoads>> roads;
+    for (int k = 0; k < walkers; ++k) {
+      views.emplace_back(new vxtest::RouteView{0, scales[0], 480, 640, 0, GEO_POINT{43.7384, 7.4246}});
+      owners.emplace_back(new vxtest::RoadsOwner{*views.back(), world.catalog()});
+      owners.back()->manager = &none;
+      roads.emplace_back(new VxRoads(owners.back().get()));
+    }
+    for (int trial = 0; trial < 6; ++trial) {
+      GEO_POINT centre{lat(rng), lon(rng)};
+      unsigned scale = scales[trial];
+      SCOPED_TRACE("trial " + std::to_string(trial) + " 1:" + std::to_string(scale));
+      vxtest::RouteView& view = *views[size_t(trial % walkers)];
+      VxRoads& walker = *roads[size_t(trial % walkers)];
+      view.projection.SetProjCamera(&scale, &centre, nullptr, nullptr);
+      view.projection.ApplyParams();
+      view.settings.currentScale = scale;
+      ASSERT_EQ(walker.StartRoadsEnumerationMain(0), 1);
+      MonacoCover cover(walker.Enumerator(), listing, looks, view.settings.clipRectCopy);
+      for (const Polyline& p : vxtest::AllRoads(walker)) cover.Add(p, &looks);
+      std::string first;
+      EXPECT_GT(cover.Segments(), 0u);
+      EXPECT_EQ(cover.Mismatches(&first, {}), 0) << first;
+      EXPECT_EQ(cover.offEdges, 0);
+    }
   }
 }
 
