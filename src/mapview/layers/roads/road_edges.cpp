@@ -54,6 +54,7 @@ VxRoads::VxRoads(VxRoadsView* view) : m_view(view) {
   m_objects.reserve(kObjectsGrowth);
   m_startStops.reserve(kStartStopGrowth);
   Reset();
+  VxRoadObjectIndex::HoldShared();  // last: a walker that failed to be made holds nothing
 }
 
 void VxRoads::Reset() {
@@ -188,7 +189,10 @@ int VxRoads::StartRoadsEnumerationInt(unsigned mapIndex, uint32_t code) {
                        });
     }
     setFrames();
-    if (MakeRoadObjsArray() && NextObjArray()) return m_active = 1;
+    // The shared index is this start's alone until another walker starts.
+    const int made = MakeRoadObjsArray();
+    m_index = nullptr;
+    if (made && NextObjArray()) return m_active = 1;
     Reset();
     return 0;
   });

@@ -87,6 +87,7 @@ class VxRoads : public VxOwnNewDelete {
   static constexpr uint32_t kMainCode = 42, kYardCode = 85;
 
   explicit VxRoads(VxRoadsView* view);
+  ~VxRoads() { VxRoadObjectIndex::ReleaseShared(); }
   VxRoads(const VxRoads&) = delete;
   VxRoads& operator=(const VxRoads&) = delete;
 

@@ -5,11 +5,14 @@
 #include "mapdata/enumerators/cell_enumerators.h"
 
 namespace {
-// The yard and main graphs of the maps in view, for a few views.
+// The yard and main graphs of the maps in view, for a few views; held
+// while a walker of the thread lives.
 constexpr int kShared = 8;
 struct SharedIndexes {
   VxRoadObjectIndex indexes[kShared];
-  int next = 0;
+  uint64_t used[kShared] = {};  // when each was last handed out
+  uint64_t clock = 0;
+  unsigned walkers = 0;
 };
 SharedIndexes& Shared() {
   static thread_local SharedIndexes shared;
@@ -21,18 +24,37 @@ bool sameFrame(const cFrame& a, const cFrame& b) { return a.x1 == b.x1 && a.y1 =
 
 VxRoadObjectIndex& VxRoadObjectIndex::For(const VxDataCell* cell) {
   SharedIndexes& shared = Shared();
-  for (VxRoadObjectIndex& index : shared.indexes)
-    if (index.IsFor(cell)) return index;
-  VxRoadObjectIndex& index = shared.indexes[shared.next];
-  shared.next = (shared.next + 1) % kShared;
-  return index;
+  int pick = 0;
+  for (int i = 0; i < kShared; ++i) {
+    if (shared.indexes[i].IsFor(cell)) {
+      pick = i;
+      break;
+    }
+    if (shared.used[i] < shared.used[pick]) pick = i;
+  }
+  shared.used[pick] = ++shared.clock;
+  return shared.indexes[pick];
 }
 
 void VxRoadObjectIndex::ForgetAll() {
-  for (VxRoadObjectIndex& index : Shared().indexes) {
-    index.m_cell = nullptr;
-    index.m_marked = false;
-  }
+  for (VxRoadObjectIndex& index : Shared().indexes) index.release();
+}
+
+void VxRoadObjectIndex::HoldShared() { ++Shared().walkers; }
+
+void VxRoadObjectIndex::ReleaseShared() {
+  SharedIndexes& shared = Shared();
+  if (shared.walkers && !--shared.walkers) ForgetAll();
+}
+
+void VxRoadObjectIndex::release() {
+  m_cell = nullptr;
+  m_marked = false;
+  m_objectCount = 0;
+  vx_vector<cFrame>().swap(m_boxes);
+  vx_vector<uint8_t>().swap(m_state);
+  vx_vector<uint8_t>().swap(m_listed);
+  vx_vector<uint32_t>().swap(m_shown);
 }
 
 void VxRoadObjectIndex::Prepare(VxCellEnumCore* cells, const cFrame& frame, uint32_t scale) {

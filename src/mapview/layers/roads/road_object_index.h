@@ -3,9 +3,10 @@
 // meet it instead of reading every object's box again. Which objects the
 // cell shows at the frame's scale is taken from the cell's own walk
 // whenever the scale changes; a box is read from the cell the first time
-// that walk gives its object. The indexes of the last few cells are shared
+// that walk gives its object. The indexes of the cells used last are shared
 // by every walker of the thread (For), so a new view of a cell reads none
-// of its boxes again. Map view layer; engine thread only.
+// of its boxes again; they are given back when the thread's last walker
+// goes. Map view layer; engine thread only.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,13 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   // The thread's index of that cell, or the one used least recently
   // (it is made again for the cell by Prepare).
   static VxRoadObjectIndex& For(const VxDataCell* cell);
-  // Test seam: every shared index forgets its cell.
+  // Every shared index forgets its cell and gives its memory back (also
+  // the test seam for cells just loaded).
   static void ForgetAll();
+  // A walker of the thread holds the shared indexes while it lives; the
+  // last one's release forgets them all.
+  static void HoldShared();
+  static void ReleaseShared();
 
   // The boxes are forgotten when the enumerator's cell, its content's
   // generation, its object count or frame differ from those they were read
@@ -44,6 +50,7 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
     return a.x1 < b.x2 && a.x2 > b.x1 && a.y1 < b.y2 && a.y2 > b.y1;
   }
   void forget(uint32_t objects);
+  void release();
   void mark(VxCellEnumCore* cells, uint32_t scale);
 
   const VxDataCell* m_cell = nullptr;

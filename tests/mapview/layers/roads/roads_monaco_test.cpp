@@ -287,6 +287,27 @@ TEST(RoadEdgesMonaco, WalkersOverManyFramesCoverEveryEdgeOnceInEach) {
   }
 }
 
+// The cell indexes the walkers share stay while any walker of the thread
+// lives, and are given back with the last one.
+TEST(RoadEdgesMonaco, TheSharedCellIndexGoesWithTheThreadsLastWalker) {
+  vxtest::MapsWorld world({VX_ROADS_MONACO_MAP});
+  ASSERT_TRUE(world.ok);
+  vxtest::PartsRoute none;
+  none.route = 0;
+  vxtest::RouteView view{0, 5000, 480, 640, 0, GEO_POINT{43.7384, 7.4246}};
+  vxtest::RoadsOwner owner{view, world.catalog()};
+  owner.manager = &none;
+  auto first = std::make_unique<VxRoads>(&owner);
+  ASSERT_EQ(first->StartRoadsEnumerationMain(0), 1);
+  const VxDataCell* cell = first->Enumerator()->GetCell();
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(VxRoadObjectIndex::For(cell).IsFor(cell));
+  std::make_unique<VxRoads>(&owner).reset();  // another walker comes and goes
+  EXPECT_TRUE(VxRoadObjectIndex::For(cell).IsFor(cell)) << "kept while a walker lives";
+  first.reset();
+  EXPECT_FALSE(VxRoadObjectIndex::For(cell).IsFor(cell)) << "given back with the last walker";
+}
+
 }  // namespace
 
 namespace {
