@@ -32,8 +32,8 @@
 
 #include "bench_ratio.h"
 #include "device/gl/opengl_es.h"
-#include "mapview/navi/navi_mesa_fixture.h"
 #include "mapview/layers/roads/road_object_index.h"
+#include "mapview/navi/navi_mesa_fixture.h"
 #include "mapview/navi/navi_view.h"
 #include "support/mesa_stand_in.h"
 

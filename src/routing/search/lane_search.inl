@@ -195,6 +195,26 @@ struct WalksTurnWords : std::false_type {};
 template <class G>
 struct WalksTurnWords<G, std::void_t<decltype(G::kWalksTurnWords)>> : std::bool_constant<G::kWalksTurnWords> {};
 
+// Every turn out of a lane as the adaptor offers it, handed to take(target,
+// noturn, weight), the no-turn mark and the weight as callables asked only
+// when needed. Forward, an adaptor that walks the lane's turn words in place
+// keeps the walk in registers; otherwise (and on the reversed network) the
+// lane graph's own cursor, which lives in the graph object, walks them. The
+// same turns in the same order either way.
+template <class G, class Take>
+[[gnu::always_inline]] inline void ForEachTurn(G& g, unsigned lane, Take&& take) {
+  if constexpr (WalksTurnWords<G>::value) {
+    if (g.direction()) {
+      g.walk_turn_words(lane, [&](uint32_t w) {
+        take(G::word_lane(w), [w] { return G::word_noturn(w); }, [&g, w] { return g.word_weight(w); });
+      });
+      return;
+    }
+  }
+  for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next())
+    take(g.turnloop_cur_lane(), [&g] { return g.turnloop_cur_noturn(); }, [&g] { return g.turnloop_weight(); });
+}
+
 }  // namespace lane_search_detail
 
 template <class G>
@@ -296,16 +316,7 @@ bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outc
       const uint64_t c = item.weight + lw + tw;
       if (c <= best && c <= kMaxPushed) front.push(c_front_item{t, x, uint32_t(c), 0});
     };
-    if constexpr (lane_search_detail::WalksTurnWords<G>::value) {
-      if (g.direction()) {
-        g.walk_turn_words(x, [&](uint32_t w) {
-          relax(G::word_lane(w), [w] { return G::word_noturn(w); }, [&g, w] { return g.word_weight(w); });
-        });
-        continue;
-      }
-    }
-    for (bool on = g.turnloop_start(x); on; on = g.turnloop_next())
-      relax(g.turnloop_cur_lane(), [&g] { return g.turnloop_cur_noturn(); }, [&g] { return g.turnloop_weight(); });
+    lane_search_detail::ForEachTurn(g, x, relax);
   }
   if (outcome) outcome->best = uint32_t(std::min<uint64_t>(best, 0xFFFFFFFF));
   c_read_back_ends ends;

@@ -34,26 +34,6 @@ inline jRgLanePoint* TakenStart(vx_vector<jRgLanePoint>& v, unsigned lane) {
   return best;
 }
 
-// Every turn out of a lane as the adaptor offers it, handed to take(target,
-// noturn, weight), the no-turn mark and the weight as callables asked only
-// when needed. Forward, an adaptor that walks the lane's turn words in place
-// keeps the walk in registers; otherwise (and on the reversed network) the
-// lane graph's own cursor, which lives in the graph object, walks them. The
-// same turns in the same order either way.
-template <class G, class Take>
-[[gnu::always_inline]] inline void ForEachTurn(G& g, unsigned lane, Take&& take) {
-  if constexpr (lane_search_detail::WalksTurnWords<G>::value) {
-    if (g.direction()) {
-      g.walk_turn_words(lane, [&](uint32_t w) {
-        take(G::word_lane(w), [w] { return G::word_noturn(w); }, [&g, w] { return g.word_weight(w); });
-      });
-      return;
-    }
-  }
-  for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next())
-    take(g.turnloop_cur_lane(), [&g] { return g.turnloop_cur_noturn(); }, [&g] { return g.turnloop_weight(); });
-}
-
 // Owns a predecessor table for one search.
 struct c_table {
   jInt3* p = nullptr;
@@ -249,7 +229,7 @@ bool tdijkstra_lanes(G& g, R& res, vx_vector<jRgLanePoint>& sv, unsigned n_finis
       pred[x].set(item.from);
     }
     // Finish lanes are expanded too: a route may pass one to reach a cheaper one.
-    ForEachTurn(g, x, [&](unsigned t, auto noturn, auto weight) {
+    lane_search_detail::ForEachTurn(g, x, [&](unsigned t, auto noturn, auto weight) {
       if (t >= entries) return;
       const uint32_t pt = pred[t].get();
       const bool reenter = pt == kPendingStart || (pt == kStartLane && pairsExist);
@@ -338,7 +318,7 @@ bool tdijkstra_1nn_same_edge(G& g, R* results, const jRgPoint& s, unsigned n, co
   // offered here, the U-turn among them).
   const bool along = g.direction() ? fwd : !bwd;
   vx_vector<jRgLanePoint> next;
-  nearest_search_detail::ForEachTurn(g, g.edge2lane(along ? e : -e), [&](unsigned t, auto noturn, auto weight) {
+  lane_search_detail::ForEachTurn(g, g.edge2lane(along ? e : -e), [&](unsigned t, auto noturn, auto weight) {
     if (next.size() >= 16) return;
     if (g.checks_noturn() && noturn()) return;
     if (!g.isLaneOpen(t) || weight() >= kUnusable) return;
@@ -444,7 +424,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     // The lane's own weight only once a turn out of it is taken: late in
     // the search most lanes lead only to lanes settled already.
     uint64_t lw = nearest_search_detail::kNotWeighed;
-    nearest_search_detail::ForEachTurn(g, x, [&](unsigned t, auto noturn, auto weight) {
+    lane_search_detail::ForEachTurn(g, x, [&](unsigned t, auto noturn, auto weight) {
       if (t >= entries || limit[t] == 0 || !g.isLaneOpen(t)) return;
       if (g.checks_noturn() && noturn()) return;
       const uint32_t tw = weight();
