@@ -19,6 +19,7 @@
 
 #include "mapview/layers/roads/roads_fixture.h"
 #include "routing/road_map_listing.h"
+#include "support/alloc_sweep.h"
 #include "support/reference_clip.h"
 
 namespace {
@@ -306,6 +307,37 @@ TEST(RoadEdgesMonaco, TheSharedCellIndexGoesWithTheThreadsLastWalker) {
   EXPECT_TRUE(VxRoadObjectIndex::For(cell).IsFor(cell)) << "kept while a walker lives";
   first.reset();
   EXPECT_FALSE(VxRoadObjectIndex::For(cell).IsFor(cell)) << "given back with the last walker";
+}
+
+// A start that runs out of memory while the cell's shown objects are
+// listed leaves none of them lost: the next start walks every edge a walk
+// on a fresh index walks, in the same order.
+TEST(RoadEdgesMonaco, AStartOutOfMemoryLosesNoObjectForTheNext) {
+  vxtest::MapsWorld world({VX_ROADS_MONACO_MAP});
+  ASSERT_TRUE(world.ok);
+  vxtest::PartsRoute none;
+  none.route = 0;
+  vxtest::RouteView view{0, 5000, 480, 640, 0, GEO_POINT{43.7384, 7.4246}};
+  vxtest::RoadsOwner owner{view, world.catalog()};
+  owner.manager = &none;
+  VxRoads walker(&owner);
+  const auto points = [](const std::vector<vxtest::Polyline>& lines) {
+    std::vector<std::pair<float, float>> all;
+    for (const vxtest::Polyline& p : lines)
+      for (const FLT_POINT& q : p.points) all.emplace_back(q.x, q.y);
+    return all;
+  };
+  VxRoadObjectIndex::ForgetAll();
+  ASSERT_EQ(walker.StartRoadsEnumerationMain(0), 1);
+  const auto clean = points(vxtest::AllRoads(walker));
+  ASSERT_FALSE(clean.empty());
+  const vxtest::SweepResult r = vxtest::AllocSweep(
+      [] { VxRoadObjectIndex::ForgetAll(); }, [&] { walker.StartRoadsEnumerationMain(0); },
+      [&](const vxtest::SweepRun& run) {
+        ASSERT_EQ(walker.StartRoadsEnumerationMain(0), 1) << "after failing allocation " << run.n;
+        EXPECT_EQ(points(vxtest::AllRoads(walker)), clean) << "after failing allocation " << run.n;
+      });
+  EXPECT_GT(r.failing_runs, 0u);
 }
 
 }  // namespace
