@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../attribute_values.h"
@@ -152,6 +153,8 @@ FrameSetting MonacoFrame(double pitch, VX_PALETTE_TYPE palette = VX_PALETTE_DAY)
 
 // The Monaco map's world with its device drawing through OpenGL ES on a
 // stand-in window.
+struct NamedFrame;
+
 class OpenGLMap : public ::testing::Test {
  protected:
   explicit OpenGLMap(const char* map = VX_MONACO_DRAW_BLOCK_MAP) : world(map) {}
@@ -179,6 +182,10 @@ class OpenGLMap : public ::testing::Test {
     gl().ForceDraw(1);
     return s;
   }
+  // The frame drawn by `software` and on OpenGL (0x00RRGGBB both), left
+  // as PNG under the prefix and the frame's name when their sizes agree.
+  std::pair<std::vector<uint32_t>, std::vector<uint32_t>> BothFrames(MapWorld& software, const NamedFrame& f,
+                                                                     const std::string& prefix);
   static size_t Draws(bool (*match)(const vxtest::GlDraw&)) {
     size_t n = 0;
     for (const vxtest::GlDraw& d : Gl().draws) n += match(d) ? size_t(d.count) : 0;
@@ -354,6 +361,16 @@ struct NamedFrame {
   FrameSetting frame;
 };
 
+std::pair<std::vector<uint32_t>, std::vector<uint32_t>> OpenGLMap::BothFrames(MapWorld& software,
+                                                                              const NamedFrame& f,
+                                                                              const std::string& prefix) {
+  std::vector<uint32_t> soft = SoftwareFrame(software, f.frame);
+  DrawFrame(f.frame);
+  std::vector<uint32_t> ogl = Presented(gl(), window.Window());
+  if (ogl.size() == soft.size()) KeepPictures(prefix + f.name, soft, ogl);
+  return {std::move(soft), std::move(ogl)};
+}
+
 // Pixels of which some channel differs by more than a quarter of its range.
 double DifferingShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   size_t n = 0;
@@ -375,11 +392,8 @@ TEST_F(OpenGLMap, MonacoFramesBesideTheSoftwareFrames) {
                                 {"tilted", MonacoFrame(50)},
                                 {"night", MonacoFrame(0, VX_PALETTE_NIGHT)}};
   for (const auto& f : frames) {
-    const std::vector<uint32_t> soft = SoftwareFrame(software, f.frame);
-    DrawFrame(f.frame);
-    const std::vector<uint32_t> ogl = Presented(gl(), window.Window());
+    const auto [soft, ogl] = BothFrames(software, f, "opengl_map_");
     ASSERT_EQ(ogl.size(), soft.size()) << f.name;
-    KeepPictures(std::string("opengl_map_") + f.name, soft, ogl);
     if (std::string(f.name) == "flat") {
       // The same fills on both; the roads are the view's OpenGL pass, not
       // the map layer's, so the OpenGL frame lacks them.
@@ -415,11 +429,8 @@ TEST_F(OpenGLClassicMap, TheFrameStaysBackgroundWhereTheSoftwareFrameShowsTheTow
   ASSERT_TRUE(software.ok);
   const NamedFrame frames[] = {{"flat", MonacoFrame(0)}, {"tilted", MonacoFrame(50)}};
   for (const auto& f : frames) {
-    const std::vector<uint32_t> soft = SoftwareFrame(software, f.frame);
-    DrawFrame(f.frame);
-    const std::vector<uint32_t> ogl = Presented(gl(), window.Window());
+    const auto [soft, ogl] = BothFrames(software, f, "opengl_classic_map_");
     ASSERT_EQ(ogl.size(), soft.size()) << f.name;
-    KeepPictures(std::string("opengl_classic_map_") + f.name, soft, ogl);
     EXPECT_GT(Covered(soft), 0.2) << f.name << ": the software frame fills the town's areas";
     EXPECT_LT(Covered(ogl), 0.01) << f.name << ": no fills and no roads on OpenGL";
   }
