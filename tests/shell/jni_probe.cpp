@@ -525,10 +525,10 @@ PROBE(jint, takeJams)(JNIEnv*, jclass, jint map) {
   return graph && graph->HasJamData() ? 1 : 0;
 }
 
-// The window's frames so far and the last one presented after the first
-// `since`: 0xRRGGBB pixels, top row first; empty when there is none.
 const ANativeWindow* HostWindow() { return static_cast<const ANativeWindow*>(GetNativeWindow()); }
 
+// The last frame the window presented after the first `since`: 0xRRGGBB
+// pixels, top row first; empty when there is none.
 jintArray PresentedAfter(JNIEnv* env, int since) {
   std::vector<jint> out;
   int w = 0, h = 0;
@@ -540,7 +540,6 @@ jintArray PresentedAfter(JNIEnv* env, int since) {
   return array;
 }
 
-PROBE(jint, windowFrames)(JNIEnv*, jclass) { return HostWindow() ? VxHostWindow_FrameCount(HostWindow()) : 0; }
 PROBE(jintArray, windowFrame)(JNIEnv* env, jclass, jint since) { return PresentedAfter(env, since); }
 
 // One full frame of the navigation view north up and flat at 1:scale over

@@ -177,7 +177,7 @@ void VxDevRecord::DrawTextOpenGL(VX_TEXT_DRAW_PARAMS* t, tagRECT* rect, double k
   SetCurrFont(t->fontName, size, 0.0, t->bold, t->italic, t->underline, t->halo);
   SetTextAlign(vp, 0);
   tagSIZE extent{0, 0}, extra{0, 0};
-  AATextExtentEx(vp, &extent, &extra, chars, t->length);
+  m_measures.Extent(vp, chars, t->length, &extent, &extra);
   const int W = int(extent.cx), H = int(extent.cy);
   const unsigned h = t->align & 6, v = t->align & 24;
   const float turn = float(-t->angle);

@@ -23,6 +23,9 @@ struct cFrame {
   // corrected by cosLat (DBL_MAX: computed from c's latitude).
   cFrame(const cPoint* c, double halfSize, double cosLat);
 
+  bool operator==(const cFrame& o) const { return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2; }
+  bool operator!=(const cFrame& o) const { return !(*this == o); }
+
   // Whether the closed ring pts (first point repeated, n counting it)
   // touches the frame; non-zero also when the frame lies inside it.
   int IsIntersected(const tagPOINT* pts, unsigned n) const;

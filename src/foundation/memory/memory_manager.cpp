@@ -542,7 +542,7 @@ void* vx_malloc(size_t size) {
   if (void* block = cache_pop(size)) return block;
   if (void* block = heap_take(size)) return block;
   if (!fits32(size, kHere, kWrapperLine)) return nullptr;
-  return chkMalloc(0, static_cast<uint32_t>(size), kHere, kWrapperLine);
+  return allocate_reported(uint64_t{size} + (size & 1), false, kHere, kWrapperLine);
 }
 
 void vx_free(void* block) {

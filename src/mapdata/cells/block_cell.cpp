@@ -124,6 +124,7 @@ void CDataCellBcm::Reset() {
   m_usedMemory = m_objectCount = m_edgeCount = m_pointCap = m_textUsed = 0;
   m_objFrameOf = 0xFFFFFFFF;
   m_united.reset();
+  m_unitedAsked = false;
   m_enumFrame = cFrame();
   m_enumScale = m_scalePos = m_curStrip = m_curObj = 0xFFFFFFFF;
   m_firstStrip = m_lastStrip = 0;

@@ -210,6 +210,7 @@ class CDataCellBcm : public VxDataCell {
   cFrame m_objFrame;
   uint32_t m_objFrameOf = 0xFFFFFFFF;
   cMemStruct m_united{sizeof(cFrame), 0};  // per object: the frame of one stored without it, once found
+  bool m_unitedAsked = false;              // its room was asked for, once a content
   tagPOINT m_scratchPoint{0, 0};
 
   // Enumeration state.

@@ -28,10 +28,6 @@ void widen(cFrame* f, const tagPOINT& p) {
   f->y2 = std::max(f->y2, p.y);
 }
 
-bool sameFrame(const cFrame& a, const cFrame& b) {
-  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
-}
-
 void unite(cFrame* f, const cFrame& g) {
   f->x1 = std::min(f->x1, g.x1);
   f->y1 = std::min(f->y1, g.y1);
@@ -145,14 +141,17 @@ bool CDataCellBcm::partEntry(const ObjectRec& o, uint32_t i, uint32_t* entry) co
 // found empty, which costs nothing to find again); without room for the
 // memo it is found each time.
 bool CDataCellBcm::unitedFrame(uint32_t obj, const ObjectRec& o, cFrame* f) {
-  if (!m_united.getCount() && m_objectCount && m_united.add(m_objectCount, nullptr, nullptr)) {
-    cFrame* all = reinterpret_cast<cFrame*>(m_united.getAll(nullptr));
-    std::fill(all, all + m_objectCount, kEmptyFrame);
+  if (!m_unitedAsked && m_objectCount) {
+    m_unitedAsked = true;  // room that could not be had is not asked for again
+    if (m_united.add(m_objectCount, nullptr, nullptr)) {
+      cFrame* all = reinterpret_cast<cFrame*>(m_united.getAll(nullptr));
+      std::fill(all, all + m_objectCount, kEmptyFrame);
+    }
   }
   cFrame* memo = m_united.getCount() == m_objectCount && obj < m_objectCount
                      ? reinterpret_cast<cFrame*>(m_united.getAll(nullptr)) + obj
                      : nullptr;
-  if (memo && !sameFrame(*memo, kEmptyFrame)) {
+  if (memo && *memo != kEmptyFrame) {
     *f = *memo;
     return true;
   }

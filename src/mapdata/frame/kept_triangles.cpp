@@ -32,9 +32,7 @@ VxKeptTriangles::Table::iterator VxKeptTriangles::Match(Table& t, uint64_t key, 
   auto [it, end] = t.equal_range(key);
   for (; it != end; ++it) {
     const Entry& e = it->second;
-    if (e.frame.x1 == frame.x1 && e.frame.y1 == frame.y1 && e.frame.x2 == frame.x2 && e.frame.y2 == frame.y2 &&
-        e.rings == rings && SamePoints(e.points, points))
-      return it;
+    if (e.frame == frame && e.rings == rings && SamePoints(e.points, points)) return it;
   }
   return t.end();
 }

@@ -150,15 +150,16 @@ int VxRoads::collectStartStops(unsigned map, unsigned level) {
 
 // The road frame reaches from the line horizon down to the clip
 // rectangle's bottom; a flat view has no horizon and keeps its top.
-void VxRoads::setFrames() {
+VxRoadObjectIndex& VxRoads::setFrames() {
   const VX_VIEW_SETTINGS* s = m_view->RoadsViewSettings();
   m_roadFrame = s->clipRectCopy;
   const vxlong top = VxDrawRoute::GetClipYForManevur(s);
   if (top > m_roadFrame.y1) m_roadFrame.y1 = top;
   m_clipper.SetFrame(m_roadFrame);
   m_enum->ScreenToUnits(&m_roadFrame, &m_unitsFrame);
-  m_index = &VxRoadObjectIndex::For(m_enum->GetCell());
-  m_index->Prepare(m_enum, m_unitsFrame, s->effectiveScale);
+  VxRoadObjectIndex& index = VxRoadObjectIndex::For(m_enum->GetCell());
+  index.Prepare(m_enum, m_unitsFrame, s->effectiveScale);
+  return index;
 }
 
 cFrame VxRoads::expandedClip() const {
@@ -188,11 +189,8 @@ int VxRoads::StartRoadsEnumerationInt(unsigned mapIndex, uint32_t code) {
                          return CmpStartStop(&a, &b) < 0;
                        });
     }
-    setFrames();
     // The shared index is this start's alone until another walker starts.
-    const int made = MakeRoadObjsArray();
-    m_index = nullptr;
-    if (made && NextObjArray()) return m_active = 1;
+    if (MakeRoadObjsArray(setFrames()) && NextObjArray()) return m_active = 1;
     Reset();
     return 0;
   });
@@ -200,10 +198,10 @@ int VxRoads::StartRoadsEnumerationInt(unsigned mapIndex, uint32_t code) {
 
 // Only the objects whose boxes meet the frame are asked: every edge box
 // lies in its object's box, so the others have no edge the walk would hand out.
-int VxRoads::MakeRoadObjsArray() {
+int VxRoads::MakeRoadObjsArray(const VxRoadObjectIndex& index) {
   m_objects.clear();
   const VxProjection::VxLean* lean = proj()->GetLean();
-  m_index->ForEachMeeting(m_unitsFrame, [&](uint32_t object, const cFrame& frame) {
+  index.ForEachMeeting(m_unitsFrame, [&](uint32_t object, const cFrame& frame) {
     CCellObject o;
     if (!m_enum->GetObjectByIndex(object, &o)) return;
     // Only a tilted view has a field to lie beside.

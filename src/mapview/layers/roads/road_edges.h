@@ -151,9 +151,10 @@ class VxRoads : public VxOwnNewDelete {
   VxProjection* proj() const;
   int bindGraph(unsigned map, unsigned level);
   int collectStartStops(unsigned map, unsigned level);
-  void setFrames();
+  // The frames of the walk, and the cell's shared index prepared for them.
+  VxRoadObjectIndex& setFrames();
   cFrame expandedClip() const;
-  int MakeRoadObjsArray();
+  int MakeRoadObjsArray(const VxRoadObjectIndex& index);
   int NextObjArray();
   // The next edge of the walk: 1 with an edge, 0 at the end.
   int nextCellEdge(cFrame* box);
@@ -187,8 +188,6 @@ class VxRoads : public VxOwnNewDelete {
   VxRouteGeometry* m_geometry = nullptr;
   VX_ROUTE_START_STOP m_start, m_stop;
   vx_vector<VX_ROADS_OBJ> m_objects;
-  // The shared index of the cell, taken by the start for its walk.
-  VxRoadObjectIndex* m_index = nullptr;
   int m_object = -1;
   cFrame m_unitsFrame;
   cFrame m_roadFrame;  // the clipper's frame of the road walk

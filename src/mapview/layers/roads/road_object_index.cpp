@@ -19,7 +19,6 @@ SharedIndexes& Shared() {
   return shared;
 }
 
-bool sameFrame(const cFrame& a, const cFrame& b) { return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2; }
 }  // namespace
 
 VxRoadObjectIndex& VxRoadObjectIndex::For(const VxDataCell* cell) {
@@ -66,7 +65,7 @@ void VxRoadObjectIndex::Prepare(VxCellEnumCore* cells, const cFrame& frame, uint
   }
   const VxDataCell* cell = cells->GetCell();
   if (cell != m_cell || cell->GetGeneration() != m_generation || metric.objects != m_objectCount ||
-      !sameFrame(metric.frame, m_cellFrame)) {
+      metric.frame != m_cellFrame) {
     m_cell = nullptr;  // until the boxes are ready for it
     m_cellFrame = metric.frame;
     forget(metric.objects);

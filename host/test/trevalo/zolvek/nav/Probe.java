@@ -57,9 +57,8 @@ class Probe {
   // The route listener takes the map's jams from the jams folder; 1 when
   // its route graph then has live jams.
   static native int takeJams(int map);
-  // The frames the host's window presented, and the last one when there
-  // are more than `since` (0xRRGGBB, top row first; empty otherwise).
-  static native int windowFrames();
+  // The last frame the host's window presented when it presented more
+  // than `since` (0xRRGGBB, top row first; empty otherwise).
   static native int[] windowFrame(int since);
   // A full frame north up and flat at 1:scale over the point, jams shown or
   // not, as the window presented it (0xRRGGBB, top row first).
