@@ -23,6 +23,7 @@
 #include "graphics/text/text_layout.h"
 #include "graphics/viewport/viewport.h"
 #include "mapview/layers/map_texts.h"
+#include "mapview/layers/monaco_names.h"
 #include "projection/map_projection.h"
 #include "resources/object_attribute.h"
 
@@ -465,13 +466,8 @@ TEST(TurnedBoxCells, EveryCellATurnedBoxTouchesAndNoOther) {
     const int dx = n % 7 == 0 ? 0 : turn(random), dy = n % 5 == 0 ? 0 : turn(random);
     dir.setDir(dx, dy == 0 && dx == 0 ? 1 : dy);
     // The corners turned back about the origin: (x cos + y sin, y cos - x sin).
-    std::vector<DBL_POINT> quad;
-    for (const tagPOINT& c : {tagPOINT{box.left, box.top}, tagPOINT{box.right, box.top},
-                              tagPOINT{box.right, box.bottom}, tagPOINT{box.left, box.bottom}}) {
-      const double ex = c.x - origin.x, ey = c.y - origin.y;
-      quad.push_back({origin.x + ex * dir.cosine + ey * dir.sine, origin.y + ey * dir.cosine - ex * dir.sine});
-    }
-    const std::set<std::pair<int, int>> expected = TouchedCells(quad, w, h);
+    const vxtest::Quad quad = vxtest::TurnedQuad(box, origin, &dir);
+    const std::set<std::pair<int, int>> expected = TouchedCells({quad.p, quad.p + 4}, w, h);
     cMaskMap mask(3);
     cFrame frame(0, 0, w, h);
     mask.setMapFrame(&frame);
@@ -506,13 +502,8 @@ TEST(TurnedBoxCells, ABoxOfMoreRowsThanAreKeptIsTakenWhole) {
   cDirectTool dir;
   dir.setDir(100, 0);  // a street running straight up the screen
   ASSERT_NEAR(std::fabs(dir.sine), 1.0, 1e-6);
-  std::vector<DBL_POINT> quad;
-  for (const tagPOINT& c : {tagPOINT{box.left, box.top}, tagPOINT{box.right, box.top}, tagPOINT{box.right, box.bottom},
-                            tagPOINT{box.left, box.bottom}}) {
-    const double ex = c.x - origin.x, ey = c.y - origin.y;
-    quad.push_back({origin.x + ex * dir.cosine + ey * dir.sine, origin.y + ey * dir.cosine - ex * dir.sine});
-  }
-  const std::set<std::pair<int, int>> expected = TouchedCells(quad, w, h);
+  const vxtest::Quad quad = vxtest::TurnedQuad(box, origin, &dir);
+  const std::set<std::pair<int, int>> expected = TouchedCells({quad.p, quad.p + 4}, w, h);
   std::set<int> rows;
   for (const auto& c : expected) rows.insert(c.second);
   ASSERT_GT(rows.size(), 80u);

@@ -795,9 +795,12 @@ public class HostDriver {
     check(settingValue(text, "COO_point_lat").equals("43738000"), "the coordinate point read back: " + text);
   }
 
-  static boolean near(int pixel, int rgb) {
+  static boolean near(int pixel, int rgb) { return near(pixel, rgb, 8); }
+
+  // Whether each channel of the pixel lies within tolerance of the colour's.
+  static boolean near(int pixel, int rgb, int tolerance) {
     for (int shift = 0; shift <= 16; shift += 8) {
-      if (Math.abs(((pixel >> shift) & 0xFF) - ((rgb >> shift) & 0xFF)) > 8) return false;
+      if (Math.abs(((pixel >> shift) & 0xFF) - ((rgb >> shift) & 0xFF)) > tolerance) return false;
     }
     return true;
   }

@@ -6,6 +6,7 @@
 package trevalo.zolvek.nav;
 
 import static trevalo.zolvek.nav.HostDriver.check;
+import static trevalo.zolvek.nav.HostDriver.near;
 
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
@@ -78,13 +79,6 @@ final class OglRoadsScenario {
       }
     }
     return points;
-  }
-
-  static boolean near(int pixel, int rgb, int tolerance) {
-    for (int shift = 0; shift <= 16; shift += 8) {
-      if (Math.abs(((pixel >> shift) & 0xFF) - ((rgb >> shift) & 0xFF)) > tolerance) return false;
-    }
-    return true;
   }
 
   // Whether a pixel within one of (x, y) has the colour.
@@ -177,7 +171,8 @@ final class OglRoadsScenario {
     String seen = road.size() + " main-road points: drawn " + onPlain + ", in the jam colour " + onJammed
         + " (plain " + jamOnPlain + ")";
     check(onPlain >= road.size() * 9 / 10, "roads drawn where OpenStreetMap has them: " + seen);
-    check(count(plain, AT10) == 0, "no jam colour without jams shown: " + count(plain, AT10) + " pixels");
+    int jamColourOnPlain = count(plain, AT10);
+    check(jamColourOnPlain == 0, "no jam colour without jams shown: " + jamColourOnPlain + " pixels");
     check(onJammed >= road.size() * 9 / 10, "the jammed roads in the colour of 10 km/h: " + seen);
     // The jam colour lies where the plain frame has its roads, nowhere else.
     int jamPixels = 0, jamOffRoads = 0;
