@@ -89,7 +89,8 @@ void CDataCell::Reset() {
   NewGeneration();
   m_objectTable = nullptr;
   m_edgeTable = nullptr;
-  m_objectRows = m_edgeRows = 0;
+  m_frameTable = nullptr;
+  m_objectRows = m_edgeRows = m_frameRows = 0;
   m_gridWalk = 0;
 }
 

@@ -86,6 +86,10 @@ class VxDataCell : public VxOwnNewDelete {
   virtual void Reset() = 0;
   virtual VX_OBJECT_LOCATION GetObjMetricInfo(uint32_t obj, uint32_t* paths, tagPOINT* point, cFrame** frame,
                                               int* has3d) = 0;
+  // The frames of many objects at once, as GetObjMetricInfo gives them (a
+  // point object's: its point), into tables by object number: for each
+  // listed object i, frames[i] and boxed[i] (1, or 0 without a frame).
+  virtual void GetObjFrames(const uint32_t* objects, uint32_t count, cFrame* frames, uint8_t* boxed);
   virtual int IsObjectValid(uint32_t obj) = 0;
   virtual int StartEdgesEnumeration(uint32_t obj, uint32_t path, cFrame* frame, uint32_t* state) = 0;
   virtual int GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,

@@ -54,6 +54,9 @@ void VxRoadObjectIndex::release() {
   vx_vector<uint8_t>().swap(m_state);
   vx_vector<uint8_t>().swap(m_listed);
   vx_vector<uint32_t>().swap(m_shown);
+  vx_vector<uint32_t>().swap(m_unread);
+  vx_vector<uint8_t>().swap(m_roadState);
+  vx_vector<Road>().swap(m_roads);
 }
 
 void VxRoadObjectIndex::Prepare(VxCellEnumCore* cells, const cFrame& frame, uint32_t scale) {
@@ -83,30 +86,38 @@ void VxRoadObjectIndex::forget(uint32_t objects) {
   m_state.assign(objects, kUnread);
   m_listed.assign(objects, 0);
   m_shown.clear();
+  m_roadState.assign(objects, kRoadUnread);
+  m_roads.resize(objects);
 }
 
 // The cell's own walk over its whole frame at the scale: its scale limits
 // (and a block cell's own choice at that scale) decide what is shown. The
-// box of an object is read once, when a walk first gives it.
+// boxes of the objects a walk gives for the first time are read after it,
+// all in one call of the cell.
 void VxRoadObjectIndex::mark(VxCellEnumCore* cells, uint32_t scale) {
   m_marked = false;
   for (const uint32_t object : m_shown) m_listed[object] = 0;
   m_shown.clear();
+  m_unread.clear();
   cells->SetEnumUnitsFrame(&m_cellFrame, scale);
   CCellObject o;
   while (cells->GetNextObject(&o)) {
     const uint32_t i = o.m_object;
-    if (i >= m_objectCount || m_listed[i]) continue;
-    if (m_state[i] == kUnread) {
-      cFrame* box = nullptr;
-      const bool boxed = o.GetMetricInfo(nullptr, nullptr, nullptr, &box) && box;
-      if (boxed) m_boxes[i] = *box;
-      m_state[i] = boxed ? kBoxed : kNoBox;
-    }
-    if (m_state[i] != kBoxed) continue;
+    if (i >= m_objectCount || m_listed[i] || m_state[i] == kNoBox) continue;
+    if (m_state[i] == kUnread) m_unread.push_back(i);
     m_shown.push_back(i);  // first: a failed push leaves no object marked as listed
     m_listed[i] = 1;
   }
+  if (!m_unread.empty() && cells->GetCell())
+    cells->GetCell()->GetObjFrames(m_unread.data(), uint32_t(m_unread.size()), m_boxes.data(), m_state.data());
+  size_t kept = 0;
+  for (const uint32_t object : m_shown) {
+    if (m_state[object] == kBoxed)
+      m_shown[kept++] = object;
+    else
+      m_listed[object] = 0;
+  }
+  m_shown.resize(kept);
   m_scale = scale;
   m_marked = true;
 }
