@@ -1,6 +1,8 @@
 // The road walk's object boxes of a cell.
 #include "mapview/layers/roads/road_object_index.h"
 
+#include <memory>
+
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/enumerators/cell_enumerators.h"
 
@@ -8,15 +10,22 @@ namespace {
 // The yard and main graphs of the maps in view, for a few views; held
 // while a walker of the thread lives.
 constexpr int kShared = 8;
-struct SharedIndexes {
+struct SharedIndexes : VxOwnNewDelete {
   VxRoadObjectIndex indexes[kShared];
   uint64_t used[kShared] = {};  // when each was last handed out
   uint64_t clock = 0;
   unsigned walkers = 0;
 };
-SharedIndexes& Shared() {
-  static thread_local SharedIndexes shared;
+// On the heap: the library is loaded at run time, where the static
+// thread-local block has room only for small variables.
+std::unique_ptr<SharedIndexes>& SharedSlot() {
+  static thread_local std::unique_ptr<SharedIndexes> shared;
   return shared;
+}
+SharedIndexes& Shared() {
+  std::unique_ptr<SharedIndexes>& shared = SharedSlot();
+  if (!shared) shared.reset(new SharedIndexes);
+  return *shared;
 }
 
 }  // namespace
@@ -36,14 +45,15 @@ VxRoadObjectIndex& VxRoadObjectIndex::For(const VxDataCell* cell) {
 }
 
 void VxRoadObjectIndex::ForgetAll() {
-  for (VxRoadObjectIndex& index : Shared().indexes) index.release();
+  if (SharedSlot())
+    for (VxRoadObjectIndex& index : SharedSlot()->indexes) index.release();
 }
 
 void VxRoadObjectIndex::HoldShared() { ++Shared().walkers; }
 
 void VxRoadObjectIndex::ReleaseShared() {
-  SharedIndexes& shared = Shared();
-  if (shared.walkers && !--shared.walkers) ForgetAll();
+  SharedIndexes* shared = SharedSlot().get();
+  if (shared && shared->walkers && !--shared->walkers) ForgetAll();
 }
 
 void VxRoadObjectIndex::release() {
