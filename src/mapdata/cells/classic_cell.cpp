@@ -85,6 +85,8 @@ void CDataCell::Reset() {
   m_enumPos = 0xFFFFFFFF;
   m_enumEnd = 0;
   m_enumScale = 0xFFFFFFFF;
+  m_spanLow = 0;
+  m_spanHigh = 0xFFFFFFFF;
   m_grid.Reset();
   NewGeneration();
   m_objectTable = nullptr;

@@ -50,8 +50,9 @@ class CDataCell : public VxDataCell {
   void RemoveIndexes() override { m_attrIndex.reset(); }
   uint32_t GetNextObjectAttrInds(uint32_t* pos) override;
   void SetEnumFrame(const cFrame* frame) override;
-  void SetEnumScale(uint32_t scale) override { m_enumScale = scale; }
+  void SetEnumScale(uint32_t scale) override;
   uint32_t GetNextObject() override;
+  int GetEnumScaleSpan(uint32_t* low, uint32_t* high) override;
   // Through a grid of the objects' frames, built at the first call.
   uint32_t GetNextObjectInFrame() override;
 
@@ -163,6 +164,9 @@ class CDataCell : public VxDataCell {
   uint32_t m_enumPos = 0xFFFFFFFF;
   uint32_t m_enumEnd = 0;
   uint32_t m_enumScale = 0xFFFFFFFF;
+  // The scales around m_enumScale that no scale limit tested by the walk
+  // since SetEnumFrame separates from it.
+  uint32_t m_spanLow = 0, m_spanHigh = 0xFFFFFFFF;
   // The frame enumeration's grid: built once per content (its generation),
   // queried once per enumeration frame (0 not yet, 1 through the grid, 2
   // every object).

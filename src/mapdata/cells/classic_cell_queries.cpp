@@ -533,6 +533,20 @@ void CDataCell::SetEnumFrame(const cFrame* frame) {
   m_enumPos = 0xFFFFFFFF;
   m_enumEnd = m_info.objects;
   m_gridWalk = 0;
+  m_spanLow = 0;
+  m_spanHigh = 0xFFFFFFFF;
+}
+
+void CDataCell::SetEnumScale(uint32_t scale) {
+  m_enumScale = scale;
+  m_spanLow = 0;
+  m_spanHigh = 0xFFFFFFFF;
+}
+
+int CDataCell::GetEnumScaleSpan(uint32_t* low, uint32_t* high) {
+  *low = m_spanLow;
+  *high = m_spanHigh;
+  return 1;
 }
 
 // The classic enumeration does not filter by the frame; scale limits come
@@ -551,6 +565,11 @@ bool CDataCell::hiddenAtEnumScale(const Object& o) {
     VX_ATTRIBUTE a;
     decodeAttr(item, &a);
     const uint32_t limit = uint32_t(a.value.v.l);
+    // Either limit splits the scales between limit and limit + 1.
+    if (m_enumScale <= limit)
+      m_spanHigh = std::min(m_spanHigh, limit);
+    else
+      m_spanLow = std::max(m_spanLow, limit + 1);
     if (c == VX_ATTR_SCALE_MIN ? m_enumScale <= limit : m_enumScale > limit) return true;
   }
   return false;

@@ -110,6 +110,10 @@ class VxDataCell : public VxOwnNewDelete {
   virtual void SetEnumScale(uint32_t scale) = 0;
   // The next object index, 0xFFFFFFFF at the end.
   virtual uint32_t GetNextObject() = 0;
+  // Where the cell can tell (1): the scales low..high around the
+  // enumeration scale at which every object the walk has passed since the
+  // last SetEnumFrame would have been shown or hidden alike; 0 otherwise.
+  virtual int GetEnumScaleSpan(uint32_t* /*low*/, uint32_t* /*high*/) { return 0; }
   // GetNextObject, passing over objects whose frame (a point object: its
   // point) lies wholly off the enumeration frame where the cell can tell
   // that cheaply; the others come in the same order.

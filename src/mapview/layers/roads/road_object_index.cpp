@@ -85,7 +85,7 @@ void VxRoadObjectIndex::Prepare(VxCellEnumCore* cells, const cFrame& frame, uint
     m_cell = cell;
     m_generation = cell->GetGeneration();
   }
-  if (!m_marked || scale != m_scale) mark(cells, scale);
+  if (!m_marked || scale < m_scaleLow || scale > m_scaleHigh) mark(cells, scale);
   cells->SetEnumUnitsFrame(&frame, scale);
 }
 
@@ -103,7 +103,8 @@ void VxRoadObjectIndex::forget(uint32_t objects) {
 // The cell's own walk over its whole frame at the scale: its scale limits
 // (and a block cell's own choice at that scale) decide what is shown. The
 // boxes of the objects a walk gives for the first time are read after it,
-// all in one call of the cell.
+// all in one call of the cell. The walk holds for the scales around this
+// one that the cell says would give the same objects.
 void VxRoadObjectIndex::mark(VxCellEnumCore* cells, uint32_t scale) {
   m_marked = false;
   for (const uint32_t object : m_shown) m_listed[object] = 0;
@@ -118,8 +119,11 @@ void VxRoadObjectIndex::mark(VxCellEnumCore* cells, uint32_t scale) {
     m_shown.push_back(i);  // first: a failed push leaves no object marked as listed
     m_listed[i] = 1;
   }
-  if (!m_unread.empty() && cells->GetCell())
-    cells->GetCell()->GetObjFrames(m_unread.data(), uint32_t(m_unread.size()), m_boxes.data(), m_state.data());
+  VxDataCell* cell = cells->GetCell();
+  if (!cell || !cell->GetEnumScaleSpan(&m_scaleLow, &m_scaleHigh) || scale < m_scaleLow || scale > m_scaleHigh)
+    m_scaleLow = m_scaleHigh = scale;
+  if (!m_unread.empty() && cell)
+    cell->GetObjFrames(m_unread.data(), uint32_t(m_unread.size()), m_boxes.data(), m_state.data());
   size_t kept = 0;
   for (const uint32_t object : m_shown) {
     if (m_state[object] == kBoxed)
@@ -128,6 +132,5 @@ void VxRoadObjectIndex::mark(VxCellEnumCore* cells, uint32_t scale) {
       m_listed[object] = 0;
   }
   m_shown.resize(kept);
-  m_scale = scale;
   m_marked = true;
 }

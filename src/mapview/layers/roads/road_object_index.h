@@ -34,10 +34,11 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
 
   // The boxes are forgotten when the enumerator's cell, its content's
   // generation, its object count or frame differ from those they were read
-  // for; the shown objects are taken again when the scale differs too: an
-  // object is shown when the enumerator's own walk at that scale over the
-  // whole cell gives it (its scale limits kept). The enumerator's frame is
-  // set to `frame` after.
+  // for; the shown objects are taken again when the scale differs too (and
+  // lies outside the scales at which, by the cell, the last walk would have
+  // given the same objects): an object is shown when the enumerator's own
+  // walk at that scale over the whole cell gives it (its scale limits
+  // kept). The enumerator's frame is set to `frame` after.
   void Prepare(VxCellEnumCore* cells, const cFrame& frame, uint32_t scale);
   bool IsFor(const VxDataCell* cell) const { return cell && cell == m_cell; }
   // Calls take(object, box) once for every shown object whose box meets
@@ -69,13 +70,14 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
 
   const VxDataCell* m_cell = nullptr;
   uint64_t m_generation = 0;
-  uint32_t m_objectCount = 0, m_scale = 0;
-  bool m_marked = false;  // whether m_shown holds the walk at m_scale
+  uint32_t m_objectCount = 0;
+  uint32_t m_scaleLow = 0, m_scaleHigh = 0;  // the scales the last walk's objects hold for
+  bool m_marked = false;  // whether m_shown holds that walk
   cFrame m_cellFrame;
   vx_vector<cFrame> m_boxes;     // per object of the cell, valid where kBoxed
   vx_vector<uint8_t> m_state;    // per object of the cell
   vx_vector<uint8_t> m_listed;   // per object: in m_shown
-  vx_vector<uint32_t> m_shown;   // the objects with a box the walk at m_scale gives, in its order
+  vx_vector<uint32_t> m_shown;   // the objects with a box the last walk gives, in its order
   vx_vector<uint32_t> m_unread;  // of the last walk, whose boxes it read
   vx_vector<uint8_t> m_roadState;  // per object of the cell
   vx_vector<Road> m_roads;         // per object, valid where kRoad

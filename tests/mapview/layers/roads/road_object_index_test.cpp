@@ -139,9 +139,11 @@ TEST(RoadObjectIndexMonaco, EachScaleGivesWhatTheCellsOwnWalkGivesAtIt) {
   std::uniform_int_distribution<vxlong> x(whole.x1, whole.x2), y(whole.y1, whole.y2);
   VxRoadObjectIndex index;
   size_t given = 0;
-  const uint32_t scales[] = {10000, 40000, 40000, 10000, 2000, 40000};
-  for (int trial = 0; trial < 12; ++trial) {
-    const uint32_t scale = scales[trial % 6];
+  // Steps within one span of the cell's limits and across them, by one
+  // scale at the 1:25000 limit.
+  const uint32_t scales[] = {10000, 40000, 40000, 10000, 2000, 40000, 24000, 25000, 25001, 25000, 10500, 10000};
+  for (int trial = 0; trial < 24; ++trial) {
+    const uint32_t scale = scales[trial % 12];
     const vxlong x1 = x(rng), y1 = y(rng);
     const cFrame f = trial == 0 ? whole : cFrame(x1, y1, x1 + (whole.x2 - whole.x1) / 5, y1 + (whole.y2 - whole.y1) / 5);
     SCOPED_TRACE("trial " + std::to_string(trial) + " 1:" + std::to_string(scale));
