@@ -167,7 +167,14 @@ class CDataCellBcm : public VxDataCell {
 
   bool objectRec(uint32_t obj, ObjectRec* out) const;
   bool node(uint32_t index, int32_t* x, int32_t* y) const;
-  tagPOINT cellPoint(int32_t x, int32_t y) const;
+  // Unsigned arithmetic: hostile stored values may wrap, never overflow.
+  // Inline: every decoded point goes through it.
+  tagPOINT cellPoint(int32_t x, int32_t y) const {
+    const VX_CELL_METRIC_INFO& m = m_head.metric;
+    const uint32_t s = m.shift & 31;
+    return tagPOINT{int32_t((uint32_t(x) + uint32_t(m.originX)) << s),
+                    int32_t((uint32_t(y) + uint32_t(m.originY)) << s)};
+  }
   cFrame storedFrame(const unsigned char* p, bool sixteen) const;
   bool partEntry(const ObjectRec& o, uint32_t i, uint32_t* entry) const;
   uint32_t entriesStart(const ObjectRec& o) const;

@@ -113,6 +113,7 @@ class CDataCell : public VxDataCell {
   void fixTables();
   uint32_t edgeLocation(const Edge& e) const;
   void storedPoint(int32_t x, int32_t y, tagPOINT* out) const;
+  tagPOINT* pointRoom(uint32_t n);
   void storedFrame(uint16_t index, cFrame* out) const;
   bool edgeFrame(const Edge& e, cFrame* out) const;
   bool pointsFrame(uint32_t at, uint32_t n, cFrame* out) const;
@@ -150,7 +151,7 @@ class CDataCell : public VxDataCell {
   // Query state.
   cFrame m_scratch;
   tagPOINT m_scratchPoint{0, 0};
-  cMemStruct m_pointBuf;     // tagPOINT, reused by every edge request
+  cMemStruct m_pointBuf;     // tagPOINT, reused by every edge request; only grows
   cMemStruct m_textBuf;      // widened 8-bit texts of the last GetAttributes
   cMemStruct m_attrIndex;    // {u32 object, 8-byte value}
   cMemStruct m_readBuf;      // bytes of ReadPortion

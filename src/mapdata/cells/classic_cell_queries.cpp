@@ -81,14 +81,14 @@ int CDataCell::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tag
     return 1;
   }
   const uint32_t n = e->count, at = edgeLocation(*e);
-  m_pointBuf.erase();
-  tagPOINT* out = n ? reinterpret_cast<tagPOINT*>(m_pointBuf.addEx(n)) : nullptr;
+  tagPOINT* out = n ? pointRoom(n) : nullptr;
   if (n && !out) return 0;
   if (m_packedPoints) {
-    if (at >= m_packed.getCount() && n) return 0;
-    const unsigned char* p = m_packed.getByIndex(at, nullptr);
-    const unsigned char* end = m_packed.getAll(nullptr) + m_packed.getCount();
-    if (n && !VxPointCode::Unpack(p, end, n, m_info.shift, m_info.originX, m_info.originY, out)) return 0;
+    unsigned bytes = 0;
+    const unsigned char* all = m_packed.getAll(&bytes);
+    if (at >= bytes && n) return 0;
+    if (n && !VxPointCode::Unpack(all + at, all + bytes, n, m_info.shift, m_info.originX, m_info.originY, out))
+      return 0;
   } else if (m_sixteen) {
     if (uint64_t(at) + n > m_points16.getCount()) return 0;
     const uint16_t* p = reinterpret_cast<const uint16_t*>(m_points16.getByIndex(at, nullptr));
@@ -109,6 +109,14 @@ int CDataCell::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tag
   if (count) *count = n;
   if (points) *points = out;
   return 1;
+}
+
+// The point buffer only grows: an edge request takes room from it without
+// emptying and refilling it.
+tagPOINT* CDataCell::pointRoom(uint32_t n) {
+  const unsigned have = m_pointBuf.getCount();
+  if (n > have && !m_pointBuf.add(n - have, nullptr, nullptr)) return nullptr;
+  return reinterpret_cast<tagPOINT*>(m_pointBuf.getAll(nullptr));
 }
 
 void CDataCell::storedFrame(uint16_t index, cFrame* out) const {
