@@ -401,7 +401,8 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
       trace("VIn");
       continue;
     }
-    if (!pred[x].empty()) continue;
+    // Settled (a closed lane is never pushed): a stale copy.
+    if (limit[x] == 0) continue;
     const uint64_t w = item.weight;
     if (isTarget.get_value(x)) {
       const int ex = g.lane2edge(x);
