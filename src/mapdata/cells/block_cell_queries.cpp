@@ -87,25 +87,9 @@ uint32_t CDataCellBcm::Strips::counts(uint32_t k, uint32_t j) const {
   return 4 + 4 * uint64_t(j) < recSize ? get(p + uint64_t(k) * recSize + 4 + 4 * uint64_t(j), 4) : 0;
 }
 
-bool CDataCellBcm::objectRec(uint32_t obj, ObjectRec* out) const {
-  if (obj >= m_objectCount) return false;
-  const unsigned char* p = m_objects.at(obj);
-  *out = ObjectRec{p[0], get(p + 1, 2), get(p + 3, 3), get(p + 6, 3)};
-  return true;
-}
-
 int CDataCellBcm::IsObjectValid(uint32_t obj) {
   ObjectRec o;
   return objectRec(obj, &o) && (o.byte0 & 0xF) != 0;
-}
-
-bool CDataCellBcm::node(uint32_t index, int32_t* x, int32_t* y) const {
-  const unsigned char* p = m_nodes.at(index);
-  if (!p) return false;
-  const unsigned n = m_nodes.size / 2;
-  *x = int32_t(get(p, n));
-  *y = int32_t(get(p + n, n));
-  return true;
 }
 
 cFrame CDataCellBcm::storedFrame(const unsigned char* p, bool sixteen) const {

@@ -108,8 +108,17 @@ class CDataCell : public VxDataCell {
   void markThreeDObjects();
   void computeUsedMemory();
 
-  const Object* object(uint32_t obj) const;
-  const Edge* edgeRec(uint32_t edge) const;
+  // Inline: every query of an object or edge starts here.
+  const Object* object(uint32_t obj) const {
+    if (m_objectTable) return obj < m_objectRows ? m_objectTable + obj : nullptr;
+    return obj < m_objects.getCount() ? reinterpret_cast<const Object*>(m_objects.getByIndex(obj, nullptr))
+                                      : nullptr;
+  }
+  const Edge* edgeRec(uint32_t edge) const {
+    if (m_edgeTable) return edge && edge < m_edgeRows ? m_edgeTable + edge : nullptr;
+    return edge && edge < m_edges.getCount() ? reinterpret_cast<const Edge*>(m_edges.getByIndex(edge, nullptr))
+                                             : nullptr;
+  }
   void fixTables();
   uint32_t edgeLocation(const Edge& e) const;
   void storedPoint(int32_t x, int32_t y, tagPOINT* out) const;

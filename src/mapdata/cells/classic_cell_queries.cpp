@@ -28,17 +28,6 @@ uint32_t indexOf(uint32_t k) { return k >> 8; }
 
 }  // namespace
 
-const CDataCell::Object* CDataCell::object(uint32_t obj) const {
-  if (m_objectTable) return obj < m_objectRows ? m_objectTable + obj : nullptr;
-  return obj < m_objects.getCount() ? reinterpret_cast<const Object*>(m_objects.getByIndex(obj, nullptr)) : nullptr;
-}
-
-const CDataCell::Edge* CDataCell::edgeRec(uint32_t edge) const {
-  if (m_edgeTable) return edge && edge < m_edgeRows ? m_edgeTable + edge : nullptr;
-  return edge && edge < m_edges.getCount() ? reinterpret_cast<const Edge*>(m_edges.getByIndex(edge, nullptr))
-                                           : nullptr;
-}
-
 void CDataCell::fixTables() {
   m_objectTable = reinterpret_cast<const Object*>(m_objects.getAll(&m_objectRows));
   m_edgeTable = reinterpret_cast<const Edge*>(m_edges.getAll(&m_edgeRows));
