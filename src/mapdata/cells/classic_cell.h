@@ -34,6 +34,7 @@ class CDataCell : public VxDataCell {
 
   VX_OBJECT_LOCATION GetObjMetricInfo(uint32_t obj, uint32_t* paths, tagPOINT* point, cFrame** frame,
                                       int* has3d) override;
+  void GetObjFrames(const uint32_t* objects, uint32_t count, cFrame* frames, uint8_t* boxed) override;
   int IsObjectValid(uint32_t obj) override;
   int StartEdgesEnumeration(uint32_t obj, uint32_t path, cFrame* frame, uint32_t* state) override;
   int GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags, cFrame* frame,
@@ -49,8 +50,9 @@ class CDataCell : public VxDataCell {
   void RemoveIndexes() override { m_attrIndex.reset(); }
   uint32_t GetNextObjectAttrInds(uint32_t* pos) override;
   void SetEnumFrame(const cFrame* frame) override;
-  void SetEnumScale(uint32_t scale) override { m_enumScale = scale; }
+  void SetEnumScale(uint32_t scale) override;
   uint32_t GetNextObject() override;
+  int GetEnumScaleSpan(uint32_t* low, uint32_t* high) override;
   // Through a grid of the objects' frames, built at the first call.
   uint32_t GetNextObjectInFrame() override;
 
@@ -128,6 +130,8 @@ class CDataCell : public VxDataCell {
   bool pointsFrame(uint32_t at, uint32_t n, cFrame* out) const;
   bool lineFrame(uint32_t line, cFrame* out);
   bool pathFrame(const Object& o, uint32_t path, cFrame* out);
+  const Object* placed(uint32_t obj, uint32_t* paths) const;
+  bool placedFrame(const Object& o, cFrame* out);
   int lineEdge(uint32_t line, uint32_t* state, uint32_t* edge, uint32_t* flags, cFrame* frame,
                uint32_t* count, tagPOINT** points);
   bool attrRecord(uint32_t word, uint16_t* code, uint16_t* count, const unsigned char** items) const;
@@ -169,14 +173,18 @@ class CDataCell : public VxDataCell {
   uint32_t m_enumPos = 0xFFFFFFFF;
   uint32_t m_enumEnd = 0;
   uint32_t m_enumScale = 0xFFFFFFFF;
+  // The scales around m_enumScale that no scale limit tested by the walk
+  // since SetEnumFrame separates from it.
+  uint32_t m_spanLow = 0, m_spanHigh = 0xFFFFFFFF;
   // The frame enumeration's grid: built once per content (its generation),
   // queried once per enumeration frame (0 not yet, 1 through the grid, 2
   // every object).
   VxObjectGrid m_grid;
   int m_gridWalk = 0;
-  // The object and edge records, read in place once the load is whole (the
+  // The object, edge and frame records, read in place once the load is whole (the
   // tables no longer move then); null while loading and when empty.
   const Object* m_objectTable = nullptr;
   const Edge* m_edgeTable = nullptr;
-  uint32_t m_objectRows = 0, m_edgeRows = 0;
+  const unsigned char* m_frameTable = nullptr;  // the stored frames of the mode
+  uint32_t m_objectRows = 0, m_edgeRows = 0, m_frameRows = 0;
 };
