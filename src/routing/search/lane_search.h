@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "foundation/memory/memory_manager.h"
@@ -123,14 +125,24 @@ class c_successor_memo {
   static unsigned count(const int32_t* list) { return unsigned(list[0]) & 0xFF; }
   static bool may_cut(const int32_t* list) { return (list[0] & 0x100) != 0; }
 
+  // Throws std::bad_alloc, as the standard containers do.
   explicit c_successor_memo(unsigned lanes)
-      : m_at(lanes, 0), m_reachAt(lanes, 0), m_marks((size_t(lanes) + 63) / 64, 0), m_mayCut(lanes, 0) {}
+      : m_lanes(lanes),
+        m_at(lanes, 0),
+        m_reachAt(lanes, 0),
+        m_marks((size_t(lanes) + 63) / 64, 0),
+        m_mayCut(lanes, 0) {}
+  ~c_successor_memo() {
+    if (m_reach) vx_free(m_reach);
+  }
+  c_successor_memo(const c_successor_memo&) = delete;
+  c_successor_memo& operator=(const c_successor_memo&) = delete;
   // The list of the lane of edge, null beyond the table; it holds until
   // the next call.
   template <class G>
   const int32_t* list(G& g, int edge) {
     const unsigned lane = g.edge2lane(edge);
-    if (lane >= m_at.size()) return nullptr;
+    if (lane >= m_lanes) return nullptr;
     if (m_at[lane] == 0) learn(g, lane, edge);
     return m_lists.data() + (m_at[lane] - 1);
   }
@@ -144,7 +156,7 @@ class c_successor_memo {
   template <class G>
   bool may_shortcut(G& g, int edge) {
     const unsigned lane = g.edge2lane(edge);
-    if (lane >= m_mayCut.size()) return s_may_shortcut(g, edge);
+    if (lane >= m_lanes) return s_may_shortcut(g, edge);
     if (m_mayCut[lane] == 0) m_mayCut[lane] = s_may_shortcut(g, edge) ? kMayCut : kMayNotCut;
     return m_mayCut[lane] == kMayCut;
   }
@@ -159,9 +171,9 @@ class c_successor_memo {
   // however the window lies.
   template <class G>
   bool may_meet(G& g, unsigned lane, unsigned next) {
-    if (lane >= m_reachAt.size()) return true;
+    if (lane >= m_lanes) return true;
     if (m_reachAt[lane] == 0) learnReach(g, lane);
-    const uint32_t* r = m_reach.data() + (m_reachAt[lane] - 1);
+    const uint32_t* r = m_reach + (m_reachAt[lane] - 1);
     if (*r & kPartReach) return true;
     const uint32_t* end = r + 1 + (*r & kLaneBits);
     uint64_t hit = 0;
@@ -177,12 +189,12 @@ class c_successor_memo {
   }
   // The marks of one path's lanes; unmark_all clears every mark made.
   void mark(unsigned lane) {
-    if (lane >= m_at.size()) return;
+    if (lane >= m_lanes) return;
     m_marks[lane >> 6] |= uint64_t(1) << (lane & 63);
     m_marked.push_back(lane);
   }
   bool marked(unsigned lane) const {
-    return lane >= m_at.size() || (m_marks[lane >> 6] >> (lane & 63) & 1) != 0;
+    return lane >= m_lanes || (m_marks[lane >> 6] >> (lane & 63) & 1) != 0;
   }
   void unmark_all() {
     for (unsigned lane : m_marked) m_marks[lane >> 6] = 0;
@@ -222,7 +234,7 @@ class c_successor_memo {
     uint32_t buf[1 + 16 * 17];
     unsigned end = 1;
     auto add = [&](unsigned t) {
-      if (end < sizeof buf / sizeof buf[0] && t < m_reachAt.size())
+      if (end < sizeof buf / sizeof buf[0] && t < m_lanes)
         buf[end++] = t;
       else
         whole = false;
@@ -235,19 +247,32 @@ class c_successor_memo {
       buf[head] |= (end - head - 1) << 24;
     }
     buf[0] = whole ? end - 1 : kPartReach;
-    if (m_reachUsed + end > m_reach.size()) m_reach.resize(std::max<size_t>(2 * m_reach.size(), 4096));
-    std::copy(buf, buf + end, m_reach.data() + m_reachUsed);
+    if (m_reachUsed + end > m_reachRoom) growReach();
+    std::copy(buf, buf + end, m_reach + m_reachUsed);
     m_reachAt[lane] = uint32_t(m_reachUsed) + 1;
     m_reachUsed += end;
   }
 
   static constexpr uint32_t kLaneBits = 0xFFFFFF;
   static constexpr uint32_t kPartReach = 0x80000000u;
-  vx_vector<uint32_t> m_at;     // 0: not asked yet, else 1 + where the list starts
-  vx_vector<int32_t> m_lists;   // the lists one after the other
+  // Room for the reaches, copied over as it grows: never filled first, as
+  // a vector's would be element by element.
+  void growReach() {
+    const size_t room = std::max<size_t>(2 * m_reachRoom, 4096);
+    uint32_t* p = static_cast<uint32_t*>(vx_malloc(room * sizeof(uint32_t)));
+    if (!p) throw std::bad_alloc();
+    if (m_reachUsed) std::memcpy(p, m_reach, m_reachUsed * sizeof(uint32_t));
+    if (m_reach) vx_free(m_reach);
+    m_reach = p;
+    m_reachRoom = room;
+  }
+
+  unsigned m_lanes;
+  vx_vector<uint32_t> m_at;       // 0: not asked yet, else 1 + where the list starts
+  vx_vector<int32_t> m_lists;     // the lists one after the other
   vx_vector<uint32_t> m_reachAt;  // as m_at, of the reaches
-  vx_vector<uint32_t> m_reach;    // the reaches one after the other, m_reachUsed of them
-  size_t m_reachUsed = 0;
+  uint32_t* m_reach = nullptr;    // the reaches one after the other
+  size_t m_reachUsed = 0, m_reachRoom = 0;
   vx_vector<uint64_t> m_marks;  // a bit per lane
   vx_vector<unsigned> m_marked;
   static constexpr uint8_t kMayCut = 1, kMayNotCut = 2;
