@@ -336,9 +336,11 @@ int CDataCell::GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_
 
 bool CDataCell::attrRecord(uint32_t word, uint16_t* code, uint16_t* count, const unsigned char** items) const {
   const uint32_t at = word & 0x7FFFFFFF;
-  const uint64_t blob = m_attrs.getCount();
+  unsigned bytes = 0;
+  const unsigned char* all = m_attrs.getAll(&bytes);
+  const uint64_t blob = bytes;
   if (uint64_t(at) + 4 > blob) return false;
-  const unsigned char* p = m_attrs.getByIndex(at, nullptr);
+  const unsigned char* p = all + at;
   const uint32_t n = CellBytes::get(p + 2, 2) & 0x3FFF;
   if (n > 255 || uint64_t(at) + 4 + 7 * uint64_t(n) > blob) return false;
   *code = uint16_t(CellBytes::get(p, 2));
