@@ -45,14 +45,15 @@ struct Ratios {
   }
 };
 
-// Times one run of f for the pair's side.
+// Times one run of f for the pair's side; returns its seconds.
 template <class F>
-void TimeRun(const std::string& pair, bool ours, F f) {
+double TimeRun(const std::string& pair, bool ours, F f) {
   auto start = std::chrono::steady_clock::now();
   f();
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   auto& t = Ratios::Get().pairs[pair];
   (ours ? t.first : t.second).push_back(s);
+  return s;
 }
 
 }  // namespace vxbench

@@ -19,6 +19,18 @@
 // runs printed. What the route manager says of an edge (on the route, its
 // jam speeds) ours asks of a table the bench holds (RouteEdgesTable), so the
 // guidance accessors' own lookups are not in our times.
+// The same work on both sides: in this frame ours draws every road once (the
+// bordered line's border pass draws nothing, its border and fill textures
+// both being none), so the reference draws each polyline of our draw calls
+// once with its width; both hand llvmpipe the same area (ours about 2820
+// pixels in 1234 triangles, the reference 2810 in 1882 strip triangles, the
+// degenerate joins included; our caps and bend joins add under 1%). Where
+// the steady frame's thread time goes (local experiments, load 18): the
+// road walk and the navigation view's colours 0.095 ms, the device's line
+// building and draw stack 0.045 ms (a GL table drawing nothing), Mesa 0.21
+// ms for ours against 0.146 ms for the reference's whole run: ours hands it
+// 3702 vertices of separate triangles, blended (the transparent buffer's
+// replay), the reference 1884 strip vertices unblended.
 // Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>

@@ -15,6 +15,8 @@ Written from the two format descriptions alone (no engine code):
 
 Usage:
   bmp_writer.py variants OUTDIR   BMP files of every variant + variants.txt
+  bmp_writer.py large OUTDIR      a few variants with every buffer over 190
+                                  bytes (past the small-block pools) + large.txt
   bmp_writer.py library OUTDIR    library.vxl + library.txt
 The .txt manifests give, per image, its expected pixels: for BMP files the
 intended 8-bit RGB (hex rrggbb, top row first); for the library the colour
@@ -129,6 +131,18 @@ def variants():
     return out
 
 
+def large():
+    """(name, file bytes, expected RGB rows): an 8-bit image with a full
+    palette, a 5-6-5 and a 24-bit one, each buffer over 190 bytes."""
+    palette = [((i * 37) % 256, (i * 91 + 7) % 256, (i * 53 + 11) % 256) for i in range(256)]
+    rows = indexed(48, 8, 256)
+    words, rgb = word_image(40, 8, 6)
+    pixels = rgb_image(24, 8)
+    return [('pal8_large', bmp_file(rows, 8, palette), [[palette[i] for i in r] for r in rows]),
+            ('rgb565_large', bmp_file(words, 16, masks=(0xF800, 0x07E0, 0x001F), top_down=True), rgb),
+            ('rgb24_large', bmp_file(pixels, 24), pixels)]
+
+
 def library_record(name, rows, bits, palette=(), masks=(0, 0, 0), kind=0, mask=None, key=0):
     height, width = len(rows), len(rows[0])
     line = row_bytes(width, bits)
@@ -172,13 +186,13 @@ def library():
 
 
 def main(argv):
-    if len(argv) != 3 or argv[1] not in ('variants', 'library'):
+    if len(argv) != 3 or argv[1] not in ('variants', 'large', 'library'):
         sys.exit(__doc__)
     outdir = argv[2]
     os.makedirs(outdir, exist_ok=True)
-    if argv[1] == 'variants':
-        with open(os.path.join(outdir, 'variants.txt'), 'w') as manifest:
-            for name, data, rows in variants():
+    if argv[1] != 'library':
+        with open(os.path.join(outdir, argv[1] + '.txt'), 'w') as manifest:
+            for name, data, rows in (variants() if argv[1] == 'variants' else large()):
                 with open(os.path.join(outdir, name + '.bmp'), 'wb') as f:
                     f.write(data)
                 pixels = ' '.join('%02x%02x%02x' % c for r in rows for c in r)

@@ -106,6 +106,15 @@ void OpenGLES::DrawWideLine(sLineOpenGLParams* line, LineKind kind) {
     float d = static_cast<float>(length) / static_cast<float>(line->width);
     if (texture >= 0 && texture < static_cast<int>(m_textures.size())) d *= GetTextureRatio(texture);
     const float t1 = t0 + d;
+    // With no width at either end (a line of width 0, or both factors 0)
+    // every corner of the segment, of its join and of its caps lies on the
+    // centre line: no triangle of them covers a pixel, so none is queued;
+    // the texture coordinate runs on.
+    if (s.x == 0 && s.y == 0 && e.x == 0 && e.y == 0) {
+      t0 = t1 - std::trunc(t1);
+      previous = e;
+      continue;
+    }
     if (offset != 0 && kind == LineKind::kBordered) {
       p0 = p0 - offset * (i > 0 ? previous : s);
       p1 = p1 - offset * e;

@@ -2,6 +2,7 @@
 // keys and alpha masks.
 #include "graphics/bitmaps/bitmap.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "foundation/memory/memory_manager.h"
@@ -49,6 +50,7 @@ void install(BMP* dst, const Buffers& b) {
   dst->pixels = b.pixels;
   dst->palette = b.palette;
   dst->alphaMask = b.mask;
+  dst->inBlock = 0;
 }
 
 // Nearest source index for a target index; kept inside the source whatever
@@ -91,15 +93,23 @@ uint8_t scaleChannel(uint32_t v, double factor) {
 
 bool internal_isBmp(const BMP* bmp) { return bmp && bmp->sizeTag == kBmpSizeTag; }
 
+// The flag takes a byte the record's alignment left unused: the fields
+// around it keep their places.
+static_assert(offsetof(BMP, name) == 6 && offsetof(BMP, inBlock) == 5, "inBlock fills the padding after inLibrary");
+
 void internal_freeBmpBuffers(BMP* bmp) {
   // Every buffer that is there is freed, whatever the kind says: a mask left
-  // behind by a later colour key would otherwise leak.
-  vx_free(bmp->pixels);
-  vx_free(bmp->palette);
+  // behind by a later colour key would otherwise leak. A mask is never in
+  // the record's block.
+  if (!bmp->inBlock) {
+    vx_free(bmp->pixels);
+    vx_free(bmp->palette);
+  }
   vx_free(bmp->alphaMask);
   bmp->pixels = nullptr;
   bmp->palette = nullptr;
   bmp->alphaMask = nullptr;
+  bmp->inBlock = 0;
 }
 
 // A new record's name field is all zero: at most 127 units are copied in,
@@ -109,17 +119,21 @@ void internal_setBmpName(BMP* bmp, const vxchar* name) {
   for (size_t n = 0; name && n < room && name[n]; ++n) bmp->name[n] = name[n];
 }
 
-BMP* CreateBmp() {
-  auto* bmp = static_cast<BMP*>(vx_malloc(sizeof(BMP)));
-  if (!bmp) return nullptr;
+BMP* internal_initBmp(void* block) {
   // Zeroed 64 bytes at a time: the compiler turns one memset of the whole
   // record into a string instruction that costs several times as long.
-  auto* bytes = reinterpret_cast<unsigned char*>(bmp);
+  auto* bytes = static_cast<unsigned char*>(block);
   size_t at = 0;
   for (; at + 64 <= sizeof(BMP); at += 64) std::memset(bytes + at, 0, 64);
   std::memset(bytes + at, 0, sizeof(BMP) - at);
+  auto* bmp = static_cast<BMP*>(block);
   bmp->sizeTag = kBmpSizeTag;
   return bmp;
+}
+
+BMP* CreateBmp() {
+  void* block = vx_malloc(sizeof(BMP));
+  return block ? internal_initBmp(block) : nullptr;
 }
 
 void DeleteBmp(BMP* bmp) {
@@ -158,6 +172,7 @@ BMP* StretchBmp(BMP* bmp, int w, int h) {
   if (!out) return nullptr;
   std::memcpy(out, bmp, sizeof(BMP));
   out->inLibrary = 0;
+  out->inBlock = 0;
   out->width = w;
   out->height = h;
   out->bytesPerLine = static_cast<int32_t>(line);

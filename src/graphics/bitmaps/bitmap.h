@@ -16,9 +16,16 @@ enum { BMP_OPAQUE = 0, BMP_COLOR_KEY = 1, BMP_ALPHA_MASK = 2 };
 // sub-byte pixels most significant bits first; 24- and 32-bit pixels blue,
 // green, red (and one ignored byte). A 16-bit bitmap whose blue mask is 0
 // holds the viewport's own 5-5-5 pixels.
+//
+// A bitmap the loaders make is one block: the record, then its palette, then
+// its rows (inBlock 1, a byte the record's alignment leaves free anyway).
+// Freeing or replacing its buffers through this library leaves that block
+// alone. Code outside the library sets palette or pixels only on a record
+// fresh from CreateBmp (inBlock 0).
 struct BMP {
   uint32_t sizeTag;
   uint8_t inLibrary;     // buffers belong to a BMPLIBRARY: DeleteBmp leaves it alone
+  uint8_t inBlock;       // palette and pixels lie in the record's own block
   vxchar name[128];
   int32_t width;
   int32_t height;
@@ -70,7 +77,11 @@ inline int64_t internal_bytesPerLine64(int64_t width, unsigned bitCount) {
 }
 // Whether a 16-bit bitmap holds device pixels (no channel masks).
 inline bool internal_isDeviceBmp(const BMP* bmp) { return bmp->bitCount == 16 && bmp->blueMask == 0; }
-// Frees pixels, palette and mask of a bitmap (not the record).
+// Frees pixels, palette and mask of a bitmap (not the record, nor what lies
+// in the record's block); the pointers become null and inBlock 0.
 void internal_freeBmpBuffers(BMP* bmp);
-// Names a bitmap fresh from CreateBmp (its name field still zero).
+// Zeroes a block of at least sizeof(BMP) bytes and tags it as a bitmap.
+BMP* internal_initBmp(void* block);
+// Names a bitmap fresh from CreateBmp or internal_initBmp (its name field
+// still zero).
 void internal_setBmpName(BMP* bmp, const vxchar* name);

@@ -2,6 +2,7 @@
 // image is checked against the bytes that are there before it is used.
 #include "graphics/bitmaps/bitmap_file.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -79,83 +80,96 @@ bool goodMask(uint32_t m) {
   return (low & (low + 1)) == 0 && low <= 0xFF;
 }
 
-bool readPalette(const uint8_t* data, size_t size, const BmpHeader& h, BMP* bmp) {
-  const int entries = NumColorEntries(int(h.bitCount), int(h.compression), h.colorsUsed);
-  if (entries == 0) return true;
+// Everything the image gives the bitmap, checked against the bytes that are
+// there before anything is allocated.
+struct BmpPlan {
+  size_t entries = 0;              // palette entries
+  const uint8_t* palette = nullptr;
+  uint16_t blue = 0, green = 0, red = 0;
+  bool convert = false;            // 5-6-5 rows turned into 5-5-5 while copied
+  size_t line = 0, rows = 0;
+  const uint8_t* firstRow = nullptr;  // the stored row that becomes the top row
+  ptrdiff_t step = 0;              // from one stored row to the next one read
+};
+
+bool planPalette(const uint8_t* data, size_t size, const BmpHeader& h, BmpPlan* p) {
+  p->entries = size_t(NumColorEntries(int(h.bitCount), int(h.compression), h.colorsUsed));
   const uint64_t at = kFileHeader + uint64_t(h.infoSize);
-  if (at + 4u * uint64_t(entries) > size) return fail("palette cut short");
-  bmp->palette = static_cast<uint32_t*>(vx_malloc(4u * size_t(entries)));
-  if (!bmp->palette) return false;
-  bmp->paletteCount = uint16_t(entries);
-  convertPalette(bmp->palette, data + at, size_t(entries));
+  if (p->entries && at + 4u * uint64_t(p->entries) > size) return fail("palette cut short");
+  p->palette = data + at;
   return true;
 }
 
-// Returns whether the rows must go from 5-6-5 to 5-5-5 while copied.
-bool readMasks(const uint8_t* data, size_t size, const BmpHeader& h, bool convert565, BMP* bmp, bool* convert) {
-  *convert = false;
-  bmp->blueMask = 0x001F;
-  bmp->greenMask = 0x03E0;
-  bmp->redMask = 0x7C00;
+bool planMasks(const uint8_t* data, size_t size, const BmpHeader& h, bool convert565, BmpPlan* p) {
+  p->blue = 0x001F, p->green = 0x03E0, p->red = 0x7C00;
   if (h.compression != kBitFields) return true;
   const size_t at = kFileHeader + kInfoHeader;
   if (size < at + 12) return fail("bit field masks cut short");
   const uint32_t red = u32At(data + at), green = u32At(data + at + 4), blue = u32At(data + at + 8);
   if (!goodMask(red) || !goodMask(green) || !goodMask(blue) || (red & green) || (red & blue) || (green & blue))
     return fail("bad bit field masks");
-  if (convert565 && red == 0xF800 && green == 0x07E0) {
-    *convert = true;
-    return true;
-  }
-  bmp->blueMask = uint16_t(blue);
-  bmp->greenMask = uint16_t(green);
-  bmp->redMask = uint16_t(red);
+  p->convert = convert565 && red == 0xF800 && green == 0x07E0;
+  if (!p->convert) p->blue = uint16_t(blue), p->green = uint16_t(green), p->red = uint16_t(red);
   return true;
 }
 
-bool readPixels(const uint8_t* data, size_t size, const BmpHeader& h, bool convert, BMP* bmp) {
+bool planRows(const uint8_t* data, size_t size, const BmpHeader& h, BmpPlan* p) {
   const int64_t line = internal_bytesPerLine64(h.width, h.bitCount);
   const int64_t rows = h.height < 0 ? -int64_t(h.height) : h.height;
   // Every row must be there: a short pixel block is refused rather than
   // read past, and bytes after the last row are left alone.
   if (h.pixelOffset > size || uint64_t(line) * uint64_t(rows) > size - h.pixelOffset) return fail("pixel rows cut short");
-  bmp->pixels = static_cast<uint8_t*>(vx_malloc(size_t(line * rows)));
-  if (!bmp->pixels) return false;
-  bmp->width = h.width;
-  bmp->height = int32_t(rows);
-  bmp->bytesPerLine = int32_t(line);
+  p->line = size_t(line), p->rows = size_t(rows);
   // A bottom-up image (positive height) is read from its last stored row.
-  const uint8_t* src = data + h.pixelOffset + (h.height > 0 ? (rows - 1) * line : 0);
-  const int64_t step = h.height > 0 ? -line : line;
-  const size_t bytes = size_t(line);
-  uint8_t* const end = bmp->pixels + bytes * size_t(rows);
-  if (!convert) {
-    for (uint8_t* dst = bmp->pixels; dst != end; dst += bytes, src += step) std::memcpy(dst, src, bytes);
-    return true;
-  }
-  const size_t pixelBytes = 2 * size_t(h.width), padding = bytes - pixelBytes;
-  for (uint8_t* dst = bmp->pixels; dst != end; dst += bytes, src += step) {
-    ConvertLine16_565_To16_555(dst, src, h.width);
-    if (padding) std::memcpy(dst + pixelBytes, src + pixelBytes, padding);
-  }
+  p->firstRow = data + h.pixelOffset + (h.height > 0 ? size_t(rows - 1) * p->line : 0);
+  p->step = h.height > 0 ? -ptrdiff_t(line) : ptrdiff_t(line);
   return true;
 }
 
+bool plan(const uint8_t* data, size_t size, bool convert565, BmpHeader* h, BmpPlan* p) {
+  if (!data || !readHeader(data, size, h)) return false;
+  const bool described = h->bitCount <= 8 ? planPalette(data, size, *h, p)
+                                          : h->bitCount != 16 || planMasks(data, size, *h, convert565, p);
+  return described && planRows(data, size, *h, p);
+}
+
+void copyRows(const BmpPlan& p, int32_t width, uint8_t* out) {
+  const uint8_t* src = p.firstRow;
+  uint8_t* const end = out + p.line * p.rows;
+  if (!p.convert) {
+    for (uint8_t* dst = out; dst != end; dst += p.line, src += p.step) std::memcpy(dst, src, p.line);
+    return;
+  }
+  const size_t pixelBytes = 2 * size_t(width), padding = p.line - pixelBytes;
+  for (uint8_t* dst = out; dst != end; dst += p.line, src += p.step) {
+    ConvertLine16_565_To16_555(dst, src, width);
+    if (padding) std::memcpy(dst + pixelBytes, src + pixelBytes, padding);
+  }
+}
+
+// One block: the record, the palette, then the rows on a 16-byte boundary.
 BMP* decode(const vxchar* name, const uint8_t* data, size_t size, bool convert565) {
   BmpHeader h;
-  if (!data || !readHeader(data, size, &h)) return nullptr;
-  BMP* bmp = CreateBmp();
-  if (!bmp) return nullptr;
-  bmp->bitCount = uint16_t(h.bitCount);
-  bool convert = false;
-  bool ok = h.bitCount <= 8 ? readPalette(data, size, h, bmp)
-                            : h.bitCount != 16 || readMasks(data, size, h, convert565, bmp, &convert);
-  ok = ok && readPixels(data, size, h, convert, bmp);
-  if (!ok) {
-    DeleteBmp(bmp);
-    return nullptr;
-  }
+  BmpPlan p;
+  if (!plan(data, size, convert565, &h, &p)) return nullptr;
+  const size_t rowsAt = (sizeof(BMP) + 4 * p.entries + 15) & ~size_t(15);
+  void* block = vx_malloc(rowsAt + p.line * p.rows);
+  if (!block) return nullptr;
+  BMP* bmp = internal_initBmp(block);
+  bmp->inBlock = 1;
   internal_setBmpName(bmp, name);
+  bmp->width = h.width;
+  bmp->height = int32_t(p.rows);
+  bmp->bytesPerLine = int32_t(p.line);
+  bmp->bitCount = uint16_t(h.bitCount);
+  if (p.entries) {
+    bmp->paletteCount = uint16_t(p.entries);
+    bmp->palette = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(block) + sizeof(BMP));
+    convertPalette(bmp->palette, p.palette, p.entries);
+  }
+  bmp->blueMask = p.blue, bmp->greenMask = p.green, bmp->redMask = p.red;
+  bmp->pixels = static_cast<uint8_t*>(block) + rowsAt;
+  copyRows(p, h.width, bmp->pixels);
   return bmp;
 }
 

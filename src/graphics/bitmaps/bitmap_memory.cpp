@@ -115,6 +115,7 @@ VXBmp* VXBmp::ReadFromMemory(void* buf, int size) {
   record->pixels = partAt<uint8_t>(in, l.pixels, uint64_t(record->bytesPerLine) * uint64_t(record->height));
   record->palette = partAt<uint32_t>(in, l.palette, record->paletteCount);
   record->alphaMask = partAt<uint8_t>(in, l.mask, uint64_t(record->width) * uint64_t(record->height));
+  record->inBlock = 0;  // its parts lie in the caller's buffer, not in a block of the loaders
   VXBmp* wrapper = reinterpret_cast<VXBmp*>(in + wrapperAt);
   wrapper->m_borrowed = 1;
   wrapper->m_bmp = record;

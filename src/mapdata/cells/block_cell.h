@@ -5,6 +5,7 @@
 // VX_BCM_FILE_HEADER is the block's 268-byte header. Map data.
 #pragma once
 
+#include "mapdata/cells/cell_bytes.h"
 #include "mapdata/cells/classic_cell.h"
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/cells/object_grid.h"
@@ -165,9 +166,34 @@ class CDataCellBcm : public VxDataCell {
   bool mapSection(const VX_FILE_SECTION& s, uint32_t recSize, Section* out);
   void computeUsedMemory();
 
-  bool objectRec(uint32_t obj, ObjectRec* out) const;
-  bool node(uint32_t index, int32_t* x, int32_t* y) const;
-  tagPOINT cellPoint(int32_t x, int32_t y) const;
+  // Inline: every query of an object starts here.
+  bool objectRec(uint32_t obj, ObjectRec* out) const {
+    if (obj >= m_objectCount) return false;
+    const unsigned char* p = m_objects.at(obj);
+    *out = ObjectRec{p[0], CellBytes::get(p + 1, 2), CellBytes::get(p + 3, 3), CellBytes::get(p + 6, 3)};
+    return true;
+  }
+  // Inline, each stored width read with its own fixed-size reads: both
+  // ends of every edge come from here.
+  bool node(uint32_t index, int32_t* x, int32_t* y) const {
+    const unsigned char* p = m_nodes.at(index);
+    if (!p) return false;
+    const unsigned n = m_nodes.size / 2;
+    const auto pair = [&](unsigned k) {
+      *x = int32_t(CellBytes::get(p, k));
+      *y = int32_t(CellBytes::get(p + k, k));
+    };
+    n == 2 ? pair(2) : n == 3 ? pair(3) : pair(n);
+    return true;
+  }
+  // Unsigned arithmetic: hostile stored values may wrap, never overflow.
+  // Inline: every decoded point goes through it.
+  tagPOINT cellPoint(int32_t x, int32_t y) const {
+    const VX_CELL_METRIC_INFO& m = m_head.metric;
+    const uint32_t s = m.shift & 31;
+    return tagPOINT{int32_t((uint32_t(x) + uint32_t(m.originX)) << s),
+                    int32_t((uint32_t(y) + uint32_t(m.originY)) << s)};
+  }
   cFrame storedFrame(const unsigned char* p, bool sixteen) const;
   bool partEntry(const ObjectRec& o, uint32_t i, uint32_t* entry) const;
   uint32_t entriesStart(const ObjectRec& o) const;

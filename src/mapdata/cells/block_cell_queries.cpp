@@ -87,32 +87,9 @@ uint32_t CDataCellBcm::Strips::counts(uint32_t k, uint32_t j) const {
   return 4 + 4 * uint64_t(j) < recSize ? get(p + uint64_t(k) * recSize + 4 + 4 * uint64_t(j), 4) : 0;
 }
 
-bool CDataCellBcm::objectRec(uint32_t obj, ObjectRec* out) const {
-  if (obj >= m_objectCount) return false;
-  const unsigned char* p = m_objects.at(obj);
-  *out = ObjectRec{p[0], get(p + 1, 2), get(p + 3, 3), get(p + 6, 3)};
-  return true;
-}
-
 int CDataCellBcm::IsObjectValid(uint32_t obj) {
   ObjectRec o;
   return objectRec(obj, &o) && (o.byte0 & 0xF) != 0;
-}
-
-bool CDataCellBcm::node(uint32_t index, int32_t* x, int32_t* y) const {
-  const unsigned char* p = m_nodes.at(index);
-  if (!p) return false;
-  const unsigned n = m_nodes.size / 2;
-  *x = int32_t(get(p, n));
-  *y = int32_t(get(p + n, n));
-  return true;
-}
-
-// Unsigned arithmetic: hostile stored values may wrap, never overflow.
-tagPOINT CDataCellBcm::cellPoint(int32_t x, int32_t y) const {
-  const VX_CELL_METRIC_INFO& m = m_head.metric;
-  const uint32_t s = m.shift & 31;
-  return tagPOINT{int32_t((uint32_t(x) + uint32_t(m.originX)) << s), int32_t((uint32_t(y) + uint32_t(m.originY)) << s)};
 }
 
 cFrame CDataCellBcm::storedFrame(const unsigned char* p, bool sixteen) const {
@@ -281,15 +258,9 @@ int CDataCellBcm::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, 
   if (n > m_pointCap || !node(start, &x, &y) || !node(endNode, &ex, &ey)) return 0;
   tagPOINT* out = reinterpret_cast<tagPOINT*>(m_pointBuf.getAll(nullptr));
   out[0] = cellPoint(x, y);
-  for (uint32_t i = 1; i + 1 < n; ++i) {
-    unsigned used = VxPointCode::DecodeOne(p, end, &x);
-    if (!used) return 0;
-    p += used;
-    used = VxPointCode::DecodeOne(p, end, &y);
-    if (!used) return 0;
-    p += used;
-    out[i] = cellPoint(x, y);
-  }
+  if (!VxPointCode::DecodeDeltas(p, end, n - 2, x, y,
+                                 [&](uint32_t i, int32_t cx, int32_t cy) { out[i + 1] = cellPoint(cx, cy); }))
+    return 0;
   out[n - 1] = cellPoint(ex, ey);
   if (frame && !hasFrame) {
     *frame = kEmptyFrame;

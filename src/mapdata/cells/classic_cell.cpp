@@ -85,11 +85,14 @@ void CDataCell::Reset() {
   m_enumPos = 0xFFFFFFFF;
   m_enumEnd = 0;
   m_enumScale = 0xFFFFFFFF;
+  m_spanLow = 0;
+  m_spanHigh = 0xFFFFFFFF;
   m_grid.Reset();
   NewGeneration();
   m_objectTable = nullptr;
   m_edgeTable = nullptr;
-  m_objectRows = m_edgeRows = 0;
+  m_frameTable = nullptr;
+  m_objectRows = m_edgeRows = m_frameRows = 0;
   m_gridWalk = 0;
 }
 

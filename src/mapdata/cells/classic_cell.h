@@ -34,6 +34,7 @@ class CDataCell : public VxDataCell {
 
   VX_OBJECT_LOCATION GetObjMetricInfo(uint32_t obj, uint32_t* paths, tagPOINT* point, cFrame** frame,
                                       int* has3d) override;
+  void GetObjFrames(const uint32_t* objects, uint32_t count, cFrame* frames, uint8_t* boxed) override;
   int IsObjectValid(uint32_t obj) override;
   int StartEdgesEnumeration(uint32_t obj, uint32_t path, cFrame* frame, uint32_t* state) override;
   int GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags, cFrame* frame,
@@ -49,8 +50,9 @@ class CDataCell : public VxDataCell {
   void RemoveIndexes() override { m_attrIndex.reset(); }
   uint32_t GetNextObjectAttrInds(uint32_t* pos) override;
   void SetEnumFrame(const cFrame* frame) override;
-  void SetEnumScale(uint32_t scale) override { m_enumScale = scale; }
+  void SetEnumScale(uint32_t scale) override;
   uint32_t GetNextObject() override;
+  int GetEnumScaleSpan(uint32_t* low, uint32_t* high) override;
   // Through a grid of the objects' frames, built at the first call.
   uint32_t GetNextObjectInFrame() override;
 
@@ -108,16 +110,28 @@ class CDataCell : public VxDataCell {
   void markThreeDObjects();
   void computeUsedMemory();
 
-  const Object* object(uint32_t obj) const;
-  const Edge* edgeRec(uint32_t edge) const;
+  // Inline: every query of an object or edge starts here.
+  const Object* object(uint32_t obj) const {
+    if (m_objectTable) return obj < m_objectRows ? m_objectTable + obj : nullptr;
+    return obj < m_objects.getCount() ? reinterpret_cast<const Object*>(m_objects.getByIndex(obj, nullptr))
+                                      : nullptr;
+  }
+  const Edge* edgeRec(uint32_t edge) const {
+    if (m_edgeTable) return edge && edge < m_edgeRows ? m_edgeTable + edge : nullptr;
+    return edge && edge < m_edges.getCount() ? reinterpret_cast<const Edge*>(m_edges.getByIndex(edge, nullptr))
+                                             : nullptr;
+  }
   void fixTables();
   uint32_t edgeLocation(const Edge& e) const;
   void storedPoint(int32_t x, int32_t y, tagPOINT* out) const;
+  tagPOINT* pointRoom(uint32_t n);
   void storedFrame(uint16_t index, cFrame* out) const;
   bool edgeFrame(const Edge& e, cFrame* out) const;
   bool pointsFrame(uint32_t at, uint32_t n, cFrame* out) const;
   bool lineFrame(uint32_t line, cFrame* out);
   bool pathFrame(const Object& o, uint32_t path, cFrame* out);
+  const Object* placed(uint32_t obj, uint32_t* paths) const;
+  bool placedFrame(const Object& o, cFrame* out);
   int lineEdge(uint32_t line, uint32_t* state, uint32_t* edge, uint32_t* flags, cFrame* frame,
                uint32_t* count, tagPOINT** points);
   bool attrRecord(uint32_t word, uint16_t* code, uint16_t* count, const unsigned char** items) const;
@@ -150,7 +164,7 @@ class CDataCell : public VxDataCell {
   // Query state.
   cFrame m_scratch;
   tagPOINT m_scratchPoint{0, 0};
-  cMemStruct m_pointBuf;     // tagPOINT, reused by every edge request
+  cMemStruct m_pointBuf;     // tagPOINT, reused by every edge request; only grows
   cMemStruct m_textBuf;      // widened 8-bit texts of the last GetAttributes
   cMemStruct m_attrIndex;    // {u32 object, 8-byte value}
   cMemStruct m_readBuf;      // bytes of ReadPortion
@@ -159,14 +173,18 @@ class CDataCell : public VxDataCell {
   uint32_t m_enumPos = 0xFFFFFFFF;
   uint32_t m_enumEnd = 0;
   uint32_t m_enumScale = 0xFFFFFFFF;
+  // The scales around m_enumScale that no scale limit tested by the walk
+  // since SetEnumFrame separates from it.
+  uint32_t m_spanLow = 0, m_spanHigh = 0xFFFFFFFF;
   // The frame enumeration's grid: built once per content (its generation),
   // queried once per enumeration frame (0 not yet, 1 through the grid, 2
   // every object).
   VxObjectGrid m_grid;
   int m_gridWalk = 0;
-  // The object and edge records, read in place once the load is whole (the
+  // The object, edge and frame records, read in place once the load is whole (the
   // tables no longer move then); null while loading and when empty.
   const Object* m_objectTable = nullptr;
   const Edge* m_edgeTable = nullptr;
-  uint32_t m_objectRows = 0, m_edgeRows = 0;
+  const unsigned char* m_frameTable = nullptr;  // the stored frames of the mode
+  uint32_t m_objectRows = 0, m_edgeRows = 0, m_frameRows = 0;
 };

@@ -28,22 +28,13 @@ uint32_t indexOf(uint32_t k) { return k >> 8; }
 
 }  // namespace
 
-const CDataCell::Object* CDataCell::object(uint32_t obj) const {
-  if (m_objectTable) return obj < m_objectRows ? m_objectTable + obj : nullptr;
-  return obj < m_objects.getCount() ? reinterpret_cast<const Object*>(m_objects.getByIndex(obj, nullptr)) : nullptr;
-}
-
-const CDataCell::Edge* CDataCell::edgeRec(uint32_t edge) const {
-  if (m_edgeTable) return edge && edge < m_edgeRows ? m_edgeTable + edge : nullptr;
-  return edge && edge < m_edges.getCount() ? reinterpret_cast<const Edge*>(m_edges.getByIndex(edge, nullptr))
-                                           : nullptr;
-}
-
 void CDataCell::fixTables() {
   m_objectTable = reinterpret_cast<const Object*>(m_objects.getAll(&m_objectRows));
   m_edgeTable = reinterpret_cast<const Edge*>(m_edges.getAll(&m_edgeRows));
+  m_frameTable = (m_sixteen ? m_frames16 : m_frames).getAll(&m_frameRows);
   if (!m_objectTable) m_objectRows = 0;
   if (!m_edgeTable) m_edgeRows = 0;
+  if (!m_frameTable) m_frameRows = 0;
 }
 
 // Where an edge's points are: for an edge with heights the location word is
@@ -81,14 +72,14 @@ int CDataCell::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tag
     return 1;
   }
   const uint32_t n = e->count, at = edgeLocation(*e);
-  m_pointBuf.erase();
-  tagPOINT* out = n ? reinterpret_cast<tagPOINT*>(m_pointBuf.addEx(n)) : nullptr;
+  tagPOINT* out = n ? pointRoom(n) : nullptr;
   if (n && !out) return 0;
   if (m_packedPoints) {
-    if (at >= m_packed.getCount() && n) return 0;
-    const unsigned char* p = m_packed.getByIndex(at, nullptr);
-    const unsigned char* end = m_packed.getAll(nullptr) + m_packed.getCount();
-    if (n && !VxPointCode::Unpack(p, end, n, m_info.shift, m_info.originX, m_info.originY, out)) return 0;
+    unsigned bytes = 0;
+    const unsigned char* all = m_packed.getAll(&bytes);
+    if (at >= bytes && n) return 0;
+    if (n && !VxPointCode::Unpack(all + at, all + bytes, n, m_info.shift, m_info.originX, m_info.originY, out))
+      return 0;
   } else if (m_sixteen) {
     if (uint64_t(at) + n > m_points16.getCount()) return 0;
     const uint16_t* p = reinterpret_cast<const uint16_t*>(m_points16.getByIndex(at, nullptr));
@@ -111,12 +102,23 @@ int CDataCell::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tag
   return 1;
 }
 
+// The point buffer only grows: an edge request takes room from it without
+// emptying and refilling it.
+tagPOINT* CDataCell::pointRoom(uint32_t n) {
+  const unsigned have = m_pointBuf.getCount();
+  if (n > have && !m_pointBuf.add(n - have, nullptr, nullptr)) return nullptr;
+  return reinterpret_cast<tagPOINT*>(m_pointBuf.getAll(nullptr));
+}
+
 void CDataCell::storedFrame(uint16_t index, cFrame* out) const {
+  const cMemStruct& table = m_sixteen ? m_frames16 : m_frames;
+  const unsigned char* at = index < m_frameRows ? m_frameTable + size_t(index) * (m_sixteen ? 8 : sizeof(cFrame))
+                                                : table.getByIndex(index, nullptr);
   if (m_sixteen) {
-    const uint16_t* f = reinterpret_cast<const uint16_t*>(m_frames16.getByIndex(index, nullptr));
+    const uint16_t* f = reinterpret_cast<const uint16_t*>(at);
     *out = cFrame(f[0] + m_shifted.x1, f[1] + m_shifted.y1, f[2] + m_shifted.x1, f[3] + m_shifted.y1);
   } else {
-    std::memcpy(out, m_frames.getByIndex(index, nullptr), sizeof(cFrame));
+    std::memcpy(out, at, sizeof(cFrame));
   }
 }
 
@@ -161,7 +163,10 @@ bool CDataCell::lineFrame(uint32_t line, cFrame* out) {
 // The frame of one path of an object: an edge's frame or a line's stored one.
 bool CDataCell::pathFrame(const Object& o, uint32_t path, cFrame* out) {
   const uint32_t kind = kindOf(o.kind), index = indexOf(o.kind);
-  if (kind == KIND_EDGE_LINE || kind == KIND_EDGE_AREA) return GetEdgeByIndex(index, out, nullptr, nullptr, nullptr);
+  if (kind == KIND_EDGE_LINE || kind == KIND_EDGE_AREA) {
+    const Edge* e = edgeRec(index);
+    return e && edgeFrame(*e, out);
+  }
   if (kind == KIND_LINE0 || kind == KIND_REFS_LINE || kind == KIND_REFS_AREA) return lineFrame(index, out);
   if (kind != KIND_FACE || !index || index >= m_faces.getCount()) return false;
   const uint32_t face = CellBytes::get(m_faces.getByIndex(index, nullptr), 4);
@@ -170,11 +175,35 @@ bool CDataCell::pathFrame(const Object& o, uint32_t path, cFrame* out) {
   return (ref & 2) ? GetEdgeByIndex(ref >> 8, out, nullptr, nullptr, nullptr) != 0 : lineFrame(ref >> 8, out);
 }
 
+// The object when it has a place (a point, or paths with frames), with its
+// number of paths; null otherwise.
+const CDataCell::Object* CDataCell::placed(uint32_t obj, uint32_t* paths) const {
+  const Object* o = object(obj);
+  if (!o || !indexOf(o->kind) || o->word == 0xFFFFFFFE || o->word == 0xFFFFFFFF) return nullptr;
+  *paths = 1;
+  switch (kindOf(o->kind)) {
+    case KIND_POINT:
+    case KIND_LINE0:
+    case KIND_REFS_LINE:
+    case KIND_EDGE_LINE:
+    case KIND_EDGE_AREA:
+    case KIND_REFS_AREA:
+      return o;
+    case KIND_FACE:
+      if (indexOf(o->kind) >= m_faces.getCount()) return nullptr;
+      *paths = CellBytes::get(m_faces.getByIndex(indexOf(o->kind), nullptr), 4) & 0xFFF;
+      return o;
+    default:
+      return nullptr;
+  }
+}
+
 VX_OBJECT_LOCATION CDataCell::GetObjMetricInfo(uint32_t obj, uint32_t* paths, tagPOINT* point, cFrame** frame,
                                                int* has3d) {
   if (has3d) *has3d = 0;
-  const Object* o = object(obj);
-  if (!o || !indexOf(o->kind) || o->word == 0xFFFFFFFE || o->word == 0xFFFFFFFF) return VX_LOCATION_NONE;
+  uint32_t n = 0;
+  const Object* o = placed(obj, &n);
+  if (!o) return VX_LOCATION_NONE;
   const uint32_t kind = kindOf(o->kind);
   if (frame) *frame = &m_scratch;
   if (kind == KIND_POINT) {
@@ -182,20 +211,30 @@ VX_OBJECT_LOCATION CDataCell::GetObjMetricInfo(uint32_t obj, uint32_t* paths, ta
     if (paths) *paths = 1;
     return VX_LOCATION_POINT;
   }
-  uint32_t n = 1;
-  if (kind == KIND_FACE) {
-    if (indexOf(o->kind) >= m_faces.getCount()) return VX_LOCATION_NONE;
-    n = CellBytes::get(m_faces.getByIndex(indexOf(o->kind), nullptr), 4) & 0xFFF;
-  } else if (kind != KIND_LINE0 && kind != KIND_REFS_LINE && kind != KIND_EDGE_LINE && kind != KIND_EDGE_AREA &&
-             kind != KIND_REFS_AREA) {
-    return VX_LOCATION_NONE;
-  }
   if (!pathFrame(*o, 0, &m_scratch)) return VX_LOCATION_NONE;
   if (paths) *paths = n;
   if (point) *point = tagPOINT{(m_scratch.x1 >> 1) + (m_scratch.x2 >> 1), (m_scratch.y1 >> 1) + (m_scratch.y2 >> 1)};
   const bool line = kind == KIND_LINE0 || kind == KIND_REFS_LINE || kind == KIND_EDGE_LINE;
   if (has3d && (line || kind == KIND_EDGE_AREA)) *has3d = (o->word >> 31) & 1;
   return line ? VX_LOCATION_LINE : VX_LOCATION_AREA;
+}
+
+// Only the frames (a point object's: its point), object after object.
+void CDataCell::GetObjFrames(const uint32_t* objects, uint32_t count, cFrame* frames, uint8_t* boxed) {
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t i = objects[k];
+    uint32_t paths = 0;
+    const Object* o = placed(i, &paths);
+    boxed[i] = o && placedFrame(*o, &frames[i]);
+  }
+}
+
+bool CDataCell::placedFrame(const Object& o, cFrame* out) {
+  if (kindOf(o.kind) != KIND_POINT) return pathFrame(o, 0, out);
+  tagPOINT p{0, 0};
+  if (!GetPoint(indexOf(o.kind), &p)) return false;
+  *out = cFrame(p.x, p.y, p.x, p.y);
+  return true;
 }
 
 int CDataCell::StartEdgesEnumeration(uint32_t obj, uint32_t path, cFrame* frame, uint32_t* state) {
@@ -297,9 +336,11 @@ int CDataCell::GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_
 
 bool CDataCell::attrRecord(uint32_t word, uint16_t* code, uint16_t* count, const unsigned char** items) const {
   const uint32_t at = word & 0x7FFFFFFF;
-  const uint64_t blob = m_attrs.getCount();
+  unsigned bytes = 0;
+  const unsigned char* all = m_attrs.getAll(&bytes);
+  const uint64_t blob = bytes;
   if (uint64_t(at) + 4 > blob) return false;
-  const unsigned char* p = m_attrs.getByIndex(at, nullptr);
+  const unsigned char* p = all + at;
   const uint32_t n = CellBytes::get(p + 2, 2) & 0x3FFF;
   if (n > 255 || uint64_t(at) + 4 + 7 * uint64_t(n) > blob) return false;
   *code = uint16_t(CellBytes::get(p, 2));
@@ -483,6 +524,20 @@ void CDataCell::SetEnumFrame(const cFrame* frame) {
   m_enumPos = 0xFFFFFFFF;
   m_enumEnd = m_info.objects;
   m_gridWalk = 0;
+  m_spanLow = 0;
+  m_spanHigh = 0xFFFFFFFF;
+}
+
+void CDataCell::SetEnumScale(uint32_t scale) {
+  m_enumScale = scale;
+  m_spanLow = 0;
+  m_spanHigh = 0xFFFFFFFF;
+}
+
+int CDataCell::GetEnumScaleSpan(uint32_t* low, uint32_t* high) {
+  *low = m_spanLow;
+  *high = m_spanHigh;
+  return 1;
 }
 
 // The classic enumeration does not filter by the frame; scale limits come
@@ -501,6 +556,11 @@ bool CDataCell::hiddenAtEnumScale(const Object& o) {
     VX_ATTRIBUTE a;
     decodeAttr(item, &a);
     const uint32_t limit = uint32_t(a.value.v.l);
+    // Either limit splits the scales between limit and limit + 1.
+    if (m_enumScale <= limit)
+      m_spanHigh = std::min(m_spanHigh, limit);
+    else
+      m_spanLow = std::max(m_spanLow, limit + 1);
     if (c == VX_ATTR_SCALE_MIN ? m_enumScale <= limit : m_enumScale > limit) return true;
   }
   return false;

@@ -3,10 +3,19 @@
 
 #include <atomic>
 
+#include "mapdata/cells/object_grid.h"
+
 uint64_t VxDataCell::NextGeneration() {
   // Cells may be loaded on any thread.
   static std::atomic<uint64_t> last{0};
   return ++last;
+}
+
+void VxDataCell::GetObjFrames(const uint32_t* objects, uint32_t count, cFrame* frames, uint8_t* boxed) {
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t i = objects[k];
+    boxed[i] = VxObjectGrid::CellObjectBox(this, i, &frames[i]);
+  }
 }
 
 void VxDropDataCell(VxDataCell* cell) {

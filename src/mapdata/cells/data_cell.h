@@ -86,6 +86,10 @@ class VxDataCell : public VxOwnNewDelete {
   virtual void Reset() = 0;
   virtual VX_OBJECT_LOCATION GetObjMetricInfo(uint32_t obj, uint32_t* paths, tagPOINT* point, cFrame** frame,
                                               int* has3d) = 0;
+  // The frames of many objects at once, as GetObjMetricInfo gives them (a
+  // point object's: its point), into tables by object number: for each
+  // listed object i, frames[i] and boxed[i] (1, or 0 without a frame).
+  virtual void GetObjFrames(const uint32_t* objects, uint32_t count, cFrame* frames, uint8_t* boxed);
   virtual int IsObjectValid(uint32_t obj) = 0;
   virtual int StartEdgesEnumeration(uint32_t obj, uint32_t path, cFrame* frame, uint32_t* state) = 0;
   virtual int GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,
@@ -106,6 +110,10 @@ class VxDataCell : public VxOwnNewDelete {
   virtual void SetEnumScale(uint32_t scale) = 0;
   // The next object index, 0xFFFFFFFF at the end.
   virtual uint32_t GetNextObject() = 0;
+  // Where the cell can tell (1): the scales low..high around the
+  // enumeration scale at which every object the walk has passed since the
+  // last SetEnumFrame would have been shown or hidden alike; 0 otherwise.
+  virtual int GetEnumScaleSpan(uint32_t* /*low*/, uint32_t* /*high*/) { return 0; }
   // GetNextObject, passing over objects whose frame (a point object: its
   // point) lies wholly off the enumeration frame where the cell can tell
   // that cheaply; the others come in the same order.

@@ -77,24 +77,13 @@ bool decodePoints(const unsigned char* p, const unsigned char* end, uint32_t cou
   int32_t x = int32_t(p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
   int32_t y = int32_t(p[3] | uint32_t(p[4]) << 8 | uint32_t(p[5]) << 16);
   p += 6;
-  for (uint32_t i = 0;; ++i) {
-    // Unsigned arithmetic: hostile deltas may wrap, never overflow.
-    put(i, tagPOINT{int32_t((uint32_t(x) + uint32_t(ox)) << shift), int32_t((uint32_t(y) + uint32_t(oy)) << shift)});
-    if (i + 1 == count) return true;
-    // Both codes of a point take at most 8 bytes: while that many are left
-    // no bound needs checking.
-    if (end - p >= 8) {
-      p += VxPointCode::DecodeOneInside(p, &x);
-      p += VxPointCode::DecodeOneInside(p, &y);
-      continue;
-    }
-    unsigned n = VxPointCode::DecodeOne(p, end, &x);
-    if (!n) return false;
-    p += n;
-    n = VxPointCode::DecodeOne(p, end, &y);
-    if (!n) return false;
-    p += n;
-  }
+  // Unsigned arithmetic: hostile deltas may wrap, never overflow.
+  const auto unit = [&](int32_t a, int32_t b) {
+    return tagPOINT{int32_t((uint32_t(a) + uint32_t(ox)) << shift), int32_t((uint32_t(b) + uint32_t(oy)) << shift)};
+  };
+  put(0, unit(x, y));
+  return VxPointCode::DecodeDeltas(p, end, count - 1, x, y,
+                                   [&](uint32_t i, int32_t cx, int32_t cy) { put(i + 1, unit(cx, cy)); });
 }
 
 }  // namespace

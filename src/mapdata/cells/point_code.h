@@ -53,4 +53,30 @@ inline unsigned DecodeOne(const unsigned char* p, const unsigned char* end, int3
   return end - p < int64_t(need) ? 0 : DecodeOneInside(p, c);
 }
 
+// Decodes count points of x and y codes from [p, end) onto the running
+// stored values x, y (p moves on), handing each point to put(i, x, y), i
+// from 0; false when the bytes end first. Inline: the loop of every edge's
+// points.
+template <class Put>
+inline bool DecodeDeltas(const unsigned char*& p, const unsigned char* end, uint32_t count, int32_t& x,
+                         int32_t& y, Put put) {
+  for (uint32_t i = 0; i < count; ++i) {
+    // Both codes of a point take at most 8 bytes: while that many are left
+    // no bound needs checking.
+    if (end - p >= 8) {
+      p += DecodeOneInside(p, &x);
+      p += DecodeOneInside(p, &y);
+    } else {
+      unsigned n = DecodeOne(p, end, &x);
+      if (!n) return false;
+      p += n;
+      n = DecodeOne(p, end, &y);
+      if (!n) return false;
+      p += n;
+    }
+    put(i, x, y);
+  }
+  return true;
+}
+
 }  // namespace VxPointCode

@@ -192,11 +192,12 @@ int CCellClipper::CutInside(Kind kind, uint32_t count, const tagPOINT* points) {
   const auto at = [&](uint32_t i) { return _tag_POINT3{screen[i].x, screen[i].y, 0}; };
   const uint32_t kept = FillRoom(kind, count, at, reinterpret_cast<_tag_POINT3*>(rec + 6));
   VxPutWholeRun(rec, kept);
-  rec = static_cast<int32_t*>(Realloc(nullptr, unsigned(VX_CLIP_WHOLE_HEAD + size_t(kept) * 12)));
+  // Cut down in place: shrinking never moves the output.
+  m_out.truncate(unsigned(m_outOffset + VX_CLIP_WHOLE_HEAD + size_t(kept) * 12));
   // The run's points are the working points until the next clip.
-  m_work = rec ? reinterpret_cast<const _tag_POINT3*>(rec + 6) : nullptr;
-  m_workCount = rec ? kept : 0;
-  return rec != nullptr;
+  m_work = reinterpret_cast<const _tag_POINT3*>(rec + 6);
+  m_workCount = kept;
+  return 1;
 }
 
 int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, const short* heights) {

@@ -1,5 +1,7 @@
 #include "mapdata/clipping/edge_assembler.h"
 
+#include <initializer_list>
+
 namespace {
 
 struct Part {
@@ -264,15 +266,78 @@ int AreaBuilder::Run() {
   return Write();
 }
 
+// The run of an object that is one clipped edge of one run (wholly inside
+// the frame: most objects of a frame), and that edge's number and flags;
+// null for any other object.
+const int32_t* OneRun(VxEdgeAssembler* owner, long* number, unsigned int* flags) {
+  const void* e = owner->GetFirstEdge(number, flags);
+  if (!e) return nullptr;
+  const VxClipItems items(e);
+  if (items.items() != 1) return nullptr;
+  const int32_t* it = items.item((*flags & 8) ? items.last : items.first);
+  long next = 0;
+  unsigned int nextFlags = 0;
+  if (VxClipItems::isGap(it) || owner->GetNextEdge(*number, &next, &nextFlags)) return nullptr;
+  return it;
+}
+
+// The record of such a one-run object, written at once into a block sized
+// once: what the general walk gives for it, without its growing room. A
+// line is the run; an area's ring is the run, closed along the boundary
+// (one boundary part of two points) when its ends differ. Fewer than two
+// points make no line, none no ring: the block is released.
+int WriteOneRun(VxEdgeAssembler* owner, const int32_t* it, uint32_t number, uint32_t flags, bool area) {
+  const uint32_t n = VxClipItems::count(it);
+  if (n < (area ? 1u : 2u)) {
+    owner->Realloc(nullptr, 0);
+    return 1;
+  }
+  const int32_t* p = VxClipItems::points(it);
+  const bool reverse = (flags & 8) != 0;
+  const int32_t* first = reverse ? p + 3 * static_cast<size_t>(n - 1) : p;
+  const int32_t* last = reverse ? p : p + 3 * static_cast<size_t>(n - 1);
+  const bool open = area && (first[0] != last[0] || first[1] != last[1]);
+  const uint32_t points = n + (open ? 2 : 0), parts = open ? 2 : 1;
+  const uint64_t words = 3 + 3 * uint64_t(points) + (area ? 2 : 0) + 3 * uint64_t(parts);
+  if (words * 4 > UINT32_MAX) return 0;
+  int32_t* w = static_cast<int32_t*>(owner->Realloc(nullptr, static_cast<unsigned>(words * 4)));
+  if (!w) return 0;
+  __clipper_t run(owner);
+  run.block = w;
+  run.capacity = points + 1;
+  run.count = 1;
+  AppendRun(&run, it, reverse);  // within the room: cannot fail
+  int32_t* t = run.slot(run.count);
+  if (open) {
+    std::memcpy(t, last, 12);
+    std::memcpy(t + 3, first, 12);
+    t += 6;
+  }
+  PutU32(w, points);
+  PutU32(w + 1, 1);
+  PutU32(w + 2, 0);
+  if (area) {
+    PutU32(t++, points);
+    PutU32(t++, parts);
+  }
+  const uint32_t counts[2] = {n, 2}, edges[2] = {number, VX_FRAME_PART};
+  const uint32_t partFlags[2] = {area ? (flags | 1) : flags, (flags & 2) | VX_PART_BOUNDARY};
+  for (const uint32_t* column : {counts, edges, partFlags})
+    for (uint32_t i = 0; i < parts; ++i) PutU32(t++, column[i]);
+  return 1;
+}
+
 }  // namespace
 
 int VxEdgeAssembler::AssemblLine() {
+  long number = -1;
+  unsigned int flags = 0;
+  if (const int32_t* run = OneRun(this, &number, &flags))
+    return WriteOneRun(this, run, static_cast<uint32_t>(number), flags, false);
   __clipper_t pts(this);
   if (!pts.reserve(kFirstRoom) || !pts.addSlot()) return 0;
   Part line[VX_MAX_RECORD_LINES];
   uint32_t lines = 0;
-  long number = -1;
-  unsigned int flags = 0;
   for (void* e = GetFirstEdge(&number, &flags); e && lines < VX_MAX_RECORD_LINES;
        e = GetNextEdge(number, &number, &flags)) {
     const VxClipItems items(e);
@@ -306,6 +371,10 @@ int VxEdgeAssembler::AssemblLine() {
 }
 
 int VxEdgeAssembler::AssemblArea() {
+  long number = -1;
+  unsigned int flags = 0;
+  if (const int32_t* run = OneRun(this, &number, &flags))
+    return WriteOneRun(this, run, static_cast<uint32_t>(number), flags, true);
   AreaBuilder b(this, *GetFrameFrame());
   return b.Run();
 }

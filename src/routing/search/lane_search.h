@@ -9,12 +9,45 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "foundation/memory/memory_manager.h"
 #include "routing/search/graph_data.h"
 #include "routing/search/predecessors.h"
 #include "routing/search/search_front.h"
 #include "routing/search/search_results.h"
+
+namespace lane_search_detail {
+
+// Whether the adaptor walks a forward lane's turn words in place.
+template <class G, class = void>
+struct WalksTurnWords : std::false_type {};
+template <class G>
+struct WalksTurnWords<G, std::void_t<decltype(G::kWalksTurnWords)>> : std::bool_constant<G::kWalksTurnWords> {};
+
+// Every turn out of a lane as the adaptor offers it, handed to take(target,
+// noturn, weight), the no-turn mark and the weight as callables asked only
+// when needed. Forward, an adaptor that walks the lane's turn words in place
+// keeps the walk in registers; otherwise (and on the reversed network) the
+// lane graph's own cursor, which lives in the graph object, walks them. The
+// same turns in the same order either way.
+template <class G, class Take>
+[[gnu::always_inline]] inline void ForEachTurn(G& g, unsigned lane, Take&& take) {
+  if constexpr (WalksTurnWords<G>::value) {
+    if (g.direction()) {
+      g.walk_turn_words(lane, [&](uint32_t w) {
+        take(G::word_lane(w), [w] { return G::word_noturn(w); }, [&g, w] { return g.word_weight(w); });
+      });
+      return;
+    }
+  }
+  for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next())
+    take(g.turnloop_cur_lane(), [&g] { return g.turnloop_cur_noturn(); }, [&g] { return g.turnloop_weight(); });
+}
+
+}  // namespace lane_search_detail
 
 // One start lane.
 struct s_dijkstra_ise_data {
@@ -55,12 +88,11 @@ template <class G>
 unsigned s_usable_successors(G& g, int edge, int* out) {
   unsigned n = 0;
   if (g.is_exit_lane(g.edge2lane(edge))) return 0;
-  for (bool on = g.turnloop_start(g.edge2lane(edge)); on && n < 12; on = g.turnloop_next()) {
-    if (g.checks_noturn() && g.turnloop_cur_noturn()) continue;
-    const unsigned t = g.turnloop_cur_lane();
-    if (!g.isLaneOpen(t) || g.turnloop_weight() >= kUnusable || g.lane_weight(t) >= kUnusable) continue;
+  lane_search_detail::ForEachTurn(g, g.edge2lane(edge), [&](unsigned t, auto noturn, auto weight) {
+    if (n == 12 || (g.checks_noturn() && noturn())) return;
+    if (!g.isLaneOpen(t) || weight() >= kUnusable || g.lane_weight(t) >= kUnusable) return;
     out[n++] = g.lane2edge(t);
-  }
+  });
   return n;
 }
 
@@ -82,24 +114,35 @@ bool s_may_shortcut(G& g, int edge) {
 // s_usable_successors by lane, each list worked out once (the paths from
 // one source share most of their lanes) with whether the lane's edge may
 // stand in as a short cut (known also of lanes whose list was never
-// needed), and a mark on each lane of the path at hand,
-// which says at once that an edge is not on it (most edges asked about are
-// not). Only for one adaptor in one state (the lists are its answers);
-// lanes beyond the table are asked afresh and count as marked.
+// needed); each lane's reach, the lanes a cut at the lane could lead to;
+// and a mark on each lane of the path at hand, which says at once that an
+// edge is not on it (most edges asked about are not). Only for one adaptor
+// in one state (the lists are its answers); lanes beyond the table are
+// asked afresh and count as marked.
 class c_successor_memo {
  public:
   // A lane's list: its header, then the edges.
   static unsigned count(const int32_t* list) { return unsigned(list[0]) & 0xFF; }
   static bool may_cut(const int32_t* list) { return (list[0] & 0x100) != 0; }
 
+  // Throws std::bad_alloc, as the standard containers do.
   explicit c_successor_memo(unsigned lanes)
-      : m_at(lanes, 0), m_marks((size_t(lanes) + 63) / 64, 0), m_mayCut(lanes, 0) {}
+      : m_lanes(lanes),
+        m_at(lanes, 0),
+        m_reachAt(lanes, 0),
+        m_marks((size_t(lanes) + 63) / 64, 0),
+        m_mayCut(lanes, 0) {}
+  ~c_successor_memo() {
+    if (m_reach) vx_free(m_reach);
+  }
+  c_successor_memo(const c_successor_memo&) = delete;
+  c_successor_memo& operator=(const c_successor_memo&) = delete;
   // The list of the lane of edge, null beyond the table; it holds until
   // the next call.
   template <class G>
   const int32_t* list(G& g, int edge) {
     const unsigned lane = g.edge2lane(edge);
-    if (lane >= m_at.size()) return nullptr;
+    if (lane >= m_lanes) return nullptr;
     if (m_at[lane] == 0) learn(g, lane, edge);
     return m_lists.data() + (m_at[lane] - 1);
   }
@@ -113,18 +156,45 @@ class c_successor_memo {
   template <class G>
   bool may_shortcut(G& g, int edge) {
     const unsigned lane = g.edge2lane(edge);
-    if (lane >= m_mayCut.size()) return s_may_shortcut(g, edge);
+    if (lane >= m_lanes) return s_may_shortcut(g, edge);
     if (m_mayCut[lane] == 0) m_mayCut[lane] = s_may_shortcut(g, edge) ? kMayCut : kMayNotCut;
     return m_mayCut[lane] == kMayCut;
   }
+  // Whether a window of the marked path at lane may be cut. A cut there
+  // takes a turn out of the lane, other than into the path's next lane,
+  // onto a lane of the path or the finish lane (the lane of the path's last
+  // edge against it), or such a turn and one more out of the lane it leads
+  // to; the lane's reach holds, in a group for each turn out of it, the
+  // lane turned into and every lane a turn out of that one leads to. With
+  // the finish lane marked too, false only when no lane of the reach but
+  // those of the next lane's group is marked: no cut can meet the path,
+  // however the window lies.
+  template <class G>
+  bool may_meet(G& g, unsigned lane, unsigned next) {
+    if (lane >= m_lanes) return true;
+    if (m_reachAt[lane] == 0) learnReach(g, lane);
+    const uint32_t* r = m_reach + (m_reachAt[lane] - 1);
+    if (*r & kPartReach) return true;
+    const uint32_t* end = r + 1 + (*r & kLaneBits);
+    uint64_t hit = 0;
+    for (++r; r < end;) {
+      const uint32_t* groupEnd = r + 1 + (*r >> 24);
+      if ((*r & kLaneBits) == next) {
+        r = groupEnd;
+        continue;
+      }
+      for (; r < groupEnd; ++r) hit |= m_marks[(*r & kLaneBits) >> 6] >> (*r & 63);
+    }
+    return (hit & 1) != 0;
+  }
   // The marks of one path's lanes; unmark_all clears every mark made.
   void mark(unsigned lane) {
-    if (lane >= m_at.size()) return;
+    if (lane >= m_lanes) return;
     m_marks[lane >> 6] |= uint64_t(1) << (lane & 63);
     m_marked.push_back(lane);
   }
   bool marked(unsigned lane) const {
-    return lane >= m_at.size() || (m_marks[lane >> 6] >> (lane & 63) & 1) != 0;
+    return lane >= m_lanes || (m_marks[lane >> 6] >> (lane & 63) & 1) != 0;
   }
   void unmark_all() {
     for (unsigned lane : m_marked) m_marks[lane >> 6] = 0;
@@ -142,9 +212,68 @@ class c_successor_memo {
     m_lists.resize(at + 1 + n);
     m_at[lane] = uint32_t(at) + 1;
   }
+  // The turns a search would take (s_usable_successors but for the test of
+  // the lane turned into and the limit of 12), and every turn out of the
+  // lanes they lead to: the reach may hold more than a cut can use. Its
+  // header is its size, or kPartReach when a lane of it lies beyond the
+  // table (the reach then says nothing).
+  template <class G>
+  void learnReach(G& g, unsigned lane) {
+    // Turns out of a lane: at most 15 stored and the U-turn.
+    unsigned heads[16], n = 0;
+    bool whole = true;
+    if (!g.is_exit_lane(lane))
+      lane_search_detail::ForEachTurn(g, lane, [&](unsigned t, auto noturn, auto weight) {
+        if (g.checks_noturn() && noturn()) return;
+        if (!g.isLaneOpen(t) || weight() >= kUnusable) return;
+        if (n < 16)
+          heads[n++] = t;
+        else
+          whole = false;
+      });
+    // Written in place, in room for the largest reach.
+    constexpr unsigned kMost = 1 + 16 * 17;
+    if (m_reachUsed + kMost > m_reachRoom) growReach();
+    uint32_t* buf = m_reach + m_reachUsed;
+    unsigned end = 1;
+    auto add = [&](unsigned t) {
+      if (end < kMost && t < m_lanes)
+        buf[end++] = t;
+      else
+        whole = false;
+    };
+    for (unsigned k = 0; k < n; ++k) {
+      const unsigned head = end;
+      add(heads[k]);
+      if (end == head) continue;
+      lane_search_detail::ForEachTurn(g, heads[k], [&](unsigned t, auto, auto) { add(t); });
+      buf[head] |= (end - head - 1) << 24;
+    }
+    buf[0] = whole ? end - 1 : kPartReach;
+    m_reachAt[lane] = uint32_t(m_reachUsed) + 1;
+    m_reachUsed += end;
+  }
 
-  vx_vector<uint32_t> m_at;     // 0: not asked yet, else 1 + where the list starts
-  vx_vector<int32_t> m_lists;   // the lists one after the other
+  static constexpr uint32_t kLaneBits = 0xFFFFFF;
+  static constexpr uint32_t kPartReach = 0x80000000u;
+  // Room for the reaches, copied over as it grows: never filled first, as
+  // a vector's would be element by element. Throws std::bad_alloc.
+  void growReach() {
+    const size_t room = std::max<size_t>(2 * m_reachRoom, 4096);
+    uint32_t* p = static_cast<uint32_t*>(vx_malloc(room * sizeof(uint32_t)));
+    if (!p) throw std::bad_alloc();
+    if (m_reachUsed) std::memcpy(p, m_reach, m_reachUsed * sizeof(uint32_t));
+    if (m_reach) vx_free(m_reach);
+    m_reach = p;
+    m_reachRoom = room;
+  }
+
+  unsigned m_lanes;
+  vx_vector<uint32_t> m_at;       // 0: not asked yet, else 1 + where the list starts
+  vx_vector<int32_t> m_lists;     // the lists one after the other
+  vx_vector<uint32_t> m_reachAt;  // as m_at, of the reaches
+  uint32_t* m_reach = nullptr;    // the reaches one after the other
+  size_t m_reachUsed = 0, m_reachRoom = 0;
   vx_vector<uint64_t> m_marks;  // a bit per lane
   vx_vector<unsigned> m_marked;
   static constexpr uint8_t kMayCut = 1, kMayNotCut = 2;

@@ -1,6 +1,5 @@
 // The lane search's algorithms (included by lane_search.h).
 #include <algorithm>
-#include <type_traits>
 
 namespace lane_search_detail {
 
@@ -189,32 +188,6 @@ bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo
   return false;
 }
 
-// Whether the adaptor walks a forward lane's turn words in place.
-template <class G, class = void>
-struct WalksTurnWords : std::false_type {};
-template <class G>
-struct WalksTurnWords<G, std::void_t<decltype(G::kWalksTurnWords)>> : std::bool_constant<G::kWalksTurnWords> {};
-
-// Every turn out of a lane as the adaptor offers it, handed to take(target,
-// noturn, weight), the no-turn mark and the weight as callables asked only
-// when needed. Forward, an adaptor that walks the lane's turn words in place
-// keeps the walk in registers; otherwise (and on the reversed network) the
-// lane graph's own cursor, which lives in the graph object, walks them. The
-// same turns in the same order either way.
-template <class G, class Take>
-[[gnu::always_inline]] inline void ForEachTurn(G& g, unsigned lane, Take&& take) {
-  if constexpr (WalksTurnWords<G>::value) {
-    if (g.direction()) {
-      g.walk_turn_words(lane, [&](uint32_t w) {
-        take(G::word_lane(w), [w] { return G::word_noturn(w); }, [&g, w] { return g.word_weight(w); });
-      });
-      return;
-    }
-  }
-  for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next())
-    take(g.turnloop_cur_lane(), [&g] { return g.turnloop_cur_noturn(); }, [&g] { return g.turnloop_weight(); });
-}
-
 }  // namespace lane_search_detail
 
 template <class G>
@@ -224,12 +197,19 @@ int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo
   if (!memo) {
     for (int i = 0; n > 2 && i < n - 2; ++i) CutAt<Window>(g, a, n, i, finish, memo);
   } else {
+    // The path's lanes and the finish edge's other lane (a cut may end on
+    // it) are marked.
     for (int k = 0; k < n; ++k) memo->mark(g.edge2lane(-a[k]));
+    memo->mark(g.edge2lane(a[n - 1]));
     for (int i = 0; n > 2 && i < n - 2; ++i) {
-      // A cut may bring in an edge or two: marked too (a mark left on an
-      // edge cut out only costs a walk of the window).
-      if (CutAt<MarkedWindow>(g, a, n, i, finish, memo))
+      // Most windows cannot be cut at all: the memo says so from the lane's reach.
+      if (!memo->may_meet(g, g.edge2lane(-a[i]), g.edge2lane(-a[i + 1]))) continue;
+      // A cut may bring in an edge or two and a new finish edge: marked too
+      // (a mark left on an edge cut out only costs a walk of the window).
+      if (CutAt<MarkedWindow>(g, a, n, i, finish, memo)) {
         for (int k = i + 1; k < std::min(n, i + 3); ++k) memo->mark(g.edge2lane(-a[k]));
+        memo->mark(g.edge2lane(a[n - 1]));
+      }
     }
     memo->unmark_all();
   }

@@ -384,9 +384,12 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
   size_t unreached = W.size();
   // What a push of each lane must weigh less than: one more than the
   // lightest pushed (a heavier copy would only be dropped once popped), 0
-  // once the lane is settled or a start; nothing weighs 0xFFFFFFFF or more
-  // (kMaxPushed).
+  // once the lane is settled or a start, and for a closed lane, never
+  // entered (its closure read once here rather than at every turn into it);
+  // nothing weighs 0xFFFFFFFF or more (kMaxPushed).
   vx_vector<uint32_t> limit(entries, 0xFFFFFFFF);
+  for (unsigned lane = 0; lane < entries; ++lane)
+    if (!g.isLaneOpen(lane)) limit[lane] = 0;
   for (int lane : {e, -e})
     if (!pred[g.edge2lane(lane)].empty()) limit[g.edge2lane(lane)] = 0;
   c_front_item item;
@@ -398,7 +401,8 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
       trace("VIn");
       continue;
     }
-    if (!pred[x].empty()) continue;
+    // Settled (a closed lane is never pushed): a stale copy.
+    if (limit[x] == 0) continue;
     const uint64_t w = item.weight;
     if (isTarget.get_value(x)) {
       const int ex = g.lane2edge(x);
@@ -425,7 +429,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     // the search most lanes lead only to lanes settled already.
     uint64_t lw = nearest_search_detail::kNotWeighed;
     lane_search_detail::ForEachTurn(g, x, [&](unsigned t, auto noturn, auto weight) {
-      if (t >= entries || limit[t] == 0 || !g.isLaneOpen(t)) return;
+      if (t >= entries || limit[t] == 0) return;
       if (g.checks_noturn() && noturn()) return;
       const uint32_t tw = weight();
       if (tw >= kUnusable) return;

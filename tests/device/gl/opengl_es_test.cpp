@@ -215,6 +215,57 @@ TEST_F(Device, WideLineTriangleCounts) {
   }
 }
 
+// A segment with no width at either end has every corner on the centre
+// line: its body, join and caps cover no pixel and are not queued.
+TEST_F(Device, ASegmentWithoutWidthQueuesNoTriangles) {
+  struct Case {
+    const char* name;
+    int width;
+    std::vector<float> factors;  // empty: none
+    int triangles;
+  };
+  // Three points along x, segments 10 and 10 long.
+  const Case cases[] = {
+      {"width 0", 0, {}, 0},
+      {"factors 0 on the second segment: the first's body and start cap", 4, {1, 1, 0, 0}, 2 + 4},
+      {"factors 0 on the first segment: the second's body and end cap", 4, {0, 0, 1, 1}, 2 + 4},
+      {"one end without width still draws", 3, {1, 0, 1, 1}, 2 + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vxtest::RecordGl();
+    std::vector<float> points = {0, 10, 10, 10, 20, 10};
+    std::vector<float> factors = c.factors;
+    sLineOpenGLParams line = Line(points, c.width, 0x0000FF, 0x0000FF);
+    line.widthFactors = factors.empty() ? nullptr : factors.data();
+    device->DrawTexturedWideLine2D(&line);
+    EXPECT_EQ(DrawnVertices(), 3 * c.triangles);
+    vxtest::RecordGl();
+    device->ClearTransparent2DBuffer();
+    device->DrawTexturedWideLineWithBorder2D(&line);
+    EXPECT_EQ(device->DrawTransparent2DBuffer(0, 255), 3 * c.triangles * Buffer2DObjects::kPlainSize)
+        << "the bordered line records as many";
+    EXPECT_EQ(DrawnVertices(), 3 * c.triangles);
+  }
+}
+
+TEST_F(Device, TheTextureRunsOnOverASegmentWithoutWidth) {
+  vxtest::RecordGl();
+  std::vector<float> points = {0, 10, 2, 10, 5, 10, 7, 10};  // segments 2, 3 and 2 long
+  sLineOpenGLParams line = Line(points, 4, 0x0000FF, 0x0000FF);
+  float factors[6] = {1, 1, 0, 0, 1, 1};
+  line.widthFactors = factors;
+  line.texture = 7;  // outside the table: taken as a texture name
+  short heights[4] = {0, 0, 0, 0};
+  line.heights = heights;
+  device->DrawTexturedWideLine(&line);
+  EXPECT_FLOAT_EQ(line.textureCarry, 0.75f) << "(2 + 3 + 2) / 4 = 1.75";
+  DrawnVertices();
+  ASSERT_EQ(Gl().draws.size(), 1u);
+  ASSERT_EQ(Gl().draws[0].count, 12) << "two bodies; no join beside the segment without width";
+  EXPECT_FLOAT_EQ(Gl().draws[0].uv[6 * 2 + 1], 0.25f) << "the third segment starts at (2 + 3) / 4";
+}
+
 // Plus is the left of the way on the screen; the join sits on the outer side.
 TEST_F(Device, AJoinTakesTheColourOfTheOuterSide) {
   const uint32_t red = 0x0000FF, blue = 0xFF0000;

@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/memory/memory_manager.h"
 #include "foundation/storage/durable_file.h"
 #include "graphics/bitmaps/bitmap_file.h"
+#include "graphics/bitmaps/bitmap_memory.h"
 #include "graphics/bitmaps/bitmap_test_data.h"
 #include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
@@ -405,6 +407,94 @@ TEST_F(BmpVariants, LoadedBitmapsAreNamedByThePathCutTo127Characters) {
   BmpPtr unnamed(LoadMemBmp(nullptr, bytes.data(), unsigned(bytes.size())));
   ASSERT_NE(unnamed, nullptr);
   EXPECT_EQ(unnamed->name[0], 0);
+}
+
+// A loaded bitmap holds its palette and rows in its record's own block.
+// Every edit that frees or replaces them must leave that block to the
+// record and free what it puts in instead; each case ends with every bitmap
+// deleted, so a wrong free crashes the plain run and a leak fails the
+// sanitizer run (every buffer of these images is too big for the
+// small-block pools, whose chunks would hide a leaked block from the leak
+// checker). Loaded from memory and from the file alike.
+struct LoadedEdit {
+  const char* what;
+  void (*run)(BmpPtr& loaded, const ExpectedImage& img, bool exact, const ExpectedImage& other, BMP* otherBmp,
+              BMP* mask);
+};
+
+const LoadedEdit kLoadedEdits[] = {
+    {"copied out",
+     [](BmpPtr& b, const ExpectedImage& img, bool exact, const ExpectedImage&, BMP*, BMP*) {
+       BMP* copy = nullptr;
+       ASSERT_EQ(CopyBmp(&copy, b.get()), 1);
+       BmpPtr owned(copy);
+       ExpectPixels(copy, img, exact);
+       ExpectPixels(b.get(), img, exact);
+     }},
+    {"copied over by another bitmap",
+     [](BmpPtr& b, const ExpectedImage&, bool, const ExpectedImage& other, BMP* otherBmp, BMP*) {
+       BMP* target = b.get();
+       ASSERT_EQ(CopyBmp(&target, otherBmp), 1);
+       EXPECT_EQ(target, b.get());
+       ExpectPixels(b.get(), other, true);
+     }},
+    {"copied over by itself",
+     [](BmpPtr& b, const ExpectedImage& img, bool exact, const ExpectedImage&, BMP*, BMP*) {
+       BMP* target = b.get();
+       ASSERT_EQ(CopyBmp(&target, b.get()), 1);
+       ExpectPixels(b.get(), img, exact);
+     }},
+    {"stretched to its own size",
+     [](BmpPtr& b, const ExpectedImage& img, bool exact, const ExpectedImage&, BMP*, BMP*) {
+       BmpPtr same(StretchBmp(b.get(), img.width, img.height));
+       ExpectPixels(same.get(), img, exact);
+     }},
+    {"given a mask, then copied",
+     [](BmpPtr& b, const ExpectedImage& img, bool exact, const ExpectedImage&, BMP*, BMP* mask) {
+       ASSERT_EQ(AddMaskFromBmp(b.get(), mask, 0), 1);
+       EXPECT_EQ(b->transparency, BMP_ALPHA_MASK);
+       BMP* copy = nullptr;
+       ASSERT_EQ(CopyBmp(&copy, b.get()), 1);
+       BmpPtr owned(copy);
+       ExpectPixels(copy, img, exact);
+     }},
+    {"written into a memory image by its wrapper",
+     [](BmpPtr& b, const ExpectedImage& img, bool exact, const ExpectedImage&, BMP*, BMP*) {
+       VXBmp* v = new VXBmp;
+       DeleteBmp(v->m_bmp);
+       v->m_bmp = b.release();
+       const int size = v->GetMemorySize();
+       std::vector<uint64_t> room(size_t(size) / 8 + 1);
+       ASSERT_EQ(v->WriteToMemory(room.data(), size), 1);
+       v->Delete();
+       VXBmp* back = VXBmp::ReadFromMemory(room.data(), size);
+       ASSERT_NE(back, nullptr);
+       ExpectPixels(back->m_bmp, img, exact);
+     }},
+};
+
+TEST(LoadedBmp, EveryEditLeavesTheBlockToTheRecordAndFreesWhatItPutIn) {
+  vxtest::TempDir dir;
+  ASSERT_TRUE(vxtest::RunBmpWriter("large", dir.str()));
+  const std::vector<ExpectedImage> images = vxtest::ReadManifest(dir.str() + "/large.txt", false);
+  ASSERT_EQ(images.size(), 3u);
+  auto path = [&](const ExpectedImage& img) { return dir.str() + "/" + img.name + ".bmp"; };
+  const ExpectedImage& other = images[2];  // 24 bits
+  BmpPtr mask = FromFile(path(images[0]));  // 8 bits; stretched to each other size
+  ASSERT_NE(mask, nullptr);
+  for (const ExpectedImage& img : images) {
+    const bool exact = img.name.rfind("rgb565", 0) != 0;
+    const std::string bytes = vxtest::ReadBytes(path(img));
+    for (bool fromFile : {false, true})
+      for (const LoadedEdit& e : kLoadedEdits) {
+        SCOPED_TRACE(img.name + (fromFile ? " from the file, " : " from memory, ") + e.what);
+        BmpPtr loaded = fromFile ? FromFile(path(img)) : FromBytes(bytes);
+        BmpPtr otherBmp = FromFile(path(other));
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(otherBmp, nullptr);
+        e.run(loaded, img, exact, other, otherBmp.get(), mask.get());
+      }
+  }
 }
 
 TEST_F(BmpVariants, LoadersSurviveEveryAllocationFailure) {

@@ -60,6 +60,36 @@ TEST(ClassicCellEnumeration, AnUnsetScaleIsComparedLikeAnyOther) {
   EXPECT_EQ(enumerated(cell, nullptr), (std::set<uint32_t>{2, 3, 5, 6, 9, 10}));
 }
 
+// After a whole walk the cell tells the scales around its own at which the
+// walk would give the same objects: bounded by the limits it tested (a limit
+// L splits L from L + 1), not by those behind a limit that already hid its
+// object (7 and 8 at 1:5000) nor behind another first attribute (10).
+TEST(ClassicCellEnumeration, AWalkTellsTheScalesThatWouldGiveTheSameObjects) {
+  struct Case {
+    uint32_t scale, low, high;
+  };
+  const Case cases[] = {{30000, 25001, 40000}, {5000, 0, 10000}, {50000, 40001, 50000}, {60001, 60001, 0xFFFFFFFF}};
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, "scale_limits"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE("1:" + std::to_string(c.scale));
+    const std::set<uint32_t> objects = enumerated(cell, &c.scale);
+    uint32_t low = 1, high = 1;
+    ASSERT_EQ(cell.GetEnumScaleSpan(&low, &high), 1);
+    EXPECT_EQ(low, c.low);
+    EXPECT_EQ(high, c.high);
+    for (uint32_t s : {c.low, c.high}) EXPECT_EQ(enumerated(cell, &s), objects) << s;
+    if (c.low > 0) {
+      const uint32_t below = c.low - 1;
+      EXPECT_NE(enumerated(cell, &below), objects);
+    }
+    if (c.high < 0xFFFFFFFF) {
+      const uint32_t above = c.high + 1;
+      EXPECT_NE(enumerated(cell, &above), objects);
+    }
+  }
+}
+
 // The frame enumeration's walk through the objects' grid: ascending, only
 // objects the plain walk gives at that scale, and among them every one whose
 // frame meets the asked frame. Object i lies on y = 5 (i - 1) in cell units.

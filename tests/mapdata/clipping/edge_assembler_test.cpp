@@ -143,6 +143,52 @@ TEST(AssemblLine, NoLinesReleaseTheBlock) {
   EXPECT_TRUE(o.as.out.empty());
 }
 
+// An object of one edge wholly inside the frame is its one run: a line as
+// stored (walked back when reversed, no line under two points); an area's
+// ring closed along the boundary by a part of two points when its ends
+// differ, its first part flagged first.
+TEST(OneEdgeInside, IsItsRunClosedAlongTheBoundaryWhenAnAreaIsOpen) {
+  const P3 a = {10, 10, 1}, b = {50, 10, 2}, c = {50, 50, 3};
+  const uint32_t kB = VX_FRAME_PART;
+  struct Case {
+    const char* name;
+    bool area;
+    std::vector<P3> edge;
+    unsigned flags;
+    std::vector<P3> want;
+    std::vector<uint32_t> counts, edges, flags2;  // lines, or parts
+  } cases[] = {
+      {"line", false, {a, b, c}, 1, {a, b, c}, {3}, {0}, {1}},
+      {"reversed line", false, {a, b, c}, 9, {c, b, a}, {3}, {0}, {9}},
+      {"one-point line", false, {a}, 1, {}, {}, {}, {}},
+      {"closed ring", true, {a, b, c, a}, 1, {a, b, c, a}, {4}, {0}, {1}},
+      {"ring of a first edge without its flag", true, {a, b, c, a}, 0, {a, b, c, a}, {4}, {0}, {1}},
+      {"open ring", true, {a, b, c}, 1, {a, b, c, c, a}, {3, 2}, {0, kB}, {1, 4}},
+      {"reversed open hole", true, {a, b, c}, 10, {c, b, a, a, c}, {3, 2}, {0, kB}, {11, 6}},
+      {"one-point ring", true, {b}, 1, {b}, {1}, {0}, {1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Object o(kFrame);
+    o.Edge(k.edge, k.flags);
+    if (k.area) {
+      const cliptest::AreaRecord r = o.Area();
+      EXPECT_EQ(r.points, k.want);
+      EXPECT_EQ(r.rings, k.want.empty() ? std::vector<uint32_t>{} : std::vector<uint32_t>{uint32_t(k.want.size())});
+      EXPECT_EQ(r.partCounts, k.counts);
+      EXPECT_EQ(r.partEdges, k.edges);
+      EXPECT_EQ(r.partFlags, k.flags2);
+    } else {
+      const cliptest::LineRecord r = o.Lines();
+      EXPECT_EQ(r.points, k.want);
+      EXPECT_EQ(r.counts, k.counts);
+      EXPECT_EQ(r.edges, k.edges);
+      EXPECT_EQ(r.flags, k.flags2);
+      EXPECT_EQ(o.as.out.empty(), k.want.empty());
+    }
+  }
+}
+
 // A zigzag in and out across the right side, `n` times.
 std::vector<P3> Zigzag(int n, int y0) {
   std::vector<P3> pts;

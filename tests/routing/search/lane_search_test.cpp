@@ -243,7 +243,7 @@ TEST(LoopRemoval, Cases) {
 // fast edge 4 (1 → 4 → −3): whole edges compared, it always pays (the part
 // 2, 3 of 5100 is replaced by 200), but only the travelled part of the
 // finish edge counts: near its start, the turnaround would travel nearly
-// all of it.
+// all of it. The one-to-many search's memo cuts the same.
 TEST(LoopRemoval, TurnaroundOntoTheFinishEdgeOnlyWhenShorter) {
   vxtest::RoadNet net;
   const uint8_t o = vxtest::RoadNet::Open(36);
@@ -255,6 +255,8 @@ TEST(LoopRemoval, TurnaroundOntoTheFinishEdgeOnlyWhenShorter) {
   net.Turn(2, 3);
   net.Turn(1, 4);
   net.Turn(4, -3);
+  // No U-turn at the end of 1: only the short cut leads from it towards the finish edge.
+  net.noUTurn[1] = true;
   ASSERT_TRUE(net.Build());
   c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
   struct Case {
@@ -270,13 +272,15 @@ TEST(LoopRemoval, TurnaroundOntoTheFinishEdgeOnlyWhenShorter) {
       {"a directional finish heading along: kept", P(3, 250, true, true), true, {1, 2, 3}},
       {"a directional finish heading against: turned round", P(3, 250, true, false), true, {1, 4, -3}},
   };
-  for (const Case& c : cases) {
-    std::vector<int> raw = {-3, -2, -1};
-    const int n = s_remove_loops(g, raw.data(), 3, c.withFinish ? &c.finish : nullptr);
-    std::vector<int> travel;
-    for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
-    EXPECT_EQ(travel, c.after) << c.name;
-  }
+  for (const Case& c : cases)
+    for (bool withMemo : {false, true}) {
+      c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
+      std::vector<int> raw = {-3, -2, -1};
+      const int n = s_remove_loops(g, raw.data(), 3, c.withFinish ? &c.finish : nullptr, withMemo ? &memo : nullptr);
+      std::vector<int> travel;
+      for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+      EXPECT_EQ(travel, c.after) << c.name << (withMemo ? ", through a memo" : "");
+    }
 }
 
 // The one-to-many search removes the loops of all its paths through one
@@ -332,7 +336,7 @@ TEST(LoopRemoval, AShortcutLearnedAsAPathLaneKeepsTheLengthLimit) {
 // shortcut rule weighs the speed and the nasty mark of that direction. The
 // two-way line 1-6 with a shortcut 7 (1 → 7 → 4), searched backwards: the
 // raw path of the reversed network is −6 .. −1 and the shortcut −4 → −7 →
-// −1, which drives 7 forward.
+// −1, which drives 7 forward. The one-to-many search's memo cuts the same.
 TEST(LoopRemoval, OnTheReversedNetworkTheShortcutIsWeighedInTheDirectionDriven) {
   const uint8_t o = vxtest::RoadNet::Open(36);
   const struct {
@@ -359,11 +363,14 @@ TEST(LoopRemoval, OnTheReversedNetworkTheShortcutIsWeighedInTheDirectionDriven) 
     net.Turn(-7, -1);
     ASSERT_TRUE(net.Build()) << c.name;
     c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, false, false, false);
-    std::vector<int> raw = {1, 2, 3, 4, 5, 6};  // negated, finish first
-    const int n = s_remove_loops(g, raw.data(), int(raw.size()));
-    std::vector<int> travel;
-    for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
-    EXPECT_EQ(travel, c.after) << c.name;
+    for (bool withMemo : {false, true}) {
+      c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
+      std::vector<int> raw = {1, 2, 3, 4, 5, 6};  // negated, finish first
+      const int n = s_remove_loops(g, raw.data(), int(raw.size()), nullptr, withMemo ? &memo : nullptr);
+      std::vector<int> travel;
+      for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+      EXPECT_EQ(travel, c.after) << c.name << (withMemo ? ", through a memo" : "");
+    }
   }
 }
 

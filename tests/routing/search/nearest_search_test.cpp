@@ -217,6 +217,38 @@ TEST(OneToMany, UnreachedTargetsGetEmptyPathsOthersTheirs) {
   EXPECT_EQ(weights[2], 1000u + 200 * 1000 / 255);
 }
 
+// A closed lane is never entered, forward or on the reversed network, also
+// where the part of it up to a target costs nothing. Edge 3 is 3000 long.
+// From D (the start of 4) to B, the start of 2: by A (2000), or, with 2's
+// lane along closed, along 3 against and all of 2 against (4000); on the
+// reversed network, from B to D: against 1 and 4 (2000), or, with 2's lane
+// against closed, along 2 and 3 (4000).
+TEST(OneToMany, ClosedLanesAreNeverEntered) {
+  const struct {
+    const char* name;
+    bool direction;
+    uint8_t forward, backward;  // edge 2's direction bytes
+    jRgPoint target;
+    uint32_t weight;
+  } cases[] = {
+      {"open, forward", true, kOpen, kOpen, P(2, 0), 2000},
+      {"the lane along closed, forward", true, 0, kOpen, P(2, 0), 4000},
+      {"open, reversed", false, kOpen, kOpen, P(2, 0), 2000},
+      {"the lane against closed, reversed", false, kOpen, 0, P(2, 0), 4000},
+  };
+  for (const auto& c : cases) {
+    vxtest::RoadNet net = Square(1000, 1000, 3000, 1000);
+    net.edges[2].forward = c.forward;
+    net.edges[2].backward = c.backward;
+    ASSERT_TRUE(net.Build()) << c.name;
+    c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, c.direction, false, false);
+    c_dijkstra_result_jmalloc res[1];
+    vx_vector<uint32_t> weights;
+    ASSERT_TRUE((tdijkstra_1nn<Front>(g, res, P(4, 0), 1, &c.target, &weights))) << c.name;
+    EXPECT_EQ(weights[0], c.weight) << c.name;
+  }
+}
+
 // Two targets on one edge share its entry of the map: both get the path.
 TEST(OneToMany, TargetsOnOneEdgeShareThePath) {
   vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);

@@ -197,13 +197,12 @@ int VxRoads::StartRoadsEnumerationInt(unsigned mapIndex, uint32_t code) {
 }
 
 // Only the objects whose boxes meet the frame are asked: every edge box
-// lies in its object's box, so the others have no edge the walk would hand out.
-int VxRoads::MakeRoadObjsArray(const VxRoadObjectIndex& index) {
+// lies in its object's box, so the others have no edge the walk would hand
+// out. What an object's attributes say is read once per cell content.
+int VxRoads::MakeRoadObjsArray(VxRoadObjectIndex& index) {
   m_objects.clear();
   const VxProjection::VxLean* lean = proj()->GetLean();
   index.ForEachMeeting(m_unitsFrame, [&](uint32_t object, const cFrame& frame) {
-    CCellObject o;
-    if (!m_enum->GetObjectByIndex(object, &o)) return;
     // Only a tilted view has a field to lie beside.
     if (lean->m_tilted) {
       cFrame box;
@@ -211,20 +210,28 @@ int VxRoads::MakeRoadObjsArray(const VxRoadObjectIndex& index) {
       const tagPOINT topLeft{box.x1 >> 3, box.y1 >> 3}, topRight{box.x2 >> 3, box.y1 >> 3};
       if (lean->GetStateInViewField(&topLeft) == 2 || lean->GetStateInViewField(&topRight) == 1) return;
     }
-    uint16_t objCode = 0, count = 0;
-    VX_ATTRIBUTE* attrs = nullptr;
-    if (!o.GetAttributes(&objCode, &count, &attrs) || objCode != kDrawLine) return;
-    unsigned roadClass = 0, marker = 0;
-    if (!GetRoadClassMarker(count, attrs, &roadClass, &marker) || roadClass == 0xFFFFFFFF) return;
-    if (m_level == 1) m_classCopy = roadClass;
-    const int priority = m_view->RoadsDrawPrior(roadClass);
+    VxRoadObjectIndex::Road road;
+    if (!index.RoadOf(object, &road, [&](VxRoadObjectIndex::Road* r) { return readRoad(object, r); })) return;
+    if (m_level == 1) m_classCopy = road.roadClass;
+    const int priority = m_view->RoadsDrawPrior(road.roadClass);
     if (priority == int(0xFFFFFFFF)) return;
-    m_objects.push_back({o.m_object, roadClass, marker, priority});
+    m_objects.push_back({object, road.roadClass, road.marker, priority});
   });
   std::stable_sort(m_objects.begin(), m_objects.end(),
                    [](const VX_ROADS_OBJ& a, const VX_ROADS_OBJ& b) { return CmpRoadsObj(&a, &b) < 0; });
   m_object = -1;
   return 1;
+}
+
+// 1 a drawn road line with its class and marker, 0 another object, -1 when
+// the object or its attributes could not be read.
+int VxRoads::readRoad(uint32_t object, VxRoadObjectIndex::Road* road) {
+  CCellObject o;
+  uint16_t objCode = 0, count = 0;
+  VX_ATTRIBUTE* attrs = nullptr;
+  if (!m_enum->GetObjectByIndex(object, &o) || !o.GetAttributes(&objCode, &count, &attrs)) return -1;
+  if (objCode != kDrawLine) return 0;
+  return GetRoadClassMarker(count, attrs, &road->roadClass, &road->marker) && road->roadClass != 0xFFFFFFFF;
 }
 
 int VxRoads::NextObjArray() {

@@ -154,7 +154,8 @@ class VxRoads : public VxOwnNewDelete {
   // The frames of the walk, and the cell's shared index prepared for them.
   VxRoadObjectIndex& setFrames();
   cFrame expandedClip() const;
-  int MakeRoadObjsArray(const VxRoadObjectIndex& index);
+  int MakeRoadObjsArray(VxRoadObjectIndex& index);
+  int readRoad(uint32_t object, VxRoadObjectIndex::Road* road);
   int NextObjArray();
   // The next edge of the walk: 1 with an edge, 0 at the end.
   int nextCellEdge(cFrame* box);

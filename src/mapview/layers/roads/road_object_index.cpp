@@ -1,6 +1,8 @@
 // The road walk's object boxes of a cell.
 #include "mapview/layers/roads/road_object_index.h"
 
+#include <memory>
+
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/enumerators/cell_enumerators.h"
 
@@ -8,15 +10,22 @@ namespace {
 // The yard and main graphs of the maps in view, for a few views; held
 // while a walker of the thread lives.
 constexpr int kShared = 8;
-struct SharedIndexes {
+struct SharedIndexes : VxOwnNewDelete {
   VxRoadObjectIndex indexes[kShared];
   uint64_t used[kShared] = {};  // when each was last handed out
   uint64_t clock = 0;
   unsigned walkers = 0;
 };
-SharedIndexes& Shared() {
-  static thread_local SharedIndexes shared;
+// On the heap: the library is loaded at run time, where the static
+// thread-local block has room only for small variables.
+std::unique_ptr<SharedIndexes>& SharedSlot() {
+  static thread_local std::unique_ptr<SharedIndexes> shared;
   return shared;
+}
+SharedIndexes& Shared() {
+  std::unique_ptr<SharedIndexes>& shared = SharedSlot();
+  if (!shared) shared.reset(new SharedIndexes);
+  return *shared;
 }
 
 }  // namespace
@@ -36,14 +45,15 @@ VxRoadObjectIndex& VxRoadObjectIndex::For(const VxDataCell* cell) {
 }
 
 void VxRoadObjectIndex::ForgetAll() {
-  for (VxRoadObjectIndex& index : Shared().indexes) index.release();
+  if (SharedSlot())
+    for (VxRoadObjectIndex& index : SharedSlot()->indexes) index.release();
 }
 
 void VxRoadObjectIndex::HoldShared() { ++Shared().walkers; }
 
 void VxRoadObjectIndex::ReleaseShared() {
-  SharedIndexes& shared = Shared();
-  if (shared.walkers && !--shared.walkers) ForgetAll();
+  SharedIndexes* shared = SharedSlot().get();
+  if (shared && shared->walkers && !--shared->walkers) ForgetAll();
 }
 
 void VxRoadObjectIndex::release() {
@@ -54,6 +64,9 @@ void VxRoadObjectIndex::release() {
   vx_vector<uint8_t>().swap(m_state);
   vx_vector<uint8_t>().swap(m_listed);
   vx_vector<uint32_t>().swap(m_shown);
+  vx_vector<uint32_t>().swap(m_unread);
+  vx_vector<uint8_t>().swap(m_roadState);
+  vx_vector<Road>().swap(m_roads);
 }
 
 void VxRoadObjectIndex::Prepare(VxCellEnumCore* cells, const cFrame& frame, uint32_t scale) {
@@ -72,7 +85,7 @@ void VxRoadObjectIndex::Prepare(VxCellEnumCore* cells, const cFrame& frame, uint
     m_cell = cell;
     m_generation = cell->GetGeneration();
   }
-  if (!m_marked || scale != m_scale) mark(cells, scale);
+  if (!m_marked || scale < m_scaleLow || scale > m_scaleHigh) mark(cells, scale);
   cells->SetEnumUnitsFrame(&frame, scale);
 }
 
@@ -83,30 +96,41 @@ void VxRoadObjectIndex::forget(uint32_t objects) {
   m_state.assign(objects, kUnread);
   m_listed.assign(objects, 0);
   m_shown.clear();
+  m_roadState.assign(objects, kRoadUnread);
+  m_roads.resize(objects);
 }
 
 // The cell's own walk over its whole frame at the scale: its scale limits
 // (and a block cell's own choice at that scale) decide what is shown. The
-// box of an object is read once, when a walk first gives it.
+// boxes of the objects a walk gives for the first time are read after it,
+// all in one call of the cell. The walk holds for the scales around this
+// one that the cell says would give the same objects.
 void VxRoadObjectIndex::mark(VxCellEnumCore* cells, uint32_t scale) {
   m_marked = false;
   for (const uint32_t object : m_shown) m_listed[object] = 0;
   m_shown.clear();
+  m_unread.clear();
   cells->SetEnumUnitsFrame(&m_cellFrame, scale);
   CCellObject o;
   while (cells->GetNextObject(&o)) {
     const uint32_t i = o.m_object;
-    if (i >= m_objectCount || m_listed[i]) continue;
-    if (m_state[i] == kUnread) {
-      cFrame* box = nullptr;
-      const bool boxed = o.GetMetricInfo(nullptr, nullptr, nullptr, &box) && box;
-      if (boxed) m_boxes[i] = *box;
-      m_state[i] = boxed ? kBoxed : kNoBox;
-    }
-    if (m_state[i] != kBoxed) continue;
+    if (i >= m_objectCount || m_listed[i] || m_state[i] == kNoBox) continue;
+    if (m_state[i] == kUnread) m_unread.push_back(i);
     m_shown.push_back(i);  // first: a failed push leaves no object marked as listed
     m_listed[i] = 1;
   }
-  m_scale = scale;
+  VxDataCell* cell = cells->GetCell();
+  if (!cell || !cell->GetEnumScaleSpan(&m_scaleLow, &m_scaleHigh) || scale < m_scaleLow || scale > m_scaleHigh)
+    m_scaleLow = m_scaleHigh = scale;
+  if (!m_unread.empty() && cell)
+    cell->GetObjFrames(m_unread.data(), uint32_t(m_unread.size()), m_boxes.data(), m_state.data());
+  size_t kept = 0;
+  for (const uint32_t object : m_shown) {
+    if (m_state[object] == kBoxed)
+      m_shown[kept++] = object;
+    else
+      m_listed[object] = 0;
+  }
+  m_shown.resize(kept);
   m_marked = true;
 }

@@ -1,6 +1,8 @@
 // VxRoadObjectIndex: the boxes of a road-graph cell's objects, kept per
 // cell, so that the road walk of a frame asks only the objects whose boxes
-// meet it instead of reading every object's box again. Which objects the
+// meet it instead of reading every object's box again; and what the walk
+// learnt of an object's attributes (its road class and marker, or that it
+// is no road), so that no frame decodes them again. Which objects the
 // cell shows at the frame's scale is taken from the cell's own walk
 // whenever the scale changes; a box is read from the cell the first time
 // that walk gives its object. The indexes of the cells used last are shared
@@ -32,10 +34,11 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
 
   // The boxes are forgotten when the enumerator's cell, its content's
   // generation, its object count or frame differ from those they were read
-  // for; the shown objects are taken again when the scale differs too: an
-  // object is shown when the enumerator's own walk at that scale over the
-  // whole cell gives it (its scale limits kept). The enumerator's frame is
-  // set to `frame` after.
+  // for; the shown objects are taken again when the scale differs too (and
+  // lies outside the scales at which, by the cell, the last walk would have
+  // given the same objects): an object is shown when the enumerator's own
+  // walk at that scale over the whole cell gives it (its scale limits
+  // kept). The enumerator's frame is set to `frame` after.
   void Prepare(VxCellEnumCore* cells, const cFrame& frame, uint32_t scale);
   bool IsFor(const VxDataCell* cell) const { return cell && cell == m_cell; }
   // Calls take(object, box) once for every shown object whose box meets
@@ -43,9 +46,21 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   template <class Take>
   void ForEachMeeting(const cFrame& frame, Take take) const;
 
+  // What an object of the cell is to the road walk.
+  struct Road {
+    uint32_t roadClass = 0xFFFFFFFF, marker = 0xFFFFFFFF;
+  };
+  // Whether the object is a road, and its class and marker: read(&road)
+  // the first time (1 a road, 0 no road, -1 unread this time, so asked
+  // again), then kept with the boxes.
+  template <class Read>
+  bool RoadOf(uint32_t object, Road* road, Read read);
+
  private:
   // Per object of the cell: whether its box was read, and whether it has one.
-  enum : uint8_t { kUnread = 0, kBoxed = 1, kNoBox = 2 };
+  // (kBoxed and kNoBox are the cell's answers of GetObjFrames.)
+  enum : uint8_t { kNoBox = 0, kBoxed = 1, kUnread = 2 };
+  enum : uint8_t { kRoadUnread = 0, kRoad = 1, kNoRoad = 2 };
   static bool meets(const cFrame& a, const cFrame& b) {
     return a.x1 < b.x2 && a.x2 > b.x1 && a.y1 < b.y2 && a.y2 > b.y1;
   }
@@ -55,13 +70,17 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
 
   const VxDataCell* m_cell = nullptr;
   uint64_t m_generation = 0;
-  uint32_t m_objectCount = 0, m_scale = 0;
-  bool m_marked = false;  // whether m_shown holds the walk at m_scale
+  uint32_t m_objectCount = 0;
+  uint32_t m_scaleLow = 0, m_scaleHigh = 0;  // the scales the last walk's objects hold for
+  bool m_marked = false;  // whether m_shown holds that walk
   cFrame m_cellFrame;
   vx_vector<cFrame> m_boxes;     // per object of the cell, valid where kBoxed
   vx_vector<uint8_t> m_state;    // per object of the cell
   vx_vector<uint8_t> m_listed;   // per object: in m_shown
-  vx_vector<uint32_t> m_shown;   // the objects with a box the walk at m_scale gives, in its order
+  vx_vector<uint32_t> m_shown;   // the objects with a box the last walk gives, in its order
+  vx_vector<uint32_t> m_unread;  // of the last walk, whose boxes it read
+  vx_vector<uint8_t> m_roadState;  // per object of the cell
+  vx_vector<Road> m_roads;         // per object, valid where kRoad
 };
 
 template <class Take>
@@ -69,4 +88,18 @@ void VxRoadObjectIndex::ForEachMeeting(const cFrame& frame, Take take) const {
   if (!m_marked || !meets(frame, m_cellFrame)) return;
   for (const uint32_t object : m_shown)
     if (meets(m_boxes[object], frame)) take(object, m_boxes[object]);
+}
+
+template <class Read>
+bool VxRoadObjectIndex::RoadOf(uint32_t object, Road* road, Read read) {
+  if (object >= m_roadState.size()) return false;
+  if (m_roadState[object] == kRoadUnread) {
+    Road r;
+    const int got = read(&r);
+    if (got < 0) return false;
+    m_roads[object] = r;
+    m_roadState[object] = got ? kRoad : kNoRoad;
+  }
+  *road = m_roads[object];
+  return m_roadState[object] == kRoad;
 }

@@ -78,6 +78,36 @@ TEST(RoadObjectIndex, ACellLoadedAgainWithAnotherContentIsIndexedAnew) {
   }
 }
 
+// The frames of all objects asked at once, written by object number: each
+// line of grid_rows (class c) has the box of its two points as read, in a
+// classic cell and in a block cell alike; object 0 is none.
+TEST(RoadObjectIndex, ACellGivesTheFramesOfManyObjectsAtOnce) {
+  for (bool block : {false, true}) {
+    SCOPED_TRACE(block ? "block" : "classic");
+    std::unique_ptr<VxDataCell> cell(block ? static_cast<VxDataCell*>(new CDataCellBcm) : new CDataCell);
+    ASSERT_TRUE(Load(*cell, block, "grid_rows"));
+    OwnCellEnum e(cell.get());
+    const uint32_t n = e.GetObjectsNumber();
+    ASSERT_GE(n, 17u);
+    std::vector<uint32_t> all(n);
+    for (uint32_t i = 0; i < n; ++i) all[i] = n - 1 - i;  // any order
+    std::vector<cFrame> frames(n);
+    std::vector<uint8_t> boxed(n, 7);
+    cell->GetObjFrames(all.data(), n, frames.data(), boxed.data());
+    EXPECT_EQ(boxed[0], 0);
+    std::set<int> seen;
+    for (uint32_t i = 1; i < n; ++i) {
+      uint16_t c = 0, count = 0;
+      ASSERT_TRUE(cell->GetAttributes(i, &c, &count, nullptr));
+      SCOPED_TRACE("class " + std::to_string(c));
+      ASSERT_EQ(boxed[i], 1);
+      EXPECT_EQ(frames[i], cFrame(0, 50 * (c - 1), 750, 50 * (c - 1) + 5));
+      seen.insert(c);
+    }
+    EXPECT_EQ(seen.size(), 16u);
+  }
+}
+
 // The objects of the cell's own walk at the scale whose boxes strictly
 // meet f.
 std::set<uint32_t> OwnWalk(VxCellEnumCore& e, const cFrame& cellFrame, const cFrame& f, uint32_t scale) {
@@ -109,9 +139,11 @@ TEST(RoadObjectIndexMonaco, EachScaleGivesWhatTheCellsOwnWalkGivesAtIt) {
   std::uniform_int_distribution<vxlong> x(whole.x1, whole.x2), y(whole.y1, whole.y2);
   VxRoadObjectIndex index;
   size_t given = 0;
-  const uint32_t scales[] = {10000, 40000, 40000, 10000, 2000, 40000};
-  for (int trial = 0; trial < 12; ++trial) {
-    const uint32_t scale = scales[trial % 6];
+  // Steps within one span of the cell's limits and across them, by one
+  // scale at the 1:25000 limit.
+  const uint32_t scales[] = {10000, 40000, 40000, 10000, 2000, 40000, 24000, 25000, 25001, 25000, 10500, 10000};
+  for (int trial = 0; trial < 24; ++trial) {
+    const uint32_t scale = scales[trial % 12];
     const vxlong x1 = x(rng), y1 = y(rng);
     const cFrame f = trial == 0 ? whole : cFrame(x1, y1, x1 + (whole.x2 - whole.x1) / 5, y1 + (whole.y2 - whole.y1) / 5);
     SCOPED_TRACE("trial " + std::to_string(trial) + " 1:" + std::to_string(scale));
