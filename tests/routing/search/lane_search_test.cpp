@@ -361,6 +361,8 @@ TEST(LoopRemoval, OnTheReversedNetworkTheShortcutIsWeighedInTheDirectionDriven) 
     net.Turn(7, 4);
     net.Turn(-4, -7);
     net.Turn(-7, -1);
+    // No U-turns: only the turns drawn lead back towards the path.
+    for (int e = 1; e <= 7; ++e) net.noUTurn[e] = net.noUTurn[-e] = true;
     ASSERT_TRUE(net.Build()) << c.name;
     c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, false, false, false);
     for (bool withMemo : {false, true}) {
