@@ -231,10 +231,13 @@ class c_successor_memo {
         else
           whole = false;
       });
-    uint32_t buf[1 + 16 * 17];
+    // Written in place, in room for the largest reach.
+    constexpr unsigned kMost = 1 + 16 * 17;
+    if (m_reachUsed + kMost > m_reachRoom) growReach();
+    uint32_t* buf = m_reach + m_reachUsed;
     unsigned end = 1;
     auto add = [&](unsigned t) {
-      if (end < sizeof buf / sizeof buf[0] && t < m_lanes)
+      if (end < kMost && t < m_lanes)
         buf[end++] = t;
       else
         whole = false;
@@ -247,8 +250,6 @@ class c_successor_memo {
       buf[head] |= (end - head - 1) << 24;
     }
     buf[0] = whole ? end - 1 : kPartReach;
-    if (m_reachUsed + end > m_reachRoom) growReach();
-    std::copy(buf, buf + end, m_reach + m_reachUsed);
     m_reachAt[lane] = uint32_t(m_reachUsed) + 1;
     m_reachUsed += end;
   }
@@ -256,7 +257,7 @@ class c_successor_memo {
   static constexpr uint32_t kLaneBits = 0xFFFFFF;
   static constexpr uint32_t kPartReach = 0x80000000u;
   // Room for the reaches, copied over as it grows: never filled first, as
-  // a vector's would be element by element.
+  // a vector's would be element by element. Throws std::bad_alloc.
   void growReach() {
     const size_t room = std::max<size_t>(2 * m_reachRoom, 4096);
     uint32_t* p = static_cast<uint32_t*>(vx_malloc(room * sizeof(uint32_t)));
