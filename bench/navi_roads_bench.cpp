@@ -22,15 +22,17 @@
 // The same work on both sides: in this frame ours draws every road once (the
 // bordered line's border pass draws nothing, its border and fill textures
 // both being none), so the reference draws each polyline of our draw calls
-// once with its width; both hand llvmpipe the same area (ours about 2820
-// pixels in 1234 triangles, the reference 2810 in 1882 strip triangles, the
-// degenerate joins included; our caps and bend joins add under 1%). Where
-// the steady frame's thread time goes (local experiments, load 18): the
-// road walk and the navigation view's colours 0.095 ms, the device's line
-// building and draw stack 0.045 ms (a GL table drawing nothing), Mesa 0.21
-// ms for ours against 0.146 ms for the reference's whole run: ours hands it
-// 3702 vertices of separate triangles, blended (the transparent buffer's
-// replay), the reference 1884 strip vertices unblended.
+// once with its width; 115 of the frame's 163 polylines have width 0, which
+// the device draws as nothing, and so does the reference (its frame's pixels
+// are ours, the same with or without them). Both hand llvmpipe the same
+// area (about 2810 pixels; our round caps and bend joins add under 1%).
+// Where the steady frame's thread time went before the device dropped the
+// zero-width lines (local experiments, load 18): the road walk and the
+// navigation view's colours 0.095 ms, the device's line building and draw
+// stack 0.045 ms (a GL table drawing nothing), Mesa 0.21 ms for ours (3702
+// vertices of separate triangles, blended: the transparent buffer's replay)
+// against 0.146 ms for the reference's whole run (1884 strip vertices,
+// unblended).
 // Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -249,16 +251,17 @@ GlWorld& World() {
   return *w;
 }
 
-// The reference's input, made once from our frame's polylines: each as a
-// strip, the two sides at every point offset by half the width along the
-// normal of the segment that ends there, all joined into one strip by
+// The reference's input, made once from our frame's polylines that have a
+// width: each as a strip, the two sides at every point offset by half the
+// width along the normal of the segment that ends there, all joined into one strip by
 // degenerate triangles, with a colour per vertex. The joined strip is drawn
 // in pieces of kStripPiece vertices, each piece starting two vertices before
 // the last one ended (the same triangles in the same order): that is the
 // reference at its best on llvmpipe. Of pieces of 16 to 1024 vertices and
 // one draw of the whole strip, 64 took the fewest instructions and the least
-// thread time (one draw of it all about 20% more); a draw call per strip
-// with glColor took about 5 times as long at the roads' widths.
+// thread time (one draw of it all about 20% more; without the zero-width
+// polylines 32, 128, 256 and one draw take 0.6 to 1.6% more); a draw call
+// per strip with glColor took about 5 times as long at the roads' widths.
 struct PlainInput {
   std::vector<float> xy;
   std::vector<uint32_t> colours;  // RGBA bytes, opaque
@@ -274,7 +277,7 @@ struct PlainInput {
  private:
   void add(const Strip& s) {
     const size_t n = s.xy.size() / 2;
-    if (n < 2) return;
+    if (n < 2 || s.width <= 0) return;
     const uint32_t colour = (s.colour & 0xFFFFFF) | 0xFF000000u;
     for (size_t i = 0; i < n; ++i) {
       const size_t a = i ? i - 1 : 0, b = i ? i : 1;
