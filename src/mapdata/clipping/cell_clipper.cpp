@@ -225,17 +225,19 @@ int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, con
 
 template <class At>
 uint32_t CCellClipper::FillRoom(Kind kind, uint32_t count, At at, _tag_POINT3* room) const {
-  uint32_t kept = 0;
   if (!m_clipping) {
-    for (; kept < count; ++kept) room[kept] = at(kept);
-    return kept;
+    for (uint32_t i = 0; i < count; ++i) room[i] = at(i);
+    return count;
   }
-  const auto put = [&](const _tag_POINT3& p, bool) {
-    room[kept++] = p;
+  // Written through a pointer of its own: a count kept in memory could be
+  // changed by the point stores, as far as the compiler can tell.
+  _tag_POINT3* to = room;
+  const auto put = [&to](const _tag_POINT3& p, bool) {
+    *to++ = p;
     return 1;
   };
   kind == kFlat ? Thin<kFlat>(count, at, put) : Thin<kTilted>(count, at, put);
-  return kept;
+  return uint32_t(to - room);
 }
 
 // The thinning by the view's gaps: the first and last point always, a point
@@ -246,6 +248,7 @@ template <CCellClipper::Kind K, class At, class KeepPoint>
 int CCellClipper::Thin(uint32_t count, At at, KeepPoint keep) const {
   _tag_POINT3 last = at(0), pending = {0, 0, 0};
   bool hasPending = false, jump = false;
+  const int64_t gap = m_gap, gap2 = m_gap2;  // at hand: the point stores could be taken to change them
   if (!keep(last, false)) return 0;
   for (uint32_t i = 1; i + 1 < count; ++i) {
     const _tag_POINT3 p = at(i);
@@ -254,7 +257,7 @@ int CCellClipper::Thin(uint32_t count, At at, KeepPoint keep) const {
     if (jump) {
       step = 1;
     } else if (K == kFlat) {
-      step = dx + dy > m_gap2 ? 2 : (dx + dy > m_gap ? 1 : 0);
+      step = dx + dy > gap2 ? 2 : (dx + dy > gap ? 1 : 0);
     } else {
       const tagSIZE g = BandGap(p.y);
       step = dx + dy > 2 * (int64_t(g.cx) + g.cy) ? 2 : (dx > g.cx || dy > g.cy ? 1 : 0);
@@ -272,7 +275,7 @@ int CCellClipper::Thin(uint32_t count, At at, KeepPoint keep) const {
   }
   const _tag_POINT3 q = at(count - 1);
   if (hasPending) {
-    int64_t reach = m_gap2;
+    int64_t reach = gap2;
     if (K != kFlat) {
       const tagSIZE g = BandGap(pending.y);
       reach = 2 * (int64_t(g.cx) + g.cy);

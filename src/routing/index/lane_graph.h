@@ -65,6 +65,12 @@ class jRgNdxDataXiMakerCommon;
 // U-turn pseudo-turn is a word of the cursor's own before the lane's first
 // record. It offers the turns the index's cursor offers, in the same order
 // and with the same answers.
+//
+// Shaped for the loop `for (more = start(l, u); more; more = next())`: start
+// reads the first record itself, so that loop's first turn needs no step
+// back; positions are ints (below 2^24), which the compiler widens into the
+// address once instead of at every step; a step compares for equality and
+// steps back at the end, so that stepping past the end stays there.
 class jRgNdxXiTurnCursor {
  public:
   explicit jRgNdxXiTurnCursor(const jRgNdxDataXi& graph);
@@ -72,12 +78,15 @@ class jRgNdxXiTurnCursor {
   // 2n, the graph's lanes.
   unsigned lane_count() const { return m_laneCount; }
   bool next() {
-    if (++m_pos >= m_end) return false;
+    if (++m_pos == m_end) {
+      --m_pos;
+      return false;
+    }
     m_word = FromLE32(m_words[m_pos]);
     return true;
   }
   // The record's index among all turns; -1 for the pseudo-turn and before any walk.
-  int cur_turn() const { return m_pos + 1 == m_first ? -1 : int(m_pos); }
+  int cur_turn() const { return m_pos + 1 == m_first ? -1 : m_pos; }
   unsigned cur_lane() const { return Target(m_word); }
   int cur_angle() const { return Angle(m_word); }
   bool cur_noturn() const { return NoTurn(m_word); }
@@ -99,8 +108,8 @@ class jRgNdxXiTurnCursor {
   const uint32_t* m_lanes;  // the graph's lane records and turn records, stored words
   const uint32_t* m_words;
   uint32_t m_laneCount, m_n;
-  // Positions among all turns; the pseudo-turn is at first - 1 (modulo).
-  size_t m_pos = ~size_t(0), m_end = 0, m_first = 0;
+  // Positions among all turns; the pseudo-turn is at first - 1.
+  int m_pos = -1, m_end = 0, m_first = 0;
   uint32_t m_word = 0;  // the current record, host order
 };
 
@@ -287,16 +296,25 @@ inline jRgNdxXiTurnCursor::jRgNdxXiTurnCursor(const jRgNdxDataXi& graph)
 // lane out of range traces.
 inline bool jRgNdxXiTurnCursor::start(unsigned lane, bool withUTurn) {
   if (lane >= m_laneCount) {
-    m_pos = ~size_t(0);
+    m_pos = -1;
     m_end = m_first = 0;
     OutOfRange();
     return false;
   }
   const uint32_t word = FromLE32(m_lanes[lane]);
-  m_first = word >> 10;
+  const unsigned count = word & 15;
+  m_first = int(word >> 10);
+  m_end = m_first + int(count);
+  if (!withUTurn || lane == 0 || lane == m_n) {
+    m_pos = m_first;
+    if (count == 0) {
+      --m_pos;
+      return false;
+    }
+    m_word = FromLE32(m_words[m_pos]);
+    return true;
+  }
   m_pos = m_first - 1;
-  m_end = m_first + (word & 15);
-  if (!withUTurn || lane == 0 || lane == m_n) return next();
   m_word = jRgNdxDataXi::UTurnWord(m_n, lane, word);
   return true;
 }

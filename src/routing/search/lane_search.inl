@@ -200,7 +200,7 @@ int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo
     // The path's lanes and the finish edge's other lane (a cut may end on
     // it) are marked.
     for (int k = 0; k < n; ++k) memo->mark(g.edge2lane(-a[k]));
-    memo->mark(g.edge2lane(a[n - 1]));
+    if (n > 0) memo->mark(g.edge2lane(a[n - 1]));
     for (int i = 0; n > 2 && i < n - 2; ++i) {
       // Most windows cannot be cut at all: the memo says so from the lane's reach.
       if (!memo->may_meet(g, g.edge2lane(-a[i]), g.edge2lane(-a[i + 1]))) continue;

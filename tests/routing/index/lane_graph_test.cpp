@@ -273,6 +273,8 @@ TEST(LaneGraphCursor, CallersCursorOffersTheSameTurns) {
   EXPECT_EQ(c.cur_weight(), unsigned(data.lane2lane_turn_info(1, 3)[3]));
   EXPECT_FALSE(c.next());
   EXPECT_FALSE(c.next()) << "past the end stays there";
+  EXPECT_FALSE(c.start(2, false));
+  EXPECT_FALSE(c.next()) << "a lane without turns offers none after its start either";
   bool more = true;
   const std::string log = LogAfter([&] { more = c.start(8, true); });
   EXPECT_FALSE(more);

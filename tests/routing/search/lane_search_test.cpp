@@ -306,6 +306,17 @@ TEST(LoopRemoval, PathsThroughOneMemoCutAsAlone) {
   }
 }
 
+// An empty path (a target never reached) stays empty, through a memo too:
+// there is no last edge to read.
+TEST(LoopRemoval, AnEmptyPathStaysEmpty) {
+  vxtest::RoadNet net;
+  ASSERT_TRUE(BuildLoopNet(kLoops[0], net));
+  c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+  c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
+  EXPECT_EQ(s_remove_loops(g, nullptr, 0), 0);
+  EXPECT_EQ(s_remove_loops(g, nullptr, 0, nullptr, &memo), 0);
+}
+
 // A shortcut edge whose successor list the memo learned as a lane of an
 // earlier path (1, 7, 4, 5, 6) still keeps to the 10000 limit when it is
 // later offered as a shortcut of the line 1-6.
@@ -361,6 +372,8 @@ TEST(LoopRemoval, OnTheReversedNetworkTheShortcutIsWeighedInTheDirectionDriven) 
     net.Turn(7, 4);
     net.Turn(-4, -7);
     net.Turn(-7, -1);
+    // No U-turns: only the turns drawn lead back towards the path.
+    for (int e = 1; e <= 7; ++e) net.noUTurn[e] = net.noUTurn[-e] = true;
     ASSERT_TRUE(net.Build()) << c.name;
     c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, false, false, false);
     for (bool withMemo : {false, true}) {
