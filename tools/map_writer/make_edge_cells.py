@@ -13,7 +13,10 @@ of seven points in three edges, stored as kind 0; bad_frame_world: a line
 across the whole 2^32-unit width, which no shift brings into 24 bits;
 short_edges: 17 lines of 4000 two-point edges each (more edges than the
 frame table holds, more points than the raw store takes), points of line j
-at (40 i, 48 j + 24 (i mod 2)).
+at (40 i, 48 j + 24 (i mod 2)); attr_kinds: seven objects whose attribute 1
+is, in turn, the wide text "Zeta", the integers 0 and 7, the 8-bit text
+"Alpha", the wide text "Beta", absent (attribute 2 instead) and the wide text
+"Alpha" (see ATTR_KIND_OBJECTS).
 """
 import os
 import sys
@@ -51,6 +54,13 @@ SCALE_LIMIT_ATTRS = [
 ]
 
 
+# Attribute 1 of differing types on one cell; the last object's is a wide text.
+ATTR_KIND_OBJECTS = [
+    [(1, 8, "Zeta")], [(1, 6, 0)], [(1, 6, 7)], [(1, 2, "Alpha")], [(1, 8, "Beta")], [(2, 6, 1)],
+    [(1, 8, "Alpha")],
+]
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -64,6 +74,8 @@ def main():
     write(out, "heights_b", [line([(0, 0), (10, 10)])], heights={1: [10, 10]})
     write(out, "scale_limits", [CellObject(101, "line", [[(0, 10 * i), (10, 10 * i)]], attrs, 0)
                                 for i, attrs in enumerate(SCALE_LIMIT_ATTRS)])
+    write(out, "attr_kinds", [CellObject(101, "line", [[(0, 10 * i), (10, 10 * i)]], attrs, 0)
+                              for i, attrs in enumerate(ATTR_KIND_OBJECTS)])
     outer = [(0, 0), (400, 0), (400, 400), (0, 400), (0, 0)]
     inner = [(100 + 10 * i, 100 + 5 * (i % 2)) for i in range(13)]
     data, _ = ClassicCellWriter(max_edge_points=5).encode(

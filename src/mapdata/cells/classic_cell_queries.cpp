@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/diagnostics/trace.h"
 #include "mapdata/cells/cell_bytes.h"
 #include "mapdata/cells/classic_cell.h"
 #include "mapdata/cells/point_code.h"
@@ -485,7 +486,14 @@ int CDataCell::CrtAttrIndexes(uint16_t code) {
   if (n < 2) return 1;
   AttrIndexRec* recs = reinterpret_cast<AttrIndexRec*>(m_attrIndex.addEx(n - 1));
   if (!recs) return 0;
+  // The last object carrying the code decides the index's kind, and only a
+  // text index reads its values. Another object's value of another kind is
+  // no text there (an integer is no address; a widened 8-bit text lives only
+  // until the next attribute read), so such values are held as the empty
+  // text: their objects stay in the index and the order stays total.
+  static const vxchar* const empty = u"";
   cMemStruct attrs(sizeof(VX_ATTRIBUTE), 16);
+  uint32_t others = 0;
   for (uint32_t i = 1; i < n; ++i) {
     AttrIndexRec& r = recs[i - 1];
     r.object = 0xFFFFFFFF;
@@ -495,12 +503,17 @@ int CDataCell::CrtAttrIndexes(uint16_t code) {
     for (unsigned k = 0; k < attrs.getCount(); ++k) {
       if (a[k].code != code) continue;
       r.object = i;
-      std::memcpy(r.value, &a[k].value.v, 8);
+      const bool text = a[k].value.type == VX_ATTR_TEXT;
+      std::memcpy(r.value, text ? static_cast<const void*>(&a[k].value.v) : &empty, sizeof empty);
+      others += !text;
       m_attrIndexKind = a[k].value.type;
       break;
     }
   }
   const vxulong kind = m_attrIndexKind;
+  trace_if(kind == VX_ATTR_TEXT && others != 0,
+           "Data cell attribute index: %u objects carry attribute %u as another kind than a text; "
+           "they sort as empty texts.", unsigned(others), unsigned(code));
   std::stable_sort(recs, recs + (n - 1), [kind](const AttrIndexRec& a, const AttrIndexRec& b) {
     if ((a.object == 0xFFFFFFFF) != (b.object == 0xFFFFFFFF)) return b.object == 0xFFFFFFFF;
     if (a.object == 0xFFFFFFFF || kind != VX_ATTR_TEXT) return false;

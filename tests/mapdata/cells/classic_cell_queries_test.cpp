@@ -1,6 +1,7 @@
 // Classic cell queries on single cells of our writer's edge-cell tool: the
 // scale filter of the enumeration, the edges of a ring held as a line record
-// and of a kind-0 line, and the two point stores on either side of their boundary.
+// and of a kind-0 line, the two point stores on either side of their boundary,
+// and the attribute index over values of differing kinds.
 #include "mapdata/cells/classic_cell.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,11 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "foundation/diagnostics/trace.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -248,6 +254,33 @@ TEST(ClassicCellStores, RawUpTo49999PointsDeltaCodedFrom50000) {
   // One more point, yet far less memory: the coded store holds one to four
   // bytes per coordinate where the raw one holds four.
   EXPECT_LT(coded.GetUsedMemory() * 3 / 2, raw.GetUsedMemory());
+}
+
+// Objects 1 to 7 of "attr_kinds" carry attribute 1 as: the wide text "Zeta",
+// the integers 0 and 7, the 8-bit text "Alpha", the wide text "Beta", nothing
+// (attribute 2 only) and the wide text "Alpha". The last makes the index one
+// of texts; the three values of other kinds are no texts (an integer is no
+// address, the widened 8-bit text lives only until the next attribute read):
+// they sort as empty texts, ahead of every text, and the cell traces them.
+TEST(ClassicCellAttrIndex, ValuesOfAnotherKindSortAsEmptyTexts) {
+  vxtest::TempDir dir;
+  vx_set_trace_folder(vxtest::Wide(dir.str()).c_str());
+  CDataCell cell;
+  ASSERT_TRUE(load(cell, "attr_kinds"));
+  EXPECT_EQ(cell.CrtAttrIndexes(1), 1);
+  vx_set_trace_folder(nullptr);
+  std::vector<uint32_t> order;
+  uint32_t pos = 0;
+  for (int i = 0; i < 8; ++i) order.push_back(cell.GetNextObjectAttrInds(&pos));
+  ASSERT_EQ(order.size(), 8u);
+  EXPECT_EQ(std::set<uint32_t>(order.begin(), order.begin() + 3), (std::set<uint32_t>{2, 3, 4}));
+  EXPECT_EQ(std::vector<uint32_t>(order.begin() + 3, order.end()),
+            (std::vector<uint32_t>{7, 5, 1, 0xFFFFFFFF, 0xFFFFFFFF}));
+  const std::string log = vxtest::ReadBytes((dir.path() / "errors.txt").string());
+  EXPECT_NE(log.find("Data cell attribute index: 3 objects carry attribute 1 as another kind than a text; "
+                     "they sort as empty texts."),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace
