@@ -5,6 +5,7 @@
 //   build-fuzz/tests/fuzz/classic_cell_fuzz -max_total_time=20
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "mapdata/cells/classic_cell.h"
 
@@ -36,6 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           (void)a[i].value.v.s[0];
     }
   }
+  // The frames of every object in one call, asked in reverse.
+  std::vector<uint32_t> all(info->objects);
+  for (uint32_t obj = 0; obj < info->objects; ++obj) all[obj] = info->objects - 1 - obj;
+  std::vector<cFrame> frames(info->objects);
+  std::vector<uint8_t> boxed(info->objects);
+  cell.GetObjFrames(all.data(), info->objects, frames.data(), boxed.data());
   for (uint32_t e = 0; e < info->edges + 1; ++e) {
     const int16_t* z = cell.GetZCoords(e);
     uint32_t size = 0;
@@ -57,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cell.SetEnumFrame(nullptr);
   while (cell.GetNextObject() != 0xFFFFFFFF) {
   }
+  uint32_t low = 0, high = 0;
+  cell.GetEnumScaleSpan(&low, &high);
   cell.calcCrc();
   return 0;
 }
