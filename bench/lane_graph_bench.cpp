@@ -4,7 +4,9 @@
 // building the same turn list. The walk is timed twice: with a cursor held
 // by the walk (jRgNdxXiTurnCursor, over the index's lane count), and with
 // the index's own cursor, whose state lives in the index (as the searches
-// walk through jRgNdxBase; their hottest loops read the turn words in place).
+// walk through jRgNdxBase; their hottest loops read the turn words in place);
+// before it is timed, the caller's cursor must offer every lane's turns as
+// the peer's turn list has them, in order, or the run fails.
 // The peer is at its best with 32-bit vertex and edge indices: the same
 // bytes a turn and a lane as ours (its default std::size_t indices double
 // them, and walk about 1.4 times slower). The built graph holds what our turn records hold besides the target: class
@@ -127,11 +129,26 @@ Grid& TheGrid() {
   return sum;
 }
 
+// The caller's cursor offers every lane's turns as the peer's turn list
+// has them (the list the index's own cursor gave), in the same order.
+bool OffersThePeersTurns(const jRgNdxDataXi& data, const Grid& g) {
+  jRgNdxXiTurnCursor c(data);
+  size_t t = 0;
+  for (unsigned l = 0; l < c.lane_count(); ++l)
+    for (bool more = c.start(l, false); more; more = c.next(), ++t)
+      if (t == g.turns.size() || g.turns[t] != std::make_pair(l, c.cur_lane())) return false;
+  return t == g.turns.size();
+}
+
 template <uint64_t (*Walk)(jRgNdxDataXi&, unsigned)>
 void TurnWalk(benchmark::State& state) {
   Grid& g = TheGrid();
   const std::unique_ptr<jRgNdxXi> index = LoadIndex(*g.cache, g.xiBytes);
   jRgNdxDataXi& data = index->data();
+  if (!OffersThePeersTurns(data, g)) {
+    state.SkipWithError("the caller's cursor offers other turns than the peer's list");
+    return;
+  }
   benchmark::DoNotOptimize(Walk(data, g.lanes));
   for (auto _ : state) benchmark::DoNotOptimize(Walk(data, g.lanes));
   state.SetItemsProcessed(state.iterations() * int64_t(g.turns.size()));

@@ -98,14 +98,15 @@ class BlockCellWriter:
         return [path[i:i + self.max_edge] for i in range(0, len(path) - 1, step)]
 
     def encode(self, objects, metric, name, key=0, scale_range=(0, NONE), heights=None, triangles=None,
-               version=3, nodes16=None, longest_text=None, claim_points=None, classic_steps=True):
+               version=3, nodes16=None, longest_text=None, claim_points=None, classic_steps=True, coords_cut=0):
         """Bytes of the block and the reader's expected view of each object.
 
         heights: {edge number: [heights]}; triangles: {object number (input
         order, 1-based): [vertex indexes]}; nodes16 forces the node form;
         longest_text and claim_points override metric fields 92 and 96;
         classic_steps=False keeps cell units where the classic cell would
-        switch to 16-bit steps."""
+        switch to 16-bit steps; coords_cut drops that many bytes from the end
+        of the coordinate data (a cell cut short inside its last edge)."""
         heights = heights or {}
         triangles = triangles or {}
         frame = metric["frame"]
@@ -194,6 +195,7 @@ class BlockCellWriter:
             built.append({"o": o, "kind": 4 if o.kind == "area" else 2, "rings": rings, "sframe": sframe,
                           "frame": frame_of(pts), "source": number, "tri": triangles.get(number)})
         max_points = max(max_points, 2)
+        del coords[len(coords) - coords_cut:]
 
         # Texts, the character table and the attribute records.
         text_units = []

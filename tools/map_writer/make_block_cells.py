@@ -19,6 +19,12 @@ that name's stem and key 0, except keyed.blk: key 0x7A123456).
 - scales.blk: 20 lines shown up to any scale, with a scale list (threshold
   1,000,000); shown.blk: shown only between 1:1,000 and 1:100,000.
 - onepoint.blk: a POI cell of one point, whose frame gets a height of one unit.
+- cut.blk: three lines whose inner points take codes of 1, 2 and 4 bytes: 6
+  points, 16 points with a stored frame, and last in the coordinate data the
+  cell's longest edge, 70 points whose last two inner points take a 4-byte x
+  and 1-byte y, then a 4-byte x and 4-byte y; cut.txt lists its objects (the
+  expectation text of write_vxmap.py). cut1.blk ... cut10.blk: cut.blk with
+  that many bytes dropped from the end of its coordinate data.
 """
 import os
 import sys
@@ -27,6 +33,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from block_cell import BlockCellWriter  # noqa: E402
 from classic_cell import CellObject, frame_of  # noqa: E402
+from write_vxmap import write_expect_text  # noqa: E402
 
 
 def metric(objects, frame=None):
@@ -58,6 +65,25 @@ STRIP_OBJECTS = [
     line(11, [(150000, 52000), (160000, 53000)]),  # strip 5, right of most frames
     line(12, [(100000, 52000), (110000, 53000)]),  # strip 5
 ]
+
+
+def coded_walk(start, count):
+    """count points from start; point i's x and y steps take the code sizes
+    of CUT_STEPS[i % 4] (in stored units of half a cell unit), y going up
+    below 40,000 and down from there."""
+    steps = {1: 40, 2: 3000, 4: 20000}  # 20, 1500 and 10000 stored units
+    pts = [start]
+    for i in range(1, count):
+        wx, wy = CUT_STEPS[i % len(CUT_STEPS)]
+        x, y = pts[-1]
+        pts.append((x + steps[wx], y + (steps[wy] if y < 40000 else -steps[wy])))
+    return pts
+
+
+CUT_STEPS = [(4, 4), (2, 4), (1, 2), (4, 1)]
+CUT_OBJECTS = [line(31, coded_walk((100, 30000), 6)),
+               line(32, coded_walk((200, 30200), 16)),
+               line(33, coded_walk((300, 30400), 70))]
 
 
 def main():
@@ -97,6 +123,13 @@ def main():
     lines[3] = line(103, lines[3].paths[0], [(7, 1, 103), (133, 1, 500000)])
     write("scales.blk", lines, scale_range=(0, 0xFFFFFFFF))
     write("shown.blk", lines, scale_range=(1000, 100000))
+
+    _, listing = BlockCellWriter(native_types=True).encode(CUT_OBJECTS, metric(CUT_OBJECTS), "cut.blk",
+                                                           classic_steps=False)
+    with open(os.path.join(out, "cut.txt"), "w") as f:
+        write_expect_text(f, [], [dict(listing, name="cut.blk")])
+    for k in range(11):
+        write("cut%s.blk" % (k or ""), CUT_OBJECTS, classic_steps=False, coords_cut=k)
 
 
 if __name__ == "__main__":

@@ -82,6 +82,14 @@ void s_insert_start_edge(G& g, F& front, const s_dijkstra_ise_data& d, bool mark
   }
 }
 
+// Whether a search takes a turn into lane t: not a no-turn it heeds, into an
+// open lane, of a usable weight. Loop removal's successor lists and its
+// reaches both ask this, so a reach always holds every turn a cut may take.
+template <class G, class NoTurn, class Weight>
+bool s_turn_taken(G& g, unsigned t, NoTurn noturn, Weight weight) {
+  return !(g.checks_noturn() && noturn()) && g.isLaneOpen(t) && weight() < kUnusable;
+}
+
 // The turns out of the lane of `edge` a search would take, as signed edges
 // in enumeration order, at most 12; none from an exit lane.
 template <class G>
@@ -89,8 +97,7 @@ unsigned s_usable_successors(G& g, int edge, int* out) {
   unsigned n = 0;
   if (g.is_exit_lane(g.edge2lane(edge))) return 0;
   lane_search_detail::ForEachTurn(g, g.edge2lane(edge), [&](unsigned t, auto noturn, auto weight) {
-    if (n == 12 || (g.checks_noturn() && noturn())) return;
-    if (!g.isLaneOpen(t) || weight() >= kUnusable || g.lane_weight(t) >= kUnusable) return;
+    if (n == 12 || !s_turn_taken(g, t, noturn, weight) || g.lane_weight(t) >= kUnusable) return;
     out[n++] = g.lane2edge(t);
   });
   return n;
@@ -224,8 +231,7 @@ class c_successor_memo {
     bool whole = true;
     if (!g.is_exit_lane(lane))
       lane_search_detail::ForEachTurn(g, lane, [&](unsigned t, auto noturn, auto weight) {
-        if (g.checks_noturn() && noturn()) return;
-        if (!g.isLaneOpen(t) || weight() >= kUnusable) return;
+        if (!s_turn_taken(g, t, noturn, weight)) return;
         if (n < 16)
           heads[n++] = t;
         else
@@ -254,6 +260,9 @@ class c_successor_memo {
     m_reachUsed += end;
   }
 
+  // A reach entry holds its lane in the low 24 bits: lanes stay below 2^24
+  // since the predecessor table's entries are 3 bytes and the allocator's
+  // largest block (max_size 0xFFFFFF entries) bounds its lane count.
   static constexpr uint32_t kLaneBits = 0xFFFFFF;
   static constexpr uint32_t kPartReach = 0x80000000u;
   // Room for the reaches, copied over as it grows: never filled first, as

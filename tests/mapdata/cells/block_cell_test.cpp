@@ -1,7 +1,8 @@
 // The block cell on single blocks written by our writer's block tool: strip
 // walks at the edges of strips and frames, the router layout, the cipher
 // keys, the scale list and the shown range, node forms, every attribute
-// type with and without a text buffer, heights, triangles, long edges.
+// type with and without a text buffer, heights, triangles, long edges and
+// an edge cut short in its point codes.
 #include "mapdata/cells/block_cell.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "datafiles/folder_reader.h"
 #include "foundation/checksums/simple_scrambler.h"
 #include "mapdata/cells/block_files.h"
+#include "mapdata/expected_map.h"
 #include "support/alloc_sweep.h"
 
 namespace {
@@ -462,6 +464,59 @@ TEST(BlockCellQueries, EdgesLongerThanTheCellMaximumAreRefused) {
   EXPECT_EQ(cell.GetEdgeByIndex(1, &f, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(f.x2, 390);
   EXPECT_EQ(cell.GetNextEdge(objectOfClass(cell, 21), 0, &state, &edge, &flags, &f, &count, &pts), 0);
+}
+
+// cut.blk, and cutK.blk: the same cell with its coordinate data ending K
+// bytes early, inside the point codes of its last edge (codes of 1, 2 and 4
+// bytes at the end). The whole cell reads every edge as the writer lists
+// it. A cut cell refuses the last edge and hands back nothing, while the
+// edges before it still read in full. That edge is the cell's longest, so
+// the point buffer holds just its 70 points: under the sanitizers a write
+// past it fails the test.
+TEST(BlockCellQueries, AnEdgeCutShortInItsPointCodesIsRefused) {
+  const ExpectedMap want = readExpectations(blockPath("cut.txt"));
+  ASSERT_EQ(want.cells.size(), 1u);
+  // One edge per line, numbered in the writer's input order.
+  std::vector<std::vector<tagPOINT>> edges(want.cells[0].objects.size());
+  ASSERT_EQ(edges.size(), 3u);
+  for (const ExpectedObject& o : want.cells[0].objects) {
+    ASSERT_EQ(o.paths.size(), 1u);
+    ASSERT_EQ(o.paths[0].size(), 1u);
+    ASSERT_TRUE(o.source >= 1 && o.source <= edges.size());
+    edges[o.source - 1] = o.paths[0][0];
+  }
+  ASSERT_EQ(edges.back().size(), 70u);
+  const uint32_t last = uint32_t(edges.size());
+  for (int cut = 0; cut <= 10; ++cut) {
+    const std::string file = cut ? "cut" + std::to_string(cut) + ".blk" : "cut.blk";
+    SCOPED_TRACE(file);
+    CDataCellBcm cell;
+    ASSERT_TRUE(load(cell, file));
+    for (uint32_t e = 1; e <= last; ++e) {
+      uint32_t count = 12345, flags = 0;
+      tagPOINT* pts = nullptr;
+      cFrame f;
+      const int got = cell.GetEdgeByIndex(e, &f, &count, &pts, &flags);
+      if (cut && e == last) {
+        EXPECT_EQ(got, 0);
+        EXPECT_EQ(count, 12345u);
+        EXPECT_EQ(pts, nullptr);
+        continue;
+      }
+      ASSERT_EQ(got, 1) << "edge " << e;
+      const std::vector<tagPOINT>& w = edges[e - 1];
+      ASSERT_EQ(count, w.size()) << "edge " << e;
+      for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(pts[i].x, w[i].x) << "edge " << e << " point " << i;
+        EXPECT_EQ(pts[i].y, w[i].y) << "edge " << e << " point " << i;
+      }
+    }
+    // The object's edge walk gives up on it as well.
+    uint32_t state = 0, edge = 0, flags = 0, count = 0;
+    tagPOINT* pts = nullptr;
+    cFrame f;
+    EXPECT_EQ(cell.GetNextEdge(objectOfClass(cell, 33), 0, &state, &edge, &flags, &f, &count, &pts), cut ? 0 : 1);
+  }
 }
 
 TEST(BlockCellQueries, ResetEmptiesTheCell) {

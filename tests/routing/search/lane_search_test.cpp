@@ -243,22 +243,11 @@ TEST(LoopRemoval, Cases) {
 // fast edge 4 (1 → 4 → −3): whole edges compared, it always pays (the part
 // 2, 3 of 5100 is replaced by 200), but only the travelled part of the
 // finish edge counts: near its start, the turnaround would travel nearly
-// all of it. The one-to-many search's memo cuts the same.
+// all of it. The one-to-many search's memo cuts the same, with and without
+// a U-turn at the end of 1; without it only the short cut leads from 1
+// towards the finish edge, so that variant is the one that shows the memo
+// telling the finish edge's other lane apart.
 TEST(LoopRemoval, TurnaroundOntoTheFinishEdgeOnlyWhenShorter) {
-  vxtest::RoadNet net;
-  const uint8_t o = vxtest::RoadNet::Open(36);
-  net.Add(1000, o, o);
-  net.Add(100, o, o);
-  net.Add(5000, o, o);
-  net.Add(200, o, o);
-  net.Turn(1, 2);
-  net.Turn(2, 3);
-  net.Turn(1, 4);
-  net.Turn(4, -3);
-  // No U-turn at the end of 1: only the short cut leads from it towards the finish edge.
-  net.noUTurn[1] = true;
-  ASSERT_TRUE(net.Build());
-  c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
   struct Case {
     const char* name;
     jRgPoint finish;
@@ -272,15 +261,32 @@ TEST(LoopRemoval, TurnaroundOntoTheFinishEdgeOnlyWhenShorter) {
       {"a directional finish heading along: kept", P(3, 250, true, true), true, {1, 2, 3}},
       {"a directional finish heading against: turned round", P(3, 250, true, false), true, {1, 4, -3}},
   };
-  for (const Case& c : cases)
-    for (bool withMemo : {false, true}) {
-      c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
-      std::vector<int> raw = {-3, -2, -1};
-      const int n = s_remove_loops(g, raw.data(), 3, c.withFinish ? &c.finish : nullptr, withMemo ? &memo : nullptr);
-      std::vector<int> travel;
-      for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
-      EXPECT_EQ(travel, c.after) << c.name << (withMemo ? ", through a memo" : "");
-    }
+  for (bool uTurnAtTheEndOf1 : {true, false}) {
+    vxtest::RoadNet net;
+    const uint8_t o = vxtest::RoadNet::Open(36);
+    net.Add(1000, o, o);
+    net.Add(100, o, o);
+    net.Add(5000, o, o);
+    net.Add(200, o, o);
+    net.Turn(1, 2);
+    net.Turn(2, 3);
+    net.Turn(1, 4);
+    net.Turn(4, -3);
+    net.noUTurn[1] = !uTurnAtTheEndOf1;
+    ASSERT_TRUE(net.Build());
+    c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+    for (const Case& c : cases)
+      for (bool withMemo : {false, true}) {
+        c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
+        std::vector<int> raw = {-3, -2, -1};
+        const int n =
+            s_remove_loops(g, raw.data(), 3, c.withFinish ? &c.finish : nullptr, withMemo ? &memo : nullptr);
+        std::vector<int> travel;
+        for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+        EXPECT_EQ(travel, c.after) << c.name << (withMemo ? ", through a memo" : "")
+                                   << (uTurnAtTheEndOf1 ? ", U-turn at the end of 1" : "");
+      }
+  }
 }
 
 // The one-to-many search removes the loops of all its paths through one
@@ -302,6 +308,27 @@ TEST(LoopRemoval, PathsThroughOneMemoCutAsAlone) {
       std::vector<int> travel;
       for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
       EXPECT_EQ(travel, c.after) << c.name << ", round " << round;
+    }
+  }
+}
+
+// A memo sized for fewer lanes than the graph has (as for the lanes of
+// another, smaller map) knows nothing of the lanes beyond its table: for
+// them it must answer so that every window is still searched, and the cuts
+// stay those made without a memo.
+TEST(LoopRemoval, AMemoSmallerThanTheGraphCutsAsNoMemo) {
+  for (const LoopCase& c : kLoops) {
+    vxtest::RoadNet net;
+    ASSERT_TRUE(BuildLoopNet(c, net)) << c.name;
+    c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+    const unsigned lanes = predecessor_count(net.xi->getAmEdge());
+    for (unsigned size = 1; size < lanes; ++size) {
+      c_successor_memo memo(size);
+      std::vector<int> raw = {-6, -5, -4, -3, -2, -1};
+      const int n = s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo);
+      std::vector<int> travel;
+      for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+      EXPECT_EQ(travel, c.after) << c.name << ", a memo of " << size << " of " << lanes << " lanes";
     }
   }
 }
