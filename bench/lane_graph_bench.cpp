@@ -130,7 +130,10 @@ Grid& TheGrid() {
 }
 
 // The caller's cursor offers every lane's turns as the peer's turn list
-// has them (the list the index's own cursor gave), in the same order.
+// has them, in the same order, without the U-turn pseudo turns (as the
+// walks time them). That list was read from the index by its own cursor,
+// so this ties the two cursors together; the cursors' turns against the
+// records' hand-made table are the lane graph tests' work.
 bool OffersThePeersTurns(const jRgNdxDataXi& data, const Grid& g) {
   jRgNdxXiTurnCursor c(data);
   size_t t = 0;

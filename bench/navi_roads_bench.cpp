@@ -13,8 +13,10 @@
 // reads the road cell's object boxes (each run a new view, the shared object
 // indexes forgotten before it, as for cells just loaded); the first frame of
 // a new view of cells an earlier view showed (the boxes shared); the first
-// frame after a zoom step, where ours takes what the cell shows at the new
-// scale; each against a run of the reference after the same map frame, 7
+// frame after a zoom step (the road cells here show the same objects at
+// every scale, so after the first walk their span is every scale and a
+// zoom walks no cell again: this row costs what a steady frame does, the
+// walk being in the first row); each against a run of the reference after the same map frame, 7
 // runs; and steady frames, 300 runs each. Ratios of the best and the median
 // runs printed. What the route manager says of an edge (on the route, its
 // jam speeds) ours asks of a table the bench holds (RouteEdgesTable), so the
@@ -62,7 +64,7 @@ const char kSeen[] =
     "Monaco roads and route on OpenGL, first frame of a new view of cells shown before (object boxes shared), against "
     "plain triangle strips";
 const char kZoom[] =
-    "Monaco roads and route on OpenGL, first frame after a zoom step (shown objects taken), against plain triangle strips";
+    "Monaco roads and route on OpenGL, first frame after a zoom step (no cell walked again), against plain triangle strips";
 const char kSteady[] = "Monaco roads and route on OpenGL, steady frames, against plain triangle strips";
 constexpr int kSteadyRuns = 300, kFirstRuns = 7;
 constexpr unsigned kScale = 10000;
@@ -361,7 +363,7 @@ void BM_PlainStripsFirstFrame(benchmark::State& state) { PlainAfterTheMap(state,
 void BM_PlainStripsNewViewFrame(benchmark::State& state) { PlainAfterTheMap(state, kSeen); }
 
 // Our roads drawn at a neighbouring scale, then the frame's map at the
-// bench's scale: its first roads mark what the cell shows at that scale.
+// bench's scale: its first roads at the new scale.
 void BM_NaviRoadsOglZoomStep(benchmark::State& state) {
   GlWorld& w = World();
   if (!w.ok) return state.SkipWithError("no OpenGL ES device on Mesa");

@@ -112,7 +112,9 @@ class VxDataCell : public VxOwnNewDelete {
   virtual uint32_t GetNextObject() = 0;
   // Where the cell can tell (1): the scales low..high around the
   // enumeration scale at which every object the walk has passed since the
-  // last SetEnumFrame would have been shown or hidden alike; 0 otherwise.
+  // last SetEnumFrame or SetEnumScale would have been shown or hidden
+  // alike; it speaks for the whole cell only once a walk has ended. 0 where
+  // the cell cannot tell.
   virtual int GetEnumScaleSpan(uint32_t* /*low*/, uint32_t* /*high*/) { return 0; }
   // GetNextObject, passing over objects whose frame (a point object: its
   // point) lies wholly off the enumeration frame where the cell can tell

@@ -47,11 +47,13 @@ bool c_nasty_edges_man::joins(unsigned lane) const {
 }
 
 // Against the turns a lane's predecessors are the mirrors of the targets of
-// its mirror lane, as the searches' reversed network has them.
+// its mirror lane, as the searches' reversed network has them. The walk
+// holds its own cursor: the index's stays where its user left it.
 void c_nasty_edges_man::flood(unsigned lane, bool forward) {
   const unsigned mirror = 2 * m_xi.getAmEdge();
-  for (bool on = m_xi.turnloop_start(forward ? lane : mirror - lane, false); on; on = m_xi.turnloop_next()) {
-    const unsigned t = m_xi.turnloop_cur_lane();
+  jRgNdxXiTurnCursor turns(m_xi);
+  for (bool on = turns.start(forward ? lane : mirror - lane, false); on; on = turns.next()) {
+    const unsigned t = turns.cur_lane();
     const unsigned other = forward ? t : mirror - t;
     if (other > 0 && other < mirror && other != mirror / 2 && joins(other)) visit(other);
   }

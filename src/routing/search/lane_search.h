@@ -260,9 +260,9 @@ class c_successor_memo {
     m_reachUsed += end;
   }
 
-  // A reach entry holds its lane in the low 24 bits: lanes stay below 2^24
-  // since the predecessor table's entries are 3 bytes and the allocator's
-  // largest block (max_size 0xFFFFFF entries) bounds its lane count.
+  // A reach entry holds its lane in the low 24 bits: only lanes below the
+  // memo's own lane count are written (add), and its per-lane tables are
+  // vectors of the engine's allocator, whose largest is 0xFFFFFF entries.
   static constexpr uint32_t kLaneBits = 0xFFFFFF;
   static constexpr uint32_t kPartReach = 0x80000000u;
   // Room for the reaches, copied over as it grows: never filled first, as
