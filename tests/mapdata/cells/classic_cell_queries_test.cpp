@@ -1,7 +1,9 @@
 // Classic cell queries on single cells of our writer's edge-cell tool: the
 // scale filter of the enumeration, the edges of a ring held as a line record
 // and of a kind-0 line, the two point stores on either side of their boundary,
-// and the attribute index over values of differing kinds.
+// and the attribute index over values of differing kinds; and the frames of
+// many objects asked at once, over cells of our written maps of every object
+// kind and over damaged objects.
 #include "mapdata/cells/classic_cell.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
+#include "mapdata/cells/written_map.h"
 
 namespace {
 
@@ -281,6 +284,118 @@ TEST(ClassicCellAttrIndex, ValuesOfAnotherKindSortAsEmptyTexts) {
                      "they sort as empty texts."),
             std::string::npos)
       << log;
+}
+
+// The box of an object as the writer's listing gives it: its point, or the
+// points of its first path (its outer ring) as read back.
+cFrame listedBox(const ExpectedObject& o) {
+  if (o.point) return cFrame(o.at.x, o.at.y, o.at.x, o.at.y);
+  cFrame box(o.paths.at(0).at(0).at(0).x, o.paths[0][0][0].y, o.paths[0][0][0].x, o.paths[0][0][0].y);
+  for (const std::vector<tagPOINT>& edge : o.paths[0])
+    for (const tagPOINT& p : edge)
+      box = cFrame(std::min(box.x1, p.x), std::min(box.y1, p.y), std::max(box.x2, p.x), std::max(box.y2, p.y));
+  return box;
+}
+
+// Object numbers 0 to n in a mixed order: odd ones downwards, then the even
+// ones upwards.
+std::vector<uint32_t> mixedOrder(uint32_t n, bool odd) {
+  std::vector<uint32_t> out;
+  for (uint32_t i = 0; i <= n; ++i)
+    if ((i % 2 == 1) == odd) out.push_back(i);
+  if (odd) std::reverse(out.begin(), out.end());
+  return out;
+}
+
+// Between them these cells hold every object kind the writer makes: edge
+// lines and areas, lines and areas of line records, faces, points.
+TEST(ClassicCellObjFrames, EveryKindGetsTheBoxOfItsListing) {
+  struct Case {
+    const char *map, *cell;
+    std::set<uint32_t> kinds;
+  };
+  const Case cases[] = {{"monaco", "D_00_00.cel", {2, 4, 10, 12}},
+                        {"monaco", "D_00_01.cel", {2, 8, 10}},
+                        {"karlsruhe", "O_00.cel", {1, 2}},
+                        {"west_oakland", "P_00.cel", {1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.map) + " " + c.cell);
+    const ExpectedMap want = readExpectations(mapPath(std::string(c.map) + ".txt"));
+    const auto listed = std::find_if(want.cells.begin(), want.cells.end(),
+                                     [&](const ExpectedCell& e) { return e.name == c.cell; });
+    ASSERT_NE(listed, want.cells.end());
+    std::set<uint32_t> kinds;
+    for (const ExpectedObject& o : listed->objects) kinds.insert(o.kind);
+    ASSERT_EQ(kinds, c.kinds);
+    OpenMap map;
+    ASSERT_TRUE(map.open(c.map));
+    CDataCell cell;
+    ASSERT_TRUE(map.load(cell, c.cell));
+    const uint32_t n = uint32_t(listed->objects.size()) + 1;  // one past the last object
+    std::vector<cFrame> frames(n + 1, cFrame(-7, -7, -7, -7));
+    std::vector<uint8_t> boxed(n + 1, 7);
+    // The first call, for the odd objects only, leaves the even ones as
+    // they were.
+    const std::vector<uint32_t> odd = mixedOrder(n, true), even = mixedOrder(n, false);
+    cell.GetObjFrames(odd.data(), uint32_t(odd.size()), frames.data(), boxed.data());
+    for (uint32_t i : even) ASSERT_EQ(boxed[i], 7) << "object " << i << " was not asked";
+    cell.GetObjFrames(even.data(), uint32_t(even.size()), frames.data(), boxed.data());
+    EXPECT_EQ(boxed[0], 0);
+    EXPECT_EQ(boxed[n], 0);
+    for (const ExpectedObject& o : listed->objects) {
+      SCOPED_TRACE(testing::Message() << "object " << o.index << " of kind " << o.kind);
+      ASSERT_EQ(boxed[o.index], 1);
+      EXPECT_EQ(frames[o.index], listedBox(o));
+      tagPOINT centre{0, 0};
+      cFrame* frame = nullptr;
+      const VX_OBJECT_LOCATION loc = cell.GetObjMetricInfo(o.index, nullptr, &centre, &frame, nullptr);
+      ASSERT_NE(loc, VX_LOCATION_NONE);
+      if (loc == VX_LOCATION_POINT)
+        EXPECT_EQ(frames[o.index], cFrame(centre.x, centre.y, centre.x, centre.y));
+      else
+        EXPECT_EQ(frames[o.index], *frame);
+    }
+  }
+}
+
+// The edge cells end with their object table, so a cell's last three bytes
+// are the table index of its last object. "scale_limits": ten lines of one
+// edge each, line i from (0, 10 (i - 1)) to (10, 10 (i - 1)), read back
+// halved (16-bit mode, shift 1); "face_line_ring": one face. An index past
+// its table leaves that object, and it alone, without a frame.
+TEST(ClassicCellObjFrames, AnObjectIndexPastItsTableGivesNoFrame) {
+  struct Case {
+    const char* cell;
+    uint32_t last, index;  // the last object and its table index as written
+  };
+  const Case cases[] = {{"scale_limits", 10, 10}, {"face_line_ring", 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    std::vector<unsigned char> b = cellBytes(c.cell);
+    ASSERT_GT(b.size(), 3u);
+    const size_t at = b.size() - 3;
+    ASSERT_EQ(b[at] | b[at + 1] << 8 | b[at + 2] << 16, int(c.index));
+    b[at] = b[at + 1] = b[at + 2] = 0x7F;
+    CDataCell cell;
+    ASSERT_EQ(cell.LoadBytes(b.data(), uint32_t(b.size()), 0), 1);
+    std::vector<uint32_t> asked = mixedOrder(c.last + 1, true);
+    const std::vector<uint32_t> even = mixedOrder(c.last + 1, false);
+    asked.insert(asked.end(), even.begin(), even.end());
+    std::vector<cFrame> frames(c.last + 2);
+    std::vector<uint8_t> boxed(c.last + 2, 7);
+    cell.GetObjFrames(asked.data(), uint32_t(asked.size()), frames.data(), boxed.data());
+    EXPECT_EQ(boxed[c.last], 0);
+    cFrame* frame = nullptr;
+    tagPOINT centre{0, 0};
+    EXPECT_EQ(cell.GetObjMetricInfo(c.last, nullptr, &centre, &frame, nullptr), VX_LOCATION_NONE);
+    EXPECT_EQ(boxed[0], 0);
+    EXPECT_EQ(boxed[c.last + 1], 0);
+    for (uint32_t i = 1; i < c.last; ++i) {
+      ASSERT_EQ(boxed[i], 1) << i;
+      const vxlong y = 5 * vxlong(i - 1);
+      EXPECT_EQ(frames[i], cFrame(0, y, 5, y)) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "mapdata/cells/block_cell.h"
 #include "mapdata/cells/classic_cell.h"
+#include "mapdata/cells/object_grid.h"
 #include "mapview/layers/roads/road_object_index.h"
 #include "mapview/layers/roads/roads_fixture.h"
 
@@ -109,15 +110,15 @@ TEST(RoadObjectIndex, ACellGivesTheFramesOfManyObjectsAtOnce) {
 }
 
 // The objects of the cell's own walk at the scale whose boxes strictly
-// meet f.
+// meet f; a point object's box is its point.
 std::set<uint32_t> OwnWalk(VxCellEnumCore& e, const cFrame& cellFrame, const cFrame& f, uint32_t scale) {
   e.SetEnumUnitsFrame(&cellFrame, scale);
   std::set<uint32_t> out;
   CCellObject o;
   while (e.GetNextObject(&o)) {
-    cFrame* box = nullptr;
-    if (o.GetMetricInfo(nullptr, nullptr, nullptr, &box) && box && box->x1 < f.x2 && box->x2 > f.x1 &&
-        box->y1 < f.y2 && box->y2 > f.y1)
+    cFrame box;
+    if (VxObjectGrid::CellObjectBox(e.GetCell(), o.m_object, &box) && box.x1 < f.x2 && box.x2 > f.x1 &&
+        box.y1 < f.y2 && box.y2 > f.y1)
       out.insert(o.m_object);
   }
   return out;
