@@ -37,12 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           (void)a[i].value.v.s[0];
     }
   }
-  // The frames of every object in one call, asked in reverse.
+  // The frames of every object in one call, asked in reverse: each as the
+  // object's own query gives it (a point object's: its point), or none
+  // where that query finds no place.
   std::vector<uint32_t> all(info->objects);
   for (uint32_t obj = 0; obj < info->objects; ++obj) all[obj] = info->objects - 1 - obj;
   std::vector<cFrame> frames(info->objects);
   std::vector<uint8_t> boxed(info->objects);
   cell.GetObjFrames(all.data(), info->objects, frames.data(), boxed.data());
+  for (uint32_t obj = 0; obj < info->objects; ++obj) {
+    tagPOINT centre{0, 0};
+    cFrame* frame = nullptr;
+    const VX_OBJECT_LOCATION loc = cell.GetObjMetricInfo(obj, nullptr, &centre, &frame, nullptr);
+    if (boxed[obj] != (loc != VX_LOCATION_NONE)) __builtin_trap();
+    if (!boxed[obj]) continue;
+    const cFrame own = loc == VX_LOCATION_POINT ? cFrame(centre.x, centre.y, centre.x, centre.y) : *frame;
+    if (!(frames[obj] == own)) __builtin_trap();
+  }
   for (uint32_t e = 0; e < info->edges + 1; ++e) {
     const int16_t* z = cell.GetZCoords(e);
     uint32_t size = 0;
