@@ -288,16 +288,24 @@ TEST(RoadEdgesMonaco, WalkersOverManyFramesCoverEveryEdgeOnceInEach) {
   }
 }
 
-// The cell indexes the walkers share stay while any walker of the thread
-// lives, and are given back with the last one.
-TEST(RoadEdgesMonaco, TheSharedCellIndexGoesWithTheThreadsLastWalker) {
-  vxtest::MapsWorld world({VX_ROADS_MONACO_MAP});
-  ASSERT_TRUE(world.ok);
+// Monaco's roads at 1:5000 over the port, without a route: what the walkers
+// of one thread share.
+class RoadWalkersMonaco : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.ok);
+    none.route = 0;
+    owner.manager = &none;
+  }
+  vxtest::MapsWorld world{{VX_ROADS_MONACO_MAP}};
   vxtest::PartsRoute none;
-  none.route = 0;
   vxtest::RouteView view{0, 5000, 480, 640, 0, GEO_POINT{43.7384, 7.4246}};
   vxtest::RoadsOwner owner{view, world.catalog()};
-  owner.manager = &none;
+};
+
+// The cell indexes the walkers share stay while any walker of the thread
+// lives, and are given back with the last one.
+TEST_F(RoadWalkersMonaco, TheSharedCellIndexGoesWithTheThreadsLastWalker) {
   auto first = std::make_unique<VxRoads>(&owner);
   ASSERT_EQ(first->StartRoadsEnumerationMain(0), 1);
   const VxDataCell* cell = first->Enumerator()->GetCell();
@@ -312,14 +320,7 @@ TEST(RoadEdgesMonaco, TheSharedCellIndexGoesWithTheThreadsLastWalker) {
 // A start that runs out of memory while the cell's shown objects are
 // listed leaves none of them lost: the next start walks every edge a walk
 // on a fresh index walks, in the same order.
-TEST(RoadEdgesMonaco, AStartOutOfMemoryLosesNoObjectForTheNext) {
-  vxtest::MapsWorld world({VX_ROADS_MONACO_MAP});
-  ASSERT_TRUE(world.ok);
-  vxtest::PartsRoute none;
-  none.route = 0;
-  vxtest::RouteView view{0, 5000, 480, 640, 0, GEO_POINT{43.7384, 7.4246}};
-  vxtest::RoadsOwner owner{view, world.catalog()};
-  owner.manager = &none;
+TEST_F(RoadWalkersMonaco, AStartOutOfMemoryLosesNoObjectForTheNext) {
   VxRoads walker(&owner);
   const auto points = [](const std::vector<vxtest::Polyline>& lines) {
     std::vector<std::pair<float, float>> all;
