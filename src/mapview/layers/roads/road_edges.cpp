@@ -36,9 +36,7 @@ double SpeedOfByte(uint8_t b) { return b == VxRoadGraphBase::kNoJamSpeed ? DBL_M
 int CmpRoadsObj(const void* a, const void* b) {
   const auto& x = *static_cast<const VX_ROADS_OBJ*>(a);
   const auto& y = *static_cast<const VX_ROADS_OBJ*>(b);
-  if (x.priority != y.priority) return x.priority < y.priority ? -1 : 1;
-  if (x.object != y.object) return x.object < y.object ? -1 : 1;
-  return 0;
+  return RoadsObjBefore(x, y) ? -1 : RoadsObjBefore(y, x) ? 1 : 0;
 }
 
 int CmpStartStop(const void* a, const void* b) {
@@ -220,8 +218,9 @@ int VxRoads::MakeRoadObjsArray(VxRoadObjectIndex& index) {
     if (priority == int(0xFFFFFFFF)) return;
     m_objects.push_back({object, road.roadClass, road.marker, priority});
   });
-  std::stable_sort(m_objects.begin(), m_objects.end(),
-                   [](const VX_ROADS_OBJ& a, const VX_ROADS_OBJ& b) { return CmpRoadsObj(&a, &b) < 0; });
+  // Each object comes once, so no two records are equal and any sort gives
+  // the one order.
+  std::sort(m_objects.begin(), m_objects.end(), RoadsObjBefore);
   m_object = -1;
   return 1;
 }

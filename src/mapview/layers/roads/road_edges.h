@@ -67,6 +67,9 @@ struct VX_ROADS_OBJ {
 
 // By draw priority, then object index.
 int CmpRoadsObj(const void* a, const void* b);
+inline bool RoadsObjBefore(const VX_ROADS_OBJ& a, const VX_ROADS_OBJ& b) {
+  return a.priority != b.priority ? a.priority < b.priority : a.object < b.object;
+}
 // By edge id (signed), then segment, then fraction.
 int CmpStartStop(const void* a, const void* b);
 
