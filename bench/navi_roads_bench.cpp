@@ -19,8 +19,9 @@
 // walk being in the first row); each against a run of the reference after the same map frame, 7
 // runs; and steady frames, 300 runs each. Ratios of the best and the median
 // runs printed. What the route manager says of an edge (on the route, its
-// jam speeds) ours asks of a table the bench holds (RouteEdgesTable), so the
-// guidance accessors' own lookups are not in our times.
+// jam speeds) ours asks of a table the bench holds (RouteEdgesTable), and
+// the road graph's jam bytes come from a table by directed edge
+// (BenchRoadGraph), so the test doubles' own lookups are not in our times.
 // The same work on both sides: in this frame ours draws every road once (the
 // bordered line's border pass draws nothing, its border and fill textures
 // both being none), so the reference draws each polyline of our draw calls
@@ -176,6 +177,36 @@ class BenchRoute : public vxtest::PartsRoute {
   RouteEdgesTable m_table;
 };
 
+// The test road graph with its jam bytes in a table by directed edge, as the
+// router's graph keeps them by lane (the test graph's ordered map of signed
+// edges is the tests' convenience, and its lookups are not the engine's
+// work).
+class BenchRoadGraph : public vxtest::CellRoadGraph {
+ public:
+  BenchRoadGraph(VxMapCatalog* catalog, uint32_t map, uint32_t kind) : CellRoadGraph(catalog, map, kind) {
+    for (const auto& [edge, speed] : vxtest::Jams().speeds) {
+      const uint32_t directed = DirectedEdge(edge);
+      if (directed >= m_speeds.size()) m_speeds.resize(directed + 1, kNoJamSpeed);
+      m_speeds[directed] = speed;
+    }
+  }
+  uint8_t JamSpeedByte(uint32_t directed) override {
+    return directed < m_speeds.size() ? m_speeds[directed] : kNoJamSpeed;
+  }
+
+ private:
+  std::vector<uint8_t> m_speeds;
+};
+
+const VxRoadGraphServices* BenchRoadGraphs() {
+  static const VxRoadGraphServices s = {
+      [](VxRoadGraphCache& cache, uint32_t map, uint32_t kind, jRouteParamUser*) -> VxRoadGraphBase* {
+        return new BenchRoadGraph(cache.GetCatalog(), map, kind);
+      },
+      nullptr};
+  return &s;
+}
+
 VxMapCatalog*& RouteCatalog() {
   static VxMapCatalog* catalog = nullptr;
   return catalog;
@@ -189,7 +220,7 @@ struct GlWorld {
   vxtest::MesaStandIn window;
   GlWorld() {
     if (!world.ok) return;
-    VxSetRoadGraphServices(vxtest::CellRoadGraphs());
+    VxSetRoadGraphServices(BenchRoadGraphs());
     window.Open(int(vxtest::kFrameWidth), int(vxtest::kFrameHeight));
     ok = world.device.Initialize(&world.ws, vxtest::kFrameWidth, vxtest::kFrameHeight, 4.0, 1) == 1 &&
          world.device.GetOpenGL().IsInitialized();

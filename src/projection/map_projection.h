@@ -10,10 +10,7 @@
 #include "foundation/geometry/frame.h"
 #include "foundation/geometry/geo_types.h"
 #include "foundation/geometry/mercator_projection.h"
-
-namespace vxproj {
-struct Affine;
-}
+#include "projection/affine_map.h"
 
 // Converts between the coordinate systems of the map for one camera.
 class VxProjection {
@@ -162,6 +159,10 @@ class VxProjection {
   int UnitsToScreenAccPoint(const tagPOINT* units, tagPOINT* out) const;
   int UnitsToScreenAccPoints(unsigned n, const tagPOINT* units, tagPOINT* out) const;
   int UnitsToScreenAccFrameRotate(const cFrame* units, cFrame* out) const;
+  // The map UnitsToScreenAccPoints applies to every point, for a caller
+  // that converts points as it decodes them: the same eighths of a pixel.
+  // Holds until the units scaling or the camera changes.
+  vxproj::Affine UnitsToScreenAccMatrix() const { return AccurateMatrix(); }
   int UnitsToScreenDblPoint(const tagPOINT* units, DBL_POINT* out) const;
   int UnitsToScreenDblPoints(unsigned n, const tagPOINT* units, DBL_POINT* out, int forward) const;
   int UnitsToScreenFltPoint(const tagPOINT* units, FLT_POINT* out) const;

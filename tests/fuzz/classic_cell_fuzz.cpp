@@ -9,6 +9,19 @@
 
 #include "mapdata/cells/classic_cell.h"
 
+namespace {
+
+// The objects a whole walk of the cell lists at the scale.
+std::vector<uint32_t> ShownAt(CDataCell& cell, uint32_t scale) {
+  cell.SetEnumScale(scale);
+  cell.SetEnumFrame(nullptr);
+  std::vector<uint32_t> shown;
+  for (uint32_t obj = cell.GetNextObject(); obj != 0xFFFFFFFF; obj = cell.GetNextObject()) shown.push_back(obj);
+  return shown;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CDataCell cell;
   if (!cell.LoadBytes(data, uint32_t(size), 0x00ABCDEF)) return 0;
@@ -71,12 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t pos = 0;
   while (cell.GetNextObjectAttrInds(&pos) != 0xFFFFFFFF) {
   }
-  cell.SetEnumScale(50000);
-  cell.SetEnumFrame(nullptr);
-  while (cell.GetNextObject() != 0xFFFFFFFF) {
-  }
+  // A whole walk tells the scales around its own that give the same
+  // objects: a walk at either end of that span must list exactly them.
+  const std::vector<uint32_t> shown = ShownAt(cell, 50000);
   uint32_t low = 0, high = 0;
-  cell.GetEnumScaleSpan(&low, &high);
+  if (cell.GetEnumScaleSpan(&low, &high)) {
+    if (low > 50000 || high < 50000) __builtin_trap();
+    if (ShownAt(cell, low) != shown || ShownAt(cell, high) != shown) __builtin_trap();
+  }
   cell.calcCrc();
   return 0;
 }

@@ -351,6 +351,50 @@ TEST(CellUnitsExtremes, RandomSweepSaturatesWithoutOverflow) {
   }
 }
 
+// The accurate map handed out for inline conversion is the one the array
+// form applies: the same eighths for every point, with the narrow products
+// (where the matrix says they suffice) equal to the wide ones, and the same
+// frames; over ordinary and extreme cameras alike.
+TEST(CellUnitsExtremes, TheHandedOutAccurateMapIsTheArrayFormsOwn) {
+  std::mt19937 rng(50);
+  std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX), near(-3000000, 3000000);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int narrow = 0, wide = 0;
+  for (int cam = 0; cam < 90; ++cam) {
+    VxProjection p(false);
+    // Ordinary cameras, magnifications past the 64-bit products (up to 1:400
+    // on metre units), and anything at all.
+    const int kind = cam % 3;
+    const bool extreme = kind != 0;
+    const unsigned scale = kind == 0 ? 2000 + unsigned(unit(rng) * 48000)
+                                     : kind == 1 ? 1 + unsigned(unit(rng) * 400) : 1 + unsigned(unit(rng) * 4e9);
+    SetCamera(p, scale, unit(rng) * 170 - 85, unit(rng) * 360 - 180, unit(rng) * 360);
+    const tagPOINT pivot = {extreme ? any(rng) : 400, extreme ? any(rng) : 300};
+    p.SetScreenGeo(&pivot);
+    const double cellScale = kind == 2 ? 1 + unit(rng) * 2e9 : 1, upm = kind == 0 ? 100 : kind == 1 ? 1 : 1 + unit(rng) * 2e9;
+    p.SetMapProjection(unit(rng) * 360 - 180, unit(rng) * 170 - 85, unit(rng) * 170 - 85, cellScale, upm);
+    const vxproj::Affine m = p.UnitsToScreenAccMatrix();
+    (m.narrow ? narrow : wide)++;
+    for (int i = 0; i < 100; ++i) {
+      const tagPOINT u = extreme ? tagPOINT{any(rng), any(rng)} : tagPOINT{near(rng), near(rng)};
+      tagPOINT want;
+      p.UnitsToScreenAccPoints(1, &u, &want);
+      const tagPOINT got = m.narrow ? m.Apply<true>(u) : m.Apply<false>(u), exact = m.Apply<false>(u);
+      ASSERT_EQ(got.x, want.x);
+      ASSERT_EQ(got.y, want.y);
+      ASSERT_EQ(exact.x, want.x);
+      ASSERT_EQ(exact.y, want.y);
+      const cFrame box(std::min(u.x, -u.y / 2), std::min(u.y, u.x / 3), std::max(u.x, -u.y / 2),
+                       std::max(u.y, u.x / 3));
+      cFrame f;
+      p.UnitsToScreenAccFrameRotate(&box, &f);
+      ASSERT_TRUE(m.Bounds(box) == f);
+    }
+  }
+  EXPECT_GT(narrow, 0);
+  EXPECT_GT(wide, 0);
+}
+
 TEST(CellUnitsExtremes, FarPointsSaturateOnTheirOwnSide) {
   // 50 and 2.5 px per cell unit: beyond and within the 64-bit products.
   for (const unsigned scale : {100u, 2000u}) {

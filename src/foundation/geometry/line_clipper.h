@@ -33,6 +33,20 @@ class cLineClipPnt {
   // number. Returns 1 when the visible run ended at the points emitted.
   int Clip(const FLT_POINT& p, unsigned* count, FLT_POINT* out);
   int Clip(const FLT_POINT& p, short z, unsigned* count, FLT_POINT* out, short* zs);
+  // The common step of a run that stays inside: when the last point was
+  // inside, or none was fed yet, and p lies inside too (the border counts
+  // as inside), takes p as Clip would (it would emit p alone and return 0)
+  // and answers true; otherwise changes nothing and answers false, and the
+  // caller feeds p to Clip. z is p's height in the height form, else null.
+  bool TakeInside(const FLT_POINT& p, const short* z) {
+    if (zone != kClipZoneNone && zone != kClipZoneInside) return false;
+    if (xmin >= xmax || ymin >= ymax) return false;
+    if (p.x < xmin || p.x > xmax || p.y < ymin || p.y > ymax) return false;
+    zone = kClipZoneInside;
+    last = p;
+    if (z) lastHeight = *z;
+    return true;
+  }
 
   // Crossing of last point -> p with y = Y (x within the frame), and x = X.
   int IntersectHor(const FLT_POINT& p, float Y, FLT_POINT* out) const;

@@ -52,6 +52,8 @@ class CDataCellBcm : public VxDataCell {
   int GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags, cFrame* frame,
                   uint32_t* count, tagPOINT** points) override;
   int GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tagPOINT** points, uint32_t* flags) override;
+  int GetNextStoredEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,
+                        VxStoredEdge* out) override;
   int GetAttributes(uint32_t obj, uint16_t* code, uint16_t* count, cMemStruct* attrs) override;
   const int16_t* GetZCoords(uint32_t edge) override;
   uint32_t GetTrianglesNumber(uint32_t obj) override;
@@ -195,6 +197,8 @@ class CDataCellBcm : public VxDataCell {
                     int32_t((uint32_t(y) + uint32_t(m.originY)) << s)};
   }
   cFrame storedFrame(const unsigned char* p, bool sixteen) const;
+  bool nextPart(uint32_t obj, uint32_t* state, uint32_t* edge, uint32_t* flags) const;
+  bool storedEdge(uint32_t edge, uint32_t* flags, bool frameOnly, VxStoredEdge* out) const;
   bool partEntry(const ObjectRec& o, uint32_t i, uint32_t* entry) const;
   uint32_t entriesStart(const ObjectRec& o) const;
   bool objectFrame(uint32_t obj, const ObjectRec& o, cFrame* out);

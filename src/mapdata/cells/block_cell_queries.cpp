@@ -191,19 +191,38 @@ int CDataCellBcm::StartEdgesEnumeration(uint32_t obj, uint32_t, cFrame* frame, u
   return 1;
 }
 
-int CDataCellBcm::GetNextEdge(uint32_t obj, uint32_t, uint32_t* state, uint32_t* edge, uint32_t* flags,
-                              cFrame* frame, uint32_t* count, tagPOINT** points) {
+// The part entry *state of the object: its edge and flags.
+bool CDataCellBcm::nextPart(uint32_t obj, uint32_t* state, uint32_t* edge, uint32_t* flags) const {
   ObjectRec o;
   uint32_t entry = 0;
   if (!state || !objectRec(obj, &o) || !isShape(o.byte0 & 0xF) || *state >= o.parts ||
       !partEntry(o, *state, &entry))
-    return 0;
-  if (flags) *flags = entry & 0xF;
-  if (edge) *edge = edgeOf(entry);
+    return false;
+  *flags = entry & 0xF;
+  *edge = edgeOf(entry);
   ++*state;
+  return true;
+}
+
+int CDataCellBcm::GetNextEdge(uint32_t obj, uint32_t, uint32_t* state, uint32_t* edge, uint32_t* flags,
+                              cFrame* frame, uint32_t* count, tagPOINT** points) {
+  uint32_t e = 0, f = 0;
+  if (!nextPart(obj, state, &e, &f)) return 0;
+  if (flags) *flags = f;
+  if (edge) *edge = e;
   // Without a frame only the edge and its flags are asked for.
   if (!frame) return 1;
-  return GetEdgeByIndex(edgeOf(entry), frame, count, points, flags);
+  return GetEdgeByIndex(e, frame, count, points, flags);
+}
+
+int CDataCellBcm::GetNextStoredEdge(uint32_t obj, uint32_t, uint32_t* state, uint32_t* edge, uint32_t* flags,
+                                    VxStoredEdge* out) {
+  uint32_t e = 0, f = 0;
+  if (!nextPart(obj, state, &e, &f)) return 0;
+  if (edge) *edge = e;
+  if (!storedEdge(e, &f, false, out)) return 0;
+  if (flags) *flags = f;
+  return 1;
 }
 
 // The number of points of an edge record {a, b}.
@@ -219,54 +238,71 @@ bool CDataCellBcm::edgePoints(uint32_t a, uint32_t b, uint32_t* n) const {
   return true;
 }
 
-int CDataCellBcm::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tagPOINT** points,
-                                 uint32_t* flags) {
-  if (!edge || edge >= m_edgeCount) return 0;
+// The edge as stored (a first node, the codes of its inner points, a last
+// node), checked as a read of its points checks it; with frameOnly an edge
+// with a stored frame is taken as far as its frame.
+bool CDataCellBcm::storedEdge(uint32_t edge, uint32_t* flags, bool frameOnly, VxStoredEdge* out) const {
+  if (!edge || edge >= m_edgeCount) return false;
   const unsigned char* rec = m_edges.at(edge);
   const uint32_t a = get(rec, 3), b = get(rec + 3, 3);
   uint32_t start = a & 0xFFFFF;
   if (a & EDGE_HEIGHTS) {
-    if ((uint64_t(start) + 2) * 2 > m_heights.bytes()) return 0;
+    if ((uint64_t(start) + 2) * 2 > m_heights.bytes()) return false;
     start = get(m_heights.p + uint64_t(start) * 2, 3);
   }
   if (flags && (a & EDGE_HEIGHTS)) *flags |= kBlockHeightsFlag;
+  *out = VxStoredEdge{};
   const bool inner = a & EDGE_POINTS, hasFrame = inner && (a & EDGE_FRAME);
   const unsigned char* p = inner && b <= m_coords.count ? m_coords.p + b : nullptr;
   const unsigned char* end = m_coords.p + m_coords.count;
-  if (inner && !p) return 0;
+  if (inner && !p) return false;
   if (hasFrame) {
     const bool sixteen = a & EDGE_FRAME16;
     const uint32_t size = sixteen ? 8 : 12;
-    if (uint32_t(end - p) < size) return 0;
-    if (frame) *frame = storedFrame(p, sixteen);
+    if (uint32_t(end - p) < size) return false;
+    out->frame = storedFrame(p, sixteen);
+    out->framed = true;
     p += size;
-    if (!count) return 1;
+    if (frameOnly) return true;
   }
-  int32_t x, y, ex, ey;
   uint32_t n = 2, endNode = b;
   if (inner) {
-    if (end - p < 4) return 0;
+    if (end - p < 4) return false;
     endNode = get(p, 3);
     p += 3;
     const uint32_t used = RestorePointsNumber(p, uint64_t(end - p), &n);
-    if (!used) return 0;
+    if (!used) return false;
     p += used;
     n += 2;
   }
   // An edge longer than the cell's own maximum is refused: the point buffer
   // is sized for that maximum.
-  if (n > m_pointCap || !node(start, &x, &y) || !node(endNode, &ex, &ey)) return 0;
+  if (n > m_pointCap || !node(start, &out->x, &out->y) || !node(endNode, &out->lastX, &out->lastY)) return false;
+  const VX_CELL_METRIC_INFO& m = m_head.metric;
+  out->form = VxStoredEdge::kDeltas;
+  out->lastApart = true;
+  out->count = n;
+  out->p = p;
+  out->end = end;
+  out->shift = m.shift & 31;
+  out->ox = m.originX;
+  out->oy = m.originY;
+  return true;
+}
+
+int CDataCellBcm::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tagPOINT** points,
+                                 uint32_t* flags) {
+  VxStoredEdge e;
+  if (!storedEdge(edge, flags, !count, &e)) return 0;
+  if (frame && e.framed) *frame = e.frame;
+  if (!count && e.framed) return 1;
   tagPOINT* out = reinterpret_cast<tagPOINT*>(m_pointBuf.getAll(nullptr));
-  out[0] = cellPoint(x, y);
-  if (!VxPointCode::DecodeDeltas(p, end, n - 2, x, y,
-                                 [&](uint32_t i, int32_t cx, int32_t cy) { out[i + 1] = cellPoint(cx, cy); }))
-    return 0;
-  out[n - 1] = cellPoint(ex, ey);
-  if (frame && !hasFrame) {
+  if (!VxPointCode::ReadAll(e, out)) return 0;
+  if (frame && !e.framed) {
     *frame = kEmptyFrame;
-    for (uint32_t i = 0; i < n; ++i) widen(frame, out[i]);
+    for (uint32_t i = 0; i < e.count; ++i) widen(frame, out[i]);
   }
-  if (count) *count = n;
+  if (count) *count = e.count;
   if (points) *points = out;
   return 1;
 }

@@ -40,6 +40,8 @@ class CDataCell : public VxDataCell {
   int GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags, cFrame* frame,
                   uint32_t* count, tagPOINT** points) override;
   int GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tagPOINT** points, uint32_t* flags) override;
+  int GetNextStoredEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,
+                        VxStoredEdge* out) override;
   int GetAttributes(uint32_t obj, uint16_t* code, uint16_t* count, cMemStruct* attrs) override;
   const int16_t* GetZCoords(uint32_t edge) override;
   uint32_t GetTrianglesNumber(uint32_t) override { return 0; }
@@ -132,8 +134,16 @@ class CDataCell : public VxDataCell {
   bool pathFrame(const Object& o, uint32_t path, cFrame* out);
   const Object* placed(uint32_t obj, uint32_t* paths) const;
   bool placedFrame(const Object& o, cFrame* out);
-  int lineEdge(uint32_t line, uint32_t* state, uint32_t* edge, uint32_t* flags, cFrame* frame,
-               uint32_t* count, tagPOINT** points);
+  // The walks of GetNextEdge and GetEdgeByRef, each edge fetched by
+  // fetch(index, flags) as GetEdgeByIndex fetches it.
+  template <class Fetch>
+  int nextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags, Fetch fetch);
+  template <class Fetch>
+  int lineEdge(uint32_t line, uint32_t* state, uint32_t* edge, uint32_t* flags, Fetch fetch);
+  template <class Fetch>
+  int edgeByRef(uint32_t refIndex, uint32_t* edge, uint32_t* flags, Fetch fetch);
+  // An edge as stored, with GetEdgeByIndex's checks and flags.
+  bool storedEdge(uint32_t index, uint32_t* flags, VxStoredEdge* out) const;
   bool attrRecord(uint32_t word, uint16_t* code, uint16_t* count, const unsigned char** items) const;
   void decodeAttr(const unsigned char* item, VX_ATTRIBUTE* out);
   bool hiddenAtEnumScale(const Object& o);

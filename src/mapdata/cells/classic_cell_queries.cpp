@@ -103,6 +103,37 @@ int CDataCell::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tag
   return 1;
 }
 
+bool CDataCell::storedEdge(uint32_t index, uint32_t* flags, VxStoredEdge* out) const {
+  const Edge* e = edgeRec(index);
+  if (!e) return false;
+  const uint32_t n = e->count, at = edgeLocation(*e);
+  *out = VxStoredEdge{};
+  out->count = n;
+  if (m_packedPoints) {
+    unsigned bytes = 0;
+    const unsigned char* all = m_packed.getAll(&bytes);
+    if (at >= bytes && n) return false;
+    if (n && !VxPointCode::OpenDeltas(all + at, all + bytes, n, m_info.shift & 31, m_info.originX, m_info.originY,
+                                      out))
+      return false;
+  } else if (m_sixteen) {
+    if (uint64_t(at) + n > m_points16.getCount()) return false;
+    out->form = VxStoredEdge::kPoints16;
+    out->p = n ? m_points16.getByIndex(at, nullptr) : nullptr;
+    out->x = m_shifted.x1;
+    out->y = m_shifted.y1;
+  } else {
+    if (uint64_t(at) + n > m_points.getCount()) return false;
+    out->p = n ? m_points.getByIndex(at, nullptr) : nullptr;
+  }
+  if (e->frame != 0xFFFF) {
+    storedFrame(e->frame, &out->frame);
+    out->framed = true;
+  }
+  if (flags) *flags = e->word & VX_EDGE_HEIGHTS;
+  return true;
+}
+
 // The point buffer only grows: an edge request takes room from it without
 // emptying and refilling it.
 tagPOINT* CDataCell::pointRoom(uint32_t n) {
@@ -269,11 +300,17 @@ int CDataCell::StartEdgesEnumeration(uint32_t obj, uint32_t path, cFrame* frame,
 
 int CDataCell::GetEdgeByRef(uint32_t refIndex, uint32_t* edge, uint32_t* flags, cFrame* frame, uint32_t* count,
                             tagPOINT** points) {
+  return edgeByRef(refIndex, edge, flags,
+                   [&](uint32_t index, uint32_t* f) { return GetEdgeByIndex(index, frame, count, points, f); });
+}
+
+template <class Fetch>
+int CDataCell::edgeByRef(uint32_t refIndex, uint32_t* edge, uint32_t* flags, Fetch fetch) {
   if (refIndex >= m_refs.getCount()) return 0;
   const uint32_t ref = CellBytes::get(m_refs.getByIndex(refIndex, nullptr), 4);
   if (ref < 256) return 0;
   uint32_t f = 0;
-  if (!GetEdgeByIndex(ref >> 8, frame, count, points, &f)) return 0;
+  if (!fetch(ref >> 8, &f)) return 0;
   if (ref & 0x10) f |= VX_EDGE_REVERSED;
   if (flags) *flags |= f;
   if (edge) *edge = ref >> 8;
@@ -281,12 +318,12 @@ int CDataCell::GetEdgeByRef(uint32_t refIndex, uint32_t* edge, uint32_t* flags, 
 }
 
 // The edge number *state of a line record.
-int CDataCell::lineEdge(uint32_t line, uint32_t* state, uint32_t* edge, uint32_t* flags, cFrame* frame,
-                        uint32_t* count, tagPOINT** points) {
+template <class Fetch>
+int CDataCell::lineEdge(uint32_t line, uint32_t* state, uint32_t* edge, uint32_t* flags, Fetch fetch) {
   if (!line || line >= m_lines.getCount()) return 0;
   const uint32_t refs = reinterpret_cast<const Line*>(m_lines.getByIndex(line, nullptr))->refs;
   if (*state >= (refs & 0xFFF)) return 0;
-  if (!GetEdgeByRef((refs >> 12) + *state, edge, flags, frame, count, points)) return 0;
+  if (!edgeByRef((refs >> 12) + *state, edge, flags, fetch)) return 0;
   if (*state == 0 && flags) *flags |= VX_EDGE_FIRST;
   ++*state;
   return 1;
@@ -294,6 +331,19 @@ int CDataCell::lineEdge(uint32_t line, uint32_t* state, uint32_t* edge, uint32_t
 
 int CDataCell::GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,
                            cFrame* frame, uint32_t* count, tagPOINT** points) {
+  return nextEdge(obj, path, state, edge, flags,
+                  [&](uint32_t index, uint32_t* f) { return GetEdgeByIndex(index, frame, count, points, f); });
+}
+
+int CDataCell::GetNextStoredEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,
+                                 VxStoredEdge* out) {
+  return nextEdge(obj, path, state, edge, flags,
+                  [&](uint32_t index, uint32_t* f) { return storedEdge(index, f, out); });
+}
+
+template <class Fetch>
+int CDataCell::nextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,
+                        Fetch fetch) {
   const Object* o = object(obj);
   if (!o || !state || !indexOf(o->kind)) return 0;
   const uint32_t kind = kindOf(o->kind), index = indexOf(o->kind);
@@ -302,7 +352,7 @@ int CDataCell::GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_
   if (!flags) flags = &local;
   if (kind == KIND_EDGE_LINE || kind == KIND_EDGE_AREA) {
     if (path || *state) return 0;
-    if (!GetEdgeByIndex(index, frame, count, points, flags)) return 0;
+    if (!fetch(index, flags)) return 0;
     if (o->kind & 0x10) *flags |= VX_EDGE_REVERSED;
     *flags |= VX_EDGE_FIRST;
     if (edge) *edge = index;
@@ -312,7 +362,7 @@ int CDataCell::GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_
   if (kind == KIND_LINE0 || kind == KIND_REFS_LINE || kind == KIND_REFS_AREA) {
     if (path) return 0;
     *flags = 0;
-    return lineEdge(index, state, edge, flags, frame, count, points);
+    return lineEdge(index, state, edge, flags, fetch);
   }
   if (kind != KIND_FACE || index >= m_faces.getCount()) return 0;
   const uint32_t face = CellBytes::get(m_faces.getByIndex(index, nullptr), 4);
@@ -321,7 +371,7 @@ int CDataCell::GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_
   const uint32_t inner = path ? uint32_t(VX_EDGE_INNER) : 0u;
   if (ref & 2) {
     if (*state) return 0;
-    if (!GetEdgeByIndex(ref >> 8, frame, count, points, flags)) return 0;
+    if (!fetch(ref >> 8, flags)) return 0;
     if (ref & 0x10) *flags |= VX_EDGE_REVERSED;
     *flags |= VX_EDGE_FIRST | inner;
     if (edge) *edge = ref >> 8;
@@ -330,7 +380,7 @@ int CDataCell::GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_
   }
   *flags = 0;
   const bool first = *state == 0;
-  if (!lineEdge(ref >> 8, state, edge, flags, frame, count, points)) return 0;
+  if (!lineEdge(ref >> 8, state, edge, flags, fetch)) return 0;
   if (first) *flags |= inner;
   return 1;
 }

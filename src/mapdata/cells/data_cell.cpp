@@ -1,9 +1,11 @@
-// The lifetime of a data cell shared between its owner and its holders.
+// The lifetime of a data cell shared between its owner and its holders, and
+// the stored-edge query of a cell that keeps no other form.
 #include "mapdata/cells/data_cell.h"
 
 #include <atomic>
 
 #include "mapdata/cells/object_grid.h"
+#include "mapdata/cells/point_code.h"
 
 uint64_t VxDataCell::NextGeneration() {
   // Cells may be loaded on any thread.
@@ -16,6 +18,17 @@ void VxDataCell::GetObjFrames(const uint32_t* objects, uint32_t count, cFrame* f
     const uint32_t i = objects[k];
     boxed[i] = VxObjectGrid::CellObjectBox(this, i, &frames[i]);
   }
+}
+
+int VxDataCell::GetNextStoredEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,
+                                  VxStoredEdge* out) {
+  tagPOINT* points = nullptr;
+  *out = VxStoredEdge{};
+  if (!GetNextEdge(obj, path, state, edge, flags, &out->frame, &out->count, &points)) return 0;
+  out->form = VxStoredEdge::kPoints;
+  out->framed = true;
+  out->p = reinterpret_cast<const unsigned char*>(points);
+  return 1;
 }
 
 void VxDropDataCell(VxDataCell* cell) {

@@ -15,6 +15,7 @@
 
 class VxDataReader;
 struct VX_BCM_FILE_HEADER;
+struct VxStoredEdge;
 
 // The metric header (120 bytes as the block cell stores it).
 struct VX_CELL_METRIC_INFO {
@@ -96,6 +97,12 @@ class VxDataCell : public VxOwnNewDelete {
                           cFrame* frame, uint32_t* count, tagPOINT** points) = 0;
   virtual int GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tagPOINT** points,
                              uint32_t* flags) = 0;
+  // GetNextEdge with the edge's points as the cell stores them, for a
+  // caller that decodes them itself (valid while the cell stays as it is):
+  // the same edges, flags and refusals, and the edge's frame where the cell
+  // keeps one. Here: the points GetNextEdge decodes, with their frame.
+  virtual int GetNextStoredEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,
+                                VxStoredEdge* out);
   // attrs (when given) is emptied and filled with VX_ATTRIBUTE records.
   virtual int GetAttributes(uint32_t obj, uint16_t* code, uint16_t* count, cMemStruct* attrs) = 0;
   virtual const int16_t* GetZCoords(uint32_t edge) = 0;

@@ -74,8 +74,7 @@ bool decodePoints(const unsigned char* p, const unsigned char* end, uint32_t cou
                   int32_t oy, Put put) {
   if (!count) return true;
   if (end - p < 6) return false;
-  int32_t x = int32_t(p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
-  int32_t y = int32_t(p[3] | uint32_t(p[4]) << 8 | uint32_t(p[5]) << 16);
+  int32_t x = Stored24(p), y = Stored24(p + 3);
   p += 6;
   // Unsigned arithmetic: hostile deltas may wrap, never overflow.
   const auto unit = [&](int32_t a, int32_t b) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "mapdata/cells/point_code.h"
 #include "projection/map_projection.h"
 
 namespace {
@@ -13,10 +14,79 @@ const uint32_t kNotClipped = 0xFFFFFFFFu;
 // projection of their inner points stays accurate; closer points are dropped.
 const int64_t kLongSegment = 8000, kNearPoint = 40;
 const int32_t kHeightStep = 5;
+const cFrame kNoPoints(0x7FFFFFFF, 0x7FFFFFFF, vxlong(0x80000000u), vxlong(0x80000000u));
 
 int32_t Scaled(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v * 8, kNoClipLow), kNoClipHigh)); }
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+void Widen(cFrame* f, const tagPOINT& p) {
+  f->x1 = std::min(f->x1, p.x);
+  f->y1 = std::min(f->y1, p.y);
+  f->x2 = std::max(f->x2, p.x);
+  f->y2 = std::max(f->y2, p.y);
+}
+
+// The thinning by the view's gaps, one point at a time: the first and last
+// point always, a point that moved past the gap from the last kept one
+// (flat: |dx| + |dy| beyond it; tilted: dx or dy beyond its band's, which
+// bandGap(y) gives for screen y), and before a jump of more than twice the
+// gap the point passed over last. Each kind has its own loop.
+template <bool Flat, class BandGap, class KeepPoint>
+class Thinning {
+ public:
+  // The gaps at hand: the point stores could be taken to change them.
+  Thinning(int64_t gap, int64_t gap2, BandGap bandGap, KeepPoint keep)
+      : m_bandGap(bandGap), m_keep(keep), m_gap(gap), m_gap2(gap2) {}
+
+  int First(const _tag_POINT3& p) {
+    m_last = p;
+    return m_keep(p, false);
+  }
+  int Middle(const _tag_POINT3& p) {
+    const int64_t dx = std::llabs(int64_t(p.x) - m_last.x), dy = std::llabs(int64_t(p.y) - m_last.y);
+    int step;  // 2: a jump, 1: retained, 0: pending
+    if (m_jump) {
+      step = 1;
+    } else if (Flat) {
+      step = dx + dy > m_gap2 ? 2 : (dx + dy > m_gap ? 1 : 0);
+    } else {
+      const tagSIZE g = m_bandGap(p.y);
+      step = dx + dy > 2 * (int64_t(g.cx) + g.cy) ? 2 : (dx > g.cx || dy > g.cy ? 1 : 0);
+    }
+    if (step == 0) {
+      m_pending = p;
+      m_hasPending = true;
+      return 1;
+    }
+    if (step == 2 && m_hasPending && !m_keep(m_pending, false)) return 0;
+    if (!m_keep(p, false)) return 0;
+    m_last = p;
+    m_hasPending = false;
+    m_jump = step == 2;
+    return 1;
+  }
+  int Last(const _tag_POINT3& q) {
+    if (m_hasPending) {
+      int64_t reach = m_gap2;
+      if (!Flat) {
+        const tagSIZE g = m_bandGap(m_pending.y);
+        reach = 2 * (int64_t(g.cx) + g.cy);
+      }
+      if (std::llabs(int64_t(q.x) - m_last.x) + std::llabs(int64_t(q.y) - m_last.y) > reach &&
+          !m_keep(m_pending, false))
+        return 0;
+    }
+    return m_keep(q, true);
+  }
+
+ private:
+  BandGap m_bandGap;
+  KeepPoint m_keep;
+  const int64_t m_gap, m_gap2;
+  _tag_POINT3 m_last{0, 0, 0}, m_pending{0, 0, 0};
+  bool m_hasPending = false, m_jump = false;
+};
 
 }  // namespace
 
@@ -26,13 +96,15 @@ CCellClipper::CCellClipper()
       m_clipped(4, 1024),
       m_pieces(sizeof(VX_CLIP_PIECE), 2048),
       m_points(12, 2048),
-      m_screen(sizeof(tagPOINT), 2048) {
+      m_screen(sizeof(tagPOINT), 2048),
+      m_units(sizeof(tagPOINT), 2048) {
   for (tagSIZE& g : m_gaps) g = {1, 1};
 }
 
 int CCellClipper::InitByCell(VxProjection* proj, const cFrame* clip, const cFrame* band, uint32_t edges, long lowest,
                              long highest) {
   m_proj = proj;
+  if (proj) m_acc = proj->UnitsToScreenAccMatrix();
   m_clipping = clip && clip->x1 != kNoClipLow && clip->y1 != kNoClipLow && clip->x2 != kNoClipHigh &&
                clip->y2 != kNoClipHigh;
   // A frame too far out for eighths of a pixel is clipped at the last
@@ -121,6 +193,23 @@ int CCellClipper::ClipEdge3dZ(uint32_t edge, uint16_t flags, const cFrame* frame
 
 int CCellClipper::Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count,
                        const tagPOINT* points, const short* heights) {
+  return ClipOnce(edge, flags, count, [&] {
+    m_proj->UnitsToScreenAccFrameRotate(frame, &m_edgeFrame);
+    return kind != kTiltedZ && WhollyInside() ? CutInside(kind, count, points)
+                                              : Convert(kind, count, points, heights) && CutWorking();
+  });
+}
+
+int CCellClipper::ClipStoredEdge(uint32_t edge, uint16_t flags, const VxStoredEdge& stored) {
+  return ClipOnce(edge, flags, stored.count, [&] { return CutStored(kFlat, stored); });
+}
+
+int CCellClipper::ClipStoredEdge3d(uint32_t edge, uint16_t flags, const VxStoredEdge& stored) {
+  return ClipOnce(edge, flags, stored.count, [&] { return CutStored(kTilted, stored); });
+}
+
+template <class CutEdge>
+int CCellClipper::ClipOnce(uint32_t edge, uint16_t flags, uint32_t count, CutEdge cut) {
   if (count < 2) return 1;
   if (edge >= m_edges) return 0;
   const VX_CLIP_PIECE piece = {edge, flags, 0};
@@ -131,22 +220,135 @@ int CCellClipper::Clip(Kind kind, uint32_t edge, uint16_t flags, const cFrame* f
   // room for both.
   const uint32_t start = m_out.getCount();
   m_outOffset = start + 4;
-  m_inputPoints += count;
-  m_proj->UnitsToScreenAccFrameRotate(frame, &m_edgeFrame);
+  const int done = cut();
+  if (done >= 0) m_inputPoints += count;
   // A failed edge leaves nothing behind: a later object sharing it must not
   // find a half-written record.
-  const int cut = kind != kTiltedZ && WhollyInside() ? CutInside(kind, count, points)
-                                                     : Convert(kind, count, points, heights) && CutWorking();
-  if (!cut || !m_clipped.addOne(nullptr, &edge)) {
+  if (done != 1 || !m_clipped.addOne(nullptr, &edge)) {
     m_out.truncate(start);
     m_pieces.cut(1);
-    return 0;
+    return done < 0 ? -1 : 0;
   }
   std::memcpy(m_out.getAll(nullptr) + start, &edge, 4);
   reinterpret_cast<uint32_t*>(m_edgeMap.getAll(nullptr))[edge] = m_outOffset;
   return 1;
 }
 
+// An edge with its frame stored and wholly inside the clip frame is thinned
+// straight into its record. Any other is thinned into the working points in
+// the same one pass (its frame found on the way when not stored), and then
+// is a whole run after all, or cut: from its ends alone when it lies wholly
+// outside. Edges of other views (no clipping, or a map too large for the
+// narrow products) are decoded and cut.
+int CCellClipper::CutStored(Kind kind, const VxStoredEdge& stored) {
+  if (!m_clipping || !m_acc.narrow) return CutDecoded(kind, stored);
+  if (stored.framed) {
+    m_edgeFrame = m_acc.Bounds(stored.frame);
+    if (WhollyInside()) return CutStoredInside(kind, stored);
+  }
+  const uint32_t count = stored.count;
+  m_points.truncate(0);
+  _tag_POINT3* room = reinterpret_cast<_tag_POINT3*>(m_points.expand(count, nullptr));
+  if (!room) return 0;
+  cFrame units;
+  const int64_t kept = ThinStoredInto(kind, stored, stored.framed ? nullptr : &units, room);
+  if (kept < 0) return -1;
+  if (!stored.framed) {
+    m_edgeFrame = m_acc.Bounds(units);
+    if (WhollyInside()) return PutWholeRun(room, uint32_t(kept));
+  }
+  // Thinning keeps both ends.
+  if (WhollyOutside()) room[1] = room[kept - 1];
+  m_points.add(WhollyOutside() ? 2 : uint32_t(kept), nullptr, nullptr);  // within the room: counts only
+  return CutWorking();
+}
+
+int CCellClipper::CutDecoded(Kind kind, const VxStoredEdge& stored) {
+  const unsigned have = m_units.getCount();
+  if (stored.count > have && !m_units.add(stored.count - have, nullptr, nullptr)) return 0;
+  tagPOINT* points = reinterpret_cast<tagPOINT*>(m_units.getAll(nullptr));
+  if (!VxPointCode::ReadAll(stored, points)) return -1;
+  const uint32_t count = stored.count;
+  cFrame units = stored.frame;
+  if (!stored.framed) {
+    units = kNoPoints;
+    for (uint32_t i = 0; i < count; ++i) Widen(&units, points[i]);
+  }
+  m_edgeFrame = m_acc.Bounds(units);
+  return WhollyInside() ? CutInside(kind, count, points) : Convert(kind, count, points, nullptr) && CutWorking();
+}
+
+int CCellClipper::CutStoredInside(Kind kind, const VxStoredEdge& stored) {
+  const uint64_t most = VX_CLIP_WHOLE_HEAD + uint64_t(stored.count) * 12;
+  int32_t* rec = most <= UINT32_MAX ? static_cast<int32_t*>(Realloc(nullptr, unsigned(most))) : nullptr;
+  if (!rec) return 0;
+  _tag_POINT3* room = reinterpret_cast<_tag_POINT3*>(rec + 6);
+  const int64_t kept = ThinStoredInto(kind, stored, nullptr, room);
+  if (kept < 0) return -1;
+  VxPutWholeRun(rec, uint32_t(kept));
+  // Cut down in place: shrinking never moves the output.
+  m_out.truncate(unsigned(m_outOffset + VX_CLIP_WHOLE_HEAD + size_t(kept) * 12));
+  m_work = room;
+  m_workCount = uint32_t(kept);
+  return 1;
+}
+
+int CCellClipper::PutWholeRun(const _tag_POINT3* points, uint32_t n) {
+  const uint64_t bytes = VX_CLIP_WHOLE_HEAD + uint64_t(n) * 12;
+  int32_t* rec = bytes <= UINT32_MAX ? static_cast<int32_t*>(Realloc(nullptr, unsigned(bytes))) : nullptr;
+  if (!rec) return 0;
+  VxPutWholeRun(rec, n);
+  std::memcpy(rec + 6, points, size_t(n) * 12);
+  m_work = reinterpret_cast<const _tag_POINT3*>(rec + 6);
+  m_workCount = n;
+  return 1;
+}
+
+int64_t CCellClipper::ThinStoredInto(Kind kind, const VxStoredEdge& stored, cFrame* units, _tag_POINT3* room) const {
+  const uint32_t count = stored.count;
+  return VxPointCode::WithReader(stored, [&](auto& r) {
+    if (kind == kFlat)
+      return units ? ThinStored<kFlat, true>(r, count, units, room) : ThinStored<kFlat, false>(r, count, units, room);
+    return units ? ThinStored<kTilted, true>(r, count, units, room) : ThinStored<kTilted, false>(r, count, units, room);
+  });
+}
+
+// The per-point loop of a stored edge: each point decoded, converted by the
+// projection's own map and thinned straight into room. Gives the points
+// kept, -1 when the codes end early. Framing, it also finds the frame of the
+// points in cell units.
+template <CCellClipper::Kind K, bool Framing, class Reader>
+int64_t CCellClipper::ThinStored(Reader& reader, uint32_t count, cFrame* units, _tag_POINT3* room) const {
+  _tag_POINT3* to = room;
+  const auto put = [&to](const _tag_POINT3& p, bool) {
+    *to++ = p;
+    return 1;
+  };
+  Thinning<K == kFlat, decltype(Gaps()), decltype(put)> thin(m_gap, m_gap2, Gaps(), put);
+  const vxproj::Affine m = m_acc;
+  int32_t x1 = kNoPoints.x1, y1 = kNoPoints.y1, x2 = kNoPoints.x2, y2 = kNoPoints.y2;
+  const auto screen = [&](const tagPOINT& u) {
+    if (Framing) {
+      x1 = std::min(x1, u.x);
+      y1 = std::min(y1, u.y);
+      x2 = std::max(x2, u.x);
+      y2 = std::max(y2, u.y);
+    }
+    const tagPOINT s = m.Apply<true>(u);
+    return _tag_POINT3{s.x, s.y, 0};
+  };
+  tagPOINT u;
+  if (!reader.First(&u)) return -1;
+  thin.First(screen(u));
+  for (uint32_t i = 1; i + 1 < count; ++i) {
+    if (!reader.Middle(&u)) return -1;
+    thin.Middle(screen(u));
+  }
+  if (!reader.Last(&u)) return -1;
+  thin.Last(screen(u));
+  if (Framing) *units = cFrame(x1, y1, x2, y2);
+  return to - room;
+}
 
 tagSIZE CCellClipper::BandGap(int32_t y) const {
   // Bands are rows of the band frame in pixels; y is in eighths.
@@ -240,50 +442,13 @@ uint32_t CCellClipper::FillRoom(Kind kind, uint32_t count, At at, _tag_POINT3* r
   return uint32_t(to - room);
 }
 
-// The thinning by the view's gaps: the first and last point always, a point
-// that moved past the gap from the last kept one (flat: |dx| + |dy| beyond
-// it; tilted: dx or dy beyond its band's), and before a jump of more than
-// twice the gap the point passed over last. Each kind has its own loop.
 template <CCellClipper::Kind K, class At, class KeepPoint>
 int CCellClipper::Thin(uint32_t count, At at, KeepPoint keep) const {
-  _tag_POINT3 last = at(0), pending = {0, 0, 0};
-  bool hasPending = false, jump = false;
-  const int64_t gap = m_gap, gap2 = m_gap2;  // at hand: the point stores could be taken to change them
-  if (!keep(last, false)) return 0;
-  for (uint32_t i = 1; i + 1 < count; ++i) {
-    const _tag_POINT3 p = at(i);
-    const int64_t dx = std::llabs(int64_t(p.x) - last.x), dy = std::llabs(int64_t(p.y) - last.y);
-    int step;  // 2: a jump, 1: retained, 0: pending
-    if (jump) {
-      step = 1;
-    } else if (K == kFlat) {
-      step = dx + dy > gap2 ? 2 : (dx + dy > gap ? 1 : 0);
-    } else {
-      const tagSIZE g = BandGap(p.y);
-      step = dx + dy > 2 * (int64_t(g.cx) + g.cy) ? 2 : (dx > g.cx || dy > g.cy ? 1 : 0);
-    }
-    if (step == 0) {
-      pending = p;
-      hasPending = true;
-      continue;
-    }
-    if (step == 2 && hasPending && !keep(pending, false)) return 0;
-    if (!keep(p, false)) return 0;
-    last = p;
-    hasPending = false;
-    jump = step == 2;
-  }
-  const _tag_POINT3 q = at(count - 1);
-  if (hasPending) {
-    int64_t reach = gap2;
-    if (K != kFlat) {
-      const tagSIZE g = BandGap(pending.y);
-      reach = 2 * (int64_t(g.cx) + g.cy);
-    }
-    if (std::llabs(int64_t(q.x) - last.x) + std::llabs(int64_t(q.y) - last.y) > reach && !keep(pending, false))
-      return 0;
-  }
-  return keep(q, true);
+  Thinning<K == kFlat, decltype(Gaps()), KeepPoint> thin(m_gap, m_gap2, Gaps(), keep);
+  if (!thin.First(at(0))) return 0;
+  for (uint32_t i = 1; i + 1 < count; ++i)
+    if (!thin.Middle(at(i))) return 0;
+  return thin.Last(at(count - 1));
 }
 
 int CCellClipper::Add3DPoint(const _tag_POINT3& p, bool end) {

@@ -10,8 +10,10 @@
 #include "foundation/containers/record_array.h"
 #include "foundation/memory/memory_manager.h"
 #include "mapdata/clipping/edge_clipper.h"
+#include "projection/affine_map.h"
 
 class VxProjection;
+struct VxStoredEdge;
 
 // One edge of the current object: its index in the cell and its edge flags.
 struct VX_CLIP_PIECE {
@@ -43,6 +45,14 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   int ClipEdge3d(uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count, const tagPOINT* points);
   int ClipEdge3dZ(uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count, const tagPOINT* points,
                   const short* heights);
+  // ClipEdge and ClipEdge3d of an edge as its cell stores it, the points
+  // converted with the projection as InitByCell found it: an edge wholly
+  // inside the clip frame is decoded, converted and thinned into its record
+  // in one pass, any other cut from its decoded points. The same records as
+  // ClipEdge and ClipEdge3d of the decoded edge; -1 when the edge's codes
+  // end before its points (nothing of it kept).
+  int ClipStoredEdge(uint32_t edge, uint16_t flags, const VxStoredEdge& stored);
+  int ClipStoredEdge3d(uint32_t edge, uint16_t flags, const VxStoredEdge& stored);
   // The segment a-b split at the height levels of [lowest, highest]; the
   // points stay valid until the next clip. Returns their count.
   uint32_t SplitCut3D(short lowest, short highest, const _tag_POINT3* a, const _tag_POINT3* b, _tag_POINT3** out);
@@ -69,6 +79,24 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   int Convert(Kind kind, uint32_t count, const tagPOINT* points, const short* heights);
   template <Kind K, class At, class KeepPoint>
   int Thin(uint32_t count, At at, KeepPoint keep) const;
+  // One edge of the current object: its piece, and its record cut by cut()
+  // once per cell (1; 0 when memory fails; -1 when the edge's codes end
+  // early). Gives what cut gave, 1 for an edge cut before.
+  template <class CutEdge>
+  int ClipOnce(uint32_t edge, uint16_t flags, uint32_t count, CutEdge cut);
+  int CutStored(Kind kind, const VxStoredEdge& stored);
+  // The stored edge decoded into the units buffer and cut as ClipEdge cuts.
+  int CutDecoded(Kind kind, const VxStoredEdge& stored);
+  // The stored edge thinned straight into its one-run record.
+  int CutStoredInside(Kind kind, const VxStoredEdge& stored);
+  // The one-run record of n thinned points.
+  int PutWholeRun(const _tag_POINT3* points, uint32_t n);
+  // The stored edge decoded, converted and thinned into room (its count of
+  // points): the points kept, -1 when its codes end early; the frame of its
+  // points in cell units into units when not null.
+  int64_t ThinStoredInto(Kind kind, const VxStoredEdge& stored, cFrame* units, _tag_POINT3* room) const;
+  template <Kind K, bool Framing, class Reader>
+  int64_t ThinStored(Reader& reader, uint32_t count, cFrame* units, _tag_POINT3* room) const;
   // A flat or tilted edge's points written into room (count of them):
   // all of them without clipping, else those the thinning keeps. Gives
   // the number written.
@@ -87,6 +115,9 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   }
   // The gaps of the band of screen y (eighths of a pixel).
   tagSIZE BandGap(int32_t y) const;
+  auto Gaps() const {
+    return [this](int32_t y) { return BandGap(y); };
+  }
   int Add3DPoint(const _tag_POINT3& p, bool end);
   int Add3DPointByLenght(const _tag_POINT3& p, bool end);
   int Append(const _tag_POINT3& p) { return m_points.addOne(nullptr, &p) != nullptr; }
@@ -98,10 +129,12 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   cMemStruct m_pieces;   // VX_CLIP_PIECE of the current object
   cMemStruct m_points;   // _tag_POINT3 working points of the current edge
   cMemStruct m_screen;   // tagPOINT: the current edge converted, before thinning
+  cMemStruct m_units;    // tagPOINT: a stored edge decoded, when it is cut
   cFrame m_clip;
   cFrame m_band;
   bool m_clipping = false;
   VxProjection* m_proj = nullptr;
+  vxproj::Affine m_acc{0, 0, 0, 0, 0, 0, 0};  // cell units to eighths, as InitByCell found it
   uint32_t m_edges = 0;
   cFrame m_edgeFrame;
   const _tag_POINT3* m_work = nullptr;  // the working points Cut reads

@@ -5,6 +5,7 @@
 
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/cells/data_cell.h"
+#include "mapdata/cells/point_code.h"
 #include "mapdata/clipping/obj_assembler.h"
 #include "resources/object_attribute.h"
 
@@ -272,25 +273,35 @@ int VxFrameEnum::PrepPointObject(const tagPOINT* plane) {
   return 1;
 }
 
-// Clips the edges of one path of the current object.
+// Clips the edges of one path of the current object. An edge the cell
+// refuses, or whose codes end early, ends the path.
 int VxFrameEnum::ClipPath(uint32_t path, bool tilted3d) {
   uint32_t state = 0;
   if (!m_cell->StartEdgesEnumeration(m_obj, path, nullptr, &state)) return 1;
+  if (Tilted() && tilted3d && m_objHeights) return ClipRaisedPath(path, state);
+  uint32_t edge = 0, flags = 0;
+  VxStoredEdge stored;
+  const bool tilted = Tilted();
+  while (m_cell->GetNextStoredEdge(m_obj, path, &state, &edge, &flags, &stored)) {
+    const int ok = tilted ? m_clipper.ClipStoredEdge3d(edge, uint16_t(flags), stored)
+                          : m_clipper.ClipStoredEdge(edge, uint16_t(flags), stored);
+    if (ok < 0) break;
+    if (!ok) return 0;
+  }
+  return 1;
+}
+
+// A path of a raised object in a tilted view: its edges with heights split
+// at the height levels.
+int VxFrameEnum::ClipRaisedPath(uint32_t path, uint32_t state) {
   uint32_t edge = 0, flags = 0, count = 0;
   cFrame ef;
   tagPOINT* pts = nullptr;
   while (m_cell->GetNextEdge(m_obj, path, &state, &edge, &flags, &ef, &count, &pts)) {
     if (count < 2) continue;
-    int ok;
-    if (!Tilted()) {
-      ok = m_clipper.ClipEdge(edge, uint16_t(flags), &ef, count, pts);
-    } else if (tilted3d && m_objHeights) {
-      const int16_t* z = m_cell->GetZCoords(edge);
-      ok = z ? m_clipper.ClipEdge3dZ(edge, uint16_t(flags), &ef, count, pts, z)
-             : m_clipper.ClipEdge3d(edge, uint16_t(flags), &ef, count, pts);
-    } else {
-      ok = m_clipper.ClipEdge3d(edge, uint16_t(flags), &ef, count, pts);
-    }
+    const int16_t* z = m_cell->GetZCoords(edge);
+    const int ok = z ? m_clipper.ClipEdge3dZ(edge, uint16_t(flags), &ef, count, pts, z)
+                     : m_clipper.ClipEdge3d(edge, uint16_t(flags), &ef, count, pts);
     if (!ok) return 0;
   }
   return 1;

@@ -112,6 +112,7 @@ class VxFrameEnum : public VxFrameGeometry {
   int PrepLineObject();
   int PrepAreaObject(uint32_t paths);
   int ClipPath(uint32_t path, bool tilted3d);
+  int ClipRaisedPath(uint32_t path, uint32_t state);
   int Compose(bool area);
   void ReleaseCell();
 

@@ -113,6 +113,53 @@ TEST(LineClipPnt, EmptyFrameEmitsNothing) {
   EXPECT_EQ(c.zone, 0u);
 }
 
+// A step that stays inside is taken without the full clip: only from an
+// inside point (or the first point) to an inside point, border included;
+// every other step is left to Clip with the state untouched.
+TEST(LineClipPnt, OnlyAStepThatStaysInsideIsTakenWithoutAClip) {
+  struct Case {
+    const char* name;
+    bool fedBefore;
+    FLT_POINT before, p;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"first point inside", false, {0, 0}, {5, 5}, true},
+      {"first point on the border", false, {0, 0}, {0, 10}, true},
+      {"inside to inside", true, {5, 5}, {7, 2}, true},
+      {"inside to the corner", true, {5, 5}, {10, 10}, true},
+      {"inside to outside", true, {5, 5}, {15, 5}, false},
+      {"first point outside", false, {0, 0}, {-1, 5}, false},
+      {"outside to inside", true, {-5, 5}, {5, 5}, false},
+  };
+  for (const Case& k : cases) {
+    cLineClipPnt c = MakeClipper();
+    FLT_POINT out[3];
+    unsigned n = 0;
+    if (k.fedBefore) c.Clip(k.before, &n, out);
+    const unsigned zone = c.zone;
+    const FLT_POINT last = c.last;
+    EXPECT_EQ(c.TakeInside(k.p, nullptr), k.taken) << k.name;
+    EXPECT_EQ(c.zone, k.taken ? unsigned(kClipZoneInside) : zone) << k.name;
+    EXPECT_FLOAT_EQ(c.last.x, k.taken ? k.p.x : last.x) << k.name;
+    EXPECT_FLOAT_EQ(c.last.y, k.taken ? k.p.y : last.y) << k.name;
+  }
+  cLineClipPnt empty;
+  EXPECT_FALSE(empty.TakeInside({5, 5}, nullptr));
+  cLineClipPnt heights = MakeClipper();
+  const short z = 40;
+  EXPECT_TRUE(heights.TakeInside({5, 5}, &z));
+  EXPECT_EQ(heights.lastHeight, 40);
+  // The run goes on from the taken point: leaving crosses at y = 10.
+  FLT_POINT out[3];
+  short zs[3];
+  unsigned n = 0;
+  EXPECT_EQ(heights.Clip({5, 15}, 140, &n, out, zs), 1);
+  ASSERT_EQ(n, 1u);
+  EXPECT_FLOAT_EQ(out[0].y, 10);
+  EXPECT_EQ(zs[0], 90);
+}
+
 TEST(LineClipPnt, HeightsAreInterpolatedAtCrossings) {
   cLineClipPnt c = MakeClipper();
   FLT_POINT out[3];

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "mapdata/cells/point_code.h"
 #include "mapdata/clipping/cell_clipper.h"
 #include "mapdata/clipping/clip_fixture.h"
 #include "mapdata/clipping/obj_assembler.h"
@@ -77,6 +78,17 @@ class CellClipper : public ::testing::Test {
     EXPECT_EQ(cliptest::U32(std::vector<unsigned char>(all, all + 4), 0), area ? 3u : 2u);
     EXPECT_EQ(uint32_t(bytes), n - 4);
     return std::vector<unsigned char>(all + 4, all + n);
+  }
+
+  // A tilted cell whose band 0 (the top 100 pixels) keeps everything, the
+  // other bands thinning by 50.
+  void InitBands() {
+    tagSIZE gaps[8];
+    for (tagSIZE& g : gaps) g = {50, 50};
+    gaps[0] = {1, 1};
+    const cFrame band(0, 0, 800, 800);
+    ASSERT_EQ(clipper.InitByCell(&id.proj, &band, &band, 10, 0, 0), 1);
+    clipper.SetFilteringGaps(gaps);
   }
 
   Identity id;
@@ -176,13 +188,7 @@ TEST_F(CellClipper, FlatThinningByTheGap) {
 }
 
 TEST_F(CellClipper, TiltedThinningTakesTheBandOfThePixelRow) {
-  // Band 0 (the top 100 pixels) keeps everything, the others thin by 50.
-  tagSIZE gaps[8];
-  for (tagSIZE& g : gaps) g = {50, 50};
-  gaps[0] = {1, 1};
-  const cFrame band(0, 0, 800, 800);
-  ASSERT_EQ(clipper.InitByCell(&id.proj, &band, &band, 10, 0, 0), 1);
-  clipper.SetFilteringGaps(gaps);
+  ASSERT_NO_FATAL_FAILURE(InitBands());
   // Row 40 pixels (320 eighths): band 0.
   std::vector<tagPOINT> top = Row({100, 110, 120, 130}, 320);
   const cFrame tf = FrameOf(top);
@@ -193,6 +199,131 @@ TEST_F(CellClipper, TiltedThinningTakesTheBandOfThePixelRow) {
   const cFrame lf = FrameOf(low);
   ASSERT_EQ(clipper.ClipEdge3d(2, 1, &lf, 4, low.data()), 1);
   EXPECT_EQ(Working(clipper), (std::vector<P3>{{100, 5600, 0}, {130, 5600, 0}}));
+}
+
+// An edge in one of the forms cells store, over bytes the test keeps: delta
+// codes written by the cells' coder (relative to an origin of -8000, so
+// points left of and above the clip frame fit), with the last point apart as block
+// cells keep it, or plain 32- or 16-bit points.
+enum class Form { kDeltas, kDeltasLastApart, kPoints, kPoints16 };
+
+VxStoredEdge Stored(Form form, const std::vector<tagPOINT>& pts, std::vector<unsigned char>* bytes,
+                    const cFrame* frame = nullptr) {
+  const int32_t origin = -8000;
+  VxStoredEdge e;
+  const uint32_t n = uint32_t(pts.size());
+  const unsigned char* raw = reinterpret_cast<const unsigned char*>(pts.data());
+  if (form == Form::kDeltas || form == Form::kDeltasLastApart) {
+    const uint32_t coded = form == Form::kDeltas ? n : n - 1;
+    bytes->resize(VxPointCode::PackedSize(raw, coded, 0, origin, origin));
+    VxPointCode::Pack(raw, coded, 0, origin, origin, bytes->data());
+    EXPECT_TRUE(VxPointCode::OpenDeltas(bytes->data(), bytes->data() + bytes->size(), n, 0, origin, origin, &e));
+    if (form == Form::kDeltasLastApart) {
+      e.lastApart = true;
+      e.lastX = pts.back().x - origin;
+      e.lastY = pts.back().y - origin;
+    }
+  } else if (form == Form::kPoints) {
+    bytes->assign(raw, raw + 8 * size_t(n));
+    e.form = VxStoredEdge::kPoints;
+    e.p = bytes->data();
+    e.count = n;
+  } else {
+    std::vector<uint16_t> q;
+    for (const tagPOINT& p : pts) q.insert(q.end(), {uint16_t(p.x - origin), uint16_t(p.y - origin)});
+    bytes->assign(reinterpret_cast<const unsigned char*>(q.data()),
+                  reinterpret_cast<const unsigned char*>(q.data()) + 2 * q.size());
+    e.form = VxStoredEdge::kPoints16;
+    e.p = bytes->data();
+    e.x = e.y = origin;
+    e.count = n;
+  }
+  if (frame) {
+    e.framed = true;
+    e.frame = *frame;
+  }
+  return e;
+}
+
+// A stored edge gives the record its decoded points give: thinned in one
+// pass when it lies wholly inside (its frame stored or found on the way),
+// cut when it crosses the clip frame or its stored frame reaches out.
+TEST_F(CellClipper, AStoredEdgeInEveryFormGivesTheRecordOfItsPoints) {
+  const std::vector<tagPOINT> inside = Row({100, 104, 110, 114}, 100), crossing = {{-800, 400}, {4000, 400}, {4000, 9000}},
+                              outside = {{-900, 100}, {-700, 300}, {-500, 100}};
+  const std::vector<P3> thinned = {{100, 100, 0}, {110, 100, 0}, {114, 100, 0}},
+                        cut = {{0, 400, 0}, {4000, 400, 0}, {4000, 8000, 0}}, none;
+  const cFrame wide(-500, -500, 200, 200);  // a stored frame reaching past the clip frame
+  const struct {
+    const char* name;
+    const std::vector<tagPOINT>& pts;
+    bool framed;
+    const cFrame* frame;
+    const std::vector<P3>& want;
+  } cases[] = {
+      {"inside, frame found on the way", inside, false, nullptr, thinned},
+      {"inside, frame stored", inside, true, nullptr, thinned},
+      {"inside, the stored frame reaching out", inside, true, &wide, thinned},
+      {"crossing, frame found on the way", crossing, false, nullptr, cut},
+      {"crossing, frame stored", crossing, true, nullptr, cut},
+      {"outside, frame found on the way", outside, false, nullptr, none},
+      {"outside, frame stored", outside, true, nullptr, none},
+  };
+  const Form forms[] = {Form::kDeltas, Form::kDeltasLastApart, Form::kPoints, Form::kPoints16};
+  for (const Form form : forms)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", form " << int(form));
+      ASSERT_EQ(clipper.InitByCell(&id.proj, &clip, &clip, 10, 0, 0), 1);
+      clipper.SetFilteringGap(8);
+      clipper.InitByFrame();
+      clipper.InitByObject();
+      std::vector<unsigned char> bytes;
+      const cFrame own = FrameOf(c.pts);
+      const VxStoredEdge e = Stored(form, c.pts, &bytes, c.framed ? (c.frame ? c.frame : &own) : nullptr);
+      ASSERT_EQ(clipper.ClipStoredEdge(4, 1, e), 1);
+      EXPECT_EQ(clipper.InputPoints(), uint32_t(c.pts.size()));
+      EXPECT_EQ(cliptest::ReadLines(Compose(false)).points, c.want);
+    }
+}
+
+TEST_F(CellClipper, AStoredEdgeInATiltedViewThinsByTheBandOfThePixelRow) {
+  ASSERT_NO_FATAL_FAILURE(InitBands());
+  std::vector<unsigned char> bytes;
+  clipper.InitByObject();
+  ASSERT_EQ(clipper.ClipStoredEdge3d(1, 1, Stored(Form::kDeltas, Row({100, 110, 120, 130}, 320), &bytes)), 1);
+  EXPECT_EQ(Working(clipper).size(), 4u);
+  ASSERT_EQ(clipper.ClipStoredEdge3d(2, 1, Stored(Form::kDeltas, Row({100, 110, 120, 130}, 5600), &bytes)), 1);
+  EXPECT_EQ(Working(clipper), (std::vector<P3>{{100, 5600, 0}, {130, 5600, 0}}));
+}
+
+// Codes ending before the edge's last point: -1, and nothing of the edge is
+// kept, so the edge is not taken as cut for a later object.
+TEST_F(CellClipper, AStoredEdgeWhoseCodesEndEarlyLeavesNothing) {
+  const std::vector<tagPOINT> inside = Row({100, 300, 600, 900}, 100), crossing = {{-800, 400}, {4000, 400}, {4000, 9000}};
+  const struct {
+    const char* name;
+    const std::vector<tagPOINT>& pts;
+    bool framed;
+  } cases[] = {{"inside, frame found on the way", inside, false},
+               {"inside, frame stored", inside, true},
+               {"crossing", crossing, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(clipper.InitByCell(&id.proj, &clip, &clip, 10, 0, 0), 1);
+    clipper.InitByFrame();
+    clipper.InitByObject();
+    std::vector<unsigned char> bytes;
+    const cFrame own = FrameOf(c.pts);
+    VxStoredEdge e = Stored(Form::kDeltas, c.pts, &bytes, c.framed ? &own : nullptr);
+    e.end -= 1;
+    EXPECT_EQ(clipper.ClipStoredEdge(4, 1, e), -1);
+    EXPECT_EQ(clipper.Pieces().getCount(), 0u);
+    EXPECT_EQ(clipper.Output().getCount(), 0u);
+    EXPECT_EQ(clipper.InputPoints(), 0u);
+    e.end += 1;
+    ASSERT_EQ(clipper.ClipStoredEdge(4, 1, e), 1);
+    EXPECT_FALSE(cliptest::ReadLines(Compose(false)).points.empty());
+  }
 }
 
 TEST_F(CellClipper, HeightsSplitAtEveryFiveUnits) {
@@ -250,7 +381,8 @@ struct Scene {
     clipper->InitByObject();
   }
   // A winding road crossing the frame many times, clipped by one of the three
-  // operations, and a ring in two edges; 0 at the first failure.
+  // operations or flat in its stored form (its frame found on the way, or
+  // stored), and a ring in two edges; 0 at the first failure.
   int Run(int kind) {
     std::vector<tagPOINT> road;
     for (int i = 0; i < 300; ++i) road.push_back({-2000 + 47 * i, (i % 7) * 3000 - 4000});
@@ -260,7 +392,10 @@ struct Scene {
     const auto clip3 = [&](uint32_t e, uint16_t fl, const cFrame* f, uint32_t n, const tagPOINT* p) {
       if (kind == 0) return clipper->ClipEdge(e, fl, f, n, p);
       if (kind == 1) return clipper->ClipEdge3d(e, fl, f, n, p);
-      return clipper->ClipEdge3dZ(e, fl, f, n, p, heights.data());
+      if (kind == 2) return clipper->ClipEdge3dZ(e, fl, f, n, p, heights.data());
+      std::vector<unsigned char> bytes;
+      return clipper->ClipStoredEdge(e, fl, Stored(Form::kDeltas, std::vector<tagPOINT>(p, p + n), &bytes,
+                                                   kind == 4 ? f : nullptr));
     };
     if (!clip3(1, 1, &rf, uint32_t(road.size()), road.data())) return 0;
     if (!clip3(1, 0, &rf, uint32_t(road.size()), road.data())) return 0;
@@ -281,12 +416,19 @@ struct Scene {
 };
 
 TEST(CellClipperAllocation, EveryFailureIsAZeroAndLeavesNothingBehind) {
-  for (int kind = 0; kind < 3; ++kind) {
+  for (int kind = 0; kind < 5; ++kind) {
     SCOPED_TRACE(kind);
     Scene clean;
     clean.Prepare();
     ASSERT_EQ(clean.Run(kind), 1);
     const std::vector<unsigned char> want = clean.Bytes();
+    // The stored forms give the records of the decoded edges.
+    if (kind > 2) {
+      Scene flat;
+      flat.Prepare();
+      ASSERT_EQ(flat.Run(0), 1);
+      EXPECT_EQ(want, flat.Bytes());
+    }
     Scene s;
     int result = 0;
     const vxtest::SweepResult sweep = vxtest::AllocSweep([&] { s.Prepare(); }, [&] { result = s.Run(kind); },

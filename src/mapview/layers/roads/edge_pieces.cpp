@@ -132,10 +132,15 @@ int VxRoads::nextClip(PieceSource source, JoinRule rule, int zFlag) {
     }
     const bool withHeights = zFlag && m_pieceHasHeights;
     while (m_pieceIndex < m_piece.size()) {
+      const unsigned k = m_pieceIndex++;
+      if (m_clipper.TakeInside(m_piece[k], withHeights ? &m_pieceHeights[k] : nullptr)) {
+        m_polyPoints.push_back(m_piece[k]);
+        if (withHeights) m_polyHeights.push_back(m_pieceHeights[k]);
+        continue;
+      }
       FLT_POINT out[3];
       short zs[3] = {0, 0, 0};
       unsigned n = 0;
-      const unsigned k = m_pieceIndex++;
       const int left = withHeights ? m_clipper.Clip(m_piece[k], m_pieceHeights[k], &n, out, zs)
                                    : m_clipper.Clip(m_piece[k], &n, out);
       for (unsigned j = 0; j < n; ++j) {

@@ -36,9 +36,7 @@ double SpeedOfByte(uint8_t b) { return b == VxRoadGraphBase::kNoJamSpeed ? DBL_M
 int CmpRoadsObj(const void* a, const void* b) {
   const auto& x = *static_cast<const VX_ROADS_OBJ*>(a);
   const auto& y = *static_cast<const VX_ROADS_OBJ*>(b);
-  if (x.priority != y.priority) return x.priority < y.priority ? -1 : 1;
-  if (x.object != y.object) return x.object < y.object ? -1 : 1;
-  return 0;
+  return RoadsObjBefore(x, y) ? -1 : RoadsObjBefore(y, x) ? 1 : 0;
 }
 
 int CmpStartStop(const void* a, const void* b) {
@@ -69,8 +67,9 @@ void VxRoads::Reset() {
   m_unitsFrame = cFrame(0x7fffffff, 0x7fffffff, INT32_MIN, INT32_MIN);
   m_active = m_routePresent = 0;
   m_parts = m_nextPart = m_partEdges = m_partEdge = 0;
-  m_paths = m_path = 0;
-  m_edgeState = 0;
+  m_index = nullptr;
+  m_objEdges.clear();
+  m_objEdge = 0;
   m_pending = 0;
   m_object = -1;
   m_lastObject = -1;
@@ -190,7 +189,9 @@ int VxRoads::StartRoadsEnumerationInt(unsigned mapIndex, uint32_t code) {
                        });
     }
     // The shared index is this start's alone until another walker starts.
-    if (MakeRoadObjsArray(setFrames()) && NextObjArray()) return m_active = 1;
+    VxRoadObjectIndex& index = setFrames();
+    m_index = &index;
+    if (MakeRoadObjsArray(index) && NextObjArray()) return m_active = 1;
     Reset();
     return 0;
   });
@@ -217,8 +218,9 @@ int VxRoads::MakeRoadObjsArray(VxRoadObjectIndex& index) {
     if (priority == int(0xFFFFFFFF)) return;
     m_objects.push_back({object, road.roadClass, road.marker, priority});
   });
-  std::stable_sort(m_objects.begin(), m_objects.end(),
-                   [](const VX_ROADS_OBJ& a, const VX_ROADS_OBJ& b) { return CmpRoadsObj(&a, &b) < 0; });
+  // Each object comes once, so no two records are equal and any sort gives
+  // the one order.
+  std::sort(m_objects.begin(), m_objects.end(), RoadsObjBefore);
   m_object = -1;
   return 1;
 }
@@ -234,44 +236,71 @@ int VxRoads::readRoad(uint32_t object, VxRoadObjectIndex::Road* road) {
   return GetRoadClassMarker(count, attrs, &road->roadClass, &road->marker) && road->roadClass != 0xFFFFFFFF;
 }
 
+// Every path's edges in order, read for their boxes alone.
+int VxRoads::readEdges(uint32_t object, vx_vector<VxRoadObjectIndex::Edge>* edges) {
+  CCellObject o;
+  if (!m_enum->GetObjectByIndex(object, &o)) return 0;
+  uint32_t paths = 0, state = 0;
+  o.GetMetricInfo(nullptr, &paths, nullptr, nullptr);
+  if (!o.StartEdgesEnumInPath(0, nullptr, &state)) return 0;
+  for (uint32_t path = 0;;) {
+    VxRoadObjectIndex::Edge e;
+    uint32_t flags = 0;
+    while (o.GetNextEdge(&state, &e.id, &flags, &e.box, nullptr, nullptr, nullptr)) {
+      e.reversed = flags & VX_EDGE_REVERSED ? 1 : 0;
+      edges->push_back(e);
+      flags = 0;
+    }
+    if (++path >= paths) return 1;
+    state = 0;
+    o.StartEdgesEnumInPath(path, nullptr, &state);
+  }
+}
+
+// The object's edges come from the index while it still serves this cell
+// (another walker may have taken it for another), else from the cell.
 int VxRoads::NextObjArray() {
   for (;;) {
     if (m_object + 1 >= int(m_objects.size())) return 0;
     const VX_ROADS_OBJ& r = m_objects[size_t(++m_object)];
-    if (!m_enum->GetObjectByIndex(r.object, &m_cellObject)) continue;
+    const auto read = [&](vx_vector<VxRoadObjectIndex::Edge>* edges) { return readEdges(r.object, edges); };
+    m_objEdge = 0;
+    const bool got = m_index && m_index->IsFor(m_enum->GetCell()) ? m_index->EdgesOf(r.object, &m_objEdges, read)
+                                                                   : (m_objEdges.clear(), read(&m_objEdges));
+    if (!got) continue;
     m_roadClass = r.roadClass;
     m_marker = r.marker;
     m_priority = r.priority;
     if (m_priority > kExpandedPriority) m_clipper.SetFrame(expandedClip());
-    uint32_t paths = 0;
-    m_cellObject.GetMetricInfo(nullptr, &paths, nullptr, nullptr);
-    m_paths = paths;
-    m_path = 0;
-    m_edgeState = 0;
-    if (m_cellObject.StartEdgesEnumInPath(0, nullptr, &m_edgeState)) return 1;
+    return 1;
   }
 }
 
 int VxRoads::nextCellEdge(cFrame* box) {
   for (;;) {
-    uint32_t id = 0, flags = 0, count = 0;
-    tagPOINT* points = nullptr;
-    short* heights = nullptr;
-    if (m_object >= 0 && m_cellObject.GetNextEdge(&m_edgeState, &id, &flags, box, &count, &points, &heights)) {
-      m_edge.id = id;
-      m_edge.count = count;
-      m_edge.points = points;
-      m_edge.heights = heights;
-      m_edge.direction = flags & VX_EDGE_REVERSED ? 0 : 1;
+    if (m_object >= 0 && m_objEdge < m_objEdges.size()) {
+      const VxRoadObjectIndex::Edge& e = m_objEdges[m_objEdge++];
+      *box = e.box;
+      m_edge.id = e.id;
+      m_edge.count = 0;
+      m_edge.points = nullptr;
+      m_edge.heights = nullptr;
+      m_edge.direction = e.reversed ? 0 : 1;
       return 1;
-    }
-    if (m_object >= 0 && m_path + 1 < m_paths) {
-      m_edgeState = 0;
-      m_cellObject.StartEdgesEnumInPath(++m_path, nullptr, &m_edgeState);
-      continue;
     }
     if (!NextObjArray()) return 0;
   }
+}
+
+int VxRoads::readEdgePoints() {
+  uint32_t count = 0;
+  tagPOINT* points = nullptr;
+  short* heights = nullptr;
+  if (!m_enum->GetEdgeByIndex(m_edge.id, nullptr, &count, &points, &heights)) return 0;
+  m_edge.count = count;
+  m_edge.points = points;
+  m_edge.heights = heights;
+  return 1;
 }
 
 int VxRoads::GetStartStopInfo(uint32_t edge, unsigned pointCount, int* kind, const VX_ROUTE_START_STOP** first,
@@ -316,7 +345,7 @@ int VxRoads::GetNextRoadEdgeInt(int* skip, Attrs* a) {
   }
   cFrame box;
   if (!nextCellEdge(&box)) return 0;
-  if (!Overlaps(box, m_unitsFrame)) return *skip = 1;
+  if (!Overlaps(box, m_unitsFrame) || !readEdgePoints()) return *skip = 1;
   const int id = int(m_edge.id), out = m_edge.direction ? id : -id;
   a->roadClass = m_roadClass;
   a->marker = m_marker;

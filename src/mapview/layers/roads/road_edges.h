@@ -67,6 +67,9 @@ struct VX_ROADS_OBJ {
 
 // By draw priority, then object index.
 int CmpRoadsObj(const void* a, const void* b);
+inline bool RoadsObjBefore(const VX_ROADS_OBJ& a, const VX_ROADS_OBJ& b) {
+  return a.priority != b.priority ? a.priority < b.priority : a.object < b.object;
+}
 // By edge id (signed), then segment, then fraction.
 int CmpStartStop(const void* a, const void* b);
 
@@ -156,9 +159,15 @@ class VxRoads : public VxOwnNewDelete {
   cFrame expandedClip() const;
   int MakeRoadObjsArray(VxRoadObjectIndex& index);
   int readRoad(uint32_t object, VxRoadObjectIndex::Road* road);
+  // The edges of the object's paths with their boxes (not their points):
+  // 1, or 0 when the object has no edges to walk.
+  int readEdges(uint32_t object, vx_vector<VxRoadObjectIndex::Edge>* edges);
   int NextObjArray();
-  // The next edge of the walk: 1 with an edge, 0 at the end.
+  // The next edge of the walk with its box, its points not read yet: 1
+  // with an edge, 0 at the end.
   int nextCellEdge(cFrame* box);
+  // The points and heights of that edge: 0 when they cannot be read.
+  int readEdgePoints();
   int GetNextRoadEdgeInt(int* skip, Attrs* attrs);
   int GetNextRoadEdge(Attrs* attrs);
   int FillStartStopPart(unsigned part);
@@ -192,8 +201,11 @@ class VxRoads : public VxOwnNewDelete {
   int m_object = -1;
   cFrame m_unitsFrame;
   cFrame m_roadFrame;  // the clipper's frame of the road walk
-  unsigned m_paths = 0, m_path = 0;
-  uint32_t m_edgeState = 0;
+  // The index the walk's objects came from (its edges are kept there), and
+  // the current object's edges.
+  VxRoadObjectIndex* m_index = nullptr;
+  vx_vector<VxRoadObjectIndex::Edge> m_objEdges;
+  size_t m_objEdge = 0;
   int m_pending = 0;
   unsigned m_roadClass = 0xFFFFFFFF, m_classCopy = 0xFFFFFFFF, m_marker = 0xFFFFFFFF;
   int m_priority = -1;
@@ -202,7 +214,6 @@ class VxRoads : public VxOwnNewDelete {
   int64_t m_lastObject = -1;
   int m_map = -1, m_level = -1, m_code = -1;
   vx_vector<VX_ROUTE_START_STOP> m_startStops;
-  CCellObject m_cellObject;
   Edge m_edge;
   const VX_ROUTE_START_STOP* m_second = nullptr;
   // The current piece in screen pixels; m_pieceHeights only with heights.

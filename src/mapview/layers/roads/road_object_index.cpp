@@ -67,6 +67,9 @@ void VxRoadObjectIndex::release() {
   vx_vector<uint32_t>().swap(m_unread);
   vx_vector<uint8_t>().swap(m_roadState);
   vx_vector<Road>().swap(m_roads);
+  vx_vector<uint32_t>().swap(m_edgeFirst);
+  vx_vector<uint32_t>().swap(m_edgeCount);
+  vx_vector<Edge>().swap(m_edges);
 }
 
 void VxRoadObjectIndex::Prepare(VxCellEnumCore* cells, const cFrame& frame, uint32_t scale) {
@@ -98,6 +101,9 @@ void VxRoadObjectIndex::forget(uint32_t objects) {
   m_shown.clear();
   m_roadState.assign(objects, kRoadUnread);
   m_roads.resize(objects);
+  m_edgeFirst.assign(objects, kEdgesUnread);
+  m_edgeCount.assign(objects, 0);
+  m_edges.clear();
 }
 
 // The cell's own walk over its whole frame at the scale: its scale limits

@@ -2,7 +2,8 @@
 // cell, so that the road walk of a frame asks only the objects whose boxes
 // meet it instead of reading every object's box again; and what the walk
 // learnt of an object's attributes (its road class and marker, or that it
-// is no road), so that no frame decodes them again. Which objects the
+// is no road) and its edges with their boxes, so that no frame decodes them
+// again and an edge outside the frame is passed over unread. Which objects the
 // cell shows at the frame's scale is taken from the cell's own walk
 // whenever the scale changes; a box is read from the cell the first time
 // that walk gives its object. The indexes of the cells used last are shared
@@ -56,11 +57,25 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   template <class Read>
   bool RoadOf(uint32_t object, Road* road, Read read);
 
+  // An edge of a road object: its number, whether the object runs against
+  // its point order, and its box.
+  struct Edge {
+    cFrame box;
+    uint32_t id = 0;
+    uint32_t reversed = 0;
+  };
+  // The edges of an object's paths in their order, into *edges: read(edges)
+  // appends them the first time (1 read, 0 not this time, so asked again),
+  // then they are kept with the boxes. False when none could be had.
+  template <class Read>
+  bool EdgesOf(uint32_t object, vx_vector<Edge>* edges, Read read);
+
  private:
   // Per object of the cell: whether its box was read, and whether it has one.
   // (kBoxed and kNoBox are the cell's answers of GetObjFrames.)
   enum : uint8_t { kNoBox = 0, kBoxed = 1, kUnread = 2 };
   enum : uint8_t { kRoadUnread = 0, kRoad = 1, kNoRoad = 2 };
+  static constexpr uint32_t kEdgesUnread = 0xFFFFFFFF;
   static bool meets(const cFrame& a, const cFrame& b) {
     return a.x1 < b.x2 && a.x2 > b.x1 && a.y1 < b.y2 && a.y2 > b.y1;
   }
@@ -81,6 +96,9 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   vx_vector<uint32_t> m_unread;  // of the last walk, whose boxes it read
   vx_vector<uint8_t> m_roadState;  // per object of the cell
   vx_vector<Road> m_roads;         // per object, valid where kRoad
+  vx_vector<uint32_t> m_edgeFirst;  // per object: its first edge in m_edges, or kEdgesUnread
+  vx_vector<uint32_t> m_edgeCount;  // per object
+  vx_vector<Edge> m_edges;
 };
 
 template <class Take>
@@ -102,4 +120,21 @@ bool VxRoadObjectIndex::RoadOf(uint32_t object, Road* road, Read read) {
   }
   *road = m_roads[object];
   return m_roadState[object] == kRoad;
+}
+
+template <class Read>
+bool VxRoadObjectIndex::EdgesOf(uint32_t object, vx_vector<Edge>* edges, Read read) {
+  edges->clear();
+  if (object >= m_edgeFirst.size()) return false;
+  if (m_edgeFirst[object] == kEdgesUnread) {
+    if (!read(edges)) return false;
+    const uint32_t first = uint32_t(m_edges.size());
+    m_edges.insert(m_edges.end(), edges->begin(), edges->end());
+    m_edgeCount[object] = uint32_t(edges->size());
+    m_edgeFirst[object] = first;  // last: a failed insert leaves the object unread
+    return true;
+  }
+  const auto first = m_edges.begin() + m_edgeFirst[object];
+  edges->assign(first, first + m_edgeCount[object]);
+  return true;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -297,6 +298,27 @@ class RoadWalkersMonaco : public ::testing::Test {
     none.route = 0;
     owner.manager = &none;
   }
+  // Every point of a walk's polylines in order.
+  static std::vector<std::pair<float, float>> points(const std::vector<vxtest::Polyline>& lines) {
+    std::vector<std::pair<float, float>> all;
+    for (const vxtest::Polyline& p : lines)
+      for (const FLT_POINT& q : p.points) all.emplace_back(q.x, q.y);
+    return all;
+  }
+  // Failing allocations swept over act (after prepare): after each run the
+  // walker's next start and walk hand out what a walk on a fresh index does.
+  void sweepThenWalk(VxRoads& walker, const std::function<void()>& prepare, const std::function<void()>& act) {
+    VxRoadObjectIndex::ForgetAll();
+    ASSERT_EQ(walker.StartRoadsEnumerationMain(0), 1);
+    const auto clean = points(vxtest::AllRoads(walker));
+    ASSERT_FALSE(clean.empty());
+    const vxtest::SweepResult r = vxtest::AllocSweep(prepare, act, [&](const vxtest::SweepRun& run) {
+      EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+      ASSERT_EQ(walker.StartRoadsEnumerationMain(0), 1) << "after failing allocation " << run.n;
+      EXPECT_EQ(points(vxtest::AllRoads(walker)), clean) << "after failing allocation " << run.n;
+    });
+    EXPECT_GT(r.failing_runs, 0u);
+  }
   vxtest::MapsWorld world{{VX_ROADS_MONACO_MAP}};
   vxtest::PartsRoute none;
   vxtest::RouteView view{0, 5000, 480, 640, 0, GEO_POINT{43.7384, 7.4246}};
@@ -322,23 +344,21 @@ TEST_F(RoadWalkersMonaco, TheSharedCellIndexGoesWithTheThreadsLastWalker) {
 // on a fresh index walks, in the same order.
 TEST_F(RoadWalkersMonaco, AStartOutOfMemoryLosesNoObjectForTheNext) {
   VxRoads walker(&owner);
-  const auto points = [](const std::vector<vxtest::Polyline>& lines) {
-    std::vector<std::pair<float, float>> all;
-    for (const vxtest::Polyline& p : lines)
-      for (const FLT_POINT& q : p.points) all.emplace_back(q.x, q.y);
-    return all;
-  };
-  VxRoadObjectIndex::ForgetAll();
-  ASSERT_EQ(walker.StartRoadsEnumerationMain(0), 1);
-  const auto clean = points(vxtest::AllRoads(walker));
-  ASSERT_FALSE(clean.empty());
-  const vxtest::SweepResult r = vxtest::AllocSweep(
-      [] { VxRoadObjectIndex::ForgetAll(); }, [&] { walker.StartRoadsEnumerationMain(0); },
-      [&](const vxtest::SweepRun& run) {
-        ASSERT_EQ(walker.StartRoadsEnumerationMain(0), 1) << "after failing allocation " << run.n;
-        EXPECT_EQ(points(vxtest::AllRoads(walker)), clean) << "after failing allocation " << run.n;
-      });
-  EXPECT_GT(r.failing_runs, 0u);
+  sweepThenWalk(walker, [] { VxRoadObjectIndex::ForgetAll(); }, [&] { walker.StartRoadsEnumerationMain(0); });
+}
+
+// A walk that runs out of memory while the objects' edges are first kept
+// in the shared index loses none of them and doubles none: the next walk
+// over the same index hands out what a walk on a fresh index hands out.
+TEST_F(RoadWalkersMonaco, AWalkOutOfMemoryLosesNoEdgeForTheNext) {
+  VxRoads walker(&owner);
+  sweepThenWalk(
+      walker,
+      [&] {
+        VxRoadObjectIndex::ForgetAll();
+        ASSERT_EQ(walker.StartRoadsEnumerationMain(0), 1);
+      },
+      [&] { vxtest::AllRoads(walker); });
 }
 
 }  // namespace
