@@ -212,8 +212,10 @@ template <class CutEdge>
 int CCellClipper::ClipOnce(uint32_t edge, uint16_t flags, uint32_t count, CutEdge cut) {
   if (count < 2) return 1;
   if (edge >= m_edges) return 0;
-  const VX_CLIP_PIECE piece = {edge, flags, 0};
-  if (!m_pieces.addOne(nullptr, &piece)) return 0;
+  unsigned char* piece = m_pieces.addOneFast();
+  if (!piece) return 0;
+  const VX_CLIP_PIECE p = {edge, flags, 0};
+  std::memcpy(piece, &p, sizeof p);
   uint32_t* map = reinterpret_cast<uint32_t*>(m_edgeMap.getAll(nullptr));
   if (map[edge] != kNotClipped) return 1;
   // The edge's index goes before its record; Cut's first Realloc makes the
@@ -224,71 +226,69 @@ int CCellClipper::ClipOnce(uint32_t edge, uint16_t flags, uint32_t count, CutEdg
   if (done >= 0) m_inputPoints += count;
   // A failed edge leaves nothing behind: a later object sharing it must not
   // find a half-written record.
-  if (done != 1 || !m_clipped.addOne(nullptr, &edge)) {
+  unsigned char* clipped = done == 1 ? m_clipped.addOneFast() : nullptr;
+  if (!clipped) {
     m_out.truncate(start);
     m_pieces.cut(1);
     return done < 0 ? -1 : 0;
   }
+  std::memcpy(clipped, &edge, 4);
   std::memcpy(m_out.getAll(nullptr) + start, &edge, 4);
   reinterpret_cast<uint32_t*>(m_edgeMap.getAll(nullptr))[edge] = m_outOffset;
   return 1;
 }
 
-// Most edges lie wholly inside the clip frame. One with its frame stored is
-// known to before its points are read; one without has its record written
-// while its frame is found, and dropped when a point or the frame leaves the
-// clip frame after all. Edges of other views (no clipping, or a map too
-// large for the narrow products) are decoded and cut.
+// An edge with its frame stored and wholly inside the clip frame is thinned
+// straight into its record. Any other is thinned into the working points in
+// the same one pass (its frame found on the way when not stored), and then
+// is a whole run after all, or cut: from its ends alone when it lies wholly
+// outside. Edges of other views (no clipping, or a map too large for the
+// narrow products) are decoded and cut.
 int CCellClipper::CutStored(Kind kind, const VxStoredEdge& stored) {
-  const bool fused = m_clipping && m_acc.narrow;
-  if (fused && stored.framed) {
+  if (!m_clipping || !m_acc.narrow) return CutDecoded(kind, stored);
+  if (stored.framed) {
     m_edgeFrame = m_acc.Bounds(stored.frame);
-    if (WhollyInside()) return CutStoredInside(kind, stored, nullptr);
-  } else if (fused) {
-    cFrame units;
-    const int inside = CutStoredInside(kind, stored, &units);
-    if (inside == 1) {
-      m_edgeFrame = m_acc.Bounds(units);
-      if (WhollyInside()) return 1;
-    } else if (inside != kLeaves) {
-      return inside;
-    }
-    m_out.truncate(m_outOffset - 4);
+    if (WhollyInside()) return CutStoredInside(kind, stored);
   }
-  const tagPOINT* points = nullptr;
-  const int decoded = DecodeStored(stored, &points);
-  if (decoded != 1) return decoded;
   const uint32_t count = stored.count;
-  if (!fused || !stored.framed) {
-    cFrame units = stored.frame;
-    if (!stored.framed) {
-      units = kNoPoints;
-      for (uint32_t i = 0; i < count; ++i) Widen(&units, points[i]);
-    }
+  m_points.truncate(0);
+  _tag_POINT3* room = reinterpret_cast<_tag_POINT3*>(m_points.expand(count, nullptr));
+  if (!room) return 0;
+  cFrame units;
+  const int64_t kept = ThinStoredInto(kind, stored, stored.framed ? nullptr : &units, room);
+  if (kept < 0) return -1;
+  if (!stored.framed) {
     m_edgeFrame = m_acc.Bounds(units);
+    if (WhollyInside()) return PutWholeRun(room, uint32_t(kept));
   }
+  // Thinning keeps both ends.
+  if (WhollyOutside()) room[1] = room[kept - 1];
+  m_points.add(WhollyOutside() ? 2 : uint32_t(kept), nullptr, nullptr);  // within the room: counts only
+  return CutWorking();
+}
+
+int CCellClipper::CutDecoded(Kind kind, const VxStoredEdge& stored) {
+  const unsigned have = m_units.getCount();
+  if (stored.count > have && !m_units.add(stored.count - have, nullptr, nullptr)) return 0;
+  tagPOINT* points = reinterpret_cast<tagPOINT*>(m_units.getAll(nullptr));
+  if (!VxPointCode::ReadAll(stored, points)) return -1;
+  const uint32_t count = stored.count;
+  cFrame units = stored.frame;
+  if (!stored.framed) {
+    units = kNoPoints;
+    for (uint32_t i = 0; i < count; ++i) Widen(&units, points[i]);
+  }
+  m_edgeFrame = m_acc.Bounds(units);
   return WhollyInside() ? CutInside(kind, count, points) : Convert(kind, count, points, nullptr) && CutWorking();
 }
 
-int CCellClipper::DecodeStored(const VxStoredEdge& stored, const tagPOINT** points) {
-  const unsigned have = m_units.getCount();
-  if (stored.count > have && !m_units.add(stored.count - have, nullptr, nullptr)) return 0;
-  tagPOINT* out = reinterpret_cast<tagPOINT*>(m_units.getAll(nullptr));
-  *points = out;
-  return VxPointCode::ReadAll(stored, out) ? 1 : -1;
-}
-
-int CCellClipper::CutStoredInside(Kind kind, const VxStoredEdge& stored, cFrame* units) {
-  const uint32_t count = stored.count;
-  const uint64_t most = VX_CLIP_WHOLE_HEAD + uint64_t(count) * 12;
+int CCellClipper::CutStoredInside(Kind kind, const VxStoredEdge& stored) {
+  const uint64_t most = VX_CLIP_WHOLE_HEAD + uint64_t(stored.count) * 12;
   int32_t* rec = most <= UINT32_MAX ? static_cast<int32_t*>(Realloc(nullptr, unsigned(most))) : nullptr;
   if (!rec) return 0;
   _tag_POINT3* room = reinterpret_cast<_tag_POINT3*>(rec + 6);
-  const int64_t kept = VxPointCode::WithReader(stored, [&](auto& r) {
-    if (kind == kFlat) return units ? ThinStored<kFlat, true>(r, count, units, room) : ThinStored<kFlat, false>(r, count, units, room);
-    return units ? ThinStored<kTilted, true>(r, count, units, room) : ThinStored<kTilted, false>(r, count, units, room);
-  });
-  if (kept < 0) return int(kept);
+  const int64_t kept = ThinStoredInto(kind, stored, nullptr, room);
+  if (kept < 0) return -1;
   VxPutWholeRun(rec, uint32_t(kept));
   // Cut down in place: shrinking never moves the output.
   m_out.truncate(unsigned(m_outOffset + VX_CLIP_WHOLE_HEAD + size_t(kept) * 12));
@@ -297,12 +297,31 @@ int CCellClipper::CutStoredInside(Kind kind, const VxStoredEdge& stored, cFrame*
   return 1;
 }
 
-// The per-point loop of an edge inside the clip frame: each stored point
-// decoded, converted by the projection's own map and thinned straight into
-// the record. Gives the points kept, -1 when the codes end early. Unsure
-// (the edge's frame unknown), it also finds the frame of the points in cell
-// units and gives kLeaves at the first point outside the clip frame.
-template <CCellClipper::Kind K, bool Unsure, class Reader>
+int CCellClipper::PutWholeRun(const _tag_POINT3* points, uint32_t n) {
+  const uint64_t bytes = VX_CLIP_WHOLE_HEAD + uint64_t(n) * 12;
+  int32_t* rec = bytes <= UINT32_MAX ? static_cast<int32_t*>(Realloc(nullptr, unsigned(bytes))) : nullptr;
+  if (!rec) return 0;
+  VxPutWholeRun(rec, n);
+  std::memcpy(rec + 6, points, size_t(n) * 12);
+  m_work = reinterpret_cast<const _tag_POINT3*>(rec + 6);
+  m_workCount = n;
+  return 1;
+}
+
+int64_t CCellClipper::ThinStoredInto(Kind kind, const VxStoredEdge& stored, cFrame* units, _tag_POINT3* room) const {
+  const uint32_t count = stored.count;
+  return VxPointCode::WithReader(stored, [&](auto& r) {
+    if (kind == kFlat)
+      return units ? ThinStored<kFlat, true>(r, count, units, room) : ThinStored<kFlat, false>(r, count, units, room);
+    return units ? ThinStored<kTilted, true>(r, count, units, room) : ThinStored<kTilted, false>(r, count, units, room);
+  });
+}
+
+// The per-point loop of a stored edge: each point decoded, converted by the
+// projection's own map and thinned straight into room. Gives the points
+// kept, -1 when the codes end early. Framing, it also finds the frame of the
+// points in cell units.
+template <CCellClipper::Kind K, bool Framing, class Reader>
 int64_t CCellClipper::ThinStored(Reader& reader, uint32_t count, cFrame* units, _tag_POINT3* room) const {
   _tag_POINT3* to = room;
   const auto put = [&to](const _tag_POINT3& p, bool) {
@@ -311,18 +330,15 @@ int64_t CCellClipper::ThinStored(Reader& reader, uint32_t count, cFrame* units, 
   };
   Thinning<K == kFlat, decltype(Gaps()), decltype(put)> thin(m_gap, m_gap2, Gaps(), put);
   const vxproj::Affine m = m_acc;
-  const cFrame clip = m_clip;
   int32_t x1 = kNoPoints.x1, y1 = kNoPoints.y1, x2 = kNoPoints.x2, y2 = kNoPoints.y2;
-  bool left = false;
   const auto screen = [&](const tagPOINT& u) {
-    const tagPOINT s = m.Apply<true>(u);
-    if (Unsure) {
+    if (Framing) {
       x1 = std::min(x1, u.x);
       y1 = std::min(y1, u.y);
       x2 = std::max(x2, u.x);
       y2 = std::max(y2, u.y);
-      left |= s.x < clip.x1 || s.x > clip.x2 || s.y < clip.y1 || s.y > clip.y2;
     }
+    const tagPOINT s = m.Apply<true>(u);
     return _tag_POINT3{s.x, s.y, 0};
   };
   tagPOINT u;
@@ -331,12 +347,10 @@ int64_t CCellClipper::ThinStored(Reader& reader, uint32_t count, cFrame* units, 
   for (uint32_t i = 1; i + 1 < count; ++i) {
     if (!reader.Middle(&u)) return -1;
     thin.Middle(screen(u));
-    if (Unsure && left) return kLeaves;
   }
   if (!reader.Last(&u)) return -1;
   thin.Last(screen(u));
-  if (Unsure && left) return kLeaves;
-  if (Unsure) *units = cFrame(x1, y1, x2, y2);
+  if (Framing) *units = cFrame(x1, y1, x2, y2);
   return to - room;
 }
 

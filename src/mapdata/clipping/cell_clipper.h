@@ -85,17 +85,18 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   template <class CutEdge>
   int ClipOnce(uint32_t edge, uint16_t flags, uint32_t count, CutEdge cut);
   int CutStored(Kind kind, const VxStoredEdge& stored);
-  // The stored edge decoded, converted and thinned into its one-run record:
-  // 1, 0 when memory fails, -1 when its codes end early. With units (the
-  // edge's frame unknown) the frame of its points in cell units goes there,
-  // and kLeaves tells a point outside the clip frame.
-  enum { kLeaves = -2 };
-  int CutStoredInside(Kind kind, const VxStoredEdge& stored, cFrame* units);
-  template <Kind K, bool Unsure, class Reader>
+  // The stored edge decoded into the units buffer and cut as ClipEdge cuts.
+  int CutDecoded(Kind kind, const VxStoredEdge& stored);
+  // The stored edge thinned straight into its one-run record.
+  int CutStoredInside(Kind kind, const VxStoredEdge& stored);
+  // The one-run record of n thinned points.
+  int PutWholeRun(const _tag_POINT3* points, uint32_t n);
+  // The stored edge decoded, converted and thinned into room (its count of
+  // points): the points kept, -1 when its codes end early; the frame of its
+  // points in cell units into units when not null.
+  int64_t ThinStoredInto(Kind kind, const VxStoredEdge& stored, cFrame* units, _tag_POINT3* room) const;
+  template <Kind K, bool Framing, class Reader>
   int64_t ThinStored(Reader& reader, uint32_t count, cFrame* units, _tag_POINT3* room) const;
-  // A stored edge's points in cell units, into the units buffer: 1, 0 when
-  // memory fails, -1 when the codes end early.
-  int DecodeStored(const VxStoredEdge& stored, const tagPOINT** points);
   // A flat or tilted edge's points written into room (count of them):
   // all of them without clipping, else those the thinning keeps. Gives
   // the number written.

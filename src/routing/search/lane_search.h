@@ -133,13 +133,14 @@ class c_successor_memo {
   static bool may_cut(const int32_t* list) { return (list[0] & 0x100) != 0; }
 
   // Throws std::bad_alloc, as the standard containers do.
-  explicit c_successor_memo(unsigned lanes)
-      : m_lanes(lanes),
-        m_at(lanes, 0),
-        m_reachAt(lanes, 0),
-        m_marks((size_t(lanes) + 63) / 64, 0),
-        m_mayCut(lanes, 0) {}
+  explicit c_successor_memo(unsigned lanes) : m_lanes(lanes), m_marks((size_t(lanes) + 63) / 64, 0) {
+    // One zeroed block for the per-lane words: filled by the allocator, not
+    // element by element (a search's memo is made for every source).
+    m_lane = static_cast<LaneWords*>(chkCalloc(0, lanes ? lanes : 1, sizeof(LaneWords), __FILE__, __LINE__));
+    if (!m_lane) throw std::bad_alloc();
+  }
   ~c_successor_memo() {
+    chkFree(0, m_lane, __FILE__, __LINE__);
     if (m_reach) vx_free(m_reach);
   }
   c_successor_memo(const c_successor_memo&) = delete;
@@ -150,22 +151,23 @@ class c_successor_memo {
   const int32_t* list(G& g, int edge) {
     const unsigned lane = g.edge2lane(edge);
     if (lane >= m_lanes) return nullptr;
-    if (m_at[lane] == 0) learn(g, lane, edge);
-    return m_lists.data() + (m_at[lane] - 1);
+    if (m_lane[lane].at == 0) learn(g, lane, edge);
+    return m_lists.data() + (m_lane[lane].at - 1);
   }
   // The same when it has been worked out, else null.
   template <class G>
   const int32_t* known(G& g, int edge) const {
     const unsigned lane = g.edge2lane(edge);
-    return lane < m_at.size() && m_at[lane] != 0 ? m_lists.data() + (m_at[lane] - 1) : nullptr;
+    return lane < m_lanes && m_lane[lane].at != 0 ? m_lists.data() + (m_lane[lane].at - 1) : nullptr;
   }
   // s_may_shortcut of the edge, each lane's worked out once.
   template <class G>
   bool may_shortcut(G& g, int edge) {
     const unsigned lane = g.edge2lane(edge);
     if (lane >= m_lanes) return s_may_shortcut(g, edge);
-    if (m_mayCut[lane] == 0) m_mayCut[lane] = s_may_shortcut(g, edge) ? kMayCut : kMayNotCut;
-    return m_mayCut[lane] == kMayCut;
+    uint32_t& cut = m_lane[lane].mayCut;
+    if (cut == 0) cut = s_may_shortcut(g, edge) ? kMayCut : kMayNotCut;
+    return cut == kMayCut;
   }
   // Whether a window of the marked path at lane may be cut. A cut there
   // takes a turn out of the lane, other than into the path's next lane,
@@ -179,8 +181,8 @@ class c_successor_memo {
   template <class G>
   bool may_meet(G& g, unsigned lane, unsigned next) {
     if (lane >= m_lanes) return true;
-    if (m_reachAt[lane] == 0) learnReach(g, lane);
-    const uint32_t* r = m_reach + (m_reachAt[lane] - 1);
+    if (m_lane[lane].reachAt == 0) learnReach(g, lane);
+    const uint32_t* r = m_reach + (m_lane[lane].reachAt - 1);
     if (*r & kPartReach) return true;
     const uint32_t* end = r + 1 + (*r & kLaneBits);
     uint64_t hit = 0;
@@ -217,7 +219,7 @@ class c_successor_memo {
     const bool cut = may_shortcut(g, edge);
     m_lists[at] = int32_t(n | (cut ? 0x100u : 0u));
     m_lists.resize(at + 1 + n);
-    m_at[lane] = uint32_t(at) + 1;
+    m_lane[lane].at = uint32_t(at) + 1;
   }
   // The turns a search would take (s_usable_successors but for the test of
   // the lane turned into and the limit of 12), and every turn out of the
@@ -256,7 +258,7 @@ class c_successor_memo {
       buf[head] |= (end - head - 1) << 24;
     }
     buf[0] = whole ? end - 1 : kPartReach;
-    m_reachAt[lane] = uint32_t(m_reachUsed) + 1;
+    m_lane[lane].reachAt = uint32_t(m_reachUsed) + 1;
     m_reachUsed += end;
   }
 
@@ -277,16 +279,20 @@ class c_successor_memo {
     m_reachRoom = room;
   }
 
+  struct LaneWords {
+    uint32_t at;       // 0: not asked yet, else 1 + where the list starts
+    uint32_t reachAt;  // as at, of the reach
+    uint32_t mayCut;   // 0: not asked yet
+  };
+  static constexpr uint32_t kMayCut = 1, kMayNotCut = 2;
+
   unsigned m_lanes;
-  vx_vector<uint32_t> m_at;       // 0: not asked yet, else 1 + where the list starts
-  vx_vector<int32_t> m_lists;     // the lists one after the other
-  vx_vector<uint32_t> m_reachAt;  // as m_at, of the reaches
-  uint32_t* m_reach = nullptr;    // the reaches one after the other
+  LaneWords* m_lane = nullptr;  // m_lanes of them
+  vx_vector<int32_t> m_lists;   // the lists one after the other
+  uint32_t* m_reach = nullptr;  // the reaches one after the other
   size_t m_reachUsed = 0, m_reachRoom = 0;
   vx_vector<uint64_t> m_marks;  // a bit per lane
   vx_vector<unsigned> m_marked;
-  static constexpr uint8_t kMayCut = 1, kMayNotCut = 2;
-  vx_vector<uint8_t> m_mayCut;  // 0: not asked yet
 };
 
 // Rewrites the raw path a (negated edges, finish first) without the loops a

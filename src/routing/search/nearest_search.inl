@@ -1,5 +1,7 @@
 // The many-target searches' algorithms (included by nearest_search.h).
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "foundation/diagnostics/trace.h"
 
@@ -33,6 +35,23 @@ inline jRgLanePoint* TakenStart(vx_vector<jRgLanePoint>& v, unsigned lane) {
     if (!best || p->startWeight < best->startWeight) best = p;
   return best;
 }
+
+// Room for n words, each of its bytes `fill` (filled at once, not word by
+// word); throws std::bad_alloc, as the standard containers do.
+class c_words {
+ public:
+  c_words(unsigned n, uint8_t fill) : m_p(static_cast<uint32_t*>(vx_malloc((n ? n : 1) * sizeof(uint32_t)))) {
+    if (!m_p) throw std::bad_alloc();
+    std::memset(m_p, fill, n * sizeof(uint32_t));
+  }
+  ~c_words() { vx_free(m_p); }
+  c_words(const c_words&) = delete;
+  c_words& operator=(const c_words&) = delete;
+  uint32_t& operator[](unsigned i) { return m_p[i]; }
+
+ private:
+  uint32_t* m_p;
+};
 
 // Owns a predecessor table for one search.
 struct c_table {
@@ -387,7 +406,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
   // once the lane is settled or a start, and for a closed lane, never
   // entered (its closure read once here rather than at every turn into it);
   // nothing weighs 0xFFFFFFFF or more (kMaxPushed).
-  vx_vector<uint32_t> limit(entries, 0xFFFFFFFF);
+  nearest_search_detail::c_words limit(entries, 0xFF);
   for (unsigned lane = 0; lane < entries; ++lane)
     if (!g.isLaneOpen(lane)) limit[lane] = 0;
   for (int lane : {e, -e})

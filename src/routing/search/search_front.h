@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/memory/memory_manager.h"
 
@@ -97,15 +98,27 @@ class c_front_on_priority_queue {
     const Key last = h[len];
     h[len] = kHeavier;
     size_t hole = 0;
-    const size_t inner = len / 2;  // holes below this have a child
-    while (hole < inner) {
-      size_t child = 2 * hole + 2;
+    // The hole's right child; while it is within len the hole has a child.
+    for (size_t child = 2; child <= len; child = 2 * hole + 2) {
       // Arithmetic, not a branch: which child is lighter is a coin toss.
-      child -= size_t(h[child] > (h[child - 1] | kSlots));
+      // The weight words alone are read and compared: one step less on
+      // the chain from level to level than masking the slots off.
+      child -= size_t(weightOf(h, child) > weightOf(h, child - 1));
       h[hole] = h[child];
       hole = child;
     }
     siftUp(h, hole, last);
+  }
+  // The high word of h[i], where the weight is.
+  static uint32_t weightOf(const Key* h, size_t i) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    constexpr size_t kHigh = 0;
+#else
+    constexpr size_t kHigh = 4;
+#endif
+    uint32_t w;
+    std::memcpy(&w, reinterpret_cast<const unsigned char*>(h + i) + kHigh, sizeof w);
+    return w;
   }
   // Room for `capacity` keys and items, the held ones kept; slots stay
   // below 2^32.

@@ -202,14 +202,14 @@ TEST_F(CellClipper, TiltedThinningTakesTheBandOfThePixelRow) {
 }
 
 // An edge in one of the forms cells store, over bytes the test keeps: delta
-// codes written by the cells' coder (relative to an origin of -2000, so
-// points left of the clip frame fit), with the last point apart as block
+// codes written by the cells' coder (relative to an origin of -8000, so
+// points left of and above the clip frame fit), with the last point apart as block
 // cells keep it, or plain 32- or 16-bit points.
 enum class Form { kDeltas, kDeltasLastApart, kPoints, kPoints16 };
 
 VxStoredEdge Stored(Form form, const std::vector<tagPOINT>& pts, std::vector<unsigned char>* bytes,
                     const cFrame* frame = nullptr) {
-  const int32_t origin = -2000;
+  const int32_t origin = -8000;
   VxStoredEdge e;
   const uint32_t n = uint32_t(pts.size());
   const unsigned char* raw = reinterpret_cast<const unsigned char*>(pts.data());
@@ -249,9 +249,10 @@ VxStoredEdge Stored(Form form, const std::vector<tagPOINT>& pts, std::vector<uns
 // pass when it lies wholly inside (its frame stored or found on the way),
 // cut when it crosses the clip frame or its stored frame reaches out.
 TEST_F(CellClipper, AStoredEdgeInEveryFormGivesTheRecordOfItsPoints) {
-  const std::vector<tagPOINT> inside = Row({100, 104, 110, 114}, 100), crossing = {{-800, 400}, {4000, 400}, {4000, 9000}};
+  const std::vector<tagPOINT> inside = Row({100, 104, 110, 114}, 100), crossing = {{-800, 400}, {4000, 400}, {4000, 9000}},
+                              outside = {{-900, 100}, {-700, 300}, {-500, 100}};
   const std::vector<P3> thinned = {{100, 100, 0}, {110, 100, 0}, {114, 100, 0}},
-                        cut = {{0, 400, 0}, {4000, 400, 0}, {4000, 8000, 0}};
+                        cut = {{0, 400, 0}, {4000, 400, 0}, {4000, 8000, 0}}, none;
   const cFrame wide(-500, -500, 200, 200);  // a stored frame reaching past the clip frame
   const struct {
     const char* name;
@@ -265,6 +266,8 @@ TEST_F(CellClipper, AStoredEdgeInEveryFormGivesTheRecordOfItsPoints) {
       {"inside, the stored frame reaching out", inside, true, &wide, thinned},
       {"crossing, frame found on the way", crossing, false, nullptr, cut},
       {"crossing, frame stored", crossing, true, nullptr, cut},
+      {"outside, frame found on the way", outside, false, nullptr, none},
+      {"outside, frame stored", outside, true, nullptr, none},
   };
   const Form forms[] = {Form::kDeltas, Form::kDeltasLastApart, Form::kPoints, Form::kPoints16};
   for (const Form form : forms)
@@ -378,7 +381,8 @@ struct Scene {
     clipper->InitByObject();
   }
   // A winding road crossing the frame many times, clipped by one of the three
-  // operations, and a ring in two edges; 0 at the first failure.
+  // operations or flat in its stored form (its frame found on the way, or
+  // stored), and a ring in two edges; 0 at the first failure.
   int Run(int kind) {
     std::vector<tagPOINT> road;
     for (int i = 0; i < 300; ++i) road.push_back({-2000 + 47 * i, (i % 7) * 3000 - 4000});
@@ -388,7 +392,10 @@ struct Scene {
     const auto clip3 = [&](uint32_t e, uint16_t fl, const cFrame* f, uint32_t n, const tagPOINT* p) {
       if (kind == 0) return clipper->ClipEdge(e, fl, f, n, p);
       if (kind == 1) return clipper->ClipEdge3d(e, fl, f, n, p);
-      return clipper->ClipEdge3dZ(e, fl, f, n, p, heights.data());
+      if (kind == 2) return clipper->ClipEdge3dZ(e, fl, f, n, p, heights.data());
+      std::vector<unsigned char> bytes;
+      return clipper->ClipStoredEdge(e, fl, Stored(Form::kDeltas, std::vector<tagPOINT>(p, p + n), &bytes,
+                                                   kind == 4 ? f : nullptr));
     };
     if (!clip3(1, 1, &rf, uint32_t(road.size()), road.data())) return 0;
     if (!clip3(1, 0, &rf, uint32_t(road.size()), road.data())) return 0;
@@ -409,12 +416,19 @@ struct Scene {
 };
 
 TEST(CellClipperAllocation, EveryFailureIsAZeroAndLeavesNothingBehind) {
-  for (int kind = 0; kind < 3; ++kind) {
+  for (int kind = 0; kind < 5; ++kind) {
     SCOPED_TRACE(kind);
     Scene clean;
     clean.Prepare();
     ASSERT_EQ(clean.Run(kind), 1);
     const std::vector<unsigned char> want = clean.Bytes();
+    // The stored forms give the records of the decoded edges.
+    if (kind > 2) {
+      Scene flat;
+      flat.Prepare();
+      ASSERT_EQ(flat.Run(0), 1);
+      EXPECT_EQ(want, flat.Bytes());
+    }
     Scene s;
     int result = 0;
     const vxtest::SweepResult sweep = vxtest::AllocSweep([&] { s.Prepare(); }, [&] { result = s.Run(kind); },
