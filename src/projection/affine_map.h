@@ -55,22 +55,21 @@ struct Affine {
   // The bounding box of the images of the corners of u (either way round):
   // each row is monotone in x and in y, so each bound is that row at the
   // one corner extremising it, four rows instead of four whole points.
-  cFrame Bounds(const cFrame& u) const {
+  cFrame Bounds(const cFrame& u) const { return narrow ? BoundsOf<true>(u) : BoundsOf<false>(u); }
+
+ private:
+  template <bool Narrow>
+  cFrame BoundsOf(const cFrame& u) const {
     const int64_t xl = std::min(u.x1, u.x2), xh = std::max(u.x1, u.x2);
     const int64_t yl = std::min(u.y1, u.y2), yh = std::max(u.y1, u.y2);
-    const auto row = [this](int64_t kx, int64_t ky, int64_t k0, int64_t x, int64_t y) {
-      return narrow ? Row<true>(kx, ky, k0, x, y) : Row<false>(kx, ky, k0, x, y);
-    };
     const auto least = [&](int64_t kx, int64_t ky, int64_t k0) {
-      return row(kx, ky, k0, kx >= 0 ? xl : xh, ky >= 0 ? yl : yh);
+      return Row<Narrow>(kx, ky, k0, kx >= 0 ? xl : xh, ky >= 0 ? yl : yh);
     };
     const auto most = [&](int64_t kx, int64_t ky, int64_t k0) {
-      return row(kx, ky, k0, kx >= 0 ? xh : xl, ky >= 0 ? yh : yl);
+      return Row<Narrow>(kx, ky, k0, kx >= 0 ? xh : xl, ky >= 0 ? yh : yl);
     };
     return cFrame(least(a, b, c), least(d, e, f), most(a, b, c), most(d, e, f));
   }
-
- private:
   template <bool Narrow>
   vxlong Row(int64_t kx, int64_t ky, int64_t k0, int64_t x, int64_t y) const {
     if (Narrow) return Sat32((kx * x + ky * y + k0) >> shift);

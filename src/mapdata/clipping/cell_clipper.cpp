@@ -212,8 +212,10 @@ template <class CutEdge>
 int CCellClipper::ClipOnce(uint32_t edge, uint16_t flags, uint32_t count, CutEdge cut) {
   if (count < 2) return 1;
   if (edge >= m_edges) return 0;
-  const VX_CLIP_PIECE piece = {edge, flags, 0};
-  if (!m_pieces.addOne(nullptr, &piece)) return 0;
+  unsigned char* piece = m_pieces.addOneFast();
+  if (!piece) return 0;
+  const VX_CLIP_PIECE p = {edge, flags, 0};
+  std::memcpy(piece, &p, sizeof p);
   uint32_t* map = reinterpret_cast<uint32_t*>(m_edgeMap.getAll(nullptr));
   if (map[edge] != kNotClipped) return 1;
   // The edge's index goes before its record; Cut's first Realloc makes the
@@ -224,11 +226,13 @@ int CCellClipper::ClipOnce(uint32_t edge, uint16_t flags, uint32_t count, CutEdg
   if (done >= 0) m_inputPoints += count;
   // A failed edge leaves nothing behind: a later object sharing it must not
   // find a half-written record.
-  if (done != 1 || !m_clipped.addOne(nullptr, &edge)) {
+  unsigned char* clipped = done == 1 ? m_clipped.addOneFast() : nullptr;
+  if (!clipped) {
     m_out.truncate(start);
     m_pieces.cut(1);
     return done < 0 ? -1 : 0;
   }
+  std::memcpy(clipped, &edge, 4);
   std::memcpy(m_out.getAll(nullptr) + start, &edge, 4);
   reinterpret_cast<uint32_t*>(m_edgeMap.getAll(nullptr))[edge] = m_outOffset;
   return 1;

@@ -4,6 +4,8 @@
 // tilted view, its heights over a flat shadow.
 #include "mapview/navi/ogl_roads.h"
 
+#include <cstring>
+
 #include "device/gl/opengl_es.h"
 #include "device/record/dev_record.h"
 #include "foundation/runtime/colour.h"
@@ -71,13 +73,26 @@ struct VxNaviView::OglStyle {
   unsigned foregroundDay = 0, foregroundNight = 0, backgroundDay = 0, backgroundNight = 0;
 };
 
-// What stays the same for every piece of one call.
+// What stays the same for every piece of one call, and the colours of the
+// speeds its pieces met: a frame's pieces share few speeds, and each colour
+// is a table lookup and a colour-space adjustment. A colour is kept under
+// all that goes into it and may change from piece to piece.
 struct VxNaviView::OglPass {
   VxResources::VxSpeedColor* table = nullptr;
   int day = 1;
   double hue = 0, lum = 0, sat = 0;  // the night triple
   uint32_t shadow = 0;
   int tilted = 0, zFlag = 0;
+
+  struct Kept {
+    bool used = false;
+    int adjust = 0, road = 0;
+    unsigned foregroundDay = 0, foregroundNight = 0;
+    uint64_t speed = 0;  // its bits
+    uint32_t colour = 0;
+  };
+  static constexpr unsigned kKept = 64;  // the hash's top six bits
+  mutable Kept kept[kKept];
 };
 
 VxNaviView::OglPass VxNaviView::oglPass(int tilted, int hlsType, uint32_t dayShadow) const {
@@ -102,8 +117,18 @@ int VxNaviView::oglStyle(unsigned roadClass, unsigned flags, int useDirection, O
 
 uint32_t VxNaviView::oglColour(const OglPass& pass, int adjust, int road, const OglStyle& s, double speed) const {
   if (!pass.table) return pass.day ? s.foregroundDay : s.foregroundNight;
-  return uint32_t(pass.table->GetColor(adjust, road, pass.day, s.foregroundDay, s.foregroundNight, pass.hue,
-                                       pass.lum, pass.sat, speed));
+  uint64_t bits = 0;
+  std::memcpy(&bits, &speed, sizeof bits);
+  // Whole speeds differ only in their high bits: a multiplicative hash
+  // spreads them over the slots.
+  OglPass::Kept& k = pass.kept[((bits ^ s.foregroundDay) * 0x9E3779B97F4A7C15ull) >> 58];
+  if (k.used && k.speed == bits && k.adjust == adjust && k.road == road && k.foregroundDay == s.foregroundDay &&
+      k.foregroundNight == s.foregroundNight)
+    return k.colour;
+  const uint32_t colour = uint32_t(pass.table->GetColor(adjust, road, pass.day, s.foregroundDay, s.foregroundNight,
+                                                        pass.hue, pass.lum, pass.sat, speed));
+  k = {true, adjust, road, s.foregroundDay, s.foregroundNight, bits, colour};
+  return colour;
 }
 
 // The flat form with its border, or in the tilted view the shadow under

@@ -202,6 +202,35 @@ TEST_F(OglRoads, JamColoursByDirectionClosedRoadsAndPlainColours) {
   }
 }
 
+// In one frame each piece takes the colour of its own speed, or without a
+// table colour its own row's plain colour, whatever the pieces before it
+// had: speeds met again, the same speed on another row, unknown speeds on
+// rows of other plain colours, on both graphs.
+TEST_F(OglRoads, EachPieceOfAFrameTakesTheColourOfItsOwnSpeedAndRow) {
+  unsigned other = 0, otherDay = 0;
+  for (unsigned c = 1; c < 64 && !other; ++c) {
+    unsigned w = 0, day = 0, night = 0, bd = 0, bn = 0;
+    int t = 0, t2 = 0, m = 0, m2 = 0, k = 0, k2 = 0;
+    view.GetDrawParamsByRoadClass(c, 3, settings()->showOneWay, &w, &t, &t2, &m, &m2, &k, &k2, &day, &night, &bd, &bn);
+    if (w != 0xFFFFFFFFu && day != fgDay) other = c, otherDay = day;
+  }
+  ASSERT_NE(other, 0u) << "a drawn class of another plain colour";
+  script->yard = {{other, 3, 10, 10, false}, {kClass, 3, kUnknown, kUnknown, false}};
+  script->main = {{kClass, 3, 10, 10, false},         {kClass, 3, 30, 30, false},
+                  {kClass, 3, 10, 50, false},         {other, 3, kUnknown, kUnknown, false},
+                  {kClass, 3, kUnknown, kUnknown, false}, {other, 3, 50, 10, false},
+                  {other, 3, kUnknown, kUnknown, false}};
+  const std::vector<std::pair<uint32_t, uint32_t>> want = {
+      {kAt10, kAt10}, {fgDay, fgDay}, {kAt10, kAt10}, {kAt30, kAt30}, {kAt10, kAt50},
+      {otherDay, otherDay}, {fgDay, fgDay}, {kAt50, kAt10}, {otherDay, otherDay}};
+  const std::vector<Line> lines = Roads();
+  ASSERT_EQ(lines.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(lines[i].p.colour1, want[i].first) << "piece " << i;
+    EXPECT_EQ(lines[i].p.colour2, want[i].second) << "piece " << i;
+  }
+}
+
 // With a route the road colours are adjusted by the table's road
 // coefficients; the pack's tables give none, so the jam colours stay the
 // table's (they went white before).

@@ -67,6 +67,9 @@ void VxRoadObjectIndex::release() {
   vx_vector<uint32_t>().swap(m_unread);
   vx_vector<uint8_t>().swap(m_roadState);
   vx_vector<Road>().swap(m_roads);
+  vx_vector<uint32_t>().swap(m_squareStart);
+  vx_vector<uint32_t>().swap(m_bySquare);
+  vx_vector<uint32_t>().swap(m_seenIn);
   vx_vector<uint32_t>().swap(m_edgeFirst);
   vx_vector<uint32_t>().swap(m_edgeCount);
   vx_vector<Edge>().swap(m_edges);
@@ -101,6 +104,7 @@ void VxRoadObjectIndex::forget(uint32_t objects) {
   m_shown.clear();
   m_roadState.assign(objects, kRoadUnread);
   m_roads.resize(objects);
+  m_seenIn.assign(objects, 0);
   m_edgeFirst.assign(objects, kEdgesUnread);
   m_edgeCount.assign(objects, 0);
   m_edges.clear();
@@ -138,5 +142,24 @@ void VxRoadObjectIndex::mark(VxCellEnumCore* cells, uint32_t scale) {
       m_listed[object] = 0;
   }
   m_shown.resize(kept);
+  bucket();
   m_marked = true;
+}
+
+void VxRoadObjectIndex::bucket() {
+  const cFrame& c = m_cellFrame;
+  const auto forSquares = [&](uint32_t object, auto visit) {
+    const cFrame& b = m_boxes[object];
+    const uint32_t x1 = square(b.x1, c.x1, c.x2), x2 = square(b.x2, c.x1, c.x2);
+    const uint32_t y1 = square(b.y1, c.y1, c.y2), y2 = square(b.y2, c.y1, c.y2);
+    for (uint32_t y = y1; y <= y2; ++y)
+      for (uint32_t x = x1; x <= x2; ++x) visit(y * kGrid + x);
+  };
+  // Counted first, then each square's objects in the shown order.
+  m_squareStart.assign(kGrid * kGrid + 1, 0);
+  for (const uint32_t object : m_shown) forSquares(object, [&](uint32_t at) { ++m_squareStart[at + 1]; });
+  for (uint32_t at = 0; at < kGrid * kGrid; ++at) m_squareStart[at + 1] += m_squareStart[at];
+  m_bySquare.resize(m_squareStart[kGrid * kGrid]);
+  vx_vector<uint32_t> next(m_squareStart.begin(), m_squareStart.end() - 1);
+  for (const uint32_t object : m_shown) forSquares(object, [&](uint32_t at) { m_bySquare[next[at]++] = object; });
 }

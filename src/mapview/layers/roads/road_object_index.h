@@ -12,6 +12,7 @@
 // goes. Map view layer; engine thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "foundation/geometry/frame.h"
@@ -82,6 +83,17 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   void forget(uint32_t objects);
   void release();
   void mark(VxCellEnumCore* cells, uint32_t scale);
+  // The shown objects by the squares of a kGrid x kGrid grid over the cell
+  // frame that their boxes meet, so that a frame asks only the objects of
+  // the squares it meets.
+  static constexpr uint32_t kGrid = 16;
+  void bucket();
+  // The grid square of a coordinate along an axis, clamped to the grid.
+  static uint32_t square(vxlong v, vxlong low, vxlong high) {
+    if (high <= low || v <= low) return 0;
+    const int64_t at = (int64_t(v) - low) * kGrid / (int64_t(high) - low);
+    return at >= int64_t(kGrid) ? kGrid - 1 : uint32_t(at);
+  }
 
   const VxDataCell* m_cell = nullptr;
   uint64_t m_generation = 0;
@@ -96,6 +108,10 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   vx_vector<uint32_t> m_unread;  // of the last walk, whose boxes it read
   vx_vector<uint8_t> m_roadState;  // per object of the cell
   vx_vector<Road> m_roads;         // per object, valid where kRoad
+  vx_vector<uint32_t> m_squareStart;  // per grid square, into m_bySquare; one more at the end
+  vx_vector<uint32_t> m_bySquare;     // the shown objects square by square
+  mutable vx_vector<uint32_t> m_seenIn;  // per object: the ForEachMeeting call that met it last
+  mutable uint32_t m_call = 0;
   vx_vector<uint32_t> m_edgeFirst;  // per object: its first edge in m_edges, or kEdgesUnread
   vx_vector<uint32_t> m_edgeCount;  // per object
   vx_vector<Edge> m_edges;
@@ -104,8 +120,24 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
 template <class Take>
 void VxRoadObjectIndex::ForEachMeeting(const cFrame& frame, Take take) const {
   if (!m_marked || !meets(frame, m_cellFrame)) return;
-  for (const uint32_t object : m_shown)
-    if (meets(m_boxes[object], frame)) take(object, m_boxes[object]);
+  if (++m_call == 0) {  // the calls' count wrapped: no object was met yet
+    std::fill(m_seenIn.begin(), m_seenIn.end(), 0u);
+    m_call = 1;
+  }
+  const cFrame& c = m_cellFrame;
+  const uint32_t x1 = square(frame.x1, c.x1, c.x2), x2 = square(frame.x2, c.x1, c.x2);
+  const uint32_t y1 = square(frame.y1, c.y1, c.y2), y2 = square(frame.y2, c.y1, c.y2);
+  for (uint32_t y = y1; y <= y2; ++y) {
+    for (uint32_t x = x1; x <= x2; ++x) {
+      const uint32_t at = y * kGrid + x;
+      for (uint32_t i = m_squareStart[at]; i < m_squareStart[at + 1]; ++i) {
+        const uint32_t object = m_bySquare[i];
+        if (m_seenIn[object] == m_call) continue;
+        m_seenIn[object] = m_call;
+        if (meets(m_boxes[object], frame)) take(object, m_boxes[object]);
+      }
+    }
+  }
 }
 
 template <class Read>
