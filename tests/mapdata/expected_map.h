@@ -90,7 +90,7 @@ inline std::u16string wide(const std::string& s) { return std::u16string(s.begin
 
 // The Monaco map and its expectation text are made in a folder of their own.
 inline std::string mapPath(const std::string& name) {
-  if (name.rfind("monaco.", 0) == 0) {
+  if (name.rfind("monaco.", 0) == 0 || name.rfind("monaco_block.", 0) == 0) {
     const std::string map = VX_MONACO_MAP;
     return map.substr(0, map.rfind('/') + 1) + name;
   }

@@ -253,6 +253,14 @@ TEST_F(CellClipper, AStoredEdgeInEveryFormGivesTheRecordOfItsPoints) {
                               outside = {{-900, 100}, {-700, 300}, {-500, 100}};
   const std::vector<P3> thinned = {{100, 100, 0}, {110, 100, 0}, {114, 100, 0}},
                         cut = {{0, 400, 0}, {4000, 400, 0}, {4000, 8000, 0}}, none;
+  // Edges leaving the clip frame by one unit on each side: cut there, never
+  // taken for a whole run.
+  const std::vector<tagPOINT> left = {{-1, 300}, {200, 300}, {300, 400}}, right = {{300, 400}, {7800, 300}, {8001, 300}},
+                              top = {{300, -1}, {300, 200}, {400, 300}}, bottom = {{100, 100}, {500, 200}, {500, 8001}};
+  const std::vector<P3> leftCut = {{0, 300, 0}, {200, 300, 0}, {300, 400, 0}},
+                        rightCut = {{300, 400, 0}, {7800, 300, 0}, {8000, 300, 0}},
+                        topCut = {{300, 0, 0}, {300, 200, 0}, {400, 300, 0}},
+                        bottomCut = {{100, 100, 0}, {500, 200, 0}, {500, 8000, 0}};
   const cFrame wide(-500, -500, 200, 200);  // a stored frame reaching past the clip frame
   const struct {
     const char* name;
@@ -268,6 +276,11 @@ TEST_F(CellClipper, AStoredEdgeInEveryFormGivesTheRecordOfItsPoints) {
       {"crossing, frame stored", crossing, true, nullptr, cut},
       {"outside, frame found on the way", outside, false, nullptr, none},
       {"outside, frame stored", outside, true, nullptr, none},
+      {"one unit out left", left, false, nullptr, leftCut},
+      {"one unit out right", right, false, nullptr, rightCut},
+      {"one unit out at the top", top, false, nullptr, topCut},
+      {"one unit out at the bottom", bottom, false, nullptr, bottomCut},
+      {"one unit out at the bottom, frame stored", bottom, true, nullptr, bottomCut},
   };
   const Form forms[] = {Form::kDeltas, Form::kDeltasLastApart, Form::kPoints, Form::kPoints16};
   for (const Form form : forms)

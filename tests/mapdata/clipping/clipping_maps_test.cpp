@@ -1,8 +1,10 @@
 // Real maps cut over a grid of frames tiling each of them: the lines and
 // areas of every object, clipped and composed tile by tile, add up to the
 // lengths and areas of the unclipped objects (within the rounding of each
-// crossing). The maps come from our writer: West Oakland (classic and block
-// cells) and Monaco (Data (c) OpenStreetMap contributors, ODbL 1.0).
+// crossing); and the edges as the cells store them give the records their
+// decoded points give. The maps come from our writer: West Oakland and
+// Monaco, classic and block cells (Data (c) OpenStreetMap contributors, ODbL
+// 1.0).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mapdata/cells/point_code.h"
 #include "mapdata/cells/written_map.h"
 #include "mapdata/clipping/cell_clipper.h"
 #include "mapdata/clipping/clip_fixture.h"
@@ -176,6 +179,95 @@ TEST_P(ClippingMaps, TilesAddUpToTheWholeMap) {
               lines, wholeLength, areas, wholeArea, full);
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, ClippingMaps, ::testing::Values("west_oakland", "west_oakland_block", "monaco"));
+// One object clipped both ways into two clippers set up alike: from its
+// decoded edges (GetNextEdge, ClipEdge or ClipEdge3d) and from its stored
+// edges (GetNextStoredEdge, ClipStoredEdge or ClipStoredEdge3d). The cell
+// must hand out the same edges with the same flags; false at the first
+// failure of either.
+bool ClipBothWays(VxDataCell& cell, uint32_t o, uint32_t paths, bool tilted, CCellClipper& decoded,
+                  CCellClipper& stored) {
+  for (uint32_t p = 0; p < paths; ++p) {
+    uint32_t sa = 0, sb = 0;
+    cFrame pf;
+    if (!cell.StartEdgesEnumeration(o, p, &pf, &sa) || !cell.StartEdgesEnumeration(o, p, &pf, &sb)) break;
+    for (;;) {
+      uint32_t ea = 0, fa = 0, eb = 0, fb = 0, count = 0;
+      cFrame ef;
+      tagPOINT* pts = nullptr;
+      VxStoredEdge e;
+      const bool a = cell.GetNextEdge(o, p, &sa, &ea, &fa, &ef, &count, &pts) != 0;
+      const bool b = cell.GetNextStoredEdge(o, p, &sb, &eb, &fb, &e) != 0;
+      EXPECT_EQ(a, b) << "object " << o;
+      if (!a || !b) break;
+      EXPECT_EQ(ea, eb);
+      EXPECT_EQ(fa, fb);
+      EXPECT_EQ(count, e.count);
+      const int ra = tilted ? decoded.ClipEdge3d(ea, uint16_t(fa), &ef, count, pts)
+                            : decoded.ClipEdge(ea, uint16_t(fa), &ef, count, pts);
+      const int rb = tilted ? stored.ClipStoredEdge3d(eb, uint16_t(fb), e) : stored.ClipStoredEdge(eb, uint16_t(fb), e);
+      if (ra != 1 || rb != 1) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<unsigned char> Compose(CCellClipper& clipper, bool area, cMemStruct& out) {
+  out.truncate(0);
+  VxObjAssembler as(&out);
+  uint32_t pos = 0;
+  const int bytes = area ? as.ComposeArea(&clipper, 0, &pos) : as.ComposeLine(&clipper, 0, &pos);
+  EXPECT_GE(bytes, 0);
+  unsigned n = 0;
+  const unsigned char* all = out.getAll(&n);
+  return std::vector<unsigned char>(all, all + n);
+}
+
+// Over the tiles of a turned camera (so stored frames and point frames map
+// to wider screen frames than the points), flat with a gap of 8 and with
+// tilted band gaps, every line and area object.
+TEST_P(ClippingMaps, StoredEdgesGiveTheRecordsOfTheirDecodedPoints) {
+  VxProjection proj(false);
+  cFrame geo;
+  bool camera = false;
+  size_t objects = 0, differ = 0;
+  tagSIZE gaps[8];
+  for (int k = 0; k < 8; ++k) gaps[k] = {8 * k + 1, 4 * k + 2};
+  CCellClipper decoded, stored;
+  cMemStruct outA(1, 4096), outB(1, 4096);
+  const bool opened = cliptest::ForEachMapCell(
+      wide(mapPath(std::string(GetParam()) + ".vxmap")), &geo, [&](VxDataCell& cell, const VX_CELL_METRIC_INFO& info) {
+        if (!camera) cliptest::MapCamera(proj, geo, 3000);
+        camera = true;
+        cliptest::SetCellProjection(proj, info);
+        for (int tilted = 0; tilted < 2; ++tilted)
+          for (int t = 0; t < kGrid * kGrid; ++t) {
+            const int32_t w = 3000 / kGrid;
+            const cFrame tile((t % kGrid) * w, (t / kGrid) * w, (t % kGrid + 1) * w, (t / kGrid + 1) * w);
+            for (CCellClipper* c : {&decoded, &stored}) {
+              ASSERT_EQ(c->InitByCell(&proj, &tile, &tile, info.edges, info.minHeight, info.maxHeight), 1);
+              c->InitByFrame();
+              c->SetFilteringGap(8);
+              c->SetFilteringGaps(gaps);
+            }
+            for (uint32_t o = 1; o < info.objects; ++o) {
+              uint32_t paths = 0;
+              bool area = false;
+              if (!cliptest::ShapeOf(cell, o, &area, &paths)) continue;
+              decoded.InitByObject();
+              stored.InitByObject();
+              ASSERT_TRUE(ClipBothWays(cell, o, paths, tilted, decoded, stored));
+              ++objects;
+              if (Compose(decoded, area, outA) != Compose(stored, area, outB) && differ++ < 5)
+                ADD_FAILURE() << "object " << o << (tilted ? " tilted" : " flat") << ", tile " << t;
+            }
+          }
+      });
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(differ, 0u);
+  EXPECT_GT(objects, 1000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ClippingMaps,
+                         ::testing::Values("west_oakland", "west_oakland_block", "monaco", "monaco_block"));
 
 }  // namespace

@@ -37,8 +37,10 @@ inline void SetCellProjection(VxProjection& proj, const VX_CELL_METRIC_INFO& i) 
   proj.SetMapProjection(i.originLon, i.originLat, i.stdLat, double(i.scale), double(i.unitsPerMetre));
 }
 
-// Every line and area object of the map file; `geo` gets the map's frame.
-inline bool ReadMapObjects(const std::u16string& path, std::vector<MapCell>* cells, cFrame* geo) {
+// Calls each(cell, info) for every data cell of the map file, loaded for the
+// call; `geo` gets the map's frame. False when the map does not open.
+template <class Each>
+bool ForEachMapCell(const std::u16string& path, cFrame* geo, Each each) {
   VxCellsCollection map;
   int form = -1;
   if (map.LoadMap(path.c_str(), &form, geo) != 1) return false;
@@ -51,30 +53,45 @@ inline bool ReadMapObjects(const std::u16string& path, std::vector<MapCell>* cel
       continue;  // not a data cell
     VX_CELL_METRIC_INFO* info = nullptr;
     cell->GetCellMetricInfo(&info);
-    MapCell out{*info, {}};
-    for (uint32_t o = 1; o < info->objects; ++o) {
-      if (!cell->IsObjectValid(o)) continue;
+    each(*cell, *info);
+  }
+  return true;
+}
+
+// Whether object o is a line or an area (which), and the paths to walk of it
+// (a line's path 0 only).
+inline bool ShapeOf(VxDataCell& cell, uint32_t o, bool* area, uint32_t* paths) {
+  tagPOINT at;
+  cFrame* frame = nullptr;
+  int has3d = 0;
+  const VX_OBJECT_LOCATION loc = cell.GetObjMetricInfo(o, paths, &at, &frame, &has3d);
+  *area = loc == VX_LOCATION_AREA;
+  if (!*area) *paths = std::min(*paths, 1u);
+  return loc == VX_LOCATION_LINE || loc == VX_LOCATION_AREA;
+}
+
+// Every line and area object of the map file; `geo` gets the map's frame.
+inline bool ReadMapObjects(const std::u16string& path, std::vector<MapCell>* cells, cFrame* geo) {
+  const bool opened = ForEachMapCell(path, geo, [&](VxDataCell& cell, const VX_CELL_METRIC_INFO& info) {
+    MapCell out{info, {}};
+    for (uint32_t o = 1; o < info.objects; ++o) {
       uint32_t paths = 0;
-      tagPOINT at;
-      cFrame* frame = nullptr;
-      int has3d = 0;
-      const VX_OBJECT_LOCATION loc = cell->GetObjMetricInfo(o, &paths, &at, &frame, &has3d);
-      if (loc != VX_LOCATION_LINE && loc != VX_LOCATION_AREA) continue;
-      MapObject obj{loc == VX_LOCATION_AREA, {}};
-      for (uint32_t p = 0; p < (obj.area ? paths : std::min(paths, 1u)); ++p) {
+      MapObject obj{false, {}};
+      if (!cell.IsObjectValid(o) || !ShapeOf(cell, o, &obj.area, &paths)) continue;
+      for (uint32_t p = 0; p < paths; ++p) {
         uint32_t state = 0, edge = 0, flags = 0, count = 0;
         cFrame pf, ef;
         tagPOINT* pts = nullptr;
-        if (!cell->StartEdgesEnumeration(o, p, &pf, &state)) break;
+        if (!cell.StartEdgesEnumeration(o, p, &pf, &state)) break;
         obj.paths.emplace_back();
-        while (cell->GetNextEdge(o, p, &state, &edge, &flags, &ef, &count, &pts))
+        while (cell.GetNextEdge(o, p, &state, &edge, &flags, &ef, &count, &pts))
           obj.paths.back().push_back({edge, flags, ef, std::vector<tagPOINT>(pts, pts + count), {}});
       }
       out.objects.push_back(std::move(obj));
     }
     cells->push_back(std::move(out));
-  }
-  return !cells->empty();
+  });
+  return opened && !cells->empty();
 }
 
 // A camera over the map's centre turned by 17 degrees, the map about
