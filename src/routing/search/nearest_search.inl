@@ -447,15 +447,19 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     // The lane's own weight only once a turn out of it is taken: late in
     // the search most lanes lead only to lanes settled already.
     uint64_t lw = nearest_search_detail::kNotWeighed;
-    lane_search_detail::ForEachTurn(g, x, [&](unsigned t, auto noturn, auto weight) {
-      if (t >= entries || limit[t] == 0) return;
+    // What the turns read is copied in: through references the compiler
+    // kept reloading each from the stack, twice over, for every turn.
+    uint32_t* const lim = &limit[0];
+    const uint64_t top = bound;
+    lane_search_detail::ForEachTurn(g, x, [&g, &front, &lw, lim, top, entries, w, x](unsigned t, auto noturn, auto weight) {
+      if (t >= entries || lim[t] == 0) return;
       if (g.checks_noturn() && noturn()) return;
       const uint32_t tw = weight();
       if (tw >= kUnusable) return;
       if (lw == nearest_search_detail::kNotWeighed) lw = g.lane_weight(x);
       const uint64_t c = w + lw + tw;
-      if (c > bound || c >= limit[t]) return;
-      limit[t] = uint32_t(c + 1);
+      if (c > top || c >= lim[t]) return;
+      lim[t] = uint32_t(c + 1);
       front.push(c_front_item{t, x, uint32_t(c), 0});
     });
   }

@@ -21,7 +21,7 @@ bool dijkstra_res2res(c_dijkstra_result_jmalloc& raw, jDijkstraResult& out) {
 void c_summary_weights::rehash(size_t pairs) {
   size_t size = 16;
   while (size < 2 * pairs) size *= 2;
-  vx_vector<Slot> old(size, Slot());
+  vx_vector<Slot> old(size, Slot{0, 0, 0});
   old.swap(m_slots);
   m_mask = size - 1;
   m_used = 0;

@@ -26,11 +26,14 @@ bool dijkstra_res2res(c_dijkstra_result_jmalloc& raw, jDijkstraResult& out);
 class c_summary_weights {
  public:
   // Room for about `pairs` pairs before the table grows.
-  explicit c_summary_weights(size_t pairs) { rehash(pairs); }
+  explicit c_summary_weights(size_t pairs) {
+    rehash(pairs);
+    m_entries.reserve(pairs);
+  }
   template <class G>
   uint32_t get(G& g, int edge, int next) {
     if (edge == 0) return g.calc_summary_weight(edge, next);
-    Slot& x = find(edge, next);
+    Entry& x = find(edge, next);
     if (!x.weighed) {
       x.weight = g.calc_summary_weight(edge, next);
       x.weighed = true;
@@ -44,29 +47,35 @@ class c_summary_weights {
   const jRouResData& whole(G& g, int edge, int next);
 
  private:
+  // What is kept of a pair, in the order the pairs came.
+  struct Entry {
+    uint32_t weight = 0;
+    bool weighed = false;   // weight holds
+    bool recorded = false;  // record holds
+    jRouResData record;
+  };
+  // The table holds the pairs' keys alone: small slots, cheap to make for
+  // every source and dense in cache.
   struct Slot {
     int32_t edge;  // 0: empty
     int32_t next;
-    uint32_t weight;
-    bool weighed;  // weight holds
-    bool recorded; // record holds
-    jRouResData record;
+    uint32_t entry;
   };
-  // The pair's slot, taken when new.
-  Slot& find(int edge, int next) {
+  // The pair's entry, made when new; it stays where it is until the next
+  // new pair.
+  Entry& find(int edge, int next) {
     for (size_t i = slot(edge, next);; i = (i + 1) & m_mask) {
       Slot& x = m_slots[i];
-      if (x.edge == edge && x.next == next) return x;
+      if (x.edge == edge && x.next == next) return m_entries[x.entry];
       if (x.edge != 0) continue;
       if ((m_used + 1) * 2 > m_slots.size()) {
         rehash(m_slots.size());
         return find(edge, next);
       }
       ++m_used;
-      x = Slot();
-      x.edge = edge;
-      x.next = next;
-      return x;
+      x = Slot{edge, next, uint32_t(m_entries.size())};
+      m_entries.emplace_back();
+      return m_entries.back();
     }
   }
   size_t slot(int edge, int next) const {
@@ -78,6 +87,7 @@ class c_summary_weights {
   void rehash(size_t pairs);
 
   vx_vector<Slot> m_slots;
+  vx_vector<Entry> m_entries;
   size_t m_mask = 0;
   size_t m_used = 0;
   jRouResData m_unkept;  // edge 0's record
@@ -132,9 +142,9 @@ const jRouResData& c_summary_weights::whole(G& g, int edge, int next) {
     result_records_detail::WholeEdge(g, edge, next, nullptr, m_unkept);
     return m_unkept;
   }
-  Slot& x = find(edge, next);
-  // The weight is asked through this table too: of this very slot, which
-  // stays where it is.
+  Entry& x = find(edge, next);
+  // The weight is asked through this table too: of this very entry, which
+  // stays where it is (the pair is not new then).
   if (!x.recorded) result_records_detail::WholeEdge(g, edge, next, this, x.record);
   x.recorded = true;
   return x.record;

@@ -510,6 +510,8 @@ TEST(CostModels, NoJamModel) {
   EXPECT_EQ(g.calc_summary_weight(1, 2), (1000u << 6) / 36 + 216);
   EXPECT_EQ(g.calc_summary_weight(1, 0), (1000u << 6) / 36);
   EXPECT_EQ(g.calc_summary_weight(1, 4), 0xFFFFFFFFu);
+  // The U-turn at the end of edge 1 (class 3, weight byte 64).
+  EXPECT_EQ(g.calc_summary_weight(1, -1), (1000u << 6) / 36 + 1296);
 }
 
 TEST(CostModels, ATurnlessLanesUTurnIsNeverANoTurn) {
