@@ -69,6 +69,7 @@ void VxRoadObjectIndex::release() {
   vx_vector<Road>().swap(m_roads);
   vx_vector<uint32_t>().swap(m_squareStart);
   vx_vector<uint32_t>().swap(m_bySquare);
+  vx_vector<Squares>().swap(m_objectSquares);
   vx_vector<uint32_t>().swap(m_seenIn);
   vx_vector<uint32_t>().swap(m_edgeFirst);
   vx_vector<uint32_t>().swap(m_edgeCount);
@@ -142,24 +143,30 @@ void VxRoadObjectIndex::mark(VxCellEnumCore* cells, uint32_t scale) {
       m_listed[object] = 0;
   }
   m_shown.resize(kept);
-  bucket();
+  m_meetings = 0;
+  m_gridded = false;
   m_marked = true;
 }
 
 void VxRoadObjectIndex::bucket() {
   const cFrame& c = m_cellFrame;
-  const auto forSquares = [&](uint32_t object, auto visit) {
-    const cFrame& b = m_boxes[object];
-    const uint32_t x1 = square(b.x1, c.x1, c.x2), x2 = square(b.x2, c.x1, c.x2);
-    const uint32_t y1 = square(b.y1, c.y1, c.y2), y2 = square(b.y2, c.y1, c.y2);
-    for (uint32_t y = y1; y <= y2; ++y)
-      for (uint32_t x = x1; x <= x2; ++x) visit(y * kGrid + x);
-  };
+  m_perX = c.x2 > c.x1 ? kGrid / (double(c.x2) - double(c.x1)) : 0;
+  m_perY = c.y2 > c.y1 ? kGrid / (double(c.y2) - double(c.y1)) : 0;
   // Counted first, then each square's objects in the shown order.
+  m_objectSquares.resize(m_shown.size());
   m_squareStart.assign(kGrid * kGrid + 1, 0);
-  for (const uint32_t object : m_shown) forSquares(object, [&](uint32_t at) { ++m_squareStart[at + 1]; });
+  for (size_t i = 0; i < m_shown.size(); ++i) {
+    const Squares q = m_objectSquares[i] = squares(m_boxes[m_shown[i]]);
+    for (uint32_t y = q.y1; y <= q.y2; ++y)
+      for (uint32_t x = q.x1; x <= q.x2; ++x) ++m_squareStart[y * kGrid + x + 1];
+  }
   for (uint32_t at = 0; at < kGrid * kGrid; ++at) m_squareStart[at + 1] += m_squareStart[at];
   m_bySquare.resize(m_squareStart[kGrid * kGrid]);
   vx_vector<uint32_t> next(m_squareStart.begin(), m_squareStart.end() - 1);
-  for (const uint32_t object : m_shown) forSquares(object, [&](uint32_t at) { m_bySquare[next[at]++] = object; });
+  for (size_t i = 0; i < m_shown.size(); ++i) {
+    const Squares& q = m_objectSquares[i];
+    for (uint32_t y = q.y1; y <= q.y2; ++y)
+      for (uint32_t x = q.x1; x <= q.x2; ++x) m_bySquare[next[y * kGrid + x]++] = m_shown[i];
+  }
+  m_gridded = true;
 }

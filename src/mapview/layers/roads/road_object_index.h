@@ -44,9 +44,11 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   void Prepare(VxCellEnumCore* cells, const cFrame& frame, uint32_t scale);
   bool IsFor(const VxDataCell* cell) const { return cell && cell == m_cell; }
   // Calls take(object, box) once for every shown object whose box meets
-  // frame (strictly, as the edge test does).
+  // frame (strictly, as the edge test does). The first call after the shown
+  // objects were taken runs through them all; the next ones first put them
+  // on a grid over the cell and ask only the squares that meet the frame.
   template <class Take>
-  void ForEachMeeting(const cFrame& frame, Take take) const;
+  void ForEachMeeting(const cFrame& frame, Take take);
 
   // What an object of the cell is to the road walk.
   struct Road {
@@ -84,15 +86,21 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   void release();
   void mark(VxCellEnumCore* cells, uint32_t scale);
   // The shown objects by the squares of a kGrid x kGrid grid over the cell
-  // frame that their boxes meet, so that a frame asks only the objects of
-  // the squares it meets.
+  // frame that their boxes meet.
   static constexpr uint32_t kGrid = 16;
   void bucket();
-  // The grid square of a coordinate along an axis, clamped to the grid.
-  static uint32_t square(vxlong v, vxlong low, vxlong high) {
-    if (high <= low || v <= low) return 0;
-    const int64_t at = (int64_t(v) - low) * kGrid / (int64_t(high) - low);
-    return at >= int64_t(kGrid) ? kGrid - 1 : uint32_t(at);
+  // The squares a box meets, clamped to the grid (any increasing map of
+  // coordinates to squares serves, boxes and frames taking the same one).
+  struct Squares {
+    uint32_t x1, x2, y1, y2;
+  };
+  Squares squares(const cFrame& box) const {
+    const auto at = [](vxlong v, vxlong low, double per) {
+      const double q = (double(v) - double(low)) * per;
+      return q <= 0 ? 0u : q >= kGrid - 1 ? kGrid - 1 : uint32_t(q);
+    };
+    const cFrame& c = m_cellFrame;
+    return {at(box.x1, c.x1, m_perX), at(box.x2, c.x1, m_perX), at(box.y1, c.y1, m_perY), at(box.y2, c.y1, m_perY)};
   }
 
   const VxDataCell* m_cell = nullptr;
@@ -108,27 +116,35 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   vx_vector<uint32_t> m_unread;  // of the last walk, whose boxes it read
   vx_vector<uint8_t> m_roadState;  // per object of the cell
   vx_vector<Road> m_roads;         // per object, valid where kRoad
+  uint32_t m_meetings = 0;  // ForEachMeeting calls since the shown objects were taken
+  bool m_gridded = false;   // whether the grid holds them
+  double m_perX = 0, m_perY = 0;  // grid squares per unit
   vx_vector<uint32_t> m_squareStart;  // per grid square, into m_bySquare; one more at the end
   vx_vector<uint32_t> m_bySquare;     // the shown objects square by square
-  mutable vx_vector<uint32_t> m_seenIn;  // per object: the ForEachMeeting call that met it last
-  mutable uint32_t m_call = 0;
+  vx_vector<Squares> m_objectSquares;  // per shown object, in m_shown's order
+  vx_vector<uint32_t> m_seenIn;  // per object: the ForEachMeeting call that met it last
+  uint32_t m_call = 0;
   vx_vector<uint32_t> m_edgeFirst;  // per object: its first edge in m_edges, or kEdgesUnread
   vx_vector<uint32_t> m_edgeCount;  // per object
   vx_vector<Edge> m_edges;
 };
 
 template <class Take>
-void VxRoadObjectIndex::ForEachMeeting(const cFrame& frame, Take take) const {
+void VxRoadObjectIndex::ForEachMeeting(const cFrame& frame, Take take) {
   if (!m_marked || !meets(frame, m_cellFrame)) return;
+  if (!m_gridded && m_meetings++ > 0) bucket();
+  if (!m_gridded) {
+    for (const uint32_t object : m_shown)
+      if (meets(m_boxes[object], frame)) take(object, m_boxes[object]);
+    return;
+  }
   if (++m_call == 0) {  // the calls' count wrapped: no object was met yet
     std::fill(m_seenIn.begin(), m_seenIn.end(), 0u);
     m_call = 1;
   }
-  const cFrame& c = m_cellFrame;
-  const uint32_t x1 = square(frame.x1, c.x1, c.x2), x2 = square(frame.x2, c.x1, c.x2);
-  const uint32_t y1 = square(frame.y1, c.y1, c.y2), y2 = square(frame.y2, c.y1, c.y2);
-  for (uint32_t y = y1; y <= y2; ++y) {
-    for (uint32_t x = x1; x <= x2; ++x) {
+  const Squares q = squares(frame);
+  for (uint32_t y = q.y1; y <= q.y2; ++y) {
+    for (uint32_t x = q.x1; x <= q.x2; ++x) {
       const uint32_t at = y * kGrid + x;
       for (uint32_t i = m_squareStart[at]; i < m_squareStart[at + 1]; ++i) {
         const uint32_t object = m_bySquare[i];

@@ -305,6 +305,11 @@ class RoadWalkersMonaco : public ::testing::Test {
       for (const FLT_POINT& q : p.points) all.emplace_back(q.x, q.y);
     return all;
   }
+  // A start on the cell's index made anew.
+  static void startFresh(VxRoads& walker) {
+    VxRoadObjectIndex::ForgetAll();
+    ASSERT_EQ(walker.StartRoadsEnumerationMain(0), 1);
+  }
   // Failing allocations swept over act (after prepare): after each run the
   // walker's next start and walk hand out what a walk on a fresh index does.
   void sweepThenWalk(VxRoads& walker, const std::function<void()>& prepare, const std::function<void()>& act) {
@@ -347,6 +352,16 @@ TEST_F(RoadWalkersMonaco, AStartOutOfMemoryLosesNoObjectForTheNext) {
   sweepThenWalk(walker, [] { VxRoadObjectIndex::ForgetAll(); }, [&] { walker.StartRoadsEnumerationMain(0); });
 }
 
+// The second start on the same shown objects puts them on the index's
+// grid; running out of memory there loses none of them either.
+TEST_F(RoadWalkersMonaco, AStartOutOfMemoryWhileTheObjectsGoOnTheGridLosesNone) {
+  VxRoads walker(&owner);
+  sweepThenWalk(
+      walker,
+      [&] { startFresh(walker); },
+      [&] { walker.StartRoadsEnumerationMain(0); });
+}
+
 // A walk that runs out of memory while the objects' edges are first kept
 // in the shared index loses none of them and doubles none: the next walk
 // over the same index hands out what a walk on a fresh index hands out.
@@ -354,10 +369,7 @@ TEST_F(RoadWalkersMonaco, AWalkOutOfMemoryLosesNoEdgeForTheNext) {
   VxRoads walker(&owner);
   sweepThenWalk(
       walker,
-      [&] {
-        VxRoadObjectIndex::ForgetAll();
-        ASSERT_EQ(walker.StartRoadsEnumerationMain(0), 1);
-      },
+      [&] { startFresh(walker); },
       [&] { vxtest::AllRoads(walker); });
 }
 
