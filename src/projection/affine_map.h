@@ -16,8 +16,10 @@ namespace vxproj {
 
 __extension__ typedef __int128 wide_t;
 
+// Almost every value fits: that is the one test on the way.
 inline vxlong Sat32(int64_t v) {
-  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : vxlong(v);
+  if (__builtin_expect(int64_t(int32_t(v)) == v, 1)) return vxlong(v);
+  return v > 0 ? INT32_MAX : INT32_MIN;
 }
 
 inline vxlong Sat32(wide_t v) {
