@@ -1,8 +1,9 @@
 // CCellClipper: converts the edges of one data cell to accurate screen
-// coordinates (eighths of a pixel), thins them by the view's screen gaps
-// (flat, or per band of a tilted view), splits 3-D edges at the height levels
-// and cuts each edge once per cell, keeping the results for the objects that
-// share it. Map data.
+// coordinates (eighths of a pixel), from their decoded points or straight
+// from their stored form, thins them by the view's screen gaps (flat, or per
+// band of a tilted view), splits 3-D edges at the height levels and cuts
+// each edge once per cell, keeping the results for the objects that share
+// it. Map data.
 #pragma once
 
 #include <cstdint>
@@ -46,11 +47,12 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   int ClipEdge3dZ(uint32_t edge, uint16_t flags, const cFrame* frame, uint32_t count, const tagPOINT* points,
                   const short* heights);
   // ClipEdge and ClipEdge3d of an edge as its cell stores it, the points
-  // converted with the projection as InitByCell found it: an edge wholly
-  // inside the clip frame is decoded, converted and thinned into its record
-  // in one pass, any other cut from its decoded points. The same records as
-  // ClipEdge and ClipEdge3d of the decoded edge; -1 when the edge's codes
-  // end before its points (nothing of it kept).
+  // converted with the projection as InitByCell found it: decoded, converted
+  // and thinned in one pass, straight into the record of an edge known to
+  // lie wholly inside the clip frame, else into the working points that are
+  // then cut. The same records as ClipEdge and ClipEdge3d of the decoded
+  // edge; -1 when the edge's codes end before its points (nothing of it
+  // kept).
   int ClipStoredEdge(uint32_t edge, uint16_t flags, const VxStoredEdge& stored);
   int ClipStoredEdge3d(uint32_t edge, uint16_t flags, const VxStoredEdge& stored);
   // The segment a-b split at the height levels of [lowest, highest]; the
@@ -84,6 +86,8 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   // early). Gives what cut gave, 1 for an edge cut before.
   template <class CutEdge>
   int ClipOnce(uint32_t edge, uint16_t flags, uint32_t count, CutEdge cut);
+  // The stored edge's record: 1, 0 when memory fails, -1 when its codes end
+  // early.
   int CutStored(Kind kind, const VxStoredEdge& stored);
   // The stored edge decoded into the units buffer and cut as ClipEdge cuts.
   int CutDecoded(Kind kind, const VxStoredEdge& stored);
@@ -115,6 +119,7 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   }
   // The gaps of the band of screen y (eighths of a pixel).
   tagSIZE BandGap(int32_t y) const;
+  // BandGap as a callable for the thinning.
   auto Gaps() const {
     return [this](int32_t y) { return BandGap(y); };
   }
@@ -129,7 +134,7 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   cMemStruct m_pieces;   // VX_CLIP_PIECE of the current object
   cMemStruct m_points;   // _tag_POINT3 working points of the current edge
   cMemStruct m_screen;   // tagPOINT: the current edge converted, before thinning
-  cMemStruct m_units;    // tagPOINT: a stored edge decoded, when it is cut
+  cMemStruct m_units;    // tagPOINT: a stored edge decoded (no clipping, or wide products)
   cFrame m_clip;
   cFrame m_band;
   bool m_clipping = false;
