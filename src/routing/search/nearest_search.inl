@@ -53,6 +53,27 @@ class c_words {
   uint32_t* m_p;
 };
 
+// The items of the one-to-many search's lane front that keep their lane
+// and predecessor apart (the start items, and pushes as light as the
+// lightest copy of their lane): kept here, their keys tagged with kTag and
+// their number. Every other key's tag is the lane pushed (below kTag: lanes
+// fit in 24 bits).
+class c_side_items {
+ public:
+  static constexpr uint32_t kTag = 0x80000000u;
+  explicit c_side_items(c_lane_front& front) : m_front(front) {}
+  void push(const c_front_item& x) {
+    m_items.push_back(x);
+    m_front.push(x.weight, kTag | uint32_t(m_items.size() - 1));
+  }
+  // The item a key's tag names, or null for a lane.
+  const c_front_item* item(uint32_t tag) const { return (tag & kTag) ? &m_items[tag & ~kTag] : nullptr; }
+
+ private:
+  c_lane_front& m_front;
+  vx_vector<c_front_item> m_items;
+};
+
 // Owns a predecessor table for one search.
 struct c_table {
   jInt3* p = nullptr;
@@ -371,7 +392,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
   if (from.count() == 0) return false;
   const unsigned entries = from.count();
   jInt3* pred = from.entries();
-  F front;
+  c_lane_front front;
   vx_bool_array isTarget;
   if (!isTarget.resize(entries)) {
     VX_ASSERT(false, "no room for the target lanes");
@@ -394,10 +415,11 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
   // Start lanes; on the reversed network the heading is reversed too.
   const int e = s.edge;
   const bool h = g.direction() ? s.heading != 0 : s.heading == 0;
+  nearest_search_detail::c_side_items side(front);
   if (!(s.directional && !h && s_allowed_go_behind_edge(g, -e)))
-    s_insert_start_edge(g, front, s_dijkstra_ise_data{e, 1, uint8_t(255 - s.position), 0}, true, pred);
+    s_insert_start_edge(g, side, s_dijkstra_ise_data{e, 1, uint8_t(255 - s.position), 0}, true, pred);
   if (!(s.directional && h && s_allowed_go_behind_edge(g, e)))
-    s_insert_start_edge(g, front, s_dijkstra_ise_data{e, 0, s.position, 0}, true, pred);
+    s_insert_start_edge(g, side, s_dijkstra_ise_data{e, 0, s.position, 0}, true, pred);
 
   uint64_t bound = 0xFFFFFFFF;
   size_t unreached = W.size();
@@ -411,18 +433,24 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     if (!g.isLaneOpen(lane)) limit[lane] = 0;
   for (int lane : {e, -e})
     if (!pred[g.edge2lane(lane)].empty()) limit[g.edge2lane(lane)] = 0;
-  c_front_item item;
-  while (front.GetFrontItem(item)) {
+  // A lane's predecessor is written with every push into it that is
+  // lighter than all before it: the last of them is the copy that leaves
+  // first, unless one as light pushed later or a start item does, which
+  // carry their own; a settled lane is pushed no more.
+  uint32_t weight = 0, tag = 0;
+  while (front.pop(weight, tag)) {
     // Lightest first: past the bound nothing improves a target or is pushed.
-    if (item.weight > bound) break;
-    const unsigned x = item.lane;
+    if (weight > bound) break;
+    const c_front_item* own = side.item(tag);
+    const unsigned x = own ? own->lane : tag;
     if (x >= entries) {
       trace("VIn");
       continue;
     }
     // Settled (a closed lane is never pushed): a stale copy.
     if (limit[x] == 0) continue;
-    const uint64_t w = item.weight;
+    if (own) pred[x].set(own->from);
+    const uint64_t w = weight;
     if (isTarget.get_value(x)) {
       const int ex = g.lane2edge(x);
       auto it = W.find(unsigned(ex < 0 ? -ex : ex));
@@ -442,7 +470,6 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
         }
       }
     }
-    pred[x].set(item.from);
     limit[x] = 0;
     // The lane's own weight only once a turn out of it is taken: late in
     // the search most lanes lead only to lanes settled already.
@@ -451,7 +478,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     // kept reloading each from the stack, twice over, for every turn.
     uint32_t* const lim = &limit[0];
     const uint64_t top = bound;
-    lane_search_detail::ForEachTurn(g, x, [&g, &front, &lw, lim, top, entries, w, x](unsigned t, auto noturn, auto weight) {
+    auto relax = [&g, &front, &side, &lw, lim, pred, top, entries, w, x](unsigned t, auto noturn, auto weight) {
       if (t >= entries || lim[t] == 0) return;
       if (g.checks_noturn() && noturn()) return;
       const uint32_t tw = weight();
@@ -459,9 +486,17 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
       if (lw == nearest_search_detail::kNotWeighed) lw = g.lane_weight(x);
       const uint64_t c = w + lw + tw;
       if (c > top || c >= lim[t]) return;
+      if (c + 1 == lim[t]) {
+        // As light as the lightest copy: which of the two leaves first is
+        // the front's to say, so this one keeps its predecessor apart.
+        side.push(c_front_item{t, x, uint32_t(c), 0});
+        return;
+      }
       lim[t] = uint32_t(c + 1);
-      front.push(c_front_item{t, x, uint32_t(c), 0});
-    });
+      pred[t].set(x);
+      front.push(uint32_t(c), t);
+    };
+    lane_search_detail::ForEachTurn(g, x, relax);
   }
 
   c_successor_memo memo(entries);

@@ -20,3 +20,13 @@ void c_front_on_priority_queue::grow(size_t capacity) {
   m_items = items;
   m_capacity = capacity;
 }
+
+void c_lane_front::grow(size_t capacity) {
+  if (capacity > front_heap::kLowWord) throw std::bad_alloc();
+  front_heap::Key* heap = static_cast<front_heap::Key*>(vx_malloc(capacity * sizeof(front_heap::Key)));
+  if (!heap) throw std::bad_alloc();
+  if (m_size) std::memcpy(heap, m_heap, m_size * sizeof(front_heap::Key));
+  if (m_heap) vx_free(m_heap);
+  m_heap = heap;
+  m_capacity = uint32_t(capacity);
+}

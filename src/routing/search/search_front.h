@@ -1,7 +1,8 @@
 // The search front of the route searches: one candidate lane (c_front_item)
 // and the binary min-heap of candidates on their weight word, without
-// decrease-key (a lane is pushed again, stale copies are dropped on pop).
-// Routing.
+// decrease-key (a lane is pushed again, stale copies are dropped on pop);
+// the one-to-many search's front of keys alone (c_lane_front), in the same
+// order. Routing.
 #pragma once
 
 #include <cassert>
@@ -27,16 +28,71 @@ struct c_front_item_greater {
   bool operator()(const c_front_item& a, const c_front_item& b) const { return a.weight > b.weight; }
 };
 
-// Items of equal weight leave in the order the standard heap operations
-// give (push sifts up while the parent is strictly heavier; pop moves the
-// hole from the top to a leaf by the lighter child, the right one on a
-// tie, puts the last item there and sifts it up); nothing else breaks
-// ties, so results stay those of the stored searches. The heap moves
-// 8-byte keys (weight and the item's slot) rather than whole items: the
-// sifts are the searches' hottest loop, and half the bytes keep more of
-// the heap in cache. Slots are handed out in push order and never reused
-// until the front is cleared (a search pushes at most once per turn it
-// takes), so the items pushed since then can be listed.
+// The sift rules of the fronts, on 8-byte keys: the weight in the high
+// word, a word of the front's own in the low one. Only weights are
+// compared: a is heavier than b when a > (b | 0xFFFFFFFF). Items of equal
+// weight leave in the order the standard heap operations give (push sifts
+// up while the parent is strictly heavier; pop moves the hole from the top
+// to a leaf by the lighter child, the right one on a tie, puts the last
+// item there and sifts it up); nothing else breaks ties, so results stay
+// those of the stored searches.
+namespace front_heap {
+
+typedef uint64_t Key;
+constexpr Key kLowWord = 0xFFFFFFFF;
+// Above every key: pushed weights are at most kMaxPushed.
+constexpr Key kHeavier = ~Key(0);
+
+inline void SiftUp(Key* h, size_t hole, Key value) {
+  const Key bound = value | kLowWord;
+  while (hole > 0) {
+    const size_t parent = (hole - 1) / 2;
+    if (h[parent] <= bound) break;
+    h[hole] = h[parent];
+    hole = parent;
+  }
+  h[hole] = value;
+}
+
+// The top's place is taken over by `last`, read from h[len], among the
+// first len keys. A left child alone at the end gets a right one heavier
+// than any pushed weight in the slot `last` leaves, so it is picked as
+// the lone child is, without a branch on the heap's parity.
+// The high word of h[i], where the weight is.
+inline uint32_t WeightOf(const Key* h, size_t i) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  constexpr size_t kHigh = 0;
+#else
+  constexpr size_t kHigh = 4;
+#endif
+  uint32_t w;
+  std::memcpy(&w, reinterpret_cast<const unsigned char*>(h + i) + kHigh, sizeof w);
+  return w;
+}
+
+inline void SiftDownFromTop(Key* h, size_t len) {
+  const Key last = h[len];
+  h[len] = kHeavier;
+  size_t hole = 0;
+  // The hole's right child; while it is within len the hole has a child.
+  for (size_t child = 2; child <= len; child = 2 * hole + 2) {
+    // Arithmetic, not a branch: which child is lighter is a coin toss.
+    // The weight words alone are read and compared: one step less on the
+    // chain from level to level than masking the low words off.
+    child -= size_t(WeightOf(h, child) > WeightOf(h, child - 1));
+    h[hole] = h[child];
+    hole = child;
+  }
+  SiftUp(h, hole, last);
+}
+
+}  // namespace front_heap
+
+// The heap moves 8-byte keys (weight and the item's slot) rather than
+// whole items: the sifts are the searches' hottest loop, and half the
+// bytes keep more of the heap in cache. Slots are handed out in push order
+// and never reused until the front is cleared (a search pushes at most once
+// per turn it takes), so the items pushed since then can be listed.
 class c_front_on_priority_queue {
  public:
   static constexpr unsigned kReserved = 10000;
@@ -61,11 +117,11 @@ class c_front_on_priority_queue {
     if (m_used == m_capacity) grow(2 * m_capacity);
     const Key key = Key(x.weight) << 32 | uint32_t(m_used);
     m_items[m_used++] = x;
-    siftUp(m_heap, m_size++, key);
+    front_heap::SiftUp(m_heap, m_size++, key);
   }
   [[gnu::always_inline]] void pop() {
     const size_t len = --m_size;
-    if (len > 0) siftDownFromTop(m_heap, len);
+    if (len > 0) front_heap::SiftDownFromTop(m_heap, len);
   }
   // Empties the front; its room stays.
   void clear() { m_size = m_used = 0; }
@@ -74,52 +130,8 @@ class c_front_on_priority_queue {
   const c_front_item& pushed_item(size_t i) const { return m_items[i]; }
 
  private:
-  // The weight in the high word, the slot in the low one. Only weights
-  // are compared: a is heavier than b when a > (b | 0xFFFFFFFF).
-  typedef uint64_t Key;
-  static constexpr Key kSlots = 0xFFFFFFFF;
-  // Above every key: pushed weights are at most kMaxPushed.
-  static constexpr Key kHeavier = ~Key(0);
-  static void siftUp(Key* h, size_t hole, Key value) {
-    const Key bound = value | kSlots;
-    while (hole > 0) {
-      const size_t parent = (hole - 1) / 2;
-      if (h[parent] <= bound) break;
-      h[hole] = h[parent];
-      hole = parent;
-    }
-    h[hole] = value;
-  }
-  // The top's place is taken over by `last`, read from h[len], among the
-  // first len keys. A left child alone at the end gets a right one heavier
-  // than any pushed weight in the slot `last` leaves, so it is picked as
-  // the lone child is, without a branch on the heap's parity.
-  static void siftDownFromTop(Key* h, size_t len) {
-    const Key last = h[len];
-    h[len] = kHeavier;
-    size_t hole = 0;
-    // The hole's right child; while it is within len the hole has a child.
-    for (size_t child = 2; child <= len; child = 2 * hole + 2) {
-      // Arithmetic, not a branch: which child is lighter is a coin toss.
-      // The weight words alone are read and compared: one step less on
-      // the chain from level to level than masking the slots off.
-      child -= size_t(weightOf(h, child) > weightOf(h, child - 1));
-      h[hole] = h[child];
-      hole = child;
-    }
-    siftUp(h, hole, last);
-  }
-  // The high word of h[i], where the weight is.
-  static uint32_t weightOf(const Key* h, size_t i) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    constexpr size_t kHigh = 0;
-#else
-    constexpr size_t kHigh = 4;
-#endif
-    uint32_t w;
-    std::memcpy(&w, reinterpret_cast<const unsigned char*>(h + i) + kHigh, sizeof w);
-    return w;
-  }
+  typedef front_heap::Key Key;
+  static constexpr Key kSlots = front_heap::kLowWord;
   // Room for `capacity` keys and items, the held ones kept; slots stay
   // below 2^32.
   void grow(size_t capacity);
@@ -131,6 +143,47 @@ class c_front_on_priority_queue {
   size_t m_size = 0;      // keys in the heap
   size_t m_used = 0;      // slots handed out since the front was made or cleared
   size_t m_capacity = 0;  // of both arrays
+};
+
+// The one-to-many search's front: the key alone, its low word a tag of the
+// search's own (the lane pushed), with the same order as the item front
+// for the same pushes. The search keeps each lane's predecessor itself, so
+// no item is stored or read back. Counts are 32-bit words, which the
+// 8-byte keys written in the sifts cannot alias.
+class c_lane_front {
+ public:
+  // Throws std::bad_alloc, as the standard containers do.
+  c_lane_front() { grow(c_front_on_priority_queue::kReserved); }
+  ~c_lane_front() { vx_free(m_heap); }
+  c_lane_front(const c_lane_front&) = delete;
+  c_lane_front& operator=(const c_lane_front&) = delete;
+
+  bool empty() const { return m_size == 0; }
+  size_t capacity() const { return m_capacity; }
+  // The weight is at most kMaxPushed.
+  [[gnu::always_inline]] void push(uint32_t weight, uint32_t tag) {
+    assert(weight <= kMaxPushed);
+    if (m_size == m_capacity) grow(2 * size_t(m_capacity));
+    front_heap::SiftUp(m_heap, m_size++, front_heap::Key(weight) << 32 | tag);
+  }
+  // Takes the lightest key out; false on an empty front.
+  [[gnu::always_inline]] bool pop(uint32_t& weight, uint32_t& tag) {
+    if (m_size == 0) return false;
+    const front_heap::Key top = m_heap[0];
+    weight = uint32_t(top >> 32);
+    tag = uint32_t(top);
+    const uint32_t len = --m_size;
+    if (len > 0) front_heap::SiftDownFromTop(m_heap, len);
+    return true;
+  }
+
+ private:
+  // Room for `capacity` keys, the held ones kept; counts stay below 2^32.
+  void grow(size_t capacity);
+
+  front_heap::Key* m_heap = nullptr;
+  uint32_t m_size = 0;
+  uint32_t m_capacity = 0;
 };
 
 template <class Queue>

@@ -261,6 +261,40 @@ TEST(OneToMany, TargetsOnOneEdgeShareThePath) {
   EXPECT_EQ(Items(res[1]), (std::vector<int>{-2, -1}));
 }
 
+// Two ways of equal weight into the target's edge: edge 1 forks into 2 and
+// 3 (driven along or against), which lead by 4 and 5 to edge 6 (every edge
+// 1000 long, every turn of class 0, no U-turns). The two copies of lane +6
+// weigh the same; the one pushed first leaves first (the heap's tie order),
+// so the route is the branch of the first turn out of edge 1 (the lane
+// graph lists a lane's turns by the lane entered), whichever the second
+// copy came from.
+TEST(OneToMany, OfTwoEqualWaysTheCopyPushedFirstGivesThePath) {
+  const struct {
+    const char* name;
+    int three, five;  // the other branch's edges as driven
+    std::vector<int> path;
+  } cases[] = {
+      {"2 before +3", 3, 5, {-6, -4, -2, -1}},
+      {"-3 before 2", -3, -5, {-6, 5, 3, -1}},
+  };
+  for (const auto& c : cases) {
+    vxtest::RoadNet net;
+    for (int e = 1; e <= 6; ++e) net.Add(1000, kOpen, kOpen);
+    net.Turn(1, 2);
+    net.Turn(1, c.three);
+    net.Turn(2, 4);
+    net.Turn(c.three, c.five);
+    net.Turn(4, 6);
+    net.Turn(c.five, 6);
+    ASSERT_TRUE(net.Build()) << c.name;
+    c_graphdata_onndx_xi_speed_nojam g(*net.xi, *net.cache, NoUTurns(), true, 0);
+    const jRgPoint target = P(6, 128);
+    c_dijkstra_result_jmalloc res[1];
+    ASSERT_TRUE((tdijkstra_1nn<Front>(g, res, P(1, 0), 1, &target))) << c.name;
+    EXPECT_EQ(Items(res[0]), c.path) << c.name;
+  }
+}
+
 // ---- the one-to-many read-back ----
 
 struct ChainCase {

@@ -80,7 +80,9 @@ TEST(SearchFront, EqualWeightsAllComeOutInTheStandardHeapOrder) {
 
 // Small fronts many times, long searches whose front grows past its first
 // room while it holds items (so the held keys and items move), and weights
-// at the top of what the front takes (a lone last child among them).
+// at the top of what the front takes (a lone last child among them). The
+// one-to-many search's key-only front, given the same pushes with the lane
+// as its tag, gives the lanes in the same order.
 TEST(SearchFront, OrderOfManyTiesFollowsTheSiftRules) {
   struct Case { int rounds, steps; uint32_t base, step; };
   const Case cases[] = {{50, 400, 0, 0x40000000u}, {2, 40000, 0, 0x40000000u},
@@ -89,8 +91,15 @@ TEST(SearchFront, OrderOfManyTiesFollowsTheSiftRules) {
     std::mt19937 rng(68);
     for (int round = 0; round < c.rounds; ++round) {
       t_front<c_front_on_priority_queue> front;
+      c_lane_front keys;
       ReferenceHeap ref;
       std::vector<std::pair<unsigned, unsigned>> ours, theirs;
+      std::vector<unsigned> keyLanes;
+      auto popKey = [&] {
+        uint32_t weight = 0, tag = 0;
+        ASSERT_TRUE(keys.pop(weight, tag));
+        keyLanes.push_back(tag);
+      };
       unsigned lane = 1;
       // Pushes and pops interleaved, weights from a few values so that ties abound.
       for (int step = 0; step < c.steps; ++step) {
@@ -98,23 +107,31 @@ TEST(SearchFront, OrderOfManyTiesFollowsTheSiftRules) {
           const c_front_item x{lane, lane * 7u, c.base + uint32_t(rng() % 5) * c.step, 0};
           ++lane;
           front.push(x);
+          keys.push(x.weight, x.lane);
           ref.push(x);
         } else {
           c_front_item got;
           ASSERT_TRUE(front.GetFrontItem(got));
+          popKey();
           ours.emplace_back(got.lane, got.from);
           const c_front_item want = ref.pop();
           theirs.emplace_back(want.lane, want.from);
         }
       }
       if (c.steps > 400) EXPECT_GT(front.capacity(), 10000u) << "the front grew while holding items";
+      if (c.steps > 400) EXPECT_GT(keys.capacity(), 10000u) << "the key-only front grew while holding keys";
       c_front_item got;
       while (front.GetFrontItem(got)) {
+        popKey();
         ours.emplace_back(got.lane, got.from);
         const c_front_item want = ref.pop();
         theirs.emplace_back(want.lane, want.from);
       }
+      EXPECT_TRUE(keys.empty());
       ASSERT_EQ(ours, theirs) << c.steps << " steps, round " << round;
+      std::vector<unsigned> refLanes;
+      for (const auto& p : theirs) refLanes.push_back(p.first);
+      ASSERT_EQ(keyLanes, refLanes) << "key-only front, " << c.steps << " steps, round " << round;
     }
   }
 }

@@ -105,7 +105,6 @@ void VxRoadObjectIndex::forget(uint32_t objects) {
   m_shown.clear();
   m_roadState.assign(objects, kRoadUnread);
   m_roads.resize(objects);
-  m_seenIn.assign(objects, 0);
   m_edgeFirst.assign(objects, kEdgesUnread);
   m_edgeCount.assign(objects, 0);
   m_edges.clear();
@@ -121,6 +120,9 @@ void VxRoadObjectIndex::mark(VxCellEnumCore* cells, uint32_t scale) {
   for (const uint32_t object : m_shown) m_listed[object] = 0;
   m_shown.clear();
   m_unread.clear();
+  // Each object comes once at the most: room for all of them, made once.
+  m_shown.reserve(m_objectCount);
+  m_unread.reserve(m_objectCount);
   cells->SetEnumUnitsFrame(&m_cellFrame, scale);
   CCellObject o;
   while (cells->GetNextObject(&o)) {
@@ -152,6 +154,8 @@ void VxRoadObjectIndex::bucket() {
   const cFrame& c = m_cellFrame;
   m_perX = c.x2 > c.x1 ? kGrid / (double(c.x2) - double(c.x1)) : 0;
   m_perY = c.y2 > c.y1 ? kGrid / (double(c.y2) - double(c.y1)) : 0;
+  m_seenIn.assign(m_objectCount, 0);
+  m_call = 0;
   // Counted first, then each square's objects in the shown order.
   m_objectSquares.resize(m_shown.size());
   m_squareStart.assign(kGrid * kGrid + 1, 0);
