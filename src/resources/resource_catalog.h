@@ -29,6 +29,9 @@ class VxResources : public VxOwnNewDelete {
     vxulong GetColor(int adjust, int road, int keepPlain, unsigned long colourIfNoneKept, unsigned long colourIfNone,
                      double hueShift, double lumCoeff, double satCoeff, double speed);
     unsigned GetCount() const { return m_entries.getCount(); }
+    // Each speed above the one before it: then a speed's colour does not
+    // hang on the interval the calls before it left.
+    bool IsAscending() const;
     int GetInterval() const { return m_interval; }
     vxulong GetClosedColor() const { return m_closed; }
 

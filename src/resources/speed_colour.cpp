@@ -88,6 +88,13 @@ int VxResources::VxSpeedColor::Initialize(VxResources* resources, const vxchar* 
   return 1;
 }
 
+bool VxResources::VxSpeedColor::IsAscending() const {
+  const unsigned n = m_entries.getCount();
+  for (unsigned i = 1; i < n; ++i)
+    if (!(at(i)->speed > at(i - 1)->speed)) return false;
+  return true;
+}
+
 int VxResources::VxSpeedColor::ScanSpeeds(double speed) {
   m_interval = 1;
   const unsigned n = m_entries.getCount();

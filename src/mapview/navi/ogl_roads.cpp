@@ -76,9 +76,12 @@ struct VxNaviView::OglStyle {
 // What stays the same for every piece of one call, and the colours of the
 // speeds its pieces met: a frame's pieces share few speeds, and each colour
 // is a table lookup and a colour-space adjustment. A colour is kept under
-// all that goes into it and may change from piece to piece.
+// all that goes into it and may change from piece to piece, and only from
+// a table of ascending speeds: in any other a speed's colour hangs on the
+// lookups before it.
 struct VxNaviView::OglPass {
   VxResources::VxSpeedColor* table = nullptr;
+  bool keepColours = false;
   int day = 1;
   double hue = 0, lum = 0, sat = 0;  // the night triple
   uint32_t shadow = 0;
@@ -99,6 +102,7 @@ VxNaviView::OglPass VxNaviView::oglPass(int tilted, int hlsType, uint32_t daySha
   OglPass pass;
   VxResources* res = Resources();
   if (res) pass.table = m_relativeSpeedColours ? &res->GetSpeedColorRelative() : &res->GetSpeedColorAbsolute();
+  pass.keepColours = pass.table && pass.table->IsAscending();
   pass.day = m_settings.paletteType == VX_PALETTE_DAY;
   if (m_drawMap) m_drawMap->GetNightHLS(VX_TYPE_HLS_DATA(hlsType), &pass.hue, &pass.lum, &pass.sat);
   const uint32_t alpha = dayShadow & 0xFF000000u;
@@ -117,6 +121,11 @@ int VxNaviView::oglStyle(unsigned roadClass, unsigned flags, int useDirection, O
 
 uint32_t VxNaviView::oglColour(const OglPass& pass, int adjust, int road, const OglStyle& s, double speed) const {
   if (!pass.table) return pass.day ? s.foregroundDay : s.foregroundNight;
+  const auto lookUp = [&] {
+    return uint32_t(pass.table->GetColor(adjust, road, pass.day, s.foregroundDay, s.foregroundNight, pass.hue,
+                                         pass.lum, pass.sat, speed));
+  };
+  if (!pass.keepColours) return lookUp();
   uint64_t bits = 0;
   std::memcpy(&bits, &speed, sizeof bits);
   // Whole speeds differ only in their high bits: a multiplicative hash
@@ -125,8 +134,7 @@ uint32_t VxNaviView::oglColour(const OglPass& pass, int adjust, int road, const 
   if (k.used && k.speed == bits && k.adjust == adjust && k.road == road && k.foregroundDay == s.foregroundDay &&
       k.foregroundNight == s.foregroundNight)
     return k.colour;
-  const uint32_t colour = uint32_t(pass.table->GetColor(adjust, road, pass.day, s.foregroundDay, s.foregroundNight,
-                                                        pass.hue, pass.lum, pass.sat, speed));
+  const uint32_t colour = lookUp();
   k = {true, adjust, road, s.foregroundDay, s.foregroundNight, bits, colour};
   return colour;
 }

@@ -133,14 +133,20 @@ class c_successor_memo {
   static bool may_cut(const int32_t* list) { return (list[0] & 0x100) != 0; }
 
   // Throws std::bad_alloc, as the standard containers do.
-  explicit c_successor_memo(unsigned lanes) : m_lanes(lanes), m_marks((size_t(lanes) + 63) / 64, 0) {
+  explicit c_successor_memo(unsigned lanes) : m_lanes(lanes) {
     // One zeroed block for the per-lane words: filled by the allocator, not
     // element by element (a search's memo is made for every source).
     m_lane = static_cast<LaneWords*>(chkCalloc(0, lanes ? lanes : 1, sizeof(LaneWords), __FILE__, __LINE__));
-    if (!m_lane) throw std::bad_alloc();
+    m_mark = static_cast<uint8_t*>(chkCalloc(0, lanes ? lanes : 1, 1, __FILE__, __LINE__));
+    if (!m_lane || !m_mark) {
+      chkFree(0, m_lane, __FILE__, __LINE__);
+      chkFree(0, m_mark, __FILE__, __LINE__);
+      throw std::bad_alloc();
+    }
   }
   ~c_successor_memo() {
     chkFree(0, m_lane, __FILE__, __LINE__);
+    chkFree(0, m_mark, __FILE__, __LINE__);
     if (m_reach) vx_free(m_reach);
   }
   c_successor_memo(const c_successor_memo&) = delete;
@@ -192,21 +198,21 @@ class c_successor_memo {
         r = groupEnd;
         continue;
       }
-      for (; r < groupEnd; ++r) hit |= m_marks[(*r & kLaneBits) >> 6] >> (*r & 63);
+      for (; r < groupEnd; ++r) hit |= m_mark[*r & kLaneBits];
     }
     return (hit & 1) != 0;
   }
   // The marks of one path's lanes; unmark_all clears every mark made.
   void mark(unsigned lane) {
     if (lane >= m_lanes) return;
-    m_marks[lane >> 6] |= uint64_t(1) << (lane & 63);
+    m_mark[lane] = 1;
     m_marked.push_back(lane);
   }
   bool marked(unsigned lane) const {
-    return lane >= m_lanes || (m_marks[lane >> 6] >> (lane & 63) & 1) != 0;
+    return lane >= m_lanes || m_mark[lane] != 0;
   }
   void unmark_all() {
-    for (unsigned lane : m_marked) m_marks[lane >> 6] = 0;
+    for (unsigned lane : m_marked) m_mark[lane] = 0;
     m_marked.clear();
   }
 
@@ -291,8 +297,10 @@ class c_successor_memo {
   vx_vector<int32_t> m_lists;   // the lists one after the other
   uint32_t* m_reach = nullptr;  // the reaches one after the other
   size_t m_reachUsed = 0, m_reachRoom = 0;
-  vx_vector<uint64_t> m_marks;  // a bit per lane
-  vx_vector<unsigned> m_marked;
+  // A byte per lane, 1 on the lanes of the path at hand: one load a test,
+  // where a bit needed a word's load and a shift.
+  uint8_t* m_mark = nullptr;
+  vx_vector<unsigned> m_marked;  // the lanes marked
 };
 
 // Rewrites the raw path a (negated edges, finish first) without the loops a

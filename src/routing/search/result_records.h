@@ -72,9 +72,10 @@ class c_summary_weights {
         rehash(m_slots.size());
         return find(edge, next);
       }
-      ++m_used;
-      x = Slot{edge, next, uint32_t(m_entries.size())};
+      // The entry first: a slot never names an entry that was not made.
       m_entries.emplace_back();
+      x = Slot{edge, next, uint32_t(m_entries.size() - 1)};
+      ++m_used;
       return m_entries.back();
     }
   }

@@ -12,6 +12,7 @@
 #include "foundation/runtime/colour.h"
 #include "mapdata/catalog/map_record.h"
 #include "mapview/layers/draw_map.h"
+#include "mapview/layers/layer_fixtures.h"
 #include "mapview/navi/navi_fixture.h"
 #include "mapview/navi/ogl_roads.h"
 #include "platform/command_interface.h"
@@ -112,6 +113,7 @@ class RouteColours : public CVxCommand {
 class OglView : public vxtest::TestNaviView {
  public:
   using TestNaviView::TestNaviView;
+  using TestNaviView::Resources;
   ScriptedPieces* Script() {
     ScriptedPieces* p = new ScriptedPieces();
     delete m_oglPieces;
@@ -228,6 +230,27 @@ TEST_F(OglRoads, EachPieceOfAFrameTakesTheColourOfItsOwnSpeedAndRow) {
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(lines[i].p.colour1, want[i].first) << "piece " << i;
     EXPECT_EQ(lines[i].p.colour2, want[i].second) << "piece " << i;
+  }
+}
+
+// A table whose speeds do not rise (the tables pack's unsorted one: 0
+// 0x000000, 50 0x000064, 20 0x000014, 100 0x000064): a lookup keeps the
+// interval of the one before while the speed lies in it, so the speeds 30,
+// 60, 30 of one frame give 30 x 2 = 0x3C in [0, 50), then 20 + 40 x 1 =
+// 0x3C in [20, 100), then 20 + 10 x 1 = 0x1E in that same interval.
+TEST_F(OglRoads, ATableOfSpeedsThatDoNotRiseIsAskedForEveryPieceInTurn) {
+  vxtest::PackResources tables(VX_TABLES_PACK);
+  ASSERT_TRUE(tables.ok());
+  VxResources::VxSpeedColor& table = view.Resources()->GetSpeedColorAbsolute();
+  ASSERT_EQ(table.Initialize(tables.get(), u"speed_color_table_unsorted"), 1);
+  ASSERT_FALSE(table.IsAscending());
+  script->main = {{kClass, 3, 30, 30, false}, {kClass, 3, 60, 60, false}, {kClass, 3, 30, 30, false}};
+  const uint32_t want[] = {0x3C, 0x3C, 0x1E};
+  const std::vector<Line> lines = Roads();
+  ASSERT_EQ(lines.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines[i].p.colour1, want[i]) << "piece " << i;
+    EXPECT_EQ(lines[i].p.colour2, want[i]) << "piece " << i;
   }
 }
 

@@ -91,6 +91,8 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   void bucket();
   // The squares a box meets, clamped to the grid (any increasing map of
   // coordinates to squares serves, boxes and frames taking the same one).
+  // A box turned in a damaged file still meets a frame reaching past both
+  // its ends: its squares run from its least coordinate to its largest.
   struct Squares {
     uint32_t x1, x2, y1, y2;
   };
@@ -100,7 +102,9 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
       return q <= 0 ? 0u : q >= kGrid - 1 ? kGrid - 1 : uint32_t(q);
     };
     const cFrame& c = m_cellFrame;
-    return {at(box.x1, c.x1, m_perX), at(box.x2, c.x1, m_perX), at(box.y1, c.y1, m_perY), at(box.y2, c.y1, m_perY)};
+    const uint32_t x1 = at(box.x1, c.x1, m_perX), x2 = at(box.x2, c.x1, m_perX);
+    const uint32_t y1 = at(box.y1, c.y1, m_perY), y2 = at(box.y2, c.y1, m_perY);
+    return {std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2)};
   }
 
   const VxDataCell* m_cell = nullptr;
