@@ -98,7 +98,8 @@ class BlockCellWriter:
         return [path[i:i + self.max_edge] for i in range(0, len(path) - 1, step)]
 
     def encode(self, objects, metric, name, key=0, scale_range=(0, NONE), heights=None, triangles=None,
-               version=3, nodes16=None, longest_text=None, claim_points=None, classic_steps=True, coords_cut=0):
+               version=3, nodes16=None, longest_text=None, claim_points=None, classic_steps=True, coords_cut=0,
+               dangling_edges=()):
         """Bytes of the block and the reader's expected view of each object.
 
         heights: {edge number: [heights]}; triangles: {object number (input
@@ -106,7 +107,9 @@ class BlockCellWriter:
         longest_text and claim_points override metric fields 92 and 96;
         classic_steps=False keeps cell units where the classic cell would
         switch to 16-bit steps; coords_cut drops that many bytes from the end
-        of the coordinate data (a cell cut short inside its last edge)."""
+        of the coordinate data (a cell cut short inside its last edge);
+        dangling_edges: numbers of edges with inner points whose last node is
+        written past the node table (a damaged edge whose box still reads)."""
         heights = heights or {}
         triangles = triangles or {}
         frame = metric["frame"]
@@ -171,7 +174,7 @@ class BlockCellWriter:
                     else:
                         a |= 1 << 21
                         coords.extend(b"".join(u24(v) for v in f))
-                coords.extend(u24(end) + count_field(len(points) - 2))
+                coords.extend(u24(0xFFFFFF if number in dangling_edges else end) + count_field(len(points) - 2))
                 px, py = sv[0]
                 for x, y in sv[1:-1]:
                     coords.extend(delta_code(px, x) + delta_code(py, y))

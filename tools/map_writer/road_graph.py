@@ -41,6 +41,7 @@ and speed + 5 in 1651/1653 and its real values in the overrides 1698/1699.
 import math
 
 import map_codes as mc
+from block_cell import BlockCellWriter
 from classic_cell import CellObject, ClassicCellWriter, cell_mode, frame_of
 from cell_units import CellProjection
 
@@ -271,11 +272,18 @@ class RoadCellWriter(ClassicCellWriter):
     def _split(self, path):
         return self.cuts.get(id(path)) or super()._split(path)
 
-    def cell(self, projection):
+    def cell(self, projection, block_name=None, dangling_edges=()):
+        """The classic cell, or with block_name the block cell of that name
+        (its edges cut alike; dangling_edges as BlockCellWriter takes them)."""
         metric = {"origin_lon": projection.origin_lon, "origin_lat": projection.origin_lat,
                   "std_lat": projection.std_lat, "scale": projection.scale,
                   "units_per_mm": self.factor * projection.upm / 1000.0, "frame": self.frame}
-        return self.encode(self.objects, metric, heights=self.heights)[0]
+        if block_name is None:
+            return self.encode(self.objects, metric, heights=self.heights)[0]
+        block = BlockCellWriter(max_edge_points=0xFFFFFF)
+        block._split = self._split
+        return block.encode(self.objects, metric, block_name, heights=self.heights,
+                            dangling_edges=dangling_edges)[0]
 
     def listing(self, f, net):
         """roadcell SHIFT SIXTEEN (the unit a reader hands points out in: 2^SHIFT cell units

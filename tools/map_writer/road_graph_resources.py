@@ -13,7 +13,7 @@ from yard_graph import YardGraph
 
 
 def add_road_graph(box, elements, bounds, identity, listing_path=None, resources_dir=None, stray_jam=None,
-                   yard_gates="plain"):
+                   yard_gates="plain", block=False, dangling_edges=()):
     _, node_tags, _, relations = elements
     ways = elements[2]
     proj, main, yard = road_graph.networks(elements, bounds)
@@ -22,7 +22,7 @@ def add_road_graph(box, elements, bounds, identity, listing_path=None, resources
     time_zone = int(round((bounds[0] + bounds[2]) / 2 / 15.0)) * 60
     jams, slots = jam_statistics.statistics_bytes(main, cache, identity, time_zone, stray_jam)
     main_cell = road_graph.RoadCellWriter(main.roads, node_tags)
-    parts = [(42, "roads.rgc", main_cell.cell(proj)),
+    parts = [(42, "roads.rgc", main_cell.cell(proj, "roads.rgc" if block else None, dangling_edges)),
              (46, "roads.ncaa", cache.bytes(identity)),
              (48, "roads.ndxi", lanes.bytes(main, identity)),
              (62, "roads.jvs", jams)]
@@ -30,7 +30,7 @@ def add_road_graph(box, elements, bounds, identity, listing_path=None, resources
     if yard.edges:
         main_nodes = {n for e in main.edges for n in e.node_ids}
         yard_graph = YardGraph(yard, main, main_nodes, yard_gates)
-        parts += [(85, "yards.rgc", road_graph.RoadCellWriter(yard.roads).cell(proj)),
+        parts += [(85, "yards.rgc", road_graph.RoadCellWriter(yard.roads).cell(proj, "yards.rgc" if block else None)),
                   (89, "yards.rgya", yard_graph.bytes(yard, identity))]
     for prop, name, data in parts:
         box.add_resource(prop, name, data)

@@ -233,6 +233,41 @@ TEST_F(OglRoads, EachPieceOfAFrameTakesTheColourOfItsOwnSpeedAndRow) {
   }
 }
 
+// At night a piece without a table colour takes its own row's night colour,
+// also after a piece of another row with the same day colour: two rows of
+// the pack alike by day and not at night, their pieces in turn on both
+// graphs.
+TEST_F(OglRoads, AtNightEachPieceTakesItsOwnRowsNightColour) {
+  struct Row {
+    unsigned roadClass, day, night;
+  };
+  std::vector<Row> rows;
+  for (unsigned c = 1; c < 64; ++c) {
+    unsigned w = 0, day = 0, night = 0, bd = 0, bn = 0;
+    int t = 0, t2 = 0, m = 0, m2 = 0, k = 0, k2 = 0;
+    view.GetDrawParamsByRoadClass(c, 3, settings()->showOneWay, &w, &t, &t2, &m, &m2, &k, &k2, &day, &night, &bd, &bn);
+    if (w != 0xFFFFFFFFu) rows.push_back({c, day, night});
+  }
+  const Row* a = nullptr;
+  const Row* b = nullptr;
+  for (size_t i = 0; i < rows.size() && !b; ++i)
+    for (size_t j = i + 1; j < rows.size() && !b; ++j)
+      if (rows[i].day == rows[j].day && rows[i].night != rows[j].night) a = &rows[i], b = &rows[j];
+  ASSERT_NE(b, nullptr) << "two drawn rows alike by day, not at night";
+  settings()->paletteType = VX_PALETTE_NIGHT;
+  script->yard = {{b->roadClass, 3, kUnknown, kUnknown, false}, {a->roadClass, 3, kUnknown, kUnknown, false}};
+  script->main = {{a->roadClass, 3, kUnknown, kUnknown, false},
+                  {b->roadClass, 3, kUnknown, kUnknown, false},
+                  {a->roadClass, 3, kUnknown, kUnknown, false}};
+  const uint32_t want[] = {b->night, a->night, a->night, b->night, a->night};
+  const std::vector<Line> lines = Roads();
+  ASSERT_EQ(lines.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(lines[i].p.colour1, want[i]) << "piece " << i;
+    EXPECT_EQ(lines[i].p.colour2, want[i]) << "piece " << i;
+  }
+}
+
 // A table whose speeds do not rise (the tables pack's unsorted one: 0
 // 0x000000, 50 0x000064, 20 0x000014, 100 0x000064): a lookup keeps the
 // interval of the one before while the speed lies in it, so the speeds 30,

@@ -246,9 +246,11 @@ int VxRoads::readEdges(uint32_t object, vx_vector<VxRoadObjectIndex::Edge>* edge
   for (uint32_t path = 0;;) {
     VxRoadObjectIndex::Edge e;
     uint32_t flags = 0;
+    e.opensPath = 1;
     while (o.GetNextEdge(&state, &e.id, &flags, &e.box, nullptr, nullptr, nullptr)) {
       e.reversed = flags & VX_EDGE_REVERSED ? 1 : 0;
       edges->push_back(e);
+      e.opensPath = 0;
       flags = 0;
     }
     if (++path >= paths) return 1;
@@ -290,6 +292,12 @@ int VxRoads::nextCellEdge(cFrame* box) {
     }
     if (!NextObjArray()) return 0;
   }
+}
+
+// An edge whose points cannot be read ends its path, as the cell's own
+// walk of the path ends there: the walk goes on with the object's next path.
+void VxRoads::endPath() {
+  while (m_objEdge < m_objEdges.size() && !m_objEdges[m_objEdge].opensPath) ++m_objEdge;
 }
 
 int VxRoads::readEdgePoints() {
@@ -345,7 +353,11 @@ int VxRoads::GetNextRoadEdgeInt(int* skip, Attrs* a) {
   }
   cFrame box;
   if (!nextCellEdge(&box)) return 0;
-  if (!Overlaps(box, m_unitsFrame) || !readEdgePoints()) return *skip = 1;
+  if (!Overlaps(box, m_unitsFrame)) return *skip = 1;
+  if (!readEdgePoints()) {
+    endPath();
+    return *skip = 1;
+  }
   const int id = int(m_edge.id), out = m_edge.direction ? id : -id;
   a->roadClass = m_roadClass;
   a->marker = m_marker;

@@ -168,6 +168,8 @@ class VxRoads : public VxOwnNewDelete {
   int nextCellEdge(cFrame* box);
   // The points and heights of that edge: 0 when they cannot be read.
   int readEdgePoints();
+  // Passes the rest of the current edge's path.
+  void endPath();
   int GetNextRoadEdgeInt(int* skip, Attrs* attrs);
   int GetNextRoadEdge(Attrs* attrs);
   int FillStartStopPart(unsigned part);

@@ -61,11 +61,12 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   bool RoadOf(uint32_t object, Road* road, Read read);
 
   // An edge of a road object: its number, whether the object runs against
-  // its point order, and its box.
+  // its point order, whether it opens one of the object's paths, and its box.
   struct Edge {
     cFrame box;
     uint32_t id = 0;
-    uint32_t reversed = 0;
+    uint16_t reversed = 0;
+    uint16_t opensPath = 0;
   };
   // The edges of an object's paths in their order, into *edges: read(edges)
   // appends them the first time (1 read, 0 not this time, so asked again),

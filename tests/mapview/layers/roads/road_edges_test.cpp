@@ -489,6 +489,44 @@ TEST_F(RoadEdges, AWalkThatRunsOutOfMemoryEndsCleanly) {
   }
 }
 
+// Three streets (road_paths.osm) in block cells: the first, object 1, cut
+// into edges 1, 2 and 3 where the second and third (objects 2 and 3, edges
+// 4 and 5) leave it. In the damaged map edge 2's last node lies past the node
+// table: its box reads, its points do not. An edge whose points cannot be
+// read ends its path, as the cell's walk of the path ends there: edge 3 is
+// left out with it and the walk goes on with the next object. Each edge is
+// told by its own jam speed.
+TEST(RoadEdgesPaths, AnEdgeWhosePointsCannotBeReadEndsItsPath) {
+  struct Case {
+    const char* map;
+    std::vector<double> speeds;  // of the edges handed out, sorted
+  };
+  const Case cases[] = {
+      {VX_ROAD_PATHS_MAP, {10, 20, 30, 40, 50}},
+      {VX_DANGLING_PATHS_MAP, {10, 40, 50}},
+  };
+  vxtest::Jams() = vxtest::JamTable();
+  vxtest::Jams().speeds = {{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}};
+  vxtest::PartsRoute none;
+  none.route = 0;
+  vxtest::RouteView view{0, 2000, 320, 480, 0, GEO_POINT{43.7298, 7.4199}};
+  for (const Case& c : cases) {
+    VxRoadObjectIndex::ForgetAll();
+    vxtest::MapsWorld world({c.map});
+    ASSERT_TRUE(world.ok) << c.map;
+    vxtest::RoadsOwner owner(view, world.catalog());
+    owner.manager = &none;
+    VxRoads roads(&owner);
+    ASSERT_EQ(roads.StartRoadsEnumerationMain(0), 1) << c.map;
+    std::vector<double> got;
+    for (const Polyline& p : AllRoads(roads))
+      if (std::find(got.begin(), got.end(), p.forward) == got.end()) got.push_back(p.forward);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.speeds) << c.map;
+  }
+  vxtest::Jams() = vxtest::JamTable();
+}
+
 TEST(RoadEdgesHeights, TheHeightAtASplitPoint) {
   const tagPOINT pts[] = {{0, 0}, {100, 0}, {100, 0}, {200, 0}};
   const short hs[] = {10, 30, -50, 20};

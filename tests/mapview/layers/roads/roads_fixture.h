@@ -57,12 +57,11 @@ class CellRoadGraph : public VxRoadGraphBase {
       if (obj.GetAttributes(&code, &count, &attrs))
         for (unsigned i = 0; i < count; ++i)
           if (attrs[i].code == 1651) direction = int(attrs[i].value.v.l);
-      uint32_t state = 0, edge = 0, flags = 0, n = 0;
-      tagPOINT* pts = nullptr;
-      short* hs = nullptr;
+      uint32_t state = 0, edge = 0, flags = 0;
       cFrame f;
       if (!obj.StartEdgesEnumInPath(0, nullptr, &state)) continue;
-      while (obj.GetNextEdge(&state, &edge, &flags, &f, &n, &pts, &hs)) {
+      // Boxes alone: the graph needs the edges' numbers, not their points.
+      while (obj.GetNextEdge(&state, &edge, &flags, &f, nullptr, nullptr, nullptr)) {
         if (edge >= m_direction.size()) m_direction.resize(edge + 1, 0);
         m_direction[edge] = int8_t(direction);
       }
