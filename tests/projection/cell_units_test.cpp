@@ -351,10 +351,22 @@ TEST(CellUnitsExtremes, RandomSweepSaturatesWithoutOverflow) {
   }
 }
 
+// The bounding box of the images of the frame's four corners.
+cFrame CornersImage(const vxproj::Affine& m, const cFrame& f) {
+  const tagPOINT corners[4] = {{f.x1, f.y1}, {f.x2, f.y1}, {f.x1, f.y2}, {f.x2, f.y2}};
+  cFrame out(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+  for (const tagPOINT& c : corners) {
+    const tagPOINT s = ref::Exact128(m, c);
+    out = cFrame(std::min(out.x1, s.x), std::min(out.y1, s.y), std::max(out.x2, s.x), std::max(out.y2, s.y));
+  }
+  return out;
+}
+
 // The accurate map handed out for inline conversion is the one the array
-// form applies: the same eighths for every point, with the narrow products
-// (where the matrix says they suffice) equal to the wide ones, and the same
-// frames; over ordinary and extreme cameras alike.
+// form applies: the same eighths for every point as its coefficients give in
+// 128-bit products, with the narrow products (where the matrix says they
+// suffice) equal to the wide ones, and frames bounding the images of their
+// corners; over ordinary and extreme cameras alike.
 TEST(CellUnitsExtremes, TheHandedOutAccurateMapIsTheArrayFormsOwn) {
   std::mt19937 rng(50);
   std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX), near(-3000000, 3000000);
@@ -379,16 +391,17 @@ TEST(CellUnitsExtremes, TheHandedOutAccurateMapIsTheArrayFormsOwn) {
       const tagPOINT u = extreme ? tagPOINT{any(rng), any(rng)} : tagPOINT{near(rng), near(rng)};
       tagPOINT want;
       p.UnitsToScreenAccPoints(1, &u, &want);
-      const tagPOINT got = m.narrow ? m.Apply<true>(u) : m.Apply<false>(u), exact = m.Apply<false>(u);
-      ASSERT_EQ(got.x, want.x);
-      ASSERT_EQ(got.y, want.y);
+      const tagPOINT got = m.narrow ? m.Apply<true>(u) : m.Apply<false>(u), exact = m.Apply<false>(u),
+                     peer = ref::Exact128(m, u);
+      ASSERT_EQ(got.x, peer.x);
+      ASSERT_EQ(got.y, peer.y);
       ASSERT_EQ(exact.x, want.x);
       ASSERT_EQ(exact.y, want.y);
-      const cFrame box(std::min(u.x, -u.y / 2), std::min(u.y, u.x / 3), std::max(u.x, -u.y / 2),
-                       std::max(u.y, u.x / 3));
+      const int32_t half = int32_t(-int64_t(u.y) / 2);
+      const cFrame box(std::min(u.x, half), std::min(u.y, u.x / 3), std::max(u.x, half), std::max(u.y, u.x / 3));
       cFrame f;
       p.UnitsToScreenAccFrameRotate(&box, &f);
-      ASSERT_TRUE(m.Bounds(box) == f);
+      ASSERT_TRUE(CornersImage(m, box) == f);
     }
   }
   EXPECT_GT(narrow, 0);

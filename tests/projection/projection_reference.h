@@ -1,10 +1,14 @@
 // An independent double-precision model of the map camera, written from the
 // textbook formulas: ellipsoidal Mercator on WGS 84, a rotation about the
-// pivot and a pinhole camera looking at the pivot from above and behind.
-// Test support for the projection tests and benchmark.
+// pivot and a pinhole camera looking at the pivot from above and behind;
+// and the exact image of a point under a fixed-point affine map.
+// Test support for the projection and clipping tests and the benchmark.
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+
+#include "projection/affine_map.h"
 
 namespace ref {
 
@@ -132,6 +136,16 @@ inline Point CellToPlane(const Camera& cam, const Cell& cell, double u, double v
   double la, lo;
   cell.ToGeo(u, v, &la, &lo);
   return cam.GeoToPlane(la, lo);
+}
+
+// The image of u under the map's coefficients in 128-bit products,
+// saturated to 32 bits: what the map must give whatever products it takes.
+inline tagPOINT Exact128(const vxproj::Affine& m, const tagPOINT& u) {
+  const auto row = [&](int64_t kx, int64_t ky, int64_t k0) {
+    const __int128 v = (__int128(kx) * u.x + __int128(ky) * u.y + k0) >> m.shift;
+    return int32_t(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+  };
+  return {row(m.a, m.b, m.c), row(m.d, m.e, m.f)};
 }
 
 }  // namespace ref

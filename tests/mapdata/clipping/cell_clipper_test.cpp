@@ -12,18 +12,17 @@
 #include "mapdata/clipping/clip_fixture.h"
 #include "mapdata/clipping/obj_assembler.h"
 #include "projection/map_projection.h"
+#include "projection/projection_reference.h"
 #include "support/alloc_sweep.h"
 
 namespace {
 
 using cliptest::P3;
 
-// A camera at 1:40 000 over the equator on a cell of metre units: one cell
-// unit is one eighth of a pixel, so points are given as the clipper sees them.
-struct Identity {
+// A camera over the equator on a cell of metre units, unturned and flat.
+struct Camera {
   VxProjection proj{false};
-  Identity() {
-    const unsigned scale = 40000;
+  explicit Camera(unsigned scale) {
     const GEO_POINT c = {0, 0};
     const double rot = 0, pitch = 0;
     proj.SetProjCamera(&scale, &c, &rot, &pitch);
@@ -32,6 +31,24 @@ struct Identity {
     proj.SetMapProjection(0, 0, 0, 1, 1);
   }
 };
+
+// At 1:40 000 one cell unit is one eighth of a pixel, so points are given as
+// the clipper sees them.
+struct Identity : Camera {
+  Identity() : Camera(40000) {}
+};
+
+// At 1:1, 40 000 eighths a cell unit: coefficients past what the 64-bit
+// products take for every 32-bit point.
+struct Magnified : Camera {
+  Magnified() : Camera(1) {}
+};
+
+// The clipper's eighths must meet the matrix's exact image.
+P3 Exact3(const vxproj::Affine& m, const tagPOINT& u) {
+  const tagPOINT s = ref::Exact128(m, u);
+  return {s.x, s.y, 0};
+}
 
 cFrame FrameOf(const std::vector<tagPOINT>& pts) {
   cFrame f(pts[0].x, pts[0].y, pts[0].x, pts[0].y);
@@ -299,6 +316,65 @@ TEST_F(CellClipper, AStoredEdgeInEveryFormGivesTheRecordOfItsPoints) {
     }
 }
 
+// At a magnification past the 64-bit products an edge takes the wide ones
+// whether it lies inside, crosses the clip frame or is not clipped at all. The
+// far point's true image lies far right of the frame (saturated); in 64-bit
+// products it would wrap round to the far left and the edge would be cut at
+// the frame's left side.
+TEST(CellClipperMagnified, AnEdgePastTheNarrowProductsTakesTheWideOnes) {
+  Magnified mag;
+  const vxproj::Affine m = mag.proj.UnitsToScreenAccMatrix();
+  ASSERT_FALSE(m.narrow);
+  // The x whose true image lies just past 2^63 before the shift.
+  const __int128 target = (__int128(1) << 63) + (__int128(1) << 61);
+  const __int128 farX = (target - m.c) / m.a;
+  ASSERT_GT(farX, 0);
+  ASSERT_LT(farX, 0xFFFFFF - 8000);  // within a delta code
+  const tagPOINT far = {int32_t(farX), 5};
+  ASSERT_EQ(ref::Exact128(m, far).x, INT32_MAX);
+  const std::vector<tagPOINT> inside = {{1, 5}, {4, 5}, {7, 6}, {10, 9}}, crossing = {{2, 5}, far};
+  // By hand: 40 000 eighths a unit from the origin.
+  ASSERT_EQ(Exact3(m, {2, 5}), (P3{80000, 200000, 0}));
+  const int32_t y = 200000;
+  const cFrame clip(0, 0, 100000, 100000);  // 800 000 eighths
+  std::vector<P3> insideWant, plainWant = {Exact3(m, {2, 5}), {INT32_MAX, y, 0}};
+  for (const tagPOINT& u : inside) insideWant.push_back(Exact3(m, u));
+  for (const P3& p : insideWant) ASSERT_TRUE(p.x > 0 && p.x < 800000 && p.y > 0 && p.y < 800000);
+  const std::vector<P3> cutWant = {Exact3(m, {2, 5}), {800000, y, 0}};
+  const struct {
+    const char* name;
+    const std::vector<tagPOINT>& pts;
+    bool clipped, framed;
+    const std::vector<P3>& want;
+  } cases[] = {
+      {"inside", inside, true, false, insideWant},
+      {"inside, frame stored", inside, true, true, insideWant},
+      {"crossing", crossing, true, false, cutWant},
+      {"crossing, frame stored", crossing, true, true, cutWant},
+      {"inside, no clip frame", inside, false, false, insideWant},
+      {"crossing, no clip frame", crossing, false, false, plainWant},
+  };
+  for (const Form form : {Form::kDeltas, Form::kDeltasLastApart, Form::kPoints})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", form " << int(form));
+      CCellClipper clipper;
+      ASSERT_EQ(clipper.InitByCell(&mag.proj, c.clipped ? &clip : nullptr, &clip, 10, 0, 0), 1);
+      clipper.SetFilteringGap(8);
+      clipper.InitByFrame();
+      clipper.InitByObject();
+      std::vector<unsigned char> bytes;
+      const cFrame own = FrameOf(c.pts);
+      ASSERT_EQ(clipper.ClipStoredEdge(4, 1, Stored(form, c.pts, &bytes, c.framed ? &own : nullptr)), 1);
+      cMemStruct out(1, 256);
+      VxObjAssembler as(&out);
+      uint32_t pos = 0;
+      ASSERT_GT(as.ComposeLine(&clipper, 0, &pos), 0);
+      unsigned n = 0;
+      const unsigned char* all = out.getAll(&n);
+      EXPECT_EQ(cliptest::ReadLines(std::vector<unsigned char>(all + pos + 4, all + n)).points, c.want);
+    }
+}
+
 TEST_F(CellClipper, AStoredEdgeInATiltedViewThinsByTheBandOfThePixelRow) {
   ASSERT_NO_FATAL_FAILURE(InitBands());
   std::vector<unsigned char> bytes;
@@ -310,33 +386,50 @@ TEST_F(CellClipper, AStoredEdgeInATiltedViewThinsByTheBandOfThePixelRow) {
 }
 
 // Codes ending before the edge's last point: -1, and nothing of the edge is
-// kept, so the edge is not taken as cut for a later object.
+// kept, so the edge is not taken as cut for a later object. In every view:
+// flat, tilted, without a clip frame and past the narrow products (the
+// last two decode the edge before converting it).
 TEST_F(CellClipper, AStoredEdgeWhoseCodesEndEarlyLeavesNothing) {
-  const std::vector<tagPOINT> inside = Row({100, 300, 600, 900}, 100), crossing = {{-800, 400}, {4000, 400}, {4000, 9000}};
+  const std::vector<tagPOINT> inside = Row({100, 300, 600, 900}, 100), crossing = {{-800, 400}, {4000, 400}, {4000, 9000}},
+                              corner = {{0, 0}, {1, 1}, {2, 0}};  // magnified: crossing the frame's corner
+  enum View { kFlat, kTilted, kNoClip, kMagnified };
   const struct {
     const char* name;
     const std::vector<tagPOINT>& pts;
     bool framed;
-  } cases[] = {{"inside, frame found on the way", inside, false},
-               {"inside, frame stored", inside, true},
-               {"crossing", crossing, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(clipper.InitByCell(&id.proj, &clip, &clip, 10, 0, 0), 1);
-    clipper.InitByFrame();
-    clipper.InitByObject();
-    std::vector<unsigned char> bytes;
-    const cFrame own = FrameOf(c.pts);
-    VxStoredEdge e = Stored(Form::kDeltas, c.pts, &bytes, c.framed ? &own : nullptr);
-    e.end -= 1;
-    EXPECT_EQ(clipper.ClipStoredEdge(4, 1, e), -1);
-    EXPECT_EQ(clipper.Pieces().getCount(), 0u);
-    EXPECT_EQ(clipper.Output().getCount(), 0u);
-    EXPECT_EQ(clipper.InputPoints(), 0u);
-    e.end += 1;
-    ASSERT_EQ(clipper.ClipStoredEdge(4, 1, e), 1);
-    EXPECT_FALSE(cliptest::ReadLines(Compose(false)).points.empty());
-  }
+    View view;
+  } cases[] = {{"inside, frame found on the way", inside, false, kFlat},
+               {"inside, frame stored", inside, true, kFlat},
+               {"crossing", crossing, false, kFlat},
+               {"inside, tilted", inside, false, kTilted},
+               {"inside, frame stored, tilted", inside, true, kTilted},
+               {"crossing, tilted", crossing, false, kTilted},
+               {"inside, no clip frame", inside, false, kNoClip},
+               {"crossing, magnified", corner, false, kMagnified}};
+  Magnified mag;
+  for (const Form form : {Form::kDeltas, Form::kDeltasLastApart})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", form " << int(form));
+      ASSERT_EQ(clipper.InitByCell(c.view == kMagnified ? &mag.proj : &id.proj, c.view == kNoClip ? nullptr : &clip,
+                                   &clip, 10, 0, 0),
+                1);
+      clipper.InitByFrame();
+      clipper.InitByObject();
+      std::vector<unsigned char> bytes;
+      const cFrame own = FrameOf(c.pts);
+      VxStoredEdge e = Stored(form, c.pts, &bytes, c.framed ? &own : nullptr);
+      const auto clip = [&] {
+        return c.view == kTilted ? clipper.ClipStoredEdge3d(4, 1, e) : clipper.ClipStoredEdge(4, 1, e);
+      };
+      e.end -= 1;
+      EXPECT_EQ(clip(), -1);
+      EXPECT_EQ(clipper.Pieces().getCount(), 0u);
+      EXPECT_EQ(clipper.Output().getCount(), 0u);
+      EXPECT_EQ(clipper.InputPoints(), 0u);
+      e.end += 1;
+      ASSERT_EQ(clip(), 1);
+      EXPECT_FALSE(cliptest::ReadLines(Compose(false)).points.empty());
+    }
 }
 
 TEST_F(CellClipper, HeightsSplitAtEveryFiveUnits) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "mapdata/clipping/edge_assembler.h"
@@ -21,6 +22,8 @@ struct P3 {
   int32_t x, y, h;
   bool operator==(const P3& o) const { return x == o.x && y == o.y && h == o.h; }
 };
+
+inline void PrintTo(const P3& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ", " << p.h << ")"; }
 
 inline uint32_t U32(const std::vector<unsigned char>& b, size_t at) {
   uint32_t v = 0;
