@@ -149,6 +149,9 @@ def main():
                          "counts in its steps)")
     ap.add_argument("--hidden-line", type=int, default=None, metavar="N",
                     help="the N-th line object of the input gets the type code 0xFFFF (never drawn)")
+    ap.add_argument("--coords-cut", type=int, default=0, metavar="K",
+                    help="block cells: every layer cell's coordinate data ends K bytes early, inside the point codes "
+                         "of the edge stored last (a damaged cell)")
     ap.add_argument("--whole", action="store_true",
                     help="keep every land-use value, water, every named node and the POI categories")
     add_builder_options(ap)
@@ -183,7 +186,7 @@ def main():
     block_writer = BlockCellWriter(args.max_edge_points, args.router)
     expect_cells = []
 
-    def make_cell(name, chosen, lower=0, upper=0xFFFFFFFF):
+    def make_cell(name, chosen, lower=0, upper=0xFFFFFFFF, coords_cut=0):
         if block:
             name = name.replace(".cel", ".blk")
         coded = [drawn(o, marker_lists.get(o.osm_id)) if args.draw_codes else (o.cls, o.attrs) for o in chosen]
@@ -199,7 +202,8 @@ def main():
             heights = {**(heights or {}), **chosen_heights(cell_objs, writer, road_heights)} or None
         if block:
             tris = footprints(cell_objs, block_writer) if args.store_triangles else None
-            data, expected = block_writer.encode(cell_objs, metric, name, args.key, (lower, upper), heights, tris)
+            data, expected = block_writer.encode(cell_objs, metric, name, args.key, (lower, upper), heights, tris,
+                                                 coords_cut=coords_cut)
         else:
             data, expected = writer.encode(cell_objs, metric, heights)
         b = [o.bounds() for o in chosen]
@@ -230,14 +234,16 @@ def main():
             return cell
         return (cell[0], cell[1], xvpz.container(cell[2], block_size=4096), 1) + tuple(cell[4:])
 
-    detail = [stored(make_cell("D_%02d_%02d.cel" % rc, grid[rc], 0, DETAIL_MAX_SCALE)) for rc in sorted(grid)]
+    detail = [stored(make_cell("D_%02d_%02d.cel" % rc, grid[rc], 0, DETAIL_MAX_SCALE, args.coords_cut))
+              for rc in sorted(grid)]
     if args.road_lines:
         detail = [c[:3] + ((c[3] if len(c) > 3 else 0) | 0x10,) + c[4:] for c in detail]
     overview_objs = [o for o in shapes if o.cls in OVERVIEW_CLASSES and o.kind != "point"] + \
         [o for o in objects if o.kind == "point" and o.cls == mc.PLACE]
     groups = [(0, DETAIL_MAX_SCALE, 1, "D_", detail)]
     if overview_objs:
-        groups.append((DETAIL_MAX_SCALE, 0xFFFFFFFF, 0, "O_", [stored(make_cell("O_00.cel", overview_objs, DETAIL_MAX_SCALE, 0xFFFFFFFF))]))
+        overview = make_cell("O_00.cel", overview_objs, DETAIL_MAX_SCALE, 0xFFFFFFFF, args.coords_cut)
+        groups.append((DETAIL_MAX_SCALE, 0xFFFFFFFF, 0, "O_", [stored(overview)]))
 
     box = Container()
     box.add_layer("map", False, groups)

@@ -17,7 +17,9 @@
 
 namespace vxtest {
 
+// A sample extract by name, or a test's own extract by its absolute path.
 inline std::string Osm(const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
   return std::string(VX_MAP_WRITER) + "/../../tests/data/osm/" + name;
 }
 

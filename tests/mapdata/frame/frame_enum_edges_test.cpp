@@ -4,10 +4,13 @@
 // units passes a least size of 2 x 2 flat but is compared by area tilted; a
 // cell with heights draws 100 pixels below the clip frame on the software
 // path and as far as a 50 m tall object reaches on the OpenGL path; once the
-// frame's cells have heights, segments split at their height levels.
+// frame's cells have heights, segments split at their height levels; an
+// edge whose point codes end early ends its object's path there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -325,5 +328,88 @@ TEST_P(FrameEnumEdges, SegmentsSplitAtTheHeightLevelsOfTheFramesCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, FrameEnumEdges, ::testing::Values("classic", "block"));
+
+// A street of eight nodes in a block cell of edges of at most four points:
+// edges of nodes 0-3 and 3-6 (both with point codes) and 6-7 (two nodes, no
+// codes). The cell's coordinate data cut one byte short ends the codes of
+// the edge 3-6, the last it stores: the path ends there, as when the cell
+// refused that edge, so the street comes as its first edge alone (not as the
+// first and last, nor dropped), flat, tilted and unclipped (the first cell on
+// the OpenGL path) alike; whole it comes as all three edges.
+class FrameEnumCutEdge : public vxtest::FrameMapsTest {
+ protected:
+  struct Node {
+    double lat, lon;
+  };
+  static std::vector<Node> Street() {
+    std::vector<Node> n;
+    for (int i = 0; i < 8; ++i) n.push_back({48.1350 + (i % 2 ? 0.0003 : 0), 10.0680 + 0.0008 * i});
+    return n;
+  }
+  std::string WriteStreet() {
+    const std::string path = (dir.path() / "street.osm").string();
+    std::ofstream f(path);
+    f << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6'>\n";
+    const std::vector<Node> nodes = Street();
+    f.precision(10);
+    for (size_t i = 0; i < nodes.size(); ++i)
+      f << "<node id='" << i + 1 << "' lat='" << nodes[i].lat << "' lon='" << nodes[i].lon << "'/>\n";
+    f << "<way id='50'>";
+    for (size_t i = 0; i < nodes.size(); ++i) f << "<nd ref='" << i + 1 << "'/>";
+    f << "<tag k='highway' v='residential'/></way>\n</osm>\n";
+    return path;
+  }
+  // The parts of the street's record in pixels.
+  std::vector<std::vector<tagPOINT>> StreetParts(int openGl, double pitch) {
+    std::vector<std::vector<tagPOINT>> parts;
+    size_t lines = 0;
+    EnumerateFrame(cFrame(0, 0, 2000, 2000), 0xFFFFFFFF, openGl, pitch, [&](VxFrameEnum& e) {
+      if (e.GetKind() != 2) return;
+      ++lines;
+      vxulong n = 0, count = 0, *counts = nullptr;
+      tagPOINT* pts = nullptr;
+      if (!e.GetPolyPolyline2D(&n, &count, &pts, &counts, true, nullptr)) return;
+      for (vxulong i = 0, at = 0; i < count; at += counts[i++]) parts.emplace_back(pts + at, pts + at + counts[i]);
+    });
+    EXPECT_EQ(lines, 1u);
+    return parts;
+  }
+};
+
+TEST_P(FrameEnumCutEdge, AnEdgeWhoseCodesEndEarlyEndsThePath) {
+  const std::string osm = WriteStreet();
+  const std::vector<Node> nodes = Street();
+  const struct {
+    const char* name;
+    int openGl;
+    double pitch;
+  } views[] = {{"flat", 0, 0}, {"tilted", 0, 30}, {"OpenGL, unclipped", 1, 0}};
+  for (const int cut : {0, 1}) {
+    Open(GetParam(), "--max-edge-points 4 --coords-cut " + std::to_string(cut), osm);
+    for (const auto& v : views) {
+      SCOPED_TRACE(testing::Message() << v.name << ", cut " << cut);
+      const std::vector<std::vector<tagPOINT>> parts = StreetParts(v.openGl, v.pitch);
+      // A line per edge: nodes 0-3, 3-6, 6-7 whole; 0-3 cut.
+      const std::vector<std::vector<int>> want =
+          cut ? std::vector<std::vector<int>>{{0, 1, 2, 3}}
+              : std::vector<std::vector<int>>{{0, 1, 2, 3}, {3, 4, 5, 6}, {6, 7}};
+      ASSERT_EQ(parts.size(), want.size());
+      // Nodes 60 m apart: nothing thinned; each within a pixel of its own
+      // place on the plane (cell units rounded to millimetres).
+      for (size_t k = 0; k < want.size(); ++k) {
+        ASSERT_EQ(parts[k].size(), want[k].size()) << "part " << k;
+        for (size_t i = 0; i < want[k].size(); ++i) {
+          const Node& n = nodes[size_t(want[k][i])];
+          tagPOINT at;
+          ASSERT_EQ(proj.GeoToPlane(n.lat, n.lon, &at), 1);
+          EXPECT_LE(std::abs(parts[k][i].x - at.x), 1) << "part " << k << " point " << i;
+          EXPECT_LE(std::abs(parts[k][i].y - at.y), 1) << "part " << k << " point " << i;
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockCells, FrameEnumCutEdge, ::testing::Values("block"));
 
 }  // namespace
