@@ -5,7 +5,8 @@
 // tests each object's frame in cell units (no clipping), and one that also
 // filters, clips and composes the objects it keeps with the enumeration's
 // own clipper and assembler, so it hands out the very records ours does
-// (checked before timing: the same objects, the same points). The ratio
+// (checked before timing: the same objects, the same points, from the
+// decoded edges as well as from the stored ones it is timed with). The ratio
 // lines show our time as a share of each scan's (goal: below 0.1 at street
 // scale).
 // Data (c) OpenStreetMap contributors, ODbL 1.0.
@@ -21,6 +22,7 @@
 
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/cells/data_cell.h"
+#include "mapdata/cells/point_code.h"
 #include "mapdata/document/map_document.h"
 #include "mapdata/clipping/cell_clipper.h"
 #include "mapdata/clipping/obj_assembler.h"
@@ -174,11 +176,15 @@ size_t Scan(VxMapCatalog& catalog, VxProjection& proj, size_t* tested) {
 // frame's maps draw at the scale, tested as the enumeration tests them (key
 // point or frame against the frame in cell units first, then the scale
 // limits, the least sizes, hidden lines), and each one kept clipped and
-// composed by the same clipper and assembler into the same record.
+// composed by the same clipper and assembler into the same record. Its
+// edges are taken decoded (GetNextEdge, ClipEdge) or, at its best, as their
+// cells store them (GetNextStoredEdge, ClipStoredEdge).
 class RecordScan {
  public:
   RecordScan(VxMapCatalog& catalog, VxProjection& proj, const VX_FILTER_METRIC_PARAMS& filter)
       : m_catalog(catalog), m_proj(proj), m_filter(filter), m_geometry(proj.GetLean()) {}
+
+  void TakeStoredEdges(bool stored) { m_stored = stored; }
 
   size_t Run(Digest* digest) {
     cFrame64 geo;
@@ -313,11 +319,7 @@ class RecordScan {
       uint32_t state = 0;
       if (!m_cell->StartEdgesEnumeration(o, p, p ? &pf : nullptr, &state)) continue;
       if (p > 0 && !Meets(pf, m_areaSize)) continue;
-      uint32_t edge = 0, flags = 0, n = 0;
-      cFrame ef;
-      tagPOINT* pts = nullptr;
-      while (m_cell->GetNextEdge(o, p, &state, &edge, &flags, &ef, &n, &pts))
-        if (n >= 2 && !m_clipper.ClipEdge(edge, uint16_t(flags), &ef, n, pts)) return 0;
+      if (!ClipPath(o, p, state)) return 0;
     }
     VxObjAssembler assembler(&m_record);
     uint32_t pos = 0;
@@ -325,6 +327,26 @@ class RecordScan {
     if (size <= 0) return 0;
     m_geometry.SetCurrentRecord(m_record.getAll(nullptr) + pos, uint32_t(size) + 4, has3d != 0);
     return line ? VX_RECORD_LINE : VX_RECORD_AREA;
+  }
+
+  // The edges of path p from the walk's state; 0 when memory fails. Codes
+  // ending early end the path, as a refused edge does.
+  int ClipPath(uint32_t o, uint32_t p, uint32_t state) {
+    uint32_t edge = 0, flags = 0, n = 0;
+    if (m_stored) {
+      VxStoredEdge stored;
+      while (m_cell->GetNextStoredEdge(o, p, &state, &edge, &flags, &stored)) {
+        const int ok = m_clipper.ClipStoredEdge(edge, uint16_t(flags), stored);
+        if (ok < 0) break;
+        if (!ok) return 0;
+      }
+      return 1;
+    }
+    cFrame ef;
+    tagPOINT* pts = nullptr;
+    while (m_cell->GetNextEdge(o, p, &state, &edge, &flags, &ef, &n, &pts))
+      if (n >= 2 && !m_clipper.ClipEdge(edge, uint16_t(flags), &ef, n, pts)) return 0;
+    return 1;
   }
 
   // A frame overlapping the units frame and wider or higher than size.
@@ -342,6 +364,7 @@ class RecordScan {
   cMemStruct m_record{1, 2048};
   cMemStruct m_attrs{sizeof(VX_ATTRIBUTE), 64};
   unsigned m_scale = 0;
+  bool m_stored = false;
   VxDataCell* m_cell = nullptr;
   cFrame m_units;
   tagSIZE m_lineSize{0, 0}, m_areaSize{0, 0};
@@ -385,8 +408,9 @@ void BM_FrameBruteScan(benchmark::State& state) {
   state.counters["tested"] = double(tested);
 }
 
-// The record scan, after a check that it hands out what the enumeration
-// does over the same frames.
+// The record scan with its stored edges, after a check that it hands out
+// what the enumeration does over the same frames, with its decoded edges
+// (an independent check of the stored-edge path) and with its stored ones.
 void BM_FrameBruteScanRecords(benchmark::State& state) {
   Monaco& m = Map(int(state.range(1)));
   VxProjection proj(false);
@@ -394,18 +418,22 @@ void BM_FrameBruteScanRecords(benchmark::State& state) {
   e.SetMapCatalog(m.doc->GetCatalog());
   e.SetFilterSizes(&kFilter);
   RecordScan scan(*m.doc->GetCatalog(), proj, kFilter);
-  Digest ours, theirs;
-  for (int pass = 0; pass < 2; ++pass)
-    for (const GEO_POINT& c : m.centres) {
-      Camera(proj, c, int(state.range(0)));
-      Enumerate(e, pass ? &ours : nullptr);
-      Camera(proj, c, int(state.range(0)));
-      scan.Run(pass ? &theirs : nullptr);
+  for (const bool stored : {false, true}) {
+    scan.TakeStoredEdges(stored);
+    Digest ours, theirs;
+    for (int pass = 0; pass < 2; ++pass)
+      for (const GEO_POINT& c : m.centres) {
+        Camera(proj, c, int(state.range(0)));
+        Enumerate(e, pass ? &ours : nullptr);
+        Camera(proj, c, int(state.range(0)));
+        scan.Run(pass ? &theirs : nullptr);
+      }
+    if (ours.objects != theirs.objects || ours.sum != theirs.sum) {
+      state.SkipWithError(("the scan's records differ" + std::string(stored ? " (stored edges): " : ": ") +
+                           std::to_string(theirs.objects) + " objects, ours " + std::to_string(ours.objects))
+                              .c_str());
+      return;
     }
-  if (ours.objects != theirs.objects || ours.sum != theirs.sum) {
-    state.SkipWithError(("the scan's records differ: " + std::to_string(theirs.objects) + " objects, ours " +
-                         std::to_string(ours.objects)).c_str());
-    return;
   }
   size_t found = 0;
   for (auto _ : state) {

@@ -316,6 +316,40 @@ TEST_F(CellClipper, AStoredEdgeInEveryFormGivesTheRecordOfItsPoints) {
     }
 }
 
+// A ring of two stored edges: one poking up into the frame from below it
+// (in at (2000, 8000), out at (6000, 8000)), and one back wholly below the
+// frame through a point below its left corner, which the thinning keeps. The
+// edge outside is cut from its own two ends, both below the frame: the
+// ring is the square (2000, 4000)-(6000, 8000), the first edge's run then a
+// frame part from the exit straight back to the entry along the frame's
+// bottom, with no frame corner. Cut from its first two points instead, the
+// edge would end below the frame's left corner, which the frame part would
+// then walk round.
+TEST_F(CellClipper, ARingEdgeWhollyOutsideIsCutFromItsEnds) {
+  const std::vector<tagPOINT> in = {{2000, 9000}, {2000, 4000}, {6000, 4000}, {6000, 9000}},
+                              back = {{6000, 9000}, {-1000, 12000}, {2000, 9000}};
+  const std::vector<P3> square = {{2000, 8000, 0}, {2000, 4000, 0}, {6000, 4000, 0}, {6000, 8000, 0},
+                                  {6000, 8000, 0}, {2000, 8000, 0}};
+  for (const Form form : {Form::kDeltas, Form::kDeltasLastApart, Form::kPoints, Form::kPoints16})
+    for (const bool framed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "form " << int(form) << (framed ? ", frames stored" : ""));
+      ASSERT_EQ(clipper.InitByCell(&id.proj, &clip, &clip, 10, 0, 0), 1);
+      clipper.SetFilteringGap(8);
+      clipper.InitByFrame();
+      clipper.InitByObject();
+      std::vector<unsigned char> a, b;
+      const cFrame fa = FrameOf(in), fb = FrameOf(back);
+      ASSERT_EQ(clipper.ClipStoredEdge(1, 1, Stored(form, in, &a, framed ? &fa : nullptr)), 1);
+      ASSERT_EQ(clipper.ClipStoredEdge(2, 8, Stored(form, back, &b, framed ? &fb : nullptr)), 1);
+      const cliptest::AreaRecord r = cliptest::ReadArea(Compose(true));
+      ASSERT_EQ(r.rings.size(), 1u);
+      EXPECT_EQ(r.points, square);
+      EXPECT_EQ(r.partCounts, (std::vector<uint32_t>{4, 2}));
+      EXPECT_EQ(r.partEdges, (std::vector<uint32_t>{0, VX_FRAME_PART}));
+      EXPECT_EQ(std::fabs(cliptest::RecordArea(r)), 4000.0 * 4000);
+    }
+}
+
 // At a magnification past the 64-bit products an edge takes the wide ones
 // whether it lies inside, crosses the clip frame or is not clipped at all. The
 // far point's true image lies far right of the frame (saturated); in 64-bit
