@@ -17,16 +17,10 @@ enum : uint32_t { EDGE_POINTS = 1u << 20, EDGE_FRAME = 1u << 21, EDGE_FRAME16 = 
 enum : uint32_t { OBJ_FRAME = 0x20, OBJ_FRAME16 = 0x40, OBJ_3D = 0x80 };
 const uint32_t kBlockHeightsFlag = 0x80;
 
-const cFrame kEmptyFrame(0x7FFFFFFF, 0x7FFFFFFF, vxlong(0x80000000u), vxlong(0x80000000u));
+using VxPointCode::kEmptyFrame;
+using VxPointCode::Widen;
 
 uint32_t get(const unsigned char* p, unsigned n) { return CellBytes::get(p, n); }
-
-void widen(cFrame* f, const tagPOINT& p) {
-  f->x1 = std::min(f->x1, p.x);
-  f->y1 = std::min(f->y1, p.y);
-  f->x2 = std::max(f->x2, p.x);
-  f->y2 = std::max(f->y2, p.y);
-}
 
 void unite(cFrame* f, const cFrame& g) {
   f->x1 = std::min(f->x1, g.x1);
@@ -300,7 +294,7 @@ int CDataCellBcm::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, 
   if (!VxPointCode::ReadAll(e, out)) return 0;
   if (frame && !e.framed) {
     *frame = kEmptyFrame;
-    for (uint32_t i = 0; i < e.count; ++i) widen(frame, out[i]);
+    for (uint32_t i = 0; i < e.count; ++i) Widen(frame, out[i]);
   }
   if (count) *count = e.count;
   if (points) *points = out;

@@ -15,14 +15,8 @@ namespace {
 enum : uint32_t { KIND_LINE0 = 0, KIND_POINT = 1, KIND_EDGE_LINE = 2, KIND_REFS_LINE = 4, KIND_FACE = 8,
                   KIND_EDGE_AREA = 10, KIND_REFS_AREA = 12 };
 
-const cFrame kEmptyFrame(0x7FFFFFFF, 0x7FFFFFFF, vxlong(0x80000000u), vxlong(0x80000000u));
-
-void widen(cFrame* f, const tagPOINT& p) {
-  f->x1 = std::min(f->x1, p.x);
-  f->y1 = std::min(f->y1, p.y);
-  f->x2 = std::max(f->x2, p.x);
-  f->y2 = std::max(f->y2, p.y);
-}
+using VxPointCode::kEmptyFrame;
+using VxPointCode::Widen;
 
 uint32_t kindOf(uint32_t k) { return k & 0xF; }
 uint32_t indexOf(uint32_t k) { return k >> 8; }
@@ -92,7 +86,7 @@ int CDataCell::GetEdgeByIndex(uint32_t edge, cFrame* frame, uint32_t* count, tag
   if (frame) {
     if (e->frame == 0xFFFF) {
       *frame = kEmptyFrame;
-      for (uint32_t i = 0; i < n; ++i) widen(frame, out[i]);
+      for (uint32_t i = 0; i < n; ++i) Widen(frame, out[i]);
     } else {
       storedFrame(e->frame, frame);
     }
@@ -178,11 +172,11 @@ bool CDataCell::pointsFrame(uint32_t at, uint32_t n, cFrame* out) const {
   }
   if (m_sixteen) {
     const uint16_t* p = reinterpret_cast<const uint16_t*>(m_points16.getByIndex(at, nullptr));
-    for (uint32_t i = 0; i < n; ++i) widen(out, tagPOINT{p[2 * i] + m_shifted.x1, p[2 * i + 1] + m_shifted.y1});
+    for (uint32_t i = 0; i < n; ++i) Widen(out, tagPOINT{p[2 * i] + m_shifted.x1, p[2 * i + 1] + m_shifted.y1});
     return true;
   }
   const tagPOINT* p = reinterpret_cast<const tagPOINT*>(m_points.getByIndex(at, nullptr));
-  for (uint32_t i = 0; i < n; ++i) widen(out, p[i]);
+  for (uint32_t i = 0; i < n; ++i) Widen(out, p[i]);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // code of 1, 2 or 4 bytes. Shared by the classic and block cells. Map data.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +11,18 @@
 #include "foundation/geometry/geo_types.h"
 
 namespace VxPointCode {
+
+// The frame of no points: widening it by the first point makes that point's
+// frame.
+inline const cFrame kEmptyFrame(0x7FFFFFFF, 0x7FFFFFFF, vxlong(0x80000000u), vxlong(0x80000000u));
+
+// Widens the frame f to hold p.
+inline void Widen(cFrame* f, const tagPOINT& p) {
+  f->x1 = std::min(f->x1, p.x);
+  f->y1 = std::min(f->y1, p.y);
+  f->x2 = std::max(f->x2, p.x);
+  f->y2 = std::max(f->y2, p.y);
+}
 
 // Bytes that Pack writes for count raw points ({i32 x, i32 y} each).
 uint32_t PackedSize(const unsigned char* raw, uint32_t count, uint32_t shift, int32_t ox, int32_t oy);
@@ -97,7 +110,7 @@ struct VxStoredEdge {
   enum Form : uint8_t { kDeltas, kPoints, kPoints16 };
   Form form = kPoints;
   bool lastApart = false;  // deltas: the last point is lastX, lastY
-  bool framed = false;     // frame is the edge's frame (else the points' own)
+  bool framed = false;     // frame is the edge's frame (else the points' own, from kEmptyFrame)
   uint32_t count = 0;      // points in all
   const unsigned char* p = nullptr;    // the codes after the first point, or the points
   const unsigned char* end = nullptr;  // the end of the codes' bytes

@@ -14,18 +14,11 @@ const uint32_t kNotClipped = 0xFFFFFFFFu;
 // projection of their inner points stays accurate; closer points are dropped.
 const int64_t kLongSegment = 8000, kNearPoint = 40;
 const int32_t kHeightStep = 5;
-const cFrame kNoPoints(0x7FFFFFFF, 0x7FFFFFFF, vxlong(0x80000000u), vxlong(0x80000000u));
+using VxPointCode::kEmptyFrame;
 
 int32_t Scaled(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v * 8, kNoClipLow), kNoClipHigh)); }
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-void Widen(cFrame* f, const tagPOINT& p) {
-  f->x1 = std::min(f->x1, p.x);
-  f->y1 = std::min(f->y1, p.y);
-  f->x2 = std::max(f->x2, p.x);
-  f->y2 = std::max(f->y2, p.y);
-}
 
 // The thinning by the view's gaps, one point at a time: the first and last
 // point always, a point that moved past the gap from the last kept one
@@ -275,8 +268,8 @@ int CCellClipper::CutDecoded(Kind kind, const VxStoredEdge& stored) {
   const uint32_t count = stored.count;
   cFrame units = stored.frame;
   if (!stored.framed) {
-    units = kNoPoints;
-    for (uint32_t i = 0; i < count; ++i) Widen(&units, points[i]);
+    units = kEmptyFrame;
+    for (uint32_t i = 0; i < count; ++i) VxPointCode::Widen(&units, points[i]);
   }
   m_edgeFrame = m_acc.Bounds(units);
   return WhollyInside() ? CutInside(kind, count, points) : Convert(kind, count, points, nullptr) && CutWorking();
@@ -330,7 +323,7 @@ int64_t CCellClipper::ThinStored(Reader& reader, uint32_t count, cFrame* units, 
   };
   Thinning<K == kFlat, decltype(Gaps()), decltype(put)> thin(m_gap, m_gap2, Gaps(), put);
   const vxproj::Affine m = m_acc;
-  int32_t x1 = kNoPoints.x1, y1 = kNoPoints.y1, x2 = kNoPoints.x2, y2 = kNoPoints.y2;
+  int32_t x1 = kEmptyFrame.x1, y1 = kEmptyFrame.y1, x2 = kEmptyFrame.x2, y2 = kEmptyFrame.y2;
   const auto screen = [&](const tagPOINT& u) {
     if (Framing) {
       x1 = std::min(x1, u.x);

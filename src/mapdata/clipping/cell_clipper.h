@@ -48,11 +48,14 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
                   const short* heights);
   // ClipEdge and ClipEdge3d of an edge as its cell stores it, the points
   // converted with the projection as InitByCell found it: decoded, converted
-  // and thinned in one pass, straight into the record of an edge known to
-  // lie wholly inside the clip frame, else into the working points that are
-  // then cut. The same records as ClipEdge and ClipEdge3d of the decoded
-  // edge; -1 when the edge's codes end before its points (nothing of it
-  // kept).
+  // and thinned in one pass, straight into the record of an edge whose
+  // stored frame lies wholly inside the clip frame, else into the working
+  // points (the frame found on the way when not stored), which are then a
+  // whole run, cut from their two ends when wholly outside, or cut. Without
+  // a clip frame, or past the 64-bit products, the edge is decoded first.
+  // The same records as ClipEdge and ClipEdge3d of the decoded edge: 1, 0
+  // when memory fails or the edge is not in the cell, -1 when the edge's
+  // codes end before its points (nothing of it kept).
   int ClipStoredEdge(uint32_t edge, uint16_t flags, const VxStoredEdge& stored);
   int ClipStoredEdge3d(uint32_t edge, uint16_t flags, const VxStoredEdge& stored);
   // The segment a-b split at the height levels of [lowest, highest]; the

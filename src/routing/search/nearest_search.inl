@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <utility>
 
 #include "foundation/diagnostics/trace.h"
 
@@ -505,19 +504,13 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     const c_weight& r = kv.second;
     R path;
     if (!read_back_chain(pred, L0, r.bestLane, path)) return false;
-    for (size_t i = 0; i < r.targets.size(); ++i) {
-      const unsigned index = r.targets[i];
+    for (unsigned index : r.targets) {
       if (weights) (*weights)[index] = r.bestWeight;
       if (path.count == 0) continue;
       R& out = results[index];
-      if (i + 1 == r.targets.size()) {
-        // The edge's last target (most have one) takes the path itself.
-        out = std::move(path);
-      } else {
-        out.result_clear();
-        if (!out.result_reserve(path.count)) return false;
-        for (unsigned k = 0; k < path.count; ++k) out.result_pushback(path.items[k]);
-      }
+      out.result_clear();
+      if (!out.result_reserve(path.count)) return false;
+      for (unsigned k = 0; k < path.count; ++k) out.result_pushback(path.items[k]);
       // The finish's heading means nothing to the targets.
       jRgPoint finish = targets[index];
       finish.directional = 0;
