@@ -99,7 +99,7 @@ class BlockCellWriter:
 
     def encode(self, objects, metric, name, key=0, scale_range=(0, NONE), heights=None, triangles=None,
                version=3, nodes16=None, longest_text=None, claim_points=None, classic_steps=True, coords_cut=0,
-               dangling_edges=()):
+               dangling_edges=(), turned_boxes=()):
         """Bytes of the block and the reader's expected view of each object.
 
         heights: {edge number: [heights]}; triangles: {object number (input
@@ -109,7 +109,9 @@ class BlockCellWriter:
         switch to 16-bit steps; coords_cut drops that many bytes from the end
         of the coordinate data (a cell cut short inside its last edge);
         dangling_edges: numbers of edges with inner points whose last node is
-        written past the node table (a damaged edge whose box still reads)."""
+        written past the node table (a damaged edge whose box still reads);
+        turned_boxes: numbers (input order) of objects of several edges whose
+        stored box is written with its x ends swapped."""
         heights = heights or {}
         triangles = triangles or {}
         frame = metric["frame"]
@@ -300,6 +302,8 @@ class BlockCellWriter:
             entries = [e for r in b["rings"] for e in r]
             if len(entries) > 1:
                 f = b["sframe"]
+                if b["source"] in turned_boxes:
+                    f = (f[2], f[1], f[0], f[3])
                 if f[2] < 0xFFFF and f[3] < 0xFFFF:
                     byte0 |= 0x60
                     parts.extend(struct.pack("<4H", *f) + b"\0")

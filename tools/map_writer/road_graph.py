@@ -272,9 +272,10 @@ class RoadCellWriter(ClassicCellWriter):
     def _split(self, path):
         return self.cuts.get(id(path)) or super()._split(path)
 
-    def cell(self, projection, block_name=None, dangling_edges=()):
+    def cell(self, projection, block_name=None, dangling_edges=(), turned_boxes=()):
         """The classic cell, or with block_name the block cell of that name
-        (its edges cut alike; dangling_edges as BlockCellWriter takes them)."""
+        (its edges cut alike; dangling_edges and turned_boxes as
+        BlockCellWriter takes them)."""
         metric = {"origin_lon": projection.origin_lon, "origin_lat": projection.origin_lat,
                   "std_lat": projection.std_lat, "scale": projection.scale,
                   "units_per_mm": self.factor * projection.upm / 1000.0, "frame": self.frame}
@@ -283,7 +284,7 @@ class RoadCellWriter(ClassicCellWriter):
         block = BlockCellWriter(max_edge_points=0xFFFFFF)
         block._split = self._split
         return block.encode(self.objects, metric, block_name, heights=self.heights,
-                            dangling_edges=dangling_edges)[0]
+                            dangling_edges=dangling_edges, turned_boxes=turned_boxes)[0]
 
     def listing(self, f, net):
         """roadcell SHIFT SIXTEEN (the unit a reader hands points out in: 2^SHIFT cell units

@@ -13,7 +13,7 @@ from yard_graph import YardGraph
 
 
 def add_road_graph(box, elements, bounds, identity, listing_path=None, resources_dir=None, stray_jam=None,
-                   yard_gates="plain", block=False, dangling_edges=()):
+                   yard_gates="plain", block=False, dangling_edges=(), turned_boxes=()):
     _, node_tags, _, relations = elements
     ways = elements[2]
     proj, main, yard = road_graph.networks(elements, bounds)
@@ -22,7 +22,8 @@ def add_road_graph(box, elements, bounds, identity, listing_path=None, resources
     time_zone = int(round((bounds[0] + bounds[2]) / 2 / 15.0)) * 60
     jams, slots = jam_statistics.statistics_bytes(main, cache, identity, time_zone, stray_jam)
     main_cell = road_graph.RoadCellWriter(main.roads, node_tags)
-    parts = [(42, "roads.rgc", main_cell.cell(proj, "roads.rgc" if block else None, dangling_edges)),
+    parts = [(42, "roads.rgc", main_cell.cell(proj, "roads.rgc" if block else None, dangling_edges,
+                                                  turned_boxes)),
              (46, "roads.ncaa", cache.bytes(identity)),
              (48, "roads.ndxi", lanes.bytes(main, identity)),
              (62, "roads.jvs", jams)]

@@ -128,6 +128,8 @@ def main():
                     help="add the road-graph resources (road_graph_resources.py) and list them here")
     ap.add_argument("--dangling-road-edge", type=int, action="append", default=[], metavar="EDGE",
                     help="with --cell-format block: that road-graph edge's last node past the node table")
+    ap.add_argument("--turned-road-box", type=int, action="append", default=[], metavar="OBJECT",
+                    help="with --cell-format block: that road object's stored box with its x ends swapped")
     ap.add_argument("--stray-jam", metavar="EDGE:NEXT",
                     help="with --road-graph, a record of these edges closing every rush-hour statistics slot")
     ap.add_argument("--draw-codes", action="store_true",
@@ -298,7 +300,7 @@ def main():
         stray = tuple(int(v) for v in args.stray_jam.split(":")) if args.stray_jam else None
         add_road_graph(box, elements, (lon1, lat1, lon2, lat2), (args.id, args.data_version, 0, 0), args.road_graph,
                        os.path.dirname(os.path.abspath(args.road_graph)), stray, args.yard_gates,
-                       args.cell_format == "block", args.dangling_road_edge)
+                       args.cell_format == "block", args.dangling_road_edge, args.turned_road_box)
     if args.resources:
         add_test_resources(box, detail + [c for g in groups[1:] for c in g[4]], args.resources)
     if args.pictures:

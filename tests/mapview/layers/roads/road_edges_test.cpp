@@ -491,40 +491,51 @@ TEST_F(RoadEdges, AWalkThatRunsOutOfMemoryEndsCleanly) {
 
 // Three streets (road_paths.osm) in block cells: the first, object 1, cut
 // into edges 1, 2 and 3 where the second and third (objects 2 and 3, edges
-// 4 and 5) leave it. In the damaged map edge 2's last node lies past the node
-// table: its box reads, its points do not. An edge whose points cannot be
-// read ends its path, as the cell's walk of the path ends there: edge 3 is
-// left out with it and the walk goes on with the next object. Each edge is
-// told by its own jam speed.
-TEST(RoadEdgesPaths, AnEdgeWhosePointsCannotBeReadEndsItsPath) {
-  struct Case {
-    const char* map;
-    std::vector<double> speeds;  // of the edges handed out, sorted
-  };
-  const Case cases[] = {
-      {VX_ROAD_PATHS_MAP, {10, 20, 30, 40, 50}},
-      {VX_DANGLING_PATHS_MAP, {10, 40, 50}},
-  };
+// 4 and 5) leave it; each edge is told by its own jam speed, 10 x its number.
+// The jam speeds of the edges each of `walks` walks of one walker over the
+// map hands out, sorted.
+std::vector<std::vector<double>> PathSpeeds(const char* map, int walks) {
   vxtest::Jams() = vxtest::JamTable();
   vxtest::Jams().speeds = {{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}};
   vxtest::PartsRoute none;
   none.route = 0;
   vxtest::RouteView view{0, 2000, 320, 480, 0, GEO_POINT{43.7298, 7.4199}};
-  for (const Case& c : cases) {
-    VxRoadObjectIndex::ForgetAll();
-    vxtest::MapsWorld world({c.map});
-    ASSERT_TRUE(world.ok) << c.map;
+  VxRoadObjectIndex::ForgetAll();
+  std::vector<std::vector<double>> out;
+  {
+    vxtest::MapsWorld world({map});
+    EXPECT_TRUE(world.ok) << map;
     vxtest::RoadsOwner owner(view, world.catalog());
     owner.manager = &none;
     VxRoads roads(&owner);
-    ASSERT_EQ(roads.StartRoadsEnumerationMain(0), 1) << c.map;
-    std::vector<double> got;
-    for (const Polyline& p : AllRoads(roads))
-      if (std::find(got.begin(), got.end(), p.forward) == got.end()) got.push_back(p.forward);
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, c.speeds) << c.map;
+    for (int w = 0; w < walks && world.ok; ++w) {
+      EXPECT_EQ(roads.StartRoadsEnumerationMain(0), 1) << map;
+      std::vector<double> got;
+      for (const Polyline& p : AllRoads(roads))
+        if (std::find(got.begin(), got.end(), p.forward) == got.end()) got.push_back(p.forward);
+      std::sort(got.begin(), got.end());
+      out.push_back(got);
+    }
   }
   vxtest::Jams() = vxtest::JamTable();
+  return out;
+}
+
+// In the damaged map edge 2's last node lies past the node table: its box
+// reads, its points do not. An edge whose points cannot be read ends its
+// path, as the cell's walk of the path ends there: edge 3 is left out with
+// it and the walk goes on with the next object.
+TEST(RoadEdgesPaths, AnEdgeWhosePointsCannotBeReadEndsItsPath) {
+  EXPECT_EQ(PathSpeeds(VX_ROAD_PATHS_MAP, 1), (std::vector<std::vector<double>>{{10, 20, 30, 40, 50}}));
+  EXPECT_EQ(PathSpeeds(VX_DANGLING_PATHS_MAP, 1), (std::vector<std::vector<double>>{{10, 40, 50}}));
+}
+
+// Object 1's stored box with its x ends swapped still meets a frame that
+// reaches past both ends: the first walk (over the shown objects) and the
+// second (through the grid of squares) both hand out its edges.
+TEST(RoadEdgesPaths, AnObjectWhoseStoredBoxIsTurnedIsWalkedEveryTime) {
+  const std::vector<double> all = {10, 20, 30, 40, 50};
+  EXPECT_EQ(PathSpeeds(VX_TURNED_PATHS_MAP, 3), (std::vector<std::vector<double>>{all, all, all}));
 }
 
 TEST(RoadEdgesHeights, TheHeightAtASplitPoint) {
