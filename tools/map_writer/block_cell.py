@@ -200,7 +200,9 @@ class BlockCellWriter:
             built.append({"o": o, "kind": 4 if o.kind == "area" else 2, "rings": rings, "sframe": sframe,
                           "frame": frame_of(pts), "source": number, "tri": triangles.get(number)})
         max_points = max(max_points, 2)
-        del coords[len(coords) - coords_cut:]
+        if coords_cut < 0:
+            raise ValueError("coords_cut must not be negative")
+        del coords[max(0, len(coords) - coords_cut):]
 
         # Texts, the character table and the attribute records.
         text_units = []

@@ -269,8 +269,8 @@ class c_successor_memo {
   }
 
   // A reach entry holds its lane in the low 24 bits: only lanes below the
-  // memo's own lane count are written (add), and its per-lane tables are
-  // vectors of the engine's allocator, whose largest is 0xFFFFFF entries.
+  // memo's own lane count are written (add), and a graph has fewer than
+  // 2^21 + 2 lanes (two per edge, kMaxEdges 0x100000, and the two ends).
   static constexpr uint32_t kLaneBits = 0xFFFFFF;
   static constexpr uint32_t kPartReach = 0x80000000u;
   // Room for the reaches, copied over as it grows: never filled first, as

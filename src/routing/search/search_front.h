@@ -54,10 +54,6 @@ inline void SiftUp(Key* h, size_t hole, Key value) {
   h[hole] = value;
 }
 
-// The top's place is taken over by `last`, read from h[len], among the
-// first len keys. A left child alone at the end gets a right one heavier
-// than any pushed weight in the slot `last` leaves, so it is picked as
-// the lone child is, without a branch on the heap's parity.
 // The high word of h[i], where the weight is.
 inline uint32_t WeightOf(const Key* h, size_t i) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -70,6 +66,10 @@ inline uint32_t WeightOf(const Key* h, size_t i) {
   return w;
 }
 
+// The top's place is taken over by `last`, read from h[len], among the
+// first len keys. A left child alone at the end gets a right one heavier
+// than any pushed weight in the slot `last` leaves, so it is picked as
+// the lone child is, without a branch on the heap's parity.
 inline void SiftDownFromTop(Key* h, size_t len) {
   const Key last = h[len];
   h[len] = kHeavier;

@@ -452,16 +452,16 @@ TEST_F(CellClipper, AStoredEdgeWhoseCodesEndEarlyLeavesNothing) {
       std::vector<unsigned char> bytes;
       const cFrame own = FrameOf(c.pts);
       VxStoredEdge e = Stored(form, c.pts, &bytes, c.framed ? &own : nullptr);
-      const auto clip = [&] {
+      const auto clipEdge = [&] {
         return c.view == kTilted ? clipper.ClipStoredEdge3d(4, 1, e) : clipper.ClipStoredEdge(4, 1, e);
       };
       e.end -= 1;
-      EXPECT_EQ(clip(), -1);
+      EXPECT_EQ(clipEdge(), -1);
       EXPECT_EQ(clipper.Pieces().getCount(), 0u);
       EXPECT_EQ(clipper.Output().getCount(), 0u);
       EXPECT_EQ(clipper.InputPoints(), 0u);
       e.end += 1;
-      ASSERT_EQ(clip(), 1);
+      ASSERT_EQ(clipEdge(), 1);
       EXPECT_FALSE(cliptest::ReadLines(Compose(false)).points.empty());
     }
 }
