@@ -29,13 +29,8 @@
 // the device draws as nothing, and so does the reference (its frame's pixels
 // are ours, the same with or without them). Both hand llvmpipe the same
 // area (about 2810 pixels; our round caps and bend joins add under 1%).
-// Where the steady frame's thread time went before the device dropped the
-// zero-width lines (local experiments, load 18): the road walk and the
-// navigation view's colours 0.095 ms, the device's line building and draw
-// stack 0.045 ms (a GL table drawing nothing), Mesa 0.21 ms for ours (3702
-// vertices of separate triangles, blended: the transparent buffer's replay)
-// against 0.146 ms for the reference's whole run (1884 strip vertices,
-// unblended).
+// Mesa takes ours as separate blended triangles (the transparent buffer's
+// replay), the reference's as unblended strips.
 // Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <utility>
 #include <vector>
 
 #include "device/gl/opengl_es.h"
@@ -169,6 +170,22 @@ struct OglRoads : ::testing::Test {
   int texture = 0, second = 0, mask = 0, secondMask = 0, masked = 0, secondMasked = 0;
 };
 
+// Each line's first and second colour, line by line.
+typedef std::vector<std::pair<uint32_t, uint32_t>> Colours;
+void ExpectColours(const std::vector<Line>& lines, const Colours& want) {
+  ASSERT_EQ(lines.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(lines[i].p.colour1, want[i].first) << "piece " << i;
+    EXPECT_EQ(lines[i].p.colour2, want[i].second) << "piece " << i;
+  }
+}
+// Lines of one colour on both sides each.
+Colours Both(const std::vector<uint32_t>& colours) {
+  Colours out;
+  for (uint32_t c : colours) out.push_back({c, c});
+  return out;
+}
+
 TEST_F(OglRoads, JamColoursByDirectionClosedRoadsAndPlainColours) {
   struct Case {
     const char* what;
@@ -222,15 +239,10 @@ TEST_F(OglRoads, EachPieceOfAFrameTakesTheColourOfItsOwnSpeedAndRow) {
                   {kClass, 3, 10, 50, false},         {other, 3, kUnknown, kUnknown, false},
                   {kClass, 3, kUnknown, kUnknown, false}, {other, 3, 50, 10, false},
                   {other, 3, kUnknown, kUnknown, false}};
-  const std::vector<std::pair<uint32_t, uint32_t>> want = {
+  const Colours want = {
       {kAt10, kAt10}, {fgDay, fgDay}, {kAt10, kAt10}, {kAt30, kAt30}, {kAt10, kAt50},
       {otherDay, otherDay}, {fgDay, fgDay}, {kAt50, kAt10}, {otherDay, otherDay}};
-  const std::vector<Line> lines = Roads();
-  ASSERT_EQ(lines.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(lines[i].p.colour1, want[i].first) << "piece " << i;
-    EXPECT_EQ(lines[i].p.colour2, want[i].second) << "piece " << i;
-  }
+  ExpectColours(Roads(), want);
 }
 
 // At night a piece without a table colour takes its own row's night colour,
@@ -259,13 +271,7 @@ TEST_F(OglRoads, AtNightEachPieceTakesItsOwnRowsNightColour) {
   script->main = {{a->roadClass, 3, kUnknown, kUnknown, false},
                   {b->roadClass, 3, kUnknown, kUnknown, false},
                   {a->roadClass, 3, kUnknown, kUnknown, false}};
-  const uint32_t want[] = {b->night, a->night, a->night, b->night, a->night};
-  const std::vector<Line> lines = Roads();
-  ASSERT_EQ(lines.size(), 5u);
-  for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(lines[i].p.colour1, want[i]) << "piece " << i;
-    EXPECT_EQ(lines[i].p.colour2, want[i]) << "piece " << i;
-  }
+  ExpectColours(Roads(), Both({b->night, a->night, a->night, b->night, a->night}));
 }
 
 // A table whose speeds do not rise (the tables pack's unsorted one: 0
@@ -280,13 +286,7 @@ TEST_F(OglRoads, ATableOfSpeedsThatDoNotRiseIsAskedForEveryPieceInTurn) {
   ASSERT_EQ(table.Initialize(tables.get(), u"speed_color_table_unsorted"), 1);
   ASSERT_FALSE(table.IsAscending());
   script->main = {{kClass, 3, 30, 30, false}, {kClass, 3, 60, 60, false}, {kClass, 3, 30, 30, false}};
-  const uint32_t want[] = {0x3C, 0x3C, 0x1E};
-  const std::vector<Line> lines = Roads();
-  ASSERT_EQ(lines.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(lines[i].p.colour1, want[i]) << "piece " << i;
-    EXPECT_EQ(lines[i].p.colour2, want[i]) << "piece " << i;
-  }
+  ExpectColours(Roads(), Both({0x3C, 0x3C, 0x1E}));
 }
 
 // With a route the road colours are adjusted by the table's road

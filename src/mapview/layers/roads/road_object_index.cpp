@@ -69,7 +69,6 @@ void VxRoadObjectIndex::release() {
   vx_vector<Road>().swap(m_roads);
   vx_vector<uint32_t>().swap(m_squareStart);
   vx_vector<uint32_t>().swap(m_bySquare);
-  vx_vector<Squares>().swap(m_objectSquares);
   vx_vector<uint32_t>().swap(m_seenIn);
   vx_vector<uint32_t>().swap(m_edgeFirst);
   vx_vector<uint32_t>().swap(m_edgeCount);
@@ -157,10 +156,10 @@ void VxRoadObjectIndex::bucket() {
   m_seenIn.assign(m_objectCount, 0);
   m_call = 0;
   // Counted first, then each square's objects in the shown order.
-  m_objectSquares.resize(m_shown.size());
+  vx_vector<Squares> objectSquares(m_shown.size());
   m_squareStart.assign(kGrid * kGrid + 1, 0);
   for (size_t i = 0; i < m_shown.size(); ++i) {
-    const Squares q = m_objectSquares[i] = squares(m_boxes[m_shown[i]]);
+    const Squares q = objectSquares[i] = squares(m_boxes[m_shown[i]]);
     for (uint32_t y = q.y1; y <= q.y2; ++y)
       for (uint32_t x = q.x1; x <= q.x2; ++x) ++m_squareStart[y * kGrid + x + 1];
   }
@@ -168,7 +167,7 @@ void VxRoadObjectIndex::bucket() {
   m_bySquare.resize(m_squareStart[kGrid * kGrid]);
   vx_vector<uint32_t> next(m_squareStart.begin(), m_squareStart.end() - 1);
   for (size_t i = 0; i < m_shown.size(); ++i) {
-    const Squares& q = m_objectSquares[i];
+    const Squares& q = objectSquares[i];
     for (uint32_t y = q.y1; y <= q.y2; ++y)
       for (uint32_t x = q.x1; x <= q.x2; ++x) m_bySquare[next[y * kGrid + x]++] = m_shown[i];
   }

@@ -126,7 +126,6 @@ class VxRoadObjectIndex : public VxOwnNewDelete {
   double m_perX = 0, m_perY = 0;  // grid squares per unit
   vx_vector<uint32_t> m_squareStart;  // per grid square, into m_bySquare; one more at the end
   vx_vector<uint32_t> m_bySquare;     // the shown objects square by square
-  vx_vector<Squares> m_objectSquares;  // per shown object, in m_shown's order
   vx_vector<uint32_t> m_seenIn;  // per object: the ForEachMeeting call on the grid that met it last
   uint32_t m_call = 0;
   vx_vector<uint32_t> m_edgeFirst;  // per object: its first edge in m_edges, or kEdgesUnread
