@@ -65,7 +65,14 @@ class cMemStruct {
   bool isOwner() const { return m_owns != 0; }
 
   unsigned char* add(unsigned n, unsigned* first, const void* src);
-  unsigned char* addEx(unsigned n) { return add(n, nullptr, nullptr); }
+  // add(n, nullptr, nullptr): inline while there is room, as for a caller
+  // that took the room beforehand and fills the records itself.
+  unsigned char* addEx(unsigned n) {
+    if (!m_data || uint64_t(m_count) + n > m_capacity) return add(n, nullptr, nullptr);
+    unsigned char* p = recordAt(m_count);
+    m_count += n;
+    return p;
+  }
   // Inline while there is room (the usual case); growing is out of line.
   unsigned char* addOne(unsigned* i, const void* src) {
     if (m_count >= m_capacity || !m_data) return addOneGrowing(i, src);

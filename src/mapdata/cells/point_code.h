@@ -43,19 +43,17 @@ bool UnpackFrame(const unsigned char* p, const unsigned char* end, uint32_t coun
 // bytes used. Inline: every point of an edge goes through it.
 inline unsigned DecodeOneInside(const unsigned char* p, int32_t* c) {
   const unsigned b = p[0];
-  if (b == 0xC0) {
+  // Most codes take two bytes: that case goes first. A short delta's sign
+  // bit is moved to the top and shifted back down.
+  if (__builtin_expect(b & 0x80, 1)) {
+    if (__builtin_expect(b != 0xC0, 1)) {
+      *c = int32_t(uint32_t(*c) + uint32_t(int32_t((b << 8 | p[1]) << 18) >> 18));
+      return 2;
+    }
     *c = int32_t((uint32_t(*c) & 0xFF000000u) | p[1] | uint32_t(p[2]) << 8 | uint32_t(p[3]) << 16);
     return 4;
   }
-  if (b & 0x80) {
-    int32_t d = int32_t((b << 8 | p[1]) & 0x3FFF);
-    if (d & 0x2000) d -= 0x4000;
-    *c = int32_t(uint32_t(*c) + uint32_t(d));
-    return 2;
-  }
-  int32_t d = int32_t(b & 0x7F);
-  if (d & 0x40) d -= 0x80;
-  *c = int32_t(uint32_t(*c) + uint32_t(d));
+  *c = int32_t(uint32_t(*c) + uint32_t(int32_t(b << 25) >> 25));
   return 1;
 }
 
@@ -126,6 +124,10 @@ namespace VxPointCode {
 // Readers of a stored edge's points in cell units, in order: First, then
 // Middle for each point but the ends, then Last; false when the codes end
 // first. Inline: the loop of every edge's points is built around them.
+// Checked: the codes' end is tested per point; else the caller knows that
+// every code lies wholly inside the bytes (8 bytes for each point after the
+// first fit).
+template <bool Checked>
 class DeltaReader {
  public:
   explicit DeltaReader(const VxStoredEdge& e) : m_e(e), m_p(e.p), m_x(e.x), m_y(e.y) {}
@@ -134,14 +136,21 @@ class DeltaReader {
     return true;
   }
   bool Middle(tagPOINT* u) {
-    if (!DecodePair(m_p, m_e.end, m_x, m_y)) return false;
+    if (Checked) {
+      if (!DecodePair(m_p, m_e.end, m_x, m_y)) return false;
+    } else {
+      m_p += DecodeOneInside(m_p, &m_x);
+      m_p += DecodeOneInside(m_p, &m_y);
+    }
     *u = Unit(m_x, m_y);
     return true;
   }
   bool Last(tagPOINT* u) {
-    if (!m_e.lastApart) return Middle(u);
-    *u = Unit(m_e.lastX, m_e.lastY);
-    return true;
+    if (m_e.lastApart) {
+      *u = Unit(m_e.lastX, m_e.lastY);
+      return true;
+    }
+    return Middle(u);
   }
 
  private:
@@ -213,7 +222,11 @@ inline bool OpenDeltas(const unsigned char* p, const unsigned char* end, uint32_
 template <class F>
 inline auto WithReader(const VxStoredEdge& e, F f) {
   if (e.form == VxStoredEdge::kDeltas) {
-    DeltaReader r(e);
+    if (e.end - e.p >= 8 * int64_t(e.count)) {
+      DeltaReader<false> r(e);
+      return f(r);
+    }
+    DeltaReader<true> r(e);
     return f(r);
   }
   if (e.form == VxStoredEdge::kPoints16) {

@@ -157,7 +157,7 @@ void* CCellClipper::Realloc(void*, unsigned int bytes) {
     const uint32_t extra = static_cast<uint32_t>(need - have);
     // Doubling keeps the growth of a large cell's output linear in time.
     if (need > m_out.getCapacity() && !m_out.expand(std::max(extra, m_out.getCapacity()), nullptr)) return nullptr;
-    if (!m_out.add(extra, nullptr, nullptr)) return nullptr;
+    if (!m_out.addEx(extra)) return nullptr;
   } else {
     m_out.truncate(static_cast<unsigned>(need));
   }
@@ -256,7 +256,7 @@ int CCellClipper::CutStored(Kind kind, const VxStoredEdge& stored) {
   }
   // Thinning keeps both ends.
   if (WhollyOutside()) room[1] = room[kept - 1];
-  m_points.add(WhollyOutside() ? 2 : uint32_t(kept), nullptr, nullptr);  // within the room: counts only
+  m_points.addEx(WhollyOutside() ? 2 : uint32_t(kept));  // within the room: counts only
   return CutWorking();
 }
 
@@ -418,7 +418,7 @@ int CCellClipper::Convert(Kind kind, uint32_t count, const tagPOINT* points, con
   // into it; with heights they go through the level splits.
   _tag_POINT3* room = reinterpret_cast<_tag_POINT3*>(m_points.expand(count, nullptr));
   if (!room) return 0;
-  m_points.add(FillRoom(kind, count, at, room), nullptr, nullptr);  // within the room: counts only
+  m_points.addEx(FillRoom(kind, count, at, room));  // within the room: counts only
   return 1;
 }
 

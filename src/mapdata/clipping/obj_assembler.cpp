@@ -39,7 +39,7 @@ void* VxObjAssembler::Realloc(void*, unsigned int bytes) {
     if (need > m_outArray->getCapacity() &&
         !m_outArray->expand(std::max(extra, m_outArray->getCapacity()), nullptr))
       return nullptr;
-    if (!m_outArray->add(extra, nullptr, nullptr)) return nullptr;
+    if (!m_outArray->addEx(extra)) return nullptr;
   } else {
     m_outArray->truncate(static_cast<unsigned>(need));
   }

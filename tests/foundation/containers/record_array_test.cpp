@@ -471,6 +471,32 @@ TEST(Append, RecordWrittenAtTheFreeSlotStays) {
   }
 }
 
+// Records taken without a source after their room was made (expand, then
+// written in place, then counted): within the room the records stay where
+// they were written and nothing grows; past it the array grows by the
+// larger of the step and the request.
+TEST(Append, RoomTakenWithoutASourceKeepsWhatWasWrittenThere) {
+  // One record in an array of step 8: room for 7 more.
+  struct Case {
+    unsigned taken, capacity;
+  } cases[] = {{3, 8}, {7, 8}, {8, 16}, {20, 28}};
+  for (const Case& c : cases) {
+    cMemStruct m(4, 8);
+    m.addEx(1);
+    int* room = reinterpret_cast<int*>(m.expand(7, nullptr));
+    ASSERT_NE(nullptr, room);
+    ASSERT_EQ(8u, m.getCapacity());
+    for (int i = 0; i < 7; ++i) room[i] = i + 10;
+    unsigned char* got = m.addEx(c.taken);
+    ASSERT_NE(nullptr, got) << "taken " << c.taken;
+    EXPECT_EQ(c.capacity, m.getCapacity()) << "taken " << c.taken;
+    EXPECT_EQ(c.taken + 1, m.getCount());
+    if (c.taken <= 7) EXPECT_EQ(reinterpret_cast<unsigned char*>(room), got);
+    const std::vector<int> all = contents(m);
+    for (unsigned i = 0; i < std::min(7u, c.taken); ++i) ASSERT_EQ(int(i + 10), all[i + 1]) << "taken " << c.taken;
+  }
+}
+
 // Appending one record at a time grows by exactly the step whenever the
 // array is full, for both forms.
 TEST(Append, CapacityGrowsByTheStep) {
