@@ -159,14 +159,13 @@ class jRgNdxDataXi {
   uint32_t get_lane_info(unsigned l) const { return l < 2 * m_n ? LoadLE32(lane(l)) : 0; }
   // The lane's stored turn words and their count (none beyond the lanes).
   const uint32_t* lane_turns(unsigned lane, unsigned& count) const {
-    if (lane >= 2 * m_n) {
-      count = 0;
-      return m_turnWords;
-    }
-    const uint32_t word = LoadLE32(this->lane(lane));
+    const uint32_t word = get_lane_info(lane);
     count = word & 15;
-    return m_turnWords + (word >> 10);
+    return turn_words(word);
   }
+  // The stored turn words a lane record names (its count in the low 4
+  // bits); the record 0 of a lane beyond the lanes names none.
+  const uint32_t* turn_words(uint32_t laneWord) const { return m_turnWords + (laneWord >> 10); }
   const uint8_t* lane2lane_turn_info(unsigned fromLane, unsigned toLane) const;
   // The index of that turn record among all turns, or -1.
   int lane2lane_turn_index(unsigned fromLane, unsigned toLane) const {
@@ -205,10 +204,12 @@ class jRgNdxDataXi {
   void turnloop_cur_set_noturn(bool noTurn);
   // The U-turn a lane record offers is forbidden when its flag is set and
   // the lane has turns: a dead end always allows turning back.
-  static bool uTurnForbidden(uint32_t laneWord) { return (laneWord & 0x10) && (laneWord & 15) > 0; }
+  // Bits, not branches: the searches build the pseudo-turn of every lane
+  // they settle, and which lanes forbid it follows no pattern.
+  static bool uTurnForbidden(uint32_t laneWord) { return ((laneWord >> 4) & 1) & ((laneWord & 15) != 0); }
   // The U-turn pseudo-turn's record, host order: back to the reverse lane, class 3, weight 1.0.
   static uint32_t UTurnWord(uint32_t n, unsigned lane, uint32_t laneWord) {
-    return (2 * n - lane) | 3u << 21 | (uTurnForbidden(laneWord) ? 1u << 23 : 0) | 64u << 24;
+    return (2 * n - lane) | 3u << 21 | uint32_t(uTurnForbidden(laneWord)) << 23 | 64u << 24;
   }
 
  private:

@@ -71,17 +71,29 @@ class t_graphdata_on_ndx {
   // The room of this adaptor's point-to-point searches, shared by every
   // search through it (const ones too): one search at a time, on one thread.
   c_search_space& search_space() const { return m_space; }
-  // A forward walk of a lane's turns in place, as the cursor would give
-  // them (the U-turn pseudo-turn it makes, then the stored words), each
-  // word handed to take; the lane graph's cursor is left as it was.
+  // A lane's turns in place, forward, as the cursor would give them: the
+  // U-turn pseudo-turn it makes (when offered), then the stored words
+  // [first, end). The lane record is read once for both.
+  struct c_turn_words {
+    bool withUTurn;
+    uint32_t uTurn;  // host order
+    const uint32_t* first;
+    const uint32_t* end;
+  };
+  [[gnu::always_inline]] c_turn_words turn_words(unsigned lane) const {
+    const uint32_t info = m_graph->get_lane_info(lane);
+    const unsigned n = m_graph->getAmEdge();
+    const uint32_t* first = m_graph->turn_words(info);
+    return {m_uturn != 0 && lane != 0 && lane != n && lane < 2 * n, G::UTurnWord(n, lane, info), first,
+            first + (info & 15)};
+  }
+  // The walk of those turns, each word handed to take; the lane graph's
+  // cursor is left as it was.
   template <class Take>
   [[gnu::always_inline]] void walk_turn_words(unsigned lane, Take&& take) const {
-    unsigned count = 0;
-    const uint32_t* w = m_graph->lane_turns(lane, count);
-    const unsigned n = m_graph->getAmEdge();
-    if (m_uturn != 0 && lane != 0 && lane != n && lane < 2 * n)
-      take(G::UTurnWord(n, lane, m_graph->get_lane_info(lane)));
-    for (const uint32_t* end = w + count; w < end; ++w) take(FromLE32(*w));
+    const c_turn_words r = turn_words(lane);
+    if (r.withUTurn) take(r.uTurn);
+    for (const uint32_t* w = r.first; w < r.end; ++w) take(FromLE32(*w));
   }
   static unsigned word_lane(uint32_t word) { return word & 0x1FFFFF; }
   static bool word_noturn(uint32_t word) { return (word & (1u << 23)) != 0; }
@@ -162,21 +174,23 @@ class c_graphdata_onndx_xi_speed_nojam : public t_graphdata_on_ndx<jRgNdxDataXi>
 
   bool isLaneOpen(unsigned lane) const { return !closedBit(lane); }
   // Both parts are taken in 64 bits: 60 × length and length << 6 pass 32
-  // bits on long edges, which would wrap to a small cost.
-  uint32_t calc_weight(unsigned speed, unsigned length) const {
+  // bits on long edges, which would wrap to a small cost. Inline: the
+  // search weighs every lane it leaves.
+  [[gnu::always_inline]] uint32_t calc_weight(unsigned speed, unsigned length) const {
     const uint32_t t = TimeWeight(speed, length);
     if (m_optA == 0) return t;
     const uint64_t byLength = CapCost(60 * uint64_t(length) / 120);
     return CapCost((m_optA * byLength + (255 - m_optA) * uint64_t(t)) / 255);
   }
   // Inline, as the search asks them for every lane it settles; the edge's
-  // direction byte is read once for the nasty test and the speed.
+  // direction byte is read once for the nasty test and the speed, and the
+  // time is worked out once.
   [[gnu::always_inline]] uint32_t lane_weight(unsigned lane) const {
     const unsigned c = corr_lane(lane);
     const unsigned d = m_cache->getEdgeDirByte(lane2edge(c));
-    if (d > 1 && (d & 1) == 0) return calc_weight(2, laneLength(c));
-    if ((m_graph->get_lane_info(c) & 0x20) != 0) return kUnusable;
-    return calc_weight(d >> 1, laneLength(c));
+    const bool nasty = d > 1 && (d & 1) == 0;
+    if (!nasty && (m_graph->get_lane_info(c) & 0x20) != 0) return kUnusable;
+    return calc_weight(nasty ? 2 : d >> 1, laneLength(c));
   }
   uint32_t end_weight(unsigned lane) const { return lane_weight(lane); }
   // The turns' weights here are penalties alone: the lane's own time is

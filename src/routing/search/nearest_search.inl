@@ -10,8 +10,6 @@ namespace nearest_search_detail {
 constexpr uint32_t kUsedUp = 0xFFFFFFFF;
 // The front item's spare word: the item counts only as a finish.
 constexpr uint32_t kFinishOnly = 1;
-// No lane weighs this much (weights are 32-bit).
-constexpr uint64_t kNotWeighed = uint64_t(1) << 40;
 
 // The run of points on one lane of a vector ordered by lane.
 inline std::pair<jRgLanePoint*, jRgLanePoint*> LaneRun(vx_vector<jRgLanePoint>& v, unsigned lane) {
@@ -73,6 +71,54 @@ class c_side_items {
   c_lane_front& m_front;
   vx_vector<c_front_item> m_items;
 };
+
+// A turn out of a settled lane that the one-to-many search may push: into a
+// lane not settled, not a no-turn the model heeds, of a usable weight.
+struct c_open_turn {
+  uint32_t lane;
+  uint32_t weight;
+};
+// A lane record counts at most 15 turns; with the U-turn pseudo-turn, 16.
+constexpr unsigned kMostTurns = 16;
+
+// One turn word offered to OpenTurns' list: written in any case, counted
+// when it may be pushed.
+template <class G>
+[[gnu::always_inline]] inline unsigned OfferWord(const G& g, uint32_t word, const uint32_t* limit, unsigned entries,
+                                                 bool noturns, c_open_turn* out, unsigned k) {
+  const unsigned t = G::word_lane(word);
+  if (t >= entries) return k;
+  const uint32_t tw = g.word_weight(word);
+  out[k] = c_open_turn{t, tw};
+  return k + unsigned((limit[t] != 0) & !(noturns & G::word_noturn(word)) & (tw < kUnusable));
+}
+
+// The turns out of lane x that the search may push (limit not 0), in the
+// order the model gives them; returns their count. Where the model hands
+// out the lane's words (forward), each is tested without a branch: which
+// lanes are settled already follows no pattern a predictor could learn.
+template <class G>
+[[gnu::always_inline]] inline unsigned OpenTurns(G& g, unsigned x, const uint32_t* limit, unsigned entries,
+                                                 c_open_turn* out) {
+  unsigned k = 0;
+  if constexpr (lane_search_detail::WalksTurnWords<G>::value) {
+    if (g.direction()) {
+      const auto r = g.turn_words(x);
+      const bool noturns = g.checks_noturn();
+      if (r.withUTurn) k = OfferWord(g, r.uTurn, limit, entries, noturns, out, k);
+      for (const uint32_t* w = r.first; w < r.end; ++w) k = OfferWord(g, FromLE32(*w), limit, entries, noturns, out, k);
+      return k;
+    }
+  }
+  lane_search_detail::ForEachTurn(g, x, [&](unsigned t, auto noturn, auto weight) {
+    // The guard holds the list's room; a lane graph never has more.
+    if (k == kMostTurns || t >= entries || limit[t] == 0) return;
+    if (g.checks_noturn() && noturn()) return;
+    const uint32_t tw = weight();
+    if (tw < kUnusable) out[k++] = c_open_turn{t, tw};
+  });
+  return k;
+}
 
 // Owns a predecessor table for one search.
 struct c_table {
@@ -471,32 +517,28 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
       }
     }
     limit[x] = 0;
-    // The lane's own weight only once a turn out of it is taken: late in
-    // the search most lanes lead only to lanes settled already.
-    uint64_t lw = nearest_search_detail::kNotWeighed;
-    // What the turns read is copied in: through references the compiler
-    // kept reloading each from the stack, twice over, for every turn.
-    uint32_t* const lim = &limit[0];
-    const uint64_t top = bound;
-    auto relax = [&g, &front, &side, &lw, lim, pred, top, entries, w, x](unsigned t, auto noturn, auto weight) {
-      if (t >= entries || lim[t] == 0) return;
-      if (g.checks_noturn() && noturn()) return;
-      const uint32_t tw = weight();
-      if (tw >= kUnusable) return;
-      if (lw == nearest_search_detail::kNotWeighed) lw = g.lane_weight(x);
-      const uint64_t c = w + lw + tw;
-      if (c > top || c >= lim[t]) return;
-      if (c + 1 == lim[t]) {
+    // The turns into lanes not settled first; the lane's own weight only
+    // when there is one: late in the search most lanes lead only to lanes
+    // settled already. Pushes change no limit to 0, so the list holds
+    // while they are made.
+    nearest_search_detail::c_open_turn open[nearest_search_detail::kMostTurns];
+    const unsigned k = nearest_search_detail::OpenTurns(g, x, &limit[0], entries, open);
+    if (k == 0) continue;
+    const uint64_t lw = g.lane_weight(x);
+    for (unsigned i = 0; i < k; ++i) {
+      const unsigned t = open[i].lane;
+      const uint64_t c = w + lw + open[i].weight;
+      if (c > bound || c >= limit[t]) continue;
+      if (c + 1 == limit[t]) {
         // As light as the lightest copy: which of the two leaves first is
         // the front's to say, so this one keeps its predecessor apart.
         side.push(c_front_item{t, x, uint32_t(c), 0});
-        return;
+        continue;
       }
-      lim[t] = uint32_t(c + 1);
+      limit[t] = uint32_t(c + 1);
       pred[t].set(x);
       front.push(uint32_t(c), t);
-    };
-    lane_search_detail::ForEachTurn(g, x, relax);
+    }
   }
 
   c_successor_memo memo(entries);

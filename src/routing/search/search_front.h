@@ -74,8 +74,30 @@ inline void SiftDownFromTop(Key* h, size_t len) {
   const Key last = h[len];
   h[len] = kHeavier;
   size_t hole = 0;
+  // Two levels a step while the hole's four grandchildren lie within len:
+  // the four are read together with the two children, so each step waits
+  // for one round of loads rather than two. The comparisons are those of
+  // the single steps below, so are the moves.
+  for (size_t right = 2; 2 * right + 2 <= len; right = 2 * hole + 2) {
+    const size_t toLeft = WeightOf(h, right) > WeightOf(h, right - 1);
+    const size_t child = right - toLeft;
+    // The lighter of the left child's pair (2 right - 1, 2 right) and of
+    // the right one's; the one under the child taken is picked without a
+    // branch (a coin toss). GCC makes a branch of a choice of values, so
+    // on x86-64 the conditional move is written out; elsewhere, by bits.
+    const size_t underLeft = 2 * right - size_t(WeightOf(h, 2 * right) > WeightOf(h, 2 * right - 1));
+    size_t grandchild = 2 * right + 2 - size_t(WeightOf(h, 2 * right + 2) > WeightOf(h, 2 * right + 1));
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("test %[t], %[t]\n\tcmovnz %[l], %[g]" : [g] "+r"(grandchild) : [t] "r"(toLeft), [l] "r"(underLeft) : "cc");
+#else
+    grandchild ^= (grandchild ^ underLeft) & (size_t(0) - toLeft);
+#endif
+    h[hole] = h[child];
+    h[child] = h[grandchild];
+    hole = grandchild;
+  }
   // The hole's right child; while it is within len the hole has a child.
-  for (size_t child = 2; child <= len; child = 2 * hole + 2) {
+  for (size_t child = 2 * hole + 2; child <= len; child = 2 * hole + 2) {
     // Arithmetic, not a branch: which child is lighter is a coin toss.
     // The weight words alone are read and compared: one step less on the
     // chain from level to level than masking the low words off.
