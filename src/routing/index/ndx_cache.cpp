@@ -259,7 +259,7 @@ unsigned jRgNdxCache::getMarker(int e) const {
   return x ? x->Marker() : 0;
 }
 
-uint32_t jRgNdxCache::edge2fe(unsigned edge) const {
+uint32_t jRgNdxCache::bigEdge2fe(unsigned edge) const {
   const jRgNdxCacheEdgeExtra* x = getExtra(edge);
   return x ? x->Fe() : 0;
 }

@@ -103,7 +103,11 @@ class jRgNdxCache : public VxOwnNewDelete {
   const jRgNdxCacheEdgeExtra* getExtra(unsigned edge) const;
   unsigned getWayType(unsigned edge) const;
   unsigned getMarker(int e) const;
-  uint32_t edge2fe(unsigned edge) const;
+  // Inline for an edge with its record in place: every route record asks it.
+  uint32_t edge2fe(unsigned edge) const {
+    if (m_extra && edge < m_n && !m_extra[edge].IsBig()) return m_extra[edge].Fe();
+    return bigEdge2fe(edge);
+  }
   void setWayType(unsigned edge, unsigned wayType);
   void setMarker(unsigned edge, unsigned marker);
   // The edge's item of that kind when its size is exactly `size`.
@@ -136,6 +140,8 @@ class jRgNdxCache : public VxOwnNewDelete {
   uint8_t* dirSlot(int e);
   jRgNdxCacheEdgeExtra* extraOf(unsigned edge);
   bool getBlobItem(uint32_t offset, unsigned kind, void* out, unsigned size) const;
+  // edge2fe of an edge whose record lies in a big record, or beyond the arrays.
+  uint32_t bigEdge2fe(unsigned edge) const;
 
   uint32_t m_n = 0;
   uint32_t m_turnLength = 0;

@@ -549,9 +549,9 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
   }
 
   c_successor_memo memo(entries);
+  R path;  // one room for every read-back
   for (const auto& kv : W) {
     const c_weight& r = kv.second;
-    R path;
     if (!read_back_chain(pred, L0, r.bestLane, path)) return false;
     for (unsigned index : r.targets) {
       if (weights) (*weights)[index] = r.bestWeight;
@@ -559,7 +559,8 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
       R& out = results[index];
       out.result_clear();
       if (!out.result_reserve(path.count)) return false;
-      for (unsigned k = 0; k < path.count; ++k) out.result_pushback(path.items[k]);
+      std::copy(path.items, path.items + path.count, out.items);
+      out.count = path.count;
       // The finish's heading means nothing to the targets.
       jRgPoint finish = targets[index];
       finish.directional = 0;

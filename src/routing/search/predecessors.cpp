@@ -96,22 +96,20 @@ bool read_back_path(const jInt3* table, unsigned L0, unsigned finish, const c_re
 }
 
 bool read_back_chain(const jInt3* table, unsigned L0, unsigned lane, c_dijkstra_result_jmalloc& res) {
-  res.result_clear();
+  res.count = 0;
   const unsigned entries = predecessor_count(L0);
   if (lane == 0 || !table) return true;
-  if (lane >= entries) {
-    trace("VIn");
-    return true;
-  }
-  unsigned n = 1;
-  for (uint32_t v = table[lane].get(); v != 0 && v != kStartLane; v = table[v].get()) {
-    if (v >= entries || ++n > entries) {
-      trace("VIn");
-      return true;
+  // One walk, the room doubled as the path outgrows it.
+  for (uint32_t v = lane; v < entries && res.count < entries;) {
+    if (res.count == res.capacity && !res.result_reserve(res.capacity < 32 ? 64 : 2 * res.capacity)) {
+      res.result_clear();
+      return false;
     }
+    res.items[res.count++] = int(L0) - int(v);
+    v = table[v].get();
+    if (v == 0 || v == kStartLane) return true;
   }
-  if (!res.result_reserve(n + 1)) return false;
-  res.result_pushback(int(L0) - int(lane));
-  for (uint32_t v = table[lane].get(); v != 0 && v != kStartLane; v = table[v].get()) res.result_pushback(int(L0) - int(v));
+  trace("VIn");
+  res.count = 0;
   return true;
 }

@@ -85,7 +85,8 @@ bool read_back_path(const jInt3* table, unsigned L0, unsigned finish, const c_re
                     c_dijkstra_result_jmalloc& res);
 
 // The one-to-many read-back: `lane` and the lanes before it back to the
-// start mark, into res as L0 − lane. A predecessor outside the table or a
-// chain that does not end within it (a damaged index) is traced ("VIn") and
-// gives an empty path. False only when res cannot be reserved.
+// start mark, into res as L0 − lane, in the room res has (grown as needed:
+// a caller reading many paths keeps one). A predecessor outside the table or
+// a chain that does not end within it (a damaged index) is traced ("VIn")
+// and gives an empty path. False (res emptied) only when res cannot grow.
 bool read_back_chain(const jInt3* table, unsigned L0, unsigned lane, c_dijkstra_result_jmalloc& res);

@@ -33,12 +33,7 @@ class c_summary_weights {
   template <class G>
   uint32_t get(G& g, int edge, int next) {
     if (edge == 0) return g.calc_summary_weight(edge, next);
-    Entry& x = find(edge, next);
-    if (!x.weighed) {
-      x.weight = g.calc_summary_weight(edge, next);
-      x.weighed = true;
-    }
-    return x.weight;
+    return weigh(g, find(edge, next), edge, next);
   }
   // The record of the whole edge followed by next (0: none), timed: edge,
   // object, length (covered whole) and what the weight gives. It holds
@@ -61,6 +56,14 @@ class c_summary_weights {
     int32_t next;
     uint32_t entry;
   };
+  template <class G>
+  static uint32_t weigh(G& g, Entry& x, int edge, int next) {
+    if (!x.weighed) {
+      x.weight = g.calc_summary_weight(edge, next);
+      x.weighed = true;
+    }
+    return x.weight;
+  }
   // The pair's entry, made when new; it stays where it is until the next
   // new pair.
   Entry& find(int edge, int next) {
@@ -96,13 +99,19 @@ class c_summary_weights {
 
 namespace result_records_detail {
 
-// The weight of a record's whole edge followed by the turn into next (0: none).
-template <class G>
-uint32_t EdgeWeight(G& g, const jRouResData& r, int next, c_summary_weights* kept) {
-  return kept ? kept->get(g, r.edge, next) : g.calc_summary_weight(r.edge, next);
+// The weight of a record's whole edge followed by the turn into the next
+// edge: what summary(g) (the model's calc_summary_weight of the pair) says.
+// The model's calc_summary_weight of a pair, for EdgeWeight.
+inline auto SummaryOf(int edge, int next) {
+  return [edge, next](auto& m) { return m.calc_summary_weight(edge, next); };
+}
+template <class G, class Summary>
+uint32_t EdgeWeight(G& g, const jRouResData&, Summary&& summary) {
+  return summary(g);
 }
 // The distance model times an edge at 5 units a second, turns free.
-inline uint32_t EdgeWeight(c_graphdata_onndx_xi_dist&, const jRouResData& r, int, c_summary_weights*) {
+template <class Summary>
+uint32_t EdgeWeight(c_graphdata_onndx_xi_dist&, const jRouResData& r, Summary&&) {
   return uint32_t(std::min<uint64_t>((uint64_t(r.length) << 6) / 5, 0xFFFFFFFF));
 }
 
@@ -127,12 +136,17 @@ inline void ScaleShortEdge(jRouResData& r) {
     TimeRecord(r, double2uint(r.length ? double(r.weight) * r.covered / r.length : HUGE_VAL));
 }
 
-template <class G>
-void WholeEdge(G& g, int edge, int next, c_summary_weights* kept, jRouResData& r) {
+template <class G, class Summary>
+void WholeEdge(G& g, int edge, Summary&& summary, jRouResData& r) {
   r.edge = edge;
   r.fe = EdgeObject(g, edge);
   r.length = r.covered = g.edge_length(edge);
-  TimeRecord(r, EdgeWeight(g, r, next, kept));
+  TimeRecord(r, EdgeWeight(g, r, summary));
+}
+
+template <class G>
+void WholeEdge(G& g, int edge, int next, jRouResData& r) {
+  WholeEdge(g, edge, SummaryOf(edge, next), r);
 }
 
 }  // namespace result_records_detail
@@ -140,13 +154,13 @@ void WholeEdge(G& g, int edge, int next, c_summary_weights* kept, jRouResData& r
 template <class G>
 const jRouResData& c_summary_weights::whole(G& g, int edge, int next) {
   if (edge == 0) {
-    result_records_detail::WholeEdge(g, edge, next, nullptr, m_unkept);
+    result_records_detail::WholeEdge(g, edge, next, m_unkept);
     return m_unkept;
   }
+  // One look-up: the entry stays where it is while its pair is weighed.
   Entry& x = find(edge, next);
-  // The weight is asked through this table too: of this very entry, which
-  // stays where it is (the pair is not new then).
-  if (!x.recorded) result_records_detail::WholeEdge(g, edge, next, this, x.record);
+  auto summary = [&x, edge, next](auto& m) { return weigh(m, x, edge, next); };
+  if (!x.recorded) result_records_detail::WholeEdge(g, edge, summary, x.record);
   x.recorded = true;
   return x.record;
 }
@@ -162,7 +176,8 @@ void t_recalc_rouresdata(G& g, unsigned n, jRouResData* records, bool travel_ord
     int next = 0;
     if (travel_order && i + 1 < n) next = records[i + 1].edge;
     if (!travel_order && i > 0) next = records[i - 1].edge;
-    result_records_detail::TimeRecord(r, result_records_detail::EdgeWeight(g, r, next, nullptr));
+    using namespace result_records_detail;
+    TimeRecord(r, EdgeWeight(g, r, SummaryOf(r.edge, next)));
     result_records_detail::ScaleShortEdge(r);
   }
 }
@@ -180,7 +195,7 @@ void t_fill_records(G& g, const jRgPoint& start, const jRgPoint& finish, const i
     if (kept)
       r = kept->whole(g, edge, next);
     else
-      result_records_detail::WholeEdge(g, edge, next, nullptr, r);
+      result_records_detail::WholeEdge(g, edge, next, r);
     if (i != 0 && i + 1 != count) continue;
     calcdij_dist(r.covered, r.edge, i + 1 == count ? &start : nullptr, i == 0 ? &finish : nullptr);
     result_records_detail::ScaleShortEdge(r);

@@ -2,7 +2,8 @@
 // directional end points, many-to-many routes with their pair of indices
 // (one-lane pairs, used-up starts, routes round the block), the one-to-many
 // search's same-edge targets and detours, unreached targets, and the
-// one-to-many read-back over a damaged table.
+// one-to-many read-back (over a damaged table, many paths into one room,
+// under failing allocations).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "routing/search/nearest_search.h"
 #include "routing/search/road_net.h"
 #include "routing/search/search_nets.h"
+#include "support/alloc_sweep.h"
 #include "support/trace_log.h"
 
 namespace {
@@ -327,6 +329,54 @@ TEST(OneToMany, ReadBackOverADamagedTable) {
     EXPECT_EQ(Items(res), c.items) << c.name;
     EXPECT_EQ(vxtest::TagCount(log, "VIn"), c.vin) << c.name;
   }
+}
+
+// A chain of n lanes of L0 = 200: lane 201 + k settled from 200 + k, down
+// to lane 201 at the start mark; read back from lane 200 + n it gives
+// L0 − lane for lanes 200 + n, 199 + n, ... 201.
+std::vector<jInt3> LongChain(unsigned n) {
+  std::vector<jInt3> table(predecessor_count(200));
+  table[201].set(kStartLane);
+  for (unsigned k = 1; k < n; ++k) table[201 + k].set(200 + k);
+  return table;
+}
+
+std::vector<int> LongChainItems(unsigned n) {
+  std::vector<int> items;
+  for (unsigned k = n; k >= 1; --k) items.push_back(200 - int(200 + k));
+  return items;
+}
+
+// The search reads every target's path into one room: each read-back gives
+// its own path alone, whatever the room held (longer, shorter, damaged),
+// also where the path outgrows the room several times over.
+TEST(OneToMany, ReadBacksIntoOneRoomGiveEachPathAlone) {
+  const std::vector<jInt3> table = LongChain(150);
+  c_dijkstra_result_jmalloc res;
+  for (unsigned n : {150u, 3u, 1u, 64u, 65u, 129u, 2u}) {
+    ASSERT_TRUE(read_back_chain(table.data(), 200, 200 + n, res)) << n;
+    EXPECT_EQ(Items(res), LongChainItems(n)) << n;
+  }
+  std::vector<jInt3> damaged = table;
+  damaged[230].set(0x7FFFFF);
+  bool ok = false;
+  const std::string log = vxtest::TraceOf([&] { ok = read_back_chain(damaged.data(), 200, 340, res); });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(res.count, 0u);
+  EXPECT_EQ(vxtest::TagCount(log, "VIn"), 1u);
+  ASSERT_TRUE(read_back_chain(table.data(), 200, 205, res));
+  EXPECT_EQ(Items(res), LongChainItems(5));
+}
+
+TEST(OneToMany, ReadBackUnderFailingAllocationsFailsHonestly) {
+  const std::vector<jInt3> table = LongChain(150);
+  vxtest::AllocSweep([&] {
+    c_dijkstra_result_jmalloc res;
+    if (read_back_chain(table.data(), 200, 350, res))
+      EXPECT_EQ(Items(res), LongChainItems(150));
+    else
+      EXPECT_EQ(res.count, 0u);
+  });
 }
 
 }  // namespace
