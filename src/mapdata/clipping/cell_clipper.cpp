@@ -231,32 +231,35 @@ int CCellClipper::ClipOnce(uint32_t edge, uint16_t flags, uint32_t count, CutEdg
   return 1;
 }
 
-// An edge with its frame stored and wholly inside the clip frame is thinned
-// straight into its record. Any other is thinned into the working points in
-// the same one pass (its frame found on the way when not stored), and then
-// is a whole run after all, or cut: from its ends alone when it lies wholly
+// An edge with its frame stored and wholly inside the clip frame, and any
+// edge without a stored frame, is thinned straight into its record room in
+// one pass (the frame found on the way when not stored); the latter is
+// then a whole run after all, or its points move to the working points. An
+// edge whose stored frame is not wholly inside is thinned into the working
+// points. Those are cut: from their ends alone when the edge lies wholly
 // outside. Edges of other views (no clipping, or a map too large for the
 // narrow products) are decoded and cut.
 int CCellClipper::CutStored(Kind kind, const VxStoredEdge& stored) {
   if (!m_clipping || !m_acc.narrow) return CutDecoded(kind, stored);
-  if (stored.framed) {
-    m_edgeFrame = m_acc.Bounds(stored.frame);
-    if (WhollyInside()) return CutStoredInside(kind, stored);
-  }
-  const uint32_t count = stored.count;
-  m_points.truncate(0);
-  _tag_POINT3* room = reinterpret_cast<_tag_POINT3*>(m_points.expand(count, nullptr));
+  if (!stored.framed) return CutStoredInside(kind, stored);
+  m_edgeFrame = m_acc.Bounds(stored.frame);
+  if (WhollyInside()) return CutStoredInside(kind, stored);
+  _tag_POINT3* room = WorkingRoom(stored.count);
   if (!room) return 0;
-  cFrame units;
-  const int64_t kept = ThinStoredInto(kind, stored, stored.framed ? nullptr : &units, room);
-  if (kept < 0) return -1;
-  if (!stored.framed) {
-    m_edgeFrame = m_acc.Bounds(units);
-    if (WhollyInside()) return PutWholeRun(room, uint32_t(kept));
-  }
+  const int64_t kept = ThinStoredInto(kind, stored, nullptr, room);
+  return kept < 0 ? -1 : CutThinned(uint32_t(kept));
+}
+
+_tag_POINT3* CCellClipper::WorkingRoom(uint32_t count) {
+  m_points.truncate(0);
+  return reinterpret_cast<_tag_POINT3*>(m_points.expand(count, nullptr));
+}
+
+int CCellClipper::CutThinned(uint32_t kept) {
+  _tag_POINT3* room = reinterpret_cast<_tag_POINT3*>(m_points.getFree());
   // Thinning keeps both ends.
   if (WhollyOutside()) room[1] = room[kept - 1];
-  m_points.addEx(WhollyOutside() ? 2 : uint32_t(kept));  // within the room: counts only
+  m_points.addEx(WhollyOutside() ? 2 : kept);  // within the room: counts only
   return CutWorking();
 }
 
@@ -280,24 +283,25 @@ int CCellClipper::CutStoredInside(Kind kind, const VxStoredEdge& stored) {
   int32_t* rec = most <= UINT32_MAX ? static_cast<int32_t*>(Realloc(nullptr, unsigned(most))) : nullptr;
   if (!rec) return 0;
   _tag_POINT3* room = reinterpret_cast<_tag_POINT3*>(rec + 6);
-  const int64_t kept = ThinStoredInto(kind, stored, nullptr, room);
+  cFrame units;
+  const int64_t kept = ThinStoredInto(kind, stored, stored.framed ? nullptr : &units, room);
   if (kept < 0) return -1;
+  if (!stored.framed) {
+    m_edgeFrame = m_acc.Bounds(units);
+    if (!WhollyInside()) {
+      // Not inside after all: the points go to the working points, and the
+      // cut writes the record from the edge's start again.
+      _tag_POINT3* work = WorkingRoom(uint32_t(kept));
+      if (!work) return 0;
+      std::memcpy(work, room, size_t(kept) * 12);
+      return CutThinned(uint32_t(kept));
+    }
+  }
   VxPutWholeRun(rec, uint32_t(kept));
   // Cut down in place: shrinking never moves the output.
   m_out.truncate(unsigned(m_outOffset + VX_CLIP_WHOLE_HEAD + size_t(kept) * 12));
   m_work = room;
   m_workCount = uint32_t(kept);
-  return 1;
-}
-
-int CCellClipper::PutWholeRun(const _tag_POINT3* points, uint32_t n) {
-  const uint64_t bytes = VX_CLIP_WHOLE_HEAD + uint64_t(n) * 12;
-  int32_t* rec = bytes <= UINT32_MAX ? static_cast<int32_t*>(Realloc(nullptr, unsigned(bytes))) : nullptr;
-  if (!rec) return 0;
-  VxPutWholeRun(rec, n);
-  std::memcpy(rec + 6, points, size_t(n) * 12);
-  m_work = reinterpret_cast<const _tag_POINT3*>(rec + 6);
-  m_workCount = n;
   return 1;
 }
 

@@ -94,10 +94,13 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   int CutStored(Kind kind, const VxStoredEdge& stored);
   // The stored edge decoded into the units buffer and cut as ClipEdge cuts.
   int CutDecoded(Kind kind, const VxStoredEdge& stored);
-  // The stored edge thinned straight into its one-run record.
+  // The stored edge thinned straight into its one-run record; one without
+  // a stored frame that turns out not to lie inside is cut from there.
   int CutStoredInside(Kind kind, const VxStoredEdge& stored);
-  // The one-run record of n thinned points.
-  int PutWholeRun(const _tag_POINT3* points, uint32_t n);
+  // The working points emptied with room for count.
+  _tag_POINT3* WorkingRoom(uint32_t count);
+  // Cuts the kept points written into the working room.
+  int CutThinned(uint32_t kept);
   // The stored edge decoded, converted and thinned into room (its count of
   // points): the points kept, -1 when its codes end early; the frame of its
   // points in cell units into units when not null.

@@ -148,7 +148,10 @@ class Cutter {
       : m_out(owner), m_f(f), m_cx((int64_t(f.x1) + f.x2 + 1) / 2), m_cy((int64_t(f.y1) + f.y2 + 1) / 2) {}
 
   int Whole(unsigned n, const Points& src, bool outside);
-  int Walk(unsigned n, const Points& src);
+  // at(i) gives point i: a walk over an array the source holds reads it in
+  // place, with nothing between the loop and the points.
+  template <class At>
+  int Walk(unsigned n, At at);
 
  private:
   int Step(const Pt& a, uint32_t za, const Pt& b, uint32_t zb, bool last);
@@ -249,15 +252,19 @@ int Cutter::Whole(unsigned n, const Points& src, bool outside) {
   return 1;
 }
 
-int Cutter::Walk(unsigned n, const Points& src) {
+template <class At>
+int Cutter::Walk(unsigned n, At at) {
   // Room for the header, a run and every point, and a gap with its way in
   // and out; a walk needing more grows it.
   if (!m_out.reserve(n + 6) || !Header()) return 0;
-  Pt a = n ? src[0] : Pt{0, 0, 0};
-  uint32_t za = VxZoneCode(m_f, a.x, a.y);
+  // The frame held apart, and the segment's start read again where it is
+  // needed: nothing of the loop's own lives where the output's stores go.
+  const cFrame f = m_f;
+  const auto zone = [&f](const Pt& p) { return VxZoneCode(f, p.x, p.y); };
+  uint32_t za = n ? zone(at(0)) : 0;
   for (unsigned i = 1; i < n; ++i) {
-    const Pt b = src[i];
-    const uint32_t zb = VxZoneCode(m_f, b.x, b.y);
+    const Pt b = at(i);
+    const uint32_t zb = zone(b);
     // Inside the frame a run only grows: the common case, taken directly.
     // Outside, a segment wholly beyond one side within one zone leaves the
     // open gap as it is: it already comes back at that zone, winding no
@@ -265,11 +272,10 @@ int Cutter::Walk(unsigned n, const Points& src) {
     const bool grows = m_state == kInside && !((za | zb) & 0xF);
     const bool stays = m_state == kOutside && (za & zb & 0xF) && VxZoneOf(za) == VxZoneOf(zb);
     if (grows) {
-      if (!Append(a) || (i + 1 == n && !Append(b))) return 0;
-    } else if (!stays && !Step(a, za, b, zb, i + 1 == n)) {
+      if (!Append(at(i - 1)) || (i + 1 == n && !Append(b))) return 0;
+    } else if (!stays && !Step(at(i - 1), za, b, zb, i + 1 == n)) {
       return 0;
     }
-    a = b;
     za = zb;
   }
   return Finish();
@@ -313,5 +319,7 @@ int VxEdgeClipper::Cut() {
   const Points points(this);
   if (n && (e.x1 > f.x2 || e.x2 < f.x1 || e.y1 > f.y2 || e.y2 < f.y1)) return cut.Whole(n, points, true);
   if (n && f.x1 <= e.x1 && e.x2 <= f.x2 && f.y1 <= e.y1 && e.y2 <= f.y2) return cut.Whole(n, points, false);
-  return cut.Walk(n, points);
+  if (const _tag_POINT3* all = InPoints())
+    return cut.Walk(n, [all](unsigned i) { return Pt{all[i].x, all[i].y, all[i].z}; });
+  return cut.Walk(n, [&points](unsigned i) { return points[i]; });
 }

@@ -522,7 +522,8 @@ struct Scene {
   }
   // A winding road crossing the frame many times, clipped by one of the three
   // operations or flat in its stored form (its frame found on the way, or
-  // stored), and a ring in two edges; 0 at the first failure.
+  // stored), a ring in two edges and a short road wholly inside; 0 at the
+  // first failure.
   int Run(int kind) {
     std::vector<tagPOINT> road;
     for (int i = 0; i < 300; ++i) road.push_back({-2000 + 47 * i, (i % 7) * 3000 - 4000});
@@ -546,7 +547,11 @@ struct Scene {
     const std::vector<tagPOINT> a = {{6000, 1000}, {10000, 1000}, {10000, 3000}}, b = {{6000, 1000}, {6000, 3000}, {10000, 3000}};
     const cFrame fa = FrameOf(a), fb = FrameOf(b);
     if (!clip3(2, 1, &fa, 3, a.data()) || !clip3(3, 8, &fb, 3, b.data())) return 0;
-    return as.ComposeArea(clipper.get(), 0, &pos) > 0;
+    if (as.ComposeArea(clipper.get(), 0, &pos) <= 0) return 0;
+    clipper->InitByObject();
+    const std::vector<tagPOINT> c = {{100, 100}, {2000, 900}, {3000, 200}};
+    const cFrame fc = FrameOf(c);
+    return clip3(4, 1, &fc, 3, c.data()) && as.ComposeLine(clipper.get(), 0, &pos) > 0;
   }
   std::vector<unsigned char> Bytes() {
     unsigned n = 0;
