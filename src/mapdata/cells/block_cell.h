@@ -197,7 +197,9 @@ class CDataCellBcm : public VxDataCell {
                     int32_t((uint32_t(y) + uint32_t(m.originY)) << s)};
   }
   cFrame storedFrame(const unsigned char* p, bool sixteen) const;
-  bool nextPart(uint32_t obj, uint32_t* state, uint32_t* edge, uint32_t* flags) const;
+  // The part entry *state of the object: its edge and flags, and whether it
+  // is the object's last into *last when not null.
+  bool nextPart(uint32_t obj, uint32_t* state, uint32_t* edge, uint32_t* flags, bool* last = nullptr) const;
   bool storedEdge(uint32_t edge, uint32_t* flags, bool frameOnly, VxStoredEdge* out) const;
   bool partEntry(const ObjectRec& o, uint32_t i, uint32_t* entry) const;
   uint32_t entriesStart(const ObjectRec& o) const;
