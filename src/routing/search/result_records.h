@@ -18,6 +18,82 @@
 // failed allocation out is left all zero and false returned.
 bool dijkstra_res2res(c_dijkstra_result_jmalloc& raw, jDijkstraResult& out);
 
+namespace result_records_detail {
+
+// The model's calc_summary_weight of a pair, as EdgeWeight asks it.
+inline auto SummaryOf(int edge, int next) {
+  return [edge, next](auto& m) { return m.calc_summary_weight(edge, next); };
+}
+
+// The weight of a whole edge of `length` followed by the turn into the next
+// edge: what summary(g) (the model's calc_summary_weight of the pair) says.
+template <class G, class Summary>
+uint32_t EdgeWeight(G& g, unsigned, Summary&& summary) {
+  return summary(g);
+}
+// The distance model times an edge at 5 units a second, turns free.
+template <class Summary>
+uint32_t EdgeWeight(c_graphdata_onndx_xi_dist&, unsigned length, Summary&&) {
+  return uint32_t(std::min<uint64_t>((uint64_t(length) << 6) / 5, 0xFFFFFFFF));
+}
+
+template <class G>
+uint32_t EdgeObject(G& g, int edge) {
+  return g.cache().edge2fe(unsigned(edge < 0 ? -edge : edge));
+}
+inline uint32_t EdgeObject(c_graphdata_yard_dist&, int) { return 0; }
+
+// Weight w, the time it gives and the speed that makes over a length.
+struct c_timing {
+  uint32_t weight;
+  double time, speed;
+};
+inline c_timing Timing(uint32_t w, unsigned length) {
+  const double time = w * 0.015625;
+  const double t = time > 1e-12 ? time : 1e-12;
+  return {w, time, std::min(std::max(length / t, 0.01), 120.0) / 3.6};
+}
+
+// Gives r weight w and the time and speed it makes over r's length.
+inline void TimeRecord(jRouResData& r, uint32_t w) {
+  const c_timing t = Timing(w, r.length);
+  r.weight = t.weight;
+  r.time = t.time;
+  r.speed = t.speed;
+}
+
+// Only an edge of length 0 is shorter than its covered part (1); its
+// weight scales to no number ("MBe", 0xFFFFFFFF), whatever it was.
+inline void ScaleShortEdge(jRouResData& r) {
+  if (r.length < r.covered)
+    TimeRecord(r, double2uint(r.length ? double(r.weight) * r.covered / r.length : HUGE_VAL));
+}
+
+// The record of a whole edge: the edge, its object, its length (covered
+// whole) and the timing of the weight summary gives.
+struct c_whole_edge {
+  int32_t edge;
+  uint32_t fe, length;
+  c_timing timing;
+};
+template <class G, class Summary>
+c_whole_edge WholeEdge(G& g, int edge, Summary&& summary) {
+  const unsigned length = g.edge_length(edge);
+  return {edge, EdgeObject(g, edge), length, Timing(EdgeWeight(g, length, summary), length)};
+}
+
+// Stores x into r field by field.
+inline void PutWholeEdge(const c_whole_edge& x, jRouResData& r) {
+  r.edge = x.edge;
+  r.fe = x.fe;
+  r.length = r.covered = x.length;
+  r.weight = x.timing.weight;
+  r.time = x.timing.time;
+  r.speed = x.timing.speed;
+}
+
+}  // namespace result_records_detail
+
 // calc_summary_weight's answers by edge and next edge, for the records of
 // the routes from one source, which share most of their edges: each pair's
 // turn walk is done once, and so is the rest of the record of a whole edge
@@ -36,10 +112,9 @@ class c_summary_weights {
     return weigh(g, find(edge, next), edge, next);
   }
   // The record of the whole edge followed by next (0: none), timed: edge,
-  // object, length (covered whole) and what the weight gives. It holds
-  // until the next call.
+  // object, length (covered whole) and what the weight gives, into out.
   template <class G>
-  const jRouResData& whole(G& g, int edge, int next);
+  void whole(G& g, int edge, int next, jRouResData& out);
 
  private:
   // What is kept of a pair, in the order the pairs came.
@@ -94,75 +169,25 @@ class c_summary_weights {
   vx_vector<Entry> m_entries;
   size_t m_mask = 0;
   size_t m_used = 0;
-  jRouResData m_unkept;  // edge 0's record
 };
 
-namespace result_records_detail {
-
-// The weight of a record's whole edge followed by the turn into the next
-// edge: what summary(g) (the model's calc_summary_weight of the pair) says.
-// The model's calc_summary_weight of a pair, for EdgeWeight.
-inline auto SummaryOf(int edge, int next) {
-  return [edge, next](auto& m) { return m.calc_summary_weight(edge, next); };
-}
-template <class G, class Summary>
-uint32_t EdgeWeight(G& g, const jRouResData&, Summary&& summary) {
-  return summary(g);
-}
-// The distance model times an edge at 5 units a second, turns free.
-template <class Summary>
-uint32_t EdgeWeight(c_graphdata_onndx_xi_dist&, const jRouResData& r, Summary&&) {
-  return uint32_t(std::min<uint64_t>((uint64_t(r.length) << 6) / 5, 0xFFFFFFFF));
-}
 
 template <class G>
-uint32_t EdgeObject(G& g, int edge) {
-  return g.cache().edge2fe(unsigned(edge < 0 ? -edge : edge));
-}
-inline uint32_t EdgeObject(c_graphdata_yard_dist&, int) { return 0; }
-
-// Gives r weight w and the time and speed it makes over r's length.
-inline void TimeRecord(jRouResData& r, uint32_t w) {
-  r.weight = w;
-  r.time = w * 0.015625;
-  const double t = r.time > 1e-12 ? r.time : 1e-12;
-  r.speed = std::min(std::max(r.length / t, 0.01), 120.0) / 3.6;
-}
-
-// Only an edge of length 0 is shorter than its covered part (1); its
-// weight scales to no number ("MBe", 0xFFFFFFFF), whatever it was.
-inline void ScaleShortEdge(jRouResData& r) {
-  if (r.length < r.covered)
-    TimeRecord(r, double2uint(r.length ? double(r.weight) * r.covered / r.length : HUGE_VAL));
-}
-
-template <class G, class Summary>
-void WholeEdge(G& g, int edge, Summary&& summary, jRouResData& r) {
-  r.edge = edge;
-  r.fe = EdgeObject(g, edge);
-  r.length = r.covered = g.edge_length(edge);
-  TimeRecord(r, EdgeWeight(g, r, summary));
-}
-
-template <class G>
-void WholeEdge(G& g, int edge, int next, jRouResData& r) {
-  WholeEdge(g, edge, SummaryOf(edge, next), r);
-}
-
-}  // namespace result_records_detail
-
-template <class G>
-const jRouResData& c_summary_weights::whole(G& g, int edge, int next) {
-  if (edge == 0) {
-    result_records_detail::WholeEdge(g, edge, next, m_unkept);
-    return m_unkept;
-  }
+void c_summary_weights::whole(G& g, int edge, int next, jRouResData& out) {
+  using namespace result_records_detail;
+  if (edge == 0) return PutWholeEdge(WholeEdge(g, edge, SummaryOf(edge, next)), out);
   // One look-up: the entry stays where it is while its pair is weighed.
   Entry& x = find(edge, next);
-  auto summary = [&x, edge, next](auto& m) { return weigh(m, x, edge, next); };
-  if (!x.recorded) result_records_detail::WholeEdge(g, edge, summary, x.record);
+  if (x.recorded) {
+    out = x.record;
+    return;
+  }
+  // Made aside and stored to both field by field: a record copied whole
+  // from one just stored would wait for those stores.
+  const c_whole_edge made = WholeEdge(g, edge, [&x, edge, next](auto& m) { return weigh(m, x, edge, next); });
+  PutWholeEdge(made, x.record);
   x.recorded = true;
-  return x.record;
+  PutWholeEdge(made, out);
 }
 
 // Times n records; the record travelled after record i is i+1 in travel
@@ -177,8 +202,8 @@ void t_recalc_rouresdata(G& g, unsigned n, jRouResData* records, bool travel_ord
     if (travel_order && i + 1 < n) next = records[i + 1].edge;
     if (!travel_order && i > 0) next = records[i - 1].edge;
     using namespace result_records_detail;
-    TimeRecord(r, EdgeWeight(g, r, SummaryOf(r.edge, next)));
-    result_records_detail::ScaleShortEdge(r);
+    TimeRecord(r, EdgeWeight(g, r.length, SummaryOf(r.edge, next)));
+    ScaleShortEdge(r);
   }
 }
 
@@ -189,16 +214,17 @@ void t_recalc_rouresdata(G& g, unsigned n, jRouResData* records, bool travel_ord
 template <class G>
 void t_fill_records(G& g, const jRgPoint& start, const jRgPoint& finish, const int32_t* items, unsigned count,
                     jRouResData* records, c_summary_weights* kept = nullptr) {
+  using namespace result_records_detail;
   for (unsigned i = count; i-- > 0;) {
     jRouResData& r = records[i];
     const int edge = -items[i], next = i > 0 ? -items[i - 1] : 0;
     if (kept)
-      r = kept->whole(g, edge, next);
+      kept->whole(g, edge, next, r);
     else
-      result_records_detail::WholeEdge(g, edge, next, r);
+      PutWholeEdge(WholeEdge(g, edge, SummaryOf(edge, next)), r);
     if (i != 0 && i + 1 != count) continue;
     calcdij_dist(r.covered, r.edge, i + 1 == count ? &start : nullptr, i == 0 ? &finish : nullptr);
-    result_records_detail::ScaleShortEdge(r);
+    ScaleShortEdge(r);
   }
 }
 
