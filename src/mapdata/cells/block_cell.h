@@ -175,9 +175,10 @@ class CDataCellBcm : public VxDataCell {
     *out = ObjectRec{p[0], CellBytes::get(p + 1, 2), CellBytes::get(p + 3, 3), CellBytes::get(p + 6, 3)};
     return true;
   }
-  // Inline, each stored width read with its own fixed-size reads: both
-  // ends of every edge come from here.
-  bool node(uint32_t index, int32_t* x, int32_t* y) const {
+  // Inline (forced: left to itself the compiler calls it), each stored
+  // width read with its own fixed-size reads: both ends of every edge come
+  // from here.
+  [[gnu::always_inline]] bool node(uint32_t index, int32_t* x, int32_t* y) const {
     const unsigned char* p = m_nodes.at(index);
     if (!p) return false;
     const unsigned n = m_nodes.size / 2;

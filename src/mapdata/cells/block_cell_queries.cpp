@@ -87,10 +87,13 @@ int CDataCellBcm::IsObjectValid(uint32_t obj) {
 }
 
 cFrame CDataCellBcm::storedFrame(const unsigned char* p, bool sixteen) const {
-  const unsigned n = sixteen ? 2 : 3;
-  const tagPOINT a = cellPoint(int32_t(get(p, n)), int32_t(get(p + n, n)));
-  const tagPOINT b = cellPoint(int32_t(get(p + 2 * n, n)), int32_t(get(p + 3 * n, n)));
-  return cFrame(a.x, a.y, b.x, b.y);
+  // Each width read with its own fixed-size reads.
+  const auto corners = [&](unsigned n) {
+    const tagPOINT a = cellPoint(int32_t(get(p, n)), int32_t(get(p + n, n)));
+    const tagPOINT b = cellPoint(int32_t(get(p + 2 * n, n)), int32_t(get(p + 3 * n, n)));
+    return cFrame(a.x, a.y, b.x, b.y);
+  };
+  return sixteen ? corners(2) : corners(3);
 }
 
 uint32_t CDataCellBcm::entriesStart(const ObjectRec& o) const {
