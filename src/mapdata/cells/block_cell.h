@@ -175,9 +175,10 @@ class CDataCellBcm : public VxDataCell {
     *out = ObjectRec{p[0], CellBytes::get(p + 1, 2), CellBytes::get(p + 3, 3), CellBytes::get(p + 6, 3)};
     return true;
   }
-  // Inline, each stored width read with its own fixed-size reads: both
-  // ends of every edge come from here.
-  bool node(uint32_t index, int32_t* x, int32_t* y) const {
+  // Inline (forced: left to itself the compiler calls it), each stored
+  // width read with its own fixed-size reads: both ends of every edge come
+  // from here.
+  [[gnu::always_inline]] bool node(uint32_t index, int32_t* x, int32_t* y) const {
     const unsigned char* p = m_nodes.at(index);
     if (!p) return false;
     const unsigned n = m_nodes.size / 2;
@@ -197,7 +198,9 @@ class CDataCellBcm : public VxDataCell {
                     int32_t((uint32_t(y) + uint32_t(m.originY)) << s)};
   }
   cFrame storedFrame(const unsigned char* p, bool sixteen) const;
-  bool nextPart(uint32_t obj, uint32_t* state, uint32_t* edge, uint32_t* flags) const;
+  // The part entry *state of the object: its edge and flags, and whether it
+  // is the object's last into *last when not null.
+  bool nextPart(uint32_t obj, uint32_t* state, uint32_t* edge, uint32_t* flags, bool* last = nullptr) const;
   bool storedEdge(uint32_t edge, uint32_t* flags, bool frameOnly, VxStoredEdge* out) const;
   bool partEntry(const ObjectRec& o, uint32_t i, uint32_t* entry) const;
   uint32_t entriesStart(const ObjectRec& o) const;

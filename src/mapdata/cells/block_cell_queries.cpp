@@ -87,10 +87,13 @@ int CDataCellBcm::IsObjectValid(uint32_t obj) {
 }
 
 cFrame CDataCellBcm::storedFrame(const unsigned char* p, bool sixteen) const {
-  const unsigned n = sixteen ? 2 : 3;
-  const tagPOINT a = cellPoint(int32_t(get(p, n)), int32_t(get(p + n, n)));
-  const tagPOINT b = cellPoint(int32_t(get(p + 2 * n, n)), int32_t(get(p + 3 * n, n)));
-  return cFrame(a.x, a.y, b.x, b.y);
+  // Each width read with its own fixed-size reads.
+  const auto corners = [&](unsigned n) {
+    const tagPOINT a = cellPoint(int32_t(get(p, n)), int32_t(get(p + n, n)));
+    const tagPOINT b = cellPoint(int32_t(get(p + 2 * n, n)), int32_t(get(p + 3 * n, n)));
+    return cFrame(a.x, a.y, b.x, b.y);
+  };
+  return sixteen ? corners(2) : corners(3);
 }
 
 uint32_t CDataCellBcm::entriesStart(const ObjectRec& o) const {
@@ -185,8 +188,7 @@ int CDataCellBcm::StartEdgesEnumeration(uint32_t obj, uint32_t, cFrame* frame, u
   return 1;
 }
 
-// The part entry *state of the object: its edge and flags.
-bool CDataCellBcm::nextPart(uint32_t obj, uint32_t* state, uint32_t* edge, uint32_t* flags) const {
+bool CDataCellBcm::nextPart(uint32_t obj, uint32_t* state, uint32_t* edge, uint32_t* flags, bool* last) const {
   ObjectRec o;
   uint32_t entry = 0;
   if (!state || !objectRec(obj, &o) || !isShape(o.byte0 & 0xF) || *state >= o.parts ||
@@ -195,6 +197,7 @@ bool CDataCellBcm::nextPart(uint32_t obj, uint32_t* state, uint32_t* edge, uint3
   *flags = entry & 0xF;
   *edge = edgeOf(entry);
   ++*state;
+  if (last) *last = *state >= o.parts;
   return true;
 }
 
@@ -212,10 +215,12 @@ int CDataCellBcm::GetNextEdge(uint32_t obj, uint32_t, uint32_t* state, uint32_t*
 int CDataCellBcm::GetNextStoredEdge(uint32_t obj, uint32_t, uint32_t* state, uint32_t* edge, uint32_t* flags,
                                     VxStoredEdge* out) {
   uint32_t e = 0, f = 0;
-  if (!nextPart(obj, state, &e, &f)) return 0;
+  bool last = false;
+  if (!nextPart(obj, state, &e, &f, &last)) return 0;
   if (edge) *edge = e;
   if (!storedEdge(e, &f, false, out)) return 0;
   if (flags) *flags = f;
+  out->last = last;
   return 1;
 }
 

@@ -135,7 +135,9 @@ class CDataCell : public VxDataCell {
   const Object* placed(uint32_t obj, uint32_t* paths) const;
   bool placedFrame(const Object& o, cFrame* out);
   // The walks of GetNextEdge and GetEdgeByRef, each edge fetched by
-  // fetch(index, flags) as GetEdgeByIndex fetches it.
+  // fetch(index, flags) as GetEdgeByIndex fetches it: 0 past the last edge,
+  // kLastEdge for an edge no other follows on its path, else 1.
+  static constexpr int kLastEdge = 2;
   template <class Fetch>
   int nextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags, Fetch fetch);
   template <class Fetch>

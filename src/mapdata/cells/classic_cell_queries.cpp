@@ -311,7 +311,7 @@ int CDataCell::edgeByRef(uint32_t refIndex, uint32_t* edge, uint32_t* flags, Fet
   return 1;
 }
 
-// The edge number *state of a line record.
+// The edge number *state of a line record: kLastEdge for its last.
 template <class Fetch>
 int CDataCell::lineEdge(uint32_t line, uint32_t* state, uint32_t* edge, uint32_t* flags, Fetch fetch) {
   if (!line || line >= m_lines.getCount()) return 0;
@@ -320,19 +320,21 @@ int CDataCell::lineEdge(uint32_t line, uint32_t* state, uint32_t* edge, uint32_t
   if (!edgeByRef((refs >> 12) + *state, edge, flags, fetch)) return 0;
   if (*state == 0 && flags) *flags |= VX_EDGE_FIRST;
   ++*state;
-  return 1;
+  return *state >= (refs & 0xFFF) ? kLastEdge : 1;
 }
 
 int CDataCell::GetNextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,
                            cFrame* frame, uint32_t* count, tagPOINT** points) {
   return nextEdge(obj, path, state, edge, flags,
-                  [&](uint32_t index, uint32_t* f) { return GetEdgeByIndex(index, frame, count, points, f); });
+                  [&](uint32_t index, uint32_t* f) { return GetEdgeByIndex(index, frame, count, points, f); }) != 0;
 }
 
 int CDataCell::GetNextStoredEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,
                                  VxStoredEdge* out) {
-  return nextEdge(obj, path, state, edge, flags,
-                  [&](uint32_t index, uint32_t* f) { return storedEdge(index, f, out); });
+  const int got = nextEdge(obj, path, state, edge, flags,
+                           [&](uint32_t index, uint32_t* f) { return storedEdge(index, f, out); });
+  if (got == kLastEdge) out->last = true;
+  return got != 0;
 }
 
 template <class Fetch>
@@ -351,7 +353,7 @@ int CDataCell::nextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* 
     *flags |= VX_EDGE_FIRST;
     if (edge) *edge = index;
     *state = 1;
-    return 1;
+    return kLastEdge;
   }
   if (kind == KIND_LINE0 || kind == KIND_REFS_LINE || kind == KIND_REFS_AREA) {
     if (path) return 0;
@@ -370,13 +372,13 @@ int CDataCell::nextEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* 
     *flags |= VX_EDGE_FIRST | inner;
     if (edge) *edge = ref >> 8;
     *state = 1;
-    return 1;
+    return kLastEdge;
   }
   *flags = 0;
   const bool first = *state == 0;
-  if (!lineEdge(ref >> 8, state, edge, flags, fetch)) return 0;
-  if (first) *flags |= inner;
-  return 1;
+  const int got = lineEdge(ref >> 8, state, edge, flags, fetch);
+  if (got && first) *flags |= inner;
+  return got;
 }
 
 bool CDataCell::attrRecord(uint32_t word, uint16_t* code, uint16_t* count, const unsigned char** items) const {

@@ -99,8 +99,10 @@ class VxDataCell : public VxOwnNewDelete {
                              uint32_t* flags) = 0;
   // GetNextEdge with the edge's points as the cell stores them, for a
   // caller that decodes them itself (valid while the cell stays as it is):
-  // the same edges, flags and refusals, and the edge's frame where the cell
-  // keeps one. Here: the points GetNextEdge decodes, with their frame.
+  // the same edges, flags and refusals, the edge's frame where the cell
+  // keeps one, and whether the path's last edge is known to be reached
+  // (VxStoredEdge::last: a further call would find none). Here: the points
+  // GetNextEdge decodes, with their frame, the last edge not told.
   virtual int GetNextStoredEdge(uint32_t obj, uint32_t path, uint32_t* state, uint32_t* edge, uint32_t* flags,
                                 VxStoredEdge* out);
   // attrs (when given) is emptied and filled with VX_ATTRIBUTE records.

@@ -109,6 +109,7 @@ struct VxStoredEdge {
   Form form = kPoints;
   bool lastApart = false;  // deltas: the last point is lastX, lastY
   bool framed = false;     // frame is the edge's frame (else the points' own, from kEmptyFrame)
+  bool last = false;       // no edge follows on its path (false: not known)
   uint32_t count = 0;      // points in all
   const unsigned char* p = nullptr;    // the codes after the first point, or the points
   const unsigned char* end = nullptr;  // the end of the codes' bytes

@@ -287,6 +287,8 @@ int VxFrameEnum::ClipPath(uint32_t path, bool tilted3d) {
                           : m_clipper.ClipStoredEdge(edge, uint16_t(flags), stored);
     if (ok < 0) break;
     if (!ok) return 0;
+    // The cell said no edge follows: asking again would only find none.
+    if (stored.last) break;
   }
   return 1;
 }

@@ -34,13 +34,12 @@ inline jRgLanePoint* TakenStart(vx_vector<jRgLanePoint>& v, unsigned lane) {
   return best;
 }
 
-// Room for n words, each of its bytes `fill` (filled at once, not word by
-// word); throws std::bad_alloc, as the standard containers do.
+// Room for n words, left to the caller to write; throws std::bad_alloc,
+// as the standard containers do.
 class c_words {
  public:
-  c_words(unsigned n, uint8_t fill) : m_p(static_cast<uint32_t*>(vx_malloc((n ? n : 1) * sizeof(uint32_t)))) {
+  explicit c_words(unsigned n) : m_p(static_cast<uint32_t*>(vx_malloc((n ? n : 1) * sizeof(uint32_t)))) {
     if (!m_p) throw std::bad_alloc();
-    std::memset(m_p, fill, n * sizeof(uint32_t));
   }
   ~c_words() { vx_free(m_p); }
   c_words(const c_words&) = delete;
@@ -80,6 +79,15 @@ struct c_open_turn {
 };
 // A lane record counts at most 15 turns; with the U-turn pseudo-turn, 16.
 constexpr unsigned kMostTurns = 16;
+
+// Each of the n lanes' push limit at the start: all ones for an open lane,
+// 0 for a closed one. Each word written once, without a branch, through a
+// pointer nothing else is read through (so the adaptor's fields stay in
+// registers rather than being read again after every word).
+template <class G>
+void OpenLaneLimits(const G& g, uint32_t* __restrict limit, unsigned n) {
+  for (unsigned lane = 0; lane < n; ++lane) limit[lane] = 0u - uint32_t(g.isLaneOpen(lane));
+}
 
 // One turn word offered to OpenTurns' list: written in any case, counted
 // when it may be pushed.
@@ -474,9 +482,8 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
   // once the lane is settled or a start, and for a closed lane, never
   // entered (its closure read once here rather than at every turn into it);
   // nothing weighs 0xFFFFFFFF or more (kMaxPushed).
-  nearest_search_detail::c_words limit(entries, 0xFF);
-  for (unsigned lane = 0; lane < entries; ++lane)
-    if (!g.isLaneOpen(lane)) limit[lane] = 0;
+  nearest_search_detail::c_words limit(entries);
+  nearest_search_detail::OpenLaneLimits(g, &limit[0], entries);
   for (int lane : {e, -e})
     if (!pred[g.edge2lane(lane)].empty()) limit[g.edge2lane(lane)] = 0;
   // A lane's predecessor is written with every push into it that is

@@ -182,15 +182,17 @@ TEST_P(ClippingMaps, TilesAddUpToTheWholeMap) {
 // One object clipped both ways into two clippers set up alike: from its
 // decoded edges (GetNextEdge, ClipEdge or ClipEdge3d) and from its stored
 // edges (GetNextStoredEdge, ClipStoredEdge or ClipStoredEdge3d). The cell
-// must hand out the same edges with the same flags; false at the first
-// failure of either.
+// must hand out the same edges with the same flags, and say of a stored
+// edge that it is its path's last exactly when no edge follows; false at
+// the first failure of either.
 bool ClipBothWays(VxDataCell& cell, uint32_t o, uint32_t paths, bool tilted, CCellClipper& decoded,
                   CCellClipper& stored) {
   for (uint32_t p = 0; p < paths; ++p) {
     uint32_t sa = 0, sb = 0;
     cFrame pf;
     if (!cell.StartEdgesEnumeration(o, p, &pf, &sa) || !cell.StartEdgesEnumeration(o, p, &pf, &sb)) break;
-    for (;;) {
+    bool lastSaid = false;
+    for (uint32_t k = 0;; ++k) {
       uint32_t ea = 0, fa = 0, eb = 0, fb = 0, count = 0;
       cFrame ef;
       tagPOINT* pts = nullptr;
@@ -198,6 +200,8 @@ bool ClipBothWays(VxDataCell& cell, uint32_t o, uint32_t paths, bool tilted, CCe
       const bool a = cell.GetNextEdge(o, p, &sa, &ea, &fa, &ef, &count, &pts) != 0;
       const bool b = cell.GetNextStoredEdge(o, p, &sb, &eb, &fb, &e) != 0;
       EXPECT_EQ(a, b) << "object " << o;
+      if (k > 0) EXPECT_EQ(lastSaid, !b) << "object " << o << " path " << p << " edge " << k;
+      lastSaid = e.last;
       if (!a || !b) break;
       EXPECT_EQ(ea, eb);
       EXPECT_EQ(fa, fb);
