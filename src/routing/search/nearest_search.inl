@@ -128,6 +128,94 @@ template <class G>
   return k;
 }
 
+// The target edges as the one-to-many search reaches them: each edge's
+// best lane and weight, and the bound, the heaviest best once every edge
+// has one (0xFFFFFFFF until then).
+class c_target_bests {
+ public:
+  explicit c_target_bests(c_weight_map& byEdge) : m_byEdge(byEdge), m_unreached(byEdge.size()) {}
+  uint64_t bound() const { return m_bound; }
+  // Target lane x, of signed edge ex, settled at weight w; false (with an
+  // assertion) when the edge has no record.
+  bool reach(int ex, unsigned x, uint64_t w) {
+    auto it = m_byEdge.find(unsigned(ex < 0 ? -ex : ex));
+    if (it == m_byEdge.end()) {
+      VX_ASSERT(false, "a target lane without its edge");
+      return false;
+    }
+    c_weight& r = it->second;
+    const uint64_t cand = w + (ex > 0 ? r.alongWeight : r.againstWeight);
+    if (cand >= r.bestWeight) return true;
+    if (r.bestLane == 0) --m_unreached;
+    r.bestLane = x;
+    r.bestWeight = uint32_t(cand);
+    if (m_unreached == 0) {
+      m_bound = 0;
+      for (const auto& kv : m_byEdge) m_bound = std::max<uint64_t>(m_bound, kv.second.bestWeight);
+    }
+    return true;
+  }
+
+ private:
+  c_weight_map& m_byEdge;
+  size_t m_unreached;
+  uint64_t m_bound = 0xFFFFFFFF;
+};
+
+// The one-to-many search's loop: lanes settled lightest first until the
+// front is empty or past the bound. A lane's predecessor is written with
+// every push into it that is lighter than all before it: the last of them
+// is the copy that leaves first, unless one as light pushed later or a
+// start item does, which carry their own; a settled lane is pushed no
+// more. Out of line, so that its registers are its own.
+template <class G>
+[[gnu::noinline]] void SettleLanes(G& g, c_lane_front& front, c_side_items& side, jInt3* pred, uint32_t* limit,
+                                   unsigned entries, const vx_bool_array& isTarget, c_target_bests& bests) {
+  uint64_t bound = bests.bound();
+  uint32_t weight = 0, tag = 0;
+  while (front.pop(weight, tag)) {
+    // Lightest first: past the bound nothing improves a target or is pushed.
+    if (weight > bound) break;
+    const c_front_item* own = side.item(tag);
+    const unsigned x = own ? own->lane : tag;
+    if (x >= entries) {
+      trace("VIn");
+      continue;
+    }
+    // Settled (a closed lane is never pushed): a stale copy.
+    if (limit[x] == 0) continue;
+    if (own) pred[x].set(own->from);
+    const uint64_t w = weight;
+    if (isTarget.get_value(x)) {
+      if (!bests.reach(g.lane2edge(x), x, w)) continue;
+      bound = bests.bound();
+    }
+    limit[x] = 0;
+    // The turns into lanes not settled first; the lane's own weight only
+    // when there is one: late in the search most lanes lead only to lanes
+    // settled already. Pushes change no limit to 0, so the list holds
+    // while they are made.
+    c_open_turn open[kMostTurns];
+    const unsigned k = OpenTurns(g, x, limit, entries, open);
+    if (k == 0) continue;
+    const uint64_t lw = g.lane_weight(x);
+    for (unsigned i = 0; i < k; ++i) {
+      const unsigned t = open[i].lane;
+      const uint64_t c = w + lw + open[i].weight;
+      if (c > bound || c >= limit[t]) continue;
+      if (c + 1 == limit[t]) {
+        // As light as the lightest copy: which of the two leaves first is
+        // the front's to say, so this one keeps its predecessor apart.
+        side.push(c_front_item{t, x, uint32_t(c), 0});
+        continue;
+      }
+      limit[t] = uint32_t(c + 1);
+      pred[t].set(x);
+      front.push(uint32_t(c), t);
+    }
+  }
+}
+
 // Owns a predecessor table for one search.
 struct c_table {
   jInt3* p = nullptr;
@@ -475,8 +563,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
   if (!(s.directional && h && s_allowed_go_behind_edge(g, e)))
     s_insert_start_edge(g, side, s_dijkstra_ise_data{e, 0, s.position, 0}, true, pred);
 
-  uint64_t bound = 0xFFFFFFFF;
-  size_t unreached = W.size();
+  nearest_search_detail::c_target_bests bests(W);
   // What a push of each lane must weigh less than: one more than the
   // lightest pushed (a heavier copy would only be dropped once popped), 0
   // once the lane is settled or a start, and for a closed lane, never
@@ -486,67 +573,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
   nearest_search_detail::OpenLaneLimits(g, &limit[0], entries);
   for (int lane : {e, -e})
     if (!pred[g.edge2lane(lane)].empty()) limit[g.edge2lane(lane)] = 0;
-  // A lane's predecessor is written with every push into it that is
-  // lighter than all before it: the last of them is the copy that leaves
-  // first, unless one as light pushed later or a start item does, which
-  // carry their own; a settled lane is pushed no more.
-  uint32_t weight = 0, tag = 0;
-  while (front.pop(weight, tag)) {
-    // Lightest first: past the bound nothing improves a target or is pushed.
-    if (weight > bound) break;
-    const c_front_item* own = side.item(tag);
-    const unsigned x = own ? own->lane : tag;
-    if (x >= entries) {
-      trace("VIn");
-      continue;
-    }
-    // Settled (a closed lane is never pushed): a stale copy.
-    if (limit[x] == 0) continue;
-    if (own) pred[x].set(own->from);
-    const uint64_t w = weight;
-    if (isTarget.get_value(x)) {
-      const int ex = g.lane2edge(x);
-      auto it = W.find(unsigned(ex < 0 ? -ex : ex));
-      if (it == W.end()) {
-        VX_ASSERT(false, "a target lane without its edge");
-        continue;
-      }
-      c_weight& r = it->second;
-      const uint64_t cand = w + (ex > 0 ? r.alongWeight : r.againstWeight);
-      if (cand < r.bestWeight) {
-        if (r.bestLane == 0) --unreached;
-        r.bestLane = x;
-        r.bestWeight = uint32_t(cand);
-        if (unreached == 0) {
-          bound = 0;
-          for (const auto& kv : W) bound = std::max<uint64_t>(bound, kv.second.bestWeight);
-        }
-      }
-    }
-    limit[x] = 0;
-    // The turns into lanes not settled first; the lane's own weight only
-    // when there is one: late in the search most lanes lead only to lanes
-    // settled already. Pushes change no limit to 0, so the list holds
-    // while they are made.
-    nearest_search_detail::c_open_turn open[nearest_search_detail::kMostTurns];
-    const unsigned k = nearest_search_detail::OpenTurns(g, x, &limit[0], entries, open);
-    if (k == 0) continue;
-    const uint64_t lw = g.lane_weight(x);
-    for (unsigned i = 0; i < k; ++i) {
-      const unsigned t = open[i].lane;
-      const uint64_t c = w + lw + open[i].weight;
-      if (c > bound || c >= limit[t]) continue;
-      if (c + 1 == limit[t]) {
-        // As light as the lightest copy: which of the two leaves first is
-        // the front's to say, so this one keeps its predecessor apart.
-        side.push(c_front_item{t, x, uint32_t(c), 0});
-        continue;
-      }
-      limit[t] = uint32_t(c + 1);
-      pred[t].set(x);
-      front.push(uint32_t(c), t);
-    }
-  }
+  nearest_search_detail::SettleLanes(g, front, side, pred, &limit[0], entries, isTarget, bests);
 
   c_successor_memo memo(entries);
   R path;  // one room for every read-back
