@@ -225,6 +225,14 @@ struct c_table {
   ~c_table() { chkFree(0, p, __FILE__, __LINE__); }
 };
 
+// Tells the loop-removal memo every path read back from the table, before
+// the first. Out of line: the one-to-many search's function stays the size
+// at which the compiler still inlines its hot steps.
+template <class G>
+[[gnu::noinline]] void KeepPaths(G& g, c_successor_memo& memo, const jInt3* pred, const c_weight_map& W) {
+  for (const auto& kv : W) memo.keep_chain(g, pred, kv.second.bestLane);
+}
+
 }  // namespace nearest_search_detail
 
 template <class G>
@@ -578,7 +586,9 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     if (!pred[g.edge2lane(lane)].empty()) limit[g.edge2lane(lane)] = 0;
   nearest_search_detail::SettleLanes(g, front, side, pred, &limit[0], entries, isTarget, bests);
 
+  // The memo told every path first: its reaches then hold their lanes alone.
   c_successor_memo memo(entries);
+  nearest_search_detail::KeepPaths(g, memo, pred, W);
   R path;  // one room for every read-back
   for (const auto& kv : W) {
     const c_weight& r = kv.second;

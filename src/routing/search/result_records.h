@@ -171,7 +171,6 @@ class c_summary_weights {
   size_t m_used = 0;
 };
 
-
 template <class G>
 void c_summary_weights::whole(G& g, int edge, int next, jRouResData& out) {
   using namespace result_records_detail;
