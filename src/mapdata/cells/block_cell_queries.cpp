@@ -252,8 +252,9 @@ bool CDataCellBcm::storedEdge(uint32_t edge, uint32_t* flags, bool frameOnly, Vx
   if (flags && (a & EDGE_HEIGHTS)) *flags |= kBlockHeightsFlag;
   *out = VxStoredEdge{};
   const bool inner = a & EDGE_POINTS, hasFrame = inner && (a & EDGE_FRAME);
-  const unsigned char* p = inner && b <= m_coords.count ? m_coords.p + b : nullptr;
   const unsigned char* end = m_coords.p + m_coords.count;
+  // An edge of its two nodes alone has no codes: they start at their end.
+  const unsigned char* p = !inner ? end : b <= m_coords.count ? m_coords.p + b : nullptr;
   if (inner && !p) return false;
   if (hasFrame) {
     const bool sixteen = a & EDGE_FRAME16;

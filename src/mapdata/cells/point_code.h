@@ -126,8 +126,9 @@ namespace VxPointCode {
 // Middle for each point but the ends, then Last; false when the codes end
 // first. Inline: the loop of every edge's points is built around them.
 // Checked: the codes' end is tested per point; else the caller knows that
-// every code lies wholly inside the bytes (8 bytes for each point after the
-// first fit).
+// every code lies wholly inside the bytes. WithReader takes the unchecked
+// one when 8 bytes are left for each point: the codes of the points after
+// the first take 8 bytes a point at most, so one point's 8 are spare.
 template <bool Checked>
 class DeltaReader {
  public:

@@ -49,10 +49,13 @@ class CCellClipper : public VxEdgeClipper, public VxOwnNewDelete {
   // ClipEdge and ClipEdge3d of an edge as its cell stores it, the points
   // converted with the projection as InitByCell found it: decoded, converted
   // and thinned in one pass, straight into the record of an edge whose
-  // stored frame lies wholly inside the clip frame, else into the working
-  // points (the frame found on the way when not stored), which are then a
-  // whole run, cut from their two ends when wholly outside, or cut. Without
-  // a clip frame, or past the 64-bit products, the edge is decoded first.
+  // stored frame lies wholly inside the clip frame and of any edge without a
+  // stored frame (its frame found on the way); the latter keeps its record
+  // when found wholly inside, else its points move to the working points.
+  // An edge whose stored frame is not wholly inside is thinned into the
+  // working points. Working points are cut, from their two ends alone when
+  // the edge lies wholly outside. Without a clip frame, or past the 64-bit
+  // products, the edge is decoded first.
   // The same records as ClipEdge and ClipEdge3d of the decoded edge: 1, 0
   // when memory fails or the edge is not in the cell, -1 when the edge's
   // codes end before its points (nothing of it kept).
