@@ -24,8 +24,9 @@
 // edge that cuts a detour the weights chose), work the peer cannot do, so
 // a third row gives ours without it: the whole, less the time of the same
 // loop removal run again, in the same iteration, on the routes it gave
-// (through a memo of its own per source, as the search has; the routes it
-// cut a little are a few of the thousand, and nothing is cut again).
+// (through a memo of its own per source, told the routes first, as the
+// search's is; the routes it cut a little are a few of the thousand, and
+// nothing is cut again).
 // The goal is judged on the whole.
 #include <benchmark/benchmark.h>
 
@@ -107,7 +108,7 @@ void BM_Dijkstra1nnXiLessLoopRemoval(benchmark::State& state) {
   vx_bench::LaneGrid& grid = vx_bench::TheLaneGrid();
   const jRgRouteParameters params;
   const unsigned entries = predecessor_count(grid.xi().getAmEdge());
-  std::vector<int> raw;
+  std::vector<std::vector<int>> raw(kTargets);
   typedef std::chrono::steady_clock Clock;
   for (auto _ : state) {
     uint64_t records = 0;
@@ -119,13 +120,17 @@ void BM_Dijkstra1nnXiLessLoopRemoval(benchmark::State& state) {
       const Clock::time_point t1 = Clock::now();
       whole += t1 - t0;
       c_graphdata_onndx_xi_speed_nojam g(grid.xi(), *grid.cache, params, true, 0);
+      // Told the paths first, as the search tells its memo.
       c_successor_memo memo(entries);
       for (unsigned i = 0; i < kTargets; ++i) {
-        raw.clear();
-        for (const jRouResData& r : routes[i].edges) raw.push_back(-r.edge);
+        raw[i].clear();
+        for (const jRouResData& r : routes[i].edges) raw[i].push_back(-r.edge);
+        memo.keep_path(g, raw[i].data(), int(raw[i].size()));
+      }
+      for (unsigned i = 0; i < kTargets; ++i) {
         jRgPoint finish = q.targets[i];
         finish.directional = 0;
-        records += unsigned(s_remove_loops(g, raw.data(), int(raw.size()), &finish, &memo));
+        records += unsigned(s_remove_loops(g, raw[i].data(), int(raw[i].size()), &finish, &memo));
       }
       removal += Clock::now() - t1;
     }

@@ -126,27 +126,32 @@ bool s_may_shortcut(G& g, int edge) {
 // edge is not on it (most edges asked about are not). Only for one adaptor
 // in one state (the lists are its answers); lanes beyond the table are
 // asked afresh and count as marked.
+// When the paths to come are told first (keep_chain, keep_path), a reach
+// holds only their lanes: a cut only ever meets a lane of the raw path it
+// works on (see may_meet), and the paths from one source share few lanes
+// with the reaches of theirs, so most reaches are left empty.
 class c_successor_memo {
  public:
   // A lane's list: its header, then the edges.
   static unsigned count(const int32_t* list) { return unsigned(list[0]) & 0xFF; }
   static bool may_cut(const int32_t* list) { return (list[0] & 0x100) != 0; }
 
-  // Throws std::bad_alloc, as the standard containers do.
-  explicit c_successor_memo(unsigned lanes) : m_lanes(lanes) {
-    // One zeroed block for the per-lane words: filled by the allocator, not
+  // Throws std::bad_alloc, as the standard containers do. Made and ended
+  // out of line, as the rest of loop removal: inlined, they would take the
+  // room in which the search's function inlines its hot steps.
+  [[gnu::noinline]] explicit c_successor_memo(unsigned lanes) : m_lanes(lanes) {
+    // One zeroed block for the per-lane tables: filled by the allocator, not
     // element by element (a search's memo is made for every source).
-    m_lane = static_cast<LaneWords*>(chkCalloc(0, lanes ? lanes : 1, sizeof(LaneWords), __FILE__, __LINE__));
-    m_mark = static_cast<uint8_t*>(chkCalloc(0, lanes ? lanes : 1, 1, __FILE__, __LINE__));
-    if (!m_lane || !m_mark) {
-      chkFree(0, m_lane, __FILE__, __LINE__);
-      chkFree(0, m_mark, __FILE__, __LINE__);
-      throw std::bad_alloc();
-    }
+    const size_t n = lanes ? lanes : 1;
+    m_block = chkCalloc(0, unsigned(n), 2 * sizeof(uint32_t) + sizeof(uint16_t) + 1, __FILE__, __LINE__);
+    if (!m_block) throw std::bad_alloc();
+    m_reachAt = static_cast<uint32_t*>(m_block);
+    m_listAt = m_reachAt + n;
+    m_pos = reinterpret_cast<uint16_t*>(m_listAt + n);
+    m_keep = reinterpret_cast<uint8_t*>(m_pos + n);
   }
-  ~c_successor_memo() {
-    chkFree(0, m_lane, __FILE__, __LINE__);
-    chkFree(0, m_mark, __FILE__, __LINE__);
+  [[gnu::noinline]] ~c_successor_memo() {
+    chkFree(0, m_block, __FILE__, __LINE__);
     if (m_reach) vx_free(m_reach);
   }
   c_successor_memo(const c_successor_memo&) = delete;
@@ -157,63 +162,91 @@ class c_successor_memo {
   const int32_t* list(G& g, int edge) {
     const unsigned lane = g.edge2lane(edge);
     if (lane >= m_lanes) return nullptr;
-    if (m_lane[lane].at == 0) learn(g, lane, edge);
-    return m_lists.data() + (m_lane[lane].at - 1);
+    if (m_listAt[lane] == 0) learn(g, lane, edge);
+    return m_lists.data() + (m_listAt[lane] - 1);
   }
   // The same when it has been worked out, else null.
   template <class G>
   const int32_t* known(G& g, int edge) const {
     const unsigned lane = g.edge2lane(edge);
-    return lane < m_lanes && m_lane[lane].at != 0 ? m_lists.data() + (m_lane[lane].at - 1) : nullptr;
+    return lane < m_lanes && m_listAt[lane] != 0 ? m_lists.data() + (m_listAt[lane] - 1) : nullptr;
   }
   // s_may_shortcut of the edge, each lane's worked out once.
   template <class G>
   bool may_shortcut(G& g, int edge) {
     const unsigned lane = g.edge2lane(edge);
     if (lane >= m_lanes) return s_may_shortcut(g, edge);
-    uint32_t& cut = m_lane[lane].mayCut;
-    if (cut == 0) cut = s_may_shortcut(g, edge) ? kMayCut : kMayNotCut;
-    return cut == kMayCut;
+    uint8_t& k = m_keep[lane];
+    if (!(k & (kMayCut | kMayNotCut))) k |= s_may_shortcut(g, edge) ? kMayCut : kMayNotCut;
+    return (k & kMayCut) != 0;
   }
-  // Whether a window of the marked path at lane may be cut. A cut there
-  // takes a turn out of the lane, other than into the path's next lane,
-  // onto a lane of the path or the finish lane (the lane of the path's last
-  // edge against it), or such a turn and one more out of the lane it leads
-  // to; the lane's reach holds, in a group for each turn out of it, the
-  // lane turned into and every lane a turn out of that one leads to. With
-  // the finish lane marked too, false only when no lane of the reach but
-  // those of the next lane's group is marked: no cut can meet the path,
-  // however the window lies.
+  // Whether the window of the marked path from position `from` on may be
+  // cut at lane, the path's lane at from − 3. A cut there takes a turn out
+  // of the lane onto a lane of the window or the finish lane (the lane of
+  // the path's last edge against it), or such a turn and one more out of
+  // the lane it leads to; the lane's reach holds every lane turned into and
+  // every lane a turn out of one of those leads to. False only when no lane
+  // of the reach is marked at from or later (the finish lane counts as
+  // last): no cut can meet the window. A window and the finish lane hold
+  // lanes of the raw path alone: a cut at i brings new lanes in only at
+  // i + 1 and i + 2, which no later window reaches, and one that moves the
+  // finish ends the path's windows. So a reach of the kept lanes answers
+  // the same.
   template <class G>
-  bool may_meet(G& g, unsigned lane, unsigned next) {
+  bool may_meet(G& g, unsigned lane, unsigned from) {
     if (lane >= m_lanes) return true;
-    if (m_lane[lane].reachAt == 0) learnReach(g, lane);
-    const uint32_t* r = m_reach + (m_lane[lane].reachAt - 1);
+    if (m_reachAt[lane] == 0) learnReach(g, lane);
+    const uint32_t* r = m_reach + (m_reachAt[lane] - 1);
     if (*r & kPartReach) return true;
-    const uint32_t* end = r + 1 + (*r & kLaneBits);
-    uint64_t hit = 0;
-    for (++r; r < end;) {
-      const uint32_t* groupEnd = r + 1 + (*r >> 24);
-      if ((*r & kLaneBits) == next) {
-        r = groupEnd;
-        continue;
-      }
-      for (; r < groupEnd; ++r) hit |= m_mark[*r & kLaneBits];
-    }
-    return (hit & 1) != 0;
+    const uint32_t* end = r + 1 + *r;
+    const uint16_t at = Position(from);
+    unsigned hit = 0;
+    for (++r; r < end; ++r) hit |= m_pos[*r] >= at;
+    return hit != 0;
   }
-  // The marks of one path's lanes; unmark_all clears every mark made.
-  void mark(unsigned lane) {
+  // The marks of one path's lanes, each with its position (the later one
+  // for a lane met twice: lanes are marked in path order); mark_finish
+  // after them. unmark_all clears every mark made.
+  void mark(unsigned lane, unsigned position) {
     if (lane >= m_lanes) return;
-    m_mark[lane] = 1;
+    m_pos[lane] = Position(position);
+    m_marked.push_back(lane);
+  }
+  void mark_finish(unsigned lane) {
+    if (lane >= m_lanes) return;
+    m_pos[lane] = kFinish;
     m_marked.push_back(lane);
   }
   bool marked(unsigned lane) const {
-    return lane >= m_lanes || m_mark[lane] != 0;
+    return lane >= m_lanes || m_pos[lane] != 0;
   }
   void unmark_all() {
-    for (unsigned lane : m_marked) m_mark[lane] = 0;
+    for (unsigned lane : m_marked) m_pos[lane] = 0;
     m_marked.clear();
+  }
+  // The raw paths to come, before the first (a reach learnt before is
+  // learnt again): the path read back from `lane` through a table of the
+  // memo's lane count, each lane and its predecessors to the start mark (a
+  // walk stops at a lane kept by an earlier walk, whose predecessors are
+  // kept already), and its finish lane (the lane of the path's last edge
+  // against it).
+  template <class G>
+  void keep_chain(G& g, const jInt3* table, unsigned lane) {
+    if (lane == 0) return;
+    restrict();
+    keep(g.edge2lane(-g.lane2edge(lane)));
+    for (uint32_t v = lane; v != 0 && v != kStartLane && v < m_lanes && !(m_keep[v] & kOnChain);
+         v = table[v].get())
+      m_keep[v] |= kOnChain | kKept;
+  }
+  // The same of a raw path given as to s_remove_loops (negated edges,
+  // finish first).
+  template <class G>
+  void keep_path(G& g, const int* items, int count) {
+    if (count <= 0) return;
+    restrict();
+    for (int k = 0; k < count; ++k) keep(g.edge2lane(-items[k]));
+    keep(g.edge2lane(items[0]));
   }
 
  private:
@@ -225,13 +258,13 @@ class c_successor_memo {
     const bool cut = may_shortcut(g, edge);
     m_lists[at] = int32_t(n | (cut ? 0x100u : 0u));
     m_lists.resize(at + 1 + n);
-    m_lane[lane].at = uint32_t(at) + 1;
+    m_listAt[lane] = uint32_t(at) + 1;
   }
   // The turns a search would take (s_usable_successors but for the test of
   // the lane turned into and the limit of 12), and every turn out of the
-  // lanes they lead to: the reach may hold more than a cut can use. Its
-  // header is its size, or kPartReach when a lane of it lies beyond the
-  // table (the reach then says nothing).
+  // lanes they lead to: the reach may hold more than a cut can use; once
+  // paths are told, only their lanes. Its header is its size, or kPartReach
+  // when a lane of it lies beyond the table (the reach then says nothing).
   template <class G>
   void learnReach(G& g, unsigned lane) {
     // Turns out of a lane: at most 15 stored and the U-turn.
@@ -245,33 +278,62 @@ class c_successor_memo {
         else
           whole = false;
       });
-    // Written in place, in room for the largest reach.
+    // Written in place, in room for the largest reach; a lane is written
+    // always and counted only when kept (no branch on that).
     constexpr unsigned kMost = 1 + 16 * 17;
     if (m_reachUsed + kMost > m_reachRoom) growReach();
     uint32_t* buf = m_reach + m_reachUsed;
+    const uint8_t all = m_restricted ? 0 : kKept;
     unsigned end = 1;
+    const uint8_t* const keep = m_keep;
+    const unsigned lanes = m_lanes;
     auto add = [&](unsigned t) {
-      if (end < kMost && t < m_lanes)
+      if (end < kMost && t < lanes)
         buf[end++] = t;
       else
         whole = false;
     };
     for (unsigned k = 0; k < n; ++k) {
-      const unsigned head = end;
+      if (heads[k] >= lanes) {
+        whole = false;
+        continue;
+      }
       add(heads[k]);
-      if (end == head) continue;
       lane_search_detail::ForEachTurn(g, heads[k], [&](unsigned t, auto, auto) { add(t); });
-      buf[head] |= (end - head - 1) << 24;
+    }
+    // Then the kept lanes alone, in a pass of their own: the walks above
+    // wait on the graph's words, this one on nothing.
+    if (all == 0) {
+      unsigned kept = 1;
+      for (unsigned k = 1; k < end; ++k) {
+        buf[kept] = buf[k];
+        kept += keep[buf[k]] & kKept;
+      }
+      end = kept;
     }
     buf[0] = whole ? end - 1 : kPartReach;
-    m_lane[lane].reachAt = uint32_t(m_reachUsed) + 1;
+    m_reachAt[lane] = uint32_t(m_reachUsed) + 1;
     m_reachUsed += end;
   }
 
-  // A reach entry holds its lane in the low 24 bits: only lanes below the
-  // memo's own lane count are written (add), and a graph has fewer than
-  // 2^21 + 2 lanes (two per edge, kMaxEdges 0x100000, and the two ends).
-  static constexpr uint32_t kLaneBits = 0xFFFFFF;
+  void keep(unsigned lane) {
+    if (lane < m_lanes) m_keep[lane] |= kKept;
+  }
+  // From now on reaches hold kept lanes alone; those learnt before are
+  // forgotten.
+  void restrict() {
+    m_restricted = true;
+    if (m_reachUsed == 0) return;
+    std::memset(m_reachAt, 0, m_lanes * sizeof(uint32_t));
+    m_reachUsed = 0;
+  }
+
+  // A path position as marked: 1 + the position, 0 for none, kFinish for
+  // the finish lane; from 0xFFFD on every position reads as 0xFFFE, so that
+  // a lane marked at or after a window's start still reads so.
+  static constexpr uint16_t kFinish = 0xFFFF;
+  static uint16_t Position(unsigned position) { return uint16_t(std::min(position, 0xFFFDu) + 1); }
+
   static constexpr uint32_t kPartReach = 0x80000000u;
   // Room for the reaches, copied over as it grows: never filled first, as
   // a vector's would be element by element. Throws std::bad_alloc.
@@ -285,21 +347,22 @@ class c_successor_memo {
     m_reachRoom = room;
   }
 
-  struct LaneWords {
-    uint32_t at;       // 0: not asked yet, else 1 + where the list starts
-    uint32_t reachAt;  // as at, of the reach
-    uint32_t mayCut;   // 0: not asked yet
-  };
-  static constexpr uint32_t kMayCut = 1, kMayNotCut = 2;
-
   unsigned m_lanes;
-  LaneWords* m_lane = nullptr;  // m_lanes of them
+  // The block of the per-lane tables: where each lane's reach and list
+  // start (0: not learnt yet, else 1 + the place), its position on the
+  // path at hand as marked (a test is one load and a compare), and its
+  // bits: kKept on the lanes of the paths told, kOnChain on those kept from
+  // the table, kMayCut or kMayNotCut once s_may_shortcut was asked.
+  void* m_block = nullptr;
+  uint32_t* m_reachAt = nullptr;
+  uint32_t* m_listAt = nullptr;
+  uint16_t* m_pos = nullptr;
+  uint8_t* m_keep = nullptr;
+  static constexpr uint8_t kKept = 1, kOnChain = 2, kMayCut = 4, kMayNotCut = 8;
   vx_vector<int32_t> m_lists;   // the lists one after the other
   uint32_t* m_reach = nullptr;  // the reaches one after the other
   size_t m_reachUsed = 0, m_reachRoom = 0;
-  // A byte per lane, 1 on the lanes of the path at hand: one load a test,
-  // where a bit needed a word's load and a shift.
-  uint8_t* m_mark = nullptr;
+  bool m_restricted = false;
   vx_vector<unsigned> m_marked;  // the lanes marked
 };
 

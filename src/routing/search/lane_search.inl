@@ -197,19 +197,19 @@ int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo
   if (!memo) {
     for (int i = 0; n > 2 && i < n - 2; ++i) CutAt<Window>(g, a, n, i, finish, memo);
   } else {
-    // The path's lanes and the finish edge's other lane (a cut may end on
-    // it) are marked.
-    for (int k = 0; k < n; ++k) memo->mark(g.edge2lane(-a[k]));
-    if (n > 0) memo->mark(g.edge2lane(a[n - 1]));
+    // The path's lanes with their positions, then the finish edge's other
+    // lane (a cut may end on it).
+    auto markFrom = [&](int from) {
+      for (int k = from; k < n; ++k) memo->mark(g.edge2lane(-a[k]), unsigned(k));
+      if (n > 0) memo->mark_finish(g.edge2lane(a[n - 1]));
+    };
+    markFrom(0);
     for (int i = 0; n > 2 && i < n - 2; ++i) {
       // Most windows cannot be cut at all: the memo says so from the lane's reach.
-      if (!memo->may_meet(g, g.edge2lane(-a[i]), g.edge2lane(-a[i + 1]))) continue;
-      // A cut may bring in an edge or two and a new finish edge: marked too
-      // (a mark left on an edge cut out only costs a walk of the window).
-      if (CutAt<MarkedWindow>(g, a, n, i, finish, memo)) {
-        for (int k = i + 1; k < std::min(n, i + 3); ++k) memo->mark(g.edge2lane(-a[k]));
-        memo->mark(g.edge2lane(a[n - 1]));
-      }
+      if (!memo->may_meet(g, g.edge2lane(-a[i]), unsigned(i + 3))) continue;
+      // A cut moves the rest of the path: marked again where it now lies (a
+      // mark left on an edge cut out only costs a walk of the window).
+      if (CutAt<MarkedWindow>(g, a, n, i, finish, memo)) markFrom(i + 1);
     }
     memo->unmark_all();
   }

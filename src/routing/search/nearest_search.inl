@@ -113,7 +113,10 @@ template <class G>
     if (g.direction()) {
       const auto r = g.turn_words(x);
       const bool noturns = g.checks_noturn();
-      if (r.withUTurn) k = OfferWord(g, r.uTurn, limit, entries, noturns, out, k);
+      // Most lanes with turns forbid their U-turn: a branch that mostly
+      // goes one way, and no read of the reverse lane's limit for it.
+      if (r.withUTurn && !(noturns && G::word_noturn(r.uTurn)))
+        k = OfferWord(g, r.uTurn, limit, entries, noturns, out, k);
       for (const uint32_t* w = r.first; w < r.end; ++w) k = OfferWord(g, FromLE32(*w), limit, entries, noturns, out, k);
       return k;
     }
@@ -221,6 +224,14 @@ struct c_table {
   jInt3* p = nullptr;
   ~c_table() { chkFree(0, p, __FILE__, __LINE__); }
 };
+
+// Tells the loop-removal memo every path read back from the table, before
+// the first. Out of line: the one-to-many search's function stays the size
+// at which the compiler still inlines its hot steps.
+template <class G>
+[[gnu::noinline]] void KeepPaths(G& g, c_successor_memo& memo, const jInt3* pred, const c_weight_map& W) {
+  for (const auto& kv : W) memo.keep_chain(g, pred, kv.second.bestLane);
+}
 
 }  // namespace nearest_search_detail
 
@@ -575,7 +586,9 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     if (!pred[g.edge2lane(lane)].empty()) limit[g.edge2lane(lane)] = 0;
   nearest_search_detail::SettleLanes(g, front, side, pred, &limit[0], entries, isTarget, bests);
 
+  // The memo told every path first: its reaches then hold their lanes alone.
   c_successor_memo memo(entries);
+  nearest_search_detail::KeepPaths(g, memo, pred, W);
   R path;  // one room for every read-back
   for (const auto& kv : W) {
     const c_weight& r = kv.second;

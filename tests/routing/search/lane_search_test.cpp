@@ -275,15 +275,19 @@ TEST(LoopRemoval, TurnaroundOntoTheFinishEdgeOnlyWhenShorter) {
     net.noUTurn[1] = !uTurnAtTheEndOf1;
     ASSERT_TRUE(net.Build());
     c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+    // Through a memo also once told the path first: its reaches then hold
+    // the path's lanes and its finish edge's other lane alone.
+    const char* const kMemo[] = {"", ", through a memo", ", through a memo told the path"};
     for (const Case& c : cases)
-      for (bool withMemo : {false, true}) {
+      for (int withMemo = 0; withMemo < 3; ++withMemo) {
         c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
         std::vector<int> raw = {-3, -2, -1};
+        if (withMemo == 2) memo.keep_path(g, raw.data(), 3);
         const int n =
             s_remove_loops(g, raw.data(), 3, c.withFinish ? &c.finish : nullptr, withMemo ? &memo : nullptr);
         std::vector<int> travel;
         for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
-        EXPECT_EQ(travel, c.after) << c.name << (withMemo ? ", through a memo" : "")
+        EXPECT_EQ(travel, c.after) << c.name << kMemo[withMemo]
                                    << (uTurnAtTheEndOf1 ? ", U-turn at the end of 1" : "");
       }
   }
@@ -308,6 +312,51 @@ TEST(LoopRemoval, PathsThroughOneMemoCutAsAlone) {
       std::vector<int> travel;
       for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
       EXPECT_EQ(travel, c.after) << c.name << ", round " << round;
+    }
+  }
+}
+
+// The one-to-many search tells its memo every path first, from the
+// predecessor table: each chain walked back to its start mark, stopping at
+// a lane an earlier chain walked (whose predecessors are told already), and
+// each path's finish edge's other lane. The table holds the line 1-6 from
+// a start on 1, and a start on −5 (a path whose finish edge's other lane
+// is that of 5). Told in these orders, every case cuts as alone: a walk
+// must not stop at a lane told only as a finish lane, it may at one of an
+// earlier walk, and reaches learnt before a path is told are learnt again.
+TEST(LoopRemoval, AMemoToldThePathsFromTheTableCutsAsAlone) {
+  const struct {
+    const char* name;
+    std::vector<int> told;  // the last edges of the chains told, in order
+    bool partFirst;         // the line's first part cut (through the memo) before the rest is told
+  } orders[] = {
+      {"the line after a path ending on -5", {-5, 6}, false},
+      {"the line after its own first part", {4, 6}, false},
+      {"the first part cut before the line is told", {3, 6}, true},
+  };
+  for (const LoopCase& c : kLoops) {
+    vxtest::RoadNet net;
+    ASSERT_TRUE(BuildLoopNet(c, net)) << c.name;
+    c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+    const unsigned lanes = predecessor_count(net.xi->getAmEdge());
+    std::vector<jInt3> table(lanes, jInt3{{0, 0, 0}});
+    table[g.edge2lane(1)].set(kStartLane);
+    for (int e = 2; e <= 6; ++e) table[g.edge2lane(e)].set(g.edge2lane(e - 1));
+    table[g.edge2lane(-5)].set(kStartLane);
+    for (const auto& order : orders) {
+      c_successor_memo memo(lanes);
+      for (size_t k = 0; k < order.told.size(); ++k) {
+        if (order.partFirst && k + 1 == order.told.size()) {
+          std::vector<int> part = {-3, -2, -1};
+          EXPECT_EQ(s_remove_loops(g, part.data(), 3, nullptr, &memo), 3) << c.name << ", " << order.name;
+        }
+        memo.keep_chain(g, table.data(), g.edge2lane(order.told[k]));
+      }
+      std::vector<int> raw = {-6, -5, -4, -3, -2, -1};
+      const int n = s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo);
+      std::vector<int> travel;
+      for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+      EXPECT_EQ(travel, c.after) << c.name << ", " << order.name;
     }
   }
 }
