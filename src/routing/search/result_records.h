@@ -90,6 +90,7 @@ inline void PutWholeEdge(const c_whole_edge& x, jRouResData& r) {
   r.weight = x.timing.weight;
   r.time = x.timing.time;
   r.speed = x.timing.speed;
+  r.reserved = 0;
 }
 
 }  // namespace result_records_detail
@@ -106,11 +107,6 @@ class c_summary_weights {
     rehash(pairs);
     m_entries.reserve(pairs);
   }
-  template <class G>
-  uint32_t get(G& g, int edge, int next) {
-    if (edge == 0) return g.calc_summary_weight(edge, next);
-    return weigh(g, find(edge, next), edge, next);
-  }
   // The record of the whole edge followed by next (0: none), timed: edge,
   // object, length (covered whole) and what the weight gives, into out.
   template <class G>
@@ -119,8 +115,6 @@ class c_summary_weights {
  private:
   // What is kept of a pair, in the order the pairs came.
   struct Entry {
-    uint32_t weight = 0;
-    bool weighed = false;   // weight holds
     bool recorded = false;  // record holds
     jRouResData record;
   };
@@ -131,14 +125,6 @@ class c_summary_weights {
     int32_t next;
     uint32_t entry;
   };
-  template <class G>
-  static uint32_t weigh(G& g, Entry& x, int edge, int next) {
-    if (!x.weighed) {
-      x.weight = g.calc_summary_weight(edge, next);
-      x.weighed = true;
-    }
-    return x.weight;
-  }
   // The pair's entry, made when new; it stays where it is until the next
   // new pair.
   Entry& find(int edge, int next) {
@@ -183,7 +169,7 @@ void c_summary_weights::whole(G& g, int edge, int next, jRouResData& out) {
   }
   // Made aside and stored to both field by field: a record copied whole
   // from one just stored would wait for those stores.
-  const c_whole_edge made = WholeEdge(g, edge, [&x, edge, next](auto& m) { return weigh(m, x, edge, next); });
+  const c_whole_edge made = WholeEdge(g, edge, SummaryOf(edge, next));
   PutWholeEdge(made, x.record);
   x.recorded = true;
   PutWholeEdge(made, out);

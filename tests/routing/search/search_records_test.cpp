@@ -118,8 +118,10 @@ TEST(SearchFront, OrderOfManyTiesFollowsTheSiftRules) {
           theirs.emplace_back(want.lane, want.from);
         }
       }
-      if (c.steps > 400) EXPECT_GT(front.capacity(), 10000u) << "the front grew while holding items";
-      if (c.steps > 400) EXPECT_GT(keys.capacity(), 10000u) << "the key-only front grew while holding keys";
+      if (c.steps > 400) {
+        EXPECT_GT(front.capacity(), 10000u) << "the front grew while holding items";
+        EXPECT_GT(keys.capacity(), 10000u) << "the key-only front grew while holding keys";
+      }
       c_front_item got;
       while (front.GetFrontItem(got)) {
         popKey();
@@ -308,31 +310,76 @@ TEST(PathReadBack, UnderFailingAllocationsFailsHonestly) {
 // ---- kept edge-pair weights ----
 
 // A timing model that answers each pair by a rule of its own and counts
-// how often it is asked.
+// how often it is asked; each edge has a length and a map object by rules
+// of their own too.
 struct CountingTiming {
+  struct Objects {
+    uint32_t edge2fe(unsigned edge) const { return edge * 3 + 7; }
+  };
   unsigned asked = 0;
+  Objects objects;
   uint32_t calc_summary_weight(int edge, int next) {
     ++asked;
     return uint32_t(edge * 1000 + next) ^ 0x5A5A;
   }
+  unsigned edge_length(int edge) const { return 40 + unsigned(edge < 0 ? -edge : edge) % 97; }
+  const Objects& cache() const { return objects; }
 };
 
+// The record of the whole edge followed by next, as the timing rules give
+// it: weight the model's, time weight / 64 s, speed length / time clamped to
+// 0.01..120, in m/s (/ 3.6).
+jRouResData ExpectedWholeEdge(int edge, int next) {
+  jRouResData r;
+  r.edge = edge;
+  r.fe = unsigned(edge < 0 ? -edge : edge) * 3 + 7;
+  r.length = r.covered = 40 + unsigned(edge < 0 ? -edge : edge) % 97;
+  r.weight = uint32_t(edge * 1000 + next) ^ 0x5A5A;
+  r.time = r.weight / 64.0;
+  r.speed = std::min(std::max(r.length / r.time, 0.01), 120.0) / 3.6;
+  return r;
+}
+
+void ExpectSameRecord(const jRouResData& got, const jRouResData& want) {
+  EXPECT_EQ(got.edge, want.edge);
+  EXPECT_EQ(got.fe, want.fe);
+  EXPECT_EQ(got.length, want.length);
+  EXPECT_EQ(got.covered, want.covered);
+  EXPECT_EQ(got.weight, want.weight);
+  EXPECT_DOUBLE_EQ(got.time, want.time);
+  EXPECT_DOUBLE_EQ(got.speed, want.speed);
+  EXPECT_EQ(got.reserved, 0u);
+}
+
 // Many routes from one source share their edge pairs: each pair is asked of
-// the model once and answered as the model does, through the table's
-// growth from a small start (3,000 pairs into room for 10), negative edges
-// and "no next edge" among them; edge 0 is never kept.
-TEST(KeptWeights, EachPairIsAskedOnceAndAnsweredAsTheModel) {
+// the model once, and every later record of it is the first one again, all
+// of its fields, through the table's growth from a small start (3,000
+// pairs into room for 10), negative edges and "no next edge" among them;
+// edge 0 is never kept. Each record is written over one left dirty.
+TEST(KeptWeights, EachPairIsAskedOnceAndEveryRecordOfItIsWhole) {
   CountingTiming model;
   c_summary_weights kept(10);
   std::vector<std::pair<int, int>> pairs;
   for (int e = -1000; e <= 1000; ++e)
     if (e != 0) pairs.push_back({e, e % 7 == 0 ? 0 : -e / 2 + 3});
   for (int e = 1; e <= 2000; e += 2) pairs.push_back({e, e + 1});
+  jRouResData dirty;
+  dirty.edge = dirty.reserved = 0x7777;
+  dirty.speed = dirty.time = 1e9;
   for (int round = 0; round < 3; ++round)
-    for (const auto& [edge, next] : pairs)
-      ASSERT_EQ(kept.get(model, edge, next), uint32_t(edge * 1000 + next) ^ 0x5A5A) << edge << " " << next;
+    for (const auto& [edge, next] : pairs) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ": " << edge << " " << next);
+      jRouResData out = dirty;
+      kept.whole(model, edge, next, out);
+      ExpectSameRecord(out, ExpectedWholeEdge(edge, next));
+      if (::testing::Test::HasFailure()) return;
+    }
   EXPECT_EQ(model.asked, pairs.size());
-  for (int k = 0; k < 2; ++k) EXPECT_EQ(kept.get(model, 0, 5), uint32_t(5) ^ 0x5A5A);
+  for (int k = 0; k < 2; ++k) {
+    jRouResData out = dirty;
+    kept.whole(model, 0, 5, out);
+    ExpectSameRecord(out, ExpectedWholeEdge(0, 5));
+  }
   EXPECT_EQ(model.asked, pairs.size() + 2);
 }
 
