@@ -5,7 +5,9 @@
 // faster than its form with a colour map) from the same source lane on a
 // compressed_sparse_row_graph of the same lanes and arc weights (each arc:
 // the lane's weight plus the turn's), in one run. Goal: at most 1.0 × the
-// peer.
+// peer. The peer is built on its own, at -O3 (its fastest: at the -O2 the
+// rest is built with it runs 4-10 % slower, by where its loops happen to
+// lie).
 // What each side does per source:
 // - ours: sets up its predecessor table, front and target map, settles
 //   lanes; a target edge is reached on either of its lanes (the lane
@@ -32,8 +34,6 @@
 
 #include <chrono>
 
-#include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
-
 #include <algorithm>
 #include <random>
 #include <string>
@@ -42,6 +42,7 @@
 #include "routing/search/lane_search.h"
 #include "routing/search/search_entry.h"
 #include "support/lane_grid.h"
+#include "support/stopped_bgl_search.h"
 #include "support/peer_ratio.h"
 
 namespace {
@@ -141,109 +142,23 @@ void BM_Dijkstra1nnXiLessLoopRemoval(benchmark::State& state) {
   state.SetLabel("less its loop removal");
 }
 
-// The targets of one query as the peer keeps them: each edge's best
-// weight and lane, and for each target lane the slot of its edge.
-struct TargetBests {
-  struct Edge {
-    uint32_t bestWeight = 0xFFFFFFFF;
-    unsigned bestLane = 0;
-  };
-  std::vector<Edge> edges;
-  std::vector<int> slotOfLane;  // -1: not a target lane
-  size_t unreached = 0;
-  uint64_t bound = 0xFFFFFFFF;
-};
-
-struct AllTargetsSettled {};
-
-// Keeps each target edge's best as lanes are settled: the lane along it
-// reaches the target at its entry, the lane against it after its whole
-// weight. Once every edge has a best, the search ends at the first lane
-// heavier than the heaviest best.
-class StopBeyondTheTargets : public boost::default_dijkstra_visitor {
- public:
-  StopBeyondTheTargets(TargetBests& t, const uint32_t* dist, const uint32_t* againstWeight, unsigned n)
-      : m_t(&t), m_dist(dist), m_against(againstWeight), m_n(n) {}
-  template <class V, class G>
-  void examine_vertex(V v, const G&) const {
-    const uint64_t d = m_dist[v];
-    if (d > m_t->bound) throw AllTargetsSettled();
-    const int slot = m_t->slotOfLane[v];
-    if (slot < 0) return;
-    TargetBests::Edge& e = m_t->edges[size_t(slot)];
-    const uint64_t cand = d + (v > m_n ? 0 : m_against[v]);
-    if (cand >= e.bestWeight) return;
-    if (e.bestLane == 0) --m_t->unreached;
-    e.bestLane = unsigned(v);
-    e.bestWeight = uint32_t(cand);
-    if (m_t->unreached != 0) return;
-    m_t->bound = 0;
-    for (const TargetBests::Edge& x : m_t->edges) m_t->bound = std::max<uint64_t>(m_t->bound, x.bestWeight);
-  }
-
- private:
-  TargetBests* m_t;
-  const uint32_t* m_dist;
-  const uint32_t* m_against;
-  unsigned m_n;
-};
-
 void BM_PeerBglDijkstra(benchmark::State& state) {
   vx_bench::LaneGrid& grid = vx_bench::TheLaneGrid();
-  const vx_bench::LaneCsr& csr = *grid.csr;
   const unsigned n = grid.xi().getAmEdge();
   // The peer's graph besides the arcs: each lane's weight, for a target on
   // the lane against its edge.
-  std::vector<uint32_t> laneWeight(boost::num_vertices(csr), 0);
+  std::vector<uint32_t> laneWeight(boost::num_vertices(*grid.csr), 0);
   {
     c_graphdata_onndx_xi_speed_nojam g(grid.xi(), *grid.cache, jRgRouteParameters(), true, 0);
     for (unsigned l = 1; l < 2 * n; ++l) laneWeight[l] = g.lane_weight(l);
   }
-  // Allocated once: the search itself sets every lane's entries.
-  std::vector<unsigned> pred(boost::num_vertices(csr));
-  std::vector<uint32_t> dist(boost::num_vertices(csr));
-  TargetBests t;
-  t.slotOfLane.assign(boost::num_vertices(csr), -1);
-  std::vector<int> slotOfEdge(n, -1);
-  std::vector<unsigned> path;
-  for (auto _ : state) {
-    uint64_t sum = 0;
-    for (const Query& q : Queries()) {
-      t.edges.clear();
-      for (const jRgPoint& p : q.targets) {
-        if (slotOfEdge[unsigned(p.edge)] >= 0) continue;
-        slotOfEdge[unsigned(p.edge)] = int(t.edges.size());
-        t.slotOfLane[n + unsigned(p.edge)] = t.slotOfLane[n - unsigned(p.edge)] = int(t.edges.size());
-        t.edges.emplace_back();
-      }
-      t.unreached = t.edges.size();
-      t.bound = 0xFFFFFFFF;
-      const unsigned source = unsigned(q.source.edge) + n;
-      try {
-        boost::dijkstra_shortest_paths_no_color_map(csr, source,
-                                       boost::predecessor_map(pred.data())
-                                           .distance_map(dist.data())
-                                           .weight_map(boost::get(&vx_bench::LaneArc::weight, csr))
-                                           .visitor(StopBeyondTheTargets(t, dist.data(), laneWeight.data(), n)));
-      } catch (const AllTargetsSettled&) {
-      }
-      // Each target edge's path, from its best lane back to the source.
-      for (const TargetBests::Edge& e : t.edges) {
-        path.clear();
-        if (e.bestLane != 0)
-          for (unsigned v = e.bestLane;; v = pred[v]) {
-            path.push_back(v);
-            if (v == source) break;
-          }
-        sum += path.size();
-      }
-      for (const jRgPoint& p : q.targets) {
-        slotOfEdge[unsigned(p.edge)] = -1;
-        t.slotOfLane[n + unsigned(p.edge)] = t.slotOfLane[n - unsigned(p.edge)] = -1;
-      }
-    }
-    benchmark::DoNotOptimize(sum);
+  std::vector<vx_bench::StoppedSearchQuery> queries;
+  for (const Query& q : Queries()) {
+    queries.push_back({unsigned(q.source.edge) + n, {}});
+    for (const jRgPoint& p : q.targets) queries.back().targetEdges.push_back(unsigned(p.edge));
   }
+  vx_bench::StoppedBglSearch peer(*grid.csr, std::move(laneWeight), n);
+  for (auto _ : state) benchmark::DoNotOptimize(peer.Run(queries));
   state.SetItemsProcessed(state.iterations() * int64_t(Queries().size()));
   state.SetLabel("dijkstra_shortest_paths_no_color_map, stopped beyond the targets, 50 paths read back");
 }

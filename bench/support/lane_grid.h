@@ -5,8 +5,6 @@
 // compressed_sparse_row_graph of lanes.
 #pragma once
 
-#include <boost/graph/compressed_sparse_row_graph.hpp>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,13 +13,9 @@
 
 #include "routing/search/graph_data.h"
 #include "routing/search/map_lane_graph.h"
+#include "support/lane_csr.h"
 
 namespace vx_bench {
-
-struct LaneArc {
-  uint32_t weight;
-};
-typedef boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, LaneArc> LaneCsr;
 
 struct LaneGrid {
   vxtest::MapLaneGraph map;
