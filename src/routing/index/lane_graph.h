@@ -161,11 +161,11 @@ class jRgNdxDataXi {
   const uint32_t* lane_turns(unsigned lane, unsigned& count) const {
     const uint32_t word = get_lane_info(lane);
     count = word & 15;
-    return turn_words(word);
+    return turn_words_of(word);
   }
   // The stored turn words a lane record names (its count in the low 4
   // bits); the record 0 of a lane beyond the lanes names none.
-  const uint32_t* turn_words(uint32_t laneWord) const { return m_turnWords + (laneWord >> 10); }
+  const uint32_t* turn_words_of(uint32_t laneWord) const { return m_turnWords + (laneWord >> 10); }
   const uint8_t* lane2lane_turn_info(unsigned fromLane, unsigned toLane) const;
   // The index of that turn record among all turns, or -1.
   int lane2lane_turn_index(unsigned fromLane, unsigned toLane) const {

@@ -83,7 +83,7 @@ class t_graphdata_on_ndx {
   [[gnu::always_inline]] c_turn_words turn_words(unsigned lane) const {
     const uint32_t info = m_graph->get_lane_info(lane);
     const unsigned n = m_graph->getAmEdge();
-    const uint32_t* first = m_graph->turn_words(info);
+    const uint32_t* first = m_graph->turn_words_of(info);
     return {m_uturn != 0 && lane != 0 && lane != n && lane < 2 * n, G::UTurnWord(n, lane, info), first,
             first + (info & 15)};
   }

@@ -1,6 +1,5 @@
 // The many-target searches' algorithms (included by nearest_search.h).
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "foundation/diagnostics/trace.h"
