@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -494,6 +495,25 @@ TEST(Append, RoomTakenWithoutASourceKeepsWhatWasWrittenThere) {
     if (c.taken <= 7) EXPECT_EQ(reinterpret_cast<unsigned char*>(room), got);
     const std::vector<int> all = contents(m);
     for (unsigned i = 0; i < std::min(7u, c.taken); ++i) ASSERT_EQ(int(i + 10), all[i + 1]) << "taken " << c.taken;
+  }
+}
+
+// Room for more records than a count can hold is refused, even where the
+// count would wrap round to fit the room there is; nothing changes.
+TEST(Append, RoomPastTheLargestCountIsRefused) {
+  struct Case {
+    unsigned have, taken;
+  } cases[] = {{1, UINT32_MAX}, {3, UINT32_MAX}, {3, UINT32_MAX - 2}};
+  for (const Case& c : cases) {
+    cMemStruct m(4, 8);
+    int* first = reinterpret_cast<int*>(m.addEx(c.have));
+    ASSERT_NE(nullptr, first);
+    for (unsigned i = 0; i < c.have; ++i) first[i] = int(i + 10);
+    EXPECT_EQ(nullptr, m.addEx(c.taken)) << c.have << " + " << c.taken;
+    ASSERT_EQ(c.have, m.getCount()) << c.have << " + " << c.taken;
+    EXPECT_EQ(8u, m.getCapacity()) << c.have << " + " << c.taken;
+    const std::vector<int> all = contents(m);
+    for (unsigned i = 0; i < c.have; ++i) EXPECT_EQ(int(i + 10), all[i]) << c.have << " + " << c.taken;
   }
 }
 
