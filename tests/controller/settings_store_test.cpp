@@ -654,7 +654,7 @@ TEST_F(SettingsStore, AKilledSaveLeavesTheOldFileOrTheNewOne) {
     const bool isOld = town == u"old town" && res == u"0";
     const bool isNew = town == u"new town" && res == u"9";
     EXPECT_TRUE(isOld || isNew) << int(step) << ": " << Narrow(town) << " " << Narrow(res);
-    if (step < VxDurableStep::FolderSync) EXPECT_TRUE(isOld) << int(step);
+    if (step < VxDurableStep::FolderSync) { EXPECT_TRUE(isOld) << int(step); }
   }
 }
 

@@ -248,7 +248,7 @@ TEST_F(MarkersStore, SaveAndLoadUnderAllocationFailure) {
   vxtest::AllocSweep([&] {}, [&] { ok = back.Load(); },
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc);
-                       if (ok) EXPECT_EQ(back.GetSizeMarkers(), 2) << run.n;
+                       if (ok) { EXPECT_EQ(back.GetSizeMarkers(), 2) << run.n; }
                        else EXPECT_EQ(back.GetSizeMarkers(), 0) << run.n;
                        if (!run.injected) {
                          EXPECT_TRUE(ok);

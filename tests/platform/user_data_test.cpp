@@ -64,8 +64,8 @@ TEST(UserData, VersionNumbersFromTheVersionText) {
     std::unique_ptr<CSrvProtUserData> data(CVxCommand().GetUserData());
     EXPECT_EQ(k.hasMajor, (data->flags & 0x200u) != 0) << k.version;
     EXPECT_EQ(k.hasMinor, (data->flags & 0x400u) != 0) << k.version;
-    if (k.hasMajor) EXPECT_EQ(k.major, data->versionMajor) << k.version;
-    if (k.hasMinor) EXPECT_EQ(k.minor, data->versionMinor) << k.version;
+    if (k.hasMajor) { EXPECT_EQ(k.major, data->versionMajor) << k.version; }
+    if (k.hasMinor) { EXPECT_EQ(k.minor, data->versionMinor) << k.version; }
     EXPECT_EQ(0x840u, data->flags & 0x840u) << k.version;
   }
 }

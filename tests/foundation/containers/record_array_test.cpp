@@ -492,7 +492,7 @@ TEST(Append, RoomTakenWithoutASourceKeepsWhatWasWrittenThere) {
     ASSERT_NE(nullptr, got) << "taken " << c.taken;
     EXPECT_EQ(c.capacity, m.getCapacity()) << "taken " << c.taken;
     EXPECT_EQ(c.taken + 1, m.getCount());
-    if (c.taken <= 7) EXPECT_EQ(reinterpret_cast<unsigned char*>(room), got);
+    if (c.taken <= 7) { EXPECT_EQ(reinterpret_cast<unsigned char*>(room), got); }
     const std::vector<int> all = contents(m);
     for (unsigned i = 0; i < std::min(7u, c.taken); ++i) ASSERT_EQ(int(i + 10), all[i + 1]) << "taken " << c.taken;
   }

@@ -158,7 +158,7 @@ TEST_F(Trace, AllocationFailuresTraceFromAnyThread) {
     threads.emplace_back([t] {
       for (int i = 0; i < 40; ++i) {
         void* small = vx_malloc(24);
-        if (t % 2) EXPECT_EQ(chkMalloc(0, 0x8000000, "pool.cpp", 42), nullptr);
+        if (t % 2) { EXPECT_EQ(chkMalloc(0, 0x8000000, "pool.cpp", 42), nullptr); }
         else trace("thread %d", t);
         vx_free(small);
       }

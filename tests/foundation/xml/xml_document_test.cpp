@@ -540,7 +540,7 @@ TEST(XmlSort, SortUnderAllocationFailureIsHonest) {
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
                        EXPECT_EQ(p.doc.m_sorted, static_cast<vxulong>(result)) << run.n;
-                       if (result) EXPECT_EQ(sortIndexOf(p.doc), expected) << run.n;
+                       if (result) { EXPECT_EQ(sortIndexOf(p.doc), expected) << run.n; }
                        else EXPECT_EQ(p.doc.findInd(u"src", u"item", nullptr, nullptr), -1) << run.n;
                      });
   EXPECT_EQ(result, 1);

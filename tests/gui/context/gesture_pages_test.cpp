@@ -151,7 +151,7 @@ class GesturePages : public ::testing::TestWithParam<std::pair<int, int>> {
       const Expected& e = cells[kStack[i]];
       const vxPoint p = Shows(i);
       EXPECT_EQ(At(p.x, p.y), e.bg) << step << ": " << kStack[i] << "'s fill";
-      if (e.border) EXPECT_EQ(At(e.rect.right, p.y), e.border) << step << ": " << kStack[i] << "'s border";
+      if (e.border) { EXPECT_EQ(At(e.rect.right, p.y), e.border) << step << ": " << kStack[i] << "'s border"; }
     }
   }
   int Down(const vxPoint& p) { return context.OnLButtonDown(0, p); }

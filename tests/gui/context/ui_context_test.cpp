@@ -55,7 +55,7 @@ class Gestures : public ::testing::Test {
   }
   void TearDown() override { VxSetCommandProcessor(nullptr); }
 
-  VXImageLabel* Cell(VXWindow* parent, const char16_t* name, const char16_t* command, int x, int y) {
+  VXImageLabel* Cell(VXWindow* parent, const char16_t* command, int x, int y) {
     VXImageLabel* cell = new VXImageLabel(&context, parent);
     cell->SetCommand(command);
     parent->AddChild(cell);
@@ -66,16 +66,16 @@ class Gestures : public ::testing::Test {
   void Build() {
     di::IntrusivePtr<VXWindow> root(new VXWindow(&context, nullptr));
     root->SetSize(800, 480);
-    Cell(root.get(), u"A", u"cmd_a", 0, 0);
-    Cell(root.get(), u"B", u"cmd_b", 100, 0);
+    Cell(root.get(), u"cmd_a", 0, 0);
+    Cell(root.get(), u"cmd_b", 100, 0);
     Draggable* area = new Draggable(&context, root.get());
     root->AddChild(area);
     area->SetPosition(vxPoint{0, 100});
     area->SetSize(100, 50);
     drag = area;
-    Cell(root.get(), u"S", u"skip_invoke", 0, 100);
-    Cell(root.get(), u"H", u"ok_hidden", 200, 0);
-    Cell(root.get(), u"X", u"_hidden", 300, 0);
+    Cell(root.get(), u"skip_invoke", 0, 100);
+    Cell(root.get(), u"ok_hidden", 200, 0);
+    Cell(root.get(), u"_hidden", 300, 0);
     context.SetRoot(root);
   }
   int Down(int x, int y) { return context.OnLButtonDown(0, vxPoint{x, y}); }
@@ -153,7 +153,7 @@ TEST_F(Gestures, AToggleSendsAPressWhenSwitchedOnAndAClickWhenSwitchedOff) {
   for (const auto& s : steps) {
     g_log = Log();
     s.down ? Down(550, 25) : Up(550, 25);
-    if (s.call) EXPECT_EQ(g_log.calls, std::vector<std::string>{s.call});
+    if (s.call) { EXPECT_EQ(g_log.calls, std::vector<std::string>{s.call}); }
     else EXPECT_TRUE(g_log.calls.empty()) << g_log.calls.front();
     EXPECT_EQ(toggle->IsToggled(), s.toggled);
     EXPECT_EQ(toggle->IsActive(), s.active);

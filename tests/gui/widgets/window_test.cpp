@@ -233,11 +233,11 @@ TEST(WindowTree, PointVisitorsTakeStrictlyInsideVisibleEnabledWindows) {
   const struct {
     int x, y;
     bool hit;
-  } cases[] = {{5, 5}, {1, 1}, {0, 5}, {10, 5}, {5, 0}, {5, 10}, {9, 9}};
-  const bool hits[] = {true, true, false, false, false, false, true};
+  } cases[] = {{5, 5, true},  {1, 1, true},  {0, 5, false}, {10, 5, false},
+               {5, 0, false}, {5, 10, false}, {9, 9, true}};
   for (size_t k = 0; k < 7; ++k) {
     Any v(vxPoint{cases[k].x, cases[k].y});
-    EXPECT_EQ(w->InverseTraverse(v) != nullptr, hits[k]) << k;
+    EXPECT_EQ(w->InverseTraverse(v) != nullptr, cases[k].hit) << k;
   }
   w->SetEnable(false);
   Any v(vxPoint{5, 5});
@@ -301,7 +301,7 @@ TEST(WindowEvents, AnEventNobodyHandlesReachesTheConnectionOnce) {
     EXPECT_EQ(label->ProcessEvent(c.event, sender, nullptr), c.expected ? 1 : 0);
     EXPECT_EQ(root->seen, 1);
     EXPECT_EQ(panel->seen, 1);
-    if (c.expected) EXPECT_EQ(connection.calls, std::vector<std::string>{c.expected});
+    if (c.expected) { EXPECT_EQ(connection.calls, std::vector<std::string>{c.expected}); }
     else EXPECT_TRUE(connection.calls.empty());
   }
   // A window on the way that takes the event ends the walk there.

@@ -158,7 +158,7 @@ TEST(LayoutCache, AKilledSaveLeavesTheOldImageOrTheNewOneNeverATornOne) {
     VXXMLDocument probe;
     const bool taken = probe.CheckLoadFromBin(u"layouts.xml", ExpectedStamp(pack.Zip(), "layouts.xml")) == 1;
     EXPECT_TRUE(left == oldImage || taken) << static_cast<int>(step);
-    if (taken) EXPECT_EQ(Dump(probe), reference);
+    if (taken) { EXPECT_EQ(Dump(probe), reference); }
     EXPECT_EQ(Loaded(pack, "layouts.xml"), reference);
     for (const auto& e : fs::directory_iterator(fs::path(path).parent_path()))
       EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
@@ -180,7 +180,7 @@ TEST(LayoutCache, FailedAllocationsLeaveAnEmptyDocumentAndNoLeak) {
         [&] { doc->Load(name.c_str(), true); },
         [&](const vxtest::SweepRun& run) {
           EXPECT_FALSE(run.threw_bad_alloc) << run.n;
-          if (doc->IsValid()) EXPECT_EQ(Dump(*doc), reference) << run.n;
+          if (doc->IsValid()) { EXPECT_EQ(Dump(*doc), reference) << run.n; }
           else EXPECT_EQ(doc->getRecordsNumber(), 0u) << run.n;
           delete doc;
         });

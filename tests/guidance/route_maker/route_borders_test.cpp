@@ -72,10 +72,12 @@ void ExpectPieces(const jRcSegmentCont& route, const std::vector<Expected>& want
     EXPECT_NEAR(EndLon(piece, true), w.toLon, kLonTolerance) << name << " piece " << k;
     EXPECT_EQ(piece.startKind, w.startKind) << name << " piece " << k;
     EXPECT_EQ(piece.finishKind, w.finishKind) << name << " piece " << k;
-    if (w.startKind == ERouBoundType::kMapBorder)
+    if (w.startKind == ERouBoundType::kMapBorder) {
       EXPECT_NEAR(piece.start.direction.value, kStreetCourse, kCourseTolerance) << name << " piece " << k;
-    if (w.finishKind == ERouBoundType::kMapBorder)
+    }
+    if (w.finishKind == ERouBoundType::kMapBorder) {
       EXPECT_NEAR(piece.finish.direction.value, kStreetCourse, kCourseTolerance) << name << " piece " << k;
+    }
     EXPECT_EQ(piece.segNo, 0u) << name << " piece " << k;
     EXPECT_EQ(piece.segPart, k) << name << " piece " << k;
     ++k;

@@ -266,8 +266,9 @@ TEST_P(RouteOnMap, APieceIsTheSearchsRouteAlongTheEdgesPoints) {
         ASSERT_LT(piece.nameIndexes[i], piece.streetNames.size());
         EXPECT_TRUE(piece.streetNames[piece.nameIndexes[i]] == name) << "edge " << i;
       }
-      if (i > 0 && name == chart->StreetName(unsigned(std::abs(want[i - 1]))))
+      if (i > 0 && name == chart->StreetName(unsigned(std::abs(want[i - 1])))) {
         EXPECT_EQ(piece.nameIndexes[i], piece.nameIndexes[i - 1]) << "edge " << i;
+      }
     }
     for (size_t k = 1; k < piece.streetNames.size(); ++k)
       EXPECT_FALSE(piece.streetNames[k] == piece.streetNames[k - 1]) << "name " << k << " listed twice in a row";

@@ -326,7 +326,7 @@ TEST_F(RouMakerStateFile, SaveAndLoadUnderFailingAllocations) {
                        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
                        EXPECT_EQ(vxtest::ReadBytes(path), saved ? want : old) << run.n;
                        EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << run.n;
-                       if (!run.injected) EXPECT_TRUE(saved);
+                       if (!run.injected) { EXPECT_TRUE(saved); }
                      });
   jRcSegmentCont back;
   vx_vector<jRouMakerCut> backCuts;
@@ -337,7 +337,7 @@ TEST_F(RouMakerStateFile, SaveAndLoadUnderFailingAllocations) {
                        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
                        EXPECT_EQ(back.size(), loaded ? 4u : 0u) << run.n << ": all or nothing";
                        EXPECT_EQ(backCuts.size(), loaded ? 4u : 0u) << run.n;
-                       if (!run.injected) EXPECT_TRUE(loaded);
+                       if (!run.injected) { EXPECT_TRUE(loaded); }
                      });
 }
 

@@ -121,7 +121,7 @@ class YardsOnMap : public vxtest::MakerOnMap {
       SCOPED_TRACE(testing::Message() << "exit " << i);
       const jRgPoint& x = y.exits[i];
       ASSERT_LT(x.spare, y.results.size());
-      if (i > 0) EXPECT_GT(x.spare, last) << "in the order of the pieces";
+      if (i > 0) { EXPECT_GT(x.spare, last) << "in the order of the pieces"; }
       last = x.spare;
       const Gate* g = GateOf(y.results[x.spare], isStart);
       ASSERT_NE(g, nullptr);

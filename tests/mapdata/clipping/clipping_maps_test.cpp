@@ -200,7 +200,7 @@ bool ClipBothWays(VxDataCell& cell, uint32_t o, uint32_t paths, bool tilted, CCe
       const bool a = cell.GetNextEdge(o, p, &sa, &ea, &fa, &ef, &count, &pts) != 0;
       const bool b = cell.GetNextStoredEdge(o, p, &sb, &eb, &fb, &e) != 0;
       EXPECT_EQ(a, b) << "object " << o;
-      if (k > 0) EXPECT_EQ(lastSaid, !b) << "object " << o << " path " << p << " edge " << k;
+      if (k > 0) { EXPECT_EQ(lastSaid, !b) << "object " << o << " path " << p << " edge " << k; }
       lastSaid = e.last;
       if (!a || !b) break;
       EXPECT_EQ(ea, eb);

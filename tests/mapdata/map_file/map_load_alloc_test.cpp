@@ -46,7 +46,7 @@ TEST(MapLoadAllocation, EveryFailedAllocationIsAnHonestFailure) {
         [&] { got = loadAll(map.get(), name); },
         [&](const vxtest::SweepRun& run) {
           EXPECT_FALSE(run.threw_bad_alloc) << name << " allocation " << run.n;
-          if (!run.injected) EXPECT_EQ(got, want) << name;
+          if (!run.injected) { EXPECT_EQ(got, want) << name; }
           else EXPECT_TRUE(got == -1 || got == want) << name << " allocation " << run.n;
           map.reset();
         });

@@ -96,7 +96,7 @@ TEST(MarkerList, AListEndingInsideAKeyEndsTheMarker) {
     const vxchar* cursor = bytes.data();
     VX_MARKER_KEYS k;
     VxParseMarker(&cursor, bytes.data() + bytes.size(), &k);
-    if (cut <= 15) EXPECT_EQ(cursor, nullptr) << cut;
+    if (cut <= 15) { EXPECT_EQ(cursor, nullptr) << cut; }
   }
   std::vector<vxchar> cut(text.begin(), text.begin() + 4);  // "#fDe"
   const vxchar* cursor = cut.data();

@@ -196,9 +196,9 @@ TEST_F(Tables, AFailedAllocationLeavesATableEmptyForTheNextCall) {
       [&](const vxtest::SweepRun& run) {
         EXPECT_FALSE(run.threw_bad_alloc) << run.n;
         EXPECT_TRUE(view_.count == 0 || view_.count == 32) << run.n;
-        if (view_.count) EXPECT_EQ(map->GetRoadLineInfo(5)->width, 51u) << run.n;
+        if (view_.count) { EXPECT_EQ(map->GetRoadLineInfo(5)->width, 51u) << run.n; }
         const bool elements = map->GetDefMapElementInfo() != nullptr;
-        if (elements) EXPECT_EQ(map->GetDefMapElementInfo(), map->GetMapElementInfo(4)) << run.n;
+        if (elements) { EXPECT_EQ(map->GetDefMapElementInfo(), map->GetMapElementInfo(4)) << run.n; }
         map->PrepareRoadClsTbl(vp_.get(), u"Styles", &view_);
         map->PrepareMapElementsTbl(vp_.get(), u"Styles");
         EXPECT_EQ(view_.count, 32u) << run.n;

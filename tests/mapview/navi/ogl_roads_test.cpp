@@ -390,7 +390,7 @@ TEST_F(OglRoads, DividedCarriagewaysShiftAboveTheShiftScaleAndMapsWithoutJamsLea
     script->main = {{kClass, c.flags, 30, 30, false}};
     const std::vector<Line> lines = Roads();
     ASSERT_EQ(int(lines.size()), c.drawn);
-    if (c.drawn) EXPECT_EQ(lines[0].p.lateralOffset, c.shift);
+    if (c.drawn) { EXPECT_EQ(lines[0].p.lateralOffset, c.shift); }
   }
   record->parent = parent;
 }

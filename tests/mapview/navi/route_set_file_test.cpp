@@ -55,7 +55,7 @@ TEST(RouteSetFile, EveryFailedAllocationLoadsNothing) {
   vxtest::AllocSweep([] {}, [&] { loaded = set.Load(); },
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc) << "at n=" << run.n;
-                       if (run.injected) EXPECT_FALSE(set.IsLoaded()) << "at n=" << run.n;
+                       if (run.injected) { EXPECT_FALSE(set.IsLoaded()) << "at n=" << run.n; }
                      });
   EXPECT_EQ(loaded, 1);
   EXPECT_TRUE(set.IsLoaded());

@@ -365,6 +365,6 @@ TEST(ViewSettings, TheZoneFilterThinsHarderUpTheTiltedPlane) {
     lean->GetHorVerCoeffOnPlane(tilted.s.planeFrame.y2 - i * step, &k);
     EXPECT_FLOAT_EQ(z.minTol[i], float(3.0 / k.cy)) << i;
     EXPECT_FLOAT_EQ(z.maxTol[i], float(8.0 / k.cy)) << i;
-    if (i) EXPECT_GT(z.minTol[i], z.minTol[i - 1]) << "a farther band is thinned harder";
+    if (i) { EXPECT_GT(z.minTol[i], z.minTol[i - 1]) << "a farther band is thinned harder"; }
   }
 }

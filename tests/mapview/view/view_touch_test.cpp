@@ -73,7 +73,7 @@ TEST_F(TouchTest, TheGlideSpeedAndFadingComeFromTheLastMove) {
     const tagPOINT delta{c.dx, c.dy};
     mm->SetParamsInertMove(&delta, TestTick() + c.ms);
     EXPECT_NEAR(mm->GetInertSpeed(), c.speed, 1e-12) << c.dx << " " << c.ms;
-    if (c.speed > 0) EXPECT_NEAR(mm->GetFading(), c.fading, 1e-12) << c.dx;
+    if (c.speed > 0) { EXPECT_NEAR(mm->GetFading(), c.fading, 1e-12) << c.dx; }
   }
   view.LButtonDown(240, 400);
   const tagPOINT far{100, 0};

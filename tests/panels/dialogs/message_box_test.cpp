@@ -337,7 +337,7 @@ TEST_F(Boxes, FramesOfEachBoxOverASnapshotOfTheView) {
           const int firstRight = c.flags ? kW / 2 : kW;
           EXPECT_GT(Marked(frame, tagRECT{4, textBottom + 4, firstRight - 4, boxH - 4}, okBg), 20) << c.name;
           // Below a box over the map the view stays as it was.
-          if (overMap) EXPECT_EQ(GetViewportLine(frame, 420)[10], snapshot[420 * kW + 10]) << c.name;
+          if (overMap) { EXPECT_EQ(GetViewportLine(frame, 420)[10], snapshot[420 * kW + 10]) << c.name; }
           // The snapshot went under the box first.
           EXPECT_EQ(GetViewportLine(map, 420)[10], snapshot[420 * kW + 10]) << c.name;
           ASSERT_EQ(g_lastFrame.size(), size_t(kW * kH));

@@ -53,7 +53,7 @@ TEST_F(RouterGraphSweep, FirstUseLoadsAllOrNothing) {
       [&](const vxtest::SweepRun& run) {
         EXPECT_FALSE(run.threw_bad_alloc) << "at n=" << run.n;
         EXPECT_EQ(loaded, whole) << "at n=" << run.n;
-        if (!run.injected) EXPECT_TRUE(loaded);
+        if (!run.injected) { EXPECT_TRUE(loaded); }
         // A later use loads what the failed one did not, the statistics too.
         EXPECT_NE(g->RgNdx(), nullptr) << "at n=" << run.n;
         EXPECT_TRUE(g->SetStatisticJams()) << "at n=" << run.n;
@@ -90,7 +90,9 @@ TEST_F(RouterGraphSweep, EveryKindOfLiveJamsFailsHonestly) {
         EXPECT_FALSE(run.threw_bad_alloc) << "at n=" << run.n;
         // The live store there is the one reported; with it the bypasses are in.
         if (const CJamDataAccessIFace* live = g->JamDataAccessIFaceAlive())
-          if (live->IsValid()) EXPECT_EQ(live->GetLaneAnySpeed(g->GetRgNdxXi()->edge2lane(3)), 1) << "at n=" << run.n;
+          if (live->IsValid()) {
+            EXPECT_EQ(live->GetLaneAnySpeed(g->GetRgNdxXi()->edge2lane(3)), 1) << "at n=" << run.n;
+          }
         g.reset();
         EXPECT_EQ(used(), before) << "at n=" << run.n;
       });

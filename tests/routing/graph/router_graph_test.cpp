@@ -200,7 +200,7 @@ TEST(RouterGraphForecast, ARushHourForecastInstallsTheSlotsRecordsAndAQuietOneNo
   const jRgJamDataCompact* stat = g->StatisticJamsCompact();
   const jRgJamData* dense = g->StatisticJamsDense();
   ASSERT_TRUE(stat || dense);
-  if (stat) EXPECT_GT(stat->records().size(), 0u);
+  if (stat) { EXPECT_GT(stat->records().size(), 0u); }
   g->SetJamsForecast(46384.0 + 3.5 / 24);
   EXPECT_EQ(g->StatisticJamsCompact(), nullptr);
   EXPECT_EQ(g->StatisticJamsDense(), nullptr);
@@ -222,8 +222,9 @@ TEST(RouterGraphForecast, ABlockWithARecordBeyondTheIndexIsRefusedWhole) {
     const jRgJamDataCompact* stat = g->StatisticJamsCompact();
     EXPECT_EQ(stat ? stat->records().size() : 0u, c.records) << c.map.name;
     EXPECT_EQ(g->StatisticJamsDense(), nullptr) << c.map.name;
-    if (stat)
+    if (stat) {
       for (const auto& r : stat->records()) EXPECT_LT(r.target, 2 * g->GetRgNdxXi()->getAmEdge()) << c.map.name;
+    }
   }
 }
 

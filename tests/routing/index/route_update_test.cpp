@@ -102,7 +102,7 @@ TEST_F(RouteUpdate, OnlyTheMapVersionOrAnyIsApplied) {
     const std::string before = ix.State();
     EXPECT_EQ(ix.Apply(files[i]), applies) << version;
     EXPECT_EQ(ix.cache->getEdgeSpeed(2), applies ? 30u : 40u) << version;
-    if (!applies) EXPECT_EQ(ix.State(), before) << version;
+    if (!applies) { EXPECT_EQ(ix.State(), before) << version; }
   }
 }
 
@@ -184,7 +184,7 @@ TEST_F(RouteUpdate, TheTurnLookup) {
   Index ix;
   for (const Case& c : cases) {
     ASSERT_EQ(VxRouteUpdateFindTurn(*ix.lanes, c.a, c.b), c.found) << c.a << " " << c.b;
-    if (c.found) EXPECT_EQ(ix.lanes->turnloop_cur_lane(), c.target) << c.a << " " << c.b;
+    if (c.found) { EXPECT_EQ(ix.lanes->turnloop_cur_lane(), c.target) << c.a << " " << c.b; }
   }
 }
 
@@ -243,8 +243,8 @@ TEST_F(RouteUpdate, EveryTruncationFailsCleanlyButAtAMissingOptionalSection) {
     const std::string before = ix.State();
     const bool loads = std::find(std::begin(ends), std::end(ends), n) != std::end(ends);
     EXPECT_EQ(ix.Apply(whole.substr(0, n)), loads) << n;
-    if (!loads) EXPECT_EQ(ix.State(), before) << n;
-    if (loads) EXPECT_EQ(ix.cache->getEdgeSpeed(2), 30u) << n;
+    if (!loads) { EXPECT_EQ(ix.State(), before) << n; }
+    if (loads) { EXPECT_EQ(ix.cache->getEdgeSpeed(2), 30u) << n; }
   }
 }
 
@@ -258,8 +258,8 @@ TEST_F(RouteUpdate, LoadUnderFailingAllocations) {
   vxtest::AllocSweep([&] { ix = std::make_unique<Index>(), before = ix->State(); }, [&] { ok = ix->Apply(bytes); },
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
-                       if (!ok) EXPECT_EQ(ix->State(), before) << run.n;
-                       if (!run.injected) EXPECT_TRUE(ok);
+                       if (!ok) { EXPECT_EQ(ix->State(), before) << run.n; }
+                       if (!run.injected) { EXPECT_TRUE(ok); }
                      });
   EXPECT_EQ(ix->cache->getMarker(2), 22u);
 }

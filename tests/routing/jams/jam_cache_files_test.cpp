@@ -205,7 +205,7 @@ TEST_F(JamCacheFiles, RefusedFilesAreDeletedAndTheRecordKept) {
     EXPECT_EQ(info.bytes.empty(), cases[i].empties) << cases[i].name;
     EXPECT_EQ(info.revision, cases[i].empties ? 0u : 5u) << cases[i].name;
     EXPECT_EQ(extra, 3) << cases[i].name;
-    if (cases[i].trace) EXPECT_EQ(vxtest::TagCount(log, cases[i].trace), 1u) << cases[i].name;
+    if (cases[i].trace) { EXPECT_EQ(vxtest::TagCount(log, cases[i].trace), 1u) << cases[i].name; }
   }
 }
 
@@ -335,8 +335,8 @@ TEST_F(JamCacheFiles, SaveAndLoadUnderFailingAllocations) {
                      },
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc);
-                       if (!saved) EXPECT_EQ(vxtest::ReadBytes(jamPath()), old) << run.n;
-                       if (!run.injected) EXPECT_TRUE(saved);
+                       if (!saved) { EXPECT_EQ(vxtest::ReadBytes(jamPath()), old) << run.n; }
+                       if (!run.injected) { EXPECT_TRUE(saved); }
                      });
   Info back;
   unsigned char extra = 0;
@@ -345,7 +345,7 @@ TEST_F(JamCacheFiles, SaveAndLoadUnderFailingAllocations) {
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc);
                        EXPECT_TRUE(std::filesystem::exists(jamPath())) << run.n << ": want of memory deletes nothing";
-                       if (!run.injected) EXPECT_TRUE(loaded);
+                       if (!run.injected) { EXPECT_TRUE(loaded); }
                      });
 }
 
@@ -374,7 +374,7 @@ TEST_F(JamCacheFiles, TheUpdateFileIsKeptAsReceived) {
   vxtest::AllocSweep([&] { empty = Info(); }, [&] { loaded = jams.load_upd_from_file(map(), empty); },
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc);
-                       if (!run.injected) EXPECT_TRUE(loaded);
+                       if (!run.injected) { EXPECT_TRUE(loaded); }
                      });
 }
 

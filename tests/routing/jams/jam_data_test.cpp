@@ -481,7 +481,7 @@ TEST(JamFill, InitializeUnderFailingAllocations) {
       EXPECT_TRUE(d.IsValid());
       EXPECT_TRUE(d.FillByCache(*cache));
       jRgJamData copy(&index, true);
-      if (copy.Initialize(d)) EXPECT_EQ(copy.GetLaneAnySpeed(3), 35);
+      if (copy.Initialize(d)) { EXPECT_EQ(copy.GetLaneAnySpeed(3), 35); }
       else EXPECT_FALSE(copy.IsValid());
     } else {
       EXPECT_FALSE(d.IsValid());

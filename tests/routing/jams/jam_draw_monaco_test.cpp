@@ -262,7 +262,7 @@ TEST_P(JamLanes, RouteEdgesAndRoadClassesMoveTheLine) {
     f.view.Save(std::string("jam_lanes_width_") + c.name);
     EXPECT_EQ(f.view.At(s.Off(c.offset).x, s.Off(c.offset).y), orange);
     for (double other : {kLaneOffset, kRouteOffset, 10 + kLineWidth / 2})
-      if (std::fabs(other - c.offset) > kLineWidth) EXPECT_NE(f.view.At(s.Off(other).x, s.Off(other).y), orange);
+      if (std::fabs(other - c.offset) > kLineWidth) { EXPECT_NE(f.view.At(s.Off(other).x, s.Off(other).y), orange); }
   }
 }
 

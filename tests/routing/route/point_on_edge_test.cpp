@@ -302,7 +302,7 @@ TEST_F(RoutePolyline, ASpanEndingBeforeItStartsOrAnEndEdgeWithoutASegmentIsEmpty
   for (const Case& c : cases) {
     std::vector<short> h;
     EXPECT_TRUE(Points(c.edges, c.s0, c.f0, c.s1, c.f1, &h).empty()) << c.name;
-    if (!c.edges.empty()) EXPECT_EQ(h, std::vector<short>{-7}) << c.name << ": heights left as they were";
+    if (!c.edges.empty()) { EXPECT_EQ(h, std::vector<short>{-7}) << c.name << ": heights left as they were"; }
   }
 }
 

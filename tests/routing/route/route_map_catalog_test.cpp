@@ -79,10 +79,10 @@ TEST_F(Catalog, AMapInfoHoldsTheMapsIdentityFrameAndIndex) {
     for (unsigned edge : {40u, 90u, 200u}) {
       const cGeoPoint p = RoadPoint(catalog, map, edge);
       EXPECT_TRUE(p.lat > f.bottom && p.lat < f.top && p.lon > f.left && p.lon < f.right) << map << "/" << edge;
-      if (map == 1) EXPECT_TRUE(info->IsGeoPointInside(p)) << edge;
+      if (map == 1) { EXPECT_TRUE(info->IsGeoPointInside(p)) << edge; }
     }
     EXPECT_FALSE(info->IsGeoPointInside(cGeoPoint(0, 0)));
-    if (map == 0) EXPECT_FALSE(info->IsGeoPointInside(RoadPoint(catalog, 0, 1))) << "no outline: inside nothing";
+    if (map == 0) { EXPECT_FALSE(info->IsGeoPointInside(RoadPoint(catalog, 0, 1))) << "no outline: inside nothing"; }
     EXPECT_EQ(info->IsGeoFrameInside(cGeoFrame(1, 2, 3, 4)), 2);
     EXPECT_EQ(info->IsGeoFrameInside(f), 2);
   }
@@ -122,8 +122,8 @@ TEST_F(Catalog, NoMemoryForAMapInfoAnswersAsNoMapWithoutALeak) {
   vxtest::AllocSweep([&] { routes.reset(new jRouMapCatalogAL(&catalog)); }, [&] { got = routes->GetMapInfo(0); },
                      [&](const vxtest::SweepRun& run) {
                        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
-                       if (got) EXPECT_EQ(got->MapInfo().identity.uniqueId, kMonaco.id) << run.n;
-                       if (!got) EXPECT_TRUE(run.injected) << run.n;
+                       if (got) { EXPECT_EQ(got->MapInfo().identity.uniqueId, kMonaco.id) << run.n; }
+                       if (!got) { EXPECT_TRUE(run.injected) << run.n; }
                        routes.reset();
                      });
 }

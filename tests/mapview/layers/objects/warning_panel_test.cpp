@@ -124,7 +124,7 @@ TEST_F(WarnPanel, ThePanelSwitchChoosesTheKindsShown) {
     VxDevRecord& device = *drawn;
     ExpectIcons(device, c.icons);
     const int inked = kW * kH - vxtest::CountColour(device, 0, 0, kW, kH, kBackground);
-    if (c.icons.empty()) EXPECT_EQ(inked, 0);
+    if (c.icons.empty()) { EXPECT_EQ(inked, 0); }
     else EXPECT_EQ(vxtest::CountColour(device, 52 + 25 * int(c.icons.size()), 31, kW, 49, kLimit), 0);
   }
 }

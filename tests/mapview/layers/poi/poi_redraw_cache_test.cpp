@@ -61,7 +61,7 @@ TEST_F(PoiCache, KeyTolerancesAndTheClutterMarks) {
     Camera(c.scale, c.rotation, c.pitch, centre);
     view = c.rect;
     EXPECT_EQ(Ask(&reset), c.hit);
-    if (!c.hit) EXPECT_EQ(reset, !c.keepMarks);
+    if (!c.hit) { EXPECT_EQ(reset, !c.keepMarks); }
     EXPECT_TRUE(Ask(&reset)) << "a miss stores the camera as the new key";
   }
 }

@@ -375,8 +375,9 @@ TEST_F(RoadEdges, TheMetricFilterThinsToTheEnds) {
   for (size_t i = 0; i < thin.size(); ++i) {
     ASSERT_EQ(thin[i].points.size(), 2u) << i;
     ExpectSame(thin[i].points, {whole[i].points.front(), whole[i].points.back()}, "ends " + std::to_string(i));
-    if (!whole[i].heights.empty())
+    if (!whole[i].heights.empty()) {
       EXPECT_EQ(thin[i].heights, (std::vector<short>{whole[i].heights.front(), whole[i].heights.back()}));
+    }
   }
 }
 
@@ -482,7 +483,7 @@ TEST_F(RoadEdges, AWalkThatRunsOutOfMemoryEndsCleanly) {
             EXPECT_LT(k, clean.size()) << "run " << run.n << ": a polyline no clean walk hands out";
             ++k;
           }
-          if (!run.injected) EXPECT_EQ(got.size(), clean.size());
+          if (!run.injected) { EXPECT_EQ(got.size(), clean.size()); }
           roads.reset();
         });
     EXPECT_GT(sweep.failing_runs, 0u) << routeWalk;
