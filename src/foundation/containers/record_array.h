@@ -171,7 +171,10 @@ class cMemStruct {
   }
   static void copyRecord(unsigned char* d, const void* s, size_t n) {
     const unsigned char* from = static_cast<const unsigned char*>(s);
-    if ((n & 3) != 0 || n > 32 || static_cast<size_t>(d - from) < n) {
+    // A d within [from, from + n) would overwrite words still to be read by
+    // the first-word-first copy below. Compared as addresses: d and from may
+    // lie in different arrays, where a pointer difference is not defined.
+    if ((n & 3) != 0 || n > 32 || reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(from) < n) {
       std::memmove(d, from, n);
       return;
     }
