@@ -207,16 +207,8 @@ class c_successor_memo {
   // The marks of one path's lanes, each with its position (the later one
   // for a lane met twice: lanes are marked in path order); mark_finish
   // after them. unmark_all clears every mark made.
-  void mark(unsigned lane, unsigned position) {
-    if (lane >= m_lanes) return;
-    m_pos[lane] = Position(position);
-    m_marked.push_back(lane);
-  }
-  void mark_finish(unsigned lane) {
-    if (lane >= m_lanes) return;
-    m_pos[lane] = kFinish;
-    m_marked.push_back(lane);
-  }
+  void mark(unsigned lane, unsigned position) { setMark(lane, Position(position)); }
+  void mark_finish(unsigned lane) { setMark(lane, kFinish); }
   bool marked(unsigned lane) const {
     return lane >= m_lanes || m_pos[lane] != 0;
   }
@@ -331,6 +323,12 @@ class c_successor_memo {
   // A path position as marked: 1 + the position, 0 for none, kFinish for
   // the finish lane; from 0xFFFD on every position reads as 0xFFFE, so that
   // a lane marked at or after a window's start still reads so.
+  // Each lane listed once for unmark_all, however often it is marked.
+  void setMark(unsigned lane, uint16_t pos) {
+    if (lane >= m_lanes) return;
+    if (m_pos[lane] == 0) m_marked.push_back(lane);
+    m_pos[lane] = pos;
+  }
   static constexpr uint16_t kFinish = 0xFFFF;
   static uint16_t Position(unsigned position) { return uint16_t(std::min(position, 0xFFFDu) + 1); }
 

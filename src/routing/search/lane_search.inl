@@ -207,8 +207,11 @@ int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo
     for (int i = 0; n > 2 && i < n - 2; ++i) {
       // Most windows cannot be cut at all: the memo says so from the lane's reach.
       if (!memo->may_meet(g, g.edge2lane(-a[i]), unsigned(i + 3))) continue;
-      // A cut moves the rest of the path: marked again where it now lies (a
-      // mark left on an edge cut out only costs a walk of the window).
+      // A cut moves the rest of the path left: marked again where it now
+      // lies, which only sharpens may_meet (a mark left from before the cut
+      // is never below its lane's place now, and one left on an edge cut out
+      // only costs a walk of the window; the window's search itself asks
+      // whether a lane is marked, not where).
       if (CutAt<MarkedWindow>(g, a, n, i, finish, memo)) markFrom(i + 1);
     }
     memo->unmark_all();

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "route_params/route_params.h"
 #include "routing/search/lane_search.h"
+#include "routing/search/map_lane_graph.h"
 #include "routing/search/road_net.h"
 #include "routing/search/search_nets.h"
 #include "support/trace_log.h"
@@ -724,6 +727,66 @@ TEST(RouteParameters, FromTheUsersParameters) {
   EXPECT_EQ(p.smoothing, 128);
   EXPECT_EQ(p.turnAvoidance, 32);
   EXPECT_EQ(p.uturns, 255);
+}
+
+// On the road maps' lane graphs, random walks along the turns a search may
+// take (many come back to a lane, so many windows cut), fifty at a time as
+// one source's paths: each has its loops removed through a memo told them
+// all first exactly as without a memo, its finish anywhere on its last edge.
+TEST(LoopRemoval, RandomWalksOnRoadMapsCutThroughAToldMemoAsAlone) {
+  const struct {
+    const char* name;
+    uint32_t id;
+  } maps[] = {{"grid", 123}, {"monaco", 122}, {"west_oakland", 121}};
+  for (const auto& m : maps) {
+    vxtest::MapLaneGraph map;
+    ASSERT_TRUE(map.Load(std::string(VX_ROAD_MAPS) + "/" + m.name + "/", m.id)) << m.name;
+    c_graphdata_onndx_xi_speed_nojam g(map.xi(), *map.cache, jRgRouteParameters(), true, 0);
+    const unsigned lanes = 2 * map.xi().getAmEdge();
+    std::mt19937 rng(50);
+    // A walk of up to 80 lanes from a random open lane, as a raw path
+    // (negated edges, finish first).
+    auto walk = [&] {
+      std::vector<int> travel;
+      unsigned lane = 1 + unsigned(rng() % (lanes - 1));
+      for (int step = 0; step < 80 && g.isLaneOpen(lane) && g.lane2edge(lane) != 0; ++step) {
+        travel.push_back(g.lane2edge(lane));
+        std::vector<unsigned> next;
+        for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next()) {
+          const unsigned t = g.turnloop_cur_lane();
+          if (!g.turnloop_cur_noturn() && g.isLaneOpen(t) && g.turnloop_weight() < kUnusable) next.push_back(t);
+        }
+        if (next.empty()) break;
+        lane = next[rng() % next.size()];
+      }
+      std::reverse(travel.begin(), travel.end());
+      for (int& e : travel) e = -e;
+      return travel;
+    };
+    size_t cut = 0, paths = 0;
+    for (int source = 0; source < 20; ++source) {
+      std::vector<std::vector<int>> raws;
+      while (raws.size() < 50) {
+        std::vector<int> raw = walk();
+        if (raw.size() > 1) raws.push_back(std::move(raw));
+      }
+      c_successor_memo memo(predecessor_count(map.xi().getAmEdge()));
+      for (const std::vector<int>& raw : raws) memo.keep_path(g, raw.data(), int(raw.size()));
+      for (const std::vector<int>& raw : raws) {
+        jRgPoint finish;
+        finish.edge = std::abs(raw[0]);
+        finish.position = uint8_t(rng());
+        std::vector<int> alone = raw, told = raw;
+        alone.resize(size_t(s_remove_loops(g, alone.data(), int(alone.size()), &finish)));
+        told.resize(size_t(s_remove_loops(g, told.data(), int(told.size()), &finish, &memo)));
+        ASSERT_EQ(told, alone) << m.name << ", source " << source;
+        cut += alone.size() < raw.size();
+        ++paths;
+      }
+    }
+    // The walks give the cuts something to do.
+    EXPECT_GT(cut, paths / 10) << m.name;
+  }
 }
 
 }  // namespace
