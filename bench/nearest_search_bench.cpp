@@ -5,9 +5,9 @@
 // faster than its form with a colour map) from the same source lane on a
 // compressed_sparse_row_graph of the same lanes and arc weights (each arc:
 // the lane's weight plus the turn's), in one run. Goal: at most 1.0 × the
-// peer. The peer is built on its own, at -O3 (its fastest: at the -O2 the
-// rest is built with it runs 4-10 % slower, by where its loops happen to
-// lie).
+// peer. The peer is built on its own, at -O3 (its fastest: at -O2 it runs
+// 4-10 % slower, by where its loops happen to lie); ours as the product
+// builds it, whose searches' entry points are built at -O3 too.
 // What each side does per source:
 // - ours: sets up its predecessor table, front and target map, settles
 //   lanes; a target edge is reached on either of its lanes (the lane

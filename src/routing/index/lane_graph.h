@@ -157,6 +157,8 @@ class jRgNdxDataXi {
 
   // The lane record (0 beyond the lanes) and the turn record to a target, or null.
   uint32_t get_lane_info(unsigned l) const { return l < 2 * m_n ? LoadLE32(lane(l)) : 0; }
+  // The 2·n lane records as stored words, for a pass over all of them.
+  const uint32_t* lane_words() const { return reinterpret_cast<const uint32_t*>(m_lanes); }
   // The lane's stored turn words and their count (none beyond the lanes).
   const uint32_t* lane_turns(unsigned lane, unsigned& count) const {
     const uint32_t word = get_lane_info(lane);

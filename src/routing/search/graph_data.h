@@ -8,6 +8,7 @@
 // lane and turn cost. Routing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "routing/index/lane_graph.h"
@@ -95,6 +96,11 @@ class t_graphdata_on_ndx {
     if (r.withUTurn) take(r.uTurn);
     for (const uint32_t* w = r.first; w < r.end; ++w) take(FromLE32(*w));
   }
+  // For the models whose open lanes are those without the closed bit:
+  // each of n lanes' word all ones when isLaneOpen, 0 when not (lanes
+  // beyond the graph are open), in straight passes over the lane records
+  // that the compiler makes several lanes a step.
+  void open_words_by_closed_bit(uint32_t* __restrict out, unsigned n) const;
   static unsigned word_lane(uint32_t word) { return word & 0x1FFFFF; }
   static bool word_noturn(uint32_t word) { return (word & (1u << 23)) != 0; }
   // Loop removal's view of an edge.
@@ -126,6 +132,22 @@ class t_graphdata_on_ndx {
   uint8_t m_optB;
   mutable c_search_space m_space;
 };
+
+template <class G>
+void t_graphdata_on_ndx<G>::open_words_by_closed_bit(uint32_t* __restrict out, unsigned n) const {
+  const size_t lanes = 2 * size_t(m_graph->getAmEdge());
+  const uint32_t* words = m_graph->lane_words();
+  auto open = [](uint32_t stored) { return ((FromLE32(stored) >> 5) & 1) - 1; };
+  size_t lane = 0;
+  if (m_direction) {
+    for (const size_t end = std::min<size_t>(n, lanes); lane < end; ++lane) out[lane] = open(words[lane]);
+  } else {
+    // Lane 0 stands for lane 2·n, beyond the graph.
+    if (n > 0) out[lane++] = ~0u;
+    for (const size_t end = std::min<size_t>(n, lanes + 1); lane < end; ++lane) out[lane] = open(words[lanes - lane]);
+  }
+  for (; lane < n; ++lane) out[lane] = ~0u;
+}
 
 template <class G>
 bool t_graphdata_on_ndx<G>::reversedNoTurn() const {
@@ -173,6 +195,7 @@ class c_graphdata_onndx_xi_speed_nojam : public t_graphdata_on_ndx<jRgNdxDataXi>
                                    bool direction, uint8_t lengthShare);
 
   bool isLaneOpen(unsigned lane) const { return !closedBit(lane); }
+  static constexpr bool kOpenByClosedBit = true;  // isLaneOpen as open_words_by_closed_bit
   // Both parts are taken in 64 bits: 60 × length and length << 6 pass 32
   // bits on long edges, which would wrap to a small cost. Inline: the
   // search weighs every lane it leaves.
@@ -221,6 +244,7 @@ class t_graphdata_onndx_xi_speed_common : public t_graphdata_on_ndx<jRgNdxDataXi
 
   static uint32_t calc_weight(unsigned speed, unsigned length) { return TimeWeight(speed, length); }
   bool isLaneOpen(unsigned lane) const { return !closedBit(lane); }
+  static constexpr bool kOpenByClosedBit = true;  // isLaneOpen as open_words_by_closed_bit
   uint32_t lane_noturn_weight(unsigned lane) const;
   // The k share of the way type's time; the jam time comes with the turn.
   uint32_t lane_weight(unsigned lane) const;

@@ -692,6 +692,54 @@ uint32_t TurnInto(c_graphdata_onndx_xi_speed_full& g, unsigned lane, unsigned ta
   return 0xFFFFFFFF;
 }
 
+// The time models read a lane's closure from its record's closed bit; the
+// one-to-many search takes every lane's at once into its push limits:
+// all ones for an open lane, 0 for a closed one, lanes beyond the graph
+// open. Square with lane +2 (along 2) and lane −4 (against 4) closed, n = 6:
+// forward lanes 8 and 2; on the reversed network lane l stands for lane
+// 12 − l, so there lanes 4 and 10 (lane 0 stands for 12, beyond the graph).
+// Counts shorter and longer than the lanes, and not a multiple of any step.
+TEST(CostModels, EveryLanesOpenWordAtOnce) {
+  vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+  net.edges[2].forward = 0;
+  net.edges[4].backward = 0;
+  ASSERT_TRUE(net.Build());
+  XiIndex index(*net.xi);
+  jRgJamData jams(&index, false);
+  ASSERT_TRUE(jams.Initialize(0));
+  ASSERT_TRUE(jams.FillByCache(*net.cache));
+  c_speed_info_full speeds(jams, *net.xi);
+  const unsigned n = 6;
+  struct Case {
+    bool direction;
+    std::vector<unsigned> closed;
+  };
+  const Case cases[] = {{true, {n + 2, n - 4}}, {false, {n - 2, n + 4}}};
+  for (const Case& c : cases) {
+    c_graphdata_onndx_xi_speed_nojam nojam(*net.xi, *net.cache, Params(), c.direction, 0);
+    c_graphdata_onndx_xi_speed_full jam(*net.xi, *net.cache, Params(), c.direction, speeds);
+    // The records of lanes that are no edge's (0 and n, and on the reversed
+    // network the lanes standing for them) read as the model reads them.
+    const unsigned noEdge[] = {c.direction ? 0 : 2 * n, n};
+    auto check = [&](const auto& g, const char* model) {
+      for (const unsigned count : {1u, 5u, 2 * n, 2 * n + 1, 2 * n + 2, 2 * n + 7}) {
+        std::vector<uint32_t> words(count + 1, 0x5A5A5A5A);
+        g.open_words_by_closed_bit(words.data(), count);
+        for (unsigned lane = 0; lane < count; ++lane) {
+          bool open = std::find(c.closed.begin(), c.closed.end(), lane) == c.closed.end();
+          for (unsigned x : noEdge)
+            if (lane == x) open = g.isLaneOpen(lane);
+          EXPECT_EQ(words[lane], open ? 0xFFFFFFFFu : 0u)
+              << model << (c.direction ? ", forward" : ", reversed") << ", count " << count << ", lane " << lane;
+        }
+        EXPECT_EQ(words[count], 0x5A5A5A5Au) << model << ": nothing written beyond the count";
+      }
+    };
+    check(nojam, "no-jam");
+    check(jam, "dense jams");
+  }
+}
+
 TEST(CostModels, JamModelTurnCosts) {
   Jammed j;
   XiIndex index(*j.net.xi);
