@@ -54,16 +54,62 @@ inline void SiftUp(Key* h, size_t hole, Key value) {
   h[hole] = value;
 }
 
-// The high word of h[i], where the weight is.
-inline uint32_t WeightOf(const Key* h, size_t i) {
+// The weight word of the key at byte offset `at` of the heap.
+inline uint32_t WeightAt(const unsigned char* bytes, size_t at) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
   constexpr size_t kHigh = 0;
 #else
   constexpr size_t kHigh = 4;
 #endif
   uint32_t w;
-  std::memcpy(&w, reinterpret_cast<const unsigned char*>(h + i) + kHigh, sizeof w);
+  std::memcpy(&w, bytes + at + kHigh, sizeof w);
   return w;
+}
+
+// The high word of h[i], where the weight is.
+inline uint32_t WeightOf(const Key* h, size_t i) {
+  return WeightAt(reinterpret_cast<const unsigned char*>(h), i * sizeof(Key));
+}
+
+// One two-level step of the sift below from the hole at byte offset o
+// (the children of the key at o lie at 2o + 8 and 2o + 16, its
+// grandchildren from 4o + 24 on): the lighter child, the right one on a
+// tie, into child, the lighter grandchild under it into o. On x86-64 the
+// loads address the keys from o scaled and the picks are conditional moves
+// on one comparison each (which child is lighter is a coin toss), so
+// nothing stands between one step's loads and the next step's but a
+// comparison and two moves. GCC makes branches of such choices, so they
+// are written out.
+inline void PickTwoLevels(const unsigned char* bytes, size_t& o, size_t& child) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  size_t underLeft, underRight, scratch, w;
+  asm("lea 24(,%[o],4), %[ul]\n\t"
+      "lea 32(,%[o],4), %[t]\n\t"
+      "mov 36(%[b],%[o],4), %k[w]\n\t"
+      "cmp %k[w], 28(%[b],%[o],4)\n\t"
+      "cmovae %[t], %[ul]\n\t"
+      "lea 40(,%[o],4), %[ur]\n\t"
+      "lea 48(,%[o],4), %[t]\n\t"
+      "mov 52(%[b],%[o],4), %k[w]\n\t"
+      "cmp %k[w], 44(%[b],%[o],4)\n\t"
+      "cmovae %[t], %[ur]\n\t"
+      "lea 8(%[o],%[o]), %[c]\n\t"
+      "lea 16(%[o],%[o]), %[t]\n\t"
+      "mov 20(%[b],%[o],2), %k[w]\n\t"
+      "cmp %k[w], 12(%[b],%[o],2)\n\t"
+      "cmovae %[t], %[c]\n\t"
+      "cmovae %[ur], %[ul]"
+      : [ul] "=&r"(underLeft), [ur] "=&r"(underRight), [c] "=&r"(child), [t] "=&r"(scratch), [w] "=&r"(w)
+      : [b] "r"(bytes), [o] "r"(o)
+      : "cc", "memory");
+  o = underLeft;
+#else
+  const size_t left = 2 * o + 8;
+  const bool toLeft = WeightAt(bytes, left) < WeightAt(bytes, left + 8);
+  child = toLeft ? left : left + 8;
+  const size_t pair = toLeft ? 4 * o + 24 : 4 * o + 40;
+  o = WeightAt(bytes, pair) < WeightAt(bytes, pair + 8) ? pair : pair + 8;
+#endif
 }
 
 // The top's place is taken over by `last`, read from h[len], among the
@@ -77,24 +123,21 @@ inline void SiftDownFromTop(Key* h, size_t len) {
   // Two levels a step while the hole's four grandchildren lie within len:
   // the four are read together with the two children, so each step waits
   // for one round of loads rather than two. The comparisons are those of
-  // the single steps below, so are the moves.
-  for (size_t right = 2; 2 * right + 2 <= len; right = 2 * hole + 2) {
-    const size_t toLeft = WeightOf(h, right) > WeightOf(h, right - 1);
-    const size_t child = right - toLeft;
-    // The lighter of the left child's pair (2 right - 1, 2 right) and of
-    // the right one's; the one under the child taken is picked without a
-    // branch (a coin toss). GCC makes a branch of a choice of values, so
-    // on x86-64 the conditional move is written out; elsewhere, by bits.
-    const size_t underLeft = 2 * right - size_t(WeightOf(h, 2 * right) > WeightOf(h, 2 * right - 1));
-    size_t grandchild = 2 * right + 2 - size_t(WeightOf(h, 2 * right + 2) > WeightOf(h, 2 * right + 1));
-#if defined(__x86_64__) && defined(__GNUC__)
-    asm("test %[t], %[t]\n\tcmovnz %[l], %[g]" : [g] "+r"(grandchild) : [t] "r"(toLeft), [l] "r"(underLeft) : "cc");
-#else
-    grandchild ^= (grandchild ^ underLeft) & (size_t(0) - toLeft);
-#endif
-    h[hole] = h[child];
-    h[child] = h[grandchild];
-    hole = grandchild;
+  // the single steps below, so are the moves. Places here are byte
+  // offsets.
+  if (len >= 6) {
+    unsigned char* const bytes = reinterpret_cast<unsigned char*>(h);
+    // The hole's grandchildren lie within len while o <= 2 len - 12.
+    const size_t within = 2 * len - 12;
+    size_t o = 0;
+    do {
+      const size_t at = o;
+      size_t child;
+      PickTwoLevels(bytes, o, child);
+      std::memcpy(bytes + at, bytes + child, sizeof(Key));
+      std::memcpy(bytes + child, bytes + o, sizeof(Key));
+    } while (o <= within);
+    hole = o / sizeof(Key);
   }
   // The hole's right child; while it is within len the hole has a child.
   for (size_t child = 2 * hole + 2; child <= len; child = 2 * hole + 2) {
