@@ -129,7 +129,10 @@ bool s_may_shortcut(G& g, int edge) {
 // When the paths to come are told first (keep_chain, keep_path), a reach
 // holds only their lanes: a cut only ever meets a lane of the raw path it
 // works on (see may_meet), and the paths from one source share few lanes
-// with the reaches of theirs, so most reaches are left empty.
+// with the reaches of theirs, so most reaches are left empty. Told them as
+// chains of a predecessor table (keep_chain), it knows each lane's depth
+// and says of a whole path whether any window of it may be cut
+// (may_change), once per lane for every path through it.
 class c_successor_memo {
  public:
   // A lane's list: its header, then the edges.
@@ -140,15 +143,19 @@ class c_successor_memo {
   // out of line, as the rest of loop removal: inlined, they would take the
   // room in which the search's function inlines its hot steps.
   [[gnu::noinline]] explicit c_successor_memo(unsigned lanes) : m_lanes(lanes) {
-    // One zeroed block for the per-lane tables: filled by the allocator, not
-    // element by element (a search's memo is made for every source).
+    // One block for the per-lane tables, zeroed at once, not element by
+    // element (a search's memo is made for every source); all but the
+    // depths, which are read only of chain lanes, written as they are kept.
     const size_t n = lanes ? lanes : 1;
-    m_block = chkCalloc(0, unsigned(n), 2 * sizeof(uint32_t) + sizeof(uint16_t) + 1, __FILE__, __LINE__);
+    m_block = chkMalloc(0, uint32_t(n * (2 * sizeof(uint32_t) + 2 * sizeof(uint16_t) + 1)), __FILE__, __LINE__);
     if (!m_block) throw std::bad_alloc();
     m_reachAt = static_cast<uint32_t*>(m_block);
     m_listAt = m_reachAt + n;
-    m_pos = reinterpret_cast<uint16_t*>(m_listAt + n);
+    m_depth = reinterpret_cast<uint16_t*>(m_listAt + n);
+    m_pos = m_depth + n;
     m_keep = reinterpret_cast<uint8_t*>(m_pos + n);
+    std::memset(m_reachAt, 0, 2 * n * sizeof(uint32_t));
+    std::memset(m_pos, 0, n * (sizeof(uint16_t) + 1));
   }
   [[gnu::noinline]] ~c_successor_memo() {
     chkFree(0, m_block, __FILE__, __LINE__);
@@ -221,24 +228,56 @@ class c_successor_memo {
   // memo's lane count, each lane and its predecessors to the start mark (a
   // walk stops at a lane kept by an earlier walk, whose predecessors are
   // kept already), and its finish lane (the lane of the path's last edge
-  // against it).
+  // against it). Each lane of a chain gets its depth, its place on every
+  // path through it (the start lane's 0); a chain that does not end at a
+  // start lane (a lane beyond the table, or one met twice) gives its lanes
+  // none.
   template <class G>
   void keep_chain(G& g, const jInt3* table, unsigned lane) {
     if (lane == 0) return;
     restrict();
-    keep(g.edge2lane(-g.lane2edge(lane)));
-    for (uint32_t v = lane; v != 0 && v != kStartLane && v < m_lanes && !(m_keep[v] & kOnChain);
-         v = table[v].get())
+    m_table = table;
+    keepFinish(g.edge2lane(-g.lane2edge(lane)));
+    m_walk.clear();
+    uint32_t v = lane;
+    for (; v != 0 && v != kStartLane && v < m_lanes && !(m_keep[v] & kOnChain); v = table[v].get()) {
       m_keep[v] |= kOnChain | kKept;
+      m_depth[v] = kNoDepth;
+      m_walk.push_back(v);
+    }
+    unsigned depth = v == 0 || v == kStartLane ? 0 : v < m_lanes ? Deeper(m_depth[v]) : kNoDepth;
+    for (size_t k = m_walk.size(); k-- > 0; depth = Deeper(depth)) m_depth[m_walk[k]] = uint16_t(depth);
   }
   // The same of a raw path given as to s_remove_loops (negated edges,
-  // finish first).
+  // finish first). The paths so told need not be those of one table, so
+  // their lanes get no depths and may_change asks nothing of them.
   template <class G>
   void keep_path(G& g, const int* items, int count) {
     if (count <= 0) return;
     restrict();
+    m_pathsTold = true;
     for (int k = 0; k < count; ++k) keep(g.edge2lane(-items[k]));
-    keep(g.edge2lane(items[0]));
+    keepFinish(g.edge2lane(items[0]));
+  }
+  // Whether s_remove_loops may change a raw path read back from the table
+  // the memo was told (negated edges, finish first); false only when no
+  // window of it may be cut. The window at a lane of depth d holds the
+  // lanes below it at depths d + 3 to d + 11, and a cut there may end on the
+  // finish lane of a path whose finish is two or more below: so it may be
+  // cut only when the lane's reach holds such a lane or says nothing.
+  // Worked out once per lane, for every path through it.
+  template <class G>
+  bool may_change(G& g, const int* items, int count) {
+    if (count <= 2) return false;
+    if (m_pathsTold) return true;
+    for (int k = count; k-- > 2;) {
+      const unsigned lane = g.edge2lane(-items[k]);
+      if (lane >= m_lanes) return true;
+      uint8_t& bits = m_keep[lane];
+      if (!(bits & kCutKnown)) bits |= kCutKnown | (windowMayCut(g, lane) ? kWindowMayCut : 0);
+      if (bits & kWindowMayCut) return true;
+    }
+    return false;
   }
 
  private:
@@ -311,6 +350,37 @@ class c_successor_memo {
   void keep(unsigned lane) {
     if (lane < m_lanes) m_keep[lane] |= kKept;
   }
+  void keepFinish(unsigned lane) {
+    if (lane < m_lanes) m_keep[lane] |= kKept | kFinishLane;
+  }
+  // One deeper; kNoDepth from there on.
+  static unsigned Deeper(unsigned depth) { return depth >= kNoDepth - 1 ? kNoDepth : depth + 1; }
+  // Whether the window at this lane of the chains told may be cut (see
+  // may_change); at a lane of no chain or of no depth it always may.
+  template <class G>
+  bool windowMayCut(G& g, unsigned lane) {
+    if (!(m_keep[lane] & kOnChain) || m_depth[lane] >= kNoDepth - 3) return true;
+    if (m_reachAt[lane] == 0) learnReach(g, lane);
+    const uint32_t* r = m_reach + (m_reachAt[lane] - 1);
+    if (*r & kPartReach) return true;
+    const unsigned d = m_depth[lane];
+    for (const uint32_t *t = r + 1, *end = r + 1 + *r; t < end; ++t) {
+      const unsigned u = *t;
+      if ((m_keep[u] & kOnChain) && m_depth[u] >= d + 3 && m_depth[u] <= d + 11 && Below(u, lane)) return true;
+      if (m_keep[u] & kFinishLane) {
+        const unsigned f = g.edge2lane(-g.lane2edge(u));
+        if (f < m_lanes && (m_keep[f] & kOnChain) && m_depth[f] >= d + 2 && Below(f, lane)) return true;
+      }
+    }
+    return false;
+  }
+  // Whether chain lane u lies below chain lane v (of a known depth, less
+  // than u's).
+  bool Below(unsigned u, unsigned v) const {
+    if (m_depth[u] == kNoDepth) return true;
+    for (unsigned k = m_depth[u] - m_depth[v]; k > 0; --k) u = m_table[u].get();
+    return u == v;
+  }
   // From now on reaches hold kept lanes alone; those learnt before are
   // forgotten.
   void restrict() {
@@ -350,13 +420,22 @@ class c_successor_memo {
   // start (0: not learnt yet, else 1 + the place), its position on the
   // path at hand as marked (a test is one load and a compare), and its
   // bits: kKept on the lanes of the paths told, kOnChain on those kept from
-  // the table, kMayCut or kMayNotCut once s_may_shortcut was asked.
+  // the table, kFinishLane on the paths' finish lanes, kMayCut or
+  // kMayNotCut once s_may_shortcut was asked, kCutKnown once windowMayCut
+  // was and kWindowMayCut its answer. A chain lane's depth (kNoDepth for
+  // none) before its marks.
   void* m_block = nullptr;
   uint32_t* m_reachAt = nullptr;
   uint32_t* m_listAt = nullptr;
+  uint16_t* m_depth = nullptr;
   uint16_t* m_pos = nullptr;
   uint8_t* m_keep = nullptr;
-  static constexpr uint8_t kKept = 1, kOnChain = 2, kMayCut = 4, kMayNotCut = 8;
+  static constexpr uint8_t kKept = 1, kOnChain = 2, kMayCut = 4, kMayNotCut = 8, kFinishLane = 16, kCutKnown = 32,
+                           kWindowMayCut = 64;
+  static constexpr unsigned kNoDepth = 0xFFFF;
+  vx_vector<uint32_t> m_walk;  // the chain being kept
+  const jInt3* m_table = nullptr;
+  bool m_pathsTold = false;
   vx_vector<int32_t> m_lists;   // the lists one after the other
   uint32_t* m_reach = nullptr;  // the reaches one after the other
   size_t m_reachUsed = 0, m_reachRoom = 0;

@@ -601,6 +601,9 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
   for (const auto& kv : W) {
     const c_weight& r = kv.second;
     if (!read_back_chain(pred, L0, r.bestLane, path)) return false;
+    // Most paths have no loop to cut, whatever their finish: those are
+    // taken as they were read back.
+    const bool mayChange = memo.may_change(g, path.items, int(path.count));
     for (unsigned index : r.targets) {
       if (weights) (*weights)[index] = r.bestWeight;
       if (path.count == 0) continue;
@@ -608,7 +611,8 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
       out.result_clear();
       if (!out.result_reserve(path.count)) return false;
       std::copy(path.items, path.items + path.count, out.items);
-      out.count = path.count;
+      out.count = out.capacity = path.count;
+      if (!mayChange) continue;
       // The finish's heading means nothing to the targets.
       jRgPoint finish = targets[index];
       finish.directional = 0;

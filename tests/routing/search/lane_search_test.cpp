@@ -213,6 +213,8 @@ const LoopCase kLoops[] = {
     {"no shortcut longer than 10000", {1000, 9000, 9000, 1000, 1000, 1000}, {}, 10001, 36, {1, 2, 3, 4, 5, 6}},
     {"a shortcut of 10000 is taken", {1000, 9000, 9000, 1000, 1000, 1000}, {}, 10000, 36, {1, 7, 4, 5, 6}},
     {"the finish reached the other way", {1000, 1000, 1000, 1000, 1000, 1000}, {{2, -6}}, 0, 0, {1, 2, -6}},
+    {"the finish reached the other way from two before it", {1000, 1000, 1000, 1000, 1000, 1000}, {{4, -6}}, 0, 0,
+     {1, 2, 3, 4, -6}},
 };
 
 // The line and the case's extras.
@@ -355,13 +357,88 @@ TEST(LoopRemoval, AMemoToldThePathsFromTheTableCutsAsAlone) {
         }
         memo.keep_chain(g, table.data(), g.edge2lane(order.told[k]));
       }
+      // As the search does: the path taken as read back when the memo
+      // lets it pass.
       std::vector<int> raw = {-6, -5, -4, -3, -2, -1};
-      const int n = s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo);
+      const int n = memo.may_change(g, raw.data(), int(raw.size()))
+                        ? s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo)
+                        : int(raw.size());
       std::vector<int> travel;
       for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
       EXPECT_EQ(travel, c.after) << c.name << ", " << order.name;
     }
   }
+}
+
+// The window of a lane holds the eleven after the next two, and the finish
+// edge the other way may be turned onto from two before it: on a line of
+// 14 edges, a turn from 1 into 12 cuts 2-11 away, one into 13 cuts
+// nothing; on its first three, a turn from 1 onto −3 ends the path there.
+// Told the path as a chain of the table, the memo must let none pass
+// unsearched that cuts.
+TEST(LoopRemoval, AToldMemoLooksAsFarAsTheWindow) {
+  const struct {
+    int into;
+    int last;                // the path's last edge
+    std::vector<int> after;  // travel order
+  } cases[] = {
+      {12, 14, {1, 12, 13, 14}},
+      {13, 14, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+      {-3, 3, {1, -3}},
+  };
+  for (const auto& c : cases) {
+    vxtest::RoadNet net;
+    const uint8_t o = vxtest::RoadNet::Open(36);
+    for (int e = 1; e <= 14; ++e) net.Add(1000, o, o);
+    for (int e = 1; e < 14; ++e) net.Turn(e, e + 1);
+    net.Turn(1, c.into);
+    for (int e = 1; e <= 14; ++e) net.noUTurn[e] = net.noUTurn[-e] = true;
+    ASSERT_TRUE(net.Build()) << c.into;
+    c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+    const unsigned lanes = predecessor_count(net.xi->getAmEdge());
+    std::vector<jInt3> table(lanes, jInt3{{0, 0, 0}});
+    table[g.edge2lane(1)].set(kStartLane);
+    for (int e = 2; e <= 14; ++e) table[g.edge2lane(e)].set(g.edge2lane(e - 1));
+    c_successor_memo memo(lanes);
+    memo.keep_chain(g, table.data(), g.edge2lane(c.last));
+    std::vector<int> raw;
+    for (int e = c.last; e >= 1; --e) raw.push_back(-e);
+    const int n = memo.may_change(g, raw.data(), int(raw.size()))
+                      ? s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo)
+                      : int(raw.size());
+    std::vector<int> travel;
+    for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+    EXPECT_EQ(travel, c.after) << "a turn from 1 into " << c.into;
+  }
+}
+
+// A memo smaller than the graph, told a chain of the lanes it holds (those
+// of the line's backward edges −6 … −1, below the forward ones): the turn
+// from −5 onto the finish edge's other lane, +1, which lies beyond the
+// memo, must still be searched.
+TEST(LoopRemoval, AToldMemoSmallerThanTheGraphSearchesTurnsBeyondIt) {
+  vxtest::RoadNet net;
+  const uint8_t o = vxtest::RoadNet::Open(36);
+  for (int e = 1; e <= 6; ++e) net.Add(1000, o, o);
+  for (int e = 1; e < 6; ++e) net.Turn(-(e + 1), -e);
+  net.Turn(-5, 1);
+  for (int e = 1; e <= 6; ++e) net.noUTurn[e] = net.noUTurn[-e] = true;
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+  const unsigned lanes = predecessor_count(net.xi->getAmEdge());
+  std::vector<jInt3> table(lanes, jInt3{{0, 0, 0}});
+  table[g.edge2lane(-6)].set(kStartLane);
+  for (int e = 5; e >= 1; --e) table[g.edge2lane(-e)].set(g.edge2lane(-(e + 1)));
+  ASSERT_LT(g.edge2lane(-1), g.edge2lane(1));
+  c_successor_memo memo(g.edge2lane(1));
+  memo.keep_chain(g, table.data(), g.edge2lane(-1));
+  std::vector<int> raw = {1, 2, 3, 4, 5, 6};  // negated, finish first
+  const int n = memo.may_change(g, raw.data(), int(raw.size()))
+                    ? s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo)
+                    : int(raw.size());
+  std::vector<int> travel;
+  for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+  EXPECT_EQ(travel, (std::vector<int>{-6, -5, 1}));
 }
 
 // A memo sized for fewer lanes than the graph has (as for the lanes of
@@ -835,6 +912,93 @@ TEST(LoopRemoval, RandomWalksOnRoadMapsCutThroughAToldMemoAsAlone) {
     // The walks give the cuts something to do.
     EXPECT_GT(cut, paths / 10) << m.name;
   }
+}
+
+// The one-to-many search takes a path as it was read back when the memo,
+// told the table's chains, says no window of it may be cut. On the road
+// maps' lane graphs, predecessor tables grown by random walks from the
+// start lanes and from lanes already in them (winding paths, many with
+// loops), fifty chains told a memo: every path the memo lets pass is left
+// as it is by loop removal without a memo, whatever its finish, and every
+// other path cuts through the memo as without it. The tables give both
+// kinds many paths.
+TEST(LoopRemoval, APathTheToldMemoLetsPassHasNoCut) {
+  const struct {
+    const char* name;
+    uint32_t id;
+  } maps[] = {{"grid", 123}, {"monaco", 122}, {"west_oakland", 121}};
+  size_t passed = 0, cut = 0, paths = 0;
+  for (const auto& m : maps) {
+    vxtest::MapLaneGraph map;
+    ASSERT_TRUE(map.Load(std::string(VX_ROAD_MAPS) + "/" + m.name + "/", m.id)) << m.name;
+    c_graphdata_onndx_xi_speed_nojam g(map.xi(), *map.cache, jRgRouteParameters(), true, 0);
+    const unsigned L0 = map.xi().getAmEdge(), lanes = predecessor_count(L0);
+    std::mt19937 rng(70);
+    auto taken = [&](unsigned lane) {
+      std::vector<unsigned> next;
+      for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next()) {
+        const unsigned t = g.turnloop_cur_lane();
+        if (!g.turnloop_cur_noturn() && g.isLaneOpen(t) && g.turnloop_weight() < kUnusable) next.push_back(t);
+      }
+      return next;
+    };
+    for (int source = 0; source < 20; ++source) {
+      std::vector<jInt3> table(lanes, jInt3{{0, 0, 0}});
+      std::vector<unsigned> grown;
+      // Two start lanes, the two of one edge, as the search marks them.
+      const int e = 1 + int(rng() % (L0 - 1));
+      for (int lane : {e, -e}) {
+        table[g.edge2lane(lane)].set(kStartLane);
+        grown.push_back(g.edge2lane(lane));
+      }
+      for (int walk = 0; walk < 60; ++walk) {
+        unsigned x = grown[rng() % grown.size()];
+        for (int step = 0; step < 40; ++step) {
+          std::vector<unsigned> free;
+          for (unsigned t : taken(x))
+            if (t < lanes && table[t].empty()) free.push_back(t);
+          if (free.empty()) break;
+          const unsigned t = free[rng() % free.size()];
+          table[t].set(x);
+          grown.push_back(t);
+          x = t;
+        }
+      }
+      std::vector<unsigned> finishes;
+      for (int k = 0; k < 50; ++k) finishes.push_back(grown[rng() % grown.size()]);
+      c_successor_memo memo(lanes);
+      for (unsigned f : finishes) memo.keep_chain(g, table.data(), f);
+      for (unsigned f : finishes) {
+        c_dijkstra_result_jmalloc path;
+        ASSERT_TRUE(read_back_chain(table.data(), L0, f, path));
+        const std::vector<int> raw(path.items, path.items + path.count);
+        const bool mayChange = memo.may_change(g, raw.data(), int(raw.size()));
+        bool changed = false;
+        for (int round = 0; round < 2; ++round) {
+          jRgPoint finish;
+          finish.edge = std::abs(raw[0]);
+          finish.position = uint8_t(rng());
+          std::vector<int> alone = raw;
+          alone.resize(size_t(s_remove_loops(g, alone.data(), int(alone.size()), &finish)));
+          changed |= alone != raw;
+          if (!mayChange) {
+            ASSERT_EQ(alone, raw) << m.name << ", source " << source << ", a path let pass";
+            continue;
+          }
+          std::vector<int> told = raw;
+          told.resize(size_t(s_remove_loops(g, told.data(), int(told.size()), &finish, &memo)));
+          ASSERT_EQ(told, alone) << m.name << ", source " << source;
+        }
+        passed += !mayChange;
+        cut += changed;
+        ++paths;
+      }
+    }
+  }
+  // Of the 3000 paths, about a quarter let pass (mostly on the road maps:
+  // the grid's winding paths nearly all have a loop) and about two thirds cut.
+  EXPECT_GT(passed, paths / 5);
+  EXPECT_GT(cut, paths / 2);
 }
 
 }  // namespace
