@@ -14,28 +14,16 @@ c_graphdata_onndx_xi_speed_nojam::c_graphdata_onndx_xi_speed_nojam(jRgNdxDataXi&
   MakeTurnPenalties(p, xi.getTurnLength(), m_penalty);
 }
 
-uint32_t c_graphdata_onndx_xi_speed_nojam::calc_summary_weight(int edge, int next) {
-  const unsigned lane = edge2lane(edge);
-  const uint32_t own = calc_weight(edge_speed(lane2edge(corr_lane(lane))), laneLength(lane));
-  const unsigned target = next == 0 ? 0 : edge2lane(next);
-  if (next != 0 && m_direction) {
-    // Forward, the lane's turn words in place, the first into target as
-    // the cursor would find it (records of every route ask this).
-    bool found = false;
-    uint32_t turn = 0;
-    walk_turn_words(lane, [&](uint32_t word) {
-      if (found || word_lane(word) != target) return;
-      found = true;
-      turn = word_weight(word);
-    });
-    if (found) return own + turn;
-    VX_ASSERT(false, "no turn into the next edge");
-    return 0xFFFFFFFF;
-  }
+uint32_t c_graphdata_onndx_xi_speed_nojam::summaryByCursor(unsigned lane, uint32_t own, int next) {
   const bool any = turnloop_start(lane);
   if (next == 0) return own;
+  const unsigned target = edge2lane(next);
   for (bool on = any; on; on = turnloop_next())
     if (turnloop_cur_lane() == target) return own + turnloop_weight();
+  return noTurnInto();
+}
+
+uint32_t c_graphdata_onndx_xi_speed_nojam::noTurnInto() {
   VX_ASSERT(false, "no turn into the next edge");
   return 0xFFFFFFFF;
 }

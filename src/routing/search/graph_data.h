@@ -228,9 +228,28 @@ class c_graphdata_onndx_xi_speed_nojam : public t_graphdata_on_ndx<jRgNdxDataXi>
   uint32_t word_weight(uint32_t word) const { return wordPenalty(m_penalty, word); }
   // The edge and the turn into next (0: none) as results are timed;
   // 0xFFFFFFFF when there is no such turn.
-  uint32_t calc_summary_weight(int edge, int next);
+  uint32_t calc_summary_weight(int edge, int next) { return summary_weight(edge, next, edge_length(edge)); }
+  // The same for an edge whose length the caller has read (the edge's
+  // own). Forward into a next edge, inline: the first turn into it among
+  // the lane's turn words in place, as the cursor would find it (the
+  // records of every route ask this of every new pair of edges).
+  [[gnu::always_inline]] uint32_t summary_weight(int edge, int next, unsigned length) {
+    const unsigned lane = edge2lane(edge);
+    const uint32_t own = calc_weight(edge_speed(lane2edge(corr_lane(lane))), length);
+    if (next == 0 || !m_direction) return summaryByCursor(lane, own, next);
+    const unsigned target = edge2lane(next);
+    const c_turn_words r = turn_words(lane);
+    if (r.withUTurn && word_lane(r.uTurn) == target) return own + word_weight(r.uTurn);
+    for (const uint32_t* w = r.first; w < r.end; ++w)
+      if (word_lane(FromLE32(*w)) == target) return own + word_weight(FromLE32(*w));
+    return noTurnInto();
+  }
 
  private:
+  // Reversed, or no next edge: the lane graph's cursor.
+  uint32_t summaryByCursor(unsigned lane, uint32_t own, int next);
+  static uint32_t noTurnInto();
+
   uint32_t m_penalty[4];
 };
 

@@ -69,17 +69,27 @@ inline void ScaleShortEdge(jRouResData& r) {
     TimeRecord(r, double2uint(r.length ? double(r.weight) * r.covered / r.length : HUGE_VAL));
 }
 
-// The record of a whole edge: the edge, its object, its length (covered
-// whole) and the timing of the weight summary gives.
+// The weight of the whole edge of `length` (its own) followed by the turn
+// into next; the no-jam model's is inline and reads the length no more.
+template <class G>
+uint32_t WholeWeight(G& g, int edge, int next, unsigned length) {
+  return EdgeWeight(g, length, SummaryOf(edge, next));
+}
+inline uint32_t WholeWeight(c_graphdata_onndx_xi_speed_nojam& g, int edge, int next, unsigned length) {
+  return g.summary_weight(edge, next, length);
+}
+
+// The record of a whole edge followed by next: the edge, its object, its
+// length (covered whole) and the timing of its weight.
 struct c_whole_edge {
   int32_t edge;
   uint32_t fe, length;
   c_timing timing;
 };
-template <class G, class Summary>
-c_whole_edge WholeEdge(G& g, int edge, Summary&& summary) {
+template <class G>
+c_whole_edge WholeEdge(G& g, int edge, int next) {
   const unsigned length = g.edge_length(edge);
-  return {edge, EdgeObject(g, edge), length, Timing(EdgeWeight(g, length, summary), length)};
+  return {edge, EdgeObject(g, edge), length, Timing(WholeWeight(g, edge, next, length), length)};
 }
 
 // Stores x into r field by field.
@@ -160,7 +170,7 @@ class c_summary_weights {
 template <class G>
 void c_summary_weights::whole(G& g, int edge, int next, jRouResData& out) {
   using namespace result_records_detail;
-  if (edge == 0) return PutWholeEdge(WholeEdge(g, edge, SummaryOf(edge, next)), out);
+  if (edge == 0) return PutWholeEdge(WholeEdge(g, edge, next), out);
   // One look-up: the entry stays where it is while its pair is weighed.
   Entry& x = find(edge, next);
   if (x.recorded) {
@@ -169,7 +179,7 @@ void c_summary_weights::whole(G& g, int edge, int next, jRouResData& out) {
   }
   // Made aside and stored to both field by field: a record copied whole
   // from one just stored would wait for those stores.
-  const c_whole_edge made = WholeEdge(g, edge, SummaryOf(edge, next));
+  const c_whole_edge made = WholeEdge(g, edge, next);
   PutWholeEdge(made, x.record);
   x.recorded = true;
   PutWholeEdge(made, out);
@@ -206,7 +216,7 @@ void t_fill_records(G& g, const jRgPoint& start, const jRgPoint& finish, const i
     if (kept)
       kept->whole(g, edge, next, r);
     else
-      PutWholeEdge(WholeEdge(g, edge, SummaryOf(edge, next)), r);
+      PutWholeEdge(WholeEdge(g, edge, next), r);
     if (i != 0 && i + 1 != count) continue;
     calcdij_dist(r.covered, r.edge, i + 1 == count ? &start : nullptr, i == 0 ? &finish : nullptr);
     ScaleShortEdge(r);
