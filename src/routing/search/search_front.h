@@ -120,6 +120,10 @@ inline void SiftDownFromTop(Key* h, size_t len) {
   const Key last = h[len];
   h[len] = kHeavier;
   size_t hole = 0;
+  // The key moved last, now at the hole's parent: the first comparison of
+  // the sift up is made with it as held, not read back from where it was
+  // just stored.
+  Key moved = 0;
   // Two levels a step while the hole's four grandchildren lie within len:
   // the four are read together with the two children, so each step waits
   // for one round of loads rather than two. The comparisons are those of
@@ -134,8 +138,11 @@ inline void SiftDownFromTop(Key* h, size_t len) {
       const size_t at = o;
       size_t child;
       PickTwoLevels(bytes, o, child);
-      std::memcpy(bytes + at, bytes + child, sizeof(Key));
-      std::memcpy(bytes + child, bytes + o, sizeof(Key));
+      Key up;
+      std::memcpy(&up, bytes + child, sizeof(Key));
+      std::memcpy(bytes + at, &up, sizeof(Key));
+      std::memcpy(&moved, bytes + o, sizeof(Key));
+      std::memcpy(bytes + child, &moved, sizeof(Key));
     } while (o <= within);
     hole = o / sizeof(Key);
   }
@@ -145,10 +152,17 @@ inline void SiftDownFromTop(Key* h, size_t len) {
     // The weight words alone are read and compared: one step less on the
     // chain from level to level than masking the low words off.
     child -= size_t(WeightOf(h, child) > WeightOf(h, child - 1));
-    h[hole] = h[child];
+    moved = h[child];
+    h[hole] = moved;
     hole = child;
   }
-  SiftUp(h, hole, last);
+  // SiftUp's first comparison, with the key held.
+  if (hole == 0 || moved <= (last | kLowWord)) {
+    h[hole] = last;
+    return;
+  }
+  h[hole] = moved;
+  SiftUp(h, (hole - 1) / 2, last);
 }
 
 }  // namespace front_heap
