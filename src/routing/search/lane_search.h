@@ -269,15 +269,25 @@ class c_successor_memo {
   template <class G>
   bool may_change(G& g, const int* items, int count) {
     if (count <= 2) return false;
-    if (m_pathsTold) return true;
-    for (int k = count; k-- > 2;) {
-      const unsigned lane = g.edge2lane(-items[k]);
-      if (lane >= m_lanes) return true;
-      uint8_t& bits = m_keep[lane];
-      if (!(bits & kCutKnown)) bits |= kCutKnown | (windowMayCut(g, lane) ? kWindowMayCut : 0);
-      if (bits & kWindowMayCut) return true;
-    }
+    for (int k = count; k-- > 2;)
+      if (window_may_cut(g, g.edge2lane(-items[k]))) return true;
     return false;
+  }
+  // Whether the window at this lane, of the depth it has on the chains
+  // told, may be cut (see may_change).
+  template <class G>
+  bool window_may_cut(G& g, unsigned lane) {
+    if (m_pathsTold || lane >= m_lanes) return true;
+    uint8_t& bits = m_keep[lane];
+    if (!(bits & kCutKnown)) bits |= kCutKnown | (windowMayCut(g, lane) ? kWindowMayCut : 0);
+    return (bits & kWindowMayCut) != 0;
+  }
+  // Whether the lane of `next` is the one the table leads to from that of
+  // `prev` (raw path items: negated edges), as on a chain told.
+  template <class G>
+  bool follows_on_chain(G& g, int next, int prev) const {
+    const unsigned lane = g.edge2lane(-next);
+    return m_table && lane < m_lanes && m_table[lane].get() == g.edge2lane(-prev);
   }
 
  private:
@@ -298,17 +308,9 @@ class c_successor_memo {
   // when a lane of it lies beyond the table (the reach then says nothing).
   template <class G>
   void learnReach(G& g, unsigned lane) {
-    // Turns out of a lane: at most 15 stored and the U-turn.
-    unsigned heads[16], n = 0;
+    unsigned heads[16];
     bool whole = true;
-    if (!g.is_exit_lane(lane))
-      lane_search_detail::ForEachTurn(g, lane, [&](unsigned t, auto noturn, auto weight) {
-        if (!s_turn_taken(g, t, noturn, weight)) return;
-        if (n < 16)
-          heads[n++] = t;
-        else
-          whole = false;
-      });
+    const unsigned n = Heads(g, lane, heads, whole);
     // Written in place, in room for the largest reach; a lane is written
     // always and counted only when kept (no branch on that).
     constexpr unsigned kMost = 1 + 16 * 17;
@@ -347,6 +349,21 @@ class c_successor_memo {
     m_reachUsed += end;
   }
 
+  // The turns out of a lane a search would take (none from an exit lane):
+  // at most 15 stored and the U-turn; whole is cleared when there are more.
+  template <class G>
+  [[gnu::always_inline]] static unsigned Heads(G& g, unsigned lane, unsigned (&heads)[16], bool& whole) {
+    unsigned n = 0;
+    if (!g.is_exit_lane(lane))
+      lane_search_detail::ForEachTurn(g, lane, [&](unsigned t, auto noturn, auto weight) {
+        if (!s_turn_taken(g, t, noturn, weight)) return;
+        if (n < 16)
+          heads[n++] = t;
+        else
+          whole = false;
+      });
+    return n;
+  }
   void keep(unsigned lane) {
     if (lane < m_lanes) m_keep[lane] |= kKept;
   }
@@ -356,23 +373,36 @@ class c_successor_memo {
   // One deeper; kNoDepth from there on.
   static unsigned Deeper(unsigned depth) { return depth >= kNoDepth - 1 ? kNoDepth : depth + 1; }
   // Whether the window at this lane of the chains told may be cut (see
-  // may_change); at a lane of no chain or of no depth it always may.
+  // may_change); at a lane of no chain or of no depth it always may. The
+  // lanes of its reach are walked as learnReach walks them, each asked as
+  // met, none written.
   template <class G>
   bool windowMayCut(G& g, unsigned lane) {
     if (!(m_keep[lane] & kOnChain) || m_depth[lane] >= kNoDepth - 3) return true;
-    if (m_reachAt[lane] == 0) learnReach(g, lane);
-    const uint32_t* r = m_reach + (m_reachAt[lane] - 1);
-    if (*r & kPartReach) return true;
+    unsigned heads[16];
+    bool whole = true;
+    const unsigned n = Heads(g, lane, heads, whole);
+    bool any = !whole;
     const unsigned d = m_depth[lane];
-    for (const uint32_t *t = r + 1, *end = r + 1 + *r; t < end; ++t) {
-      const unsigned u = *t;
-      if ((m_keep[u] & kOnChain) && m_depth[u] >= d + 3 && m_depth[u] <= d + 11 && Below(u, lane)) return true;
-      if (m_keep[u] & kFinishLane) {
-        const unsigned f = g.edge2lane(-g.lane2edge(u));
-        if (f < m_lanes && (m_keep[f] & kOnChain) && m_depth[f] >= d + 2 && Below(f, lane)) return true;
-      }
+    for (unsigned k = 0; k < n && !any; ++k) {
+      any = mayMeet(g, heads[k], lane, d);
+      if (heads[k] < m_lanes)
+        lane_search_detail::ForEachTurn(g, heads[k], [&](unsigned t, auto, auto) { any |= mayMeet(g, t, lane, d); });
     }
-    return false;
+    return any;
+  }
+  // Whether a cut at chain lane v of depth d may meet lane u: u is beyond
+  // the table, or a chain lane 3 to 11 below v, or the finish lane of a
+  // path whose finish lies two or more below v.
+  template <class G>
+  bool mayMeet(G& g, unsigned u, unsigned v, unsigned d) const {
+    if (u >= m_lanes) return true;
+    const uint8_t bits = m_keep[u];
+    if (!(bits & (kOnChain | kFinishLane))) return false;
+    if ((bits & kOnChain) && m_depth[u] >= d + 3 && m_depth[u] <= d + 11 && Below(u, v)) return true;
+    if (!(bits & kFinishLane)) return false;
+    const unsigned f = g.edge2lane(-g.lane2edge(u));
+    return f < m_lanes && (m_keep[f] & kOnChain) && m_depth[f] >= d + 2 && Below(f, v);
   }
   // Whether chain lane u lies below chain lane v (of a known depth, less
   // than u's).
@@ -452,6 +482,13 @@ class c_successor_memo {
 // of it). A memo, when given, answers the successor lists.
 template <class G>
 int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish = nullptr, c_successor_memo* memo = nullptr);
+
+// The same of a raw path read back from the predecessor table whose chains
+// the memo was told (keep_chain), with the same result: the windows that
+// may be cut are known of each lane, for every path through it, and no
+// path lane is marked.
+template <class G>
+int s_remove_chain_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo& memo);
 
 template <class F, class G, class R>
 bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outcome* outcome = nullptr);

@@ -57,23 +57,36 @@ bool AnyTurnMayMeet(G& g, int edge, const Filter& filter, int other) {
   return false;
 }
 
-// The window of a path from position i without a memo: the successor
-// lists asked afresh, and a 64-bit filter of the window's values' low bits:
+// The values of a path's window with a 64-bit filter of their low bits:
 // most edges asked about are not in it, and the filter says so without
 // walking it.
-class Window {
+class WindowValues {
  public:
-  Window(c_successor_memo*, const int* a, int from, int to) : m_a(a), m_from(from), m_to(to) {
+  WindowValues(const int* a, int from, int to) : m_a(a), m_from(from), m_to(to) {
     for (int j = from; j < to; ++j) m_bits |= Bit(a[j]);
   }
   bool may_hold(int value) const { return (m_bits & Bit(value)) != 0; }
+  int find(int value) const { return may_hold(value) ? Find(m_a, m_from, m_to, value) : -1; }
+
+ private:
+  static uint64_t Bit(int value) { return uint64_t(1) << (unsigned(value) & 63); }
+  const int* m_a;
+  int m_from, m_to;
+  uint64_t m_bits = 0;
+};
+
+// The window of a path from position i without a memo: the successor
+// lists asked afresh.
+class Window {
+ public:
+  Window(c_successor_memo*, const int* a, int from, int to) : m_values(a, from, to) {}
   template <class G>
   bool may_hold_lane(G& g, unsigned lane) const {
-    return may_hold(-g.lane2edge(lane));
+    return m_values.may_hold(-g.lane2edge(lane));
   }
   template <class G>
   int find(G&, int value) const {
-    return may_hold(value) ? Find(m_a, m_from, m_to, value) : -1;
+    return m_values.find(value);
   }
   template <class G>
   unsigned successors(G& g, int edge, int* out) const {
@@ -90,23 +103,15 @@ class Window {
   }
 
  private:
-  static uint64_t Bit(int value) { return uint64_t(1) << (unsigned(value) & 63); }
-  const int* m_a;
-  int m_from, m_to;
-  uint64_t m_bits = 0;
+  WindowValues m_values;
 };
 
-// The same with the one-to-many search's memo: its lists, and its marks of
-// the path's lanes, exact but for the part outside the window, so that
-// nearly every edge asked about is turned away by one bit.
-class MarkedWindow {
+// The successor lists of a window searched with the one-to-many search's
+// memo; Self says which lanes the window may hold.
+template <class Self>
+class MemoListWindow {
  public:
-  MarkedWindow(c_successor_memo* memo, const int* a, int from, int to)
-      : m_memo(memo), m_a(a), m_from(from), m_to(to) {}
-  template <class G>
-  int find(G& g, int value) const {
-    return m_memo->marked(g.edge2lane(-value)) ? Find(m_a, m_from, m_to, value) : -1;
-  }
+  explicit MemoListWindow(c_successor_memo* memo) : m_memo(memo) {}
   // Copied out: the memo's lists may move as it learns more.
   template <class G>
   unsigned successors(G& g, int edge, int* out) const {
@@ -122,7 +127,7 @@ class MarkedWindow {
     const int32_t* list = m_memo->known(g, s);
     if (!list) {
       count = 0;
-      if (!m_memo->may_shortcut(g, s) || !AnyTurnMayMeet(g, s, *this, other)) return buf;
+      if (!m_memo->may_shortcut(g, s) || !AnyTurnMayMeet(g, s, static_cast<const Self&>(*this), other)) return buf;
       list = m_memo->list(g, s);
       if (!list) {
         count = s_usable_successors(g, s, buf);
@@ -132,15 +137,47 @@ class MarkedWindow {
     count = c_successor_memo::may_cut(list) ? c_successor_memo::count(list) : 0;
     return list + 1;
   }
+
+ protected:
+  c_successor_memo* m_memo;
+};
+
+// With the memo's marks of the path's lanes, exact but for the part
+// outside the window, so that nearly every edge asked about is turned away
+// by one bit.
+class MarkedWindow : public MemoListWindow<MarkedWindow> {
+ public:
+  MarkedWindow(c_successor_memo* memo, const int* a, int from, int to)
+      : MemoListWindow(memo), m_a(a), m_from(from), m_to(to) {}
+  template <class G>
+  int find(G& g, int value) const {
+    return m_memo->marked(g.edge2lane(-value)) ? Find(m_a, m_from, m_to, value) : -1;
+  }
   template <class G>
   bool may_hold_lane(G&, unsigned lane) const {
     return m_memo->marked(lane);
   }
 
  private:
-  c_successor_memo* m_memo;
   const int* m_a;
   int m_from, m_to;
+};
+
+// With no marks: the window's values filtered by their low bits.
+class ValuesWindow : public MemoListWindow<ValuesWindow> {
+ public:
+  ValuesWindow(c_successor_memo* memo, const int* a, int from, int to) : MemoListWindow(memo), m_values(a, from, to) {}
+  template <class G>
+  int find(G&, int value) const {
+    return m_values.find(value);
+  }
+  template <class G>
+  bool may_hold_lane(G& g, unsigned lane) const {
+    return m_values.may_hold(-g.lane2edge(lane));
+  }
+
+ private:
+  WindowValues m_values;
 };
 
 // One window of the path from position i, searched by W; true when the
@@ -215,6 +252,25 @@ int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo
       if (CutAt<MarkedWindow>(g, a, n, i, finish, memo)) markFrom(i + 1);
     }
     memo->unmark_all();
+  }
+  std::reverse(a, a + n);
+  return n;
+}
+
+template <class G>
+int s_remove_chain_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo& memo) {
+  using namespace lane_search_detail;
+  if (!memo.may_change(g, a, n)) return n;
+  std::reverse(a, a + n);
+  // Before the first cut every lane lies at its depth; after a cut the
+  // rest of the path is still the chain below its lanes, but for the lane
+  // a short cut puts in (the place of such a lane, else −1), whose window
+  // is searched whatever the memo says of it.
+  int putIn = -1;
+  for (int i = 0; n > 2 && i < n - 2; ++i) {
+    if (i != putIn && !memo.window_may_cut(g, g.edge2lane(-a[i]))) continue;
+    if (CutAt<ValuesWindow>(g, a, n, i, finish, &memo) && i + 3 < n && !memo.follows_on_chain(g, a[i + 2], a[i + 1]))
+      putIn = i + 1;
   }
   std::reverse(a, a + n);
   return n;

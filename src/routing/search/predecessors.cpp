@@ -106,7 +106,8 @@ bool read_back_chain(const jInt3* table, unsigned L0, unsigned lane, c_dijkstra_
       return false;
     }
     res.items[res.count++] = int(L0) - int(v);
-    v = table[v].get();
+    // One load a step but at the last entry: the walk waits on each.
+    v = v + 1 < entries ? entry_before_last(table, v) : table[v].get();
     if (v == 0 || v == kStartLane) return true;
   }
   trace("VIn");

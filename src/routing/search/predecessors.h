@@ -24,16 +24,17 @@ struct jInt3 {
 };
 static_assert(sizeof(jInt3) == 3, "a predecessor entry is 3 bytes");
 
-// Whether the entry of lane is 0, read as one word; lane must lie below
-// the table's last entry (the word takes the next entry's first byte).
-inline bool entry_empty_before_last(const jInt3* table, unsigned lane) {
+// The entry of lane read as one word; lane must lie below the table's last
+// entry (the word takes the next entry's first byte).
+inline uint32_t entry_before_last(const jInt3* table, unsigned lane) {
   uint32_t v;
   std::memcpy(&v, table + lane, 4);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
   v = __builtin_bswap32(v);
 #endif
-  return (v & 0xFFFFFF) == 0;
+  return v & 0xFFFFFF;
 }
+inline bool entry_empty_before_last(const jInt3* table, unsigned lane) { return entry_before_last(table, lane) == 0; }
 
 constexpr uint32_t kStartLane = 0xFFFFFF;     // the walk back ends here
 constexpr uint32_t kPendingStart = 0xFFFFFE;  // a many-to-many start not yet taken from the front

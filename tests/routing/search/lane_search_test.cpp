@@ -357,15 +357,18 @@ TEST(LoopRemoval, AMemoToldThePathsFromTheTableCutsAsAlone) {
         }
         memo.keep_chain(g, table.data(), g.edge2lane(order.told[k]));
       }
-      // As the search does: the path taken as read back when the memo
-      // lets it pass.
-      std::vector<int> raw = {-6, -5, -4, -3, -2, -1};
-      const int n = memo.may_change(g, raw.data(), int(raw.size()))
-                        ? s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo)
-                        : int(raw.size());
-      std::vector<int> travel;
-      for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
-      EXPECT_EQ(travel, c.after) << c.name << ", " << order.name;
+      // Marked, the path taken as read back when the memo lets it pass;
+      // and as the search cuts its paths, knowing the windows of the chain.
+      for (bool ofTheChain : {false, true}) {
+        std::vector<int> raw = {-6, -5, -4, -3, -2, -1};
+        const int count = int(raw.size());
+        const int n = ofTheChain ? s_remove_chain_loops(g, raw.data(), count, nullptr, memo)
+                      : memo.may_change(g, raw.data(), count) ? s_remove_loops(g, raw.data(), count, nullptr, &memo)
+                                                              : count;
+        std::vector<int> travel;
+        for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+        EXPECT_EQ(travel, c.after) << c.name << ", " << order.name << (ofTheChain ? ", of the chain" : "");
+      }
     }
   }
 }
@@ -403,9 +406,7 @@ TEST(LoopRemoval, AToldMemoLooksAsFarAsTheWindow) {
     memo.keep_chain(g, table.data(), g.edge2lane(c.last));
     std::vector<int> raw;
     for (int e = c.last; e >= 1; --e) raw.push_back(-e);
-    const int n = memo.may_change(g, raw.data(), int(raw.size()))
-                      ? s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo)
-                      : int(raw.size());
+    const int n = s_remove_chain_loops(g, raw.data(), int(raw.size()), nullptr, memo);
     std::vector<int> travel;
     for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
     EXPECT_EQ(travel, c.after) << "a turn from 1 into " << c.into;
@@ -433,9 +434,7 @@ TEST(LoopRemoval, AToldMemoSmallerThanTheGraphSearchesTurnsBeyondIt) {
   c_successor_memo memo(g.edge2lane(1));
   memo.keep_chain(g, table.data(), g.edge2lane(-1));
   std::vector<int> raw = {1, 2, 3, 4, 5, 6};  // negated, finish first
-  const int n = memo.may_change(g, raw.data(), int(raw.size()))
-                    ? s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo)
-                    : int(raw.size());
+  const int n = s_remove_chain_loops(g, raw.data(), int(raw.size()), nullptr, memo);
   std::vector<int> travel;
   for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
   EXPECT_EQ(travel, (std::vector<int>{-6, -5, 1}));
@@ -915,13 +914,14 @@ TEST(LoopRemoval, RandomWalksOnRoadMapsCutThroughAToldMemoAsAlone) {
 }
 
 // The one-to-many search takes a path as it was read back when the memo,
-// told the table's chains, says no window of it may be cut. On the road
+// told the table's chains, says no window of it may be cut, and cuts the
+// others knowing of each lane whether its window may be cut. On the road
 // maps' lane graphs, predecessor tables grown by random walks from the
 // start lanes and from lanes already in them (winding paths, many with
 // loops), fifty chains told a memo: every path the memo lets pass is left
 // as it is by loop removal without a memo, whatever its finish, and every
-// other path cuts through the memo as without it. The tables give both
-// kinds many paths.
+// other path cuts through the memo (marked, and as a chain) as without it.
+// The tables give both kinds many paths.
 TEST(LoopRemoval, APathTheToldMemoLetsPassHasNoCut) {
   const struct {
     const char* name;
@@ -985,9 +985,11 @@ TEST(LoopRemoval, APathTheToldMemoLetsPassHasNoCut) {
             ASSERT_EQ(alone, raw) << m.name << ", source " << source << ", a path let pass";
             continue;
           }
-          std::vector<int> told = raw;
+          std::vector<int> told = raw, chain = raw;
           told.resize(size_t(s_remove_loops(g, told.data(), int(told.size()), &finish, &memo)));
           ASSERT_EQ(told, alone) << m.name << ", source " << source;
+          chain.resize(size_t(s_remove_chain_loops(g, chain.data(), int(chain.size()), &finish, memo)));
+          ASSERT_EQ(chain, alone) << m.name << ", source " << source << ", of the chain";
         }
         passed += !mayChange;
         cut += changed;
