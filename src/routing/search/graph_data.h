@@ -77,7 +77,8 @@ class t_graphdata_on_ndx {
   // [first, end). The lane record is read once for both.
   struct c_turn_words {
     bool withUTurn;
-    uint32_t uTurn;  // host order
+    bool uTurnNoTurn;  // the no-turn bit of uTurn, read off the lane record
+    uint32_t uTurn;    // host order
     const uint32_t* first;
     const uint32_t* end;
   };
@@ -85,8 +86,8 @@ class t_graphdata_on_ndx {
     const uint32_t info = m_graph->get_lane_info(lane);
     const unsigned n = m_graph->getAmEdge();
     const uint32_t* first = m_graph->turn_words_of(info);
-    return {m_uturn != 0 && lane != 0 && lane != n && lane < 2 * n, G::UTurnWord(n, lane, info), first,
-            first + (info & 15)};
+    return {m_uturn != 0 && lane != 0 && lane != n && lane < 2 * n, G::uTurnForbidden(info), G::UTurnWord(n, lane, info),
+            first, first + (info & 15)};
   }
   // The walk of those turns, each word handed to take; the lane graph's
   // cursor is left as it was.

@@ -146,19 +146,20 @@ class c_successor_memo {
     // One block for the per-lane tables, zeroed at once, not element by
     // element (a search's memo is made for every source); all but the
     // depths, which are read only of chain lanes, written as they are kept.
+    // The tables of marked paths only once a path is marked (see
+    // ensureMarks): the chain form never marks one.
     const size_t n = lanes ? lanes : 1;
-    m_block = chkMalloc(0, uint32_t(n * (2 * sizeof(uint32_t) + 2 * sizeof(uint16_t) + 1)), __FILE__, __LINE__);
+    m_block = chkMalloc(0, uint32_t(n * (sizeof(uint32_t) + sizeof(uint16_t) + 1)), __FILE__, __LINE__);
     if (!m_block) throw std::bad_alloc();
-    m_reachAt = static_cast<uint32_t*>(m_block);
-    m_listAt = m_reachAt + n;
+    m_listAt = static_cast<uint32_t*>(m_block);
     m_depth = reinterpret_cast<uint16_t*>(m_listAt + n);
-    m_pos = m_depth + n;
-    m_keep = reinterpret_cast<uint8_t*>(m_pos + n);
-    std::memset(m_reachAt, 0, 2 * n * sizeof(uint32_t));
-    std::memset(m_pos, 0, n * (sizeof(uint16_t) + 1));
+    m_keep = reinterpret_cast<uint8_t*>(m_depth + n);
+    std::memset(m_listAt, 0, n * sizeof(uint32_t));
+    std::memset(m_keep, 0, n);
   }
   [[gnu::noinline]] ~c_successor_memo() {
     chkFree(0, m_block, __FILE__, __LINE__);
+    if (m_marks) chkFree(0, m_marks, __FILE__, __LINE__);
     if (m_reach) vx_free(m_reach);
   }
   c_successor_memo(const c_successor_memo&) = delete;
@@ -202,6 +203,7 @@ class c_successor_memo {
   template <class G>
   bool may_meet(G& g, unsigned lane, unsigned from) {
     if (lane >= m_lanes) return true;
+    ensureMarks();
     if (m_reachAt[lane] == 0) learnReach(g, lane);
     const uint32_t* r = m_reach + (m_reachAt[lane] - 1);
     if (*r & kPartReach) return true;
@@ -217,7 +219,7 @@ class c_successor_memo {
   void mark(unsigned lane, unsigned position) { setMark(lane, Position(position)); }
   void mark_finish(unsigned lane) { setMark(lane, kFinish); }
   bool marked(unsigned lane) const {
-    return lane >= m_lanes || m_pos[lane] != 0;
+    return lane >= m_lanes || (m_pos && m_pos[lane] != 0);
   }
   void unmark_all() {
     for (unsigned lane : m_marked) m_pos[lane] = 0;
@@ -426,11 +428,23 @@ class c_successor_memo {
   // Each lane listed once for unmark_all, however often it is marked.
   void setMark(unsigned lane, uint16_t pos) {
     if (lane >= m_lanes) return;
+    ensureMarks();
     if (m_pos[lane] == 0) m_marked.push_back(lane);
     m_pos[lane] = pos;
   }
   static constexpr uint16_t kFinish = 0xFFFF;
   static uint16_t Position(unsigned position) { return uint16_t(std::min(position, 0xFFFDu) + 1); }
+
+  // The tables of marked paths, zeroed: where each lane's reach starts and
+  // its mark. Throws std::bad_alloc.
+  void ensureMarks() {
+    if (m_marks) return;
+    const size_t n = m_lanes ? m_lanes : 1;
+    m_marks = chkCalloc(0, uint32_t(n), sizeof(uint32_t) + sizeof(uint16_t), __FILE__, __LINE__);
+    if (!m_marks) throw std::bad_alloc();
+    m_reachAt = static_cast<uint32_t*>(m_marks);
+    m_pos = reinterpret_cast<uint16_t*>(m_reachAt + n);
+  }
 
   static constexpr uint32_t kPartReach = 0x80000000u;
   // Room for the reaches, copied over as it grows: never filled first, as
@@ -446,20 +460,21 @@ class c_successor_memo {
   }
 
   unsigned m_lanes;
-  // The block of the per-lane tables: where each lane's reach and list
+  // The blocks of the per-lane tables: where each lane's list and reach
   // start (0: not learnt yet, else 1 + the place), its position on the
   // path at hand as marked (a test is one load and a compare), and its
   // bits: kKept on the lanes of the paths told, kOnChain on those kept from
   // the table, kFinishLane on the paths' finish lanes, kMayCut or
   // kMayNotCut once s_may_shortcut was asked, kCutKnown once windowMayCut
   // was and kWindowMayCut its answer. A chain lane's depth (kNoDepth for
-  // none) before its marks.
-  void* m_block = nullptr;
-  uint32_t* m_reachAt = nullptr;
+  // none).
+  void* m_block = nullptr;  // lists, depths, bits
   uint32_t* m_listAt = nullptr;
   uint16_t* m_depth = nullptr;
-  uint16_t* m_pos = nullptr;
   uint8_t* m_keep = nullptr;
+  void* m_marks = nullptr;  // reaches and marks
+  uint32_t* m_reachAt = nullptr;
+  uint16_t* m_pos = nullptr;
   static constexpr uint8_t kKept = 1, kOnChain = 2, kMayCut = 4, kMayNotCut = 8, kFinishLane = 16, kCutKnown = 32,
                            kWindowMayCut = 64;
   static constexpr unsigned kNoDepth = 0xFFFF;

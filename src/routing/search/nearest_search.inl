@@ -123,7 +123,7 @@ template <class G>
       const bool noturns = g.checks_noturn();
       // Most lanes with turns forbid their U-turn: a branch that mostly
       // goes one way, and no read of the reverse lane's limit for it.
-      if (r.withUTurn && !(noturns && G::word_noturn(r.uTurn)))
+      if (!(noturns && r.uTurnNoTurn) && r.withUTurn)
         k = OfferWord(g, r.uTurn, limit, entries, noturns, out, k);
       for (const uint32_t* w = r.first; w < r.end; ++w) k = OfferWord(g, FromLE32(*w), limit, entries, noturns, out, k);
       return k;
