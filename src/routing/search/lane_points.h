@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "foundation/memory/memory_manager.h"
 
@@ -43,4 +44,45 @@ struct c_weight {
   uint32_t againstWeight = 0;      // of the part against it
 };
 
-typedef vx_map<unsigned, c_weight> c_weight_map;  // by target edge
+// The one-to-many search's records by target edge, in edge order (the
+// order its paths are read back in): made once from all the targets, then
+// found by halving the edges. Arrays rather than a tree: a few allocations,
+// not two per edge, for a set every search makes and drops.
+class c_weight_map {
+ public:
+  typedef std::pair<unsigned, c_weight> value_type;
+  // Room for `targets` adds.
+  explicit c_weight_map(size_t targets = 0) { m_added.reserve(targets); }
+  // Target `index` on edge, with the weights of its edge's parts up to it;
+  // an edge's record keeps its targets in the order added and the weights
+  // of the one added last.
+  void add(unsigned edge, unsigned index, uint32_t along, uint32_t against) {
+    m_added.push_back({edge, index, along, against});
+  }
+  // Makes the records from the targets added; add no more after it.
+  void make();
+  // The record of edge, or null.
+  c_weight* find(unsigned edge) {
+    size_t lo = 0, n = m_edges.size();
+    while (n > 1) {
+      const size_t half = n / 2;
+      lo = m_edges[lo + half] <= edge ? lo + half : lo;
+      n -= half;
+    }
+    return n == 1 && m_edges[lo] == edge ? &m_records[lo].second : nullptr;
+  }
+  size_t size() const { return m_records.size(); }
+  value_type* begin() { return m_records.data(); }
+  value_type* end() { return m_records.data() + m_records.size(); }
+  const value_type* begin() const { return m_records.data(); }
+  const value_type* end() const { return m_records.data() + m_records.size(); }
+
+ private:
+  struct Added {
+    unsigned edge, index;
+    uint32_t along, against;
+  };
+  vx_vector<Added> m_added;
+  vx_vector<unsigned> m_edges;  // of the records, ascending
+  vx_vector<value_type> m_records;
+};

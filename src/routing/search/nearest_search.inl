@@ -149,12 +149,12 @@ class c_target_bests {
   // Target lane x, of signed edge ex, settled at weight w; false (with an
   // assertion) when the edge has no record.
   bool reach(int ex, unsigned x, uint64_t w) {
-    auto it = m_byEdge.find(unsigned(ex < 0 ? -ex : ex));
-    if (it == m_byEdge.end()) {
+    c_weight* found = m_byEdge.find(unsigned(ex < 0 ? -ex : ex));
+    if (!found) {
       VX_ASSERT(false, "a target lane without its edge");
       return false;
     }
-    c_weight& r = it->second;
+    c_weight& r = *found;
     const uint64_t cand = w + (ex > 0 ? r.alongWeight : r.againstWeight);
     if (cand >= r.bestWeight) return true;
     if (r.bestLane == 0) --m_unreached;
@@ -559,7 +559,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     VX_ASSERT(false, "no room for the target lanes");
     return false;
   }
-  c_weight_map W;
+  c_weight_map W(n);
   for (unsigned i = n; i-- > 0;) {
     const jRgPoint& t = targets[i];
     const int e = t.edge;
@@ -567,11 +567,10 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     const unsigned plus = g.edge2lane(e), minus = g.edge2lane(-e);
     isTarget.set_value(plus);
     isTarget.set_value(minus);
-    c_weight& r = W[unsigned(e)];
-    r.targets.push_back(i);
-    r.alongWeight = uint32_t(uint64_t(t.position) * g.lane_weight(plus) / 255);
-    r.againstWeight = uint32_t(uint64_t(255 - t.position) * g.lane_weight(minus) / 255);
+    W.add(unsigned(e), i, uint32_t(uint64_t(t.position) * g.lane_weight(plus) / 255),
+          uint32_t(uint64_t(255 - t.position) * g.lane_weight(minus) / 255));
   }
+  W.make();
 
   // Start lanes; on the reversed network the heading is reversed too.
   const int e = s.edge;

@@ -263,6 +263,35 @@ TEST(OneToMany, TargetsOnOneEdgeShareThePath) {
   EXPECT_EQ(Items(res[1]), (std::vector<int>{-2, -1}));
 }
 
+// Targets on one edge share its record: the parts of the edge up to the
+// target are those of the target given first (the targets are entered last
+// first), and every target of the edge gets its best. From A (the start of
+// 1, both lanes): B at 1000, so 2 at 200 costs 1000 + 200 × 1000 / 255 =
+// 1784 and at 210, 1823; 5 (B→E) at 100, 1000 + 392.
+TEST(OneToMany, TargetsOnOneEdgeShareTheFirstTargetsParts) {
+  const struct {
+    const char* name;
+    std::vector<jRgPoint> targets;
+    std::vector<uint32_t> weights;
+  } cases[] = {
+      {"200 first", {P(2, 200), P(2, 210)}, {1784, 1784}},
+      {"210 first", {P(2, 210), P(2, 200)}, {1823, 1823}},
+      {"another edge between", {P(2, 210), P(5, 100), P(2, 200)}, {1823, 1392, 1823}},
+  };
+  vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+  for (const auto& c : cases) {
+    const unsigned n = unsigned(c.targets.size());
+    std::vector<c_dijkstra_result_jmalloc> res(n);
+    vx_vector<uint32_t> weights;
+    ASSERT_TRUE((tdijkstra_1nn<Front>(g, res.data(), P(1, 0), n, c.targets.data(), &weights))) << c.name;
+    EXPECT_EQ(std::vector<uint32_t>(weights.begin(), weights.end()), c.weights) << c.name;
+    for (unsigned i = 0; i < n; ++i)
+      EXPECT_EQ(Items(res[i]), (std::vector<int>{-c.targets[i].edge, -1})) << c.name << ", target " << i;
+  }
+}
+
 // Two ways of equal weight into the target's edge: edge 1 forks into 2 and
 // 3 (driven along or against), which lead by 4 and 5 to edge 6 (every edge
 // 1000 long, every turn of class 0, no U-turns). The two copies of lane +6
