@@ -74,12 +74,21 @@ inline uint32_t WeightOf(const Key* h, size_t i) {
 // One two-level step of the sift below from the hole at byte offset o
 // (the children of the key at o lie at 2o + 8 and 2o + 16, its
 // grandchildren from 4o + 24 on): the lighter child, the right one on a
-// tie, into child, the lighter grandchild under it into o. On x86-64 the
-// loads address the keys from o scaled and the picks are conditional moves
-// on one comparison each (which child is lighter is a coin toss), so
-// nothing stands between one step's loads and the next step's but a
-// comparison and two moves. GCC makes branches of such choices, so they
-// are written out.
+// tie, into child, the lighter grandchild under it into o. The plain form,
+// for every target.
+inline void PickTwoLevelsPlain(const unsigned char* bytes, size_t& o, size_t& child) {
+  const size_t left = 2 * o + 8;
+  const bool toLeft = WeightAt(bytes, left) < WeightAt(bytes, left + 8);
+  child = toLeft ? left : left + 8;
+  const size_t pair = toLeft ? 4 * o + 24 : 4 * o + 40;
+  o = WeightAt(bytes, pair) < WeightAt(bytes, pair + 8) ? pair : pair + 8;
+}
+
+// The same step as the sift takes it. On x86-64 the loads address the keys
+// from o scaled and the picks are conditional moves on one comparison each
+// (which child is lighter is a coin toss), so nothing stands between one
+// step's loads and the next step's but a comparison and two moves. GCC
+// makes branches of such choices, so they are written out.
 inline void PickTwoLevels(const unsigned char* bytes, size_t& o, size_t& child) {
 #if defined(__x86_64__) && defined(__GNUC__)
   size_t underLeft, underRight, scratch, w;
@@ -104,11 +113,7 @@ inline void PickTwoLevels(const unsigned char* bytes, size_t& o, size_t& child) 
       : "cc", "memory");
   o = underLeft;
 #else
-  const size_t left = 2 * o + 8;
-  const bool toLeft = WeightAt(bytes, left) < WeightAt(bytes, left + 8);
-  child = toLeft ? left : left + 8;
-  const size_t pair = toLeft ? 4 * o + 24 : 4 * o + 40;
-  o = WeightAt(bytes, pair) < WeightAt(bytes, pair + 8) ? pair : pair + 8;
+  PickTwoLevelsPlain(bytes, o, child);
 #endif
 }
 

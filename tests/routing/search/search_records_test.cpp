@@ -138,6 +138,40 @@ TEST(SearchFront, OrderOfManyTiesFollowsTheSiftRules) {
   }
 }
 
+// Both forms of the pop's two-level step (the one the sift takes here and
+// the plain one other targets build) pick by the rule: the lighter child,
+// the right one on a tie, then the lighter of its two children, the right
+// one on a tie. Every assignment of three weights to the six keys below a
+// hole, for holes at the top and below it.
+TEST(SearchFront, TheTwoLevelStepPicksTheLighterChildAndTheRightOneOnATie) {
+  using front_heap::Key;
+  for (size_t hole : {size_t(0), size_t(1), size_t(2)}) {
+    for (unsigned code = 0; code < 729; ++code) {
+      std::vector<Key> h(4 * hole + 7, ~Key(0));
+      const size_t l = 2 * hole + 1, r = l + 1;
+      const size_t below[6] = {l, r, 2 * l + 1, 2 * l + 2, 2 * r + 1, 2 * r + 2};
+      unsigned digits = code;
+      for (size_t k : below) {
+        h[k] = Key(digits % 3 + 1) << 32 | k;
+        digits /= 3;
+      }
+      auto weight = [&](size_t k) { return uint32_t(h[k] >> 32); };
+      const size_t child = weight(l) < weight(r) ? l : r;
+      const size_t grandchild = weight(2 * child + 1) < weight(2 * child + 2) ? 2 * child + 1 : 2 * child + 2;
+      const unsigned char* bytes = reinterpret_cast<const unsigned char*>(h.data());
+      size_t o = hole * sizeof(Key), c = 0;
+      front_heap::PickTwoLevels(bytes, o, c);
+      EXPECT_EQ(c, child * sizeof(Key)) << "hole " << hole << ", code " << code;
+      EXPECT_EQ(o, grandchild * sizeof(Key)) << "hole " << hole << ", code " << code;
+      o = hole * sizeof(Key);
+      c = 0;
+      front_heap::PickTwoLevelsPlain(bytes, o, c);
+      EXPECT_EQ(c, child * sizeof(Key)) << "plain, hole " << hole << ", code " << code;
+      EXPECT_EQ(o, grandchild * sizeof(Key)) << "plain, hole " << hole << ", code " << code;
+    }
+  }
+}
+
 TEST(SearchFront, WeightsCompareUnsigned) {
   t_front<c_front_on_priority_queue> front;
   front.push({1, 0, 0x80000000u, 0});
