@@ -24,11 +24,17 @@
 // The loop removal and the records have no counterpart in the peer. Loop
 // removal is the product's rule for every route (a turn or a short fast
 // edge that cuts a detour the weights chose), work the peer cannot do, so
-// a third row gives ours without it: the whole, less the time of the same
-// loop removal run again, in the same iteration, on the routes it gave
-// (through a memo of its own per source, told the routes first, as the
-// search's is; the routes it cut a little are a few of the thousand, and
-// nothing is cut again).
+// a third row gives ours without it: the whole, less the time of the
+// search's own loop removal run again, in the same iteration, as the search
+// runs it: from each source's routes a predecessor table is rebuilt (each
+// route's lanes from its start, a lane keeping the first predecessor it is
+// given: the routes the search read back from its table, nearly all of
+// which it left uncut, give that table's chains again; the few it cut are
+// not cut again), the paths read back from it to the routes' finish lanes,
+// and then, timed, a memo of its own made, told every chain (keep_chain),
+// each path asked whether any window of it may be cut (may_change) and, if
+// so, cut knowing the windows (s_remove_chain_loops), the memo given back.
+// The row's counter removal_ms is that time, in ms an iteration.
 // The goal is judged on the whole.
 #include <benchmark/benchmark.h>
 
@@ -102,15 +108,38 @@ void BM_Dijkstra1nnXi(benchmark::State& state) {
                  std::to_string(kTargets) + " targets");
 }
 
-// Ours less its loop removal: each route's raw path rebuilt from its
-// records (finish first, negated edges) and its loops removed again, that
-// time taken off the whole.
+// The predecessor table of one source's routes (each finish first, as
+// the search's records are), rebuilt: from each route's first lane, marked
+// a start, every lane not yet in the table is given the one before it on
+// the route, so every entry leads to one given before it (no chain closes
+// on itself). Each route's finish lane, 0 for a route of no edge.
+template <class G>
+void RebuildTable(G& g, const vx_vector<jDijRes>& routes, std::vector<jInt3>& table, std::vector<unsigned>& finishes) {
+  std::fill(table.begin(), table.end(), jInt3{{0, 0, 0}});
+  for (size_t i = 0; i < finishes.size(); ++i) {
+    const jRouResData* r = routes[i].edges.p_arr();
+    const size_t n = routes[i].edges.size();
+    finishes[i] = n ? g.edge2lane(r[0].edge) : 0;
+    uint32_t before = kStartLane;
+    for (size_t k = n; k-- > 0;) {
+      const unsigned lane = g.edge2lane(r[k].edge);
+      if (table[lane].empty()) table[lane].set(before);
+      before = lane;
+    }
+  }
+}
+
+// Ours less its loop removal (see the header): that time taken off the
+// whole.
 void BM_Dijkstra1nnXiLessLoopRemoval(benchmark::State& state) {
   vx_bench::LaneGrid& grid = vx_bench::TheLaneGrid();
   const jRgRouteParameters params;
-  const unsigned entries = predecessor_count(grid.xi().getAmEdge());
-  std::vector<std::vector<int>> raw(kTargets);
+  const unsigned L0 = grid.xi().getAmEdge(), entries = predecessor_count(L0);
+  std::vector<jInt3> table(entries);
+  std::vector<unsigned> finishes(kTargets);
+  std::vector<c_dijkstra_result_jmalloc> raw(kTargets);
   typedef std::chrono::steady_clock Clock;
+  Clock::duration removed{};
   for (auto _ : state) {
     uint64_t records = 0;
     Clock::duration whole{}, removal{};
@@ -118,27 +147,31 @@ void BM_Dijkstra1nnXiLessLoopRemoval(benchmark::State& state) {
       const Clock::time_point t0 = Clock::now();
       const vx_vector<jDijRes> routes = dijkstra_1nn_xi(*grid.ndx, static_cast<const jRgJamData*>(nullptr),
                                                         q.source, kTargets, q.targets.data(), params, true);
-      const Clock::time_point t1 = Clock::now();
-      whole += t1 - t0;
+      whole += Clock::now() - t0;
       c_graphdata_onndx_xi_speed_nojam g(grid.xi(), *grid.cache, params, true, 0);
-      // Told the paths first, as the search tells its memo.
-      c_successor_memo memo(entries);
-      for (unsigned i = 0; i < kTargets; ++i) {
-        raw[i].clear();
-        for (const jRouResData& r : routes[i].edges) raw[i].push_back(-r.edge);
-        memo.keep_path(g, raw[i].data(), int(raw[i].size()));
-      }
-      for (unsigned i = 0; i < kTargets; ++i) {
-        jRgPoint finish = q.targets[i];
-        finish.directional = 0;
-        records += unsigned(s_remove_loops(g, raw[i].data(), int(raw[i].size()), &finish, &memo));
+      RebuildTable(g, routes, table, finishes);
+      for (unsigned i = 0; i < kTargets; ++i) read_back_chain(table.data(), L0, finishes[i], raw[i]);
+      const Clock::time_point t1 = Clock::now();
+      {
+        c_successor_memo memo(entries);
+        for (unsigned f : finishes) memo.keep_chain(g, table.data(), f);
+        for (unsigned i = 0; i < kTargets; ++i) {
+          c_dijkstra_result_jmalloc& path = raw[i];
+          if (!memo.may_change(g, path.items, int(path.count))) continue;
+          jRgPoint finish = q.targets[i];
+          finish.directional = 0;
+          records += unsigned(s_remove_chain_loops(g, path.items, int(path.count), &finish, memo));
+        }
       }
       removal += Clock::now() - t1;
     }
     benchmark::DoNotOptimize(records);
     state.SetIterationTime(std::chrono::duration<double>(whole - removal).count());
+    removed += removal;
   }
   state.SetItemsProcessed(state.iterations() * int64_t(Queries().size()));
+  // The time taken off, in ms an iteration.
+  state.counters["removal_ms"] = 1e3 * std::chrono::duration<double>(removed).count() / double(state.iterations());
   state.SetLabel("less its loop removal");
 }
 
