@@ -347,7 +347,8 @@ int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish = nullptr);
 // the memo was told (keep_chain), with the same result: the successor
 // lists are the memo's, and the windows that may be cut are known of each
 // lane, for every path through it (of a memo told no chain, every window
-// is searched).
+// is searched). A path of which may_change says false is left as it is:
+// asked first, that spares its copy and the walk of its windows.
 template <class G>
 int s_remove_chain_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo& memo);
 

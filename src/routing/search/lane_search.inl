@@ -210,7 +210,6 @@ int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish) {
 template <class G>
 int s_remove_chain_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo& memo) {
   using namespace lane_search_detail;
-  if (!memo.may_change(g, a, n)) return n;
   std::reverse(a, a + n);
   // Before the first cut every lane lies at its depth; after a cut the
   // rest of the path is still the chain below its lanes, but for the lane

@@ -445,6 +445,47 @@ TEST(LoopRemoval, AToldMemoLooksAsFarAsTheWindow) {
   }
 }
 
+// A short cut puts in a lane the raw path does not hold, which may lie on
+// another chain told, at a depth whose window nothing can cut; in its new
+// place its window must still be searched. The line 1-10 (1000 each) with
+// short fast edges 11 (from the end of 1 to the start of 4) and 12 (from
+// the end of 11 to the start of 8), 1000 each; 11 is also told as the
+// finish of a chain 1, 11 (there, nothing lies 3 to 11 below it). The cut
+// at 1 takes 11 instead of 2, 3 (12000 < 10 × 2000), and then the one at
+// 11 takes 12 instead of 4-7 (12000 < 10 × 4000): 1, 11, 12, 8, 9, 10.
+TEST(LoopRemoval, ALaneAShortCutPutsInHasItsWindowSearched) {
+  vxtest::RoadNet net;
+  const uint8_t o = vxtest::RoadNet::Open(36);
+  for (int e = 1; e <= 12; ++e) net.Add(1000, o, o);
+  for (int e = 1; e < 10; ++e) net.Turn(e, e + 1);
+  net.Turn(1, 11);
+  net.Turn(11, 4);
+  net.Turn(11, 12);
+  net.Turn(12, 8);
+  for (int e = 1; e <= 12; ++e) net.noUTurn[e] = net.noUTurn[-e] = true;
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
+  const unsigned lanes = predecessor_count(net.xi->getAmEdge());
+  std::vector<jInt3> table = ChainTable(g, lanes, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  table[g.edge2lane(11)].set(g.edge2lane(1));
+  const std::vector<int> cut = {1, 11, 12, 8, 9, 10};
+  for (bool chainOf11Told : {false, true}) {
+    c_successor_memo memo(lanes);
+    memo.keep_chain(g, table.data(), g.edge2lane(10));
+    if (chainOf11Told) memo.keep_chain(g, table.data(), g.edge2lane(11));
+    std::vector<int> raw;
+    for (int e = 10; e >= 1; --e) raw.push_back(-e);
+    std::vector<int> alone = raw;
+    alone.resize(size_t(s_remove_loops(g, alone.data(), int(alone.size()))));
+    const int n = s_remove_chain_loops(g, raw.data(), int(raw.size()), nullptr, memo);
+    std::vector<int> travel, travelAlone;
+    for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+    for (size_t i = alone.size(); i-- > 0;) travelAlone.push_back(-alone[i]);
+    EXPECT_EQ(travelAlone, cut);
+    EXPECT_EQ(travel, cut) << (chainOf11Told ? "11 on a chain told" : "11 on no chain told");
+  }
+}
+
 // A memo smaller than the graph, told a chain of the lanes it holds (those
 // of the line's backward edges −6 … −1, below the forward ones): the turn
 // from −5 onto the finish edge's other lane, +1, which lies beyond the
@@ -954,86 +995,104 @@ TEST(LoopRemoval, RandomWalksOnRoadMapsCutThroughOneMemoAsAlone) {
 // maps' lane graphs, predecessor tables grown by random walks from the
 // start lanes and from lanes already in them (winding paths, many with
 // loops), fifty chains told a memo: every path the memo lets pass is left
-// as it is by loop removal without a memo, whatever its finish, and every
-// other path cuts through the memo, as a chain, as without it.
-// The tables give both kinds many paths.
+// as it is by loop removal without a memo, whatever its finish, and by the
+// chain form; every other path cuts through the memo, as a chain, as
+// without it. The tables give both kinds many paths.
+struct ToldMemoCounts {
+  size_t passed = 0, cut = 0, paths = 0;
+};
+
+template <class G>
+void CheckToldMemoOnTrees(G& g, unsigned L0, uint32_t seed, const std::string& name, ToldMemoCounts& counts) {
+  const unsigned lanes = predecessor_count(L0);
+  std::mt19937 rng(seed);
+  auto taken = [&](unsigned lane) {
+    std::vector<unsigned> next;
+    for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next()) {
+      const unsigned t = g.turnloop_cur_lane();
+      if (!g.turnloop_cur_noturn() && g.isLaneOpen(t) && g.turnloop_weight() < kUnusable) next.push_back(t);
+    }
+    return next;
+  };
+  for (int source = 0; source < 20; ++source) {
+    std::vector<jInt3> table(lanes, jInt3{{0, 0, 0}});
+    std::vector<unsigned> grown;
+    // Two start lanes, the two of one edge, as the search marks them.
+    const int e = 1 + int(rng() % (L0 - 1));
+    for (int lane : {e, -e}) {
+      table[g.edge2lane(lane)].set(kStartLane);
+      grown.push_back(g.edge2lane(lane));
+    }
+    for (int walk = 0; walk < 60; ++walk) {
+      unsigned x = grown[rng() % grown.size()];
+      for (int step = 0; step < 40; ++step) {
+        std::vector<unsigned> free;
+        for (unsigned t : taken(x))
+          if (t < lanes && table[t].empty()) free.push_back(t);
+        if (free.empty()) break;
+        const unsigned t = free[rng() % free.size()];
+        table[t].set(x);
+        grown.push_back(t);
+        x = t;
+      }
+    }
+    std::vector<unsigned> finishes;
+    for (int k = 0; k < 50; ++k) finishes.push_back(grown[rng() % grown.size()]);
+    c_successor_memo memo(lanes);
+    for (unsigned f : finishes) memo.keep_chain(g, table.data(), f);
+    for (unsigned f : finishes) {
+      c_dijkstra_result_jmalloc path;
+      ASSERT_TRUE(read_back_chain(table.data(), L0, f, path));
+      const std::vector<int> raw(path.items, path.items + path.count);
+      const bool mayChange = memo.may_change(g, raw.data(), int(raw.size()));
+      bool changed = false;
+      for (int round = 0; round < 2; ++round) {
+        jRgPoint finish;
+        finish.edge = std::abs(raw[0]);
+        finish.position = uint8_t(rng());
+        std::vector<int> alone = raw, chain = raw;
+        alone.resize(size_t(s_remove_loops(g, alone.data(), int(alone.size()), &finish)));
+        changed |= alone != raw;
+        chain.resize(size_t(s_remove_chain_loops(g, chain.data(), int(chain.size()), &finish, memo)));
+        ASSERT_EQ(chain, alone) << name << ", source " << source << (mayChange ? "" : ", a path let pass");
+        if (!mayChange) {
+          ASSERT_EQ(alone, raw) << name << ", source " << source << ", a path let pass";
+        }
+      }
+      counts.passed += !mayChange;
+      counts.cut += changed;
+      ++counts.paths;
+    }
+  }
+}
+
 TEST(LoopRemoval, APathTheToldMemoLetsPassHasNoCut) {
   const struct {
     const char* name;
     uint32_t id;
   } maps[] = {{"grid", 123}, {"monaco", 122}, {"west_oakland", 121}};
-  size_t passed = 0, cut = 0, paths = 0;
+  // The search's fastest model forward and on the reversed network, and
+  // the distance model.
+  ToldMemoCounts counts[3];
   for (const auto& m : maps) {
     vxtest::MapLaneGraph map;
     ASSERT_TRUE(map.Load(std::string(VX_ROAD_MAPS) + "/" + m.name + "/", m.id)) << m.name;
-    c_graphdata_onndx_xi_speed_nojam g(map.xi(), *map.cache, jRgRouteParameters(), true, 0);
-    const unsigned L0 = map.xi().getAmEdge(), lanes = predecessor_count(L0);
-    std::mt19937 rng(70);
-    auto taken = [&](unsigned lane) {
-      std::vector<unsigned> next;
-      for (bool on = g.turnloop_start(lane); on; on = g.turnloop_next()) {
-        const unsigned t = g.turnloop_cur_lane();
-        if (!g.turnloop_cur_noturn() && g.isLaneOpen(t) && g.turnloop_weight() < kUnusable) next.push_back(t);
-      }
-      return next;
-    };
-    for (int source = 0; source < 20; ++source) {
-      std::vector<jInt3> table(lanes, jInt3{{0, 0, 0}});
-      std::vector<unsigned> grown;
-      // Two start lanes, the two of one edge, as the search marks them.
-      const int e = 1 + int(rng() % (L0 - 1));
-      for (int lane : {e, -e}) {
-        table[g.edge2lane(lane)].set(kStartLane);
-        grown.push_back(g.edge2lane(lane));
-      }
-      for (int walk = 0; walk < 60; ++walk) {
-        unsigned x = grown[rng() % grown.size()];
-        for (int step = 0; step < 40; ++step) {
-          std::vector<unsigned> free;
-          for (unsigned t : taken(x))
-            if (t < lanes && table[t].empty()) free.push_back(t);
-          if (free.empty()) break;
-          const unsigned t = free[rng() % free.size()];
-          table[t].set(x);
-          grown.push_back(t);
-          x = t;
-        }
-      }
-      std::vector<unsigned> finishes;
-      for (int k = 0; k < 50; ++k) finishes.push_back(grown[rng() % grown.size()]);
-      c_successor_memo memo(lanes);
-      for (unsigned f : finishes) memo.keep_chain(g, table.data(), f);
-      for (unsigned f : finishes) {
-        c_dijkstra_result_jmalloc path;
-        ASSERT_TRUE(read_back_chain(table.data(), L0, f, path));
-        const std::vector<int> raw(path.items, path.items + path.count);
-        const bool mayChange = memo.may_change(g, raw.data(), int(raw.size()));
-        bool changed = false;
-        for (int round = 0; round < 2; ++round) {
-          jRgPoint finish;
-          finish.edge = std::abs(raw[0]);
-          finish.position = uint8_t(rng());
-          std::vector<int> alone = raw;
-          alone.resize(size_t(s_remove_loops(g, alone.data(), int(alone.size()), &finish)));
-          changed |= alone != raw;
-          if (!mayChange) {
-            ASSERT_EQ(alone, raw) << m.name << ", source " << source << ", a path let pass";
-            continue;
-          }
-          std::vector<int> chain = raw;
-          chain.resize(size_t(s_remove_chain_loops(g, chain.data(), int(chain.size()), &finish, memo)));
-          ASSERT_EQ(chain, alone) << m.name << ", source " << source << ", of the chain";
-        }
-        passed += !mayChange;
-        cut += changed;
-        ++paths;
-      }
+    const unsigned L0 = map.xi().getAmEdge();
+    for (bool forward : {true, false}) {
+      c_graphdata_onndx_xi_speed_nojam g(map.xi(), *map.cache, jRgRouteParameters(), forward, 0);
+      CheckToldMemoOnTrees(g, L0, 70, std::string(m.name) + (forward ? ", fastest" : ", fastest reversed"),
+                           counts[forward ? 0 : 1]);
     }
+    c_graphdata_onndx_xi_dist g(map.xi(), *map.cache, true, false, false);
+    CheckToldMemoOnTrees(g, L0, 71, std::string(m.name) + ", distance", counts[2]);
   }
-  // Of the 3000 paths, about a quarter let pass (mostly on the road maps:
-  // the grid's winding paths nearly all have a loop) and about two thirds cut.
-  EXPECT_GT(passed, paths / 5);
-  EXPECT_GT(cut, paths / 2);
+  // Of the 3000 paths of each, about a quarter let pass (mostly on the
+  // road maps: the grid's winding paths nearly all have a loop) and about
+  // two thirds cut.
+  for (const ToldMemoCounts& c : counts) {
+    EXPECT_GT(c.passed, c.paths / 5);
+    EXPECT_GT(c.cut, c.paths / 2);
+  }
 }
 
 }  // namespace
