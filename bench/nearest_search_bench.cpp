@@ -108,6 +108,14 @@ void BM_Dijkstra1nnXi(benchmark::State& state) {
                  std::to_string(kTargets) + " targets");
 }
 
+// The search's cost model under a name of the bench's own, for the loop
+// removal the row runs again: instantiated here for it, that code never
+// stands in for the search's own (the linker keeps one copy of each
+// instantiation, the first it meets, and the search's are built at -O3).
+struct RemovalModel : c_graphdata_onndx_xi_speed_nojam {
+  using c_graphdata_onndx_xi_speed_nojam::c_graphdata_onndx_xi_speed_nojam;
+};
+
 // The predecessor table of one source's routes (each finish first, as
 // the search's records are), rebuilt: from each route's first lane, marked
 // a start, every lane not yet in the table is given the one before it on
@@ -148,7 +156,7 @@ void BM_Dijkstra1nnXiLessLoopRemoval(benchmark::State& state) {
       const vx_vector<jDijRes> routes = dijkstra_1nn_xi(*grid.ndx, static_cast<const jRgJamData*>(nullptr),
                                                         q.source, kTargets, q.targets.data(), params, true);
       whole += Clock::now() - t0;
-      c_graphdata_onndx_xi_speed_nojam g(grid.xi(), *grid.cache, params, true, 0);
+      RemovalModel g(grid.xi(), *grid.cache, params, true, 0);
       RebuildTable(g, routes, table, finishes);
       for (unsigned i = 0; i < kTargets; ++i) read_back_chain(table.data(), L0, finishes[i], raw[i]);
       const Clock::time_point t1 = Clock::now();

@@ -121,18 +121,12 @@ bool s_may_shortcut(G& g, int edge) {
 // s_usable_successors by lane, each list worked out once (the paths from
 // one source share most of their lanes) with whether the lane's edge may
 // stand in as a short cut (known also of lanes whose list was never
-// needed); each lane's reach, the lanes a cut at the lane could lead to;
-// and a mark on each lane of the path at hand, which says at once that an
-// edge is not on it (most edges asked about are not). Only for one adaptor
-// in one state (the lists are its answers); lanes beyond the table are
-// asked afresh and count as marked.
-// When the paths to come are told first (keep_chain, keep_path), a reach
-// holds only their lanes: a cut only ever meets a lane of the raw path it
-// works on (see may_meet), and the paths from one source share few lanes
-// with the reaches of theirs, so most reaches are left empty. Told them as
+// needed). Only for one adaptor in one state (the lists are its answers);
+// lanes beyond the table are asked afresh. Told the paths to come as
 // chains of a predecessor table (keep_chain), it knows each lane's depth
 // and says of a whole path whether any window of it may be cut
-// (may_change), once per lane for every path through it.
+// (may_change), once per lane for every path through it; of a lane of no
+// chain told it says that its window may always be cut.
 class c_successor_memo {
  public:
   // A lane's list: its header, then the edges.
@@ -146,22 +140,16 @@ class c_successor_memo {
     // One block for the per-lane tables, zeroed at once, not element by
     // element (a search's memo is made for every source); all but the
     // depths, which are read only of chain lanes, written as they are kept.
-    // The tables of marked paths only once a path is marked (see
-    // ensureMarks): the chain form never marks one.
     const size_t n = lanes ? lanes : 1;
     m_block = chkMalloc(0, uint32_t(n * (sizeof(uint32_t) + sizeof(uint16_t) + 1)), __FILE__, __LINE__);
     if (!m_block) throw std::bad_alloc();
     m_listAt = static_cast<uint32_t*>(m_block);
     m_depth = reinterpret_cast<uint16_t*>(m_listAt + n);
-    m_keep = reinterpret_cast<uint8_t*>(m_depth + n);
+    m_bits = reinterpret_cast<uint8_t*>(m_depth + n);
     std::memset(m_listAt, 0, n * sizeof(uint32_t));
-    std::memset(m_keep, 0, n);
+    std::memset(m_bits, 0, n);
   }
-  [[gnu::noinline]] ~c_successor_memo() {
-    chkFree(0, m_block, __FILE__, __LINE__);
-    if (m_marks) chkFree(0, m_marks, __FILE__, __LINE__);
-    if (m_reach) vx_free(m_reach);
-  }
+  [[gnu::noinline]] ~c_successor_memo() { chkFree(0, m_block, __FILE__, __LINE__); }
   c_successor_memo(const c_successor_memo&) = delete;
   c_successor_memo& operator=(const c_successor_memo&) = delete;
   // The list of the lane of edge, null beyond the table; it holds until
@@ -184,90 +172,43 @@ class c_successor_memo {
   bool may_shortcut(G& g, int edge) {
     const unsigned lane = g.edge2lane(edge);
     if (lane >= m_lanes) return s_may_shortcut(g, edge);
-    uint8_t& k = m_keep[lane];
+    uint8_t& k = m_bits[lane];
     if (!(k & (kMayCut | kMayNotCut))) k |= s_may_shortcut(g, edge) ? kMayCut : kMayNotCut;
     return (k & kMayCut) != 0;
   }
-  // Whether the window of the marked path from position `from` on may be
-  // cut at lane, the path's lane at from − 3. A cut there takes a turn out
-  // of the lane onto a lane of the window or the finish lane (the lane of
-  // the path's last edge against it), or such a turn and one more out of
-  // the lane it leads to; the lane's reach holds every lane turned into and
-  // every lane a turn out of one of those leads to. False only when no lane
-  // of the reach is marked at from or later (the finish lane counts as
-  // last): no cut can meet the window. A window and the finish lane hold
-  // lanes of the raw path alone: a cut at i brings new lanes in only at
-  // i + 1 and i + 2, which no later window reaches, and one that moves the
-  // finish ends the path's windows. So a reach of the kept lanes answers
-  // the same.
-  template <class G>
-  bool may_meet(G& g, unsigned lane, unsigned from) {
-    if (lane >= m_lanes) return true;
-    ensureMarks();
-    if (m_reachAt[lane] == 0) learnReach(g, lane);
-    const uint32_t* r = m_reach + (m_reachAt[lane] - 1);
-    if (*r & kPartReach) return true;
-    const uint32_t* end = r + 1 + *r;
-    const uint16_t at = Position(from);
-    unsigned hit = 0;
-    for (++r; r < end; ++r) hit |= m_pos[*r] >= at;
-    return hit != 0;
-  }
-  // The marks of one path's lanes, each with its position (the later one
-  // for a lane met twice: lanes are marked in path order); mark_finish
-  // after them. unmark_all clears every mark made.
-  void mark(unsigned lane, unsigned position) { setMark(lane, Position(position)); }
-  void mark_finish(unsigned lane) { setMark(lane, kFinish); }
-  bool marked(unsigned lane) const {
-    return lane >= m_lanes || (m_pos && m_pos[lane] != 0);
-  }
-  void unmark_all() {
-    for (unsigned lane : m_marked) m_pos[lane] = 0;
-    m_marked.clear();
-  }
-  // The raw paths to come, before the first (a reach learnt before is
-  // learnt again): the path read back from `lane` through a table of the
-  // memo's lane count, each lane and its predecessors to the start mark (a
-  // walk stops at a lane kept by an earlier walk, whose predecessors are
-  // kept already), and its finish lane (the lane of the path's last edge
-  // against it). Each lane of a chain gets its depth, its place on every
-  // path through it (the start lane's 0); a chain that does not end at a
-  // start lane (a lane beyond the table, or one met twice) gives its lanes
-  // none.
+  // The raw paths to come: the path read back from `lane` through a table
+  // of the memo's lane count, each lane and its predecessors to the start
+  // mark (a walk stops at a lane kept by an earlier walk, whose
+  // predecessors are kept already), and its finish lane (the lane of the
+  // path's last edge against it). Each lane of a chain gets its depth, its
+  // place on every path through it (the start lane's 0); a chain that does
+  // not end at a start lane (a lane beyond the table, or one met twice)
+  // gives its lanes none. A chain told after a window was asked about
+  // makes every window be worked out again.
   template <class G>
   void keep_chain(G& g, const jInt3* table, unsigned lane) {
     if (lane == 0) return;
-    restrict();
+    if (m_windowsAsked) forgetWindows();
     m_table = table;
     keepFinish(g.edge2lane(-g.lane2edge(lane)));
     m_walk.clear();
     uint32_t v = lane;
-    for (; v != 0 && v != kStartLane && v < m_lanes && !(m_keep[v] & kOnChain); v = table[v].get()) {
-      m_keep[v] |= kOnChain | kKept;
+    for (; v != 0 && v != kStartLane && v < m_lanes && !(m_bits[v] & kOnChain); v = table[v].get()) {
+      m_bits[v] |= kOnChain;
       m_depth[v] = kNoDepth;
       m_walk.push_back(v);
     }
     unsigned depth = v == 0 || v == kStartLane ? 0 : v < m_lanes ? Deeper(m_depth[v]) : kNoDepth;
     for (size_t k = m_walk.size(); k-- > 0; depth = Deeper(depth)) m_depth[m_walk[k]] = uint16_t(depth);
   }
-  // The same of a raw path given as to s_remove_loops (negated edges,
-  // finish first). The paths so told need not be those of one table, so
-  // their lanes get no depths and may_change asks nothing of them.
-  template <class G>
-  void keep_path(G& g, const int* items, int count) {
-    if (count <= 0) return;
-    restrict();
-    m_pathsTold = true;
-    for (int k = 0; k < count; ++k) keep(g.edge2lane(-items[k]));
-    keepFinish(g.edge2lane(items[0]));
-  }
-  // Whether s_remove_loops may change a raw path read back from the table
+  // Whether loop removal may change a raw path read back from the table
   // the memo was told (negated edges, finish first); false only when no
   // window of it may be cut. The window at a lane of depth d holds the
   // lanes below it at depths d + 3 to d + 11, and a cut there may end on the
   // finish lane of a path whose finish is two or more below: so it may be
-  // cut only when the lane's reach holds such a lane or says nothing.
-  // Worked out once per lane, for every path through it.
+  // cut only when a turn out of the lane, or one out of a lane it turns
+  // into, leads to such a lane (or beyond the table). Worked out once per
+  // lane, for every path through it.
   template <class G>
   bool may_change(G& g, const int* items, int count) {
     if (count <= 2) return false;
@@ -279,9 +220,12 @@ class c_successor_memo {
   // told, may be cut (see may_change).
   template <class G>
   bool window_may_cut(G& g, unsigned lane) {
-    if (m_pathsTold || lane >= m_lanes) return true;
-    uint8_t& bits = m_keep[lane];
-    if (!(bits & kCutKnown)) bits |= kCutKnown | (windowMayCut(g, lane) ? kWindowMayCut : 0);
+    if (lane >= m_lanes) return true;
+    uint8_t& bits = m_bits[lane];
+    if (!(bits & kCutKnown)) {
+      m_windowsAsked = true;
+      bits |= kCutKnown | (windowMayCut(g, lane) ? kWindowMayCut : 0);
+    }
     return (bits & kWindowMayCut) != 0;
   }
   // Whether the lane of `next` is the one the table leads to from that of
@@ -303,54 +247,6 @@ class c_successor_memo {
     m_lists.resize(at + 1 + n);
     m_listAt[lane] = uint32_t(at) + 1;
   }
-  // The turns a search would take (s_usable_successors but for the test of
-  // the lane turned into and the limit of 12), and every turn out of the
-  // lanes they lead to: the reach may hold more than a cut can use; once
-  // paths are told, only their lanes. Its header is its size, or kPartReach
-  // when a lane of it lies beyond the table (the reach then says nothing).
-  template <class G>
-  void learnReach(G& g, unsigned lane) {
-    unsigned heads[16];
-    bool whole = true;
-    const unsigned n = Heads(g, lane, heads, whole);
-    // Written in place, in room for the largest reach; a lane is written
-    // always and counted only when kept (no branch on that).
-    constexpr unsigned kMost = 1 + 16 * 17;
-    if (m_reachUsed + kMost > m_reachRoom) growReach();
-    uint32_t* buf = m_reach + m_reachUsed;
-    const uint8_t all = m_restricted ? 0 : kKept;
-    unsigned end = 1;
-    const uint8_t* const keep = m_keep;
-    const unsigned lanes = m_lanes;
-    auto add = [&](unsigned t) {
-      if (end < kMost && t < lanes)
-        buf[end++] = t;
-      else
-        whole = false;
-    };
-    for (unsigned k = 0; k < n; ++k) {
-      if (heads[k] >= lanes) {
-        whole = false;
-        continue;
-      }
-      add(heads[k]);
-      lane_search_detail::ForEachTurn(g, heads[k], [&](unsigned t, auto, auto) { add(t); });
-    }
-    // Then the kept lanes alone, in a pass of their own: the walks above
-    // wait on the graph's words, this one on nothing.
-    if (all == 0) {
-      unsigned kept = 1;
-      for (unsigned k = 1; k < end; ++k) {
-        buf[kept] = buf[k];
-        kept += keep[buf[k]] & kKept;
-      }
-      end = kept;
-    }
-    buf[0] = whole ? end - 1 : kPartReach;
-    m_reachAt[lane] = uint32_t(m_reachUsed) + 1;
-    m_reachUsed += end;
-  }
-
   // The turns out of a lane a search would take (none from an exit lane):
   // at most 15 stored and the U-turn; whole is cleared when there are more.
   template <class G>
@@ -366,21 +262,24 @@ class c_successor_memo {
       });
     return n;
   }
-  void keep(unsigned lane) {
-    if (lane < m_lanes) m_keep[lane] |= kKept;
-  }
   void keepFinish(unsigned lane) {
-    if (lane < m_lanes) m_keep[lane] |= kKept | kFinishLane;
+    if (lane < m_lanes) m_bits[lane] |= kFinishLane;
+  }
+  // Every lane's window to be worked out again.
+  void forgetWindows() {
+    for (unsigned lane = 0; lane < m_lanes; ++lane) m_bits[lane] &= uint8_t(~(kCutKnown | kWindowMayCut));
+    m_windowsAsked = false;
   }
   // One deeper; kNoDepth from there on.
   static unsigned Deeper(unsigned depth) { return depth >= kNoDepth - 1 ? kNoDepth : depth + 1; }
   // Whether the window at this lane of the chains told may be cut (see
   // may_change); at a lane of no chain or of no depth it always may. The
-  // lanes of its reach are walked as learnReach walks them, each asked as
-  // met, none written.
+  // lanes a cut there could lead to (every turn a search takes out of the
+  // lane, and every turn out of the lanes those lead to) are walked, each
+  // asked as met.
   template <class G>
   bool windowMayCut(G& g, unsigned lane) {
-    if (!(m_keep[lane] & kOnChain) || m_depth[lane] >= kNoDepth - 3) return true;
+    if (!(m_bits[lane] & kOnChain) || m_depth[lane] >= kNoDepth - 3) return true;
     unsigned heads[16];
     bool whole = true;
     const unsigned n = Heads(g, lane, heads, whole);
@@ -399,12 +298,12 @@ class c_successor_memo {
   template <class G>
   bool mayMeet(G& g, unsigned u, unsigned v, unsigned d) const {
     if (u >= m_lanes) return true;
-    const uint8_t bits = m_keep[u];
+    const uint8_t bits = m_bits[u];
     if (!(bits & (kOnChain | kFinishLane))) return false;
     if ((bits & kOnChain) && m_depth[u] >= d + 3 && m_depth[u] <= d + 11 && Below(u, v)) return true;
     if (!(bits & kFinishLane)) return false;
     const unsigned f = g.edge2lane(-g.lane2edge(u));
-    return f < m_lanes && (m_keep[f] & kOnChain) && m_depth[f] >= d + 2 && Below(f, v);
+    return f < m_lanes && (m_bits[f] & kOnChain) && m_depth[f] >= d + 2 && Below(f, v);
   }
   // Whether chain lane u lies below chain lane v (of a known depth, less
   // than u's).
@@ -413,79 +312,25 @@ class c_successor_memo {
     for (unsigned k = m_depth[u] - m_depth[v]; k > 0; --k) u = m_table[u].get();
     return u == v;
   }
-  // From now on reaches hold kept lanes alone; those learnt before are
-  // forgotten.
-  void restrict() {
-    m_restricted = true;
-    if (m_reachUsed == 0) return;
-    std::memset(m_reachAt, 0, m_lanes * sizeof(uint32_t));
-    m_reachUsed = 0;
-  }
-
-  // A path position as marked: 1 + the position, 0 for none, kFinish for
-  // the finish lane; from 0xFFFD on every position reads as 0xFFFE, so that
-  // a lane marked at or after a window's start still reads so.
-  // Each lane listed once for unmark_all, however often it is marked.
-  void setMark(unsigned lane, uint16_t pos) {
-    if (lane >= m_lanes) return;
-    ensureMarks();
-    if (m_pos[lane] == 0) m_marked.push_back(lane);
-    m_pos[lane] = pos;
-  }
-  static constexpr uint16_t kFinish = 0xFFFF;
-  static uint16_t Position(unsigned position) { return uint16_t(std::min(position, 0xFFFDu) + 1); }
-
-  // The tables of marked paths, zeroed: where each lane's reach starts and
-  // its mark. Throws std::bad_alloc.
-  void ensureMarks() {
-    if (m_marks) return;
-    const size_t n = m_lanes ? m_lanes : 1;
-    m_marks = chkCalloc(0, uint32_t(n), sizeof(uint32_t) + sizeof(uint16_t), __FILE__, __LINE__);
-    if (!m_marks) throw std::bad_alloc();
-    m_reachAt = static_cast<uint32_t*>(m_marks);
-    m_pos = reinterpret_cast<uint16_t*>(m_reachAt + n);
-  }
-
-  static constexpr uint32_t kPartReach = 0x80000000u;
-  // Room for the reaches, copied over as it grows: never filled first, as
-  // a vector's would be element by element. Throws std::bad_alloc.
-  void growReach() {
-    const size_t room = std::max<size_t>(2 * m_reachRoom, 4096);
-    uint32_t* p = static_cast<uint32_t*>(vx_malloc(room * sizeof(uint32_t)));
-    if (!p) throw std::bad_alloc();
-    if (m_reachUsed) std::memcpy(p, m_reach, m_reachUsed * sizeof(uint32_t));
-    if (m_reach) vx_free(m_reach);
-    m_reach = p;
-    m_reachRoom = room;
-  }
 
   unsigned m_lanes;
-  // The blocks of the per-lane tables: where each lane's list and reach
-  // start (0: not learnt yet, else 1 + the place), its position on the
-  // path at hand as marked (a test is one load and a compare), and its
-  // bits: kKept on the lanes of the paths told, kOnChain on those kept from
-  // the table, kFinishLane on the paths' finish lanes, kMayCut or
-  // kMayNotCut once s_may_shortcut was asked, kCutKnown once windowMayCut
-  // was and kWindowMayCut its answer. A chain lane's depth (kNoDepth for
-  // none).
-  void* m_block = nullptr;  // lists, depths, bits
+  // The block of the per-lane tables: where each lane's list starts (0:
+  // not learnt yet, else 1 + the place), a chain lane's depth (kNoDepth for
+  // none), and its bits: kOnChain on the lanes of the chains told,
+  // kFinishLane on the paths' finish lanes, kMayCut or kMayNotCut once
+  // s_may_shortcut was asked, kCutKnown once windowMayCut was and
+  // kWindowMayCut its answer.
+  void* m_block = nullptr;
   uint32_t* m_listAt = nullptr;
   uint16_t* m_depth = nullptr;
-  uint8_t* m_keep = nullptr;
-  void* m_marks = nullptr;  // reaches and marks
-  uint32_t* m_reachAt = nullptr;
-  uint16_t* m_pos = nullptr;
-  static constexpr uint8_t kKept = 1, kOnChain = 2, kMayCut = 4, kMayNotCut = 8, kFinishLane = 16, kCutKnown = 32,
-                           kWindowMayCut = 64;
+  uint8_t* m_bits = nullptr;
+  static constexpr uint8_t kOnChain = 1, kMayCut = 2, kMayNotCut = 4, kFinishLane = 8, kCutKnown = 16,
+                           kWindowMayCut = 32;
   static constexpr unsigned kNoDepth = 0xFFFF;
   vx_vector<uint32_t> m_walk;  // the chain being kept
   const jInt3* m_table = nullptr;
-  bool m_pathsTold = false;
+  bool m_windowsAsked = false;  // some lane's kCutKnown set since the last chain told
   vx_vector<int32_t> m_lists;   // the lists one after the other
-  uint32_t* m_reach = nullptr;  // the reaches one after the other
-  size_t m_reachUsed = 0, m_reachRoom = 0;
-  bool m_restricted = false;
-  vx_vector<unsigned> m_marked;  // the lanes marked
 };
 
 // Rewrites the raw path a (negated edges, finish first) without the loops a
@@ -494,14 +339,15 @@ class c_successor_memo {
 // other way is taken only when the travelled part gets shorter and a
 // directional finish is still entered in its heading (comparing whole
 // edges, such a cut could trade a sliver of the finish edge for nearly all
-// of it). A memo, when given, answers the successor lists.
+// of it).
 template <class G>
-int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish = nullptr, c_successor_memo* memo = nullptr);
+int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish = nullptr);
 
 // The same of a raw path read back from the predecessor table whose chains
-// the memo was told (keep_chain), with the same result: the windows that
-// may be cut are known of each lane, for every path through it, and no
-// path lane is marked.
+// the memo was told (keep_chain), with the same result: the successor
+// lists are the memo's, and the windows that may be cut are known of each
+// lane, for every path through it (of a memo told no chain, every window
+// is searched).
 template <class G>
 int s_remove_chain_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo& memo);
 

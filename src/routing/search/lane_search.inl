@@ -106,12 +106,20 @@ class Window {
   WindowValues m_values;
 };
 
-// The successor lists of a window searched with the one-to-many search's
-// memo; Self says which lanes the window may hold.
-template <class Self>
-class MemoListWindow {
+// The window of a path from position i searched with the one-to-many
+// search's memo: its successor lists, and the window's values filtered by
+// their low bits.
+class MemoWindow {
  public:
-  explicit MemoListWindow(c_successor_memo* memo) : m_memo(memo) {}
+  MemoWindow(c_successor_memo* memo, const int* a, int from, int to) : m_memo(memo), m_values(a, from, to) {}
+  template <class G>
+  int find(G&, int value) const {
+    return m_values.find(value);
+  }
+  template <class G>
+  bool may_hold_lane(G& g, unsigned lane) const {
+    return m_values.may_hold(-g.lane2edge(lane));
+  }
   // Copied out: the memo's lists may move as it learns more.
   template <class G>
   unsigned successors(G& g, int edge, int* out) const {
@@ -127,7 +135,7 @@ class MemoListWindow {
     const int32_t* list = m_memo->known(g, s);
     if (!list) {
       count = 0;
-      if (!m_memo->may_shortcut(g, s) || !AnyTurnMayMeet(g, s, static_cast<const Self&>(*this), other)) return buf;
+      if (!m_memo->may_shortcut(g, s) || !AnyTurnMayMeet(g, s, *this, other)) return buf;
       list = m_memo->list(g, s);
       if (!list) {
         count = s_usable_successors(g, s, buf);
@@ -138,45 +146,8 @@ class MemoListWindow {
     return list + 1;
   }
 
- protected:
+ private:
   c_successor_memo* m_memo;
-};
-
-// With the memo's marks of the path's lanes, exact but for the part
-// outside the window, so that nearly every edge asked about is turned away
-// by one bit.
-class MarkedWindow : public MemoListWindow<MarkedWindow> {
- public:
-  MarkedWindow(c_successor_memo* memo, const int* a, int from, int to)
-      : MemoListWindow(memo), m_a(a), m_from(from), m_to(to) {}
-  template <class G>
-  int find(G& g, int value) const {
-    return m_memo->marked(g.edge2lane(-value)) ? Find(m_a, m_from, m_to, value) : -1;
-  }
-  template <class G>
-  bool may_hold_lane(G&, unsigned lane) const {
-    return m_memo->marked(lane);
-  }
-
- private:
-  const int* m_a;
-  int m_from, m_to;
-};
-
-// With no marks: the window's values filtered by their low bits.
-class ValuesWindow : public MemoListWindow<ValuesWindow> {
- public:
-  ValuesWindow(c_successor_memo* memo, const int* a, int from, int to) : MemoListWindow(memo), m_values(a, from, to) {}
-  template <class G>
-  int find(G&, int value) const {
-    return m_values.find(value);
-  }
-  template <class G>
-  bool may_hold_lane(G& g, unsigned lane) const {
-    return m_values.may_hold(-g.lane2edge(lane));
-  }
-
- private:
   WindowValues m_values;
 };
 
@@ -228,31 +199,10 @@ bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo
 }  // namespace lane_search_detail
 
 template <class G>
-int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo* memo) {
+int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish) {
   using namespace lane_search_detail;
   std::reverse(a, a + n);
-  if (!memo) {
-    for (int i = 0; n > 2 && i < n - 2; ++i) CutAt<Window>(g, a, n, i, finish, memo);
-  } else {
-    // The path's lanes with their positions, then the finish edge's other
-    // lane (a cut may end on it).
-    auto markFrom = [&](int from) {
-      for (int k = from; k < n; ++k) memo->mark(g.edge2lane(-a[k]), unsigned(k));
-      if (n > 0) memo->mark_finish(g.edge2lane(a[n - 1]));
-    };
-    markFrom(0);
-    for (int i = 0; n > 2 && i < n - 2; ++i) {
-      // Most windows cannot be cut at all: the memo says so from the lane's reach.
-      if (!memo->may_meet(g, g.edge2lane(-a[i]), unsigned(i + 3))) continue;
-      // A cut moves the rest of the path left: marked again where it now
-      // lies, which only sharpens may_meet (a mark left from before the cut
-      // is never below its lane's place now, and one left on an edge cut out
-      // only costs a walk of the window; the window's search itself asks
-      // whether a lane is marked, not where).
-      if (CutAt<MarkedWindow>(g, a, n, i, finish, memo)) markFrom(i + 1);
-    }
-    memo->unmark_all();
-  }
+  for (int i = 0; n > 2 && i < n - 2; ++i) CutAt<Window>(g, a, n, i, finish, nullptr);
   std::reverse(a, a + n);
   return n;
 }
@@ -269,7 +219,7 @@ int s_remove_chain_loops(G& g, int* a, int n, const jRgPoint* finish, c_successo
   int putIn = -1;
   for (int i = 0; n > 2 && i < n - 2; ++i) {
     if (i != putIn && !memo.window_may_cut(g, g.edge2lane(-a[i]))) continue;
-    if (CutAt<ValuesWindow>(g, a, n, i, finish, &memo) && i + 3 < n && !memo.follows_on_chain(g, a[i + 2], a[i + 1]))
+    if (CutAt<MemoWindow>(g, a, n, i, finish, &memo) && i + 3 < n && !memo.follows_on_chain(g, a[i + 2], a[i + 1]))
       putIn = i + 1;
   }
   std::reverse(a, a + n);

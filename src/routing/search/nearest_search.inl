@@ -593,7 +593,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
     if (!pred[g.edge2lane(lane)].empty()) limit[g.edge2lane(lane)] = 0;
   nearest_search_detail::SettleLanes(g, front, side, pred, &limit[0], entries, isTarget, bests);
 
-  // The memo told every path first: its reaches then hold their lanes alone.
+  // The memo told every path first: it then knows every lane's window.
   c_successor_memo memo(entries);
   nearest_search_detail::KeepPaths(g, memo, pred, W);
   R path;  // one room for every read-back

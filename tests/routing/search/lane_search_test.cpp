@@ -231,6 +231,29 @@ bool BuildLoopNet(const LoopCase& c, vxtest::RoadNet& net) {
   return net.Build();
 }
 
+// A predecessor table of `lanes` entries holding one chain: the lanes of
+// the edges in travel order, the first a start lane.
+template <class G>
+std::vector<jInt3> ChainTable(G& g, unsigned lanes, const std::vector<int>& travel) {
+  std::vector<jInt3> table(lanes, jInt3{{0, 0, 0}});
+  uint32_t before = kStartLane;
+  for (int e : travel) {
+    table[g.edge2lane(e)].set(before);
+    before = g.edge2lane(e);
+  }
+  return table;
+}
+
+// The line's raw path (negated, finish first) cut by `cut`, in travel order.
+template <class Cut>
+std::vector<int> CutLine(Cut cut) {
+  std::vector<int> raw = {-6, -5, -4, -3, -2, -1};
+  const int n = cut(raw.data(), int(raw.size()));
+  std::vector<int> travel;
+  for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+  return travel;
+}
+
 TEST(LoopRemoval, Cases) {
   for (const LoopCase& c : kLoops) {
     vxtest::RoadNet net;
@@ -248,10 +271,10 @@ TEST(LoopRemoval, Cases) {
 // fast edge 4 (1 → 4 → −3): whole edges compared, it always pays (the part
 // 2, 3 of 5100 is replaced by 200), but only the travelled part of the
 // finish edge counts: near its start, the turnaround would travel nearly
-// all of it. The one-to-many search's memo cuts the same, with and without
-// a U-turn at the end of 1; without it only the short cut leads from 1
-// towards the finish edge, so that variant is the one that shows the memo
-// telling the finish edge's other lane apart.
+// all of it. The one-to-many search's form through its memo cuts the same,
+// with and without a U-turn at the end of 1; without it only the short cut
+// leads from 1 towards the finish edge, so that variant is the one that
+// shows the memo telling the finish edge's other lane apart.
 TEST(LoopRemoval, TurnaroundOntoTheFinishEdgeOnlyWhenShorter) {
   struct Case {
     const char* name;
@@ -280,16 +303,20 @@ TEST(LoopRemoval, TurnaroundOntoTheFinishEdgeOnlyWhenShorter) {
     net.noUTurn[1] = !uTurnAtTheEndOf1;
     ASSERT_TRUE(net.Build());
     c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
-    // Through a memo also once told the path first: its reaches then hold
-    // the path's lanes and its finish edge's other lane alone.
+    // Through a memo also once told the path as a chain of the table: the
+    // window at 1 is then known only from the lanes of the path and the
+    // finish edge's other lane.
     const char* const kMemo[] = {"", ", through a memo", ", through a memo told the path"};
+    const unsigned lanes = predecessor_count(net.xi->getAmEdge());
+    const std::vector<jInt3> table = ChainTable(g, lanes, {1, 2, 3});
     for (const Case& c : cases)
       for (int withMemo = 0; withMemo < 3; ++withMemo) {
-        c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
+        c_successor_memo memo(lanes);
         std::vector<int> raw = {-3, -2, -1};
-        if (withMemo == 2) memo.keep_path(g, raw.data(), 3);
+        if (withMemo == 2) memo.keep_chain(g, table.data(), g.edge2lane(3));
+        const jRgPoint* finish = c.withFinish ? &c.finish : nullptr;
         const int n =
-            s_remove_loops(g, raw.data(), 3, c.withFinish ? &c.finish : nullptr, withMemo ? &memo : nullptr);
+            withMemo ? s_remove_chain_loops(g, raw.data(), 3, finish, memo) : s_remove_loops(g, raw.data(), 3, finish);
         std::vector<int> travel;
         for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
         EXPECT_EQ(travel, c.after) << c.name << kMemo[withMemo]
@@ -299,24 +326,29 @@ TEST(LoopRemoval, TurnaroundOntoTheFinishEdgeOnlyWhenShorter) {
 }
 
 // The one-to-many search removes the loops of all its paths through one
-// memo of successor lists and path marks: every case of the table cuts as
-// above, also when the memo has served the same graph's paths before (its
-// lists learned, the marks of the path before cleared).
+// memo of successor lists: every case of the table cuts as above, also
+// when the memo has served the same graph's paths before (its lists
+// learned, its windows known), told the paths as chains of the table or
+// told none.
 TEST(LoopRemoval, PathsThroughOneMemoCutAsAlone) {
   for (const LoopCase& c : kLoops) {
     vxtest::RoadNet net;
     ASSERT_TRUE(BuildLoopNet(c, net)) << c.name;
     c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
-    c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
-    for (int round = 0; round < 3; ++round) {
-      // Between the rounds a path along the line's first part alone.
-      std::vector<int> part = {-3, -2, -1};
-      EXPECT_EQ(s_remove_loops(g, part.data(), 3, nullptr, &memo), 3) << c.name;
-      std::vector<int> raw = {-6, -5, -4, -3, -2, -1};
-      const int n = s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo);
-      std::vector<int> travel;
-      for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
-      EXPECT_EQ(travel, c.after) << c.name << ", round " << round;
+    const unsigned lanes = predecessor_count(net.xi->getAmEdge());
+    const std::vector<jInt3> table = ChainTable(g, lanes, {1, 2, 3, 4, 5, 6});
+    for (bool told : {false, true}) {
+      c_successor_memo memo(lanes);
+      if (told)
+        for (int last : {3, 6}) memo.keep_chain(g, table.data(), g.edge2lane(last));
+      for (int round = 0; round < 3; ++round) {
+        // Between the rounds a path along the line's first part alone.
+        std::vector<int> part = {-3, -2, -1};
+        EXPECT_EQ(s_remove_chain_loops(g, part.data(), 3, nullptr, memo), 3) << c.name;
+        const std::vector<int> travel =
+            CutLine([&](int* raw, int count) { return s_remove_chain_loops(g, raw, count, nullptr, memo); });
+        EXPECT_EQ(travel, c.after) << c.name << ", round " << round << (told ? ", told" : "");
+      }
     }
   }
 }
@@ -328,7 +360,8 @@ TEST(LoopRemoval, PathsThroughOneMemoCutAsAlone) {
 // a start on 1, and a start on −5 (a path whose finish edge's other lane
 // is that of 5). Told in these orders, every case cuts as alone: a walk
 // must not stop at a lane told only as a finish lane, it may at one of an
-// earlier walk, and reaches learnt before a path is told are learnt again.
+// earlier walk, and windows worked out before a path is told are worked out
+// again.
 TEST(LoopRemoval, AMemoToldThePathsFromTheTableCutsAsAlone) {
   const struct {
     const char* name;
@@ -353,20 +386,19 @@ TEST(LoopRemoval, AMemoToldThePathsFromTheTableCutsAsAlone) {
       for (size_t k = 0; k < order.told.size(); ++k) {
         if (order.partFirst && k + 1 == order.told.size()) {
           std::vector<int> part = {-3, -2, -1};
-          EXPECT_EQ(s_remove_loops(g, part.data(), 3, nullptr, &memo), 3) << c.name << ", " << order.name;
+          EXPECT_EQ(s_remove_chain_loops(g, part.data(), 3, nullptr, memo), 3) << c.name << ", " << order.name;
         }
         memo.keep_chain(g, table.data(), g.edge2lane(order.told[k]));
       }
-      // Marked, the path taken as read back when the memo lets it pass;
-      // and as the search cuts its paths, knowing the windows of the chain.
+      // The path taken as read back when the memo lets it pass, else cut
+      // alone; and as the search cuts its paths, knowing the windows of the
+      // chain.
       for (bool ofTheChain : {false, true}) {
-        std::vector<int> raw = {-6, -5, -4, -3, -2, -1};
-        const int count = int(raw.size());
-        const int n = ofTheChain ? s_remove_chain_loops(g, raw.data(), count, nullptr, memo)
-                      : memo.may_change(g, raw.data(), count) ? s_remove_loops(g, raw.data(), count, nullptr, &memo)
-                                                              : count;
-        std::vector<int> travel;
-        for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+        const std::vector<int> travel = CutLine([&](int* raw, int count) {
+          return ofTheChain ? s_remove_chain_loops(g, raw, count, nullptr, memo)
+                 : memo.may_change(g, raw, count) ? s_remove_loops(g, raw, count)
+                                                  : count;
+        });
         EXPECT_EQ(travel, c.after) << c.name << ", " << order.name << (ofTheChain ? ", of the chain" : "");
       }
     }
@@ -443,21 +475,24 @@ TEST(LoopRemoval, AToldMemoSmallerThanTheGraphSearchesTurnsBeyondIt) {
 // A memo sized for fewer lanes than the graph has (as for the lanes of
 // another, smaller map) knows nothing of the lanes beyond its table: for
 // them it must answer so that every window is still searched, and the cuts
-// stay those made without a memo.
+// stay those made without a memo, whether it was told the line as a chain
+// of the graph's table or told nothing.
 TEST(LoopRemoval, AMemoSmallerThanTheGraphCutsAsNoMemo) {
   for (const LoopCase& c : kLoops) {
     vxtest::RoadNet net;
     ASSERT_TRUE(BuildLoopNet(c, net)) << c.name;
     c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
     const unsigned lanes = predecessor_count(net.xi->getAmEdge());
-    for (unsigned size = 1; size < lanes; ++size) {
-      c_successor_memo memo(size);
-      std::vector<int> raw = {-6, -5, -4, -3, -2, -1};
-      const int n = s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo);
-      std::vector<int> travel;
-      for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
-      EXPECT_EQ(travel, c.after) << c.name << ", a memo of " << size << " of " << lanes << " lanes";
-    }
+    const std::vector<jInt3> table = ChainTable(g, lanes, {1, 2, 3, 4, 5, 6});
+    for (unsigned size = 1; size < lanes; ++size)
+      for (bool told : {false, true}) {
+        c_successor_memo memo(size);
+        if (told) memo.keep_chain(g, table.data(), g.edge2lane(6));
+        const std::vector<int> travel =
+            CutLine([&](int* raw, int count) { return s_remove_chain_loops(g, raw, count, nullptr, memo); });
+        EXPECT_EQ(travel, c.after) << c.name << ", a memo of " << size << " of " << lanes << " lanes"
+                                   << (told ? ", told" : "");
+      }
   }
 }
 
@@ -469,7 +504,7 @@ TEST(LoopRemoval, AnEmptyPathStaysEmpty) {
   c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
   c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
   EXPECT_EQ(s_remove_loops(g, nullptr, 0), 0);
-  EXPECT_EQ(s_remove_loops(g, nullptr, 0, nullptr, &memo), 0);
+  EXPECT_EQ(s_remove_chain_loops(g, nullptr, 0, nullptr, memo), 0);
 }
 
 // A shortcut edge whose successor list the memo learned as a lane of an
@@ -489,11 +524,9 @@ TEST(LoopRemoval, AShortcutLearnedAsAPathLaneKeepsTheLengthLimit) {
     c_graphdata_onndx_xi_dist g(*net.xi, *net.cache, true, false, false);
     c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
     std::vector<int> through = {-6, -5, -4, -7, -1};
-    ASSERT_EQ(s_remove_loops(g, through.data(), 5, nullptr, &memo), 5) << c.net.name;
-    std::vector<int> raw = {-6, -5, -4, -3, -2, -1};
-    const int n = s_remove_loops(g, raw.data(), int(raw.size()), nullptr, &memo);
-    std::vector<int> travel;
-    for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
+    ASSERT_EQ(s_remove_chain_loops(g, through.data(), 5, nullptr, memo), 5) << c.net.name;
+    const std::vector<int> travel =
+        CutLine([&](int* raw, int count) { return s_remove_chain_loops(g, raw, count, nullptr, memo); });
     EXPECT_EQ(travel, c.after) << c.net.name;
   }
 }
@@ -502,7 +535,8 @@ TEST(LoopRemoval, AShortcutLearnedAsAPathLaneKeepsTheLengthLimit) {
 // shortcut rule weighs the speed and the nasty mark of that direction. The
 // two-way line 1-6 with a shortcut 7 (1 → 7 → 4), searched backwards: the
 // raw path of the reversed network is −6 .. −1 and the shortcut −4 → −7 →
-// −1, which drives 7 forward. The one-to-many search's memo cuts the same.
+// −1, which drives 7 forward. The one-to-many search's form through its
+// memo cuts the same.
 TEST(LoopRemoval, OnTheReversedNetworkTheShortcutIsWeighedInTheDirectionDriven) {
   const uint8_t o = vxtest::RoadNet::Open(36);
   const struct {
@@ -534,7 +568,8 @@ TEST(LoopRemoval, OnTheReversedNetworkTheShortcutIsWeighedInTheDirectionDriven) 
     for (bool withMemo : {false, true}) {
       c_successor_memo memo(predecessor_count(net.xi->getAmEdge()));
       std::vector<int> raw = {1, 2, 3, 4, 5, 6};  // negated, finish first
-      const int n = s_remove_loops(g, raw.data(), int(raw.size()), nullptr, withMemo ? &memo : nullptr);
+      const int n = withMemo ? s_remove_chain_loops(g, raw.data(), int(raw.size()), nullptr, memo)
+                             : s_remove_loops(g, raw.data(), int(raw.size()));
       std::vector<int> travel;
       for (int i = n; i-- > 0;) travel.push_back(-raw[i]);
       EXPECT_EQ(travel, c.after) << c.name << (withMemo ? ", through a memo" : "");
@@ -871,9 +906,10 @@ TEST(RouteParameters, FromTheUsersParameters) {
 
 // On the road maps' lane graphs, random walks along the turns a search may
 // take (many come back to a lane, so many windows cut), fifty at a time as
-// one source's paths: each has its loops removed through a memo told them
-// all first exactly as without a memo, its finish anywhere on its last edge.
-TEST(LoopRemoval, RandomWalksOnRoadMapsCutThroughAToldMemoAsAlone) {
+// one source's paths: each has its loops removed through one memo (its
+// lists, every window searched: the walks are no chains of one table)
+// exactly as without a memo, its finish anywhere on its last edge.
+TEST(LoopRemoval, RandomWalksOnRoadMapsCutThroughOneMemoAsAlone) {
   const struct {
     const char* name;
     uint32_t id;
@@ -911,15 +947,14 @@ TEST(LoopRemoval, RandomWalksOnRoadMapsCutThroughAToldMemoAsAlone) {
         if (raw.size() > 1) raws.push_back(std::move(raw));
       }
       c_successor_memo memo(predecessor_count(map.xi().getAmEdge()));
-      for (const std::vector<int>& raw : raws) memo.keep_path(g, raw.data(), int(raw.size()));
       for (const std::vector<int>& raw : raws) {
         jRgPoint finish;
         finish.edge = std::abs(raw[0]);
         finish.position = uint8_t(rng());
-        std::vector<int> alone = raw, told = raw;
+        std::vector<int> alone = raw, through = raw;
         alone.resize(size_t(s_remove_loops(g, alone.data(), int(alone.size()), &finish)));
-        told.resize(size_t(s_remove_loops(g, told.data(), int(told.size()), &finish, &memo)));
-        ASSERT_EQ(told, alone) << m.name << ", source " << source;
+        through.resize(size_t(s_remove_chain_loops(g, through.data(), int(through.size()), &finish, memo)));
+        ASSERT_EQ(through, alone) << m.name << ", source " << source;
         cut += alone.size() < raw.size();
         ++paths;
       }
@@ -936,7 +971,7 @@ TEST(LoopRemoval, RandomWalksOnRoadMapsCutThroughAToldMemoAsAlone) {
 // start lanes and from lanes already in them (winding paths, many with
 // loops), fifty chains told a memo: every path the memo lets pass is left
 // as it is by loop removal without a memo, whatever its finish, and every
-// other path cuts through the memo (marked, and as a chain) as without it.
+// other path cuts through the memo, as a chain, as without it.
 // The tables give both kinds many paths.
 TEST(LoopRemoval, APathTheToldMemoLetsPassHasNoCut) {
   const struct {
@@ -1001,9 +1036,7 @@ TEST(LoopRemoval, APathTheToldMemoLetsPassHasNoCut) {
             ASSERT_EQ(alone, raw) << m.name << ", source " << source << ", a path let pass";
             continue;
           }
-          std::vector<int> told = raw, chain = raw;
-          told.resize(size_t(s_remove_loops(g, told.data(), int(told.size()), &finish, &memo)));
-          ASSERT_EQ(told, alone) << m.name << ", source " << source;
+          std::vector<int> chain = raw;
           chain.resize(size_t(s_remove_chain_loops(g, chain.data(), int(chain.size()), &finish, memo)));
           ASSERT_EQ(chain, alone) << m.name << ", source " << source << ", of the chain";
         }
