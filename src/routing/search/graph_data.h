@@ -117,9 +117,13 @@ class t_graphdata_on_ndx {
   static uint32_t wordPenalty(const uint32_t* byClass, uint32_t word) {
     return uint32_t(uint64_t(byClass[(word >> 21) & 3]) * (word >> 24) >> 6);
   }
+  // The open word of a lane record (host order): all ones without the
+  // closed bit, 0 with it. The closed-bit models' isLaneOpen and
+  // open_words_by_closed_bit both read a record through it.
+  static uint32_t OpenWord(uint32_t info) { return ((info >> 5) & 1) - 1; }
   // Inline: the searches ask it of every turn.
   [[gnu::always_inline]] bool closedBit(unsigned lane) const {
-    return (m_graph->get_lane_info(corr_lane(lane)) & 0x20) != 0;
+    return OpenWord(m_graph->get_lane_info(corr_lane(lane))) == 0;
   }
   unsigned laneLength(unsigned lane) const { return edge_length(lane2edge(lane)); }
   bool reversedNoTurn() const;
@@ -138,7 +142,7 @@ template <class G>
 void t_graphdata_on_ndx<G>::open_words_by_closed_bit(uint32_t* __restrict out, unsigned n) const {
   const size_t lanes = 2 * size_t(m_graph->getAmEdge());
   const uint32_t* words = m_graph->lane_words();
-  auto open = [](uint32_t stored) { return ((FromLE32(stored) >> 5) & 1) - 1; };
+  auto open = [](uint32_t stored) { return OpenWord(FromLE32(stored)); };
   size_t lane = 0;
   if (m_direction) {
     for (const size_t end = std::min<size_t>(n, lanes); lane < end; ++lane) out[lane] = open(words[lane]);
@@ -213,7 +217,7 @@ class c_graphdata_onndx_xi_speed_nojam : public t_graphdata_on_ndx<jRgNdxDataXi>
     const unsigned c = corr_lane(lane);
     const unsigned d = m_cache->getEdgeDirByte(lane2edge(c));
     const bool nasty = d > 1 && (d & 1) == 0;
-    if (!nasty && (m_graph->get_lane_info(c) & 0x20) != 0) return kUnusable;
+    if (!nasty && OpenWord(m_graph->get_lane_info(c)) == 0) return kUnusable;
     return calc_weight(nasty ? 2 : d >> 1, laneLength(c));
   }
   uint32_t end_weight(unsigned lane) const { return lane_weight(lane); }

@@ -110,11 +110,40 @@ inline void PickTwoLevels(const unsigned char* bytes, size_t& o, size_t& child) 
       "cmovae %[ur], %[ul]"
       : [ul] "=&r"(underLeft), [ur] "=&r"(underRight), [c] "=&r"(child), [t] "=&r"(scratch), [w] "=&r"(w)
       : [b] "r"(bytes), [o] "r"(o)
+      // The heap is read through the base register alone, with no memory
+      // operand: the clobber keeps the keys' stores before the step.
       : "cc", "memory");
   o = underLeft;
 #else
   PickTwoLevelsPlain(bytes, o, child);
 #endif
+}
+
+// The sift's steps from the top two levels at a time, while the hole's
+// four grandchildren lie within len: the four are read together with the
+// two children, so each step waits for one round of loads rather than
+// two. The comparisons are those of the single steps of SiftDownFromTop,
+// so are the moves. Returns where the hole has got to, with the key moved
+// last (now at the hole's parent) in moved; the top itself when len is
+// below 6.
+inline size_t SiftTwoLevelsFromTop(Key* h, size_t len, Key& moved) {
+  if (len < 6) return 0;
+  // Places here are byte offsets; the hole's grandchildren lie within len
+  // while o <= 2 len - 12.
+  unsigned char* const bytes = reinterpret_cast<unsigned char*>(h);
+  const size_t within = 2 * len - 12;
+  size_t o = 0;
+  do {
+    const size_t at = o;
+    size_t child;
+    PickTwoLevels(bytes, o, child);
+    Key up;
+    std::memcpy(&up, bytes + child, sizeof(Key));
+    std::memcpy(bytes + at, &up, sizeof(Key));
+    std::memcpy(&moved, bytes + o, sizeof(Key));
+    std::memcpy(bytes + child, &moved, sizeof(Key));
+  } while (o <= within);
+  return o / sizeof(Key);
 }
 
 // The top's place is taken over by `last`, read from h[len], among the
@@ -124,33 +153,11 @@ inline void PickTwoLevels(const unsigned char* bytes, size_t& o, size_t& child) 
 inline void SiftDownFromTop(Key* h, size_t len) {
   const Key last = h[len];
   h[len] = kHeavier;
-  size_t hole = 0;
   // The key moved last, now at the hole's parent: the first comparison of
   // the sift up is made with it as held, not read back from where it was
   // just stored.
   Key moved = 0;
-  // Two levels a step while the hole's four grandchildren lie within len:
-  // the four are read together with the two children, so each step waits
-  // for one round of loads rather than two. The comparisons are those of
-  // the single steps below, so are the moves. Places here are byte
-  // offsets.
-  if (len >= 6) {
-    unsigned char* const bytes = reinterpret_cast<unsigned char*>(h);
-    // The hole's grandchildren lie within len while o <= 2 len - 12.
-    const size_t within = 2 * len - 12;
-    size_t o = 0;
-    do {
-      const size_t at = o;
-      size_t child;
-      PickTwoLevels(bytes, o, child);
-      Key up;
-      std::memcpy(&up, bytes + child, sizeof(Key));
-      std::memcpy(bytes + at, &up, sizeof(Key));
-      std::memcpy(&moved, bytes + o, sizeof(Key));
-      std::memcpy(bytes + child, &moved, sizeof(Key));
-    } while (o <= within);
-    hole = o / sizeof(Key);
-  }
+  size_t hole = SiftTwoLevelsFromTop(h, len, moved);
   // The hole's right child; while it is within len the hole has a child.
   for (size_t child = 2 * hole + 2; child <= len; child = 2 * hole + 2) {
     // Arithmetic, not a branch: which child is lighter is a coin toss.

@@ -770,20 +770,30 @@ uint32_t TurnInto(c_graphdata_onndx_xi_speed_full& g, unsigned lane, unsigned ta
 // The time models read a lane's closure from its record's closed bit; the
 // one-to-many search takes every lane's at once into its push limits:
 // all ones for an open lane, 0 for a closed one, lanes beyond the graph
-// open. Square with lane +2 (along 2) and lane −4 (against 4) closed, n = 6:
-// forward lanes 8 and 2; on the reversed network lane l stands for lane
-// 12 − l, so there lanes 4 and 10 (lane 0 stands for 12, beyond the graph).
-// Counts shorter and longer than the lanes, and not a multiple of any step.
+// open, and each word as the model's own isLaneOpen says (the searches
+// and the one-to-many limits must never disagree). Square with lane +2
+// (along 2) and lane −4 (against 4) closed and edge 3 nasty along, n = 6:
+// forward lanes 8 and 2 closed; on the reversed network lane l stands for
+// lane 12 − l, so there lanes 4 and 10 (lane 0 stands for 12, beyond the
+// graph). Every lane is open or closed as its stored record's closed bit
+// says (the lanes of no edge, 0 and 6, and the nasty lane too), the two
+// closures among the closed. Counts shorter and longer than the lanes, and
+// not a multiple of any step. The no-jam, dense-jam and compact-jam models.
 TEST(CostModels, EveryLanesOpenWordAtOnce) {
   vxtest::RoadNet net = Square(1000, 1000, 1000, 1000);
   net.edges[2].forward = 0;
   net.edges[4].backward = 0;
+  net.edges[3].forward = vxtest::RoadNet::Nasty(50);
   ASSERT_TRUE(net.Build());
   XiIndex index(*net.xi);
   jRgJamData jams(&index, false);
   ASSERT_TRUE(jams.Initialize(0));
   ASSERT_TRUE(jams.FillByCache(*net.cache));
   c_speed_info_full speeds(jams, *net.xi);
+  jRgJamDataCompact compact(&index, true);
+  ASSERT_TRUE(compact.Initialize(1));
+  compact.Finalize(true);
+  c_speed_info_compact compactSpeeds(*net.xi, *net.cache, nullptr, &compact);
   const unsigned n = 6;
   struct Case {
     bool direction;
@@ -793,25 +803,31 @@ TEST(CostModels, EveryLanesOpenWordAtOnce) {
   for (const Case& c : cases) {
     c_graphdata_onndx_xi_speed_nojam nojam(*net.xi, *net.cache, Params(), c.direction, 0);
     c_graphdata_onndx_xi_speed_full jam(*net.xi, *net.cache, Params(), c.direction, speeds);
-    // The records of lanes that are no edge's (0 and n, and on the reversed
-    // network the lanes standing for them) read as the model reads them.
-    const unsigned noEdge[] = {c.direction ? 0 : 2 * n, n};
+    c_graphdata_onndx_xi_speed_compact jamCompact(*net.xi, *net.cache, Params(), c.direction, compactSpeeds);
+    // On the reversed network lane l reads the record of lane 2n − l.
+    auto storedOpen = [&](unsigned lane) {
+      const unsigned stored = c.direction ? lane : 2 * n - lane;
+      return stored >= 2 * n || (net.xi->get_lane_info(stored) & 0x20) == 0;
+    };
     auto check = [&](const auto& g, const char* model) {
       for (const unsigned count : {1u, 5u, 2 * n, 2 * n + 1, 2 * n + 2, 2 * n + 7}) {
         std::vector<uint32_t> words(count + 1, 0x5A5A5A5A);
         g.open_words_by_closed_bit(words.data(), count);
         for (unsigned lane = 0; lane < count; ++lane) {
-          bool open = std::find(c.closed.begin(), c.closed.end(), lane) == c.closed.end();
-          for (unsigned x : noEdge)
-            if (lane == x) open = g.isLaneOpen(lane);
-          EXPECT_EQ(words[lane], open ? 0xFFFFFFFFu : 0u)
-              << model << (c.direction ? ", forward" : ", reversed") << ", count " << count << ", lane " << lane;
+          const bool open = storedOpen(lane);
+          const std::string where = std::string(model) + (c.direction ? ", forward" : ", reversed") + ", count " +
+                                    std::to_string(count) + ", lane " + std::to_string(lane);
+          EXPECT_EQ(words[lane], open ? 0xFFFFFFFFu : 0u) << where;
+          EXPECT_EQ(words[lane], 0u - uint32_t(g.isLaneOpen(lane))) << where << ": as isLaneOpen";
+          if (std::find(c.closed.begin(), c.closed.end(), lane) != c.closed.end())
+            EXPECT_EQ(words[lane], 0u) << where << ": a closure of the net";
         }
         EXPECT_EQ(words[count], 0x5A5A5A5Au) << model << ": nothing written beyond the count";
       }
     };
     check(nojam, "no-jam");
     check(jam, "dense jams");
+    check(jamCompact, "compact jams");
   }
 }
 

@@ -340,6 +340,8 @@ struct ChainCase {
 const ChainCase kChains[] = {
     {"back to the start mark", {{7, 8}, {8, 3}, {3, kStartLane}}, 7, {5 - 7, 5 - 8, 5 - 3}, 0},
     {"a start lane alone", {{7, kStartLane}}, 7, {5 - 7}, 0},
+    // A word read there would pass the table's end: the sanitizer build
+    // reports it (the plain build masks the byte beyond off).
     {"through the table's last entry (read without the word beyond it)", {{7, 11}, {11, 3}, {3, kStartLane}}, 7,
      {5 - 7, 5 - 11, 5 - 3}, 0},
     {"nothing reached", {}, 0, {}, 0},
