@@ -1,9 +1,9 @@
 // The many-target lane searches on the square network: lane points of
 // directional end points, many-to-many routes with their pair of indices
 // (one-lane pairs, used-up starts, routes round the block), the one-to-many
-// search's same-edge targets and detours, unreached targets, and the
-// one-to-many read-back (over a damaged table, many paths into one room,
-// under failing allocations).
+// search's same-edge targets and detours, unreached targets, its routes'
+// loop removal, and the one-to-many read-back (over a damaged table, many
+// paths into one room, under failing allocations).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -249,6 +249,31 @@ TEST(OneToMany, ClosedLanesAreNeverEntered) {
     ASSERT_TRUE((tdijkstra_1nn<Front>(g, res, P(4, 0), 1, &c.target, &weights))) << c.name;
     EXPECT_EQ(weights[0], c.weight) << c.name;
   }
+}
+
+// The one-to-many search's routes have their loops removed by the rule of
+// every route: ending on the finish edge entered the other way is taken
+// when the travelled part gets shorter, even where the weights chose the
+// way round. The line 1-6 (1-5 1000 long, 6 10000) fast (36) both ways but
+// 6 against at 1 km/h, and a turn from the end of 4 onto 6 against, two
+// before the finish. To 6 at 200 the search goes along 6 (the part against
+// is slow); the turn from 4 travels 55/255 of 6 (2156) instead of 5 and
+// 200/255 of 6 (1000 + 7843): the route is 1, 2, 3, 4, −6. The route to 3
+// beside it has nothing to cut.
+TEST(OneToMany, TheRoutesHaveTheirLoopsRemoved) {
+  vxtest::RoadNet net;
+  for (int e = 1; e <= 5; ++e) net.Add(1000, kOpen, kOpen);
+  net.Add(10000, kOpen, vxtest::RoadNet::Open(1));
+  for (int e = 1; e < 6; ++e) net.Turn(e, e + 1);
+  net.Turn(4, -6);
+  for (int e = 1; e <= 6; ++e) net.noUTurn[e] = net.noUTurn[-e] = true;
+  ASSERT_TRUE(net.Build());
+  c_graphdata_onndx_xi_speed_nojam g(*net.xi, *net.cache, NoUTurns(), true, 0);
+  const jRgPoint targets[] = {P(6, 200), P(3, 100)};
+  c_dijkstra_result_jmalloc res[2];
+  ASSERT_TRUE((tdijkstra_1nn<Front>(g, res, P(1, 0, true, true), 2, targets)));
+  EXPECT_EQ(Items(res[0]), (std::vector<int>{6, -4, -3, -2, -1}));
+  EXPECT_EQ(Items(res[1]), (std::vector<int>{-3, -2, -1}));
 }
 
 // Two targets on one edge share its entry of the map: both get the path.
