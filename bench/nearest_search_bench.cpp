@@ -109,9 +109,10 @@ void BM_Dijkstra1nnXi(benchmark::State& state) {
 }
 
 // The search's cost model under a name of the bench's own, for the loop
-// removal the row runs again: instantiated here for it, that code never
-// stands in for the search's own (the linker keeps one copy of each
-// instantiation, the first it meets, and the search's are built at -O3).
+// removal the row runs again: instantiated here for it (this file is built
+// at -O3, as the search's entry points are), that code never stands in for
+// the search's own (the linker keeps one copy of each instantiation, the
+// first it meets).
 struct RemovalModel : c_graphdata_onndx_xi_speed_nojam {
   using c_graphdata_onndx_xi_speed_nojam::c_graphdata_onndx_xi_speed_nojam;
 };
