@@ -59,16 +59,23 @@ bool AnyTurnMayMeet(G& g, int edge, const Filter& filter, int other) {
 
 // The values of a path's window with a 64-bit filter of their low bits:
 // most edges asked about are not in it, and the filter says so without
-// walking it.
+// walking it. The windows below search it.
 class WindowValues {
  public:
   WindowValues(const int* a, int from, int to) : m_a(a), m_from(from), m_to(to) {
     for (int j = from; j < to; ++j) m_bits |= Bit(a[j]);
   }
-  bool may_hold(int value) const { return (m_bits & Bit(value)) != 0; }
-  int find(int value) const { return may_hold(value) ? Find(m_a, m_from, m_to, value) : -1; }
+  template <class G>
+  bool may_hold_lane(G& g, unsigned lane) const {
+    return may_hold(-g.lane2edge(lane));
+  }
+  template <class G>
+  int find(G&, int value) const {
+    return may_hold(value) ? Find(m_a, m_from, m_to, value) : -1;
+  }
 
  private:
+  bool may_hold(int value) const { return (m_bits & Bit(value)) != 0; }
   static uint64_t Bit(int value) { return uint64_t(1) << (unsigned(value) & 63); }
   const int* m_a;
   int m_from, m_to;
@@ -77,17 +84,9 @@ class WindowValues {
 
 // The window of a path from position i without a memo: the successor
 // lists asked afresh.
-class Window {
+class Window : public WindowValues {
  public:
-  Window(c_successor_memo*, const int* a, int from, int to) : m_values(a, from, to) {}
-  template <class G>
-  bool may_hold_lane(G& g, unsigned lane) const {
-    return m_values.may_hold(-g.lane2edge(lane));
-  }
-  template <class G>
-  int find(G&, int value) const {
-    return m_values.find(value);
-  }
+  Window(c_successor_memo*, const int* a, int from, int to) : WindowValues(a, from, to) {}
   template <class G>
   unsigned successors(G& g, int edge, int* out) const {
     return s_usable_successors(g, edge, out);
@@ -101,25 +100,13 @@ class Window {
     count = s_usable_successors(g, s, buf);
     return buf;
   }
-
- private:
-  WindowValues m_values;
 };
 
 // The window of a path from position i searched with the one-to-many
-// search's memo: its successor lists, and the window's values filtered by
-// their low bits.
-class MemoWindow {
+// search's memo: its successor lists.
+class MemoWindow : public WindowValues {
  public:
-  MemoWindow(c_successor_memo* memo, const int* a, int from, int to) : m_memo(memo), m_values(a, from, to) {}
-  template <class G>
-  int find(G&, int value) const {
-    return m_values.find(value);
-  }
-  template <class G>
-  bool may_hold_lane(G& g, unsigned lane) const {
-    return m_values.may_hold(-g.lane2edge(lane));
-  }
+  MemoWindow(c_successor_memo* memo, const int* a, int from, int to) : WindowValues(a, from, to), m_memo(memo) {}
   // Copied out: the memo's lists may move as it learns more.
   template <class G>
   unsigned successors(G& g, int edge, int* out) const {
@@ -148,7 +135,6 @@ class MemoWindow {
 
  private:
   c_successor_memo* m_memo;
-  WindowValues m_values;
 };
 
 // One window of the path from position i, searched by W; true when the
