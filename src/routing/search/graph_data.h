@@ -97,10 +97,12 @@ class t_graphdata_on_ndx {
     if (r.withUTurn) take(r.uTurn);
     for (const uint32_t* w = r.first; w < r.end; ++w) take(FromLE32(*w));
   }
-  // For the models whose open lanes are those without the closed bit:
-  // each of n lanes' word all ones when isLaneOpen, 0 when not (lanes
-  // beyond the graph are open), in straight passes over the lane records
-  // that the compiler makes several lanes a step.
+  // For the models whose open lanes are those without the closed bit
+  // (kOpenByClosedBit, false unless a model says so): each of n lanes'
+  // word all ones when isLaneOpen, 0 when not (lanes beyond the graph are
+  // open), in straight passes over the lane records that the compiler
+  // makes several lanes a step.
+  static constexpr bool kOpenByClosedBit = false;
   void open_words_by_closed_bit(uint32_t* __restrict out, unsigned n) const;
   static unsigned word_lane(uint32_t word) { return word & 0x1FFFFF; }
   static bool word_noturn(uint32_t word) { return (word & (1u << 23)) != 0; }

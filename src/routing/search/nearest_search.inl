@@ -1,7 +1,6 @@
 // The many-target searches' algorithms (included by nearest_search.h).
 #include <algorithm>
 #include <new>
-#include <type_traits>
 
 #include "foundation/diagnostics/trace.h"
 
@@ -84,14 +83,9 @@ constexpr unsigned kMostTurns = 16;
 // 0 for a closed one. Each word written once, without a branch, through a
 // pointer nothing else is read through (so the adaptor's fields stay in
 // registers rather than being read again after every word).
-template <class G, class = void>
-struct OpenByClosedBit : std::false_type {};
-template <class G>
-struct OpenByClosedBit<G, std::void_t<decltype(G::kOpenByClosedBit)>> : std::bool_constant<G::kOpenByClosedBit> {};
-
 template <class G>
 void OpenLaneLimits(const G& g, uint32_t* __restrict limit, unsigned n) {
-  if constexpr (OpenByClosedBit<G>::value)
+  if constexpr (G::kOpenByClosedBit)
     g.open_words_by_closed_bit(limit, n);
   else
     for (unsigned lane = 0; lane < n; ++lane) limit[lane] = 0u - uint32_t(g.isLaneOpen(lane));
