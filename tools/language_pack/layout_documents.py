@@ -24,7 +24,10 @@ byte-order mark, as the pack stores them.
   "stacks_*" holds 100-pixel panels: a fixed 40 and two "-1" children,
   the same with a fourth child for hiding, and fixed children taller than
   the panel before a "-1"; every child narrower than its panel;
-  "web_*" a web view;
+  "web_*" a web view; "list_row" and "list_row_tall", rows of a scroll
+  list (40 and 60 pixels high) with "image", "action" and "group" cells;
+  "list_page_*", a scroll list with header and footer classes and a
+  delimiter colour;
 - "cut_table.xml": a table whose second row cannot be reached, and a table
   after it that must still load. Its rows are written "TR": the document
   keeps the first spelling of a name and counts children ignoring case,
@@ -170,6 +173,7 @@ def large_layouts(count=2000):
                            % (i, j, k, i, k, rng.randrange(1000)))
             out.append("    </Panel>\n")
         out.append("  </layout>\n")
+    out.append(LIST_ROWS)
     out.append("</layouts>\n")
     return "".join(out)
 
@@ -325,6 +329,26 @@ def stacks_page(suffix, width):
        "j": label("squeezed", "-1", "50%", "#F80080")}
 
 
+LIST_ROWS = """  <layout name="list_row" height="40">
+    <ImageLabel name="cell" invoke="row_cell" bgcolor="#F8F8F8" text="row"/>
+    <ImageLabel name="image" width="40" invoke="row_image" bgcolor="#0000F8"/>
+    <ImageLabel name="action" width="20%" height="50%" invoke="row_action" bgcolor="#00F800"/>
+  </layout>
+  <layout name="list_row_tall" height="60">
+    <ImageLabel name="cell" invoke="row_cell" bgcolor="#F8F800"/>
+    <ImageLabel name="group" width="40" invoke="row_group" bgcolor="#F80000"/>
+  </layout>
+  <layout name="list_page_hor">
+    <ScrollList name="list" width="50%" height="90%" bgcolor="#202020" headerClass="list_header"
+                footerClass="list_footer" delimiterColor="#808080"/>
+  </layout>
+  <layout name="list_page_vert">
+    <ScrollList name="list" width="100%" height="60%" bgcolor="#202020" headerClass="list_header"
+                footerClass="list_footer" delimiterColor="#808080"/>
+  </layout>
+"""
+
+
 CUT_TABLE = """<layouts>
   <layout name="cut">
     <VerticalPanel name="page">
@@ -348,6 +372,7 @@ def widgets_document():
         out.append(stacks_page(suffix, width))
         out.append('  <layout name="web%s">\n    <WebView name="web" width="%s" height="50%%" bgcolor="#00F800"/>\n'
                    '  </layout>\n' % (suffix, width))
+    out.append(LIST_ROWS)
     out.append("</layouts>\n")
     return "".join(out)
 

@@ -11,6 +11,7 @@ class DrawMenuVisitor : public IWindowVisitor {
  public:
   DrawMenuVisitor(const vxRect& rect, CViewPort& viewport) : m_rect(rect), m_viewport(viewport) {}
   int32_t BeforeChildren(VXWindow& w) override;
+  int32_t Kind() const override { return 1; }
 
  private:
   vxRect m_rect;

@@ -7,6 +7,7 @@
 #include "foundation/text/wide_number.h"
 #include "gui/base/cell_class.h"
 #include "gui/context/ui_context.h"
+#include "gui/lists/scroll_list.h"
 #include "gui/widgets/image_label.h"
 #include "gui/widgets/table_window.h"
 #include "gui/widgets/vertical_panel.h"
@@ -128,6 +129,7 @@ static void FillLoadMap(VXWindow::LoadMap& map) {
   map[VXString(u"table")] = &Create<VXTableWindow>;
   map[VXString(u"VerticalPanel")] = &Create<VXVerticalPanel>;
   map[VXString(u"WebView")] = &Create<VXWebView>;
+  map[VXString(u"ScrollList")] = &Create<VXScrollList>;
 }
 
 VXWindow::VXWindow(VXUIContext* context, VXWindow* parent) : m_parent(parent), m_context(context) {

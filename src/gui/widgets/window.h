@@ -81,6 +81,9 @@ class IWindowVisitor {
   virtual ~IWindowVisitor() = default;
   virtual int32_t BeforeChildren(VXWindow&) { return 0; }
   virtual int32_t AfterChildren(VXWindow&) { return 2; }
+  // 1 for the drawing visitors, which lists that draw their own rows take
+  // as leaves; 0 for the others.
+  virtual int32_t Kind() const { return 0; }
 };
 
 class VXWindow : public di::RefCountObject {
@@ -151,8 +154,11 @@ class VXWindow : public di::RefCountObject {
   void AddChild(VXWindow* child);
 
   VXWindow* GetParent() const { return m_parent; }
+  // For a pooled row handed to another list; the ring links stay the caller's.
+  void SetParent(VXWindow* parent) { m_parent = parent; }
   VXUIContext* GetContext() const { return m_context; }
   VXWindow* FirstChild() const { return m_children.First(); }
+  VXWindow* LastChild() const { return m_children.Last(); }
   VXWindow* NextSibling() const { return m_next; }
   VXWindow* PrevSibling() const { return m_prev; }
   const VXString& GetName() const { return m_name; }
