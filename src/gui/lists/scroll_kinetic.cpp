@@ -384,7 +384,7 @@ void VXScrollList::FlingLoop() {
     m_layoutValid = false;
     if (g_stopRequested.exchange(false)) StopScroll(true);
   }
-  StopScroll(false);
+  if (IsAutoScroll()) StopScroll(false);
 }
 
 int VXScrollList::OnClientTimer(unsigned int id) {
