@@ -198,6 +198,7 @@ void VXScrollList::DrawContent(const vxRect& rect, CViewPort& viewport) {
   }
   if (m_bufDirty) PaintRows();
   DrawCellAt(list, viewport);
+  DrawEdges(viewport, list, !m_above.Empty(), !m_below.Empty());
   CopyBuffToVP(viewport);
   VXWindow* first = m_children.First();
   VXWindow* last = m_children.Last();
@@ -207,6 +208,5 @@ void VXScrollList::DrawContent(const vxRect& rect, CViewPort& viewport) {
   }
   if (first && !m_above.Empty() && first->GetRect().top - 1 >= list.top)
     DrawDelimiter(viewport.vp, first->GetRect().top - 1);
-  DrawEdges(viewport, list, !m_above.Empty(), !m_below.Empty());
   DrawHeaderHooter(viewport);
 }
