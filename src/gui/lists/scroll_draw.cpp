@@ -173,18 +173,25 @@ void VXScrollList::DeleteFromBuff(int height) {
 }
 
 // The painted rows, clipped to the list, land where the layout put them.
+// Over an opaque list background every band of the buffer is opaque, so the
+// rows are copied whole; the list's background is drawn only where no row
+// lands.
 void VXScrollList::CopyBuffToVP(CViewPort& target) {
-  VXWindow* first = m_children.First();
-  if (first == nullptr || Buffer() == nullptr) return;
   const vxRect& list = GetRect();
-  const int32_t origin = first->GetRect().top;
+  VXWindow* first = m_children.First();
+  const bool opaque = GetCell().GetProps()->GetPropertySTR(u"bgcolor", u"").size() == 7;
+  const int32_t origin = first ? first->GetRect().top : list.bottom;
   const int32_t top = std::max<int32_t>(origin, list.top);
-  const int32_t bottom = std::min<int32_t>(origin + RowsHeight(), list.bottom);
-  if (bottom <= top) return;
+  const int32_t bottom = std::max(top, std::min<int32_t>(origin + RowsHeight(), list.bottom));
+  if (!opaque) DrawCellAt(list, target);
+  if (opaque && top > list.top) DrawCellAt(vxRect{list.left, list.top, list.right, top}, target);
+  if (opaque && bottom < list.bottom) DrawCellAt(vxRect{list.left, bottom, list.right, list.bottom}, target);
+  DrawEdges(target, list, !m_above.Empty(), !m_below.Empty());
+  if (bottom <= top || Buffer() == nullptr) return;
   const unsigned long key = m_keyColor;
   // The copy leaves out the last row of its rectangle.
   CopyViewport(target.vp, Buffer()->vp, vxRect{list.left, top - origin, list.right, bottom - origin + 1}, list.left, top,
-               &key);
+               opaque ? nullptr : &key);
 }
 
 void VXScrollList::DrawContent(const vxRect& rect, CViewPort& viewport) {
@@ -197,8 +204,6 @@ void VXScrollList::DrawContent(const vxRect& rect, CViewPort& viewport) {
     return;
   }
   if (m_bufDirty) PaintRows();
-  DrawCellAt(list, viewport);
-  DrawEdges(viewport, list, !m_above.Empty(), !m_below.Empty());
   CopyBuffToVP(viewport);
   VXWindow* first = m_children.First();
   VXWindow* last = m_children.Last();

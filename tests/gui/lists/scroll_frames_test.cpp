@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/memory_stream.h"
-#include "foundation/containers/record_array.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/system_buffer.h"
 #include "gui/gui_packs.h"
 #include "gui/language/lang_manager.h"
+#include "gui/lists/monaco_lists.h"
 #include "gui/lists/scroll_list_support.h"
-#include "search/address_index_reader.h"
 #include "support/file_bytes.h"
 #include "support/png_file.h"
 #include "support/wide_text.h"
@@ -30,21 +28,6 @@ namespace {
 const int kW = 480, kH = 320;
 const char kAttribution[] = "Data (c) OpenStreetMap contributors, ODbL 1.0";
 
-std::vector<VXString> Streets() {
-  const std::string bytes = vxtest::ReadBytes(VX_MONACO_STREETS);
-  cMemStruct memory(1, 4096);
-  std::vector<VXString> names;
-  if (bytes.empty() || !memory.add(unsigned(bytes.size()), nullptr, bytes.data())) return names;
-  VxAddressIndexReader reader;
-  if (!reader.LoadToSearch(nullptr, new VxStreamMemory(&memory), 1252, 56, 0, 0)) return names;
-  const vxchar* name = nullptr;
-  uint32_t pos = 0, region = 0, item = 0;
-  double lat = 0, lon = 0;
-  if (!reader.InitItemEnumFull(u"", nullptr)) return names;
-  while (reader.GetNextItem(&name, &pos, &lat, &lon, &region, &item, nullptr)) names.emplace_back(name);
-  return names;
-}
-
 std::vector<VXString> Fixes() {
   std::ifstream in(VX_MONACO_DRIVE);
   std::string line;
@@ -53,35 +36,6 @@ std::vector<VXString> Fixes() {
   while (std::getline(in, line)) fixes.push_back(VXString(vxtest::Wide(line.substr(0, line.find(',', line.find(',') + 1)))));
   return fixes;
 }
-
-// A row's colours from its item, never the buffer's transparent magenta.
-const char16_t* const kColours[] = {u"#F8F8F8", u"#C0E0F8", u"#F8E0A0", u"#A0F8C0", u"#E0C0F8", u"#F8C0C0"};
-
-class TextModel : public VXDataModel {
- public:
-  TextModel(const VXString& text, int index) : m_text(text), m_index(index) {}
-  void UpdateContent(VXWindow* row) override {
-    VXWindow* cell = row->GetChildByName(u"cell");
-    if (VXImageLabel* label = cell ? cell->ToImageLabel() : nullptr) {
-      label->SetCaption(m_text.c_str());
-      label->SetProperty(u"bgcolor", kColours[m_index % 6]);
-    }
-  }
-
- private:
-  VXString m_text;
-  int m_index;
-};
-
-class TextStore : public VXListStore {
- public:
-  explicit TextStore(std::vector<VXString> items) : m_items(std::move(items)) {}
-  int GetSize() override { return static_cast<int>(m_items.size()); }
-  VXDataModel* GetDataModel(int i) override { return new TextModel(m_items[size_t(i)], i); }
-
- private:
-  std::vector<VXString> m_items;
-};
 
 class CountingManager : public VXLayoutElementManager {
  public:
@@ -109,12 +63,12 @@ class MonacoLists : public ::testing::TestWithParam<const char*> {
     ASSERT_EQ(context.CreateLayout(u"list_page_hor", vxRect{0, 0, kW, kH}), 0);
     list = static_cast<VXScrollList*>(context.GetRoot()->GetChildByName(u"list"));
     ASSERT_NE(list, nullptr);
-    items = std::string(GetParam()) == "streets" ? Streets() : Fixes();
+    items = std::string(GetParam()) == "streets" ? listtest::StreetNames(VX_MONACO_STREETS) : Fixes();
     ASSERT_GT(items.size(), 40u) << GetParam();
     manager = new CountingManager(u"list_row");
     list->SetElementManager(di::IntrusivePtr<VXElementManager>(manager));
     list->SetEventHandler(ScrollEventLoadMore, [l = list](ScrollEventType t, const ScrollEvent& e) { l->OnLoadElements(t, e); });
-    list->SetStore(di::IntrusivePtr<VXListStore>(new TextStore(items)));
+    list->SetStore(di::IntrusivePtr<VXListStore>(new listtest::TextStore(items)));
     screen.vp = CreateViewport(nullptr, kW, kH);
     straight.vp = CreateViewport(nullptr, kW, kH);
     s_current = this;

@@ -85,7 +85,9 @@ TEST_F(Kinetic, FourMovesOf15PixelsTenMillisecondsApartFlingAt1500) {
     for (int i = 1; i <= 4; ++i) steps.push_back({1000u + 10u * i, 150 + c.dy * i});
     Gesture(fresh, clock, steps);
     EXPECT_EQ(fresh.list->GetBusy() == 1, c.fling) << c.what;
-    if (c.fling) EXPECT_DOUBLE_EQ(fresh.list->GetReleaseSpeed(), c.dy < 0 ? -1500.0 : 1500.0) << c.what;
+    if (c.fling) {
+      EXPECT_DOUBLE_EQ(fresh.list->GetReleaseSpeed(), c.dy < 0 ? -1500.0 : 1500.0) << c.what;
+    }
   }
 }
 
@@ -176,8 +178,11 @@ TEST_F(Kinetic, TheFlingSlowsDownAndStopsUnder5PixelsASecondOrAfter1500Milliseco
       clock.At(start + dt);
       double speed = 0, shift = 0;
       EXPECT_EQ(fresh.list->NextScrollParams(0.002, speed, shift), running) << c.what << " at " << dt;
-      if (running) EXPECT_NEAR(shift, 0.002 * speed, 1e-9);
-      else EXPECT_EQ(speed, 0.0);
+      if (running) {
+        EXPECT_NEAR(shift, 0.002 * speed, 1e-9);
+      } else {
+        EXPECT_EQ(speed, 0.0);
+      }
     }
     fresh.list->StopScroll(false);
   }
