@@ -5,6 +5,9 @@
 
 #include <set>
 
+#include "graphics/viewport/pixel_format.h"
+#include "gui/base/cell_class.h"
+#include "gui/frame_png.h"
 #include "gui/gui_packs.h"
 #include "gui/language/lang_manager.h"
 #include "gui/lists/scroll_list_support.h"
@@ -281,6 +284,50 @@ TEST(LayoutElementManager, ThePoolServesTheLastReleasedRowFirstWithoutLoading) {
   EXPECT_EQ(Page::Item(c.get()), 2);
   di::IntrusivePtr<VXWindow> none = manager->CreateElement(page.list.get(), new NamedModel(4, u"no_such_layout"));
   EXPECT_FALSE(none);
+  GetLangManager()->ResetManager();
+}
+
+}  // namespace
+
+namespace {
+
+// The list page of the language pack: "delimiterColor" between the rows,
+// and the footer class's band under the list while rows lie below it.
+TEST(ScrollListPage, DelimitersAndTheFooterFromTheLayout) {
+  guitest::OpenPack pack;
+  GetLangManager()->ResetManager();
+  GetLangManager()->InitFromXMLFile(pack.Name("widgets.xml").c_str(), false);
+  CLayoutCellClass footer;
+  footer.bgcolor = 0x00F800;
+  CLayoutCellClass::SetCellClass(u"list_footer", footer);
+  listtest::Controller controller;
+  VxSetCommandProcessor(&controller);
+  VXUIContext context;
+  ASSERT_EQ(context.CreateLayout(u"list_page_hor", vxRect{0, 0, 800, 480}), 0);
+  auto* list = static_cast<VXScrollList*>(context.GetRoot()->GetChildByName(u"list"));
+  ASSERT_NE(list, nullptr);
+  list->SetElementManager(di::IntrusivePtr<VXElementManager>(new VXLayoutElementManager(u"list_row")));
+  list->SetStore(di::IntrusivePtr<VXListStore>(new Store(30)));
+  CViewPort viewport(CreateViewport(nullptr, 800, 480), false, true);
+  auto at = [&](int x, int y) { return VxDeviceToColor(GetViewportLine(viewport.vp, y)[x]); };
+  auto frame = [&] {
+    FillViewport(viewport.vp, 0);
+    context.DrawMenu(vxRect{0, 0, 0, 0}, viewport);
+  };
+  frame();
+  const vxRect r = list->GetRect();  // 400 x 432 at the corner
+  const int rowBottom = list->FirstChild()->GetRect().bottom;
+  EXPECT_EQ(at(200, rowBottom), 0x808080u) << "the delimiter under the first row";
+  EXPECT_EQ(at(200, r.bottom), 0x00F800u) << "the footer band while rows lie below";
+  while (list->HasNextElement()) list->ScrollDown();
+  list->InvalidateLayout();
+  frame();
+  EXPECT_EQ(at(200, r.bottom), 0u) << "no footer at the end";
+  guitest::SaveFrame(viewport.vp, "scroll_list_page_end.png");
+  list->SetStore(di::IntrusivePtr<VXListStore>());
+  context.SetRoot(di::IntrusivePtr<VXWindow>());
+  CLayoutCellClass::ClearClassMap();
+  VxSetCommandProcessor(nullptr);
   GetLangManager()->ResetManager();
 }
 
