@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "gui/lists/scroll_list_support.h"
@@ -105,6 +106,33 @@ TEST_F(Kinetic, FlingSpeedIsCappedAt4000AndARestBeforeLiftingGivesNone) {
   EXPECT_EQ(rest.list->GetReleaseSpeed(), 0.0);
 }
 
+// No screen size (or one that is no positive number) and moves without
+// time between them give no fling and no division by zero: a plain drop.
+TEST_F(Kinetic, NoScreenSizeOrNoTimeBetweenMovesGivesNoFling) {
+  const std::vector<Step> timed{{1000, 150}, {1010, 135}, {1020, 120}, {1030, 105}, {1040, 90}};
+  const std::vector<Step> still{{1000, 150}, {1000, 135}, {1000, 120}, {1000, 105}, {1000, 90}};
+  const struct {
+    const char* what;
+    double inches;
+    const std::vector<Step>& steps;
+  } cases[] = {
+      {"0 inches", 0.0, timed},
+      {"negative", -4.0, timed},
+      {"not a number", std::nan(""), timed},
+      {"infinite", HUGE_VAL, timed},
+      {"every move at the same tick", 4.0, still},
+  };
+  for (const auto& c : cases) {
+    Page fresh(480, 300);
+    fresh.controller.inches = c.inches;
+    fresh.Bind(new Store(30), new RowManager(40), false);
+    fresh.list->Update();
+    Gesture(fresh, clock, c.steps);
+    EXPECT_EQ(fresh.list->GetBusy(), 0) << c.what;
+    EXPECT_EQ(fresh.list->GetReleaseSpeed(), 0.0) << c.what;
+  }
+}
+
 // What the click of a touch does: a tap selects the row; a release within
 // 5 ms of the press, or after 7 pixels of drag, does not.
 TEST_F(Kinetic, ClicksAndWhatSuppressesThem) {
@@ -125,6 +153,23 @@ TEST_F(Kinetic, ClicksAndWhatSuppressesThem) {
     Gesture(fresh, clock, c.steps);
     EXPECT_EQ(Page::Item(fresh.list->GetActiveRow()), c.selects ? 4 : -1) << c.what;
   }
+}
+
+// A tap's click marks its release handled; the next press clears the mark,
+// so a drag released off the list (no click, only the drag's end) flings.
+TEST_F(Kinetic, ADragReleasedOffTheListAfterATapStillFlings) {
+  Bind(30, false);
+  Gesture(page, clock, {{1000, 180}, {1010, 180}});
+  ASSERT_EQ(Page::Item(page.list->GetActiveRow()), 4) << "the tap clicked";
+  const std::vector<Step> drag{{2000, 150}, {2010, 135}, {2020, 120}, {2030, 105}, {2040, 90}};
+  for (size_t i = 0; i < drag.size(); ++i) {
+    clock.At(drag[i].t);
+    if (i == 0) page.context.OnLButtonDown(0, vxPoint{240, drag[i].y});
+    else page.context.OnMouseMove(0, vxPoint{240, drag[i].y});
+  }
+  page.context.OnLButtonUp(0, vxPoint{700, 90});  // beside the page: no row clicks
+  EXPECT_EQ(page.list->GetBusy(), 1);
+  EXPECT_DOUBLE_EQ(page.list->GetReleaseSpeed(), -1500.0);
 }
 
 TEST_F(Kinetic, APressThatStopsAFlingSelectsNothing) {
