@@ -133,11 +133,11 @@ TEST_F(Dialogs, InputDuringAWaitIsSwallowed) {
 
 TEST_F(Dialogs, AChildTakesItsParentsInputAndClosesWithIt) {
   Logged parent, child;
-  parent.Create();
+  parent.Show();  // open and counted, in whatever loop delivers it input
   child.Create();
   // The child's own modal run: the parent is disabled, its taps reach the
   // child, and closing the parent closes the child and ends the run.
-  VXDialog::dialogscounter = 1;  // the parent's own count, as if it ran
+  EXPECT_EQ(VXDialog::dialogscounter, 1);
   vxtest::ModalTicks ticks(20);
   int counterInside = -1;
   ticks.beforePass = [&](int pass) {
