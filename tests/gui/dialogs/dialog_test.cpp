@@ -389,9 +389,13 @@ TEST_F(Dialogs, ATimerHandlerMayKillAndSetTimersDuringThePass) {
 TEST_F(Dialogs, AScreenSizeChangeResizesEveryLiveDialog) {
   VxRegisterDialogs();
   vxtest::ModalTicks ticks(20);
-  Logged under, running;
+  // The destroyed dialog sat between two live ones; a copy is a dialog of
+  // its own in the list.
+  Logged under;
   Logged* destroyed = new Logged;
+  Logged running;
   delete destroyed;
+  Logged copied(under);
   under.Show();
   ticks.beforePass = [&](int pass) {
     if (pass == 1) {
@@ -403,6 +407,7 @@ TEST_F(Dialogs, AScreenSizeChangeResizesEveryLiveDialog) {
   ticks.Start();
   EXPECT_EQ(running.DoModal(), 4);
   EXPECT_EQ(under.log, (std::vector<std::string>{"size 600x400"}));
+  EXPECT_EQ(copied.log, (std::vector<std::string>{"size 600x400"}));
   ASSERT_FALSE(running.log.empty());
   EXPECT_EQ(running.log[0], "size 600x400");
   VxSetResizeAllDialogs(nullptr);
