@@ -239,7 +239,9 @@ void VXDialog::SetWait(int ms) {
 
 bool VXDialog::IsWaiting() {
   if (!m_waiting) return false;
-  if (VXGetTickCount() <= m_waitUntil) return true;
+  // Ordered by the signed difference, so a wait that ends past the tick
+  // wrap still swallows input until it ends.
+  if (static_cast<int32_t>(VXGetTickCount() - m_waitUntil) <= 0) return true;
   m_waiting = false;
   return false;
 }

@@ -250,6 +250,30 @@ struct ModalCase {
 
 std::string Returned(const char* what, int value) { return std::string(what) + " returned " + std::to_string(value); }
 
+// Waiting up to start + 50: the taps handled at start and at +50 are
+// swallowed, the one at +100 closes the dialog.
+ModalCase WaitCase(const char* name, uint32_t start) {
+  return {name,
+          start,
+          [](Logged& d) {
+            d.bareTap = true;
+            d.SetWait(50);
+            vxtest::PostTap(1, 1);
+          },
+          [](Logged& d, Logged&, int pass) {
+            if (pass == 0) {
+              d.log.push_back(Returned("KeyUp", d.KeyUp(13, 0, 0)));
+              d.log.push_back(Returned("MouseWheel", d.MouseWheel(0, 120, tagPOINT{0, 0})));
+              vxtest::PostTap(2, 2);
+            }
+            if (pass == 1) vxtest::PostTap(3, 3);
+          },
+          false,
+          2,
+          {"KeyUp returned 1", "MouseWheel returned 1", "down 3"},
+          {}};
+}
+
 const ModalCase kModalCases[] = {
     {"a bare dialog's first tap", 1000000, [](Logged& d) { d.bareTap = true, vxtest::PostTap(10, 10); }, nullptr,
      false, 2, {"down 10"}, {}},
@@ -286,23 +310,8 @@ const ModalCase kModalCases[] = {
        d.closeOn = 1, d.closeCode = 9;
      },
      nullptr, false, 9, {"timer 1 at +250"}, {}},
-    // Waiting up to start + 50: the taps handled at start and at +50 are
-    // swallowed, the one at +100 closes the dialog.
-    {"input during SetWait", 1000000,
-     [](Logged& d) {
-       d.bareTap = true;
-       d.SetWait(50);
-       vxtest::PostTap(1, 1);
-     },
-     [](Logged& d, Logged&, int pass) {
-       if (pass == 0) {
-         d.log.push_back(Returned("KeyUp", d.KeyUp(13, 0, 0)));
-         d.log.push_back(Returned("MouseWheel", d.MouseWheel(0, 120, tagPOINT{0, 0})));
-         vxtest::PostTap(2, 2);
-       }
-       if (pass == 1) vxtest::PostTap(3, 3);
-     },
-     false, 2, {"KeyUp returned 1", "MouseWheel returned 1", "down 3"}, {}},
+    WaitCase("input during SetWait", 1000000),
+    WaitCase("input during a SetWait that ends past the tick wrap", 0xFFFFFFECu),
     {"a child takes its parent's input and closes with it", 1000000, nullptr,
      [](Logged&, Logged& parent, int pass) {
        if (pass == 0) {
