@@ -62,7 +62,12 @@ int VXDialog::Run(void* hwnd) {
   return m_result;
 }
 
-int VXDialog::DoModal() { return Run(GetParentHwnd()); }
+// A run of its own has no parent: the one of an earlier run on a parent may
+// be gone, and the close would enable it.
+int VXDialog::DoModal() {
+  m_parent = nullptr;
+  return Run(GetParentHwnd());
+}
 
 int VXDialog::DoModal(VXDialog* parent) {
   m_parent = parent;

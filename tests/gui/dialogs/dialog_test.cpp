@@ -542,4 +542,48 @@ TEST_F(Dialogs, PrepareViewPortIntoARealViewport) {
   DeleteViewport(map);
 }
 
+// A shown dialog is open and counted until it closes; shown again it keeps
+// the one system dialog it has, which goes with the dialog.
+TEST_F(Dialogs, ShowRunsModelessAndKeepsOneSystemDialog) {
+  const int before = isInStartMenu();
+  {
+    Logged dialog;
+    EXPECT_EQ(dialog.Show(), 0);
+    EXPECT_EQ(dialog.Show(), 1);  // already taking input
+    EXPECT_EQ(VXDialog::dialogscounter, 1);
+    EXPECT_TRUE(dialog.IsAlive());
+    ISystemDialog* system = dialog.GetSystemDialog();
+    ASSERT_NE(system, nullptr);
+    dialog.Close(6);
+    EXPECT_EQ(VXDialog::dialogscounter, 0);
+    EXPECT_EQ(dialog.Show(), 0);
+    EXPECT_EQ(dialog.GetSystemDialog(), system);
+    EXPECT_EQ(isInStartMenu(), before + 1);
+    EXPECT_EQ(VXDialog::dialogscounter, 1);
+  }
+  EXPECT_EQ(VXDialog::dialogscounter, 0);
+  EXPECT_EQ(isInStartMenu(), before);
+}
+
+// A dialog run on a parent and later on its own: the second close leaves
+// the parent of the first run alone, which may be gone by then.
+TEST_F(Dialogs, ARunOfItsOwnForgetsTheParentOfAnEarlierRun) {
+  Logged child;
+  child.bareTap = true;
+  {
+    Logged* parent = new Logged;
+    parent->Create();
+    vxtest::PostTap(1, 1);
+    EXPECT_EQ(child.DoModal(parent), 2);
+    EXPECT_EQ(child.GetParent(), parent);
+    delete parent;
+  }
+  vxtest::DrainQueue();
+  vxtest::PostTap(2, 2);
+  EXPECT_EQ(child.DoModal(), 2);
+  EXPECT_EQ(child.GetParent(), nullptr);
+  EXPECT_EQ(child.log, (std::vector<std::string>{"down 1", "down 2"}));
+  EXPECT_EQ(VXDialog::dialogscounter, 0);
+}
+
 }  // namespace
