@@ -554,6 +554,12 @@ TEST_F(Dialogs, ShowRunsModelessAndKeepsOneSystemDialog) {
     EXPECT_TRUE(dialog.IsAlive());
     ISystemDialog* system = dialog.GetSystemDialog();
     ASSERT_NE(system, nullptr);
+    // A move asks the system dialog to redraw, which sizes a dialog to the
+    // full screen again.
+    dialog.SetDlgRect(0, 0, 100, 100, false);
+    dialog.log.clear();
+    dialog.SetDlgPoint(5, 5, false);
+    EXPECT_EQ(dialog.log, (std::vector<std::string>{"size 800x480"}));
     dialog.Close(6);
     EXPECT_EQ(VXDialog::dialogscounter, 0);
     EXPECT_EQ(dialog.Show(), 0);
