@@ -131,6 +131,7 @@ bool jStoredRouteSet::DelRouteByName(const vxchar* name) {
 }
 
 bool jStoredRouteSet::Load() {
+  SetLoaded(false);
   jRoute* loaded = nullptr;
   const int read = VxFailOnNoMemory("load the stored routes", [&] {
     const VXString path = Path();
