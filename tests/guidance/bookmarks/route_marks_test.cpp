@@ -2,8 +2,9 @@
 // label each point gets (shown by drawing the mark with that label alone at
 // the same place and comparing the frames), the points skipped (off the
 // view, above a tilted view's horizon), nothing without the controller's
-// route colours, the route-point set drawing its current route; flat and tilted frames left as PNG for review
-// (Data (c) OpenStreetMap contributors, ODbL 1.0).
+// route colours, the route-point set drawing its current route; flat and
+// tilted frames left as PNG for review (Data (c) OpenStreetMap
+// contributors, ODbL 1.0).
 #include "guidance/bookmarks/routes.h"
 
 #include <gtest/gtest.h>
