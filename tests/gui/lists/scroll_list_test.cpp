@@ -8,6 +8,7 @@
 #include "graphics/viewport/pixel_format.h"
 #include "gui/base/cell_class.h"
 #include "gui/frame_png.h"
+#include "support/alloc_sweep.h"
 #include "gui/gui_packs.h"
 #include "gui/language/lang_manager.h"
 #include "gui/lists/scroll_list_support.h"
@@ -225,6 +226,17 @@ TEST(ScrollListRows, RowChildrenClickedInsideAList) {
   page.list->Update();
   EXPECT_FALSE(page.list->IsGroupOpen());
   EXPECT_EQ(page.Shown(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  // While the list is being dragged a click on "image" only lights the row.
+  page.list->SetActiveRow(di::IntrusivePtr<VXWindow>());
+  row0->SetActive(false);
+  page.list->OnDragStart(vxPoint{240, 100});
+  page.list->OnDragMove(vxPoint{240, 110});
+  ASSERT_FALSE(page.list->IsCanAction());
+  listtest::Log().clear();
+  EXPECT_TRUE(click(row0, u"image"));
+  EXPECT_TRUE(row0->IsActive());
+  EXPECT_EQ(page.list->GetActiveRow(), nullptr);
+  EXPECT_TRUE(listtest::Log().empty());
   // A press makes the row the list's pressed row, model or not.
   row0->HandleEvent(VXWindowEvent_Press, di::IntrusivePtr<VXWindow>(row0), nullptr);
   EXPECT_EQ(page.list->GetSelectedWindow(), row0);
@@ -328,6 +340,39 @@ TEST(ScrollListPage, DelimitersAndTheFooterFromTheLayout) {
   context.SetRoot(di::IntrusivePtr<VXWindow>());
   CLayoutCellClass::ClearClassMap();
   VxSetCommandProcessor(nullptr);
+  GetLangManager()->ResetManager();
+}
+
+}  // namespace
+
+namespace {
+
+// Running out of memory anywhere in building the list page fails the whole
+// page, never leaves half a list.
+TEST(ScrollListPage, AllocationFailuresLeaveTheWholePageOrNone) {
+  guitest::OpenPack pack;
+  GetLangManager()->ResetManager();
+  GetLangManager()->InitFromXMLFile(pack.Name("widgets.xml").c_str(), false);
+  VXUIContext context;
+  ASSERT_EQ(context.CreateLayout(u"list_page_hor", vxRect{0, 0, 800, 480}), 0);  // the document, loaded once
+  int result = -1;
+  auto sweep = vxtest::AllocSweep(
+      [&] { context.SetRoot(di::IntrusivePtr<VXWindow>()); },
+      [&] { result = context.CreateLayout(u"list_page_hor", vxRect{0, 0, 800, 480}); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << "at n=" << run.n;
+        EXPECT_TRUE(result == 0 || result == 1) << "at n=" << run.n;
+        if (result == 1) {
+          EXPECT_EQ(context.GetRoot(), nullptr) << "at n=" << run.n;
+          return;
+        }
+        auto* list = dynamic_cast<VXScrollList*>(context.GetRoot()->GetChildByName(u"list"));
+        ASSERT_NE(list, nullptr) << "at n=" << run.n;
+        EXPECT_EQ(list->GetCell().GetProps()->GetPropertySTR(u"bgcolor", u""), VXString(u"#202020")) << "at n=" << run.n;
+      });
+  EXPECT_GT(sweep.failing_runs, 0u);
+  EXPECT_EQ(result, 0);
+  context.SetRoot(di::IntrusivePtr<VXWindow>());
   GetLangManager()->ResetManager();
 }
 
