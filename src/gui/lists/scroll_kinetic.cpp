@@ -410,7 +410,6 @@ void VXScrollList::ShiftChilds(int d) {
   if (d == 0) return;
   for (VXWindow* w = m_children.First(); w; w = w->m_next)
     w->SetPosition(vxPoint{w->GetRect().left, w->GetRect().top + d});
-  m_bufDirty = m_bufDirty || m_children.Empty();
 }
 
 vxRect VXScrollList::GetChildsRect() const {

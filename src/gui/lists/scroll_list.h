@@ -177,7 +177,6 @@ class VXScrollList : public VXScrollArea, public VxTimerNotifierEx {
   void ResetDrawRect();
   void FitRow(VXWindow* row);
   void MoveAboveToTop();
-  void MoveBelowToBottom();
   int32_t Corner() const;
   void DrawEdges(CViewPort& vp, const vxRect& r, bool top, bool bottom);
   void DrawDelimiter(VIEWPORT* vp, int y);
@@ -187,7 +186,6 @@ class VXScrollList : public VXScrollArea, public VxTimerNotifierEx {
   void DeleteFromBuff(int height);
   void CopyBuffToVP(CViewPort& target);
   bool InitAutoScrollBuff(VIEWPORT* target);
-  void ReleaseRow(VXWindow* row);
   bool RowsBeyond(double speed) const;
   void Smoothing(vx_vector<MOVE_>& samples) const;
   bool ProcessRelease();
