@@ -1,5 +1,6 @@
-// Fuzz target: layout XML of tables, vertical panels, web views and labels,
-// loaded into a widget tree and laid out at three screen sizes. Bytes below
+// Fuzz target: layout XML of tables, vertical panels, web views, scroll
+// lists and labels, loaded into a widget tree and laid out at three screen
+// sizes. Bytes below
 // 0x20 stand for whole pieces of the vocabulary (elements, size texts, row
 // and cell markup), so most inputs are layouts; the rest are themselves. No
 // crash, no leak, no arithmetic out of range (the sanitizers watch).
@@ -21,7 +22,7 @@ const char16_t* const kPieces[] = {
     u"<ImageLabel height=\"", u"\" width=\"", u"\">", u"\"/>", u"</tr>", u"</table>", u"</VerticalPanel>",
     u"</WebView>", u"-1", u"50%", u"100", u"0.5", u"1e30", u"-1e30", u"30#", u"1", u"<TR>", u"<td/>",
     u"<tr>", u"</ImageLabel>", u"\" ref=\"", u"<layout name=\"", u"</layout>", u"\" bgcolor=\"#F80000",
-    u"\" name=\"", u"nan", u"0"};
+    u"\" name=\"", u"nan", u"0", u"<ScrollList headerClass=\"", u"\" delimiterColor=\"#"};
 
 // Lays out every visible window whose layout is stale, parents first.
 class LayoutVisitor : public IWindowVisitor {
