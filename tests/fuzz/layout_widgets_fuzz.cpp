@@ -1,9 +1,9 @@
 // Fuzz target: layout XML of tables, vertical panels, web views, scroll
 // lists and labels, loaded into a widget tree and laid out at three screen
-// sizes. Bytes below
-// 0x20 stand for whole pieces of the vocabulary (elements, size texts, row
-// and cell markup), so most inputs are layouts; the rest are themselves. No
-// crash, no leak, no arithmetic out of range (the sanitizers watch).
+// sizes. Bytes below 0x20 stand for whole pieces of the vocabulary
+// (elements, size texts, row and cell markup), so most inputs are layouts;
+// the rest are themselves. No crash, no leak, no arithmetic out of range
+// (the sanitizers watch).
 // Build and run (bounded) in a clang tree:
 //   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF
 //   cmake --build build-fuzz -j6 --target layout_widgets_fuzz
