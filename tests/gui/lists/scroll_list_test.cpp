@@ -71,6 +71,39 @@ TEST(ScrollListRows, TheLayoutPassFillsTheListAndPutsTheRestBelow) {
   EXPECT_TRUE(page.list->RowsAbove().Empty());
 }
 
+// Drawing visitors see the list as a leaf (it draws its rows itself); the
+// others walk into its rows.
+class Counting : public IWindowVisitor {
+ public:
+  explicit Counting(int32_t kind) : m_kind(kind) {}
+  int32_t BeforeChildren(VXWindow&) override {
+    ++seen;
+    return 0;
+  }
+  int32_t Kind() const override { return m_kind; }
+  int seen = 0;
+
+ private:
+  int32_t m_kind;
+};
+
+TEST(ScrollListRows, DrawingVisitorsTakeTheListAsALeafAndTheLengthCountsEveryRow) {
+  Page page(480, 300);
+  page.Bind(new Store(30), new RowManager(40), false);
+  Counting drawing(1), other(0);
+  page.list->Traverse(drawing);
+  page.list->Traverse(other);
+  EXPECT_EQ(drawing.seen, 1);
+  EXPECT_EQ(other.seen, 1 + 8 * 4) << "the list, and each shown row with its three labels";
+  EXPECT_EQ(page.list->LengthAllItems(), 30 * 40) << "rows below not yet sized count their desired height";
+  EXPECT_FALSE(page.list->IsShortList());
+  EXPECT_TRUE(page.list->IsVerticalSizeLargeHeight());
+  Page short_(480, 300);
+  short_.Bind(new Store(3), new RowManager(40), false);
+  EXPECT_TRUE(short_.list->IsShortList());
+  EXPECT_FALSE(short_.list->IsVerticalSizeLargeHeight());
+}
+
 TEST(ScrollListRows, AGroupOpenedMidListShowsItsSubRowsAndClosingRestoresTheRest) {
   Page page(480, 300);
   RowManager* manager = new RowManager(40);
