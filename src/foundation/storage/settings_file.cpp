@@ -270,7 +270,8 @@ int CSettingsFile::WriteString(const vxchar* key, const vxchar* value) {
       it->second.swap(text);
     else
       m_entries.emplace(std::move(name), std::move(text));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     trace("settings: no memory to keep a value");
     return 0;
   }

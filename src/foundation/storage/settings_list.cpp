@@ -374,7 +374,8 @@ int VXSetingsList::SaveToFile(const vxchar* path) const {
       vxfwprintf(file, u"%s", value.c_str());
       vxfwprintf(file, u"\n");
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     VxDurableAbort(file, temp.c_str());
     return 0;
   }
