@@ -66,8 +66,10 @@ int VXDialog::Create() {
   return 1;
 }
 
+// Counted down once, by the close that ends it: a handler may close twice
+// (OnOK, then OnCancel).
 void VXDialog::Close(int code) {
-  --dialogscounter;
+  if (m_alive) --dialogscounter;
   if (code != -1) m_result = code;
   OnClose();
   m_enabled = false;
