@@ -261,7 +261,8 @@ TEST_F(SettingsStore, FirstRunComparesVersionNumbersAsNumbers) {
 TEST_F(SettingsStore, LoadingAnOldVersionRestoresTheDefaults) {
   WriteSettings(File("settings.ini"), u"programver=7.2\r\nsubset_login=me\r\n");
   c.LoadSettings();
-  EXPECT_EQ(u"1.0", c.GetStoredProgramVersion());  // the built-in default
+  // The factory settings were applied for the running program's version.
+  EXPECT_EQ(u"7.5.2", c.GetStoredProgramVersion());
   WriteSettings(File("settings.ini"), u"programver=7.5.2\r\nsubset_login=me\r\n");
   Reread();
   c.SetLogin(u"");
@@ -281,7 +282,7 @@ TEST_F(SettingsStore, DefaultsAskedAndDeclinedChangeNothing) {
   EXPECT_EQ(u"7.4", c.GetStoredProgramVersion());
   c.answer = 6;
   EXPECT_EQ(1, c.OnDefault(true));
-  EXPECT_EQ(u"1.0", c.GetStoredProgramVersion());
+  EXPECT_EQ(u"7.5.2", c.GetStoredProgramVersion());  // the running program's
 }
 
 TEST_F(SettingsStore, DefaultsNotAskedComeFromDefaultIniOrTheBuiltInOnes) {
@@ -290,19 +291,47 @@ TEST_F(SettingsStore, DefaultsNotAskedComeFromDefaultIniOrTheBuiltInOnes) {
   c.SetSelectChart2Find(false);
   EXPECT_EQ(1, c.OnDefault(false));  // no "default.ini"
   EXPECT_TRUE(c.asked.empty());
-  EXPECT_EQ(u"1.0", c.GetStoredProgramVersion());
+  EXPECT_EQ(u"7.5.2", c.GetStoredProgramVersion());
   EXPECT_EQ(u"me", c.GetLogin());  // current in both modes
   EXPECT_TRUE(c.GetSelectChart2Find());  // this platform's own step
   WriteSettings(File("default.ini"), u"programver=8.1\r\nsubset_login=driver\r\n");
   c.SetStoredProgramVersion(u"7.4");
   EXPECT_EQ(1, c.OnDefault(false));
-  EXPECT_EQ(u"8.1", c.GetStoredProgramVersion());
+  EXPECT_EQ(u"7.5.2", c.GetStoredProgramVersion());
   EXPECT_EQ(u"driver", c.GetLogin());
   // The next save writes the user's file, never the defaults.
   const std::string defaults = ReadAll(File("default.ini"));
   c.SaveSettings(true);
   EXPECT_EQ(defaults, ReadAll(File("default.ini")));
   EXPECT_EQ(u"driver", Stored(u"subset_login"));
+}
+
+// A restore keeps the running program's version, so a change made after it
+// and saved survives the next start, which is no first run (a first run
+// would turn the jams back on).
+TEST_F(SettingsStore, AChangeAfterARestoreOutlivesTheNextStart) {
+  for (bool withDefaultIni : {false, true}) {
+    SCOPED_TRACE(withDefaultIni);
+    fs::remove(File("settings.ini"));
+    if (withDefaultIni) WriteSettings(File("default.ini"), u"programver=1.0\r\nrs_jams=1\r\n");
+    Reread();
+    c.SetStoredProgramVersion(u"7.5.2");  // as start-up leaves it
+    c.answer = 6;
+    ASSERT_EQ(1, c.OnDefault(true));
+    EXPECT_TRUE(c.GetJamsApplyed());
+    c.SetJamsApplyed(false);
+    c.SetLogin(u"after");
+    c.SaveSettings(true);
+    Reread();
+    Controller next;
+    next.SetJamsApplyed(true);
+    next.SetLogin(u"");
+    next.LoadSettings();
+    EXPECT_FALSE(next.GetFirstRun(nullptr));
+    EXPECT_EQ(u"7.5.2", next.GetStoredProgramVersion());
+    EXPECT_FALSE(next.GetJamsApplyed());
+    EXPECT_EQ(u"after", next.GetLogin());
+  }
 }
 
 // ---- the password ----
