@@ -334,6 +334,38 @@ TEST_F(SettingsStore, AChangeAfterARestoreOutlivesTheNextStart) {
   }
 }
 
+// The login as the user typed it, through a save and the next start's load:
+// equal, or (a line break) refused alone while the jam switch changed in the
+// same save is written.
+TEST_F(SettingsStore, TheLoginComesBackAsTypedOrIsRefusedAlone) {
+  struct Case {
+    const char16_t* login;
+    bool kept;
+  } cases[] = {
+      {u" lead", true},       {u"trail ", true},  {u"a\tb\t", true},       {u"x=y;#z!", true},
+      {u"\"quoted\"", true},  {u"", true},        {u"\u00c9milie \u041c\u043e\u0441\u043a\u0432\u0430", true},
+      {u"me\nsubset_password=x", false},            {u"cr\rhere", false},
+  };
+  c.SetStoredProgramVersion(u"7.5.2");  // as start-up leaves it: the next start is no first run
+  bool jams = false;
+  for (const Case& t : cases) {
+    SCOPED_TRACE(Narrow(t.login));
+    c.SetLogin(u"before");
+    c.SaveSettings(true);
+    jams = !jams;
+    c.SetLogin(t.login);
+    c.SetJamsApplyed(jams);
+    c.SaveSettings(true);
+    Reread();
+    Controller next;
+    next.SetLogin(u"");
+    next.SetJamsApplyed(!jams);
+    next.LoadSettings();
+    EXPECT_EQ(next.GetLogin(), t.kept ? VXString(t.login) : VXString(u"before"));
+    EXPECT_EQ(next.GetJamsApplyed(), jams);
+  }
+}
+
 // ---- the password ----
 
 TEST_F(SettingsStore, ThePasswordIsStoredProtectedAndAPlainOneIsStillRead) {
