@@ -179,6 +179,26 @@ TEST_F(SettingsStore, AnUnreadableFileIsNotWrittenOver) {
   EXPECT_TRUE(fs::is_directory(File("settings.ini")));
 }
 
+// A user's edit in 8-bit text: UTF-8 is read (the user's values kept, no
+// first run); another code page is refused and the file never written over.
+TEST_F(SettingsStore, AnEightBitFileIsReadAsUtf8OrLeftAlone) {
+  const std::string utf8 = "programver=7.5.2\r\nsubset_login=\xC3\x89milie\r\nrs_jams=0\r\n";
+  std::ofstream(File("settings.ini"), std::ios::binary) << utf8;
+  Reread();
+  c.SetJamsApplyed(true);
+  c.LoadSettings();
+  EXPECT_FALSE(c.GetFirstRun(nullptr));
+  EXPECT_EQ(u"\u00C9milie", c.GetLogin());
+  EXPECT_FALSE(c.GetJamsApplyed());
+  const std::string latin1 = "programver=7.5.2\r\nsubset_login=\xC9milie\r\n";
+  std::ofstream(File("settings.ini"), std::ios::binary) << latin1;
+  Reread();
+  c.LoadSettings();
+  c.SetSettingsChanged(true);
+  c.SaveSettings(true);
+  EXPECT_EQ(latin1, ReadAll(File("settings.ini")));
+}
+
 // ---- the paging client's files ----
 
 std::vector<std::string> g_pagerSaves;
