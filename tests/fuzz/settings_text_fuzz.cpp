@@ -9,18 +9,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/storage/settings_file.h"
 
 namespace {
 
-std::string Folder() {
-  static std::string folder = [] {
+std::string g_folder;
+
+void RemoveFolder() {
+  for (const char* name : {"/in.ini", "/out.ini", "/out._ini"}) std::remove((g_folder + name).c_str());
+  rmdir(g_folder.c_str());
+}
+
+// A fresh folder of its own, removed when the run ends.
+const std::string& Folder() {
+  if (g_folder.empty()) {
     char pattern[] = "/tmp/settings_fuzz_XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return folder;
+    if (!mkdtemp(pattern)) __builtin_trap();
+    g_folder = pattern;
+    std::atexit(RemoveFolder);
+  }
+  return g_folder;
 }
 
 vx_wstring Wide(const std::string& path) { return vx_wstring(path.begin(), path.end()); }
