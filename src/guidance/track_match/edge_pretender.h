@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/time/tick_delay.h"
-#include "guidance/track_match/rta_in_data.h"
+#include "guidance/track_match/rta_records.h"
 
 class CRtaChartInfo;
 

@@ -24,6 +24,9 @@ class CRtaManager : public VxOwnNewDelete {
   }
   void SetHDopMultiplier(double m) { m_impl->SetHDopMultiplier(m); }
   void SetXteDist(vx_unit::c_dist xte) { m_impl->SetXteDist(xte); }
+  bool GetResData(CRtaResData& out) { return m_impl->GetResData(out); }
+  void ClearResData() { m_impl->ClearResData(); }
+  void AnswerJamSuspicion(bool yes) { m_impl->AnswerJamSuspicion(yes); }
 
   const CRtaManagerImpl& Impl() const { return *m_impl; }
 

@@ -83,6 +83,3 @@ bool CRtaManagerImpl::project(const CRtaInData& in, int32_t edge, CPointOnEdgeIn
   return VxPointOnEdgeEx(in.pt, *m_chart.CtxChart(), n, nullptr, out) != 0;
 }
 
-void CRtaManagerImpl::process_cur_edge(const CRtaInData&) {}
-
-void CRtaManagerImpl::finish_cur_edge() { m_cur = c_edge_info(); }

@@ -13,7 +13,7 @@
 #include "guidance/track_match/edge_observation.h"
 #include "guidance/track_match/edge_pretender.h"
 #include "guidance/track_match/rta_chart_info.h"
-#include "guidance/track_match/rta_in_data.h"
+#include "guidance/track_match/rta_records.h"
 #include "guidance/track_match/rta_route_info.h"
 
 class CRtaManagerImpl : public VxOwnNewDelete {
@@ -34,6 +34,17 @@ class CRtaManagerImpl : public VxOwnNewDelete {
   static bool conv_geo2map(const CRtaChartInfo& chart, double a, double b, double& x, double& y);
   void SetHDopMultiplier(double m);
   void SetXteDist(vx_unit::c_dist xte);
+
+  // The timed passages and jam answers, oldest first.
+  bool GetResData(CRtaResData& out);
+  void ClearResData() { m_results.clear(); }
+  void AnswerJamSuspicion(bool yes);
+  // 100 v / length + 0.5, rounded half away from zero: 1 at the start, 101
+  // at the end.
+  static int percent(double v, double length);
+  // A stretch that reaches outside the edge is cut to it, its ticks in
+  // proportion.
+  static void clip_stretch(int& st, int& fn, uint32_t& start, uint32_t& end);
 
   // Observations, tests and weights of one edge.
   void pos_on_edge(const CRtaInData& in, const CPointOnEdgeInfoEx& proj, c_edge_info& info);
@@ -82,9 +93,14 @@ class CRtaManagerImpl : public VxOwnNewDelete {
   bool usable_chart() const;
   void update_tolerance();
 
-  // Filled by the travel-time half.
+  // The travel-time half.
   void process_cur_edge(const CRtaInData& in);
   void finish_cur_edge();
+  // At most one record of the stretch since the capture.
+  void calc_cur_edge(bool final, uint32_t* end_tick);
+  const c_pin* end_pin() const;
+  bool calc_slow_motion();
+  bool timed_level() const;
 
   CRtaChartInfo& m_chart;
   c_rta_edge_cache m_cache;
@@ -94,6 +110,7 @@ class CRtaManagerImpl : public VxOwnNewDelete {
   CPointOnEdgeInfoEx m_curProj;
   double m_mpu = 0;
   double m_tol = 0;
+  vx_deque<CRtaResData> m_results;
   c_route_info m_route;
   bool m_armed = false;
   bool m_positioned = false;

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "guidance/track_match/rta_in_data.h"
+#include "guidance/track_match/rta_records.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/route/route_on_map.h"
 

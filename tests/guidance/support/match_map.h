@@ -12,7 +12,7 @@
 
 #include "guidance/route_maker/monaco_maker.h"
 #include "guidance/track_match/rta_chart_info.h"
-#include "guidance/track_match/rta_in_data.h"
+#include "guidance/track_match/rta_records.h"
 #include "routing/route/point_on_edge.h"
 
 namespace vxtest {

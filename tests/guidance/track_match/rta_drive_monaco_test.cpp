@@ -265,4 +265,50 @@ TEST_F(MonacoDrives, LeavingTheRouteAtAJunctionIsSeenWithinAFewFixes) {
   }
 }
 
+TEST_F(MonacoDrives, APassageOfANoiselessDriveHasTheSpeedDrivenOnItsEdge) {
+  std::mt19937 rng(515);
+  size_t passages = 0;
+  for (unsigned drive = 0; drive < 3; ++drive) {
+    jRcOnMap piece;
+    ASSERT_TRUE(RandomRoute(rng, 1500, piece));
+    vxtest::DriveSimulator sim(*map.road.chart);
+    sim.AddPiece(piece);
+    const uint32_t first = 500000;
+    const std::vector<SimFix> fixes = sim.Fixes(0, drive, first);
+    CRtaManager rta(map.charts, vx_unit::c_dist(xte), false);
+    rta.SetRouteInfo(Info(piece));
+    for (const SimFix& f : fixes) rta.NewPosition(f.in);
+    CRtaInData stop = fixes.back().in;
+    stop.tick += 1000;
+    stop.stop = 1;
+    rta.NewPosition(stop);
+    // Metres driven at a tick, between the fixes around it.
+    const auto driven = [&](uint32_t tick) {
+      const double at = (tick - first) / 1000.0;
+      const size_t i = std::min(size_t(at), fixes.size() - 2);
+      return fixes[i].metres + (at - i) * (fixes[i + 1].metres - fixes[i].metres);
+    };
+    CRtaResData r;
+    while (rta.GetResData(r)) {
+      SCOPED_TRACE(testing::Message() << "drive " << drive << " edge " << r.edge << " ticks " << r.start << ".."
+                                      << r.end << " " << int(r.start_percent) << "-" << int(r.end_percent) << "%");
+      ++passages;
+      ASSERT_FALSE(r.is_jam_answer());
+      bool driven_on = false;
+      for (const SimFix& f : fixes) driven_on = driven_on || f.truth == r.edge;
+      EXPECT_TRUE(driven_on) << "an edge the car drove";
+      EXPECT_GE(r.start, first);
+      EXPECT_LE(r.end, fixes.back().in.tick);
+      ASSERT_GT(r.end, r.start);
+      CPointOnEdgeInfoEx poe;
+      ASSERT_TRUE(VxPointOnEdgeEx(cDblPoint{0, 0}, *map.road.chart, unsigned(std::abs(r.edge)), nullptr, poe));
+      const double d = (r.end_percent - r.start_percent) / 100.0 * poe.edgeLength * mpu;
+      const double seconds = (r.end - r.start) / 1000.0;
+      const double simulated = (driven(r.end) - driven(r.start)) / seconds;
+      EXPECT_NEAR(d / seconds, simulated, 0.1 * simulated);
+    }
+  }
+  EXPECT_GT(passages, 20u);
+}
+
 }  // namespace

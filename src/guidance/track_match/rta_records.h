@@ -1,5 +1,6 @@
 // One car position as the track matcher takes it (CRtaInData) and as its
-// history keeps it (c_point_info). Guidance layer.
+// history keeps it (c_point_info), and one timed passage of an edge or jam
+// answer it queues for the traffic reports (CRtaResData). Guidance layer.
 #pragma once
 
 #include <cfloat>
@@ -29,4 +30,18 @@ struct CRtaInData {
 struct c_point_info : CRtaInData {
   c_point_info() = default;
   explicit c_point_info(const CRtaInData& in) : CRtaInData(in) {}
+};
+
+// A timed stretch of one edge; start, end and both percents 0 make it the
+// driver's confirmation of a jam on the edge.
+struct CRtaResData {
+  uint32_t reserved = 0;
+  int32_t edge = 0;  // signed
+  uint32_t value = 0;
+  uint32_t start = 0;  // ticks
+  uint32_t end = 0;
+  uint8_t start_percent = 0;  // along the edge
+  uint8_t end_percent = 0;
+
+  bool is_jam_answer() const { return start == 0 && end == 0 && start_percent == 0 && end_percent == 0; }
 };
