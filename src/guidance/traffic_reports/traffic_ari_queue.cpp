@@ -24,18 +24,17 @@ struct DocPath {
   vxchar units[VX_PATH_UNITS] = {};
 };
 
-uint32_t Word(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Word(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
-// The file's bytes after the header, up to `n`; false when there are fewer.
-bool ReadPayload(FILE* f, uint32_t n, vx_vector<unsigned char>& out) {
+// The whole file; false when it cannot be read.
+bool ReadAll(FILE* f, vx_vector<unsigned char>& out) {
   if (fseek(f, 0, SEEK_END) != 0) return false;
   const long end = ftell(f);
-  if (end < long(CSrvProtTrafficAriManagerSinceSeven::kHeaderSize) ||
-      uint64_t(end) - CSrvProtTrafficAriManagerSinceSeven::kHeaderSize < n ||
-      fseek(f, CSrvProtTrafficAriManagerSinceSeven::kHeaderSize, SEEK_SET) != 0)
-    return false;
-  out.resize(n);
-  return n == 0 || fread(out.data(), 1, n, f) == n;
+  if (end < 0 || fseek(f, 0, SEEK_SET) != 0) return false;
+  out.resize(size_t(end));
+  return end == 0 || fread(out.data(), 1, size_t(end), f) == size_t(end);
 }
 
 }  // namespace
@@ -141,27 +140,29 @@ bool CSrvProtTrafficAriManagerSinceSeven::SaveToFile() {
   return true;
 }
 
+const char* CSrvProtTrafficAriManagerSinceSeven::ParseFile(const unsigned char* data, size_t n,
+                                                           vx_vector<c_ari>& out) {
+  if (n < kHeaderSize || n - kHeaderSize < Word(data + 12)) return "is cut short";
+  if (Word(data) != kMagic || Word(data + 4) != kVersion) return "is not a traffic-report queue of this version";
+  const unsigned char* payload = data + kHeaderSize;
+  const uint32_t size = Word(data + 12);
+  if (PTQ2_Crc32(payload, size) != Word(data + 8)) return "is damaged (checksum)";
+  VxIo::CBinStreamReadMemBuf s(payload, size);
+  if (!VxIo::FromBinStream(s, out)) return "holds a record list that does not fit it";
+  return nullptr;
+}
+
 bool CSrvProtTrafficAriManagerSinceSeven::LoadFromFile() {
   m_fileFlag = false;
   const DocPath target(kFileName), temp(kTempName);
   if (!VxDurableRecover(temp.units, target.units)) return false;
   FILE* f = vxwfopen(target.units, u"rb");
   if (!f) return false;
-  unsigned char head[kHeaderSize];
   vx_vector<c_ari> records;
   const char* problem = nullptr;
   try {
-    vx_vector<unsigned char> payload;
-    if (fread(head, 1, kHeaderSize, f) != kHeaderSize || !ReadPayload(f, Word(head + 12), payload))
-      problem = "is cut short";
-    else if (Word(head) != kMagic || Word(head + 4) != kVersion)
-      problem = "is not a traffic-report queue of this version";
-    else if (PTQ2_Crc32(payload.data(), vxulong(payload.size())) != Word(head + 8))
-      problem = "is damaged (checksum)";
-    if (!problem) {
-      VxIo::CBinStreamReadMemBuf s(payload.data(), unsigned(payload.size()));
-      if (!VxIo::FromBinStream(s, records)) problem = "holds a record list that does not fit it";
-    }
+    vx_vector<unsigned char> bytes;
+    problem = ReadAll(f, bytes) ? ParseFile(bytes.data(), bytes.size(), records) : "cannot be read";
   } catch (const std::bad_alloc&) {
     problem = "could not be read, out of memory";
   }

@@ -54,6 +54,10 @@ class CSrvProtTrafficAriManagerSinceSeven : public IAbstractProcessManager,
   void RemoveTrafficAriFile();
   void Finalize();
 
+  // The records of a whole "ta.bin" image appended to out; null when it is
+  // whole and sound, else what is wrong with it (out then undefined).
+  static const char* ParseFile(const unsigned char* data, size_t n, vx_vector<c_ari>& out);
+
   const vx_vector<c_ari>& Records() const { return m_records; }
   bool FileFlag() const { return m_fileFlag; }
 

@@ -21,7 +21,15 @@ VXString& HostSetting() {
   return host;
 }
 
+uint32_t& PortSetting() {
+  static uint32_t port = CSrvProtTrafficAri::kPort;
+  return port;
+}
+
 }  // namespace
+
+void VxSetTrafficServerPort(uint32_t port) { PortSetting() = port ? port : CSrvProtTrafficAri::kPort; }
+uint32_t VxTrafficServerPort() { return PortSetting(); }
 
 void VxSetTrafficServerHost(const vxchar* host) { HostSetting() = host ? host : kDefaultHost; }
 const vxchar* VxTrafficServerHost() { return HostSetting().c_str(); }
@@ -59,7 +67,7 @@ void CSrvProtTrafficAri::OnFailure(int code) {
 CInetAddr CSrvProtTrafficAri::GetInetAddr() {
   CInetAddr a;
   a.host = VxTrafficServerHost();
-  a.port = kPort;
+  a.port = VxTrafficServerPort();
   return a;
 }
 

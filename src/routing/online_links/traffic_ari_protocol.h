@@ -66,9 +66,12 @@ class CSrvProtTrafficAri : public IAbstractProtocolEx {
   unsigned char m_size[4] = {};
 };
 
-// The traffic server's host name; a setting (null restores the default).
+// The traffic server's host name and port; settings (null and 0 restore
+// the defaults).
 void VxSetTrafficServerHost(const vxchar* host);
 const vxchar* VxTrafficServerHost();
+void VxSetTrafficServerPort(uint32_t port);
+uint32_t VxTrafficServerPort();
 
 namespace VxIo {
 int ToBinStream(CBinStream& s, const CSrvProtTrafficAri::c_ari& v);
