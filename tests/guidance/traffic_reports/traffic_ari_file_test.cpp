@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+#include <sstream>
+
 #include "guidance/traffic_reports/traffic_queue_fixture.h"
 #include "support/alloc_sweep.h"
 #include "support/save_kill.h"
@@ -41,7 +43,36 @@ std::string Payload(unsigned count, unsigned records) {
   return p;
 }
 
-class TaBin : public vxtest::TrafficQueueTest {};
+class TaBin : public vxtest::TrafficQueueTest {
+ protected:
+  // The header line and the records the Python reader finds.
+  struct Read {
+    std::string magic;
+    unsigned version = 99, crcOk = 0, length = 0, count = 0;
+    std::vector<std::vector<long long>> records;
+  };
+  Read ReadWithPython() const {
+    const std::string command = std::string(VX_PYTHON) + " " + VX_TA_READER + " " + FilePath();
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buffer[512];
+      while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+      pclose(p);
+    }
+    std::istringstream s(out);
+    Read r;
+    s >> r.magic >> r.version >> r.crcOk >> r.length >> r.count;
+    for (std::vector<long long> fields(9); s >> fields[0];) {
+      for (size_t k = 1; k < 9; ++k) s >> fields[k];
+      r.records.push_back(fields);
+    }
+    return r;
+  }
+  static std::vector<long long> Fields(const vxtest::Ari& a) {
+    return {a.map_id, a.map_version, a.map_subversion, a.edge, a.value, a.start_time, a.end_time,
+            a.covered_percent, a.start_percent};
+  }
+};
 
 TEST_F(TaBin, TheFileHoldsTheNewest512RecordsAndARestartLoadsThem) {
   Make();

@@ -1,7 +1,6 @@
 // What the traffic-report queue's tests share: a documents folder of their
 // own, a data source the test fills, a controller whose receive-updates
-// setting the test sets, numbered records, and "ta.bin" read back by the
-// Python reader of its layout. Guidance tests.
+// setting the test sets, and numbered records. Guidance tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +8,6 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,33 +75,6 @@ class TrafficQueueTest : public ::testing::Test {
   bool FileThere() const { return std::ifstream(FilePath()).good(); }
   std::string FileBytes() const { return ReadBytes(FilePath()); }
   void WriteFile(const std::string& bytes) const { WriteBytes(FilePath(), bytes); }
-  // The header line and the records the Python reader finds.
-  struct Read {
-    std::string magic;
-    unsigned version = 99, crcOk = 0, length = 0, count = 0;
-    std::vector<std::vector<long long>> records;
-  };
-  Read ReadWithPython() const {
-    const std::string command = std::string(VX_PYTHON) + " " + VX_TA_READER + " " + FilePath();
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-      char buffer[512];
-      while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-      pclose(p);
-    }
-    std::istringstream s(out);
-    Read r;
-    s >> r.magic >> r.version >> r.crcOk >> r.length >> r.count;
-    for (std::vector<long long> fields(9); s >> fields[0];) {
-      for (size_t k = 1; k < 9; ++k) s >> fields[k];
-      r.records.push_back(fields);
-    }
-    return r;
-  }
-  static std::vector<long long> Fields(const Ari& a) {
-    return {a.map_id, a.map_version, a.map_subversion, a.edge, a.value, a.start_time, a.end_time,
-            a.covered_percent, a.start_percent};
-  }
   static bool Equal(const vx_vector<Ari>& got, const std::vector<Ari>& want) {
     if (got.size() != want.size()) return false;
     for (size_t i = 0; i < want.size(); ++i)

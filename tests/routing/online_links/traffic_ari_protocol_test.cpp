@@ -31,12 +31,6 @@ Ari Make(uint32_t map, int32_t edge, uint32_t end) {
   return a;
 }
 
-bool Same(const Ari& a, const vxtest::WireAri& w) {
-  return a.map_id == w.map && a.map_version == w.version && a.map_subversion == w.subversion && a.edge == w.edge &&
-         a.value == w.value && a.start_time == w.start && a.end_time == w.end && a.covered_percent == w.covered &&
-         a.start_percent == w.startPercent;
-}
-
 class TrafficUpload : public ::testing::Test {
  protected:
   bool Run(const std::vector<Ari>& records) {
@@ -99,13 +93,13 @@ TEST_F(TrafficUpload, TheServerReceivesTheRecordsAndTheFirstThreeAreLogged) {
   ASSERT_TRUE(Run(records));
   EXPECT_EQ(notes.successes, 1);
   EXPECT_TRUE(notes.failures.empty());
-  const auto seen = server.Seen();
+  const auto seen = server.SeenAtLeast(1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].tag, "TA09");
   EXPECT_EQ(seen[0].length, 4u + 26 * 4);
   ASSERT_TRUE(seen[0].whole);
   ASSERT_EQ(seen[0].records.size(), 4u);
-  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(Same(records[i], seen[0].records[i])) << i;
+  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(vxtest::SameRecord(records[i], seen[0].records[i])) << i;
   const std::vector<std::string> want = {"tot 4", "map 11", "fst 5", "sec* -6", "map 12", "thr 7"};
   EXPECT_EQ(Lines(), want);
 }
@@ -114,7 +108,7 @@ TEST_F(TrafficUpload, OneRecordLogsTotMapAndFirstOnly) {
   ASSERT_TRUE(Run({Make(3, 9, 0)}));
   const std::vector<std::string> want = {"tot 1", "map 3", "fst* 9"};
   EXPECT_EQ(Lines(), want);
-  EXPECT_EQ(server.Seen().at(0).length, 30u);
+  EXPECT_EQ(server.SeenAtLeast(1).at(0).length, 30u);
 }
 
 TEST_F(TrafficUpload, AResetBeforeTheBodyIsAFailure) {

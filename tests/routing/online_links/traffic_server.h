@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -29,6 +30,14 @@ struct WireAri {
   uint8_t startPercent = 0;
   uint16_t subversion = 0;
 };
+
+// The engine's record (any type with its fields) as the server read it.
+template <class Record>
+bool SameRecord(const Record& a, const WireAri& w) {
+  return a.map_id == w.map && a.map_version == w.version && a.map_subversion == w.subversion && a.edge == w.edge &&
+         a.value == w.value && a.start_time == w.start && a.end_time == w.end && a.covered_percent == w.covered &&
+         a.start_percent == w.startPercent;
+}
 
 struct TariSeen {
   std::string tag;
@@ -69,6 +78,14 @@ class TrafficServer {
   std::vector<TariSeen> Seen() {
     std::lock_guard<std::mutex> g(m_lock);
     return m_seen;
+  }
+  // The client may end before the server has read all: waits (10 s at
+  // most) until n connections were read.
+  std::vector<TariSeen> SeenAtLeast(size_t n) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Seen().size() < n && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return Seen();
   }
   size_t Connections() {
     std::lock_guard<std::mutex> g(m_lock);
