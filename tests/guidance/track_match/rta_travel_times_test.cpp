@@ -192,6 +192,16 @@ TEST_F(TravelTimes, ALongEdgeGivesARecordEveryTwoMinutes) {
   EXPECT_EQ(r.back().end_percent, 100);
 }
 
+TEST_F(TravelTimes, AStopRightAfterAnIntermediateRecordTimesNothingFromTickZero) {
+  Make();
+  Drive(k2200, 10, 10 + 120 * 15 / 3.6, 15);  // the 121st fix makes the record
+  Stop();  // before any position captures again
+  const auto r = Results();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].start, ticks.front());
+  EXPECT_EQ(r[0].end, ticks.back());
+}
+
 TEST_F(TravelTimes, AShortEdgeGivesNoIntermediateRecordPastFourFifths) {
   Make();
   At(k500, 5, 20);  // arms
