@@ -56,6 +56,8 @@ Every entry carries the fixed time FIXED_TIME, or the time given.
 """
 import random
 
+from keyboard_documents import keyboard_documents
+
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
 
@@ -436,4 +438,4 @@ def documents(variant=1):
         ("msgbox.xml", msgbox_document()),
         ("widgets.xml", widgets_document()),
         ("cut_table.xml", CUT_TABLE),
-    ]
+    ] + keyboard_documents()
