@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "mapdata/poi/poi_frame_enum.h"
 #include "projection/map_projection.h"
 #include "resources/object_dictionary.h"

@@ -11,7 +11,7 @@
 #include "foundation/text/string_proc.h"
 #include "foundation/text/text_case.h"
 #include "foundation/text/text_convert.h"
-#include "mapdata/catalog/le_bytes.h"
+#include "datafiles/le_bytes.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
-#include "mapdata/catalog/le_bytes.h"
+#include "datafiles/le_bytes.h"
 
 namespace {
 const double kUnitsPerDegree = 11930464.711111112;

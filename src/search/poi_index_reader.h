@@ -10,7 +10,7 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "resources/object_attribute.h"
 #include "search/search_file_header.h"
 

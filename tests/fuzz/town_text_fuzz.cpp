@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "mapdata/tools/town_container.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "search/search_factory.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"

@@ -22,7 +22,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
 #include "mapdata/enumerators/cell_enumerators.h"
-#include "mapview/location_store.h"
+#include "mapview/location/location_store.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/navi/route_steering.h"
 #include "mapview/route_links/route_guidance.h"

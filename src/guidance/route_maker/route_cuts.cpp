@@ -12,7 +12,7 @@
 #include "mapdata/catalog/catalog_coverage.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
-#include "routing/route/edge_math.h"
+#include "routing/snapping/edge_math.h"
 #include "routing/route/route_map_catalog.h"
 
 namespace {

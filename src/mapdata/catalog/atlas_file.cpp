@@ -2,7 +2,7 @@
 #include "mapdata/catalog/atlas_file.h"
 
 #include "foundation/diagnostics/trace.h"
-#include "mapdata/catalog/le_bytes.h"
+#include "datafiles/le_bytes.h"
 #include "mapdata/catalog/map_record.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/file_time.h"
 #include "mapdata/catalog/cells_set.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "mapdata/catalog/work_space_link.h"
 #include "mapdata/document/map_document.h"
 #include "resources/object_dictionary.h"

@@ -11,7 +11,7 @@
 #include "mapdata/cache/poi_cache.h"
 #include "mapdata/catalog/catalog_notifier.h"
 #include "datafiles/stream.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/document/map_document.h"
 #include "mapdata/enumerators/catalog_link.h"

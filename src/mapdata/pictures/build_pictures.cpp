@@ -13,7 +13,7 @@
 #include "foundation/text/wide_runtime.h"
 #include "graphics/bitmaps/bitmap_draw.h"
 #include "graphics/bitmaps/bitmap_file.h"
-#include "mapdata/catalog/le_bytes.h"
+#include "datafiles/le_bytes.h"
 
 namespace {
 

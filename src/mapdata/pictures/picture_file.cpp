@@ -8,7 +8,7 @@
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/text/text_convert.h"
 #include "foundation/xml/xml_document.h"
-#include "mapdata/catalog/le_bytes.h"
+#include "datafiles/le_bytes.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/resources/resource_file_name.h"
 

@@ -5,7 +5,7 @@
 
 #include "mapdata/cache/poi_cache.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "projection/map_projection.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "graphics/viewport/viewport.h"
 #include "mapdata/patterns/pattern_parser.h"
 #include "mapview/draw/line_raster.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "projection/map_projection.h"
 
 struct VxParsedLineDrawer::Layers {

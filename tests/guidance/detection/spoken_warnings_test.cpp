@@ -23,7 +23,7 @@
 #include "guidance/detection/make_detection.h"
 #include "guidance/voice/voice_manager.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "platform/command_interface.h"
 #include "mapdata/poi/poi_frame_enum.h"
 #include "mapview/layers/poi/draw_poi.h"

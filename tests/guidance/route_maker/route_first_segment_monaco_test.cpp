@@ -19,8 +19,8 @@
 #include "routing/graph/router_graph.h"
 #include "routing/index/lane_graph.h"
 #include "routing/jams/jam_manager.h"
-#include "routing/online_links/exchange_driver.h"
-#include "routing/online_links/jam_server.h"
+#include "online_links/exchange_driver.h"
+#include "online_links/jam_server.h"
 #include "support/test_clocks.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "routing/graph/rou_graph_info.h"
 #include "routing/graph/router_graph.h"
 #include "routing/road_map_listing.h"
-#include "routing/route/nearest_edge.h"
+#include "routing/snapping/nearest_edge.h"
 #include "routing/route/route_map_catalog.h"
 #include "guidance/route_maker/maker_on_map.h"
 #include "support/alloc_sweep.h"

@@ -16,7 +16,7 @@
 
 #include "catalog_fixture.h"
 #include "datafiles/stream.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "mapdata/catalog/work_space_link.h"
 #include "mapdata/road_graph/road_graph_cache.h"
 #include "resources/resource_catalog.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "datafiles/stream.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "routing/chart/ctx_chart_catalog.h"
 #include "routing/road_map_listing.h"
 

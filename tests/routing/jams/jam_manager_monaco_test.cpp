@@ -16,8 +16,8 @@
 #include "routing/graph/route_graph_owner.h"
 #include "routing/graph/router_graph_kinds.h"
 #include "routing/jams/jam_manager.h"
-#include "routing/online_links/exchange_driver.h"
-#include "routing/online_links/jam_server.h"
+#include "online_links/exchange_driver.h"
+#include "online_links/jam_server.h"
 #include "routing/road_map_listing.h"
 #include "support/test_clocks.h"
 

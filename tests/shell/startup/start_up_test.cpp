@@ -20,7 +20,7 @@
 #include "gui/dialogs/dialog.h"
 #include "foundation/storage/settings_file.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapview/location_store.h"
+#include "mapview/location/location_store.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"

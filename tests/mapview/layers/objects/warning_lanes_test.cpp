@@ -13,7 +13,7 @@
 #include "../layer_fixtures.h"
 #include "foundation/text/wide_runtime.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "mapdata/poi/poi_frame_enum.h"
 #include "mapview/layers/objects/warning_objects.h"
 #include "projection/map_projection.h"

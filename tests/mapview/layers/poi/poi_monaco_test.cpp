@@ -23,7 +23,7 @@
 #include "mapview/layers/poi/draw_poi.h"
 #include "projection/map_projection.h"
 #include "resources/resource_catalog.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "search/search_factory.h"
 #include "support/png_file.h"
 #include "support/temp_dir.h"
