@@ -9,7 +9,6 @@
 
 #include "foundation/text/text_convert.h"
 #include "mapdata/tools/town_container.h"
-#include "search/search_factory.h"
 
 int main(int argc, char** argv) {
   const bool country = argc == 3 && std::strcmp(argv[1], "--country") == 0;
@@ -17,7 +16,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--country] FOLDER\n", argv[0]);
     return 2;
   }
-  VxRegisterSearchIndexes();
   VxTownContainer towns;
   const char* folder = argv[argc - 1];
   const int ok = country ? towns.CreateFromCountryMaps(folder) : towns.CreateFromMaps(folder);

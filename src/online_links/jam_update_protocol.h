@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/server_identity.h"
 #include "online_links/server_protocol.h"
+#include "platform/server_identity.h"
 
 struct EJuxiDataType {
   enum EType { kJams = 0, kUpdate = 1, kOther = 2 };

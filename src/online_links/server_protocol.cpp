@@ -1,7 +1,7 @@
 #include "online_links/server_protocol.h"
 
 #include "foundation/time/tick_clock.h"
-#include "mapview/workspace/neighbour_services.h"
+#include "online_links/history_sink.h"
 #include "platform/command_interface.h"
 #include "platform/server_identity.h"
 #include "platform/socket_factory.h"

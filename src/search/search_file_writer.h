@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
+#include "datafiles/le_bytes.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/storage/binary_file.h"
 #include "foundation/vx_types.h"
-#include "datafiles/le_bytes.h"
 #include "resources/object_attribute.h"
 
 typedef vx_vector<uint8_t> VxBytes;

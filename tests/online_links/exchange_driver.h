@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/runtime/process_manager.h"
-#include "mapview/workspace/neighbour_services.h"
+#include "online_links/history_sink.h"
 #include "platform/queue_pump.h"
 #include "support/test_clocks.h"
 

@@ -16,7 +16,6 @@
 
 #include "mapdata/catalog/map_catalog.h"
 #include "search/search_index.h"
-#include "search/search_factory.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
 
@@ -84,7 +83,6 @@ inline std::string MonacoPath(const char* file) {
 class MonacoCatalog : public ::testing::Test {
  protected:
   void SetUp() override {
-    VxRegisterSearchIndexes();
     listing = ReadPoiListing(MonacoPath("monaco_poi.txt"));
     ASSERT_EQ(listing.size(), 3u);
     map = (dir.path() / "monaco.vxmap").string();
@@ -94,7 +92,6 @@ class MonacoCatalog : public ::testing::Test {
   }
   void TearDown() override {
     catalog.reset();
-    VxSetSearchFactory(nullptr);
   }
   TempDir dir;
   std::string map;

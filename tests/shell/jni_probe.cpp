@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/checksums/secret_store.h"
-#include "foundation/time/tick_clock.h"
 #include "controller/android_command.h"
 #include "device/record/dev_record.h"
+#include "foundation/checksums/secret_store.h"
+#include "foundation/time/tick_clock.h"
 #include "gui/language/lang_manager.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
@@ -27,10 +27,10 @@
 #include "mapview/navi/route_steering.h"
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/view/map_view.h"
+#include "native_window_host.h"
 #include "platform/command_interface.h"
 #include "platform/system_message.h"
 #include "platform/view_services.h"
-#include "native_window_host.h"
 #include "routing/graph/route_graph_owner.h"
 #include "routing/graph/router_graph.h"
 #include "routing/index/lane_graph.h"

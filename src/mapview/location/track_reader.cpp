@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "foundation/diagnostics/trace.h"
-#include "foundation/storage/wide_file.h"
 #include "foundation/geometry/geo_point.h"
+#include "foundation/storage/wide_file.h"
 #include "mapview/location/track_recorder.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "device/record/dev_record.h"
 #include "foundation/time/tick_clock.h"
-#include "mapview/stores/bmp_container.h"
-#include "mapview/layers/scene/draw_3d_scene.h"
 #include "mapview/layers/base_map/draw_map.h"
 #include "mapview/layers/poi/draw_poi.h"
+#include "mapview/layers/scene/draw_3d_scene.h"
 #include "mapview/layers/scene/sky_layers.h"
+#include "mapview/stores/bmp_container.h"
 #include "mapview/view/frame_settings.h"
 #include "mapview/view/map_view.h"
 #include "mapview/view/view_params.h"

@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "routing/costs/speed_info.h"
 #include "routing/index/lane_graph.h"
 #include "routing/index/ndx_cache.h"
 #include "routing/search/route_parameters.h"
 #include "routing/search/search_space.h"
-#include "routing/costs/speed_info.h"
 
 constexpr uint32_t kUnusable = 0xFFFFFF;
 constexpr uint32_t kNoTurnCost = 0x800000;

@@ -2,8 +2,8 @@
 // the path of at most 256 characters and LZF's bound on what a packed block
 // can unpack to. The files themselves (the "JAMS" jam file, LZF-packed, and
 // the "prod.upd" route-index update kept as received, both written through
-// the durable replace) are the jam manager's (jam_manager.h,
-// jam_cache_files.cpp). Routing layer, jams.
+// the durable replace) are the jam manager's (jams/jam_manager.h,
+// jams/jam_manager_files.cpp). Routing layer, jam data.
 #pragma once
 
 #include <cstdint>

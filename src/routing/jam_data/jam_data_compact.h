@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "routing/jam_data/jam_data_access.h"
 #include "routing/index/lane_bits.h"
+#include "routing/jam_data/jam_data_access.h"
 
 class jRgJamDataCompact : public CJamDataAccessIFace, public CJamDataFillingIFace {
  public:

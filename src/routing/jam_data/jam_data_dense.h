@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "routing/jam_data/jam_data_access.h"
 #include "routing/index/lane_bits.h"
+#include "routing/jam_data/jam_data_access.h"
 
 class jRgJamData : public CJamDataAccessIFace, public CJamDataFillingIFace {
  public:

@@ -17,8 +17,8 @@
 #include "mapview/view/road_class_view_params.h"
 #include "resources/object_attribute.h"
 #include "routing/index/ndx_base.h"
-#include "routing/jam_draw/jam_converter.h"
 #include "routing/jam_data/jam_data_access.h"
+#include "routing/jam_draw/jam_converter.h"
 #include "routing/jam_draw/jam_draw_state.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "foundation/diagnostics/trace.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/rou_graph_info.h"
-#include "routing/snapping/edge_math.h"
 #include "routing/route/route_map_catalog.h"
+#include "routing/snapping/edge_math.h"
 
 namespace {
 

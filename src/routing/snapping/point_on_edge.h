@@ -10,8 +10,8 @@
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/storage/units.h"
-#include "routing/snapping/polyline_cut.h"
 #include "routing/snapping/point_on_edge_info.h"
+#include "routing/snapping/polyline_cut.h"
 
 class jCtxChartBase;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "routing/index/ndx_cache.h"
 #include "routing/index/ncaa_bytes.h"
+#include "routing/index/ndx_cache.h"
 #include "routing/jam_data/fake_lane_index.h"
 #include "routing/jam_data/jam_data_access.h"
 #include "routing/jam_data/jam_data_compact.h"

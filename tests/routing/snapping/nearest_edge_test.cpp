@@ -21,8 +21,8 @@
 #include "routing/chart/ctx_chart_catalog.h"
 #include "routing/graph/rou_graph_info.h"
 #include "routing/road_map_listing.h"
-#include "routing/snapping/nearest_edge.h"
 #include "routing/route/route_map_catalog.h"
+#include "routing/snapping/nearest_edge.h"
 #include "support/alloc_sweep.h"
 #include "support/trace_log.h"
 

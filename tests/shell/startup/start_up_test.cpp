@@ -16,9 +16,9 @@
 
 #include "controller/android_command.h"
 #include "device/record/dev_record.h"
+#include "foundation/storage/settings_file.h"
 #include "graphics/viewport/viewport.h"
 #include "gui/dialogs/dialog.h"
-#include "foundation/storage/settings_file.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/location/location_store.h"
 #include "mapview/workspace/work_space.h"

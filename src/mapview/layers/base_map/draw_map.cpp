@@ -7,13 +7,12 @@
 #include "device/record/dev_record.h"
 #include "graphics/lines/glued_lines.h"
 #include "graphics/viewport/viewport.h"
-#include "mapdata/cells/data_cell.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/catalog/map_record.h"
+#include "mapdata/cells/data_cell.h"
 #include "mapdata/models/models_enum.h"
 #include "mapview/layers/base_map/frame_polyline_source.h"
 #include "mapview/layers/base_map/map_texts.h"
-#include "mapview/view/map_view.h"
 #include "resources/resource_catalog.h"
 
 namespace {
@@ -81,19 +80,19 @@ int VxLineSuppression(const VX_VIEW_SETTINGS& s, int* remembered) {
   return *remembered;
 }
 
-VxDrawMap::VxDrawMap(VxView* view, VxResources* resources, VxDraw3DScene* scene)
+VxDrawMap::VxDrawMap(VxMapViewLink* view, VxResources* resources, VxDraw3DScene* scene)
     : m_resources(resources),
       m_scratchColour(0xFFFFFFu),
       m_roadClasses(sizeof(VX_LINE_DRAW_PARAMS), 32),
       m_mapElements(sizeof(VX_PRES_AREA_PARAMS), 32),
       m_view(view),
       m_scene(scene),
-      m_frameEnum(view ? view->GetMapFrameEnum() : nullptr),
+      m_frameEnum(view ? view->MapFrameEnum() : nullptr),
       m_wideLine(new cWideLine()),
       m_polylines(new VxFramePolylineSource(m_frameEnum)),
       m_ownTexts(new VxTextsDraw(this)),
       m_ownTextsLink(new VxTextsDrawLink(m_ownTexts)),
-      m_models(view ? new Vx3DModelsEnum(view->GetProjection()) : nullptr) {
+      m_models(view ? new Vx3DModelsEnum(view->MapProjection()) : nullptr) {
   m_texts = m_ownTextsLink;
   ReadNightHLS();
   ReadTunables();
@@ -134,7 +133,7 @@ void VxDrawMap::ReadTunables() {
     r->GetParam(u"view_roads_coeffs", u"WidthDirectionCoeff", 0.9, 0.5, 1.5, &widthGain);
   }
   // The tilted view narrows lines by their direction; the layer keeps no copy.
-  if (VxProjection* p = m_view ? m_view->GetProjection() : nullptr) p->GetLean()->m_widthGain = widthGain;
+  if (VxProjection* p = m_view ? m_view->MapProjection() : nullptr) p->GetLean()->m_widthGain = widthGain;
 }
 
 void VxDrawMap::SetMapCatalog(VxMapCatalog* catalog) {
@@ -150,7 +149,7 @@ void VxDrawMap::SetSceneLink(VxMapSceneLink* scene) {
 
 void VxDrawMap::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection* projection, cMaskMap* mask) {
   if (!m_catalog || !m_frameEnum || !device || !settings || !projection) return;
-  if (settings->openGlDrawing && settings->perspective4 && (!m_view || m_view->IsOpenGLPath()))
+  if (settings->openGlDrawing && settings->perspective4 && (!m_view || m_view->MapOpenGLPath()))
     return DrawOpenGLES(device, settings, projection, mask);
   if (VIEWPORT* vp = device->GetViewport()) vp->alphaBuf = nullptr;
   device->GetOpenGL().SetEnabled(0);

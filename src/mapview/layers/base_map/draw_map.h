@@ -21,7 +21,6 @@
 
 struct VIEWPORT;
 class VxResources;
-class VxView;
 class VxDraw3DScene;
 class VxMapCatalog;
 class cWideLine;
@@ -88,7 +87,7 @@ class VxDrawMap : public VxDraw {
  public:
   static constexpr unsigned kMaxClass = 31;
 
-  VxDrawMap(VxView* view, VxResources* resources, VxDraw3DScene* scene);
+  VxDrawMap(VxMapViewLink* view, VxResources* resources, VxDraw3DScene* scene);
   ~VxDrawMap() override;
   VxDrawMap(const VxDrawMap&) = delete;
   VxDrawMap& operator=(const VxDrawMap&) = delete;
@@ -222,7 +221,7 @@ class VxDrawMap : public VxDraw {
   cColor m_scratchColour;        // day-to-night conversions
   cMemStruct m_roadClasses;      // VX_LINE_DRAW_PARAMS by road class
   cMemStruct m_mapElements;      // VX_PRES_AREA_PARAMS by map-element class
-  VxView* m_view;
+  VxMapViewLink* m_view;
   VxDraw3DScene* m_scene;
   double m_nightHls[VX_HLS_NIGHT_TYPES][3];  // hue, lightness, saturation
   VxLinePolylineSource* m_lineSource = nullptr;

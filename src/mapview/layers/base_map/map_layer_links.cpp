@@ -1,7 +1,7 @@
 #include "mapview/layers/base_map/map_layer_links.h"
 
-#include "mapview/layers/scene/draw_3d_scene.h"
 #include "mapview/layers/base_map/map_texts.h"
+#include "mapview/layers/scene/draw_3d_scene.h"
 
 void VxDraw3DSceneLink::AddRoadAcc(VxProjection* projection, const tagPOINT* points, unsigned count,
                                    const int* levels, int divisor, unsigned long colour, double zOffset,

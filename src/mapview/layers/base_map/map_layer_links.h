@@ -1,6 +1,7 @@
 // What the map layer hands to its neighbours in the frame: the 3-D scene
 // (houses and raised roads) and the texts drawer, each behind a narrow
-// interface the view connects to the real one. Map view layer.
+// interface the view connects to the real one; and what it asks of the view.
+// Map view layer.
 #pragma once
 
 #include "device/scene3d/house_records.h"
@@ -30,6 +31,26 @@ class VxMapTextsLink {
   virtual void Draw(VX_VIEW_OBJ_SET& set) = 0;
   // Name prefixes left out of the frame's texts.
   virtual void SetSuppressedNames(const vxchar* first, const vxchar* second) = 0;
+};
+
+class VxFrameEnum;
+class VxProjection;
+
+// The view as the map layer asks it: the frame's walk, the camera, whether
+// the frame goes through OpenGL, and the view's own drawing around the texts
+// and of its OpenGL roads and route.
+class VxMapViewLink {
+ public:
+  virtual VxFrameEnum* MapFrameEnum() = 0;
+  virtual VxProjection* MapProjection() = 0;
+  virtual bool MapOpenGLPath() const = 0;
+  virtual void DrawBeforeTexts() = 0;
+  virtual void DrawAfterTexts() = 0;
+  virtual void DrawRoadsOgl(unsigned mapIndex, int tilted, int transparency) = 0;
+  virtual void DrawRouteOgl(int tilted, int transparency) = 0;
+
+ protected:
+  ~VxMapViewLink() = default;
 };
 
 class VxDraw3DScene;

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "device/scene3d/house_records.h"
-#include "foundation/memory/memory_manager.h"
 #include "foundation/geometry/geo_types.h"
+#include "foundation/memory/memory_manager.h"
 #include "mapdata/pictures/build_pictures.h"
 
 class VxView;

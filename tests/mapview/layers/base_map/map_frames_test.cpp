@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/frame_picture.h"
 #include "../map_frame_fixture.h"
+#include "graphics/frame_picture.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/frame_picture.h"
-#include "graphics/viewport/pixel_format.h"
 #include "../layer_fixtures.h"
 #include "../map_frame_fixture.h"
+#include "graphics/frame_picture.h"
+#include "graphics/viewport/pixel_format.h"
 #include "mapview/layers/scene/draw_3d_scene.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/frame_picture.h"
 #include "../layer_fixtures.h"
 #include "../map_frame_fixture.h"
+#include "graphics/frame_picture.h"
 #include "mapdata/cells/classic_cell.h"
 #include "mapdata/map_file/cells_collection.h"
 #include "mapview/draw/monaco_lines.h"

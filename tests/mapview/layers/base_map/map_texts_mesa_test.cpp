@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "device/record/dev_record.h"
 #include "../hls_reference.h"
+#include "device/record/dev_record.h"
 #include "foundation/geometry/coord_codec.h"
 #include "foundation/geometry/mask_map.h"
 #include "graphics/viewport/pixel_format.h"

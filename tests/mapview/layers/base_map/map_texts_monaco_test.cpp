@@ -21,8 +21,8 @@
 #include "graphics/text/text_layout.h"
 #include "graphics/viewport/viewport.h"
 #include "mapview/draw/monaco_lines.h"
-#include "mapview/layers/base_map/monaco_names.h"
 #include "mapview/layers/base_map/map_texts.h"
+#include "mapview/layers/base_map/monaco_names.h"
 #include "projection/map_projection.h"
 #include "resources/object_attribute.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "device/record/work_space_link.h"
+#include "device/scene3d/view_settings.h"
 #include "foundation/geometry/direction_tool.h"
 #include "foundation/geometry/geo_types.h"
 #include "graphics/text/font_library.h"
 #include "mapview/draw/monaco_lines.h"
-#include "device/scene3d/view_settings.h"
 #include "projection/map_projection.h"
 
 namespace vxtest {

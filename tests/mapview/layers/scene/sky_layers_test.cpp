@@ -11,15 +11,15 @@
 #include <random>
 #include <string>
 
+#include "../hls_reference.h"
 #include "datafiles/zip_reader.h"
 #include "device/record/dev_record.h"
 #include "device/record/work_space_link.h"
 #include "graphics/bitmaps/bitmap.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
-#include "../hls_reference.h"
-#include "mapview/stores/bmp_container.h"
 #include "mapview/layers/scene/sky_layers.h"
+#include "mapview/stores/bmp_container.h"
 #include "projection/map_projection.h"
 #include "support/png_file.h"
 
