@@ -364,7 +364,7 @@ TEST_F(StartUp, TheDocumentOpensTheMapsOfTheDataFolder) {
   EXPECT_EQ(catalog->GetRecord(0)->uniqueId, 201u);
   EXPECT_FALSE(catalog->GetRecord(0)->flags & VX_MAP_CORRUPTED);
   EXPECT_EQ(catalog->UpLoadMap(0), 1);
-  EXPECT_NE(catalog->GetSearchPtr(66, 0), nullptr) << "start-up registers the search layer's indexes";
+  EXPECT_NE(catalog->GetSearchPtr(66, 0), nullptr) << "the catalog opens the search layer's indexes";
   LibShutdown();
   EXPECT_TRUE(fs::exists(dir.path() / "VXMaps" / "VXMaps.atlas"));
 }
