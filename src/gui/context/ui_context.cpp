@@ -6,6 +6,7 @@
 
 #include "foundation/diagnostics/trace.h"
 
+#include "foundation/memory/memory_boundary.h"
 #include "gui/language/lang_manager.h"
 #include "gui/widgets/image_label.h"
 #include "gui/xml/layout_document.h"
@@ -161,7 +162,8 @@ di::IntrusivePtr<VXWindow> VXUIContext::LoadFromLayout(const VXString& name) {
   try {
     di::IntrusivePtr<VXWindow> root(new VXWindow(this, nullptr));
     if (LoadFromLayout(root, name)) return root;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     trace("no memory to build the layout '%s'", name.GetAString().c_str());
   }
   return di::IntrusivePtr<VXWindow>();
@@ -179,7 +181,8 @@ int VXUIContext::CreateLayout(const vxchar* name, const vxRect& rect) {
     CLangManager* lm = GetLangManager();
     if (lm->m_releaseAfterUse)
       if (VXXMLDocument* doc = lm->GetContainer(u"layout", layout.c_str())) doc->Reset();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     m_root.reset();
     return 1;
   }
