@@ -1,5 +1,6 @@
 // VXUIContext: its life, layouts, focus, drawing and the commands it hands on.
 #include "gui/context/ui_context.h"
+#include "gui/context/cell_visitors.h"
 
 #include <algorithm>
 #include <new>
@@ -19,23 +20,6 @@ namespace {
 
 const vxchar kHidden[] = u"_hidden";
 const size_t kHiddenLength = 7;
-
-class ActiveCellVisitor : public IWindowVisitor {
- public:
-  int32_t AfterChildren(VXWindow& w) override {
-    return w.IsSelected() && !w.IsSkipKeySelection() && w.IsLayoutValid() ? 1 : 2;
-  }
-};
-
-class AnyCellVisitor : public IWindowVisitor {
- public:
-  int32_t AfterChildren(VXWindow& w) override {
-    if (!w.CanSelected() || w.IsSkipKeySelection()) return 2;
-    w.SetActive(true);
-    w.SetSelected(true);
-    return 1;
-  }
-};
 
 class UpdateTextVisitor : public IWindowVisitor {
  public:
