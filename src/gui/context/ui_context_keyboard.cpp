@@ -202,7 +202,8 @@ void VXUIContext::ShowKeyboard() {
   // sizes go through this context, not the one that built it.
   host->SetContext(this);
   if (VXWindow* keyboard = KeyboardWindowIn(host.get())) {
-    if (VXAbstractKeyboard* k = KeyboardIn(host.get())) k->SetBinding(GetKeyboardBinding(State().language, State().type));
+    if (VXAbstractKeyboard* k = KeyboardIn(host.get()))
+      k->SetBinding(GetKeyboardBinding(State().language, State().type));
     keyboard->SetVisible(true);
   }
   host->SetVisible(true);
