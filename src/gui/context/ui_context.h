@@ -164,6 +164,7 @@ class VXUIContext : public IAbstractMenu {
   void ReleaseTree();
   // The shared windows that still name this context name none.
   void ForgetSharedWindows();
+  static vx_vector<VXWindow*> SharedWindows();
   // Every live context, in creation order.
   static vx_vector<VXUIContext*>& Objects();
 

@@ -289,17 +289,17 @@ VXUIContext::KeyboardCache& VXUIContext::s_keyboards() {
   return cache;
 }
 
-namespace {
-
-// The windows every context may hold: the cached keyboards and the edit box.
-vx_vector<VXWindow*> SharedWindows() {
+// The windows several contexts may hold: the cached keyboards, every
+// context's keyboard host (a cache the controller emptied leaves them to
+// their hosts) and the edit box.
+vx_vector<VXWindow*> VXUIContext::SharedWindows() {
   vx_vector<VXWindow*> shared;
-  for (auto& entry : VXUIContext::s_keyboards()) shared.push_back(entry.second.get());
+  for (auto& entry : s_keyboards()) shared.push_back(entry.second.get());
+  for (VXUIContext* context : Objects())
+    if (context->m_keyboardHost) shared.push_back(context->m_keyboardHost.get());
   if (VXEditBox* box = State().editBox.get()) shared.push_back(box);
   return shared;
 }
-
-}  // namespace
 
 void VXUIContext::ReleaseTree() {
   if (!m_root) return;

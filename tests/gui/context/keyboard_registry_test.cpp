@@ -317,4 +317,35 @@ TEST_F(Keyboards, AContextDestroyedWhileItsTreeHoldsTheKeyboard) {
   EXPECT_EQ(VXUIContext::GetSharedEditBox()->GetText().GetAString(), "x");
 }
 
+TEST_F(Keyboards, ANewPageInTheSameContextLetsTheKeyboardGo) {
+  VXUIContext context;
+  ASSERT_EQ(context.CreateLayout(u"kbpage_hor", kScreen), 0);
+  context.ShowKeyboard();
+  VXWindow* host = context.GetKeyboardHost();
+  ASSERT_NE(host, nullptr);
+  ASSERT_EQ(context.CreateLayout(u"kbplain_hor", kScreen), 0);
+  EXPECT_EQ(host->GetParent(), nullptr) << "not left pointing into the freed page";
+  context.ShowKeyboard();
+  EXPECT_EQ(host->GetParent(), context.GetRoot());
+}
+
+TEST_F(Keyboards, AHostTheControllersClearedCacheLeftToAnotherContext) {
+  VXUIContext second;
+  ASSERT_EQ(second.CreateLayout(u"kbpage_hor", kScreen), 0);
+  second.ShowKeyboard();
+  di::IntrusivePtr<VXWindow> host(second.GetKeyboardHost());
+  {
+    VXUIContext first;
+    ASSERT_EQ(first.CreateLayout(u"kbpage_hor", kScreen), 0);
+    first.ShowKeyboard();
+    ASSERT_EQ(first.GetKeyboardHost(), host.get());
+    VXUIContext::s_keyboards().clear();  // as a new input keyboard type does
+  }
+  EXPECT_EQ(host->GetParent(), nullptr);
+  EXPECT_EQ(host->GetContext(), nullptr);
+  second.ShowKeyboard();
+  EXPECT_EQ(host->GetParent(), Place(second));
+  EXPECT_EQ(host->GetContext(), &second);
+}
+
 }  // namespace
