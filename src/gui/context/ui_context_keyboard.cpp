@@ -1,6 +1,8 @@
 // VXUIContext: the keyboard registry read from the language pack, the
 // current keyboard language and type, the cache of keyboard windows the
 // contexts pass between their trees, and the shared edit box.
+#include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/wide_number.h"
 #include "gui/context/ui_context.h"
 #include "gui/language/lang_manager.h"
@@ -82,22 +84,29 @@ void ReadItems(VXXMLDocument* doc, VXAbstractKeyboard::Binding& binding) {
 
 }  // namespace
 
-void VXUIContextKeyboardRegister(const VXString& name, VXXMLDocument* doc) {
-  if (doc == nullptr) return;
-  doc->Push();
+namespace {
+
+// Pops the document's cursor on every way out, running out of memory too.
+class CursorScope {
+ public:
+  explicit CursorScope(VXXMLDocument* doc) : m_doc(doc) { m_doc->Push(); }
+  ~CursorScope() { m_doc->Pop(); }
+  CursorScope(const CursorScope&) = delete;
+  CursorScope& operator=(const CursorScope&) = delete;
+
+ private:
+  VXXMLDocument* m_doc;
+};
+
+void RegisterAtCursor(const VXString& name, VXXMLDocument* doc) {
+  CursorScope scope(doc);
   VXString path;
   path.Format(u"\\\\Keyboard:name=%s", name.c_str());
   // A name the document does not hold registers nothing, rather than a copy
   // of whatever element the cursor stood on.
-  if (doc->Navigate(path.c_str(), 0) != 0) {
-    doc->Pop();
-    return;
-  }
+  if (doc->Navigate(path.c_str(), 0) != 0) return;
   const uint32_t flags = vxwcstoul(doc->GetPropertyStr(u"flags", u"0x00").c_str(), nullptr, 16);
-  if ((flags & kKeyboardSystemFlag) != 0 && !GetCommandProcessor()->IsSystemKeyboardEnabled()) {
-    doc->Pop();
-    return;
-  }
+  if ((flags & kKeyboardSystemFlag) != 0 && !GetCommandProcessor()->IsSystemKeyboardEnabled()) return;
   KeyboardDesc desc;
   desc.language = doc->GetPropertyStr(u"lang", u"en");
   desc.layout = doc->GetPropertyStr(u"layout", u"");
@@ -108,7 +117,18 @@ void VXUIContextKeyboardRegister(const VXString& name, VXXMLDocument* doc) {
     doc->ToParent();
   }
   State().registry.push_back(desc);
-  doc->Pop();
+}
+
+}  // namespace
+
+void VXUIContextKeyboardRegister(const VXString& name, VXXMLDocument* doc) {
+  if (doc == nullptr) return;
+  try {
+    RegisterAtCursor(name, doc);
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
+    trace("no memory to register the keyboard '%s'", name.GetAString().c_str());
+  }
 }
 
 vx_vector<KeyboardDesc>& VXUIContext::Keyboards() { return State().registry; }
@@ -117,8 +137,11 @@ void VXUIContext::RegisterKeyboards() {
   KeyboardState& state = State();
   state.registry.clear();
   CLangManager* lm = GetLangManager();
-  for (const VXString& name : lm->GetNames(u"Keyboard"))
-    VXUIContextKeyboardRegister(name, lm->GetContainer(u"Keyboard", name.c_str()));
+  VxFailOnNoMemory("list the keyboards", [&] {
+    for (const VXString& name : lm->GetNames(u"Keyboard"))
+      VXUIContextKeyboardRegister(name, lm->GetContainer(u"Keyboard", name.c_str()));
+    return 1;
+  });
   if (!state.registry.empty() && FirstOf(nullptr) == state.registry.size())
     state.language = state.registry.front().language;
 }

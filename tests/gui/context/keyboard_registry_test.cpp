@@ -14,6 +14,7 @@
 #include "gui/widgets/edit_box.h"
 #include "gui/widgets/keyboard.h"
 #include "platform/command_interface.h"
+#include "support/alloc_sweep.h"
 
 namespace {
 
@@ -346,6 +347,25 @@ TEST_F(Keyboards, AHostTheControllersClearedCacheLeftToAnotherContext) {
   second.ShowKeyboard();
   EXPECT_EQ(host->GetParent(), Place(second));
   EXPECT_EQ(host->GetContext(), &second);
+}
+
+// Whichever allocation fails, the registry keeps whole entries of the full
+// one in their order, no memory failure gets out, and the documents' cursors
+// are left as they were: registering again finds everything.
+TEST_F(Keyboards, RegisteringUnderEveryAllocationFailure) {
+  const std::vector<std::string> full = Registry();
+  const vxtest::SweepResult swept = vxtest::AllocSweep([] {}, [] { VXUIContext::RegisterKeyboards(); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << "n=" << run.n;
+                       size_t at = 0;
+                       for (const std::string& d : Registry()) {
+                         while (at < full.size() && full[at] != d) ++at;
+                         EXPECT_LT(at++, full.size()) << d << " at n=" << run.n;
+                       }
+                     });
+  EXPECT_GT(swept.failing_runs, 10u);
+  VXUIContext::RegisterKeyboards();
+  EXPECT_EQ(Registry(), full);
 }
 
 }  // namespace
