@@ -108,6 +108,41 @@ TEST(SearchEngineStore, MonacoStreetsFilteredAsThePythonFilterSays) {
   EXPECT_EQ(VXString(store->GetDataAt(first)->name), names[size_t(first)]);
 }
 
+struct FilterCase {
+  const char16_t* typed;
+  const char16_t* area;
+  std::vector<int> rows;
+  const char* letters;
+};
+
+// The filter's rules by hand: typed words begin words of the name, each on
+// its own; the area filter's word count leaves the name's last words out;
+// "*" keeps names without "("; the letters after the typed word, a space
+// where a word ends before the last.
+TEST(SearchEngineStore, TheFilterRulesAsATable) {
+  di::IntrusivePtr<VXSearchEngineStore> store(new VXSearchEngineStore);
+  for (const char16_t* name : {u"Main Street (Springfield)", u"Mall", u"Mall Market", u"Street Stop"})
+    store->Add(u"", name, 0, 0, 0, 0);
+  Tokenise(*store);
+  const FilterCase cases[] = {
+      {u"main st", u"springfield", {0}, "r"},
+      {u"Main ST", nullptr, {0}, "r"},
+      {u"springfield", u"springfield", {}, ""},
+      {u"ain", nullptr, {}, ""},
+      {u"ma ma", nullptr, {0, 2}, "ilr"},  // "mall" has one word for two typed
+      {u"st", nullptr, {0, 3}, "rro"},
+      {u"street", nullptr, {0, 3}, "  "},
+      {u"", u"*", {1, 2, 3}, "ms(mmmss"},  // letters before the area filter
+      {u"", nullptr, {0, 1, 2, 3}, "ms(mmmss"},
+  };
+  for (const FilterCase& c : cases) {
+    VXString letters;
+    store->SetWildcard(c.typed, c.area, &letters, nullptr, -1);
+    EXPECT_EQ(Rows(*store), c.rows) << VXString(c.typed).GetAString();
+    EXPECT_EQ(letters.GetAString(), c.letters) << VXString(c.typed).GetAString();
+  }
+}
+
 // 45 "Rue" items among 50.
 di::IntrusivePtr<VXSearchEngineStore> FortyFiveStreets() {
   di::IntrusivePtr<VXSearchEngineStore> store(new VXSearchEngineStore);
