@@ -24,6 +24,7 @@ class VXProcessManager;
 class CSrvProtSourceOfUserData;
 class CStateOnRoute;
 class CRouteManager;
+class TrLaneSrcRoute;
 struct VIEWPORT;
 
 // The jam manager as the view drives it; routing's jam manager fills it.
@@ -60,6 +61,9 @@ struct VxNaviManagerFactories {
   IVxNaviJams* (*jams)(VxMapCatalog* catalog, VxResources* resources, IAbstractProtocolHistory* history,
                        VXProcessManager* protocols, CSrvProtSourceOfUserData* controller) = nullptr;
   CRouteManager* (*routes)(VxNaviView& view) = nullptr;
+  // The lane processor and the route's lane source; without a maker the
+  // least ones (no signs) are made.
+  void (*lanes)(TrafficLaneProc*& processor, TrLaneSrcRoute*& source) = nullptr;
 };
 void VxSetNaviManagerFactories(const VxNaviManagerFactories& factories);
 const VxNaviManagerFactories& VxGetNaviManagerFactories();
@@ -170,7 +174,11 @@ class VXPanelDrawer : public VxDraw, public VxOwnNewDelete {
 // The lane signs of the route ahead; the least one has none.
 class TrLaneSrcRoute : public ITrLaneSrc, public VxOwnNewDelete {
  public:
-  virtual void Init(const CStateOnRoute* state) { m_state = state; }
+  // Reads the crossings ahead of the state; false without one.
+  virtual bool Init(const CStateOnRoute* state) {
+    m_state = state;
+    return state != nullptr;
+  }
   bool StartSignEnum() override { return true; }
   bool GetNextSign(TrLaneSignPack&) override { return false; }
   bool StopSignEnum() override { return true; }

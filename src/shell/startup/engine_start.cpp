@@ -15,6 +15,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "gui/language/lang_manager.h"
 #include "guidance/detection/make_detection.h"
+#include "guidance/lanes/lane_processor.h"
 #include "guidance/voice/voice_manager.h"
 #include "mapview/navi/app_exchange.h"
 #include "mapview/workspace/work_space.h"
@@ -309,6 +310,8 @@ int StartUp(int width, int height, const double factors[3]) {
                         AddCommandToStream});
   // The work space's hazard detection warns of cameras, signs and road events.
   VxRegisterDetection();
+  // The navigation panel shows the lanes of the route's next crossings.
+  VxRegisterLanes();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;
