@@ -325,14 +325,3 @@ void VxDetector::AddDetectedObject(const VX_CHECK_OBJ& obj, double distance) {
   r.code = obj.code;
   m_results.push_back(r);
 }
-
-void VxDetectPoiSource::SetParams(cPoint* position, double cosLatitude, double speed) {
-  if (position) m_position = *position;
-  m_cosLatitude = cosLatitude;
-  m_speed = speed;
-}
-
-bool VxDetectPoiSource::OnStartEnumeration(cFrame*, unsigned* tag) {
-  if (tag) *tag = VX_DETECT_TAG_MPOI;
-  return false;
-}

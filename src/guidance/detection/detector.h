@@ -213,22 +213,3 @@ class VxDetector : public VxOwnNewDelete {
   bool m_useRoute = false;
   CRouEdgeInfo* m_edgeInfo = nullptr;
 };
-
-// The detector's source of the map's own POI; in its least form it keeps
-// its parameters and delivers nothing.
-class VxPoiFrameEnum;
-class VxWorkSpace;
-class VxDetectPoiSource : public VxDetectDataSource {
- public:
-  VxDetectPoiSource(VxWorkSpace* workSpace, VxPoiFrameEnum* poi) : m_workSpace(workSpace), m_poi(poi) {}
-  void SetParams(cPoint* position, double cosLatitude, double speed) override;
-  bool OnStartEnumeration(cFrame* frame, unsigned* tag) override;
-  bool OnGetNextData(cPoint*, double*, double*, uint64_t*) override { return false; }
-
- private:
-  VxWorkSpace* m_workSpace;
-  VxPoiFrameEnum* m_poi;
-  cPoint m_position;
-  double m_cosLatitude = 1;
-  double m_speed = 0;
-};
