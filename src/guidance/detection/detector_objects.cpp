@@ -154,9 +154,10 @@ bool VxDetector::SignStarts(VX_CHECK_OBJ& obj, double course, double d) {
     const bool visible = m_useRoute ? onRoute : IsInSector(m_lastPosition, course, m_sectorCos, 0, obj.point);
     if (obj.dist2 >= d * d || !visible) return false;
   } else {
-    const bool visible = m_useRoute ? onRoute
-                                    : IsContrDir(course, obj.direction1) &&
-                                          IsInSector(obj.point, obj.direction1, obj.cosHalf, 0, m_lastPosition);
+    // On the route too the car must drive against it: a sign it does not
+    // face would start again at every pass that its warning ends.
+    const bool visible = IsContrDir(course, obj.direction1) &&
+                         (m_useRoute ? onRoute : IsInSector(obj.point, obj.direction1, obj.cosHalf, 0, m_lastPosition));
     if (!visible || obj.dist2 > RangeLimit2(d, m_maxDistance2)) return false;
   }
   obj.state = 1;

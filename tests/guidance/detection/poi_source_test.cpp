@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "guidance/detection/poi_source.h"
+#include "guidance/detection/poi_world.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/catalog/search_index.h"
 #include "mapdata/poi/poi_frame_enum.h"
@@ -64,29 +65,21 @@ class PoiSource : public ::testing::Test {
  protected:
   void SetUp() override {
     VxRegisterSearchIndexes();
-    ws = std::make_unique<VxWorkSpace>();
-    const std::string folder = dir.str();
-    ASSERT_EQ(ws->GetResources()->Initialize(vxtest::Wide(pack).c_str(), vxtest::Wide(folder).c_str(),
-                                             vxtest::Wide(folder).c_str()),
-              1);
-    const std::filesystem::path map = dir.path() / "monaco.vxmap";
-    std::filesystem::copy_file(VX_CAMERAS_MAP, map);
-    catalog = std::make_unique<VxMapCatalog>(nullptr);
-    catalog->SetResources(ws->GetResources());
-    ASSERT_EQ(catalog->AddMap(vxtest::Wide(map.string()).c_str()), 0);
-    poi.SetMapCatalog(catalog.get());
+    ASSERT_NO_FATAL_FAILURE(world.Open(pack, VX_CAMERAS_MAP));
+    ws = world.ws.get();
+    catalog = world.catalog.get();
+    poi.SetMapCatalog(catalog);
     Walk();
   }
   void TearDown() override {
     source.reset();
-    ws.reset();
-    catalog.reset();
+    world.Close();
     VxSetSearchFactory(nullptr);
   }
   // Every POI of the map with its source id.
   void Walk() {
     VxPoiFrameEnum all(nullptr);
-    all.SetMapCatalog(catalog.get());
+    all.SetMapCatalog(catalog);
     const cFrame everywhere(-2147483647, -2147483647, 2147483647, 2147483647);
     ASSERT_GT(all.InitByGeoFrame(&everywhere, nullptr, nullptr), 0);
     CPoiFrameObject o;
@@ -124,7 +117,7 @@ class PoiSource : public ::testing::Test {
     double direction, angle;
   };
   std::map<uint64_t, Delivered> Enumerate(const cPoint& car, double speed, double mainHalf) {
-    if (!source) source = std::make_unique<VxDetectPoiSource>(ws.get(), &poi);
+    if (!source) source = std::make_unique<VxDetectPoiSource>(ws, &poi);
     cPoint c = car;
     k = std::cos(car.y * kRadiansPerGeoUnit);
     source->SetParams(&c, k, speed);
@@ -144,9 +137,9 @@ class PoiSource : public ::testing::Test {
   }
 
   const char* pack = VX_SAMPLE_PACK;
-  vxtest::TempDir dir;
-  std::unique_ptr<VxWorkSpace> ws;
-  std::unique_ptr<VxMapCatalog> catalog;
+  vxtest::PoiWorld world;
+  VxWorkSpace* ws = nullptr;
+  VxMapCatalog* catalog = nullptr;
   VxPoiFrameEnum poi{nullptr};
   std::unique_ptr<VxDetectPoiSource> source;
   std::vector<MapPoi> pois;
@@ -246,7 +239,7 @@ TEST_F(PoiSource, ADictionaryIsLoadedOncePerTopic) {
     const cPoint car = Car(pass.lat, pass.lon);
     const std::map<uint64_t, Delivered> got = Enumerate(car, pass.speed, 1000);
     ASSERT_GT(got.size(), 1u);
-    expected += TopicRuns(catalog.get(), car, k, pass.speed, 1000, last);
+    expected += TopicRuns(catalog, car, k, pass.speed, 1000, last);
     // Each run of a layer's POI loads its topic's dictionary once, never
     // once per POI.
     EXPECT_EQ(source->DictionaryLoads(), expected);
@@ -284,7 +277,7 @@ TEST_F(PoiSourceUnmarkedCameras, CamerasWithoutTheMarkAreNeverDelivered) {
 }
 
 TEST_F(PoiSource, WithoutAnEnumeratorNothing) {
-  VxDetectPoiSource none(ws.get(), nullptr);
+  VxDetectPoiSource none(ws, nullptr);
   cFrame f;
   unsigned tag = 0;
   EXPECT_FALSE(none.OnStartEnumeration(&f, &tag));
