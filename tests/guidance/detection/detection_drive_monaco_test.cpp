@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +28,12 @@
 #include "mapview/workspace/work_space.h"
 #include "resources/resource_catalog.h"
 #include "search/search_factory.h"
+#include "device/record/dev_record.h"
+#include "device/record/work_space_link.h"
+#include "graphics/text/font_library.h"
+#include "graphics/viewport/pixel_format.h"
+#include "graphics/viewport/viewport.h"
+#include "support/png_file.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
 #include "support/wide_text.h"
@@ -99,7 +106,8 @@ class DetectionDrive : public ::testing::TestWithParam<bool> {
   }
   static GEO_POINT Geo(const cPoint& p) { return GEO_POINT{p.y * 360.0 / 4294967296.0, p.x * 360.0 / 4294967296.0}; }
   // Drives the route; the car's distance from the start at every pass.
-  std::vector<double> Drive(VxDrawWarnObj* warnings = nullptr) {
+  // `after` is called after each pass.
+  std::vector<double> Drive(VxDrawWarnObj* warnings = nullptr, std::function<void()> after = nullptr) {
     std::vector<double> driven;
     for (double s = 0; s < at.back(); s += kStep) {
       size_t i = 0;
@@ -127,6 +135,7 @@ class DetectionDrive : public ::testing::TestWithParam<bool> {
           along[w.id] = d;
       }
       checked.push_back(along);
+      if (after) after();
     }
     return driven;
   }
@@ -202,6 +211,78 @@ TEST_P(DetectionDrive, EachSignAndCameraIsWarnedOnceAtItsDistance) {
     for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(s[i], r.second[i].first);
     if (driven[r.second.back().second] < at.back() - 300) EXPECT_LT(r.second.back().second + 1, passes.size());
   }
+}
+
+// The graphics tests' font library for the warning layer's markers and
+// distances.
+class Fonts : public IVxDevWorkSpace {
+ public:
+  Fonts() : library(LoadFontLibrary(VX_SYSTEM_VXF)) { VxSetDevWorkSpace(this); }
+  ~Fonts() override {
+    VxSetDevWorkSpace(nullptr);
+    DeleteFontLibrary(library);
+  }
+  FONT_LIBRARY* GetFontLibrary(VxWorkSpace*) override { return library; }
+  FONT_LIBRARY* library;
+};
+
+// The real warning layer fed by the front end at every fix draws the
+// warnings of the pass into the viewport: something while there are any,
+// nothing while there are none. Frames of four passes are saved side by
+// side as a PNG.
+TEST_P(DetectionDrive, TheWarningLayerDrawsTheWarnings) {
+  constexpr int kW = 320, kH = 80;
+  constexpr uint32_t kBackground = 0x00C8D8C0;
+  Fonts fonts;
+  ASSERT_NE(fonts.library, nullptr);
+  VxDrawWarnObj layer(world.ws->GetResources(), front->GetPoiEnum());
+  layer.SetViewAllObject();
+  layer.SetLeftTopPosition(12, 24);
+  VX_VIEW_SETTINGS settings;
+  settings.showWarningPanel = 3;
+  settings.currentScale = 2000;
+  VxDevRecord device;
+  ASSERT_EQ(device.Initialize(nullptr, kW, kH, 3.0, 0), 1);
+  device.SetCoeffFont(0.6);
+  const uint32_t background = VxDeviceToHost(VxColorToDevice(kBackground));
+  std::vector<std::vector<uint32_t>> frames;
+  unsigned drawnWith = 0, emptyWithout = 0, without = 0;
+  size_t lastSaved = 0;
+  Drive(&layer, [&] {
+    device.FillSurface(kBackground);
+    layer.Draw(&device, &settings, nullptr, nullptr);
+    std::vector<uint32_t> frame(size_t(kW) * kH);
+    int inked = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        frame[size_t(y) * kW + x] = VxDeviceToHost(GetViewportLine(device.GetViewport(), y)[x]);
+        inked += frame[size_t(y) * kW + x] != background;
+      }
+    const size_t n = front->detector->passes.size();
+    const size_t warnings = front->detector->passes.back().warnings.size();
+    if (warnings) {
+      drawnWith += inked > 40;
+      if (frames.size() < 4 && (frames.empty() || n > lastSaved + 20)) {
+        frames.push_back(frame);
+        lastSaved = n;
+      }
+    } else {
+      ++without;
+      emptyWithout += inked == 0;
+    }
+  });
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_GT(drawnWith, 10u);
+  EXPECT_EQ(emptyWithout, without);
+  // Four frames in a row, each the pass's warning panel.
+  const int w = kW * int(frames.size());
+  std::vector<uint32_t> strip(size_t(w) * kH);
+  for (size_t f = 0; f < frames.size(); ++f)
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) strip[size_t(y) * w + f * kW + x] = frames[f][size_t(y) * kW + x];
+  const std::string path =
+      vxtest::PicturePath(std::string("DetectionDrive_Warnings_") + (GetParam() ? "OnRoute" : "Geometric"));
+  EXPECT_TRUE(vxtest::WritePng(path, w, kH, strip.data(), "Data (c) OpenStreetMap contributors, ODbL 1.0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(RouteChecker, DetectionDrive, ::testing::Values(true, false),
