@@ -29,10 +29,9 @@
 #include "resources/resource_catalog.h"
 #include "search/search_factory.h"
 #include "device/record/dev_record.h"
-#include "device/record/work_space_link.h"
-#include "graphics/text/font_library.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
+#include "support/font_workspace.h"
 #include "support/png_file.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
@@ -213,19 +212,6 @@ TEST_P(DetectionDrive, EachSignAndCameraIsWarnedOnceAtItsDistance) {
   }
 }
 
-// The graphics tests' font library for the warning layer's markers and
-// distances.
-class Fonts : public IVxDevWorkSpace {
- public:
-  Fonts() : library(LoadFontLibrary(VX_SYSTEM_VXF)) { VxSetDevWorkSpace(this); }
-  ~Fonts() override {
-    VxSetDevWorkSpace(nullptr);
-    DeleteFontLibrary(library);
-  }
-  FONT_LIBRARY* GetFontLibrary(VxWorkSpace*) override { return library; }
-  FONT_LIBRARY* library;
-};
-
 // The real warning layer fed by the front end at every fix draws the
 // warnings of the pass into the viewport: something while there are any,
 // nothing while there are none. Frames of four passes are saved side by
@@ -233,7 +219,7 @@ class Fonts : public IVxDevWorkSpace {
 TEST_P(DetectionDrive, TheWarningLayerDrawsTheWarnings) {
   constexpr int kW = 320, kH = 80;
   constexpr uint32_t kBackground = 0x00C8D8C0;
-  Fonts fonts;
+  vxtest::FontWorkSpace fonts(VX_SYSTEM_VXF);
   ASSERT_NE(fonts.library, nullptr);
   VxDrawWarnObj layer(world.ws->GetResources(), front->GetPoiEnum());
   layer.SetViewAllObject();
