@@ -208,7 +208,9 @@ TEST_P(DetectionDrive, EachSignAndCameraIsWarnedOnceAtItsDistance) {
     const std::vector<size_t>& s = starts[r.first];
     ASSERT_EQ(s.size(), r.second.size());
     for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(s[i], r.second[i].first);
-    if (driven[r.second.back().second] < at.back() - 300) EXPECT_LT(r.second.back().second + 1, passes.size());
+    if (driven[r.second.back().second] < at.back() - 300) {
+      EXPECT_LT(r.second.back().second + 1, passes.size());
+    }
   }
 }
 

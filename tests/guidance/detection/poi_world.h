@@ -10,7 +10,9 @@
 #include <string>
 
 #include "mapdata/catalog/map_catalog.h"
+#include "mapdata/poi/poi_frame_enum.h"
 #include "mapview/workspace/work_space.h"
+#include "resources/object_attribute.h"
 #include "resources/resource_catalog.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
@@ -28,6 +30,26 @@ struct PoiWorld {
     catalog = std::make_unique<VxMapCatalog>(nullptr);
     catalog->SetResources(ws->GetResources());
     ASSERT_EQ(catalog->AddMap(Wide(map.string()).c_str()), 0);
+  }
+  // The object index of the POI of that source id (our map writer's
+  // attribute 7) and its place; 0 when the map has none.
+  uint64_t FindBySourceId(uint32_t id, tagPOINT* at) {
+    VxPoiFrameEnum all(nullptr);
+    all.SetMapCatalog(catalog.get());
+    const cFrame everywhere(-2147483647, -2147483647, 2147483647, 2147483647);
+    CPoiFrameObject o;
+    if (all.InitByGeoFrame(&everywhere, nullptr, nullptr) > 0)
+      while (all.GetNextObject(&o)) {
+        uint16_t count = 0;
+        VX_ATTRIBUTE* attrs = nullptr;
+        if (!o.GetAttributes(nullptr, &count, &attrs) || !attrs) continue;
+        for (unsigned i = 0; i < count; ++i)
+          if (attrs[i].code == 7 && uint32_t(attrs[i].value.v.l) == id) {
+            if (at) o.GetCoords(at);
+            return o.GetIndPoiObj();
+          }
+      }
+    return 0;
   }
   // The work space goes first: its detection refers to the catalog.
   void Close() {
