@@ -203,7 +203,12 @@ void VxDetector::CheckCandidate(VX_CHECK_OBJ& obj, double course, double speed, 
       obj.lateral = int32_t(std::lround(lateral));
       course = direction;
     } else {
-      if (!HasWarning(obj)) return;
+      if (!HasWarning(obj)) {
+        // Not processed, but kept only while near: behind the car it is
+        // never matched again.
+        obj.dist2 = m_lastPosition.getDist2(&obj.point, m_lastCosLatitude);
+        return;
+      }
       obj.flags &= ~VX_CHECK_OBJ::kOnRoute;
     }
   } else {
@@ -271,7 +276,10 @@ void VxDetector::KeepCandidates(double speed) {
   vx_vector<VX_CHECK_OBJ> kept;
   kept.reserve(m_objects.size());
   for (const VX_CHECK_OBJ& o : m_objects) {
-    if (o.state == -1 || (o.state == 0 && o.dist2 > KeepLimit(o, speed))) continue;
+    // Only a warning still running keeps a candidate beyond its limit: one
+    // that never warned (its state still the source's flags) would stay for
+    // the whole drive.
+    if (o.state == -1 || (o.state != 1 && o.dist2 > KeepLimit(o, speed))) continue;
     kept.push_back(o);
   }
   if (!m_results.empty()) {

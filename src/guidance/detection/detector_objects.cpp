@@ -190,8 +190,9 @@ bool VxDetector::SignGoesOn(VX_CHECK_OBJ& obj, double course, double d) {
   if (!directed) return finish();
   const double back = std::fmod(obj.direction1 + 180.0, 360.0);
   const double straight2 = m_lastPosition.getDist2(&obj.point, m_lastCosLatitude);
+  // Behind it the car still drives the way it came: against the sign.
   if (IsInSector(obj.point, back, obj.cosHalf, 0, m_lastPosition) && straight2 < w->secondDistance * w->secondDistance &&
-      !IsContrDir(course, obj.direction1)) {
+      IsContrDir(course, obj.direction1)) {
     w->state |= 1;
     w->distance = std::sqrt(straight2);
     w->reference = m_lastPosition;

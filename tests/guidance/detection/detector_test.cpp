@@ -25,16 +25,18 @@ struct Placed {
   VX_DETECT_ADV_DATA adv;
 };
 
-// Hands the detector its objects in every frame.
+// Hands the detector its objects inside the frame.
 class ListSource : public VxDetectDataSource {
  public:
   std::vector<Placed> objects;
-  bool OnStartEnumeration(cFrame*, unsigned* tag) override {
+  bool OnStartEnumeration(cFrame* f, unsigned* tag) override {
     *tag = VX_DETECT_TAG_MPOI;
+    frame = *f;
     next = 0;
     return true;
   }
   bool OnGetNextData(cPoint* point, double* direction, double* angle, uint64_t* cookie) override {
+    while (next < objects.size() && !Inside(objects[next].point)) ++next;
     if (next >= objects.size()) return false;
     current = objects[next++];
     *point = current.point;
@@ -46,6 +48,8 @@ class ListSource : public VxDetectDataSource {
   void* GetAdvData() override { return &current.adv; }
 
  private:
+  bool Inside(const cPoint& p) const { return p.x >= frame.x1 && p.x <= frame.x2 && p.y >= frame.y1 && p.y <= frame.y2; }
+  cFrame frame;
   size_t next = 0;
   Placed current;
 };
@@ -142,11 +146,13 @@ TEST_F(Detector, Above80KmhTheWarningDistanceAndTheKeepLimitDouble) {
   } cases[] = {{50, false, false}, {80, false, false}, {100, true, true}};
   for (const auto& c : cases) {
     std::unique_ptr<VxDetector> d = Fresh(500);
-    source.objects = {{Cookie(76, 2), At(600, 0), VX_DETECT_ADV_DATA()}};
+    source.objects = {{Cookie(76, 2), At(300, 0), Camera(200)}};
     VX_DETECTED_OBJ* out = nullptr;
     const int n = PassFromStart(*d, c.speed, out);
     EXPECT_EQ(n, c.warned ? 1 : 0) << c.speed;
-    if (n) EXPECT_NEAR(out[0].distance, 600, 0.5);
+    if (n) {
+      EXPECT_NEAR(out[0].distance, 300, 0.5);
+    }
     EXPECT_EQ(d->Candidates().size(), c.kept ? 1u : 0u) << c.speed;
   }
 }
@@ -172,7 +178,9 @@ TEST_F(Detector, APoiAsideIsInTheCarsViewOnlyAtLowSpeed) {
     VX_DETECTED_OBJ* out = nullptr;
     const int n = PassFromStart(*d, c.speed, out);
     ASSERT_EQ(n, c.seen ? 1 : 0) << c.speed;
-    if (n) EXPECT_NEAR(out[0].distance, std::hypot(60, 40), 0.05);
+    if (n) {
+      EXPECT_NEAR(out[0].distance, std::hypot(60, 40), 0.05);
+    }
     // Reported once while it stays a candidate.
     EXPECT_EQ(PassFromStart(*d, c.speed, out), 0) << c.speed;
   }
@@ -211,6 +219,70 @@ TEST_F(Detector, SignWarningsOfAnotherRouteEdgeGo) {
   EXPECT_TRUE(detector.Candidates().empty());
 }
 
+TEST_F(Detector, APassedSignAppliesOverItsLengthBehindTheCar) {
+  // Facing south, the car driving north against it: warned from 100 m,
+  // applying over 120 m behind it.
+  VX_DETECT_ADV_DATA sign = Camera(100, 180);
+  sign.distance2 = 120;
+  sign.flags |= 8;
+  source.objects = {{Cookie(70, 7), At(60, 0), sign}};
+  const struct {
+    double north;
+    std::vector<double> results;
+    int warningState;  // -1: no warning
+    double distance;
+  } steps[] = {
+      {0, {60}, 0, 60},      // started: -3 given the distance
+      {40, {}, 0, 20},       // ahead, still against it
+      {70, {}, 5, 10},       // passed: left behind and applying
+      {100, {}, 5, 40},      // the distance driven since
+      {160, {}, 5, 100},
+      {200, {}, -1, 0},      // over its length: ended
+  };
+  for (const auto& s : steps) {
+    const std::vector<VX_DETECTED_OBJ> r = Pass(s.north, 0, 50);
+    std::vector<double> got;
+    for (const VX_DETECTED_OBJ& o : r) got.push_back(std::round(o.distance));
+    EXPECT_EQ(got, s.results) << s.north;
+    const std::vector<VX_WARNING_OBJ> w = Warnings();
+    ASSERT_EQ(w.size(), s.warningState < 0 ? 0u : 1u) << s.north;
+    if (w.empty()) continue;
+    EXPECT_EQ(w[0].state, s.warningState) << s.north;
+    EXPECT_NEAR(w[0].distance, s.distance, 0.5) << s.north;
+    EXPECT_EQ(w[0].secondDistance, 120);
+  }
+  EXPECT_TRUE(detector.Candidates().empty());
+}
+
+TEST_F(Detector, ACameraNeverWarnedIsForgottenOnceFarBehind) {
+  // Facing north like the car: never warned; its block's flags its state.
+  source.objects = {{Cookie(72, 8), At(100, 0), Camera(300, 0)}};
+  EXPECT_TRUE(Pass(0, 0, 50).empty());
+  ASSERT_EQ(detector.Candidates().size(), 1u);
+  for (double north = 100; north <= 1600; north += 100) EXPECT_TRUE(Pass(north, 0, 50).empty()) << north;
+  EXPECT_TRUE(detector.Candidates().empty());
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(Detector, TwoDetectorsKeepTheirOwnCandidates) {
+  ListSource other;
+  // The same cookie in both: each detector has its own.
+  other.objects = {{Cookie(72, 9), At(120, 0), Camera(300)}, {Cookie(72, 1), At(130, 0), Camera(300)}};
+  source.objects = {{Cookie(72, 1), At(150, 0), Camera(300)}};
+  std::unique_ptr<VxDetector> second(new VxDetector());
+  second->SetDetectionDistances(0, 1000);
+  second->AddDataSource(&other);
+  for (double north : {0.0, 10.0, 20.0}) {
+    VX_DETECTED_OBJ* out = nullptr;
+    const cPoint p = At(north, 0);
+    const int n = second->MakeDetection(&p, 0, 50, nullptr, &out);
+    EXPECT_EQ(n, north == 0 ? 2 : 0);
+    EXPECT_EQ(Pass(north, 0, 50).size(), north == 0 ? 1u : 0u);
+    EXPECT_EQ(second->Candidates().size(), 2u);
+    EXPECT_EQ(detector.Candidates().size(), 1u);
+  }
+}
+
 TEST_F(Detector, AFailedPassReportsNothingAndTheNextIsWhole) {
   source.objects = {{Cookie(72, 1), At(150, 0), Camera(300)}, {Cookie(10, 2), At(80, 10), VX_DETECT_ADV_DATA()},
                     {Cookie(72, 3), At(400, 0), Camera(600)}};
@@ -221,7 +293,9 @@ TEST_F(Detector, AFailedPassReportsNothingAndTheNextIsWhole) {
       [&] {
         VX_DETECTED_OBJ* out = nullptr;
         const int n = PassFromStart(*d, 50, out);
-        if (vx_allocation_failure_injected()) EXPECT_EQ(n, 0);
+        if (vx_allocation_failure_injected()) {
+          EXPECT_EQ(n, 0);
+        }
       },
       [&](const vxtest::SweepRun& run) {
         EXPECT_FALSE(run.threw_bad_alloc);
