@@ -10,6 +10,7 @@
 #include "guidance/lanes/lane_processor.h"
 #include "guidance/lanes/lane_route_source.h"
 #include "guidance/lanes/lane_state.h"
+#include "mapview/navi/navi_neighbours.h"
 
 namespace {
 
@@ -276,6 +277,27 @@ TEST(LaneProcessor, ThePassedLastCrossingShowsNothing) {
   state.Drive(20);
   source.Init(&state);
   EXPECT_FALSE(proc.GenerateActualSigns(out, &state));
+}
+
+}  // namespace
+
+namespace {
+
+// Registered, the navigation view's maker hands out guidance's processor and
+// route source.
+TEST(LaneProcessor, TheViewsMakerGivesGuidancesLanes) {
+  const VxNaviManagerFactories before = VxGetNaviManagerFactories();
+  VxRegisterLanes();
+  ASSERT_NE(VxGetNaviManagerFactories().lanes, nullptr);
+  TrafficLaneProc* proc = nullptr;
+  TrLaneSrcRoute* source = nullptr;
+  VxGetNaviManagerFactories().lanes(proc, source);
+  EXPECT_NE(dynamic_cast<TrafficLaneProcImpl*>(proc), nullptr);
+  EXPECT_NE(dynamic_cast<TrLaneSrcRouteImpl*>(source), nullptr);
+  delete proc;
+  delete source;
+  EXPECT_EQ(VxGetNaviManagerFactories().routes, before.routes);
+  VxSetNaviManagerFactories(before);
 }
 
 }  // namespace
