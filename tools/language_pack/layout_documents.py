@@ -13,6 +13,14 @@ byte-order mark, as the pack stores them.
 - "menu/menu.xml" and "alt/menu.xml": two entries of one base name with the
   same size and time but other contents;
 - "strings.lng": an entry without ".xml": a language and its string tables;
+- "lang/english.xml" and "lang/russian.xml": one "langname" document per
+  language, code page 1033 with "extfont" 2 and 1049 with "extfont" 1,
+  each with its language's string table (LANGUAGE_STRINGS: an alias chain
+  of three, a self-reference in other letter case, a loop of two, an empty
+  text, a 300-unit text). The English table also holds an id given twice
+  (the later value counts) and a string without a name; the Russian
+  document also carries a 1033 table of its own ("origin" tells the two
+  apart) and a table whose "langid" is not a number;
 - "x\x01y.xml": an entry whose name can be no file name (no cache for it);
 - "large.xml": a large layout document (some 58,000 records, under the
   65,535 an image holds) for the cache;
@@ -141,6 +149,43 @@ STRINGS = """<language>
 """
 
 
+LONG_TEXT = "".join(chr(ord("a") + i % 26) for i in range(300))
+
+
+def language_strings(lang):
+    """The ids every language table of the language documents holds."""
+    return [
+        ("menu_back", {"en": "Back", "ru": "Назад"}[lang]),
+        ("chain1", "@chain2"),
+        ("chain2", "@chain3"),
+        ("chain3", {"en": "End of chain", "ru": "Конец цепочки"}[lang]),
+        ("selfref", "@SelfRef"),
+        ("loop_a", "@loop_b"),
+        ("loop_b", "@loop_a"),
+        ("empty_text", ""),
+        ("long_text", LONG_TEXT),
+    ]
+
+
+def string_table(langid, pairs, extra=""):
+    rows = "".join('      <string name="%s" value="%s"/>\n' % pair for pair in pairs)
+    return '    <table langid="%s">\n%s%s    </table>\n' % (langid, rows, extra)
+
+
+def language_document(lang):
+    if lang == "en":
+        head = '  <langname id="1033" name="English" sname="en" tip="English" image="flag_en" extfont="2"/>\n'
+        extra = ('      <string name="twice" value="first"/>\n      <string value="nameless"/>\n'
+                 '      <string name="twice" value="second"/>\n')
+        tables = string_table("1033", language_strings("en") + [("origin", "english document")], extra)
+    else:
+        head = '  <langname id="1049" name="Russian" sname="ru" tip="Русский" image="flag_ru" extfont="1"/>\n'
+        tables = (string_table("1049", language_strings("ru"))
+                  + string_table("1033", [("origin", "russian document")])
+                  + string_table("ru", [("zero_page", "table of no number")]))
+    return "<language>\n%s  <stringtable>\n%s  </stringtable>\n</language>\n" % (head, tables)
+
+
 def large_layouts(count=2000):
     """count layouts of a dozen records each, with deterministic names."""
     rng = random.Random(86)
@@ -253,6 +298,8 @@ def documents(variant=1):
         ("menu/menu.xml", MENU % (menu_names[0], menu_names[0])),
         ("alt/menu.xml", MENU % (menu_names[1], menu_names[1])),
         ("strings.lng", STRINGS),
+        ("lang/english.xml", language_document("en")),
+        ("lang/russian.xml", language_document("ru")),
         ("x\x01y.xml", MENU % ("odd", "odd")),
         ("large.xml", large_layouts()),
         ("msgbox.xml", msgbox_document()),

@@ -16,6 +16,7 @@
 #include "gui/language/lang_manager.h"
 #include "guidance/detection/make_detection.h"
 #include "guidance/lanes/lane_processor.h"
+#include "guidance/route_set/stored_route_set.h"
 #include "guidance/voice/voice_manager.h"
 #include "mapview/navi/app_exchange.h"
 #include "mapview/workspace/work_space.h"
@@ -123,6 +124,7 @@ void RegisterReceivers() {
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
+  VxRegisterDialogs();
   VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
     GetLangManager()->GetString(buffer, size, text);
   });
@@ -302,8 +304,10 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterSearchIndexes();
   // The road-graph cache builds its graphs through routing.
   VxRegisterRouterGraphs();
-  // The navigation view makes routing's jam manager.
+  // The navigation view makes routing's jam manager and guidance's
+  // route-point set over the stored routes.
   VxRegisterViewJams();
+  VxRegisterStoredRouteSet();
   // The work space's voice manager speaks the language pack's language on
   // the host's command stream.
   VxRegisterVoicePacks({[](unsigned language) { return GetLangManager()->GetLangSName(language); },
