@@ -9,6 +9,7 @@
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
 #include "foundation/checksums/secret_store.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/storage/wide_file.h"
 #include "gui/dialogs/dialog.h"
@@ -371,7 +372,8 @@ int LibInitializeOnly(int width, int height, double diagonal, double factor1, do
   const double factors[3] = {factor1, factor2, factor3};
   try {
     return StartUp(width, height, factors);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return FailAndShutDown("Cannot initialize work space");
   }
 }
