@@ -50,6 +50,8 @@ byte-order mark, as the pack stores them.
   box, the first over its left half, the text over the top 70 %; each
   button shows in the lower 30 % of its half. A box over the map ("_map")
   is the top half of the screen.
+- the keyboards and their pages of keyboard_documents.py ("keyboards.xml",
+  "keyboards_en.xml", "keyboard_layouts.xml").
 Variant 2 writes a pack whose "menu/menu.xml" has the same name, time and
 size as variant 1's but other contents (the second pack of the work space).
 Every entry carries the fixed time FIXED_TIME, or the time given.
