@@ -59,6 +59,8 @@ class VxNaviView::VxRouteSteering : public VxOwnNewDelete {
   // Starts the pause after which following resumes, by the delay grade.
   void MakeCarFollowDelay();
   void SetCarFollowDelayGrad(int grade);
+  // The grade the next delay takes, starting none.
+  void SetNextDelayGrad(int grade) { m_grade = grade; }
   int GetCarFollowDelayGrad() const { return m_grade; }
   void SetTypeAutoScale(int type);
   int GetTypeAutoScale() const { return m_type; }
@@ -96,6 +98,7 @@ class VxNaviView::VxRouteSteering : public VxOwnNewDelete {
  private:
   void readTunables();
   bool hasCar() const;
+  bool delayOver(unsigned tick) const;
   // Sets following without the moves CarFollow makes.
   void setFollowing(int on);
   int isFollowing() const;
