@@ -89,6 +89,7 @@ class VxNaviView::VxRouteSteering : public VxOwnNewDelete {
   void SetTiltFollow(int on) { m_tiltFollow = on ? 1 : 0; }
   int IsFollowDelayRunning() const { return m_followDelay != 0; }
   unsigned GetFollowDelay() const { return m_followDelay; }
+  unsigned GetFollowDelayStart() const { return m_delayStart; }
   unsigned GetCameraAlteredMask() const { return m_mask; }
   int IsSimulating() const { return m_simulating; }
   double GetSimulatedSpeed() const { return m_simSpeed; }
