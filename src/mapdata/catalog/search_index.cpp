@@ -4,6 +4,7 @@
 #include <new>
 
 #include "datafiles/stream.h"
+#include "foundation/memory/memory_boundary.h"
 
 namespace {
 VxSearchFactory g_make = nullptr;
@@ -74,7 +75,8 @@ void VxSetSearchFactory(VxSearchFactory make) { g_make = make; }
 VxSearch* VxNewSearch() {
   try {
     return g_make ? g_make() : new VxSearch();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
 }

@@ -60,7 +60,7 @@ VxNaviView::VxNaviView(VxWorkSpace* workSpace) : VxView(workSpace) {
   m_dinTextPoi = new VxDrawDinTextPoi(res);
   m_advDinPoi = new VxDrawAdvDinPoi(res);
   m_monitoring = new VxDrawMon(res);
-  m_routeSet = new jRouteSet(&m_projection, u"");
+  m_routeSet = CreateRouteSetByNaviView(&m_projection, nullptr);
   m_panelController = new VXPanelController();
   m_panelDrawer = new VXPanelDrawer(m_panelController);
   m_laneProc = new TrafficLaneProc();

@@ -9,12 +9,14 @@
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
 #include "foundation/checksums/secret_store.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/storage/wide_file.h"
 #include "gui/dialogs/dialog.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "gui/language/lang_manager.h"
 #include "guidance/detection/make_detection.h"
+#include "guidance/route_set/stored_route_set.h"
 #include "guidance/voice/voice_manager.h"
 #include "mapview/navi/app_exchange.h"
 #include "mapview/workspace/work_space.h"
@@ -122,6 +124,7 @@ void RegisterReceivers() {
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
+  VxRegisterDialogs();
   VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
     GetLangManager()->GetString(buffer, size, text);
   });
@@ -301,8 +304,10 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterSearchIndexes();
   // The road-graph cache builds its graphs through routing.
   VxRegisterRouterGraphs();
-  // The navigation view makes routing's jam manager.
+  // The navigation view makes routing's jam manager and guidance's
+  // route-point set over the stored routes.
   VxRegisterViewJams();
+  VxRegisterStoredRouteSet();
   // The work space's voice manager speaks the language pack's language on
   // the host's command stream.
   VxRegisterVoicePacks({[](unsigned language) { return GetLangManager()->GetLangSName(language); },
@@ -364,7 +369,8 @@ int LibInitializeOnly(int width, int height, double diagonal, double factor1, do
   const double factors[3] = {factor1, factor2, factor3};
   try {
     return StartUp(width, height, factors);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return FailAndShutDown("Cannot initialize work space");
   }
 }
