@@ -94,9 +94,11 @@ struct CostEnds {
 // the piece `repl` of `count` items keeps the route as cheap in the model
 // searched: a cut must never make a fastest route slower (a short edge at
 // more than 5 km/h can still be the slower way). With `toFinish` both end
-// at the path's finish, whose part is weighed too.
+// at the path's finish, whose part is weighed too; without the finish point
+// that part is unknown and the whole-edge rules alone decide.
 template <class G>
 bool CostPays(G& g, const int* a, int i, int j, const int* repl, int count, const CostEnds& ends, bool toFinish) {
+  if (toFinish && !ends.finish) return true;
   const unsigned fraction = i == 0 ? ends.fraction(-a[0]) : 255;
   uint64_t before = PieceCost(g, a + i, j - i + 1, fraction);
   uint64_t after = PieceCost(g, repl, count, fraction);
