@@ -10,10 +10,11 @@ route graph loads it (tests/routing/graph/router_graph_reference.py): the
 start's partial arcs, each lane and turn between, the finish's part. That
 price must be networkx's best between the snapped ends: loop removal or
 anything else after the search may not make a route dearer. With
-restrictions heeded no piece may take a banned turn. Pairs snapped to one
+restrictions heeded no piece may take a banned turn, nor any street the
+OSM data closes to cars (closed_to_cars). Pairs snapped to one
 edge are left out (the lane graph's reference joins different edges).
 
-Usage: route_cost_reference.py DRIVER MAP.vxmap LISTING_FOLDER PAIRS
+Usage: route_cost_reference.py DRIVER MAP.vxmap LISTING_FOLDER PAIRS OSM
 """
 import os
 import random
@@ -23,7 +24,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "routing", "search"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "routing", "graph"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools", "map_writer"))
 import lane_search_reference as ref  # noqa: E402
+import osm_source  # noqa: E402
 import route_onmap_reference as onmap  # noqa: E402
 import router_graph_reference as rg  # noqa: E402
 
@@ -38,6 +41,42 @@ class FreeModel(ref.DistModel):
         for t in self.l.turns(lane, True):
             if self.open(t[0]):
                 yield t[0], 0
+
+
+CLOSED = {"no", "private", "agricultural", "forestry"}
+FOOT_WAYS = {"footway", "path", "bridleway", "cycleway", "pedestrian", "steps"}
+
+
+def closed_to_cars(tags):
+    """The OSM rule for a car, restated apart from the writer: ways for feet
+    and bicycles; the most specific of motorcar, motor_vehicle, vehicle and
+    access saying no, private, agricultural or forestry; a track unless such
+    a tag lets cars on."""
+    if tags.get("highway") in FOOT_WAYS:
+        return True
+    access = next((tags[k] for k in ("motorcar", "motor_vehicle", "vehicle", "access") if k in tags), None)
+    if access in CLOSED:
+        return True
+    return tags.get("highway") == "track" and access in (None, "unknown")
+
+
+def way_tags(path):
+    """Every way's tags by its id, as the extract holds them."""
+    _, _, ways, _ = osm_source.read_elements(path)
+    return {wid: tags for wid, (_, tags) in ways.items()}
+
+
+def edge_ways(folder):
+    """The OSM way of every edge, from the listing."""
+    road_of, way_of = {}, {}
+    with open(folder + "/roads.txt") as f:
+        for line in f:
+            w = line.split()
+            if w and w[0] == "edge":
+                road_of[int(w[1])] = int(w[2])
+            elif w and w[0] == "osmway":
+                way_of[int(w[1])] = int(w[2])
+    return {e: way_of[r] for e, r in road_of.items()}
 
 
 def banned_turns(l):
@@ -63,7 +102,7 @@ def run(driver, vxmap, route_type, lines):
     return got
 
 
-def check(name, model, driver, vxmap, route_type, cases, banned):
+def check(name, model, driver, vxmap, route_type, cases, banned, closed=frozenset()):
     g = ref.lane_graph(model)
     got = run(driver, vxmap, route_type, ["%.2f %.2f %.2f %.2f" % (a + b) for a, b in cases])
     failures = priced = 0
@@ -84,8 +123,11 @@ def check(name, model, driver, vxmap, route_type, cases, banned):
             priced += 1
             cost = rg.path_cost(model, g, s, f, edges)
             used = [t for t in zip(edges, edges[1:]) if t in banned]
+            shut = [e for e in edges if abs(e) in closed]
             if used:
                 problem = "banned turns %s" % used
+            elif shut:
+                problem = "streets closed to cars %s" % shut
             elif cost != want:
                 problem = "costs %s, networkx %d by %s" % (cost, want, path)
         if problem:
@@ -97,14 +139,17 @@ def check(name, model, driver, vxmap, route_type, cases, banned):
 
 
 def main():
-    driver, vxmap, folder, pairs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+    driver, vxmap, folder, pairs, osm = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
     rng = random.Random(105)
     lines = onmap.points(folder)
     cases = [(onmap.near_road(rng, lines), onmap.near_road(rng, lines)) for _ in range(pairs)]
     base = rg.listing(folder)
     banned = banned_turns(base)
-    failures = check("fastest", ref.NoJamModel(base, True), driver, vxmap, 0, cases, banned)
-    failures += check("shortest", ref.DistModel(base), driver, vxmap, 1, cases, banned)
+    tags = way_tags(osm)
+    closed = frozenset(e for e, w in edge_ways(folder).items() if closed_to_cars(tags[w]))
+    print("%d edges closed to cars" % len(closed))
+    failures = check("fastest", ref.NoJamModel(base, True), driver, vxmap, 0, cases, banned, closed)
+    failures += check("shortest", ref.DistModel(base), driver, vxmap, 1, cases, banned, closed)
     failures += check("unrestricted", FreeModel(base), driver, vxmap, 2, cases, set())
     print("failures: %d" % failures)
     return 1 if failures else 0
