@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/bin_stream.h"
 #include "foundation/text/wide_string.h"
 
@@ -96,7 +97,8 @@ CSrvProtJamUpdaterXi* CSrvProtJamUpdaterXi::Create(CSrvProtJamUpdaterXiNotifier&
     p->m_user.request = requestWord;
     p->m_user.flags |= CSrvProtUserData::kRequest;
     p->m_queries.assign(queries, queries + count);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     delete p;
     return nullptr;
   }

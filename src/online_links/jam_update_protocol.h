@@ -2,7 +2,7 @@
 // chart query per map, then typed data blocks handed to the jam manager as
 // they arrive, until a block size of 0. CSrvProtJamUpdaterXi, its notifier,
 // the block header reader (also the fuzz target's entry) and the server
-// host setting. Routing layer, links to the online services.
+// host setting. Online links.
 #pragma once
 
 #include <cstddef>

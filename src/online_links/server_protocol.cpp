@@ -1,5 +1,6 @@
 #include "online_links/server_protocol.h"
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/time/tick_clock.h"
 #include "online_links/history_sink.h"
 #include "platform/command_interface.h"
@@ -48,7 +49,8 @@ void* IAbstractProtocol::AllocBuffer(unsigned n) {
   if (n == 0) return nullptr;
   try {
     m_buffer.resize(n);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
   return m_buffer.data();

@@ -1,8 +1,8 @@
-// The least server-protocol base routing's exchanges run on until the online
-// services grow their own: one exchange with a server over the platform's
-// asynchronous sockets, started as a process of the foundation's process
-// manager (IAbstractProtocol, IAbstractProtocolEx, CInetAddr, the error
-// codes). Routing layer, links to the online services.
+// The least server-protocol base the lower layers' exchanges run on until
+// the online services grow their own: one exchange with a server over the
+// platform's asynchronous sockets, started as a process of the foundation's
+// process manager (IAbstractProtocol, IAbstractProtocolEx, CInetAddr, the
+// error codes). Online links.
 #pragma once
 
 #include <cstdint>

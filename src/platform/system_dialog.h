@@ -18,7 +18,6 @@ class IVXSystemDialogClient : public IAbstractVXDialog {
   virtual int InitDialog() { return 1; }
   virtual void Activate(int, void* /*parent*/, int) {}
   virtual void SetHwnd(void*) {}
-  virtual void Resize() {}
   virtual void Destroy() {}
   virtual void SystemDialogDeleted() {}
   virtual VIEWPORT* GetCurrentViewport() { return nullptr; }

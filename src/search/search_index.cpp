@@ -4,12 +4,14 @@
 
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
 #include "search/user_poi_index.h"
 
 VxSearch* VxNewSearch() {
   try {
     return new VxUserPoiIndex();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
 }

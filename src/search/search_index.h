@@ -23,7 +23,8 @@ class VxSearch : public VxOwnNewDelete {
 
   // Each opening takes the stream over, also when it fails.
   virtual int LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map) = 0;
-  virtual int LoadToSearch(VxResources* r, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY p, uint32_t map, int tool) = 0;
+  virtual int LoadToSearch(VxResources* r, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY p, uint32_t map,
+                           int tool) = 0;
   virtual int LoadToFindStreet(VxStream* s, uint32_t map) = 0;
   // The text form of a side file and the older bookmarks read the stream
   // and leave it to the caller.

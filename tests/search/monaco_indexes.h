@@ -1,6 +1,6 @@
 // The Monaco map's POI indexes as our map writer lists them (monaco_poi.txt
 // beside the map), and a catalog over a copy of the map in a fresh folder
-// with the search layer's indexes registered. Test support for the search
+// opening the search layer's indexes. Test support for the search
 // and POI enumeration tests.
 #pragma once
 

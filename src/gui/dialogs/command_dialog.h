@@ -21,6 +21,9 @@ using Functor = std::function<R()>;
 class CADMBaseDialog : public CFullScreenDialog {
  public:
   explicit CADMBaseDialog(void* hwnd);
+  // The handlers hold the dialog they were registered on: no copies.
+  CADMBaseDialog(const CADMBaseDialog&) = delete;
+  CADMBaseDialog& operator=(const CADMBaseDialog&) = delete;
 
   int OnDestroy() override { return 1; }
   int OnSize(unsigned int type, int cx, int cy) override;

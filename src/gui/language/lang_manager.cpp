@@ -6,8 +6,9 @@
 namespace {
 
 // Ids may name other ids; a chain that comes back round to an id met before
-// (other than directly to itself) would never end, so it is cut here.
-const int kMaxChain = 64;
+// (other than directly to itself) would never end, so it is cut after this
+// many steps and answers as a missing id: the default, or the last id.
+const int kMaxChain = 16;
 
 void BoundedCopy(vxchar* buf, unsigned size, const vxchar* text) {
   size_t n = vxwcslen(text);
@@ -93,4 +94,19 @@ unsigned CLangManager::SetDefaultCP(unsigned cp) {
     }
   }
   return old;
+}
+
+VXString GetMenuSubTitle(const vxchar* parent, const vxchar* item) {
+  VXString title;
+  if (parent != nullptr && parent[0] != 0) title = VXString(parent) + u" \u203A ";
+  VXString id(u"@");
+  if (item != nullptr) id += item;
+  vxchar text[256];
+  GetLangManager()->GetString(text, 256, id.c_str());
+  if (text[0] != 0) {
+    title += text;
+  } else if (item != nullptr) {
+    title += item;
+  }
+  return title;
 }

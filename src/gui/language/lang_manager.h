@@ -96,3 +96,6 @@ class CLangManager {
 // The single manager, made on first use.
 CLangManager* GetLangManager();
 VXString GetTranslateString(const vxchar* id, unsigned cp = 0, const vxchar* def = nullptr);
+// parent, " › " and the translated item; the item itself when it
+// has no text, and no parent part without a parent.
+VXString GetMenuSubTitle(const vxchar* parent, const vxchar* item);

@@ -57,6 +57,8 @@ VXString& GetCurrectMenuPageRef() {
   return name;
 }
 
+VXString GetCurrectMenuPage() { return GetCurrectMenuPageRef(); }
+
 int InitPropsFromMenuPage(CPropertyContainer* props) {
   CLangManager* lm = GetLangManager();
   for (const vxchar* id : {u"nextmenu", u"prevmenu", u"title", u"layout", u"autohide", u"rect"}) lm->AddString(id, u"");

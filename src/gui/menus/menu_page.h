@@ -15,3 +15,4 @@ int InitMenuPage(const vxchar* name);
 int InitPropsFromMenuPage(CPropertyContainer* props);
 // The name of the page read last.
 VXString& GetCurrectMenuPageRef();
+VXString GetCurrectMenuPage();

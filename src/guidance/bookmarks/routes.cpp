@@ -220,6 +220,30 @@ jRoute* jRoute::AddRoute(jRoute** list, const jFL* start, const jFL* finish, con
   return route;
 }
 
+jRoute* jRoute::CopyRoute(const jRoute& from, const vxchar* name) {
+  jRoute* route = VxNewOrNull<jRoute>();
+  if (!route) return nullptr;
+  route->setName(name);
+  bool made = route->m_name || !name;
+  jBookmark* tail = nullptr;
+  for (const jBookmark* b = from.m_points; made && b; b = b->nextBookmark()) {
+    jBookmark* p = VxNewOrNull<jBookmark>(b->getCoords()[0], b->getCoords()[1]);
+    made = p != nullptr;
+    if (!made) break;
+    jBookmark::LinkAfter(&route->m_points, tail, p);
+    tail = p;
+    if (b->hasName()) p->setName(b->getName());
+    made = p->hasName() == b->hasName();
+  }
+  if (!made) {
+    delete route;
+    return nullptr;
+  }
+  route->m_hasStart = from.m_hasStart;
+  route->m_hasFinish = from.m_hasFinish;
+  return route;
+}
+
 int jRoute::DelRoute(jRoute** list, jRoute* route) {
   int position = 0;
   for (jRoute** at = list; *at; at = &(*at)->next, ++position) {

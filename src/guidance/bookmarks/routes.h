@@ -48,6 +48,10 @@ class jRoute : public VxOwnNewDelete {
   // named by the local time when name is null or empty.
   static jRoute* AddRoute(jRoute** list, const jFL* start, const jFL* finish, const jFL* vias, int count,
                           const vxchar* name);
+  // A new route in no list, named name, with copies of from's points (names
+  // included, in order) and its start and finish flags; null when memory ran
+  // out for any part of it.
+  static jRoute* CopyRoute(const jRoute& from, const vxchar* name);
   // The 0-based position of the route deleted, -1 when it is not in the list.
   static int DelRoute(jRoute** list, jRoute* route);
   static void DeleteList(jRoute** list);

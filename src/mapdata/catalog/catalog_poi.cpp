@@ -6,6 +6,7 @@
 #include <new>
 
 #include "datafiles/file_streams.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
 #include "mapdata/cache/poi_cache.h"
 #include "mapdata/catalog/cells_set.h"
@@ -35,7 +36,8 @@ VxStreamBinFile* OpenRead(const VXString& path) {
   VxStreamBinFile* f = nullptr;
   try {
     f = new VxStreamBinFile();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
   if (f->SetSourceName(path.c_str(), false) && f->Open()) return f;

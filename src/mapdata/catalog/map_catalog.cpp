@@ -7,6 +7,7 @@
 #include "datafiles/stream.h"
 #include "foundation/diagnostics/trace.h"
 #include "foundation/geometry/coord_codec.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/text_convert.h"
 #include "mapdata/cache/cell_cache.h"
 #include "mapdata/cache/poi_cache.h"
@@ -195,7 +196,8 @@ int VxMapCatalog::UpLoadMap(uint32_t map) {
   VxCellsCollection* c = nullptr;
   try {
     c = new VxCellsCollection();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
   int form = 0;

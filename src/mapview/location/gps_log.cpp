@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/text/code_page.h"
 #include "foundation/time/local_clock.h"
@@ -25,7 +26,8 @@ bool ReadLog(const VXString& path, vx_vector<VX_LOCATION_DATA>& out) {
   ok = ok && size >= 0 && size <= kMaxLogBytes && std::fseek(f, 0, SEEK_SET) == 0;
   try {
     if (ok) bytes.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     ok = false;
   }
   ok = ok && std::fread(bytes.p_arr(), 1, bytes.size(), f) == bytes.size();
@@ -62,7 +64,8 @@ VXString VxLocation::VxLogSimulator::MakePath(const char* extension) {
     vxchar wide[64];
     ToUnicode(wide, name);
     return folder + u"/" + wide;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     trace("GPS log path not made: no memory");
     return VXString();
   }

@@ -2,6 +2,7 @@
 // folders (or the platform's, without a work space).
 #include "mapview/location/location_environment.h"
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/wide_number.h"
 #include "foundation/xml/xml_document.h"
 #include "mapview/workspace/work_space.h"
@@ -56,7 +57,8 @@ unsigned VxReadTraceSwitch(VxWorkSpace* workSpace, const vxchar* element, const 
                            unsigned def, unsigned min, unsigned max) {
   try {
     return ReadSwitch(workSpace, element, attribute, def, min, max);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return def;  // as for a switch that cannot be read
   }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/time/tick_clock.h"
 
 namespace {
@@ -85,7 +86,8 @@ bool VxParseGpsLog(const unsigned char* bytes, size_t size, vx_vector<VX_LOCATIO
   try {
     out.reserve(whole);
     for (size_t i = 0; i < whole; ++i) out.push_back(VxDecodeLocation(bytes + i * VX_LOCATION_RECORD_SIZE));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     out.clear();
     return false;
   }

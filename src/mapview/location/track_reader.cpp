@@ -8,6 +8,7 @@
 
 #include "foundation/diagnostics/trace.h"
 #include "foundation/geometry/geo_point.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
 #include "mapview/location/track_recorder.h"
 
@@ -189,7 +190,8 @@ bool VxReadTrackFile(FILE* f, bool plt, vx_vector<CTP_TrackSeg>& out) {
       }
     }
     b.Finish(lastTime);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     out.clear();
     trace("track file not read: no memory");
     return false;
@@ -214,7 +216,8 @@ bool CTrackProc::LoadTrackFromFile(const vxchar* path) {
       std::fclose(f);
       if (ok) m_segments.swap(segments);
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     trace("track file not read: no memory");
     ok = false;
   }
@@ -228,7 +231,8 @@ bool CTrackProc::LoadTrack(uint16_t year, uint16_t month, uint16_t day) {
   std::snprintf(name, sizeof name, "%04d_%02d_%02d_gps.", year, month, day);
   try {
     return LoadTrack((Widen(name) + m_ext).c_str());
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return false;
   }
 }
@@ -237,7 +241,8 @@ bool CTrackProc::LoadTrack(const vxchar* name) {
   if (!name) return false;
   try {
     return LoadTrackFromFile((Folder() + name).c_str());
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return false;
   }
 }
@@ -245,7 +250,8 @@ bool CTrackProc::LoadTrack(const vxchar* name) {
 bool CTrackProc::LoadTrack() {
   try {
     return LoadTrackFromFile(GetCurFilePath().c_str());
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return false;
   }
 }
@@ -270,7 +276,8 @@ vx_vector<jFL> CTrackProc::ProcessTracFromFile(const vxchar* path) {
         }
       }
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     points.clear();
   }
   if (f) std::fclose(f);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/time/local_clock.h"
 #include "platform/folders.h"
@@ -132,7 +133,8 @@ VXString CTrackProc::GetCurFilePath() const { return Folder() + GetCurFileName()
 FILE* CTrackProc::GetCurFile() {
   try {
     return OpenDayFile();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;  // as a file that cannot be opened
   }
 }
@@ -227,7 +229,8 @@ bool CTrackProc::AddCoords(double latitude, double longitude, float hdop, int al
   if (m_keepPoints) {
     try {
       m_curSeg.points.push_back(CTP_TrackPoint{latitude, longitude, altitude});
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      VxRethrowUnlessNoMemory();
       // The file keeps the point; only the on-screen copy misses it.
     }
   }

@@ -1,4 +1,4 @@
-// The navigation view's managers' factories and the route-point file.
+// The navigation view's managers' factories and the least route-point set.
 #include "mapview/navi/navi_neighbours.h"
 
 #include <cstdio>
@@ -21,14 +21,33 @@ CRouteManager* CreateRouteManagerByNaviView(VxNaviView& view) {
   return new (std::nothrow) CNoRouteManager();
 }
 
-void jRouteSet::SetFolder(const vxchar* folder) { m_folder = folder ? folder : u""; }
+jRouteSet* CreateRouteSetByNaviView(VxProjection* projection, const vxchar* folder) {
+  if (g_factories.routeSet) return g_factories.routeSet(projection, folder);
+  return new jRouteSet(projection, folder);
+}
+
+bool jRouteSet::AddRoutePoint(const jFL* point) {
+  if (!point) return false;
+  m_via.push_back(*point);
+  return true;
+}
+
+bool jRouteSet::DelRoutePointByIndex(unsigned index) {
+  if (index >= m_via.size()) return false;
+  m_via.erase(m_via.begin() + index);
+  return true;
+}
+
+void jRouteSet::SetFolder(const vxchar* folder) {
+  if (folder) m_folder = folder;
+}
 
 VXString jRouteSet::Path() const { return m_folder + u"routes.dat"; }
 
 // An absent file is an empty set, loaded all the same; a file that cannot
 // be opened for another reason or read whole (an I/O error, no memory)
 // leaves the set unloaded and empty, so a later save cannot write over it.
-int jRouteSet::Load() {
+bool jRouteSet::Load() {
   m_loaded = false;
   FILE* f = nullptr;
   const int read = VxFailOnNoMemory("load the route points", [&] {
@@ -43,18 +62,18 @@ int jRouteSet::Load() {
   if (f) std::fclose(f);
   if (!read) {
     vx_vector<unsigned char>().swap(m_bytes);
-    return 0;
+    return false;
   }
   m_loaded = true;
-  return 1;
+  return true;
 }
 
-int jRouteSet::Save() {
-  if (!m_loaded) return 0;
-  if (m_bytes.empty()) return 1;
+bool jRouteSet::Save() {
+  if (!m_loaded) return false;
+  if (m_bytes.empty()) return true;
   return VxFailOnNoMemory("save the route points", [&] {
     const VXString target = Path();
     const VXString temp = target + u".tmp";
     return VxDurableReplace(temp.c_str(), target.c_str(), m_bytes.data(), m_bytes.size()) ? 1 : 0;
-  });
+  }) != 0;
 }

@@ -1,8 +1,8 @@
 // What the navigation view drives of the subsystems above this layer, in the
-// least form the view needs until their owners grow them: the jam manager
-// and the route manager (made through factories routing and guidance
-// register), the route-point set, the panel controller and drawer, the
-// route's lane source and the three dynamic-POI layers. Map view layer.
+// least form the view needs until their owners grow them: the jam manager,
+// the route manager and the route-point set (made through factories routing
+// and guidance register), the panel controller and drawer, the route's lane
+// source and the three dynamic-POI layers. Map view layer.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ class VXProcessManager;
 class CSrvProtSourceOfUserData;
 class CStateOnRoute;
 class CRouteManager;
+class TrLaneSrcRoute;
+class jRouteSet;
 struct VIEWPORT;
 
 // The jam manager as the view drives it; routing's jam manager fills it.
@@ -60,70 +62,93 @@ struct VxNaviManagerFactories {
   IVxNaviJams* (*jams)(VxMapCatalog* catalog, VxResources* resources, IAbstractProtocolHistory* history,
                        VXProcessManager* protocols, CSrvProtSourceOfUserData* controller) = nullptr;
   CRouteManager* (*routes)(VxNaviView& view) = nullptr;
+  // The lane processor and the route's lane source; without a maker the
+  // least ones (no signs) are made.
+  void (*lanes)(TrafficLaneProc*& processor, TrLaneSrcRoute*& source) = nullptr;
+  // Without it the least route-point set is made.
+  jRouteSet* (*routeSet)(VxProjection* projection, const vxchar* folder) = nullptr;
 };
 void VxSetNaviManagerFactories(const VxNaviManagerFactories& factories);
 const VxNaviManagerFactories& VxGetNaviManagerFactories();
 // Null on failure; the least route manager while guidance registers no maker.
 CRouteManager* CreateRouteManagerByNaviView(VxNaviView& view);
+// The route-point set guidance registers, or the least one.
+jRouteSet* CreateRouteSetByNaviView(VxProjection* projection, const vxchar* folder);
 
-// The route points the route manager reads; guidance grows the route making.
+// The route points: a start (none: the route starts at the car), via points
+// in order and a finish, in radians. A point a getter returns stays valid
+// until the set changes or that getter is called again.
 class IRouteSet {
  public:
   virtual ~IRouteSet() = default;
+  virtual bool Save() = 0;
+  // Null removes the start (the finish).
   virtual void SetStart(const jFL* point) = 0;
-  virtual void SetFinish(const jFL* point) = 0;
-  virtual void AddRoutePoint(const jFL* point) = 0;
-  virtual void ClearRoutePoints() = 0;
   virtual const jFL* GetStart() const = 0;
+  virtual void SetFinish(const jFL* point) = 0;
   virtual const jFL* GetFinish() const = 0;
-  // The via points.
+  // A via point after the others; false when it was not taken.
+  virtual bool AddRoutePoint(const jFL* point) = 0;
+  virtual void ClearRoutePoints() = 0;
+  // False when there is no such via point.
+  virtual bool DelRoutePointByIndex(unsigned index) = 0;
+  // Deletes the via point under a screen point; a start, a finish or
+  // nothing there gives false.
+  virtual bool DelRoutePoint(const tagPOINT* screen, VxDevRecord* device) = 0;
+  // The kind of point under a screen point: 0 none, 1 start, 2 finish, 3 a
+  // via point, whose index goes to *index.
+  virtual int FindRoutePoint(const tagPOINT* screen, unsigned* index, VxDevRecord* device) = 0;
   virtual unsigned GetRoutePointsNum() const = 0;
   // Null past the via points.
   virtual const jFL* GetRoutePoint(unsigned index) const = 0;
-  // An index past the via points removes nothing.
-  virtual void DelRoutePointByIndex(unsigned index) = 0;
-  virtual int Save() = 0;
 };
 
-// The route points: start, via points and finish (null: none), and the file
-// "routes.dat" of its folder. Until guidance owns the file its bytes are kept
-// as they were read, and only a set that was loaded is ever saved: a run that
-// never got as far as loading cannot write over the user's file.
+// The view's route-point set with the file "routes.dat" of its folder.
+// Guidance's set over the stored routes derives from it, and the view makes
+// that one when guidance registers its maker. The least set here serves a
+// view without guidance: its file's bytes are kept as they were read, and
+// only a set that was loaded is ever saved, so a run that never got as far
+// as loading cannot write over the user's file.
 class jRouteSet : public IRouteSet, public VxDraw, public VxOwnNewDelete {
  public:
-  jRouteSet(VxProjection* projection, const vxchar* name) : m_projection(projection), m_name(name ? name : u"") {}
+  jRouteSet(VxProjection* projection, const vxchar* folder) : m_projection(projection) { SetFolder(folder); }
   void SetStart(const jFL* point) override { Assign(m_start, m_hasStart, point); }
   void SetFinish(const jFL* point) override { Assign(m_finish, m_hasFinish, point); }
-  void AddRoutePoint(const jFL* point) override {
-    if (point) m_via.push_back(*point);
-  }
+  bool AddRoutePoint(const jFL* point) override;
   void ClearRoutePoints() override { m_via.clear(); }
-  // The least set draws no marks.
+  // The least set draws no marks and finds none.
   void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) override {}
+  bool DelRoutePoint(const tagPOINT*, VxDevRecord*) override { return false; }
+  int FindRoutePoint(const tagPOINT*, unsigned*, VxDevRecord*) override { return 0; }
 
   const jFL* GetStart() const override { return m_hasStart ? &m_start : nullptr; }
   const jFL* GetFinish() const override { return m_hasFinish ? &m_finish : nullptr; }
   unsigned GetRoutePointsNum() const override { return unsigned(m_via.size()); }
   const jFL* GetRoutePoint(unsigned index) const override { return index < m_via.size() ? &m_via[index] : nullptr; }
-  void DelRoutePointByIndex(unsigned index) override {
-    if (index < m_via.size()) m_via.erase(m_via.begin() + index);
-  }
+  bool DelRoutePointByIndex(unsigned index) override;
   const std::vector<jFL>& GetViaPoints() const { return m_via; }
 
+  // A null folder keeps the one there is.
   virtual void SetFolder(const vxchar* folder);
-  virtual int Load();
-  int Save() override;
+  // True when the file was read whole or is absent (an empty set).
+  virtual bool Load();
+  bool Save() override;
   bool IsLoaded() const { return m_loaded; }
+
+ protected:
+  VxProjection* Projection() const { return m_projection; }
+  // "routes.dat" in the folder.
+  VXString Path() const;
+  // Whether a save may write the file: it was read whole or is absent.
+  void SetLoaded(bool loaded) { m_loaded = loaded; }
 
  private:
   static void Assign(jFL& to, bool& has, const jFL* from) {
     has = from != nullptr;
     if (from) to = *from;
   }
-  VXString Path() const;
 
   VxProjection* m_projection;
-  VXString m_name;
   jFL m_start{0, 0}, m_finish{0, 0};
   bool m_hasStart = false, m_hasFinish = false;
   std::vector<jFL> m_via;
@@ -170,7 +195,11 @@ class VXPanelDrawer : public VxDraw, public VxOwnNewDelete {
 // The lane signs of the route ahead; the least one has none.
 class TrLaneSrcRoute : public ITrLaneSrc, public VxOwnNewDelete {
  public:
-  virtual void Init(const CStateOnRoute* state) { m_state = state; }
+  // Reads the crossings ahead of the state; false without one.
+  virtual bool Init(const CStateOnRoute* state) {
+    m_state = state;
+    return state != nullptr;
+  }
   bool StartSignEnum() override { return true; }
   bool GetNextSign(TrLaneSignPack&) override { return false; }
   bool StopSignEnum() override { return true; }

@@ -60,11 +60,15 @@ VxNaviView::VxNaviView(VxWorkSpace* workSpace) : VxView(workSpace) {
   m_dinTextPoi = new VxDrawDinTextPoi(res);
   m_advDinPoi = new VxDrawAdvDinPoi(res);
   m_monitoring = new VxDrawMon(res);
-  m_routeSet = new jRouteSet(&m_projection, u"");
+  m_routeSet = CreateRouteSetByNaviView(&m_projection, nullptr);
   m_panelController = new VXPanelController();
   m_panelDrawer = new VXPanelDrawer(m_panelController);
-  m_laneProc = new TrafficLaneProc();
-  m_laneSource = new TrLaneSrcRoute();
+  if (const auto lanes = VxGetNaviManagerFactories().lanes) {
+    lanes(m_laneProc, m_laneSource);
+  } else {
+    m_laneProc = new TrafficLaneProc();
+    m_laneSource = new TrLaneSrcRoute();
+  }
   m_laneProc->AddTrLaneSrc(m_laneSource);
   m_laneProc->AddTrLaneSrc(m_warnings);
   m_roads = new VxRoads(this);

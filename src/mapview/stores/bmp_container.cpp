@@ -3,6 +3,7 @@
 #include <new>
 
 #include "datafiles/data_reader.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/text_case.h"
 #include "foundation/text/text_convert.h"
 #include "graphics/bitmaps/bitmap_file.h"
@@ -52,7 +53,8 @@ int VxBmpContainer::Init(VxDataReader* reader, VX_PALETTE_TYPE palette, const vx
   try {
     m_folder1 = folder1 ? folder1 : u"";
     m_folder2 = folder2 ? folder2 : u"";
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     m_folder1.clear();
     m_folder2.clear();
   }
@@ -171,7 +173,8 @@ VX_BMP_RECORD* VxBmpContainer::LoadFromLangPack(const vxchar* name, unsigned int
     }
     applyMask(rec->bmp, name);
     return rec;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/text/text_case.h"
@@ -147,7 +148,8 @@ bool VXMarkersStore::Save() {
     }
     const VXString path = FilePath(), temp = path + u".tmp";
     return VxDurableReplace(temp.c_str(), path.c_str(), out.data(), out.size());
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return false;
   }
 }
@@ -202,7 +204,8 @@ bool VXMarkersStore::Load() {
     }
     if (damaged > 1) trace(u"history file %s: %u damaged lines skipped", path.c_str(), damaged);
     return true;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     ClearMarkers();
     return false;
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/text/string_proc.h"
@@ -114,7 +115,8 @@ int VxSettings::Initialize(void* text, unsigned int length) {
   units[length - 1] = 0;
   try {
     return parse(units, length) ? 1 : 0;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }
@@ -133,7 +135,8 @@ int VxSettings::Initialize(const vxchar* path) {
     std::fclose(f);
     units.push_back(0);
     return Initialize(units.data(), unsigned(units.size()));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }
@@ -176,7 +179,8 @@ void VxSettings::SetStringValue(const vxchar* key, const vxchar* value) {
     }
     const unsigned fresh = addValue(value);
     if (fresh != 0xFFFFFFFF) m_keys.addSortedStrW(key, fresh);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
   }
 }
 
@@ -211,7 +215,8 @@ int VxSettings::Save(const vxchar* path) {
     }
     const VXString temp = m_path + u".tmp";
     return VxDurableReplace(temp.c_str(), m_path.c_str(), out.data(), out.size() * 2) ? 1 : 0;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }

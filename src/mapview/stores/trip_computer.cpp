@@ -83,7 +83,8 @@ int VXRoadComputer::LoadFromFile(const vxchar* path) {
     // The nine fields are short: a longer file is not one of ours.
     n = std::fread(text, 1, sizeof text - 1, f);
     std::fclose(f);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     trace("roadcomp.dat not read: no memory");
     return 0;
   }
@@ -110,7 +111,8 @@ int VXRoadComputer::SaveToFile(const vxchar* path) const {
   try {
     const VXString target(path);
     return VxDurableReplace(TempPath(target).c_str(), path, text, static_cast<size_t>(n)) ? 1 : 0;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     trace("roadcomp.dat not saved: no memory");
     return 0;
   }

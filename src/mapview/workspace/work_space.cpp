@@ -7,6 +7,7 @@
 
 #include "datafiles/zip_reader.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/text/wide_printf.h"
 #include "foundation/time/local_clock.h"
@@ -186,7 +187,8 @@ int VxWorkSpace::Initialize(const vxchar* readFolder, const vxchar* writeFolder,
     }
     LogMemory("VxWorkSpace", "Init stop");
     return 1;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }

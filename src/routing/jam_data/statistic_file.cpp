@@ -7,6 +7,7 @@
 #include <new>
 
 #include "foundation/checksums/standard_crc32.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/text/wide_runtime.h"
 
@@ -69,7 +70,8 @@ int c_statistic_file::load_file_bs(VxIo::CBinStream& s, bool headerOnly, const c
   if (headerOnly) return 0;
   try {
     return readCalendar(s);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 9;
   }
 }

@@ -20,9 +20,16 @@ using Path = vx_filepath<vxchar>;
 constexpr double kEarliest = 1.0 / 144;  // 10 minutes before the file's time
 constexpr double kLatest = 1.0 / 24;     // an hour after it
 
-// LZF's worst case: a control byte for every 32 literals, and a little slack
-// for the compressor's own end checks.
-uint64_t PackRoom(uint64_t raw) { return raw + raw / 32 + 16; }
+constexpr uint32_t kJamHeadBytes = 43;  // everything before the packed bytes
+
+// LZF's worst case (a control byte for every 32 literals, and a little slack
+// for the compressor's own end checks), but no more than the whole file can
+// hold in one block: bytes that do not pack into it cannot be stored.
+uint32_t PackRoom(uint32_t raw) {
+  const uint64_t worst = uint64_t(raw) + raw / 32 + 16;
+  const uint64_t most = vx_allocator<unsigned char>().max_size() - kJamHeadBytes;
+  return uint32_t(worst < most ? worst : most);
+}
 
 bool ReadFile(const vxchar* path, vx_vector<unsigned char>& out) {
   FILE* f = vxwfopen(path, u"rb");
@@ -239,9 +246,12 @@ bool CJamManImpl::save_jam_bytes(VxIo::CBinStream& s, const c_map_identity& map,
   s << extra;
   VxIo::WriteLE(s, raw, 4);
   if (raw > 0) {
-    work.resize(size_t(PackRoom(raw)));
+    work.resize(PackRoom(raw));
     const unsigned packed = lzf_compress(info.bytes.data(), raw, work.data(), unsigned(work.size()));
-    if (packed == 0) return false;
+    if (packed == 0) {
+      trace("JM: %u jam bytes do not pack into one jam file", unsigned(raw));
+      return false;
+    }
     VxIo::WriteLE(s, packed, 4);
     s.Write(work.data(), packed);
   } else {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/enumerators/cell_enumerators.h"
 #include "routing/chart/ctx_chart.h"
@@ -43,7 +44,8 @@ vx_shared_ptr<jRouEdgeGrid> jRouEdgeGrid::Build(jCtxChartBase& chart) {
     vx_shared_ptr<jRouEdgeGrid> shared(grid.get());
     grid.release();
     return shared;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return {};
   }
 }

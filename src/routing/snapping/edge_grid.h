@@ -7,6 +7,7 @@
 #include <new>
 
 #include "foundation/geometry/frame.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/memory/shared_ptr.h"
 
@@ -97,7 +98,8 @@ bool jRouEdgeGrid::each_crossing(const cFrame& frame, vx_vector<uint32_t>& scrat
         if (!visit(i)) return false;
       return true;
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return false;
   }
   for (uint32_t i = 0; i < m_entries.size(); ++i)

@@ -10,11 +10,14 @@
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
 #include "foundation/checksums/secret_store.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/storage/wide_file.h"
 #include "gui/dialogs/dialog.h"
 #include "gui/language/lang_manager.h"
 #include "guidance/detection/make_detection.h"
+#include "guidance/lanes/lane_processor.h"
+#include "guidance/route_set/stored_route_set.h"
 #include "guidance/voice/voice_manager.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/navi/app_exchange.h"
@@ -121,6 +124,7 @@ void RegisterReceivers() {
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
+  VxRegisterDialogs();
   VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
     GetLangManager()->GetString(buffer, size, text);
   });
@@ -298,14 +302,18 @@ int StartUp(int width, int height, const double factors[3]) {
   RegisterReceivers();
   // The road-graph cache builds its graphs through routing.
   VxRegisterRouterGraphs();
-  // The navigation view makes routing's jam manager.
+  // The navigation view makes routing's jam manager and guidance's
+  // route-point set over the stored routes.
   VxRegisterViewJams();
+  VxRegisterStoredRouteSet();
   // The work space's voice manager speaks the language pack's language on
   // the host's command stream.
   VxRegisterVoicePacks({[](unsigned language) { return GetLangManager()->GetLangSName(language); },
                         AddCommandToStream});
   // The work space's hazard detection warns of cameras, signs and road events.
   VxRegisterDetection();
+  // The navigation panel shows the lanes of the route's next crossings.
+  VxRegisterLanes();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;
@@ -361,7 +369,8 @@ int LibInitializeOnly(int width, int height, double diagonal, double factor1, do
   const double factors[3] = {factor1, factor2, factor3};
   try {
     return StartUp(width, height, factors);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return FailAndShutDown("Cannot initialize work space");
   }
 }

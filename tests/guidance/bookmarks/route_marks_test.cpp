@@ -2,8 +2,9 @@
 // label each point gets (shown by drawing the mark with that label alone at
 // the same place and comparing the frames), the points skipped (off the
 // view, above a tilted view's horizon), nothing without the controller's
-// route colours; flat and tilted frames left as PNG for review
-// (Data (c) OpenStreetMap contributors, ODbL 1.0).
+// route colours, the route-point set drawing its current route; flat and
+// tilted frames left as PNG for review (Data (c) OpenStreetMap
+// contributors, ODbL 1.0).
 #include "guidance/bookmarks/routes.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/mask_map.h"
 #include "graphics/frame_picture.h"
+#include "guidance/route_set/stored_route_set.h"
 #include "mapview/layers/map_frame_fixture.h"
 #include "platform/command_interface.h"
 #include "platform/route_pres_colors.h"
@@ -122,6 +125,31 @@ TEST_F(RouteMarks, LabelsOfTheOnePointInView) {
     }
     EXPECT_EQ(WithRoute(f, r), WithMark(f, at, c.label)) << c.name;
   }
+}
+
+// The view's route-point set draws the marks of its current route, and
+// nothing without one or without a device, settings, projection or mask.
+TEST_F(RouteMarks, TheRouteSetDrawsItsCurrentRoute) {
+  ColoursCommand command;
+  const vxtest::FrameSetting f = Flat();
+  const std::vector<uint16_t> map = Map(f);
+  const jFL on = Deg(kCentre.lat, kCentre.lon);
+  jStoredRouteSet set(world.view->GetProjection(), nullptr);
+  VX_VIEW_SETTINGS* s = world.view->GetViewSettings();
+  VxProjection* p = world.view->GetProjection();
+  cMaskMap mask{3};
+  set.Draw(&world.device, s, p, &mask);
+  EXPECT_EQ(Pixels(), map) << "no current route";
+  set.SetFinish(&on);
+  for (int absent = 0; absent < 4; ++absent) {
+    Map(f);
+    set.Draw(absent == 0 ? nullptr : &world.device, absent == 1 ? nullptr : s, absent == 2 ? nullptr : p,
+             absent == 3 ? nullptr : &mask);
+    EXPECT_EQ(Pixels(), map) << "argument " << absent << " absent";
+  }
+  Map(f);
+  set.Draw(&world.device, s, p, &mask);
+  EXPECT_EQ(Pixels(), WithMark(f, Screen(on), u"F"));
 }
 
 TEST_F(RouteMarks, PointsOutOfViewAreSkipped) {

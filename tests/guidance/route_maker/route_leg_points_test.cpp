@@ -26,16 +26,23 @@ class FakeSet : public IRouteSet {
  public:
   void SetStart(const jFL* p) override { start = p ? std::optional<jFL>(*p) : std::nullopt; }
   void SetFinish(const jFL* p) override { finish = p ? std::optional<jFL>(*p) : std::nullopt; }
-  void AddRoutePoint(const jFL* p) override { via.push_back(p ? std::optional<jFL>(*p) : std::nullopt); }
+  bool AddRoutePoint(const jFL* p) override {
+    via.push_back(p ? std::optional<jFL>(*p) : std::nullopt);
+    return true;
+  }
   void ClearRoutePoints() override { via.clear(); }
   const jFL* GetStart() const override { return start ? &*start : nullptr; }
   const jFL* GetFinish() const override { return finish ? &*finish : nullptr; }
   unsigned GetRoutePointsNum() const override { return unsigned(via.size()); }
   const jFL* GetRoutePoint(unsigned i) const override { return i < via.size() && via[i] ? &*via[i] : nullptr; }
-  void DelRoutePointByIndex(unsigned i) override {
-    if (i < via.size()) via.erase(via.begin() + i);
+  bool DelRoutePointByIndex(unsigned i) override {
+    if (i >= via.size()) return false;
+    via.erase(via.begin() + i);
+    return true;
   }
-  int Save() override { return 1; }
+  bool DelRoutePoint(const tagPOINT*, VxDevRecord*) override { return false; }
+  int FindRoutePoint(const tagPOINT*, unsigned*, VxDevRecord*) override { return 0; }
+  bool Save() override { return true; }
 
   std::optional<jFL> start, finish;
   std::vector<std::optional<jFL>> via;

@@ -30,7 +30,7 @@ using vxtest::TestMapInfo;
 class CountingSet : public jRouteSet {
  public:
   CountingSet() : jRouteSet(nullptr, u"routes") {}
-  int Save() override { return ++saves, 1; }
+  bool Save() override { return ++saves, true; }
   int saves = 0;
 };
 

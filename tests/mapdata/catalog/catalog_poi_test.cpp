@@ -1,9 +1,10 @@
 // Search indexes and side files through the catalog, with an index of the
-// test's own linked in as the catalog's maker of indexes: made on first use and kept, a damaged or missing resource tried
-// once and marked until the atlas is stored, the user's speed cameras
-// replacing the maps' own, the side files with the older bookmarks, made
-// when the stored atlas opens; and what the catalog takes from the work
-// space (resources, the memory measured at start, the log folder).
+// test's own linked in as the catalog's maker of indexes: made on first use
+// and kept, a damaged or missing resource tried once and marked until the
+// atlas is stored, the user's speed cameras replacing the maps' own, the
+// side files with the older bookmarks, made when the stored atlas opens;
+// and what the catalog takes from the work space (resources, the memory
+// measured at start, the log folder).
 #include <gtest/gtest.h>
 
 #include <cstring>

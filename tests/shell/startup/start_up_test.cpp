@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -364,21 +365,26 @@ TEST_F(StartUp, TheDocumentOpensTheMapsOfTheDataFolder) {
   EXPECT_EQ(catalog->GetRecord(0)->uniqueId, 201u);
   EXPECT_FALSE(catalog->GetRecord(0)->flags & VX_MAP_CORRUPTED);
   EXPECT_EQ(catalog->UpLoadMap(0), 1);
-  EXPECT_NE(catalog->GetSearchPtr(66, 0), nullptr) << "start-up registers the search layer's indexes";
+  EXPECT_NE(catalog->GetSearchPtr(66, 0), nullptr) << "the catalog opens the search layer's indexes";
   LibShutdown();
   EXPECT_TRUE(fs::exists(dir.path() / "VXMaps" / "VXMaps.atlas"));
 }
 
-// After a full start the loaded route points go back to their file and the
-// controller saves its settings once.
+// After a full start the stored routes are in the view's set, and they go
+// back to their file at shutdown; the controller saves its settings once.
 TEST_F(StartUp, ShutdownAfterAStartSavesWhatWasLoaded) {
   SampleData();
-  std::ofstream(dir.path() / "routes.dat", std::ios::binary) << "route bytes";
+  const std::string routes = "1|router|65001\n#[CURRENT]|0|1\nFinish|43.73000000|7.42000000\n";
+  std::ofstream(dir.path() / "routes.dat", std::ios::binary) << routes;
   ASSERT_EQ(Start(), 1);
+  const jFL* finish = g_pNaviView->GetRouteSet().GetFinish();
+  ASSERT_NE(finish, nullptr) << "the current route is the set's";
+  EXPECT_NEAR(finish->lat, 43.73 * M_PI / 180, 1e-12);
+  EXPECT_NEAR(finish->lon, 7.42 * M_PI / 180, 1e-12);
   fs::remove(dir.path() / "routes.dat");
   LibShutdown();
   LibShutdown();
-  EXPECT_EQ(ReadAll(dir.path() / "routes.dat"), "route bytes");
+  EXPECT_EQ(ReadAll(dir.path() / "routes.dat"), routes);
   int saves = 0;
   for (const std::string& e : g_journal) saves += e == "SaveSettings";
   EXPECT_EQ(saves, 1);

@@ -6,8 +6,8 @@
 #include "device/record/dev_record.h"
 #include "foundation/geometry/direction_tool.h"
 #include "graphics/lines/glued_lines.h"
-#include "mapview/layers/base_map/attribute_text.h"
 #include "mapview/draw/parsed_line_draw.h"
+#include "mapview/layers/base_map/attribute_text.h"
 #include "mapview/layers/base_map/draw_map.h"
 
 namespace {

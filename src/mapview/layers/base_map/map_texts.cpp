@@ -12,6 +12,7 @@
 #include "device/record/dev_record.h"
 #include "foundation/geometry/coord_codec.h"
 #include "foundation/geometry/mask_map.h"
+#include "foundation/memory/memory_boundary.h"
 #include "mapdata/frame/frame_enum.h"
 #include "mapview/layers/base_map/draw_map.h"
 #include "projection/map_projection.h"
@@ -390,7 +391,8 @@ void VxTextsDraw::placeAt(VX_VIEW_OBJ_SET& set, tagPOINT* anchor, cDirectTool* d
     const bool line = length != 0 && direction;
     if (!(line ? placeLine(set, anchor, direction, length, &t, text) : placePoint(set, anchor, &t, text))) return;
     AddDrawText(set, &t, text, key, line ? direction : nullptr, nullptr, nullptr);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     // The text is left out of this frame.
   }
 }

@@ -6,6 +6,7 @@
 
 #include "device/record/dev_record.h"
 #include "foundation/geometry/mask_map.h"
+#include "foundation/memory/memory_boundary.h"
 #include "graphics/viewport/viewport.h"
 #include "mapview/layers/base_map/draw_map.h"
 #include "mapview/layers/base_map/map_texts.h"
@@ -96,7 +97,8 @@ void VxTextsDraw::Adjust(VX_VIEW_OBJ_SET& set) {
     m_records.swap(records);
     m_pool.swap(pool);
     m_keys.swap(keys);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     Reset();
   }
   for (VX_MAP_TEXT_RECORD& r : m_records) r.params.fontName = m_pool.data() + r.fontAt;
@@ -139,7 +141,8 @@ void VxTextsDraw::AddDrawText(VX_VIEW_OBJ_SET& set, VX_TEXT_DRAW_PARAMS* params,
     }
     m_records.push_back(r);
     m_keys.insert(key);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     m_pool.resize(poolBefore);
     if (!m_records.empty() && m_records.back().key == key && !m_keys.count(key)) m_records.pop_back();
   }

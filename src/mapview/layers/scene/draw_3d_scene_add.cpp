@@ -13,6 +13,7 @@
 #include "device/scene3d/screen_polygon.h"
 #include "foundation/geometry/direction_tool.h"
 #include "foundation/geometry/geo_point.h"
+#include "foundation/memory/memory_boundary.h"
 #include "mapview/layers/scene/draw_3d_scene.h"
 #include "projection/height_divisor.h"
 #include "projection/map_projection.h"
@@ -122,7 +123,8 @@ void VxDraw3DScene::addRoad(VxProjection* projection, const Point* points, unsig
       a = b;
       hA = hB;
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     // What was added stays; the rest of the band is dropped with the frame.
   }
 }
@@ -131,7 +133,8 @@ c3DPlane* VxDraw3DScene::AddPlane(VxProjection* projection, const cPoint& a, con
                                   const cPoint& sb, int ha, int hb, double zOffset, bool shadow) {
   try {
     return addPlane(projection, a, b, sa, sb, ha, hb, zOffset, shadow, false);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
 }
@@ -140,7 +143,8 @@ c3DPlane* VxDraw3DScene::AddPlaneAcc(VxProjection* projection, const cPoint& a, 
                                      const cPoint& sb, int ha, int hb, double zOffset, bool shadow) {
   try {
     return addPlane(projection, a, b, sa, sb, ha, hb, zOffset, shadow, true);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
 }
@@ -212,7 +216,8 @@ void VxDraw3DScene::AddCustomObject(VxProjection* projection, const tagPOINT* po
     plane.level = vx_trunc_int32((z + zOffset) / m_heightUnit);
     plane.depth = depthSum / count - zOffset;
     m_planes.push_back(plane);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
   }
 }
 
@@ -235,7 +240,8 @@ void VxDraw3DScene::AddHouse(VX_VIEW_OBJ_SET* set, const VX_3D_SIMPLE_POLYGON_DR
       simple.count = int32_t(std::min<int64_t>(n, INT32_MAX));
       AddObject(set->projection, &simple, h, unsigned(picture));
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
   }
   m_houseCount = int(m_objects.size());
 }
@@ -247,7 +253,8 @@ c3DObject* VxDraw3DScene::AddObject(VxProjection* projection, const VX_SIMPLE_PO
   const size_t facesBefore = m_housePlanes.size();
   try {
     return addObject(projection, params, vx_trunc_int32(projection->MetersToScreen(heightMetres)), picture);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     m_usedVertices = usedBefore;
     m_housePlanes.resize(facesBefore);
     return nullptr;
@@ -409,7 +416,8 @@ c3DObject* VxDraw3DScene::AddSimpleObject(VxProjection* projection, const tagPOI
     object.roofCount = 1;
     m_objects.push_back(object);
     return &m_objects.back();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     m_usedVertices = usedBefore;
     m_housePlanes.resize(facesBefore);
     return nullptr;
@@ -441,7 +449,8 @@ void VxDraw3DScene::AddWalls(VxProjection* projection, const tagPOINT* points, u
       m_planes.push_back(plane);
       ++m_houseCount;
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
   }
 }
 
@@ -483,7 +492,8 @@ void VxDraw3DScene::AddRoof(VxProjection* projection, const tagPOINT* points, un
     plane.depth = depthSum / count;
     m_planes.push_back(plane);
     ++m_houseCount;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     m_usedVertices = usedBefore;
   }
 }

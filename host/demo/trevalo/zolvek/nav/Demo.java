@@ -1,10 +1,11 @@
 // The desktop demo: plays the activity around the engine. It hands over the
 // device data, runs start-up and then the engine's main loop on its own
-// thread, touches the screen, sends a directive as another application would
-// to show the start of the drive, replays the drive on Monaco's streets as
-// GPS fixes while the navigation view follows the car, saves every frame it
-// receives as PNG and prints the command stream, then asks for a save and a
-// shutdown and reports what came back.
+// thread, touches the screen, sends directives as another application would
+// to show the start of the drive and to set its end as the route's finish,
+// replays the drive on Monaco's streets as GPS fixes while the navigation
+// view follows the car, saves every frame it receives as PNG and prints the
+// command stream, then asks for a save and a shutdown and reports what came
+// back (the route points kept among it).
 package trevalo.zolvek.nav;
 
 import java.awt.image.BufferedImage;
@@ -123,6 +124,10 @@ public class Demo {
       // Latitude, longitude, rotation, pitch (0: kept), scale: where the drive starts.
       double[] first = track.get(0);
       Trevalo.OnExtCommand(String.format(java.util.Locale.ROOT, "vxcmd view %.6f %.6f 0 0 8000 show", first[0], first[1]));
+      // The drive's end as the route's finish, as another application sets
+      // it: shutdown keeps it in "routes.dat" as the current route.
+      double[] last = track.get(track.size() - 1);
+      Trevalo.OnExtCommand(String.format(java.util.Locale.ROOT, "vxcmd setroute 1 %.6f %.6f", last[0], last[1]));
       Thread fixes = gps(track);
       fixes.start();
       fixes.join();
@@ -140,6 +145,12 @@ public class Demo {
       paths.sorted().skip(1).filter(p -> !p.startsWith(frameFolder.toPath()))
           .forEach(p -> System.out.println("  " + Path.of(dataFolder).relativize(p)
               + (Files.isDirectory(p) ? "/" : "")));
+    }
+    Path routes = Path.of(dataFolder, "routes.dat");
+    if (Files.exists(routes)) {
+      System.out.println("route points kept (" + routes + "):");
+      for (String line : Files.readAllLines(routes, java.nio.charset.StandardCharsets.UTF_8))
+        System.out.println("  " + line);
     }
     for (String name : List.of("errors.txt", "VxTrace.txt")) {
       Path log = Path.of(dataFolder, "log", name);

@@ -742,25 +742,49 @@ public class HostDriver {
     check(Probe.camera()[1] == 100000, "zoomed out to 1:100000: 1:" + Probe.camera()[1]);
   }
 
-  // One start and its shutdown on the given folder, in a JVM of its own.
-  static void startAndShutDown(Path folder) throws Exception {
+  // One start and its shutdown on the given folder, in a JVM of its own;
+  // between them, another application's directive text when one is given,
+  // and "routes.dat" removed when asked, so that what shutdown writes there
+  // can only come from the route points the start read.
+  static void startAndShutDown(Path folder, String directive, boolean dropRoutes) throws Exception {
     deviceData(480, 800, folder);
     Probe.quietStart();
     check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    if (!directive.isEmpty()) Trevalo.OnExtCommand(directive);
+    if (dropRoutes) Files.delete(folder.resolve("routes.dat"));
     Trevalo.OnNativeSystemMessage(SHUTDOWN, 0, 0, 0, 0, 0, 0, 0, 0);
-    Trevalo.OnNativeMainLoop();  // ends with the SHUTDOWN and shuts down
+    Trevalo.OnNativeMainLoop();  // handles the directive, ends with the SHUTDOWN and shuts down
   }
 
-  static void runStart(Path folder) throws Exception {
+  static void runStart(Path folder) throws Exception { runStart(folder, "", false); }
+
+  static void runStart(Path folder, String directive, boolean dropRoutes) throws Exception {
     List<String> command = new ArrayList<>(List.of(
         Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-Xcheck:jni",
         "-cp", System.getProperty("java.class.path")));
     for (String key : List.of("trevalo.lib", "trevalo.probe", "trevalo.track", "trevalo.data")) {
       command.add("-D" + key + "=" + System.getProperty(key));
     }
-    command.addAll(List.of("trevalo.zolvek.nav.HostDriver", "start_and_shut_down", folder.toString()));
+    command.addAll(List.of("trevalo.zolvek.nav.HostDriver", "start_and_shut_down", folder.toString(), directive,
+        dropRoutes ? "drop_routes" : "keep_routes"));
     Process child = new ProcessBuilder(command).inheritIO().start();
     check(child.waitFor() == 0, "a start and its shutdown");
+  }
+
+  // The demo's route points: a finish another application sets with
+  // "vxcmd setroute" is in "routes.dat" as the current route after
+  // shutdown, and the next start has it back in the view's set.
+  static void routePoints() throws Exception {
+    Path folder = freshFolder();
+    sampleData(folder);
+    String routes = "1|router|65001\n#[CURRENT]|0|1\nFinish|43.74000000|7.43000000\n";
+    runStart(folder, "vxcmd setroute 1 43.74 7.43", false);
+    Path file = folder.resolve("routes.dat");
+    check(Files.exists(file) && Files.readString(file).equals(routes), "the finish stored as the current route: "
+        + (Files.exists(file) ? Files.readString(file) : "no routes.dat"));
+    runStart(folder, "", true);
+    check(Files.exists(file) && Files.readString(file).equals(routes), "the finish read back at the next start: "
+        + (Files.exists(file) ? Files.readString(file) : "no routes.dat"));
   }
 
   static int logCount(Path folder, String text) throws IOException {
@@ -873,7 +897,11 @@ public class HostDriver {
       case "exchange": exchange(); break;
       case "first_run": firstRun(); break;
       case "message_box": messageBox(); break;
-      case "start_and_shut_down": startAndShutDown(Path.of(args[1])); break;
+      case "start_and_shut_down":
+        startAndShutDown(Path.of(args[1]), args.length > 2 ? args[2] : "",
+            args.length > 3 && args[3].equals("drop_routes"));
+        break;
+      case "route_points": routePoints(); break;
       default: throw new IllegalArgumentException(args[0]);
     }
     System.out.println(args[0] + " passed");
