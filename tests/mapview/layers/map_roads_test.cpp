@@ -144,7 +144,7 @@ double Clearance(const std::vector<Polyline>& lines, const DBL_POINT& p, size_t 
   return best;
 }
 
-constexpr double kUnit = 0.6;  // pixels per width unit
+constexpr double kUnit = 0.04;  // pixels per width unit: a residential street 4 px
 
 class MonacoRoads : public ::testing::Test {
  protected:
