@@ -322,6 +322,9 @@ void VxDevRecord::DrawSymbol(VX_MARKER_DRAW_PARAMS* m) {
     t.length = 1;
     const tagPOINT at{m->x + m->offsetX, m->y + m->offsetY};
     FillTextParam(&at, nullptr, &t, m->symbol, nullptr);
+    // A text is drawn past its measured allowance; the glyph stands at the
+    // point itself, as the software path draws it.
+    t.x -= t.extraW, t.y -= t.extraH;
     DrawTextOpenGL(&t, nullptr, m_fontCoeff, m->symbol);
     return;
   }

@@ -83,12 +83,14 @@ TEST_F(NaviFramesMesa, TheOpenGLFrameIsTheSoftwareFrame) {
   ASSERT_EQ(soft.GetViewSettings()->openGlDrawing, 0);
   // The share apart allowed at each scale. The goal is 3 % at every scale;
   // the OpenGL roads are drawn without their casing (the sample pack has no
-  // road textures, whose border mask draws it), which is what keeps the
-  // district and town frames apart, where roads take most of the view.
+  // road textures, whose border mask draws it) and, from the road graph,
+  // with the minor roads the software frame leaves out above 1:25,000:
+  // that keeps the district and town frames apart, where roads take most
+  // of the view.
   const struct {
     unsigned scale;
     double most;
-  } scales[] = {{2000, 0.03}, {5000, 0.04}, {20000, 0.18}, {50000, 0.22}};
+  } scales[] = {{2000, 0.03}, {5000, 0.035}, {20000, 0.12}, {50000, 0.14}};
   for (const auto& [scale, most] : scales) {
     SCOPED_TRACE(scale);
     Frame(soft, scale);
