@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "device/record/dev_record.h"
-#include "mapview/layers/attribute_text.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/attribute_text.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/layers/opengl/opengl_styles.h"
 
 namespace {
