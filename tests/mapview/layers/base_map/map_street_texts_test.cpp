@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "graphics/frame_picture.h"
-#include "map_frame_fixture.h"
-#include "mapview/layers/map_texts.h"
-#include "mapview/layers/monaco_names.h"
+#include "../map_frame_fixture.h"
+#include "mapview/layers/base_map/map_texts.h"
+#include "mapview/layers/base_map/monaco_names.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "graphics/frame_picture.h"
-#include "layer_fixtures.h"
-#include "map_frame_fixture.h"
+#include "../layer_fixtures.h"
+#include "../map_frame_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools", "map_writer"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "tools", "map_writer"))
 import map_codes  # noqa: E402
 import osm_source  # noqa: E402
 
