@@ -75,7 +75,7 @@ done
 if [ -n "$pbf" ]; then
   mkdir -p "$data/VXMaps"
   python3 tools/map_writer/write_vxmap.py "$pbf" "$data/VXMaps/monaco.vxmap" \
-    --id 301 --title Monaco --whole --coverage --draw-codes >/dev/null
+    --id 301 --title Monaco --whole --coverage --draw-codes --street-names --cell-format block --store-triangles --road-graph "$(mktemp -d)/road_graph.txt" >/dev/null
   echo "   made VXMaps/monaco.vxmap from $pbf (Data (c) OpenStreetMap contributors, ODbL 1.0)"
 else
   echo "   skipped the map: monaco.osm.pbf is not in ../shared/data/osm (set VX_SHARED_DATA)"

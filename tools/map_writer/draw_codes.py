@@ -9,6 +9,8 @@ a marker list and places a text (their name at 12 points); with street names,
 named roads also a line text at 6 points. Colours are 0x00BBGGRR, written in
 descriptions as hexadecimal numbers of that form.
 """
+import math
+
 import map_codes as mc
 from osm_source import MapObject
 
@@ -78,11 +80,61 @@ def _area(cls, attrs):
 STREET_NAME = "street name"
 
 
+# A line text stands halfway along its line, so a long street is named on
+# pieces: (length, step between their starts, largest scale) in metres,
+# the whole way beyond the last scale. Pieces overlap so that any stretch
+# of a street in view holds the middle of one; the label mask keeps their
+# labels apart.
+NAME_PIECES = ((60, 20, 8000), (300, 100, 40000))
+
+
+def _metres(a, b):
+    lat = math.radians((a[1] + b[1]) / 2)
+    return math.hypot((b[0] - a[0]) * 111320 * math.cos(lat), (b[1] - a[1]) * 110540)
+
+
+def _between(path, cum, start, end):
+    """The part of the path from start to end metres along it."""
+    def at(d):
+        for i in range(1, len(path)):
+            if cum[i] >= d:
+                t = (d - cum[i - 1]) / max(cum[i] - cum[i - 1], 1e-9)
+                return i, (path[i - 1][0] + (path[i][0] - path[i - 1][0]) * t,
+                           path[i - 1][1] + (path[i][1] - path[i - 1][1]) * t)
+        return len(path) - 1, path[-1]
+    i, first = at(start)
+    k, last = at(end)
+    return [first] + path[i:k] + [last]
+
+
+def _pieces(path, length, step):
+    """Overlapping runs of the path: the whole path when it is no longer than a run."""
+    cum = [0.0]
+    for a, b in zip(path, path[1:]):
+        cum.append(cum[-1] + _metres(a, b))
+    if cum[-1] <= length:
+        return [path]
+    starts = range(0, int(cum[-1] - length) + 1, step)
+    return [_between(path, cum, s, s + length) for s in starts]
+
+
 def street_names(objs):
-    """A line text object for each named road, on the road's points."""
-    return [MapObject(o.osm_id, STREET_NAME, "line", o.paths, [a for a in o.attrs if a[0] == mc.ATTR_NAME])
-            for o in objs if o.kind == "line" and o.cls in mc.ROAD_CLASSES
-            and any(a[0] == mc.ATTR_NAME for a in o.attrs)]
+    """Line text objects for each named road on the road's points: one a
+    piece of NAME_PIECES at near scales, one a path beyond."""
+    out = []
+    for o in objs:
+        names = [a for a in o.attrs if a[0] == mc.ATTR_NAME]
+        if o.kind != "line" or o.cls not in mc.ROAD_CLASSES or not names:
+            continue
+        lower = 0
+        for length, step, upper in NAME_PIECES:
+            shown = [(mc.ATTR_UPPER_SCALE, 6, lower)] if lower else []
+            shown.append((mc.ATTR_LOWER_SCALE, 6, upper))
+            for path in o.paths:
+                out += [MapObject(o.osm_id, STREET_NAME, "line", [run], names + shown) for run in _pieces(path, length, step)]
+            lower = upper
+        out.append(MapObject(o.osm_id, STREET_NAME, "line", o.paths, names + [(mc.ATTR_UPPER_SCALE, 6, lower)]))
+    return out
 
 
 def _text(attrs, points):

@@ -320,6 +320,26 @@ void VxDevRecord::traceMissingMarker(const VX_MARKER_DRAW_PARAMS& m) {
 void VxDevRecord::DrawSymbol(VX_MARKER_DRAW_PARAMS* m) {
   if (!m || !m_viewport) return;
   if (!HasOwnGlyph(m_viewport, m->fontName, m->symbol[0])) return traceMissingMarker(*m);
+  // On OpenGL the viewport is not what the screen shows: the glyph goes
+  // up as a one-letter label, as texts do.
+  if (IsOpenGL() && m_viewport->alphaBuf) {
+    VX_TEXT_DRAW_PARAMS t;
+    t.fontName = m->fontName;
+    t.size = m->size;
+    t.angle = m->angle;
+    t.textColour = m->textColour;
+    t.haloColour = m->haloColour;
+    t.halo = m->haloColour != kNoColour ? 1 : 0;
+    t.align = 0;
+    t.length = 1;
+    const tagPOINT at{m->x + m->offsetX, m->y + m->offsetY};
+    FillTextParam(&at, nullptr, &t, m->symbol, nullptr);
+    // A text is drawn past its measured allowance; the glyph stands at the
+    // point itself, as the software path draws it.
+    t.x -= t.extraW, t.y -= t.extraH;
+    DrawTextOpenGL(&t, nullptr, m_fontCoeff, m->symbol);
+    return;
+  }
   SetCurrFont(m->fontName, m->size * m_fontCoeff, m->angle, 0, 0, 0, 0);
   SetTextAlign(m_viewport, 6);
   SetTextAlign(m_viewport, 0);
