@@ -11,6 +11,7 @@
 #include "graphics/text/text_font.h"
 #include "graphics/text/text_layout.h"
 #include "graphics/text/view_port.h"
+#include "gui/base/cell_class.h"
 #include "gui/base/font_scale.h"
 #include "gui/language/lang_manager.h"
 #include "gui/widgets/window.h"
@@ -151,17 +152,7 @@ int CLayoutCell::VAlignFromString(const vxchar* text) {
   return VXString::CompareNoCase(text, u"middle") == 0 ? 1 : 0;
 }
 
-unsigned long CLayoutCell::ColorFromString(const vxchar* text) {
-  if (text == nullptr || text[0] != u'#' || vxwcslen(text) != 7) return 0xFFFFFF;
-  unsigned long colour = 0;
-  for (int k = 0; k < 3; ++k) {
-    const vxchar pair[3] = {text[1 + 2 * k], text[2 + 2 * k], 0};
-    unsigned value = 255;
-    if (vxswscanf(pair, u"%X", &value) != 1) value = 255;
-    colour |= static_cast<unsigned long>(value & 0xFF) << (8 * k);
-  }
-  return colour;
-}
+unsigned long CLayoutCell::ColorFromString(const vxchar* text) { return VxColorFromString(text); }
 
 // The software and OpenGL fill and frame of a cell without a style class;
 // gives the text-format flags of its alignment.
