@@ -42,6 +42,21 @@ VXBmp* Wrap(BMP* bmp) {
   return out;
 }
 
+// Whether memory ran out while it lived: a picture that could not be read
+// or masked for want of memory must not be cached as the image, since the
+// cache outlives the moment.
+class NoMemoryWatch {
+ public:
+  NoMemoryWatch() : m_before(jIsNoMemory()) { jSetNoMemory(false); }
+  ~NoMemoryWatch() {
+    if (m_before) jSetNoMemory(true);
+  }
+  bool Failed() const { return jIsNoMemory(); }
+
+ private:
+  bool m_before;
+};
+
 }  // namespace
 
 void VxSetImageMemoryQuery(uint64_t (*query)()) { g_memoryQuery = query ? query : PlatformMemory; }
@@ -84,11 +99,15 @@ void CImageContainer::AddImageInfo(const vxchar* name, unz_file_pos& pos, unz_fi
 }
 
 void CImageContainer::Store(const VXString& key, VXBmp* bmp) {
-  VXBmp*& slot = m_bitmaps[key];
-  if (slot != nullptr && slot != bmp) {
-    m_replaced.push_back(slot);
+  try {
+    VXBmp*& slot = m_bitmaps[key];
+    if (slot != nullptr && slot != bmp) m_replaced.push_back(slot);
+    slot = bmp;
+  } catch (const std::bad_alloc&) {
+    // The map took it over; where it could not, nobody else holds it.
+    bmp->Delete();
+    throw;
   }
-  slot = bmp;
 }
 
 VXBmp* CImageContainer::Owned(const VXString& key, VXBmp* img) {
@@ -118,23 +137,34 @@ void CImageContainer::AddImageInfo(const vxchar* name, BMP* bmp) {
 }
 
 IMAGE_INFO* CImageContainer::_internal_get_info(const vxchar* key) {
-  auto it = m_registry.find(VXString(key ? key : u""));
-  return it == m_registry.end() ? nullptr : &it->second;
+  try {
+    auto it = m_registry.find(VXString(key ? key : u""));
+    return it == m_registry.end() ? nullptr : &it->second;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 VXBmp* CImageContainer::_internal_get_image(const vxchar* key) {
-  auto it = m_bitmaps.find(VXString(key ? key : u""));
-  return it == m_bitmaps.end() ? nullptr : it->second;
+  try {
+    auto it = m_bitmaps.find(VXString(key ? key : u""));
+    return it == m_bitmaps.end() ? nullptr : it->second;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 VXBmp* CImageContainer::GetCachedBmp(const vxchar* key) {
   if (key == nullptr) return nullptr;
-  const vx_vector<char> name = CacheName(key);
-  for (cDataCache* block : m_blocks) {
-    unsigned size = 0;
-    if (unsigned char* data = block->getData(name.data(), &size)) {
-      return VXBmp::ReadFromMemory(data, static_cast<int>(size));
+  try {
+    const vx_vector<char> name = CacheName(key);
+    for (cDataCache* block : m_blocks) {
+      unsigned size = 0;
+      if (unsigned char* data = block->getData(name.data(), &size)) {
+        return VXBmp::ReadFromMemory(data, static_cast<int>(size));
+      }
     }
+  } catch (const std::bad_alloc&) {
   }
   return nullptr;
 }
@@ -213,6 +243,7 @@ VXBmp* CImageContainer::LoadBmp(const vxchar* key, unsigned int maskMode) {
   IMAGE_INFO* info = _internal_get_info(key);
   if (info == nullptr) return nullptr;
   VXBmp* bmp = nullptr;
+  NoMemoryWatch memory;
   try {
     if (BMP* decoded = LoadFromDisk(key, info->imagePos)) {
       bmp = Wrap(decoded);
@@ -228,13 +259,23 @@ VXBmp* CImageContainer::LoadBmp(const vxchar* key, unsigned int maskMode) {
     if (bmp != nullptr) bmp->Delete();
     return nullptr;
   }
+  if (memory.Failed()) {
+    bmp->Delete();
+    return nullptr;
+  }
   return PutCachedBmp(bmp, key);
 }
 
 VXBmp* CImageContainer::LoadMaskBmp(const vxchar* key) {
-  const VXString cacheName = VXString(key ? key : u"") + u"_mask";
+  VXString cacheName;
+  try {
+    cacheName = VXString(key ? key : u"") + u"_mask";
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   if (VXBmp* cached = GetCachedBmp(cacheName.c_str())) return cached;
   VXBmp* bmp = nullptr;
+  NoMemoryWatch memory;
   try {
     IMAGE_INFO* info = _internal_get_info(key);
     BMP* decoded = nullptr;
@@ -245,6 +286,10 @@ VXBmp* CImageContainer::LoadMaskBmp(const vxchar* key) {
     }
     bmp = decoded ? Wrap(decoded) : new VXBmp();
   } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (memory.Failed()) {
+    bmp->Delete();
     return nullptr;
   }
   return PutCachedBmp(bmp, cacheName.c_str());

@@ -82,6 +82,7 @@ class CImageContainer {
   // cache block, which has no room for a mask of its own; null on failure.
   VXBmp* Owned(const VXString& key, VXBmp* img);
   void DeleteMapBitmaps();
+  VXBmp* LookUpMenuItemImage(const c_get_menu_item_image_params& params);
 
   vx_map<VXString, IMAGE_INFO> m_registry;
   vx_map<VXString, VXBmp*> m_bitmaps;

@@ -44,6 +44,14 @@ VXString CImageContainer::_internal_get_name(const vxchar* name, const vxchar* i
 }
 
 VXBmp* CImageContainer::GetMenuItemImage(const c_get_menu_item_image_params& p) {
+  try {
+    return LookUpMenuItemImage(p);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+VXBmp* CImageContainer::LookUpMenuItemImage(const c_get_menu_item_image_params& p) {
   VXString mask(p.maskName ? p.maskName : u"");
   // A "|" part of the name supplies the mask only when the request names none.
   const VXString key = _internal_get_name(p.name, p.item, p.menu, p.selected, mask.empty() ? &mask : nullptr);
