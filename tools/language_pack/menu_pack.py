@@ -24,7 +24,8 @@ the rest is a pattern of the position. Masks are 8-bit grey ramps.
 - "palettes.xml": the layout document (layout "marker") with the palettes
   "day", "night", "invert" and "default": classes using every attribute, a
   "ref" chain, a class "Button" defined twice, and a string table with the
-  id "home_pic".
+  id "home_pic"; "palettes_default.xml" with only a "default" palette and
+  "palettes_none.xml" with none, each under the layout "marker" too.
 """
 from bmp_writer import bmp_file
 
@@ -120,6 +121,12 @@ def palettes_document():
             + '  <stringtable>\n    <table langid="1033">\n'
             + '      <string name="home_pic" value="Nav:Arrow"/>\n    </table>\n  </stringtable>\n'
             + "</layouts>\n")
+
+
+def fallback_documents():
+    marker = "<layouts>\n  <layout name=\"marker\"/>\n%s</layouts>\n"
+    return [("palettes_default.xml", marker % palette("default", [("fallback", {}), ("", {"bgcolor": "#FFFFFF"})])),
+            ("palettes_none.xml", marker % "")]
 
 
 def menu_entries():

@@ -87,14 +87,10 @@ void CLayoutCellClass::ReadText(CPropertyContainer* props) {
     const VXString wide = Text(props, u"widetextbg");
     if (!wide.empty()) wideTextBg = static_cast<uint32_t>(VxColorFromString(wide.c_str()));
   }
-  // Only one of the three line modes: the one written first.
-  int first = -1;
-  uint32_t mode = 0;
-  for (const auto& m : {std::make_pair(u'S', kOneLine), std::make_pair(u'C', kCut), std::make_pair(u'R', kReduce)}) {
-    const int at = deco.Find(m.first);
-    if (at >= 0 && (first < 0 || at < first)) first = at, mode = m.second;
-  }
-  decoration |= mode;
+  // Only one of the three line modes, S before C before R.
+  if (Has(deco, u'S')) decoration |= kOneLine;
+  else if (Has(deco, u'C')) decoration |= kCut;
+  else if (Has(deco, u'R')) decoration |= kReduce;
 }
 
 void CLayoutCellClass::SetProps(CPropertyContainer* props) {
