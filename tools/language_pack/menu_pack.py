@@ -26,6 +26,12 @@ the rest is a pattern of the position. Masks are 8-bit grey ramps.
   "ref" chain, a class "Button" defined twice, and a string table with the
   id "home_pic"; "palettes_default.xml" with only a "default" palette and
   "palettes_none.xml" with none, each under the layout "marker" too.
+- "menus.xml": button menus: "seven" (seven items, for paging, with colour
+  keys), "fixed" (never transposed), "tall" (a "minheight" above any
+  rectangle), "gaps" (4 x 3, items without "name"), "press" (an item with
+  both "submenu" and "nextmenu", one with "nextmenu" only, "MenuBack", a
+  plain item, an item whose next menu does not exist, an item of its own
+  font size and class), "arrows" (3 x 2 in portrait, six items).
 """
 from bmp_writer import bmp_file
 
@@ -127,6 +133,30 @@ def fallback_documents():
     marker = "<layouts>\n  <layout name=\"marker\"/>\n%s</layouts>\n"
     return [("palettes_default.xml", marker % palette("default", [("fallback", {}), ("", {"bgcolor": "#FFFFFF"})])),
             ("palettes_none.xml", marker % "")]
+
+
+def menu(name, attributes, items):
+    pairs = "".join(' %s="%s"' % item for item in attributes.items())
+    rows = "".join("      <item%s/>\n" % "".join(' %s="%s"' % kv for kv in item.items()) for item in items)
+    return '  <menu name="%s"%s>\n    <items>\n%s    </items>\n  </menu>\n' % (name, pairs, rows)
+
+
+def menus_document():
+    named = lambda prefix, n: [{"name": "%s%d" % (prefix, i)} for i in range(n)]
+    return ("<menus>\n"
+            + menu("seven", {"rgbBG": "#102030", "rgbText": "102030"}, named("s", 7))
+            + menu("fixed", {"fixed": "1"}, named("f", 4))
+            + menu("tall", {"minheight": "5000"}, named("t", 3))
+            + menu("gaps", {"rows": "4", "cols": "3", "class": "grid", "lang": "main", "fontsize": "18"},
+                   [{"name": "g0"}, {"tip": "no name"}, {"name": "g2", "image": "home", "class": "own",
+                                                           "lang": "nav", "fontsize": "22", "tip": "Back"},
+                    {}, {"name": "g4"}])
+            + menu("press", {}, [{"name": "both", "submenu": "seven", "nextmenu": "fixed"},
+                                 {"name": "onlynext", "nextmenu": "fixed"}, {"name": "MenuBack"},
+                                 {"name": "plain"}, {"name": "lost", "nextmenu": "nosuch"},
+                                 {"name": "lostsub", "submenu": "nosuch"}])
+            + menu("arrows", {}, named("a", 6))
+            + "</menus>\n")
 
 
 def menu_entries():

@@ -54,14 +54,14 @@ CADMButton::Look::~Look() {
 CADMButton::CADMButton(CImageContainer* images, const vxRect& rect, VXXMLDocument* doc, int* node,
                        eExtraButtons exButton, const vxchar* name, const vxchar* image, const vxchar* text,
                        const vxchar* cls, const vxchar* lang, const vxchar* nextMenu)
-    : m_node(node), m_doc(doc), m_exButton(exButton), m_images(images), m_name(name ? name : u""),
+    : m_node(node ? *node : -1), m_hasNode(node != nullptr), m_doc(doc), m_exButton(exButton), m_images(images), m_name(name ? name : u""),
       m_text(text ? text : u""), m_image(image ? image : u""), m_cls(cls ? cls : u""), m_lang(lang ? lang : u""),
       m_rect(rect), m_nextMenu(nextMenu ? nextMenu : u"") {
   SetDispParams(0xFFFFFF, 0, 0, 0xFFFFFF, 0);
 }
 
 CADMButton::CADMButton(const CADMButton& other)
-    : m_node(other.m_node), m_doc(other.m_doc), m_exButton(other.m_exButton), m_images(other.m_images),
+    : m_node(other.m_node), m_hasNode(other.m_hasNode), m_doc(other.m_doc), m_exButton(other.m_exButton), m_images(other.m_images),
       m_normal(other.m_normal), m_selected(other.m_selected), m_name(other.m_name), m_text(other.m_text),
       m_image(other.m_image), m_cls(other.m_cls), m_lang(other.m_lang), m_command(other.m_command),
       m_rect(other.m_rect), m_disabled(other.m_disabled), m_fontSize(other.m_fontSize),
@@ -69,7 +69,7 @@ CADMButton::CADMButton(const CADMButton& other)
 
 CADMButton& CADMButton::operator=(const CADMButton& other) {
   if (this == &other) return *this;
-  m_node = other.m_node, m_doc = other.m_doc, m_exButton = other.m_exButton, m_images = other.m_images;
+  m_node = other.m_node, m_hasNode = other.m_hasNode, m_doc = other.m_doc, m_exButton = other.m_exButton, m_images = other.m_images;
   m_normal = other.m_normal, m_selected = other.m_selected;
   m_name = other.m_name, m_text = other.m_text, m_image = other.m_image, m_cls = other.m_cls;
   m_lang = other.m_lang, m_command = other.m_command, m_rect = other.m_rect;

@@ -48,7 +48,9 @@ class CADMButton {
   const VXString& GetCommand() const { return m_command; }
   void SetCommand(const vxchar* command) { m_command = command ? command : u""; }
   const VXString& GetNextMenu() const { return m_nextMenu; }
-  int* GetPtr() const { return m_node; }
+  // The button's own copy of its node's position, or null.
+  int* GetPtr() { return m_hasNode ? &m_node : nullptr; }
+  const int* GetPtr() const { return m_hasNode ? &m_node : nullptr; }
   VXXMLDocument* GetDoc() const { return m_doc; }
   eExtraButtons GetExButton() const { return m_exButton; }
   int GetRptCount() const { return m_repeatCount; }
@@ -75,7 +77,8 @@ class CADMButton {
                 unsigned long alignFlags, unsigned long wideBgColour, bool bold, bool italic, bool underline,
                 bool wideBg);
 
-  int* m_node = nullptr;
+  int32_t m_node = -1;
+  bool m_hasNode = false;
   VXXMLDocument* m_doc = nullptr;
   eExtraButtons m_exButton = EB_ITEM;
   CImageContainer* m_images = nullptr;
