@@ -1,7 +1,8 @@
 // The two devices the GUI draws on, as the drawing tests use them: a
 // software viewport, and the OpenGL ES device record on Mesa presenting to a
 // stand-in window; each gives the colour of a pixel (0x00BBGGRR) and saves
-// its frame as PNG in the test temporary folder.
+// its frame as PNG in the test temporary folder. Also style classes made
+// from attributes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "graphics/text/view_port.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
+#include "gui/base/cell_class.h"
+#include "gui/base/property_container.h"
 #include "support/mesa_stand_in.h"
 #include "support/png_file.h"
 
@@ -31,7 +34,7 @@ class SoftwareFrame {
     FillViewport(vp_.vp, background);
   }
   CViewPort& Port() { return vp_; }
-  uint32_t At(int x, int y) { return VxDeviceToColor(GetViewportLine(vp_.vp, y)[x]); }
+  uint32_t At(int x, int y) const { return VxDeviceToColor(GetViewportLine(vp_.vp, y)[x]); }
   void Save(const std::string& name) {
     std::vector<uint32_t> host(size_t(w_) * h_);
     for (int y = 0; y < h_; ++y)
@@ -92,6 +95,15 @@ class GLFrame {
   BMP* shot_ = nullptr;
   bool ok_ = false;
 };
+
+// A style class read from the attributes and added to the class map.
+inline void AddClass(const vxchar* name, const std::vector<std::pair<const vxchar*, const vxchar*>>& attributes) {
+  CPropertyContainer props;
+  for (const auto& a : attributes) props.SetProperty(a.first, a.second);
+  CLayoutCellClass cls;
+  cls.SetProps(&props);
+  CLayoutCellClass::AddClass2Map(name, cls);
+}
 
 // Colours equal within the rounding of five bits per channel.
 inline bool Near(uint32_t a, uint32_t b, int tolerance = 8) {

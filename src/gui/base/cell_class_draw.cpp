@@ -1,19 +1,13 @@
 // Drawing with a style class: the background fills and the border in
 // software and on the OpenGL ES device, and the selection mark.
 #include "device/record/dev_record.h"
+#include "gui/base/gl_device.h"
 #include "graphics/shapes/gradients.h"
 #include "graphics/shapes/rectangles.h"
 #include "graphics/text/view_port.h"
 #include "gui/base/cell_class.h"
 
 namespace {
-
-// The device record that draws into this viewport, when it runs OpenGL ES.
-VxDevRecord* OpenGLOf(const CViewPort& vp) {
-  for (VxDevRecord* record : {g_pCommonDevRecord, g_pMapDevRecord})
-    if (record && record->GetViewport() == vp.vp && record->IsOpenGL()) return record;
-  return nullptr;
-}
 
 tagRECT Shrunk(const tagRECT& r, int by) { return tagRECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
 
@@ -58,7 +52,7 @@ void CLayoutCellClass::DrawSoftware(const tagRECT& r, CViewPort& vp) const {
 }
 
 void CLayoutCellClass::DrawRect(const tagRECT& rect, CViewPort& vp) const {
-  VxDevRecord* gl = OpenGLOf(vp);
+  VxDevRecord* gl = OpenGLRecordOf(vp);
   if (gl == nullptr) return DrawSoftware(rect, vp);
   if (fill == 0) {
     // The software device frames such a class, and both devices must show

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "device/record/dev_record.h"
+#include "gui/base/gl_device.h"
 #include "foundation/text/string_proc.h"
 #include "foundation/text/wide_runtime.h"
 #include "foundation/text/wide_scan.h"
@@ -32,13 +33,6 @@ bool EndsWithHidden(const VXString& s) {
   return static_cast<int>(s.size()) >= kHiddenLength && s.compare(s.size() - kHiddenLength, kHiddenLength, kHidden) == 0;
 }
 
-// The device record that draws into this viewport, when it runs OpenGL ES.
-VxDevRecord* OpenGLRecordOf(const CViewPort& vp) {
-  for (VxDevRecord* record : {g_pCommonDevRecord, g_pMapDevRecord})
-    if (record && record->GetViewport() == vp.vp && record->IsOpenGL()) return record;
-  return nullptr;
-}
-
 }  // namespace
 
 CLayoutCell::CLayoutCell(const vxchar* text) : m_text(text ? text : u"") {}
@@ -51,6 +45,8 @@ CLayoutCell::CLayoutCell(const CLayoutCell& other) : m_rect(other.m_rect) {
 CLayoutCell& CLayoutCell::operator=(const CLayoutCell& other) {
   if (this == &other) return *this;
   m_rect = other.m_rect;
+  m_image = nullptr;
+  m_cls = nullptr;
   CPropertyContainer props(other.m_props);
   SetProps(&props);
   return *this;
@@ -59,6 +55,7 @@ CLayoutCell& CLayoutCell::operator=(const CLayoutCell& other) {
 void CLayoutCell::Empty() {
   m_type = kPlain;
   m_rect = vxRect{0, 0, 0, 0};
+  m_cls = nullptr;
 }
 
 void CLayoutCell::SetProps(CPropertyContainer* props) {
@@ -206,18 +203,6 @@ void CLayoutCell::DrawCaption(CViewPort& vp, unsigned flags) {
     return;
   }
   vp.AATextOutRectExtFont(r, m_text.c_str(), size, flags, colour, 0, 0, 0, 0, 0);
-}
-
-void CLayoutCell::DrawWindow(const di::IntrusivePtr<VXWindow>& wnd, CViewPort& vp) {
-  if (m_type == kExt) {
-    // The extension drawers (scale, compass, indicators) belong to the map
-    // screen panels; until one is registered the cell only asks a redraw.
-    if (wnd) wnd->Invalidate();
-    return;
-  }
-  if (m_type == kExtRect || vp.vp == nullptr) return;
-  const unsigned flags = DrawBackground(vp);
-  if (m_type == kText && !m_text.empty()) DrawCaption(vp, flags);
 }
 
 VXString CLayoutCell::CutStringByRect(CViewPort& vp, const vxchar* text, const vxRect& r, const vxchar* seps,

@@ -98,23 +98,16 @@ class ButtonDrawing : public ::testing::Test {
     ASSERT_NE(library, nullptr);
     SetViewportFontLib(frame.Port().vp, library);
     CLayoutCellClass::ClearClassMap();
-    AddClass(u"pic", {{u"bgcolor", u"#000080"}, {u"imagealign", u"top"}, {u"align", u"center"}, {u"valign", u"middle"}});
-    AddClass(u"side", {{u"bgcolor", u"#000080"}, {u"imagealign", u"left"}, {u"align", u"center"}, {u"valign", u"middle"}});
-    AddClass(u"low", {{u"bgcolor", u"#000080"}, {u"imagealign", u"top"}, {u"align", u"right"}, {u"valign", u"bottom"}});
-    AddClass(u"pic_dis", {{u"bgcolor", u"#808080"}});
+    guitest::AddClass(u"pic", {{u"bgcolor", u"#000080"}, {u"imagealign", u"top"}, {u"align", u"center"}, {u"valign", u"middle"}});
+    guitest::AddClass(u"side", {{u"bgcolor", u"#000080"}, {u"imagealign", u"left"}, {u"align", u"center"}, {u"valign", u"middle"}});
+    guitest::AddClass(u"low", {{u"bgcolor", u"#000080"}, {u"imagealign", u"top"}, {u"align", u"right"}, {u"valign", u"bottom"}});
+    guitest::AddClass(u"pic_dis", {{u"bgcolor", u"#808080"}});
   }
   void TearDown() override {
     SetViewportFontLib(frame.Port().vp, nullptr);
     DeleteFontLibrary(library);
     CLayoutCellClass::ClearClassMap();
     SetDeviceData(800, 480, nullptr, nullptr, nullptr);
-  }
-  static void AddClass(const vxchar* name, std::vector<std::pair<const vxchar*, const vxchar*>> attributes) {
-    CPropertyContainer props;
-    for (const auto& a : attributes) props.SetProperty(a.first, a.second);
-    CLayoutCellClass cls;
-    cls.SetProps(&props);
-    CLayoutCellClass::AddClass2Map(name, cls);
   }
   tagSIZE Text(const vxchar* text) { return frame.Port().GetTextExtent(text, -1, nullptr); }
   void ExpectPicture(uint32_t colour, const vxRect& want, const char* what) {
