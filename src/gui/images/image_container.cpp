@@ -68,8 +68,11 @@ CImageContainer* GetImageContainer() {
 
 CImageContainer::CImageContainer() : m_lowMemory(g_memoryQuery() < kLowMemoryBytes) {}
 
+// What ClearImageInfo and a forced reset leave, without asking the screen's
+// size: the singleton may outlive the screen information at exit.
 CImageContainer::~CImageContainer() {
-  ClearImageInfo();
+  DeleteMapBitmaps();
+  m_registry.clear();
   ResetCache(true);
 }
 

@@ -110,9 +110,10 @@ void CLayoutCell::DrawClassCaption(CViewPort& vp, unsigned flags) {
   const int underline = d & CLayoutCellClass::kUnderline ? 1 : 0, wide = d & CLayoutCellClass::kWideBg ? 1 : 0;
   const unsigned long colour = m_cls->textColor;
   unsigned long size = static_cast<unsigned long>(m_cls->fontSize);
+  // The face is chosen first: fitting measures with the viewport's font.
+  SetFont(vp.vp, u"Tahoma", bold, italic, underline, 0, GetPropFontSize(static_cast<int>(size)), 0.0, colour);
   if (d & CLayoutCellClass::kReduce) size = CalcTextHeightByRect(vp, m_text.c_str(), r, size);
   const int scaled = GetPropFontSize(static_cast<int>(size));
-  SetFont(vp.vp, u"Tahoma", bold, italic, underline, 0, scaled, 0.0, colour);
   SetFontHeight(vp.vp, scaled * kLineFactor);
   const bool oneLine = (d & (CLayoutCellClass::kCut | CLayoutCellClass::kOneLine)) != 0;
   const VXString text = d & CLayoutCellClass::kCut && !(d & CLayoutCellClass::kReduce)

@@ -16,6 +16,9 @@
 #include "gui/widgets/ext_drawers.h"
 #include "gui/widgets/image_label.h"
 #include "gui/xml/layout_document.h"
+#include "graphics/text/font_library.h"
+#include "graphics/text/text_font.h"
+#include "gui/base/font_scale.h"
 
 namespace {
 
@@ -78,7 +81,7 @@ std::vector<Case> Cases() {
   };
 }
 
-class CellDrawing : public ::testing::Test {
+class CellWindowDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     GetLangManager()->ResetManager();
@@ -116,7 +119,7 @@ class CellDrawing : public ::testing::Test {
   VXUIContext context;
 };
 
-TEST_F(CellDrawing, StatesAndPlacementsInSoftware) {
+TEST_F(CellWindowDrawing, StatesAndPlacementsInSoftware) {
   for (const Case& c : Cases()) {
     guitest::SoftwareFrame frame(kW, kH, 0);
     Window(c)->DrawMenu(vxRect{0, 0, kW, kH}, frame.Port());
@@ -125,7 +128,7 @@ TEST_F(CellDrawing, StatesAndPlacementsInSoftware) {
   }
 }
 
-TEST_F(CellDrawing, StatesAndPlacementsOnOpenGL) {
+TEST_F(CellWindowDrawing, StatesAndPlacementsOnOpenGL) {
   guitest::GLFrame frame(kW, kH);
   ASSERT_TRUE(frame.Ok());
   for (const Case& c : Cases()) {
@@ -137,7 +140,7 @@ TEST_F(CellDrawing, StatesAndPlacementsOnOpenGL) {
   }
 }
 
-TEST_F(CellDrawing, TheOwnersPictureServesWhenNoneIsNamed) {
+TEST_F(CellWindowDrawing, TheOwnersPictureServesWhenNoneIsNamed) {
   VXBmp* logo = GetImageContainer()->GetMenuItemImage(u"mark_sel", nullptr, nullptr, false);
   ASSERT_NE(logo, nullptr);
   di::IntrusivePtr<VXWindow> w = Label(&context, u" bgimage=\"nosuch\"");
@@ -155,7 +158,7 @@ class Recorder : public VXExtDrawer, public VXExtRectContainer {
   std::vector<std::pair<std::string, vxRect>> drawn, stored;
 };
 
-TEST_F(CellDrawing, ExtensionCellsReachTheirDrawerAndStoreWithScreenRectangles) {
+TEST_F(CellWindowDrawing, ExtensionCellsReachTheirDrawerAndStoreWithScreenRectangles) {
   SetDeviceData(800, 480, nullptr, nullptr, nullptr);
   Recorder recorder;
   VxSetExtDrawer(&recorder);
@@ -176,6 +179,63 @@ TEST_F(CellDrawing, ExtensionCellsReachTheirDrawerAndStoreWithScreenRectangles) 
   const vxRect& s = recorder.stored[0].second;
   EXPECT_TRUE(s.left == 0 && s.top == 240 && s.right == 800 && s.bottom == 360);
   EXPECT_EQ(Find(frame, kGreen).right, 0);  // neither drew anything itself
+}
+
+}  // namespace
+
+namespace {
+
+// Captions with the class's decorations, in a viewport with the graphics
+// tests' fonts: "C" draws the caption cut at its last separator with " ...",
+// as one line; "R" draws it wrapped at the size that fits the cell.
+class CaptionDecorations : public CellWindowDrawing {
+ protected:
+  void SetUp() override {
+    CellWindowDrawing::SetUp();
+    library = LoadFontLibrary(vxtest::Wide(VX_SYSTEM_VXF).c_str());
+    ASSERT_NE(library, nullptr);
+  }
+  void TearDown() override {
+    DeleteFontLibrary(library);
+    CellWindowDrawing::TearDown();
+  }
+  // The frame of one text cell of the class with the caption.
+  std::vector<uint32_t> Frame(const std::u16string& cls, const std::u16string& text, const char* png) {
+    guitest::SoftwareFrame frame(kW, kH, 0);
+    SetViewportFontLib(frame.Port().vp, library);
+    Label(&context, u" type=\"text\" class=\"" + cls + u"\" text=\"" + text + u"\"")
+        ->DrawMenu(vxRect{0, 0, kW, kH}, frame.Port());
+    frame.Save(png);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) pixels.push_back(frame.At(x, y));
+    SetViewportFontLib(frame.Port().vp, nullptr);
+    return pixels;
+  }
+  FONT_LIBRARY* library = nullptr;
+};
+
+TEST_F(CaptionDecorations, CutAndReducedCaptions) {
+  guitest::AddClass(u"cut", {{u"textdecoration", u"C"}, {u"fontsize", u"12"}});
+  guitest::AddClass(u"line", {{u"textdecoration", u"S"}, {u"fontsize", u"12"}});
+  guitest::AddClass(u"fit", {{u"textdecoration", u"R"}, {u"fontsize", u"30"}});
+  const std::u16string text = u"alpha,beta,gamma,delta,epsilon";
+  // What the cut gives at the class's font height in the cell less 2 pixels a side.
+  guitest::SoftwareFrame probe(kW, kH, 0);
+  SetViewportFontLib(probe.Port().vp, library);
+  SetFont(probe.Port().vp, u"Tahoma", 0, 0, 0, 0, GetPropFontSize(12), 0.0, 0xFFFFFF);
+  SetFontHeight(probe.Port().vp, GetPropFontSize(12) * 1.6);
+  const vxRect inner{kCell.left + 2, kCell.top + 2, kCell.right - 2, kCell.bottom - 2};
+  const VXString cut = CLayoutCell::CutStringByRect(probe.Port(), text.c_str(), inner, u",\\", u" ...");
+  const unsigned long fitted = CLayoutCell::CalcTextHeightByRect(probe.Port(), text.c_str(), inner, 30);
+  SetViewportFontLib(probe.Port().vp, nullptr);
+  ASSERT_LT(cut.size(), text.size());
+  EXPECT_EQ(cut.substr(cut.size() - 4), VXString(u" ..."));
+  EXPECT_EQ(Frame(u"cut", text, "cell_caption_cut.png"), Frame(u"line", cut.c_str(), "cell_caption_line.png"));
+  ASSERT_LT(fitted, 30u);
+  const VXString fontsize = vxtest::Wide(std::to_string(fitted));
+  guitest::AddClass(u"wrapped", {{u"fontsize", fontsize.c_str()}});
+  EXPECT_EQ(Frame(u"fit", text, "cell_caption_fit.png"), Frame(u"wrapped", text, "cell_caption_wrapped.png"));
 }
 
 }  // namespace
