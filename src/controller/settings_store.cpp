@@ -193,6 +193,10 @@ int CMainCommand::OnDefault(bool ask) {
     ProcessVXSettings(list, true);
     return 1;
   });
+  // The defaults hold a settings version ("1.0" built in), not the program's:
+  // kept, it would make the next start a first run that resets every setting
+  // changed after the restore.
+  SetFirstRun(false);
   // The shared settings go back to the user's file, so the next save never
   // writes into "default.ini".
   TSettingsRegistry back(kSettingsFile);

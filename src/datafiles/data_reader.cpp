@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
+
 bool VxEntryRoom(cMemStruct* out, uint32_t n, uint32_t zeros, unsigned char** p) {
   out->reset();
   *p = nullptr;
@@ -26,7 +28,8 @@ int VxDataReader::GetVxStream(int kind, int inMemory, const char* name, uint32_t
       *out = new VxStreamDataReaderMem(this, flag, offset, length);
     else
       *out = new VxStreamDataReader(this, flag, offset, length);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
   return 1;
@@ -38,7 +41,8 @@ int VxDataReader::GetBinStream(int kind, const char* name, uint32_t offset, uint
   if (!OpenCurrent(kind, name, offset, length)) return 0;
   try {
     *out = new VxIo::CBinStreamMapData(this);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
   return 1;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "foundation/containers/record_array.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 
@@ -20,7 +21,8 @@ template <class F, class R>
 R VxResultOf(F f, R failure) {
   try {
     return f();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return failure;
   }
 }

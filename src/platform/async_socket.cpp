@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/code_page.h"
 #include "foundation/time/tick_clock.h"
 #include "platform/system_message.h"
@@ -95,7 +96,8 @@ std::shared_ptr<VXSocketOperation> VXUniversalSocket::NewOperation(int kind) {
     op->startTick = m_startTick;
     op->timeout = m_timeout;
     return op;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
 }
@@ -194,7 +196,8 @@ int VXUniversalSocket::Run(const std::shared_ptr<VXSocketOperation>& op) {
   Flight* flight;
   try {
     flight = &m_inFlight[op->sequence];
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
   flight->operation = op;
@@ -458,7 +461,8 @@ void VXAndroidSocket::_OperationFinished(VXSocketOperation& op) {
 IAbstractSocket* CreateSocket(IAbstractSocketListener* listener) {
   try {
     return new VXAndroidSocket(*listener);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
 }

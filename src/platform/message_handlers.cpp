@@ -217,11 +217,47 @@ bool LibModalHandler(IAbstractVXDialog* dialog, tagSystemMsg msg) {
   return GetModalEndFlag();
 }
 
+namespace {
+
+// The modal runs under way, innermost first; each lives on its loop's stack.
+struct ModalRun {
+  IAbstractVXDialog* dialog;
+  bool end;
+  ModalRun* outer;
+};
+ModalRun* g_innermostRun = nullptr;
+
+class ModalRunScope {
+ public:
+  explicit ModalRunScope(IAbstractVXDialog* dialog) : m_run{dialog, false, g_innermostRun} { g_innermostRun = &m_run; }
+  ~ModalRunScope() { g_innermostRun = m_run.outer; }
+  ModalRunScope(const ModalRunScope&) = delete;
+  ModalRunScope& operator=(const ModalRunScope&) = delete;
+
+ private:
+  ModalRun m_run;
+};
+
+}  // namespace
+
+bool GetModalEndFlag() { return g_innermostRun && g_innermostRun->end; }
+
+void SetModalEndFlag(bool end) {
+  if (g_innermostRun) g_innermostRun->end = end;
+}
+
+void EndModalRun(IAbstractVXDialog* dialog) {
+  for (ModalRun* run = g_innermostRun; run; run = run->outer)
+    if (run->dialog == dialog) run->end = true;
+}
+
 int ModalProcessSystemMessages(IAbstractVXDialog* dialog) {
-  SetModalEndFlag(dialog == nullptr);
-  if (!dialog) return 1;
+  if (!dialog) {
+    SetModalEndFlag(true);
+    return 1;
+  }
+  ModalRunScope run(dialog);
   WaitSystemMessages(dialog, LibModalHandler, false);
-  SetModalEndFlag(false);
   return 1;
 }
 

@@ -36,7 +36,7 @@ unsigned CVXSystemDialog::DoModal(void* parent) {
 
 void CVXSystemDialog::EndDialog(unsigned code) {
   m_result = code;
-  ModalProcessSystemMessages(nullptr);
+  EndModalRun(&m_dialog);
 }
 
 int CVXSystemDialog::DoDraw(VIEWPORT* viewport) {

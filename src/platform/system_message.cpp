@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/time/local_clock.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/time/tick_clock.h"
@@ -32,7 +33,6 @@ QueueState& State() {
 }
 
 bool g_exit = false;
-bool g_modalEnd = false;
 uint32_t g_interval = 20;
 
 struct ReceiverSlot {
@@ -172,7 +172,8 @@ int AddSystemMessage(unsigned code, intptr_t p1, intptr_t p2, intptr_t p3, intpt
   // caller keeps whatever block it carries.
   try {
     queue.push_back(msg);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     trace("message %u dropped: the queue could not grow", code);
     return 0;
   }
@@ -212,7 +213,8 @@ int WaitSystemMessage(IAbstractVXDialog* dialog, VXSysMessageHandler handler, bo
     bool handled = false;
     try {
       handled = handler(dialog, msg);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      VxRethrowUnlessNoMemory();
       trace("message %u not handled: no memory", msg.code);
     }
     int result = g_exit ? 1 : (handled ? 1 : 0);
@@ -244,9 +246,6 @@ void WaitSystemMessages(IAbstractVXDialog* dialog, VXSysMessageHandler handler, 
     if (g_exit) return;
   }
 }
-
-bool GetModalEndFlag() { return g_modalEnd; }
-void SetModalEndFlag(bool end) { g_modalEnd = end; }
 
 void LIB_SetSystemMessageReceiver(unsigned code, VXSystemMessageReceiver receiver) {
   ReceiverSlot* free_slot = nullptr;

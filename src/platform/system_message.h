@@ -78,9 +78,15 @@ int WaitSystemMessage(IAbstractVXDialog* dialog, VXSysMessageHandler handler, bo
 // The timed loop that also posts JAVA_TIMER; returns on exit or a non-zero drain.
 void WaitSystemMessages(IAbstractVXDialog* dialog, VXSysMessageHandler handler, bool holdBack);
 
-// With a dialog: runs the modal loop until the modal-end flag is raised.
-// With null: raises the flag (how a modal window ends its loop).
+// With a dialog: runs the modal loop until the end of this run is raised.
+// Each run keeps its own end, so a run nested in a handler of an outer run
+// neither clears nor takes the outer run's end. With null: raises the end of
+// the innermost run (how a modal window ends its loop).
 int ModalProcessSystemMessages(IAbstractVXDialog* dialog);
+// Raises the end of the run of that dialog, however deep it lies; nothing
+// when the dialog has no run.
+void EndModalRun(IAbstractVXDialog* dialog);
+// The end of the innermost run; false, and nothing to set, outside any run.
 bool GetModalEndFlag();
 void SetModalEndFlag(bool end);
 

@@ -474,7 +474,8 @@ void* VxPresentation::AddCachedElem(int elem, int size, void* record) {
   const size_t at = m_cache.size();
   try {
     m_cache.resize(at + (static_cast<size_t>(size) + 7) / 8, 0);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     trace("no memory to cache a draw element");
     return nullptr;
   }

@@ -20,7 +20,7 @@
 #include "foundation/checksums/secret_store.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/settings_file.h"
-#include "mapview/trip_computer.h"
+#include "mapview/stores/trip_computer.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/device_data.h"
@@ -179,6 +179,26 @@ TEST_F(SettingsStore, AnUnreadableFileIsNotWrittenOver) {
   EXPECT_TRUE(fs::is_directory(File("settings.ini")));
 }
 
+// A user's edit in 8-bit text: UTF-8 is read (the user's values kept, no
+// first run); another code page is refused and the file never written over.
+TEST_F(SettingsStore, AnEightBitFileIsReadAsUtf8OrLeftAlone) {
+  const std::string utf8 = "programver=7.5.2\r\nsubset_login=\xC3\x89milie\r\nrs_jams=0\r\n";
+  std::ofstream(File("settings.ini"), std::ios::binary) << utf8;
+  Reread();
+  c.SetJamsApplyed(true);
+  c.LoadSettings();
+  EXPECT_FALSE(c.GetFirstRun(nullptr));
+  EXPECT_EQ(u"\u00C9milie", c.GetLogin());
+  EXPECT_FALSE(c.GetJamsApplyed());
+  const std::string latin1 = "programver=7.5.2\r\nsubset_login=\xC9milie\r\n";
+  std::ofstream(File("settings.ini"), std::ios::binary) << latin1;
+  Reread();
+  c.LoadSettings();
+  c.SetSettingsChanged(true);
+  c.SaveSettings(true);
+  EXPECT_EQ(latin1, ReadAll(File("settings.ini")));
+}
+
 // ---- the paging client's files ----
 
 std::vector<std::string> g_pagerSaves;
@@ -261,7 +281,8 @@ TEST_F(SettingsStore, FirstRunComparesVersionNumbersAsNumbers) {
 TEST_F(SettingsStore, LoadingAnOldVersionRestoresTheDefaults) {
   WriteSettings(File("settings.ini"), u"programver=7.2\r\nsubset_login=me\r\n");
   c.LoadSettings();
-  EXPECT_EQ(u"1.0", c.GetStoredProgramVersion());  // the built-in default
+  // The factory settings were applied for the running program's version.
+  EXPECT_EQ(u"7.5.2", c.GetStoredProgramVersion());
   WriteSettings(File("settings.ini"), u"programver=7.5.2\r\nsubset_login=me\r\n");
   Reread();
   c.SetLogin(u"");
@@ -281,7 +302,7 @@ TEST_F(SettingsStore, DefaultsAskedAndDeclinedChangeNothing) {
   EXPECT_EQ(u"7.4", c.GetStoredProgramVersion());
   c.answer = 6;
   EXPECT_EQ(1, c.OnDefault(true));
-  EXPECT_EQ(u"1.0", c.GetStoredProgramVersion());
+  EXPECT_EQ(u"7.5.2", c.GetStoredProgramVersion());  // the running program's
 }
 
 TEST_F(SettingsStore, DefaultsNotAskedComeFromDefaultIniOrTheBuiltInOnes) {
@@ -290,19 +311,79 @@ TEST_F(SettingsStore, DefaultsNotAskedComeFromDefaultIniOrTheBuiltInOnes) {
   c.SetSelectChart2Find(false);
   EXPECT_EQ(1, c.OnDefault(false));  // no "default.ini"
   EXPECT_TRUE(c.asked.empty());
-  EXPECT_EQ(u"1.0", c.GetStoredProgramVersion());
+  EXPECT_EQ(u"7.5.2", c.GetStoredProgramVersion());
   EXPECT_EQ(u"me", c.GetLogin());  // current in both modes
   EXPECT_TRUE(c.GetSelectChart2Find());  // this platform's own step
   WriteSettings(File("default.ini"), u"programver=8.1\r\nsubset_login=driver\r\n");
   c.SetStoredProgramVersion(u"7.4");
   EXPECT_EQ(1, c.OnDefault(false));
-  EXPECT_EQ(u"8.1", c.GetStoredProgramVersion());
+  EXPECT_EQ(u"7.5.2", c.GetStoredProgramVersion());
   EXPECT_EQ(u"driver", c.GetLogin());
   // The next save writes the user's file, never the defaults.
   const std::string defaults = ReadAll(File("default.ini"));
   c.SaveSettings(true);
   EXPECT_EQ(defaults, ReadAll(File("default.ini")));
   EXPECT_EQ(u"driver", Stored(u"subset_login"));
+}
+
+// A restore keeps the running program's version, so a change made after it
+// and saved survives the next start, which is no first run (a first run
+// would turn the jams back on).
+TEST_F(SettingsStore, AChangeAfterARestoreOutlivesTheNextStart) {
+  for (bool withDefaultIni : {false, true}) {
+    SCOPED_TRACE(withDefaultIni);
+    fs::remove(File("settings.ini"));
+    if (withDefaultIni) WriteSettings(File("default.ini"), u"programver=1.0\r\nrs_jams=1\r\n");
+    Reread();
+    c.SetStoredProgramVersion(u"7.5.2");  // as start-up leaves it
+    c.answer = 6;
+    ASSERT_EQ(1, c.OnDefault(true));
+    EXPECT_TRUE(c.GetJamsApplyed());
+    c.SetJamsApplyed(false);
+    c.SetLogin(u"after");
+    c.SaveSettings(true);
+    Reread();
+    Controller next;
+    next.SetJamsApplyed(true);
+    next.SetLogin(u"");
+    next.LoadSettings();
+    EXPECT_FALSE(next.GetFirstRun(nullptr));
+    EXPECT_EQ(u"7.5.2", next.GetStoredProgramVersion());
+    EXPECT_FALSE(next.GetJamsApplyed());
+    EXPECT_EQ(u"after", next.GetLogin());
+  }
+}
+
+// The login as the user typed it, through a save and the next start's load:
+// equal, or (a line break) refused alone while the jam switch changed in the
+// same save is written.
+TEST_F(SettingsStore, TheLoginComesBackAsTypedOrIsRefusedAlone) {
+  struct Case {
+    const char16_t* login;
+    bool kept;
+  } cases[] = {
+      {u" lead", true},       {u"trail ", true},  {u"a\tb\t", true},       {u"x=y;#z!", true},
+      {u"\"quoted\"", true},  {u"", true},        {u"\u00c9milie \u041c\u043e\u0441\u043a\u0432\u0430", true},
+      {u"me\nsubset_password=x", false},            {u"cr\rhere", false},
+  };
+  c.SetStoredProgramVersion(u"7.5.2");  // as start-up leaves it: the next start is no first run
+  bool jams = false;
+  for (const Case& t : cases) {
+    SCOPED_TRACE(Narrow(t.login));
+    c.SetLogin(u"before");
+    c.SaveSettings(true);
+    jams = !jams;
+    c.SetLogin(t.login);
+    c.SetJamsApplyed(jams);
+    c.SaveSettings(true);
+    Reread();
+    Controller next;
+    next.SetLogin(u"");
+    next.SetJamsApplyed(!jams);
+    next.LoadSettings();
+    EXPECT_EQ(next.GetLogin(), t.kept ? VXString(t.login) : VXString(u"before"));
+    EXPECT_EQ(next.GetJamsApplyed(), jams);
+  }
 }
 
 // ---- the password ----

@@ -113,7 +113,7 @@ def main():
     ap.add_argument("--poi-expect", help="what a reader must find in the POI indexes (poi_index.py)")
     ap.add_argument("--poi-zones", metavar="LISTING",
                     help="warning zones of signs and cameras whose tags have none: lines of "
-                         "\"OSM_ID DIRECTION1 LENGTH1 DIRECTION2 LENGTH2 SHAPE\" (poi_index.py)")
+                         "\"OSM_ID DIRECTION1 LENGTH1 DIRECTION2 LENGTH2 SHAPE [SPEED]\" (poi_index.py)")
     ap.add_argument("--poi-texts", metavar="LISTING",
                     help="text attributes of POI: lines of \"OSM_ID CODE TEXT\" (poi_index.py)")
     ap.add_argument("--models", help="add the buildings as 3-D models (property 92); each vertex's geo "

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
+
 namespace {
 
 struct Edge {
@@ -90,7 +92,8 @@ bool VxEvenOddTriangles(const tagPOINT* points, int count, int parts, const uint
       for (; next < edges.size() && edges[next].yTop <= y0; ++next) active.push_back(&edges[next]);
       AddBand(active, y0, y1, triangles);
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/wide_runtime.h"
 #include "graphics/text/text_layout.h"
 #include "graphics/viewport/viewport.h"
@@ -63,7 +64,8 @@ bool VxTextMeasures::Extent(VIEWPORT* vp, const vxchar* chars, int length, tagSI
     }
     keep(slot, key, hash, chars, uint32_t(n), *extent, *extra);
     return true;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     // Nothing more is kept; the text is measured as it is.
     Clear();
     return AATextExtentEx(vp, extent, extra, chars, length) != 0;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundation/geometry/direction_tool.h"
+#include "foundation/memory/memory_boundary.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ void cGeoTrackInterpolator::ResetTrack() {
 int cGeoTrackInterpolator::AddGeoPoint(const GEO_POINT* p) {
   try {
     if (points.size() == points.capacity()) points.reserve(points.size() + std::max(kGrowthStep, points.size() / 2));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
   cGeoTrackPoint rec{};

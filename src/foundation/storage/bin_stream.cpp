@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/memory/memory_manager.h"
 
 namespace VxIo {
@@ -122,7 +123,8 @@ bool CBinStreamUCharVec::Grow(size_t n) {
   try {
     bytes.resize(n);
     return true;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return false;
   }
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/bin_stream.h"
 #include "foundation/memory/shared_ptr.h"
 #include "foundation/text/wide_string.h"
@@ -112,9 +113,8 @@ struct c_bin_stream_arr {
       } else {
         return ReadStructured(s, items, count);
       }
-    } catch (const std::bad_alloc&) {
-      return Refuse(s, items);
-    } catch (const std::length_error&) {  // beyond the allocator's largest block
+    } catch (...) {
+      VxRethrowUnlessNoMemory();
       return Refuse(s, items);
     }
   }

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "foundation/storage/binary_file.h"
@@ -27,6 +29,19 @@ const double kMillionths = 1000000.0;
 
 bool IsBlank(vxchar c) { return c == u' ' || c == u'\t'; }
 
+// A value the reader would trim, or one that looks quoted, is written between
+// quotes; the reader takes off one quote at each end of a quoted value, so
+// blanks at a value's ends come back as they were.
+bool NeedsQuotes(const vx_wstring& value) {
+  if (value.empty()) return false;
+  const bool quoted = value.size() >= 2 && value.front() == u'"' && value.back() == u'"';
+  return quoted || IsBlank(value.front()) || IsBlank(value.back());
+}
+
+void Unquote(VXString& value) {
+  if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') value = VXString(value.substr(1, value.size() - 2));
+}
+
 // value × 1,000,000 truncated toward zero. Values beyond the 32-bit range are
 // clamped (NaN gives 0) so the stored text stays a number the reader accepts.
 int ToMillionths(double value) {
@@ -35,6 +50,22 @@ int ToMillionths(double value) {
   if (scaled >= static_cast<double>(INT_MAX)) return INT_MAX;
   if (scaled <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(scaled);
+}
+
+// A stored real in exponent or decimal form (not millionths, which have
+// neither a point nor, unless hexadecimal, an exponent), read exactly.
+bool RealOf(const VXString& text, double& out) {
+  std::string ascii;
+  for (vxchar c : text) {
+    if (c > 0x7F) return false;
+    ascii.push_back(char(c));
+  }
+  if (ascii.find_first_of(".eE") == std::string::npos || ascii.find_first_of("xX") != std::string::npos) return false;
+  const char* begin = ascii.c_str();
+  if (*begin == '+') ++begin;
+  const char* end = ascii.c_str() + ascii.size();
+  const auto read = std::from_chars(begin, end, out);
+  return read.ec == std::errc() && read.ptr == end;
 }
 
 // One line of text [begin, end): a key=value entry goes into entries; blank,
@@ -53,12 +84,12 @@ void ParseLine(const vxchar* begin, const vxchar* end, vx_map<VXString, VXString
   }
   VXString value(vx_wstring(eq + 1, end));
   value.Trim();
+  Unquote(value);
   (*entries)[key] = value;
 }
 
 // Lines end at CR LF, LF or a lone CR; the text ends at the first 0 unit.
 void ParseText(const vxchar* text, vx_map<VXString, VXString>* entries) {
-  if (*text == kBom) ++text;
   while (*text) {
     const vxchar* end = text;
     while (*end && *end != kCr && *end != kLf) ++end;
@@ -81,13 +112,67 @@ bool AppendText(cMemStruct* out, const vx_wstring& text) {
   return text.empty() || out->add(static_cast<unsigned>(text.size()), nullptr, text.data()) != nullptr;
 }
 
+bool AppendValue(cMemStruct* out, const vx_wstring& value) {
+  static const vxchar kQuote[] = u"\"";
+  if (!NeedsQuotes(value)) return AppendText(out, value);
+  return AppendText(out, kQuote) && AppendText(out, value) && AppendText(out, kQuote);
+}
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF);
+// false at the first byte that is not, so 8-bit text of another code page is
+// not mistaken for it.
+bool DecodeUtf8(const unsigned char* in, size_t size, vx_wstring& text) {
+  static const uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  text.clear();
+  for (size_t i = 0; i < size;) {
+    const unsigned b = in[i];
+    const int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0 || size - i <= size_t(more)) return false;
+    uint32_t code = more == 0 ? b : b & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      if ((in[i + k] & 0xC0) != 0x80) return false;
+      code = code << 6 | (in[i + k] & 0x3F);
+    }
+    if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
+    if (code >= 0x10000) {
+      text.push_back(vxchar(0xD800 + ((code - 0x10000) >> 10)));
+      text.push_back(vxchar(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    } else {
+      text.push_back(vxchar(code));
+    }
+    i += size_t(more) + 1;
+  }
+  return true;
+}
+
+// The units of the file's text. The saver writes UTF-16LE without a mark;
+// a mark names UTF-16LE, UTF-16BE or UTF-8, and a file without a mark and
+// without a zero byte is 8-bit text (a user's edit), read as UTF-8. False for
+// 8-bit text that is no UTF-8: what it means cannot be told.
+bool DecodeText(const unsigned char* bytes, size_t size, vx_wstring& text) {
+  const bool littleEndian = size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+  const bool bigEndian = size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
+  const bool utf8Mark = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+  if (littleEndian || bigEndian || (!utf8Mark && std::memchr(bytes, 0, size))) {
+    const size_t from = littleEndian || bigEndian ? 2 : 0;
+    text.resize((size - from) / 2);  // a last odd byte is half a unit: dropped
+    for (size_t i = 0; i < text.size(); ++i) {
+      const unsigned char* unit = bytes + from + 2 * i;
+      text[i] = vxchar(bigEndian ? (unit[0] << 8 | unit[1]) : (unit[1] << 8 | unit[0]));
+    }
+    return true;
+  }
+  const size_t from = utf8Mark ? 3 : 0;
+  return DecodeUtf8(bytes + from, size - from, text);
+}
+
 // The whole file text, ending in a 0 unit; false when any part of it could
 // not be added.
 bool BuildText(const vx_map<VXString, VXString>& entries, cMemStruct* out) {
   static const vxchar kEquals[] = u"=";
   static const vxchar kLineEnd[] = {kCr, kLf, 0};
   for (const auto& entry : entries) {
-    if (!AppendText(out, entry.first) || !AppendText(out, kEquals) || !AppendText(out, entry.second) ||
+    if (!AppendText(out, entry.first) || !AppendText(out, kEquals) || !AppendValue(out, entry.second) ||
         !AppendText(out, kLineEnd))
       return false;
   }
@@ -149,15 +234,19 @@ int CSettingsFile::ReadFile() {
     m_nothingToLose = stat(VxPathToSystem(m_path).c_str(), &info) != 0 && errno == ENOENT;
     return 0;
   }
-  cMemStruct data(2, 512);
+  cMemStruct data(1, 512);
   long size = file.getLength();
   if (size == 0) m_nothingToLose = true;
   if (size <= 0 || !file.readAll(&data, 1)) return 0;
   file.close();
-  vxchar* text = reinterpret_cast<vxchar*>(data.getAll(nullptr));
-  text[size / 2] = 0;  // a last odd byte is half a unit: dropped
+  vx_wstring text;
+  if (!DecodeText(data.getAll(nullptr), size_t(size), text)) {
+    trace("settings: %s is neither 16-bit text nor UTF-8; it is not read and not written over",
+          VxPathToSystem(m_path).c_str());
+    return 0;
+  }
   vx_map<VXString, VXString> entries;
-  ParseText(text, &entries);
+  ParseText(text.c_str(), &entries);
   m_entries.swap(entries);
   m_dirty = false;
   m_read = true;
@@ -222,7 +311,9 @@ bool CSettingsFile::ReadBool(const vxchar* key, bool def) const {
 
 double CSettingsFile::ReadFloat(const vxchar* key, double def) const {
   const VXString* v = Find(key);
-  return v ? vxwtoi(v->c_str()) / kMillionths : def;
+  if (!v) return def;
+  double real = 0;
+  return RealOf(*v, real) ? real : vxwtoi(v->c_str()) / kMillionths;
 }
 
 GEO_POINT CSettingsFile::ReadCoord(const vxchar* key, GEO_POINT def) const {
@@ -244,12 +335,14 @@ bool HasLineBreak(const vxchar* text) {
 // A key or value the line format cannot carry would come back as other
 // settings on the next read (a value holding a line break could plant any
 // key), so such writes are refused: a key must be non-empty, must not start
-// with the skipped '!' or '[' and must hold no '='; neither may break a line.
-// A key beginning with the byte-order mark would read back without it when
-// it comes first in the file, so it is refused as well.
+// with the skipped '!' or '[', must hold no '=' and no blank at its ends
+// (the reader trims keys); neither may break a line. A key beginning with the
+// byte-order mark would read back without it when it comes first in the
+// file, so it is refused as well.
 bool Storable(const vxchar* key, const vxchar* value) {
   if (!key || !*key || *key == u'!' || *key == u'[' || *key == kBom || HasLineBreak(key) || HasLineBreak(value))
     return false;
+  if (IsBlank(key[0]) || IsBlank(key[vxwcslen(key) - 1])) return false;
   for (const vxchar* p = key; *p; ++p)
     if (*p == u'=') return false;
   return true;
@@ -257,9 +350,11 @@ bool Storable(const vxchar* key, const vxchar* value) {
 
 }  // namespace
 
+bool CSettingsFile::Holds(const vxchar* key, const vxchar* value) { return Storable(key, value); }
+
 int CSettingsFile::WriteString(const vxchar* key, const vxchar* value) {
   if (!Storable(key, value)) {
-    trace("settings: refused a key or value that the file cannot hold");
+    trace("settings: the value of \"%s\" is not saved: the file cannot hold it", VxPathToSystem(key).c_str());
     return 0;
   }
   try {
@@ -270,7 +365,8 @@ int CSettingsFile::WriteString(const vxchar* key, const vxchar* value) {
       it->second.swap(text);
     else
       m_entries.emplace(std::move(name), std::move(text));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     trace("settings: no memory to keep a value");
     return 0;
   }
@@ -285,12 +381,30 @@ int CSettingsFile::WriteInt(const vxchar* key, int value) {
 
 int CSettingsFile::WriteBool(const vxchar* key, bool value) { return WriteString(key, value ? u"1" : u"0"); }
 
-int CSettingsFile::WriteFloat(const vxchar* key, double value) { return WriteInt(key, ToMillionths(value)); }
+// A value that millionths hold exactly is stored in millionths; any other
+// (the view's scale of 10000 and more, 1e-7) as a real in exponent form,
+// which the reader tells apart by its exponent and which gives back the same
+// double. Infinity and NaN have no stored form.
+int CSettingsFile::WriteFloat(const vxchar* key, double value) {
+  if (!std::isfinite(value)) {
+    trace("settings: the value of \"%s\" is not saved: it is not a number", VxPathToSystem(key).c_str());
+    return 0;
+  }
+  const double scaled = std::trunc(value * kMillionths);
+  if (std::fabs(scaled) <= INT_MAX && scaled / kMillionths == value) return WriteInt(key, int(scaled));
+  char digits[32];
+  const auto made = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific);
+  vxchar text[32];
+  const size_t n = size_t(made.ptr - digits);
+  for (size_t i = 0; i < n; ++i) text[i] = vxchar(digits[i]);
+  text[n] = 0;
+  return WriteString(key, text);
+}
 
 int CSettingsFile::WriteCoord(const vxchar* key, GEO_POINT value) {
   VXString name(key);
-  WriteFloat((name + u"_lat").c_str(), value.lat);
-  return WriteFloat((name + u"_lon").c_str(), value.lon);
+  WriteInt((name + u"_lat").c_str(), ToMillionths(value.lat));
+  return WriteInt((name + u"_lon").c_str(), ToMillionths(value.lon));
 }
 
 TSettingsRegistry::TSettingsRegistry(const vxchar* fileName) {

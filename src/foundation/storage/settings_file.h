@@ -40,6 +40,9 @@ class CSettingsFile {
   int WriteBool(const vxchar* key, bool value);
   int WriteFloat(const vxchar* key, double value);
   int WriteCoord(const vxchar* key, GEO_POINT value);
+  // Whether the line format carries the key and the text as they are; the
+  // writes refuse, with a trace line naming the key, what it does not.
+  static bool Holds(const vxchar* key, const vxchar* value);
 
   const vxchar* GetPath() const { return m_path; }
   bool IsDirty() const { return m_dirty; }

@@ -1,6 +1,7 @@
 // Settings lists: items, deep-copying lists and their stream and text forms.
 #include "foundation/storage/settings_list.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <utility>
 
@@ -374,7 +375,8 @@ int VXSetingsList::SaveToFile(const vxchar* path) const {
       vxfwprintf(file, u"%s", value.c_str());
       vxfwprintf(file, u"\n");
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     VxDurableAbort(file, temp.c_str());
     return 0;
   }
@@ -385,8 +387,18 @@ int VXSetingsList::LoadFromFile(const vxchar*) { return 0; }
 
 // ---- VXSetingsList: the settings file ----
 
+namespace {
+
+// A text the file cannot hold (a line break) is refused alone, its write
+// tracing its key; only a value lost for want of memory fails the save.
+int WriteText(TSettingsRegistry& registry, const vxchar* key, const vxchar* text) {
+  return registry.WriteString(key, text) || !CSettingsFile::Holds(key, text);
+}
+
+}  // namespace
+
 // A value the settings object could not take (no memory for it) fails the
-// save before anything is flushed.
+// save before anything is flushed; one the file cannot hold is left out.
 int VXSetingsList::SaveToRegistry(const vxchar* path) const {
   return WithoutThrowing([&] {
     TSettingsRegistry registry(u"settings.ini");
@@ -399,11 +411,11 @@ int VXSetingsList::SaveToRegistry(const vxchar* path) const {
       switch (item.kind) {
         case kSetBool: taken &= registry.WriteBool(key, item.checked); break;
         case kSetString:
-        case kSetLString: taken &= registry.WriteString(key, item.value_text.c_str()); break;
+        case kSetLString: taken &= WriteText(registry, key, item.value_text.c_str()); break;
         case kSetCheckList: taken &= registry.WriteInt(key, int(item.GetValBits())); break;
         case kSetRadioList: taken &= registry.WriteInt(key, item.GetValNdx()); break;
         case kSetInt: taken &= registry.WriteInt(key, item.int_value); break;
-        case kSetFloat: taken &= registry.WriteFloat(key, item.real_value); break;
+        case kSetFloat: taken &= registry.WriteFloat(key, item.real_value) || !std::isfinite(item.real_value); break;
         default: break;
       }
     }

@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/code_page.h"
 #include "foundation/text/wide_runtime.h"
@@ -79,7 +80,8 @@ FILE* vxwfopen(const vxchar* path, const vxchar* mode) {
     if (IsWriteMode(system_mode)) return std::fopen(system_path.c_str(), system_mode.c_str());
     SystemText found = FindIgnoringCase(system_path);
     return found.empty() ? nullptr : std::fopen(found.c_str(), system_mode.c_str());
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
 }

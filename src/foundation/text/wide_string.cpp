@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/code_page.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/text/text_case.h"
@@ -364,7 +365,8 @@ int VXString::SaveToFile(const vxchar* path) const {
     }
     const VXString temp = TemporaryOf(path);
     return VxDurableReplace(temp.c_str(), path, bytes.data(), bytes.size()) ? 1 : 0;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }
@@ -402,7 +404,8 @@ int VXString::LoadFromFile(const vxchar* path) {
     if (!read) return 0;
     swap(text);
     return 1;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     if (file) std::fclose(file);
     return 0;
   }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
+
 namespace {
 
 bool is_box_corner(const vertex_t* v) {
@@ -96,7 +98,8 @@ void cPoliPoligTriang::AddPointToRing(const tagPOINT& p, float z, vxlong id) {
       default:
         break;
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     failed_ = true;
   }
   if (out_of_memory()) failed_ = true;
@@ -135,7 +138,8 @@ bool cPoliPoligTriang::GetFirstTriang(vxulong, _tag_POINT3F* tri, int* ids) {
     const ring_t& outer = rings_.front();
     vertex_t* end = first_piece(outer.first, outer.second);
     trace_edge(end ? end : outer.second, outer.first, TriangleTraceFace, this);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     traced = false;
   }
   if (out_of_memory()) traced = false;

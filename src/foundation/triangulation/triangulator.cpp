@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/triangulation/exact_predicates.h"
 
 namespace {
@@ -571,7 +572,8 @@ void triangulator_t::stack_t::recursive(triangle_t* t, unsigned edge, triangulat
   if (owner->depth_ >= kMaxDepth) {
     try {
       owner->overflow_.push_back(t);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      VxRethrowUnlessNoMemory();
       t->mark = 0;
       owner->out_of_memory_ = true;
     }
@@ -892,7 +894,8 @@ vertex_t* triangulator_t::add_edge(vertex_t* from, vxlong x, vxlong y, float z, 
   if (!from || !from->triangle) return nullptr;
   try {
     return edge_from(from, v, (flags << 2) & triangle_t::kFlags, cb, ctx);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     // Every change made so far left a whole mesh; only this edge is missing.
     out_of_memory_ = true;
     crossings_.clear();
@@ -954,7 +957,8 @@ int triangulator_t::trace_edge(vertex_t* a, vertex_t* b, face_cb cb, void* ctx) 
         if (o && !(t->mark & (1u << i)) && !(o->mark & triangle_t::kQueued)) visit(o);
       }
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     out_of_memory_ = true;
     for (triangle_t* t = tri_head_; t; t = t->next) t->mark = 0;
     return -4;

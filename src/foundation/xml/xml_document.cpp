@@ -681,7 +681,8 @@ int sortInto(const cXml* doc, Index* idx, unsigned n) {
   for (unsigned i = 0; i < n; ++i) idx[i] = static_cast<Index>(i);
   try {
     return cXmlRecOrder::sort(doc, idx, n) ? 1 : 0;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }

@@ -62,6 +62,10 @@ class cXml {
 
   void reset();
   int addFromText(const vxchar* text, const vxchar* source, int* line);
+  // Whether the last text given to addFromText ended inside an element or a
+  // tag: accepted by the parse (the end of text is success in every state),
+  // but a caller that needs a whole document refuses it.
+  bool lastTextEndedInside() const { return m_endedInside; }
   int addFromFile(const vxchar* path, const vxchar* source, int* line);
   int sort();
   int convertDec(int n, const vxchar** names) { return convert(CONV_DEC, n, names); }
@@ -118,6 +122,7 @@ class cXml {
   vxulong m_loaded;
 
  private:
+  bool m_endedInside = false;
   friend class cXmlParser;
   friend struct cXmlRecOrder;
   friend int CmpSortXlmRecW(const cXml* doc, const void* a, const void* b);

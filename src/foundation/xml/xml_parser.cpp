@@ -250,6 +250,7 @@ int cXmlParser::run(const vxchar* source) {
   if (*m_p == 0xFEFF) ++m_p;
   while (*m_p)
     if (!step()) return 0;
+  m_doc->m_endedInside = m_cur >= 0 || m_state == kTagName || m_state == kAttributes || m_state == kAttrValue;
   return 1;
 }
 

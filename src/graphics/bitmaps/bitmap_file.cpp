@@ -8,6 +8,7 @@
 #include <new>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/wide_file.h"
@@ -242,7 +243,8 @@ int SaveBmp(const vxchar* path, BMP* bmp) {
     vx_vector<vxchar> temp(path, path + vxwcslen(path));
     for (vxchar c : {u'.', u't', u'm', u'p', u'\0'}) temp.push_back(c);
     return VxDurableReplace(temp.data(), path, bytes.data(), bytes.size()) ? 1 : 0;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }

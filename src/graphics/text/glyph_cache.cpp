@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "foundation/memory/memory_boundary.h"
 #include "graphics/viewport/viewport.h"
 
 bool GlyphCacheKey::operator==(const GlyphCacheKey& o) const {
@@ -34,12 +35,14 @@ bool cGlyphCache::Add(const GlyphCacheKey& key, GlyphCoverage&& glyph) {
   EvictTo(limit_ - cost);
   try {
     order_.emplace_front(key, std::move(glyph));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return false;
   }
   try {
     index_.emplace(key, order_.begin());
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     order_.pop_front();
     return false;
   }

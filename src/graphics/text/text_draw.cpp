@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/code_page.h"
 #include "foundation/text/wide_runtime.h"
@@ -97,7 +98,8 @@ bool captureGlyph(VIEWPORT* vp, GlyphCoverage& out) {
   for (int k = 0; k < vp->polyCount; ++k) vp->polyX[k] -= 4 * left, vp->polyY[k] -= 4 * top;
   try {
     out.coverage.resize(size_t(out.width) * size_t(out.height));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return false;
   }
   return internal_captureCoverage(vp, out.width, out.height, out.coverage.data()) != 0;

@@ -6,7 +6,9 @@
 
 #include "foundation/diagnostics/trace.h"
 
+#include "foundation/memory/memory_boundary.h"
 #include "gui/language/lang_manager.h"
+#include "gui/lists/draw_menu_visitor.h"
 #include "gui/widgets/image_label.h"
 #include "gui/xml/layout_document.h"
 #include "platform/screen_info.h"
@@ -57,24 +59,6 @@ class UpdateTextVisitor : public IWindowVisitor {
     w.SetContentUpdated(false);
     return 0;
   }
-};
-
-// Parents before their children, children in ring order; an invisible
-// window is skipped with its subtree.
-class DrawMenuVisitor : public IWindowVisitor {
- public:
-  DrawMenuVisitor(const vxRect& rect, CViewPort& viewport) : m_rect(rect), m_viewport(viewport) {}
-  int32_t BeforeChildren(VXWindow& w) override {
-    if (!w.IsVisible()) return 2;
-    if (!w.IsLayoutValid()) w.Update();
-    if (!w.IsContentUpdated()) w.UpdateContent();
-    w.DrawMenu(m_rect, m_viewport);
-    return 0;
-  }
-
- private:
-  const vxRect& m_rect;
-  CViewPort& m_viewport;
 };
 
 class EnableVisitor : public IWindowVisitor {
@@ -161,7 +145,8 @@ di::IntrusivePtr<VXWindow> VXUIContext::LoadFromLayout(const VXString& name) {
   try {
     di::IntrusivePtr<VXWindow> root(new VXWindow(this, nullptr));
     if (LoadFromLayout(root, name)) return root;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     trace("no memory to build the layout '%s'", name.GetAString().c_str());
   }
   return di::IntrusivePtr<VXWindow>();
@@ -179,7 +164,8 @@ int VXUIContext::CreateLayout(const vxchar* name, const vxRect& rect) {
     CLangManager* lm = GetLangManager();
     if (lm->m_releaseAfterUse)
       if (VXXMLDocument* doc = lm->GetContainer(u"layout", layout.c_str())) doc->Reset();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     m_root.reset();
     return 1;
   }

@@ -1,6 +1,7 @@
 // VXXMLDocument: loading an entry of the language pack, and its ".bxml" image
 // in the documents folder.
 #include <cstring>
+#include <string>
 
 #include "foundation/checksums/standard_crc32.h"
 #include "foundation/diagnostics/trace.h"
@@ -26,11 +27,22 @@ uint32_t GetU32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-void TraceLoadError(const vxchar* name, int line) {
+std::string EightBit(const vxchar* name) {
   char text[512];
   if (name == nullptr || Wide2Char(1251, 0, name, -1, text, sizeof text) <= 0) text[0] = 0;
   text[sizeof text - 1] = 0;
-  trace("Error loading '%s': line %d", text, line);
+  return text;
+}
+
+void TraceLoadError(const vxchar* name, int line) { trace("Error loading '%s': line %d", EightBit(name).c_str(), line); }
+
+// The pack's documents are UTF-16LE, with or without a byte-order mark, so
+// their markup starts with the unit '<' after any blanks. Text in another
+// encoding (UTF-16BE, UTF-8, an 8-bit code page) or none at all does not,
+// and would parse into an empty or garbled document.
+bool StartsAsMarkup(const vxchar* text) {
+  while (*text == u' ' || *text == u'\t' || *text == u'\r' || *text == u'\n') ++text;
+  return *text == u'<';
 }
 
 // The image is valid for one entry as the central directory describes it:
@@ -133,11 +145,18 @@ int VXXMLDocument::ParseEntry(void* zip, uint32_t size, const vxchar* name) {
   const int got = unzReadCurrentFile(static_cast<unzFile>(zip), text.data(), size);
   if (got < 0 || static_cast<uint32_t>(got) != size) return 1;
   text[size / 2] = 0;
-  // The pack's documents are UTF-16 with a byte-order mark.
   const vxchar* start = text[0] == 0xFEFF ? text.data() + 1 : text.data();
+  if (!StartsAsMarkup(start)) {
+    trace("Error loading '%s': not a UTF-16LE document", EightBit(name).c_str());
+    return 1;
+  }
   int line = 0;
   if (!addFromText(start, name, &line)) {
     TraceLoadError(name, line);
+    return 1;
+  }
+  if (lastTextEndedInside() || getFirstTagInd() < 0) {
+    trace("Error loading '%s': line %d: the document is cut or holds no element", EightBit(name).c_str(), line);
     return 1;
   }
   if (!moveToOneBlock()) return 1;

@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 
@@ -15,7 +16,8 @@ template <class T, class... Args>
 T* VxNewOrNull(Args&&... args) {
   try {
     return new T(std::forward<Args>(args)...);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
 }

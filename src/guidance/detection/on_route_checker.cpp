@@ -7,6 +7,7 @@
 #include "foundation/geometry/direction_tool.h"
 #include "foundation/geometry/geo_point.h"
 #include "foundation/geometry/polygon_tests.h"
+#include "foundation/memory/memory_boundary.h"
 #include "mapdata/cells/data_cell.h"
 #include "mapview/route_links/route_geometry.h"
 #include "mapview/route_links/route_guidance.h"
@@ -84,7 +85,8 @@ void VxOnRouteChecker::IndexCorridor() {
       for (int32_t cx = b.x1 >> kGridShift; cx <= b.x2 >> kGridShift; ++cx)
         for (int32_t cy = b.y1 >> kGridShift; cy <= b.y2 >> kGridShift; ++cy) m_grid.emplace_back(GridKey(cx, cy), i);
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     m_grid.clear();  // placed by the plain walk instead
     m_wide.clear();
     return;
@@ -192,7 +194,8 @@ bool VxOnRouteChecker::AddRecord(const tagPOINT& a, const tagPOINT& b, uint32_t 
   Bounds(r.contour, 4, r.box);
   try {
     m_corridor.push_back(r);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return false;  // a full corridor ends here
   }
   return true;
@@ -272,7 +275,8 @@ bool VxOnRouteChecker::IsOnRoute(int64_t cookie, tagPOINT* point, double* distan
         *at = object;
       else
         m_objects.insert(at, object);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      VxRethrowUnlessNoMemory();
       // Not cached: it is placed again next time.
     }
   }

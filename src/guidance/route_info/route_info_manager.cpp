@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "guidance/route_info/edge_attr_maker.h"
 #include "guidance/route_info/route_seek_params.h"
 #include "guidance/route_info/turn_calcer.h"
@@ -142,7 +143,8 @@ bool CRsInfoManager::Make(const jRcOnMap& piece, const jRcOnMap* nextPiece) {
   // information stays.
   try {
     return MakeData(piece, nextPiece);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return false;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/diagnostics/trace.h"
 #include "foundation/geometry/map_geometry.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/wide_runtime.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
@@ -176,7 +177,8 @@ void Put(jXY* point, short* height, const jCcPnts& pts, unsigned i) {
 bool MakeLegend(const jRcOnMap& piece, CRouLegPartInfo& part, vx_vector<CRouLegItem>& items) {
   try {
     return DoMakeLegend(piece, part, items);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return false;
   }
 }

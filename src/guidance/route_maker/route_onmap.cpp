@@ -6,14 +6,15 @@
 #include <new>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "guidance/route_maker/route_maker.h"
 #include "mapdata/enumerators/cell_enumerators.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
 #include "routing/index/way_types.h"
-#include "routing/route/nearest_edge.h"
-#include "routing/route/point_on_edge.h"
 #include "routing/route/route_map_catalog.h"
+#include "routing/snapping/nearest_edge.h"
+#include "routing/snapping/point_on_edge.h"
 
 namespace {
 
@@ -421,7 +422,8 @@ bool jRouMaker::do_make_route_onmap(jRouMapInfo* map, unsigned level, jRouMakerP
   if (result.edgeCount == 0) return false;
   if (m_traceMakeRoute) trace("dij res: %d -> %d", result.edges.front(), result.edges.back());
   return true;
-} catch (const std::bad_alloc&) {
+} catch (...) {
+  VxRethrowUnlessNoMemory();
   // A calculation without the memory it needs fails like one without a route.
   return false;
 }

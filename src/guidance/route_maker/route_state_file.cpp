@@ -132,7 +132,8 @@ bool jRouMakerStateFile::Read(CBinStream& s, jRouMapCatalog& catalog, jRcSegment
   bool taken = false;
   try {
     taken = ReadState(s, catalog, readRoute, readCuts);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     taken = false;
   }
   if (!taken) return false;

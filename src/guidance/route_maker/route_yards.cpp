@@ -6,14 +6,15 @@
 #include <new>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "guidance/route_maker/route_maker.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
 #include "routing/index/yard_graph.h"
-#include "routing/route/edge_math.h"
-#include "routing/route/point_on_edge.h"
 #include "routing/route/route_map_catalog.h"
 #include "routing/search/search_entry.h"
+#include "routing/snapping/edge_math.h"
+#include "routing/snapping/point_on_edge.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ bool jRouMaker::calc_subgraph_info(jRouMakerPoint& point, bool isStart, unsigned
   point.yard.results.swap(pieces);
   point.yard.exits.swap(exits);
   return true;
-} catch (const std::bad_alloc&) {
+} catch (...) {
+  VxRethrowUnlessNoMemory();
   // The point's yard info is only changed at the end: it stays as it was.
   return false;
 }
@@ -205,7 +207,8 @@ bool jRouMaker::make_1ToN_route(unsigned map, unsigned level, unsigned n, const 
     fill_rom_from_resdata(piece, info, &m_catalog, level, found[j].edges);
   }
   return true;
-} catch (const std::bad_alloc&) {
+} catch (...) {
+  VxRethrowUnlessNoMemory();
   out.clear();
   return false;
 }

@@ -10,6 +10,7 @@
 
 #include "datafiles/data_reader.h"
 #include "foundation/checksums/simple_scrambler.h"
+#include "foundation/memory/memory_boundary.h"
 #include "mapdata/cells/cell_bytes.h"
 
 namespace {
@@ -198,7 +199,8 @@ int CDataCellBcm::LoadBlock(const unsigned char* data, uint32_t size, const char
   bool ok = false;
   try {
     ok = data && name && readHeader(data, size) && mapBlock(data, size, name, key);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     ok = false;
   }
   // A failed load leaves the cell empty.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
 #include "mapdata/cells/block_cell.h"
 #include "mapdata/cells/cell_bytes.h"
 
@@ -127,7 +128,8 @@ uint32_t CDataCellBcm::GetIndNode(const tagPOINT& point, cMemStruct* nodes) {
       return NONE;
     }
     return index;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return NONE;
   }
 }
@@ -193,7 +195,8 @@ int CDataCellBcm::CreateStripIndexesOld(cMemStruct* objects, cMemStruct* strips)
       put(table + 4 * uint64_t(keys[i].obj), uint32_t(i + 1), 4);
     }
     return writeStrips(keys, kStdStrips, 1, strips) ? 1 : 0;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }
@@ -210,7 +213,8 @@ int CDataCellBcm::CreateStripIndexesInfRouterEx(uint32_t stripCount, cMemStruct*
     for (const StripKey& k : keys)
       if (!appendU24(order, k.obj)) return 0;
     return writeStrips(keys, stripCount, 0, strips) ? 1 : 0;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }
@@ -250,7 +254,8 @@ uint32_t CDataCellBcm::CrtScaleIndexes(cMemStruct* list, uint32_t* threshold) {
     }
     if (threshold) *threshold = t;
     return n;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     list->erase();
     return 0;
   }

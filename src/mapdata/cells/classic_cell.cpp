@@ -9,6 +9,7 @@
 
 #include "datafiles/data_reader.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "mapdata/cells/cell_bytes.h"
 #include "foundation/geometry/geo_point.h"
 #include "mapdata/cells/point_code.h"
@@ -152,7 +153,8 @@ int CDataCell::LoadBytes(const unsigned char* data, uint32_t size, uint32_t key)
         !parseRefTable(in, mask, true) || !parseRefTable(in, mask, false) || !parseAttributes(in, mask) ||
         !parseObjects(in, mask) || (extensions && !parseExtensions(in)))
       return 0;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
   if (!InitObjEdgesSizes()) return 0;

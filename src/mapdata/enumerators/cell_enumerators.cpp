@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/memory/memory_boundary.h"
 #include "mapdata/enumerators/catalog_link.h"
 #include "mapdata/resources/loaded_cells.h"
 
@@ -226,7 +227,8 @@ VxEnumDataCell* VxEnumDataCell::Create(VxMapCatalog* catalog, uint32_t map, VX_M
   VxEnumDataCell* e = nullptr;
   try {
     e = new VxEnumDataCell();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
   if (e->Load(catalog, map, property)) return e;

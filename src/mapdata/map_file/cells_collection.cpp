@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "datafiles/container_reader.h"
+#include "foundation/memory/memory_boundary.h"
 #include "mapdata/resources/loaded_cells.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/text/string_proc.h"
@@ -192,7 +193,8 @@ int VxCellsCollection::LoadVXMap(const vxchar* path, cFrame* frame) {
   Reset();
   try {
     return loadContainer(path, frame);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }

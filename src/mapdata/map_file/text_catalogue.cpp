@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "datafiles/zip_reader.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/string_proc.h"
 #include "foundation/text/text_convert.h"
 #include "mapdata/map_file/cells_collection.h"
@@ -379,7 +380,8 @@ int VxCellsCollection::FillInternal(const vxchar* path, cFrame* frame) {
     const unsigned char zero = 0;
     if (!text.addOne(nullptr, &zero)) return 0;
     return parseCatalogue(reinterpret_cast<const char*>(text.getAll(nullptr)), path, frame);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }
@@ -390,7 +392,8 @@ int VxCellsCollection::FillFromCatalogueText(const char* text, const vxchar* map
   if (!text || !mapPath || m_props.getCount() != VX_PROP_WORDS) return 0;
   try {
     return parseCatalogue(text, mapPath, frame);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/memory/memory_boundary.h"
 #include "mapdata/cells/block_cell.h"
 #include "mapdata/cells/classic_cell.h"
 #include "mapdata/cells/data_cell.h"
@@ -20,7 +21,8 @@ VxDataCell* VxNewDataCell(VxCellsCollection* collection) {
   try {
     if (block) return new CDataCellBcm();
     return new CDataCell();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
 }

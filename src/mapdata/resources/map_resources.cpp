@@ -7,6 +7,7 @@
 #include "datafiles/data_reader.h"
 #include "datafiles/entry_path.h"
 #include "datafiles/file_streams.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/resources/loaded_cells.h"
@@ -199,7 +200,8 @@ VxStream* VxCellsCollection::GetVxStream(const vxchar* writeFolder, VX_MAP_PROPE
     }
     try {
       copy = new VxStreamBinFile();
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      VxRethrowUnlessNoMemory();
       delete map;
       throw;
     }
@@ -224,7 +226,8 @@ VxStream* VxCellsCollection::GetVxStream(const vxchar* writeFolder, VX_MAP_PROPE
       }
     }
     return ProcStreamFile(copy, map, name, forWrite);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
 }

@@ -11,18 +11,18 @@
 #include "foundation/time/tick_clock.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/layers/objects/markers_layer.h"
 #include "mapview/layers/objects/monitoring_layer.h"
 #include "mapview/layers/objects/warning_objects.h"
 #include "mapview/layers/poi/draw_poi.h"
 #include "mapview/layers/route/draw_car.h"
 #include "mapview/layers/route/draw_route.h"
-#include "mapview/markers_store.h"
 #include "mapview/navi/app_exchange.h"
 #include "mapview/navi/on_road_position.h"
 #include "mapview/navi/route_steering.h"
 #include "mapview/route_links/route_guidance.h"
+#include "mapview/stores/markers_store.h"
 #include "mapview/view/view_params.h"
 #include "mapview/view/zoom_lean.h"
 #include "mapview/workspace/neighbour_services.h"
@@ -63,8 +63,12 @@ VxNaviView::VxNaviView(VxWorkSpace* workSpace) : VxView(workSpace) {
   m_routeSet = CreateRouteSetByNaviView(&m_projection, nullptr);
   m_panelController = new VXPanelController();
   m_panelDrawer = new VXPanelDrawer(m_panelController);
-  m_laneProc = new TrafficLaneProc();
-  m_laneSource = new TrLaneSrcRoute();
+  if (const auto lanes = VxGetNaviManagerFactories().lanes) {
+    lanes(m_laneProc, m_laneSource);
+  } else {
+    m_laneProc = new TrafficLaneProc();
+    m_laneSource = new TrLaneSrcRoute();
+  }
   m_laneProc->AddTrLaneSrc(m_laneSource);
   m_laneProc->AddTrLaneSrc(m_warnings);
   m_roads = new VxRoads(this);

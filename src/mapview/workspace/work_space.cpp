@@ -7,17 +7,18 @@
 
 #include "datafiles/zip_reader.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/text/wide_printf.h"
 #include "foundation/time/local_clock.h"
 #include "foundation/time/tick_clock.h"
 #include "graphics/text/font_library.h"
 #include "mapdata/catalog/work_space_link.h"
-#include "mapview/bmp_container.h"
-#include "mapview/location_store.h"
-#include "mapview/markers_store.h"
-#include "mapview/track_recorder.h"
-#include "mapview/trip_computer.h"
+#include "mapview/location/location_store.h"
+#include "mapview/location/track_recorder.h"
+#include "mapview/stores/bmp_container.h"
+#include "mapview/stores/markers_store.h"
+#include "mapview/stores/trip_computer.h"
 #include "mapview/workspace/cat_search_tags.h"
 #include "mapview/workspace/device_link.h"
 #include "mapview/workspace/neighbour_services.h"
@@ -186,7 +187,8 @@ int VxWorkSpace::Initialize(const vxchar* readFolder, const vxchar* writeFolder,
     }
     LogMemory("VxWorkSpace", "Init stop");
     return 1;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return 0;
   }
 }

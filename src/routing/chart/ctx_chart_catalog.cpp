@@ -6,6 +6,7 @@
 
 #include "datafiles/stream.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/road_graph/road_graph_cache.h"
 #include "routing/chart/bin_stream_on_vx_stream.h"
@@ -168,7 +169,8 @@ VxIo::CBinStream* jCtxChartUsingALBase::GetFile(VX_MAP_PROPERTY property, bool o
   s->Rewind();
   try {
     return new CBinStreamOnVxStream(s);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     delete s;
     return nullptr;
   }
@@ -205,7 +207,8 @@ jCtxChartUsingAL* jCtxChartUsingAL::Create(VxRoadGraphCache& cache, uint32_t map
   jCtxChartUsingAL* chart = nullptr;
   try {
     chart = new jCtxChartUsingAL(cache, map, property);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
   if (chart->init(cache.GetCatalog())) return chart;
@@ -241,7 +244,8 @@ jCtxChartUsingALMapCtlg* jCtxChartUsingALMapCtlg::Create(VxMapCatalog& catalog, 
   jCtxChartUsingALMapCtlg* chart = nullptr;
   try {
     chart = new jCtxChartUsingALMapCtlg(catalog, map, property);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return nullptr;
   }
   if (!chart->init(&catalog)) {

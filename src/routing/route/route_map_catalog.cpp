@@ -4,6 +4,7 @@
 #include <new>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
@@ -104,7 +105,8 @@ jRouMapInfo* jRouMapCatalogAL::GetMapInfo(unsigned index) {
     // No memory for the info answers as no map, never as an exception.
     try {
       m_slots[index] = new jRouMapInfoAL(m_catalog, index);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      VxRethrowUnlessNoMemory();
       return nullptr;
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/bin_stream_containers.h"
 #include "routing/route/route_on_map.h"
 
@@ -165,7 +166,8 @@ int FromBinStream(CBinStream& s, jRcOnMap& v) {
   // No memory for what the stream announces fails the stream, like bad bytes.
   try {
     ReadPiece(s, v);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     s.SetFailed();
   }
   return s.IsValid();
@@ -187,7 +189,8 @@ int FromBinStream(CBinStream& s, jRcSegmentCont& v) {
       FromBinStream(s, v.back());
       if (!s.IsValid()) break;
     }
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     s.SetFailed();
   }
   return s.IsValid();

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "routing/search/nearest_search.h"
 #include "routing/search/result_records.h"
 #include "routing/search/yard_search.h"
@@ -151,7 +152,8 @@ bool dijkstra_ndx_xi(jRgNdxXi& ndx, const jRgJamData* jams, unsigned n_start, co
       return RunNdx(search, timing, e, out);
     };
     return SelectNdx(xi, p, withJams, jam, e, out);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     out.clear();
     return false;
   }
@@ -173,7 +175,8 @@ bool dijkstra_ndx_xi(jRgNdxXi& ndx, const jRgJamDataCompact* fallback, const jRg
       return RunNdx(search, g, e, out);
     };
     return SelectNdx(xi, p, true, jam, e, out);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     out.clear();
     return false;
   }
@@ -189,7 +192,8 @@ vx_vector<jDijRes> dijkstra_1nn_xi(jRgNdxXi& ndx, const jRgJamData* jams, const 
     c_speed_info_full speeds(*jams, xi);
     c_graphdata_onndx_xi_speed_full jam(xi, xi.getCache(), p, direction, speeds);
     return Select1nn(xi, p, &jam, s, n, targets, direction);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return vx_vector<jDijRes>();
   }
 }
@@ -203,7 +207,8 @@ vx_vector<jDijRes> dijkstra_1nn_xi(jRgNdxXi& ndx, const jRgJamDataCompact* fallb
     c_speed_info_compact speeds(xi, xi.getCache(), fallback, preferred);
     c_graphdata_onndx_xi_speed_compact jam(xi, xi.getCache(), p, direction, speeds);
     return Select1nn(xi, p, &jam, s, n, targets, direction);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return vx_vector<jDijRes>();
   }
 }
@@ -217,7 +222,8 @@ bool dijkstra_ndx_yard(jRgYardGraphCalc& yard, const jRgPoint& s, const jRgPoint
     if (!dijkstra_res2res(raw, out)) return false;
     t_calc_dijkstra_result(g, s, f, out);
     return true;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     out.clear();
     return false;
   }
@@ -252,7 +258,8 @@ bool dijkstra_yard_nxi(jRgYardGraphCalc& yard, bool direction, const jRgPoint& s
       t_calc_dijkstra_result(g, direction ? s : end, direction ? end : s, r);
     }
     return true;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     out.clear();
     return false;
   }

@@ -5,22 +5,24 @@
 #include <new>
 #include <string>
 
+#include "controller/android_command.h"
 #include "device/record/dev_record.h"
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
 #include "foundation/checksums/secret_store.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/storage/wide_file.h"
 #include "gui/dialogs/dialog.h"
-#include "mapdata/catalog/map_catalog.h"
 #include "gui/language/lang_manager.h"
 #include "guidance/detection/make_detection.h"
+#include "guidance/lanes/lane_processor.h"
 #include "guidance/route_set/stored_route_set.h"
 #include "guidance/voice/voice_manager.h"
+#include "mapdata/catalog/map_catalog.h"
 #include "mapview/navi/app_exchange.h"
 #include "mapview/workspace/work_space.h"
 #include "panels/dialogs/message_box.h"
-#include "controller/android_command.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
@@ -31,7 +33,6 @@
 #include "platform/touch_filter.h"
 #include "routing/graph/graph_services.h"
 #include "routing/jams/view_jams.h"
-#include "search/search_factory.h"
 #include "shell/command_stream.h"
 #include "shell/host_signals.h"
 #include "shell/native_window.h"
@@ -299,8 +300,6 @@ void FinishStart(CVxCommand& controller) {
 
 int StartUp(int width, int height, const double factors[3]) {
   RegisterReceivers();
-  // The catalog opens the maps' POI indexes through the search layer.
-  VxRegisterSearchIndexes();
   // The road-graph cache builds its graphs through routing.
   VxRegisterRouterGraphs();
   // The navigation view makes routing's jam manager and guidance's
@@ -313,6 +312,8 @@ int StartUp(int width, int height, const double factors[3]) {
                         AddCommandToStream});
   // The work space's hazard detection warns of cameras, signs and road events.
   VxRegisterDetection();
+  // The navigation panel shows the lanes of the route's next crossings.
+  VxRegisterLanes();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;
@@ -368,7 +369,8 @@ int LibInitializeOnly(int width, int height, double diagonal, double factor1, do
   const double factors[3] = {factor1, factor2, factor3};
   try {
     return StartUp(width, height, factors);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
     return FailAndShutDown("Cannot initialize work space");
   }
 }

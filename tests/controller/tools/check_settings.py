@@ -2,7 +2,8 @@
 """Checks a "settings.ini" against the state the test wrote down.
 
 The settings file is UTF-16 little-endian text, optionally behind a byte-order
-mark, one key=value entry per line. The expected state comes as a small text
+mark, one key=value entry per line; a value between two quotes is the text
+inside them. The expected state comes as a small text
 file, one field a line, "kind<TAB>key<TAB>value": a point is two radians and
 is expected as the two integer entries key_lat and key_lon, each the degrees
 times 1,000,000 truncated toward zero; an int or a text is expected as it is;
@@ -24,7 +25,11 @@ def read_settings(path):
         if not line.strip() or line.lstrip()[0] in "![":
             continue
         key, _, value = line.partition("=")
-        entries[key.strip()] = value.strip()
+        value = value.strip()
+        # A value with blanks at its ends (or that looks quoted) is quoted.
+        if len(value) >= 2 and value[0] == value[-1] == '"':
+            value = value[1:-1]
+        entries[key.strip()] = value
     return entries
 
 

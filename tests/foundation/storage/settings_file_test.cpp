@@ -14,6 +14,7 @@
 #include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/trace_log.h"
 
 namespace {
 
@@ -108,6 +109,55 @@ TEST_F(SettingsFixture, WritesTheLineFormatCannotHoldAreRefused) {
   EXPECT_EQ(ReadBytes(path), Utf16("login=me\r\n") + kEnd);
 }
 
+TEST_F(SettingsFixture, ValuesTheReaderWouldTrimOrUnquoteAreWrittenQuoted) {
+  CSettingsFile s;
+  s.Init(wpath.c_str());
+  s.WriteString(u"a", u" lead");
+  s.WriteString(u"b", u"\"q\"");
+  s.WriteString(u"c", u"in \"side\" ok");
+  s.WriteString(u"d", u"\"");
+  ASSERT_EQ(s.Flush(), 1);
+  EXPECT_EQ(ReadBytes(path), Utf16("a=\" lead\"\r\nb=\"\"q\"\"\r\nc=in \"side\" ok\r\nd=\"\r\n") + kEnd);
+}
+
+// A file in another encoding (a user's edit) is read by its mark or its
+// bytes; 8-bit text that is no UTF-8 is refused with its name and is never
+// written over.
+TEST_F(SettingsFixture, TheTextIsReadByItsMarkOrItsBytes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-16LE with its mark", "\xFF\xFE" + Utf16("a=\xFC\r\nb=2\r\n")},
+      {"UTF-16LE without a mark", Utf16("a=\xFC\r\nb=2\r\n") + kEnd},
+      {"UTF-16BE with its mark", std::string("\xFE\xFF\0a\0=\0\xFC\0\r\0\n\0b\0=\0" "2", 19)},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" "a=\xC3\xBC\r\nb=2\r\n"},
+      {"UTF-8 without a mark", "a=\xC3\xBC\nb=2"},
+      {"UTF-8 of four bytes", "a=\xC3\xBC\nb=2\nc=\xF0\x9F\x98\x80"},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(path, c.bytes);
+    CSettingsFile s(wpath.c_str());
+    ASSERT_TRUE(s.WasRead());
+    EXPECT_TRUE(s.ReadString(u"a", u"") == VXString(u"\u00FC"));
+    EXPECT_EQ(Value(s, "b"), "2");
+  }
+  EXPECT_TRUE(CSettingsFile(wpath.c_str()).ReadString(u"c", u"") == VXString(u"\U0001F600"));
+  const std::string latin1 = "a=\xFC\r\nb=2\r\n";
+  WriteBytes(path, latin1);
+  std::string log;
+  {
+    std::unique_ptr<CSettingsFile> s;
+    log = vxtest::TraceOf([&] { s.reset(new CSettingsFile(wpath.c_str())); });
+    EXPECT_FALSE(s->WasRead());
+    EXPECT_FALSE(s->MayReplace());
+  }
+  EXPECT_NE(log.find(path + " is neither 16-bit text nor UTF-8"), std::string::npos) << log;
+  EXPECT_EQ(ReadBytes(path), latin1);
+}
+
 TEST_F(SettingsFixture, TypedValuesAreStoredAsText) {
   CSettingsFile s;
   s.WriteFloat(u"f", 1.5);
@@ -121,8 +171,10 @@ TEST_F(SettingsFixture, TypedValuesAreStoredAsText) {
   struct Case {
     const char* key;
     const char* text;
-  } cases[] = {{"f", "1500000"},        {"tiny", "-1"},          {"huge", "2147483647"},
-               {"nan", "0"},            {"home_lat", "55751234"}, {"home_lon", "37600000"},
+  } cases[] = {// Millionths where they hold the value exactly; otherwise a real in exponent form, so
+               // every float comes back equal; NaN is not stored.
+               {"f", "1500000"},        {"tiny", "-1.5e-06"},     {"huge", "1e+10"},
+               {"nan", "<none>"},       {"home_lat", "55751234"}, {"home_lon", "37600000"},
                {"i", "-42"},            {"t", "1"},              {"n", "0"}};
   for (const Case& c : cases) EXPECT_EQ(Value(s, c.key), c.text) << c.key;
   EXPECT_DOUBLE_EQ(s.ReadFloat(u"f", 0), 1.5);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -18,6 +20,7 @@
 #include "foundation/diagnostics/trace.h"
 #include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
+#include "support/trace_log.h"
 
 namespace {
 
@@ -491,6 +494,70 @@ TEST_F(SettingsRegistryLists, FailedSaveReportsFailureAndKeepsTheFile) {
   EXPECT_EQ(list.SaveToRegistry(u""), 0);
   vx_set_durable_fault_hook(nullptr);
   EXPECT_EQ(Get(), u"zoom=3\r\n");
+}
+
+// Every value the store takes comes back equal through the real file, or is
+// refused alone with its key named while the others of the same save are
+// written; the file read back and saved again is the same to the byte.
+TEST_F(SettingsRegistryLists, EveryValueComesBackEqualOrIsRefusedAlone) {
+  struct Text {
+    const char16_t* value;
+    bool kept;
+  };
+  const Text texts[] = {
+      {u"a;b", true},        {u"x=y=z", true},      {u"#hash", true},       {u";semi", true},
+      {u"!bang", true},      {u"[section]", true},  {u"tab\tinside", true}, {u" lead", true},
+      {u"trail ", true},     {u"a\tb\t", true},     {u"\t", true},          {u" ", true},
+      {u"\"quoted\"", true}, {u"\"", true},         {u"\" half", true},     {u"", true},
+      {u"back\\slash", true}, {u"\u00fcn\u00efc\u00f8d\u00e9 \u041c\u043e\u0441\u043a\u0432\u0430 \u6771\u4eac", true},
+      {u"line\nbreak", false}, {u"cr\rhere", false},
+  };
+  struct Real {
+    double value;
+    bool kept;
+  };
+  const Real reals[] = {{0.0, true},      {10000.0, true}, {1e-7, true},      {DBL_MAX, true},
+                        {-DBL_MAX, true}, {1.5, true},     {0.1, true},       {5e-324, true},
+                        {123456.789, true}, {-0.0000015, true}, {std::nan(""), false}, {INFINITY, false}};
+  auto key = [](const char* kind, size_t i) { return widen(std::string(kind) + std::to_string(i)); };
+  VXSetingsList saved;
+  for (size_t i = 0; i < std::size(texts); ++i) saved.AddString(key("text", i).c_str(), texts[i].value, true);
+  for (size_t i = 0; i < std::size(reals); ++i) saved.AddFloat(key("real", i).c_str(), reals[i].value, true);
+  int result = -1;
+  const std::string log = vxtest::TraceOf([&] { result = saved.SaveToRegistry(u""); });
+  EXPECT_EQ(result, 1);
+  const std::u16string first = Get();
+  // A fresh read of the file, as at the next start, of what was kept; a
+  // refused value is named in the log and is not in the file.
+  Put(u"!\r\n", "blank.ini");
+  TSettingsRegistry blank(u"blank.ini");
+  VXSetingsList loaded;
+  std::vector<std::pair<size_t, bool>> items;  // case, is a text
+  for (size_t i = 0; i < std::size(texts) + std::size(reals); ++i) {
+    const bool text = i < std::size(texts);
+    const size_t at = text ? i : i - std::size(texts);
+    const vx_wstring name = key(text ? "text" : "real", at);
+    const bool kept = text ? texts[at].kept : reals[at].kept;
+    EXPECT_EQ(log.find("\"" + narrow(name) + "\"") == std::string::npos, kept) << narrow(name) << "\n" << log;
+    EXPECT_EQ(first.find(std::u16string(name.c_str()) + u"=") != std::u16string::npos, kept) << narrow(name);
+    if (!kept) continue;
+    if (text)
+      loaded.AddString(name.c_str(), u"<before>", true);
+    else
+      loaded.AddFloat(name.c_str(), 42.0, true);
+    items.push_back({at, text});
+  }
+  ASSERT_EQ(loaded.LoadFromRegistry(u"", u"settings.ini"), 1);
+  for (unsigned i = 0; i < items.size(); ++i) {
+    const auto [at, text] = items[i];
+    if (text)
+      EXPECT_TRUE(std::u16string(loaded[i].value_text.c_str()) == texts[at].value) << "text" << at;
+    else
+      EXPECT_EQ(loaded[i].real_value, reals[at].value) << "real" << at;
+  }
+  // What was read, saved again: the same bytes.
+  ASSERT_EQ(loaded.SaveToRegistry(u""), 1);
+  EXPECT_TRUE(Get() == first);
 }
 
 }  // namespace

@@ -209,6 +209,36 @@ TEST_F(JamCacheFiles, RefusedFilesAreDeletedAndTheRecordKept) {
   }
 }
 
+// Jam files that would need a block past the allocator's largest (0xFFFFFF
+// bytes): unpacked bytes of 0x1000000, or a file longer than that. Each load
+// fails with its trace line instead of aborting, and the next save and load
+// go on.
+TEST_F(JamCacheFiles, FilesPastTheLargestBlockFailInsteadOfAborting) {
+  std::mt19937 random(7);
+  std::string noise;
+  for (int i = 0; i < 200000; ++i) noise += "0123456789abcdef"[random() % 16];
+  const std::string unpackedTooLarge =
+      vxtest::MakeCacheFile(dir.str(), "jam", Desc(noise + noise, ", \"raw_size\": 16777216"));
+  const std::string fileTooLarge =
+      vxtest::MakeCacheFile(dir.str(), "jam", Desc("00112233")) + std::string(0x1000000, '\0');
+  for (const std::string* file : {&unpackedTooLarge, &fileTooLarge}) {
+    SCOPED_TRACE(file == &unpackedTooLarge ? "unpacked too large" : "file too large");
+    PutJam(*file);
+    Info info;
+    unsigned char extra = 0;
+    const std::string log = vxtest::TraceOf([&] { EXPECT_FALSE(Load(false, info, extra)); });
+    EXPECT_NE(log.find("no memory to load a jam file"), std::string::npos) << log;
+    EXPECT_TRUE(info.bytes.empty());
+    Info saved;
+    saved.bytes = {1, 2, 3};
+    saved.revision = 9;
+    vx_vector<unsigned char> work;
+    ASSERT_TRUE(jams.save_jam_into_file(map(), work, saved, 10));
+    ASSERT_TRUE(Load(false, info, extra));
+    EXPECT_EQ(info.revision, 9u);
+  }
+}
+
 TEST_F(JamCacheFiles, TheEdgeCountMatchesUnlessTheCatalogHasNone) {
   struct Case {
     uint32_t catalog, file;

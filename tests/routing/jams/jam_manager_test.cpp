@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "mapdata/catalog/map_catalog.h"
+#include "mapview/workspace/neighbour_services.h"
+#include "online_links/exchange_driver.h"
+#include "online_links/jam_server.h"
 #include "routing/cache_files_tool.h"
-#include "routing/online_links/exchange_driver.h"
-#include "routing/online_links/jam_server.h"
 #include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
@@ -672,6 +673,65 @@ TEST_F(JamManager, AJamBlockUnderFailingAllocations) {
                        EXPECT_TRUE(held == s2 || (held.empty() && rec->jams.revision == 0))
                            << run.n;
                      });
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes no LZF run can shorten.
+std::string Noise(size_t n) {
+  std::string s(n, '\0');
+  uint64_t x = 0x9E3779B97F4A7C15u;
+  for (char& c : s) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    c = char(x >> 24);
+  }
+  return s;
+}
+
+// The largest stored blocks the server may send (a block of 0xFFFFFF bytes
+// has a 37-byte header): the jams are held, and the jam file either reads
+// back equal or, when the bytes do not pack into one file, the save fails
+// with its trace line; either way the next exchange goes on.
+TEST_F(JamManager, TheLargestStoredBlocksAreHeldAndSavedOrRefused) {
+  struct Case {
+    const char* name;
+    std::string payload;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"16,268,800 bytes", Pattern(16268800, 1), true},
+      {"a block of 0xFFFFFF bytes", Pattern(0xFFFFFF - 37, 2), true},
+      {"a block of 0xFFFFFF bytes that do not pack", Noise(0xFFFFFF - 37), false},
+  };
+  Ask(1, {0}, route);
+  uint32_t revision = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.str() + "/closed_roads.jam");
+    ++revision;
+    std::string log = vxtest::TraceOf([&] {
+      ASSERT_TRUE(Exchange({vxtest::FullJams(0, uid0, revision, kNoonDays, c.payload, false)}));
+    });
+    const Event* e = route.LastJams(0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->bytes == c.payload);
+    CJamManImpl::c_file_info info;
+    unsigned char extra = 0;
+    const bool read = jm->Impl().load_jam_from_file(0, false, info, extra);
+    EXPECT_EQ(read, c.saved);
+    if (c.saved) {
+      EXPECT_EQ(info.revision, revision);
+      EXPECT_TRUE(std::string(info.bytes.begin(), info.bytes.end()) == c.payload);
+    } else {
+      EXPECT_NE(log.find("do not pack into one jam file"), std::string::npos) << log;
+      EXPECT_NE(log.find("JM:SJ:bs.save"), std::string::npos) << log;
+    }
+    // The next exchange is asked with the revision held.
+    ASSERT_TRUE(Exchange(vxtest::JuxiScript{}));
+    EXPECT_EQ(LastQuery(uid0).extra1, revision);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "device/record/dev_record.h"
 #include "foundation/geometry/mask_map.h"
+#include "foundation/memory/memory_boundary.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "projection/map_projection.h"
 #include "resources/resource_catalog.h"
@@ -215,7 +216,8 @@ bool VxDrawPoi::DrawItem(WalkState& w, const VX_POI_DRAW_ITEM& item) {
       try {
         w.rects.push_back(box);
         w.elems.push_back(f);
-      } catch (const std::bad_alloc&) {
+      } catch (...) {
+        VxRethrowUnlessNoMemory();
         cluttered = true;  // an object that cannot be marked whole is not drawn
       }
     }
