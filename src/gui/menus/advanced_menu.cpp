@@ -147,15 +147,3 @@ unsigned long CAdvancedMenu::GetButtonColor(const vxchar*, const vxchar* cls) {
 unsigned long CAdvancedMenu::GetPressedButtonColor(const vxchar*, const vxchar* cls) {
   return VXString::CompareNoCase(cls ? cls : u"", u"control") == 0 ? 0x5FA3FC : 0;
 }
-
-void CAdvancedMenu::DrawMenu(const vxRect& rect, CViewPort& viewport) {
-  PreDrawMenu(rect, viewport);
-  PostDrawMenu(rect, viewport, nullptr);
-}
-
-// The background joins with the colour scheme's drawing.
-void CAdvancedMenu::PreDrawMenu(const vxRect&, CViewPort&) {}
-
-void CAdvancedMenu::PostDrawMenu(const vxRect&, CViewPort& viewport, const vxchar*) {
-  for (CADMButton& b : m_buttons) b.Draw(&b == m_activeButton || &b == m_selectedButton, vxPoint{0, 0}, viewport, nullptr);
-}

@@ -13,6 +13,7 @@
 #include "gui/menus/menu_button.h"
 
 class CImageContainer;
+class CLayoutCellClass;
 class VXXMLDocument;
 
 // The press status handed to handlers: 0 not handled, 1 handled, 2 an item
@@ -61,7 +62,9 @@ class CAdvancedMenu : public IAbstractMenu {
   virtual int OnTextArrow(unsigned long) { return 0; }
   virtual int OnExtraRectPressReturn() { return 0; }
   virtual ADM_STATE ButtonPressed(CADMButton* button);
-  virtual CPropertyContainer* GetExtendedButtonProps(const vxchar*) { return nullptr; }
+  // The menu's extended-properties container, emptied; an override fills it
+  // with what replaces a control button's attributes.
+  virtual CPropertyContainer* GetExtendedButtonProps(const vxchar*);
   virtual void OnPressKey(unsigned long) {}
   virtual int ListUp() { return 0; }
   virtual int ListDown() { return 0; }
@@ -86,6 +89,9 @@ class CAdvancedMenu : public IAbstractMenu {
   long ProcessNode(VXXMLDocument* doc, const vxRect& rect, int start, bool paging);
   CADMButton* AddButton(CADMButton& button);
   CADMButton* FindButtonByName(const vxchar* name);
+  // One button from the item the document stands on, at rect or at its
+  // "x", "y", "cx", "cy"; the stored button, or null.
+  CADMButton* CreateDefaultButton(VXXMLDocument* node, vxRect* rect);
   const vx_vector<CADMButton>& Buttons() const { return m_buttons; }
   static VXString GetMenuItemName(VXXMLDocument* node, eExtraButtons kind);
   static VXString GetMenuItemTip(VXXMLDocument* node, eExtraButtons kind);
@@ -119,10 +125,19 @@ class CAdvancedMenu : public IAbstractMenu {
   static unsigned long ColorFromString(const vxchar* text);
   unsigned long GetColor(int index) const { return m_colors[index]; }
 
+  // The cell classes of the menu's drawing: "list_<menu>" else "list", and
+  // the background, header and selected forms; null when neither exists.
+  const CLayoutCellClass* GetCellClass() const;
+  const CLayoutCellClass* GetBGCellClass() const;
+  const CLayoutCellClass* GetHeaderCellClass() const;
+  const CLayoutCellClass* GetSelCellClass() const;
+
  protected:
   // The first button containing the point, whatever a derived menu does.
   CADMButton* ButtonAt(const vxPoint& point);
   void BuildCell(VXXMLDocument* doc, const vxRect& cell, eExtraButtons kind, bool withNode);
+  const CLayoutCellClass* MenuClass(const vxchar* format, const vxchar* fallback) const;
+  void StartControlRow(const CADMButton& first, const vxRect& rect, CViewPort& vp);
 
   vxRect m_drawRect{0, 0, 0, 0};
   unsigned long m_buildFlags = 0;

@@ -61,6 +61,7 @@ class CADMButton {
   int GetDisabled() const { return m_disabled; }
   const Look& GetLook(bool selected) const { return selected ? m_selected : m_normal; }
   int GetFontSize() const { return m_fontSize; }
+  const VXString& GetClass() const { return m_cls; }
   static unsigned long GetTransparentColor() { return 0xFF00FF; }
   static void SetSelectActiveButton(bool on) { m_SelectActiveButton = on; }
   static bool GetSelectActiveButton() { return m_SelectActiveButton; }
