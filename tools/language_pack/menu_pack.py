@@ -31,7 +31,10 @@ the rest is a pattern of the position. Masks are 8-bit grey ramps.
   rectangle), "gaps" (4 x 3, items without "name"), "press" (an item with
   both "submenu" and "nextmenu", one with "nextmenu" only, "MenuBack", a
   plain item, an item whose next menu does not exist, an item of its own
-  font size and class), "arrows" (3 x 2 in portrait, six items).
+  font size and class), "arrows" (3 x 2 in portrait, six items), "ctrl"
+  (four items and a "controlbuttons" row of three, "forced" and a "ref":
+  "Back" without "class", "Hidden" hidden, "Ok" of a class of its own),
+  "ctrl2" (a row with a "ref" only) and "laterback" (a grid item "Back").
 """
 from bmp_writer import bmp_file
 
@@ -141,6 +144,13 @@ def menu(name, attributes, items):
     return '  <menu name="%s"%s>\n    <items>\n%s    </items>\n  </menu>\n' % (name, pairs, rows)
 
 
+def control_menu(name, row_attributes, items, controls):
+    grid = menu(name, {}, items)
+    pairs = "".join(' %s="%s"' % item for item in row_attributes.items())
+    rows = "".join("      <item%s/>\n" % "".join(' %s="%s"' % kv for kv in c.items()) for c in controls)
+    return grid.replace("  </menu>\n", "    <controlbuttons%s>\n%s    </controlbuttons>\n  </menu>\n" % (pairs, rows))
+
+
 def menus_document():
     named = lambda prefix, n: [{"name": "%s%d" % (prefix, i)} for i in range(n)]
     return ("<menus>\n"
@@ -156,6 +166,10 @@ def menus_document():
                                  {"name": "plain"}, {"name": "lost", "nextmenu": "nosuch"},
                                  {"name": "lostsub", "submenu": "nosuch"}])
             + menu("arrows", {}, named("a", 6))
+            + control_menu("ctrl", {"forced": "1", "ref": "shared"}, named("i", 4),
+                           [{"name": "Back"}, {"name": "Hidden", "hidden": "1"}, {"name": "Ok", "class": "okclass"}])
+            + control_menu("ctrl2", {"ref": "shared"}, named("j", 2), [{"name": "c0"}])
+            + menu("laterback", {}, [{"name": "Back"}, {"name": "k1"}])
             + "</menus>\n")
 
 

@@ -1,0 +1,179 @@
+// The menu with a control-button row over the menus' pack: the row's height
+// on each screen, its buttons' rectangles (a hidden one zero-wide at 0), a
+// rectangle without width still building the row, the default button, the
+// control-button names of the current build only, and the menu drawn into
+// a viewport: the cell classes by menu name, the header, line and
+// delimiters where this test reckons them, the "control" filter. The
+// frames are left as PNG.
+#include <gtest/gtest.h>
+
+#include "gui/dialogs/dialog.h"
+#include "gui/draw_frames.h"
+#include "gui/gui_packs.h"
+#include "gui/images/image_container.h"
+#include "gui/images/image_test_pack.h"
+#include "gui/language/lang_manager.h"
+#include "gui/menus/advanced_menu_ex.h"
+
+namespace {
+
+class ControlRow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GetLangManager()->ResetManager();
+    GetLangManager()->InitFromXMLFile(pack.Name("menus.xml").c_str(), false);
+    VxSetLangPackZip(images_pack.Zip().Handle());
+    RegisterPackImages(&images);
+    VxSetLangPackZip(pack.Zip());
+    SetDeviceData(480, 800, nullptr, nullptr, nullptr);
+    CFullScreenDialog::SetUpdRect(tagRECT{0, 0, 0, 0});
+    CLayoutCellClass::ClearClassMap();
+    menu.SetImageContainer(&images);
+  }
+  void TearDown() override {
+    CLayoutCellClass::ClearClassMap();
+    GetLangManager()->ResetManager();
+    CFullScreenDialog::SetUpdRect(tagRECT{0, 0, 0, 0});
+  }
+  static bool Is(const vxRect& r, int l, int t, int rr, int b) {
+    return r.left == l && r.top == t && r.right == rr && r.bottom == b;
+  }
+  guitest::OpenPack pack{"menus.zip"};
+  imagetest::PackInMemory images_pack;
+  CImageContainer images;
+  CAdvancedMenuEx menu;
+};
+
+TEST_F(ControlRow, HeightsOfEachScreen) {
+  const struct {
+    int w, h, height;
+  } cases[] = {{480, 800, 63}, {320, 240, 31}, {0, 0, 35}, {800, 480, 63}, {1080, 1920, 143}};
+  for (const auto& c : cases) {
+    SetDeviceData(c.w, c.h, nullptr, nullptr, nullptr);
+    EXPECT_EQ(CAdvancedMenuEx::CalcControlButtonsHeight(), c.height) << c.w << "x" << c.h;
+  }
+  SetDeviceData(480, 800, nullptr, nullptr, nullptr);
+  EXPECT_EQ(menu.CalcControlButtonsHeightExtDel(), 60);  // less the 3-pixel line
+}
+
+TEST_F(ControlRow, TheRowUnderTheGrid) {
+  ASSERT_EQ(menu.SetCurrentMenu(u"ctrl", false), 0);
+  EXPECT_EQ(menu.CreateRegularMenu(vxRect{0, 0, 480, 800}, 0), 0);
+  ASSERT_EQ(menu.Buttons().size(), 4u + 3u);
+  EXPECT_EQ(menu.GetDrawRect().bottom, 800 - 63);
+  const CADMButton& back = menu.Buttons()[4];
+  EXPECT_EQ(back.GetName(), VXString(u"Back"));
+  EXPECT_TRUE(Is(back.GetRect(), 0, 740, 240, 800));
+  EXPECT_TRUE(Is(menu.Buttons()[5].GetRect(), 0, 740, 0, 800));
+  EXPECT_TRUE(Is(menu.Buttons()[6].GetRect(), 240, 740, 480, 800));
+  // Without a class a control button is "control", with its colours.
+  EXPECT_EQ(back.GetClass(), VXString(u"control"));
+  EXPECT_EQ(back.GetLook(false).colour, 0x5FA3FCu);
+  EXPECT_EQ(back.GetLook(false).textColour, 0xA05C03u);
+  EXPECT_EQ(back.GetFontSize(), 14);
+  EXPECT_EQ(menu.Buttons()[6].GetLook(false).colour, 0u);
+  EXPECT_TRUE(menu.IsControlButton(menu.FindButtonByName(u"ok")));
+  EXPECT_FALSE(menu.IsControlButton(menu.FindButtonByName(u"i0")));
+  EXPECT_FALSE(menu.IsControlButton(nullptr));
+  // The grid's grid: four items in 737 pixels of 3 rows of 2.
+  EXPECT_TRUE(Is(menu.Buttons()[0].GetRect(), 1, 1, 239, 244));
+}
+
+TEST_F(ControlRow, ARectangleWithoutWidthStillBuildsTheRow) {
+  CFullScreenDialog::SetUpdRect(tagRECT{0, 0, 480, 800});
+  menu.SetCurrentMenu(u"ctrl", false);
+  menu.CreateRegularMenu(vxRect{100, 0, 100, 800}, 0);
+  ASSERT_EQ(menu.Buttons().size(), 3u);
+  EXPECT_TRUE(Is(menu.Buttons()[0].GetRect(), 0, 740, 240, 800));
+  menu.CreateRegularMenu(vxRect{0, 0, 480, 800}, 1);  // clear only: the row alone
+  EXPECT_EQ(menu.Buttons().size(), 3u);
+}
+
+TEST_F(ControlRow, ALaterMenusItemIsNoControlButton) {
+  menu.SetCurrentMenu(u"ctrl", false);
+  menu.CreateRegularMenu(vxRect{0, 0, 480, 800}, 0);
+  ASSERT_TRUE(menu.IsControlButton(menu.FindButtonByName(u"Back")));
+  menu.SetCurrentMenu(u"laterback", false);
+  menu.UpdateRegularMenu();
+  ASSERT_NE(menu.FindButtonByName(u"Back"), nullptr);
+  EXPECT_FALSE(menu.IsControlButton(menu.FindButtonByName(u"Back")));
+  EXPECT_TRUE(menu.ControlButtonNames().empty());
+}
+
+TEST_F(ControlRow, TheDefaultButtonNeedsItsWholeRectangle) {
+  VXXMLDocument* doc = GetLangManager()->GetContainer(u"menu", u"ctrl");
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->Navigate(u"\\\\menu:name=ctrl\\controlbuttons", 0), 0);
+  ASSERT_EQ(doc->Navigate(u"item", 0), 0);
+  EXPECT_EQ(menu.CreateDefaultButton(doc, nullptr), nullptr);  // no "x", "y", "cx", "cy"
+  EXPECT_TRUE(menu.Buttons().empty());
+  EXPECT_EQ(menu.CreateDefaultButton(nullptr, nullptr), nullptr);
+  vxRect r{1, 2, 3, 4};
+  CADMButton* b = menu.CreateDefaultButton(doc, &r);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetName(), VXString(u"Back"));
+  EXPECT_EQ(menu.SetExternalControlButtons(u"set"), VXString());
+  EXPECT_EQ(menu.SetExternalControlButtons(nullptr), VXString(u"set"));
+}
+
+class RowDrawing : public ControlRow {
+ protected:
+  static const int kW = 500, kH = 820;
+  void Build() {
+    menu.SetCurrentMenu(u"ctrl", false);
+    menu.CreateRegularMenu(vxRect{0, 0, 480, 800}, 0);
+  }
+};
+
+TEST_F(RowDrawing, TheCellClassByMenuNameElseListElseNothing) {
+  Build();
+  guitest::AddClass(u"list_bg", {{u"bgcolor", u"#000080"}});
+  guitest::SoftwareFrame none(kW, kH, 0);
+  menu.PreDrawMenu(vxRect{0, 0, 480, 800}, none.Port());
+  EXPECT_EQ(none.At(200, 300), 0u);  // a background class alone draws nothing
+  guitest::AddClass(u"list", {{u"bgcolor", u"#800000"}});
+  guitest::SoftwareFrame list(kW, kH, 0);
+  menu.PreDrawMenu(vxRect{0, 0, 480, 800}, list.Port());
+  list.Save("menu_predraw_list.png");
+  EXPECT_EQ(list.At(200, 300), 0x800000u);  // "list" has no picture: the background class fills
+  guitest::AddClass(u"list_ctrl", {{u"bgimage", u"mark"}});
+  guitest::SoftwareFrame own(kW, kH, 0);
+  menu.PreDrawMenu(vxRect{0, 0, 480, 800}, own.Port());
+  own.Save("menu_predraw_own.png");
+  EXPECT_EQ(own.At(200, 300), 0x00F800u);  // "list_ctrl"'s picture stretched over the rectangle
+  EXPECT_EQ(own.At(479, 799), 0x00F800u);
+  EXPECT_EQ(own.At(481, 300), 0u);
+}
+
+TEST_F(RowDrawing, HeaderLineAndDelimitersOfTheControlFilter) {
+  Build();
+  guitest::AddClass(u"list_header", {{u"bgcolor", u"#000080"}});
+  guitest::AddClass(u"text", {{u"bgcolor", u"#800000"}});
+  guitest::SoftwareFrame frame(kW, kH, 0);
+  menu.PostDrawMenu(vxRect{0, 0, 480, 800}, frame.Port(), u"control");
+  frame.Save("menu_control_row.png");
+  EXPECT_EQ(frame.At(100, 300), 0u);  // the grid's buttons are not drawn
+  EXPECT_EQ(frame.At(490, 790), 0u);  // the header ends at the rectangle's right
+  // "Ok", of another class, is left to the header and gets no delimiter.
+  EXPECT_EQ(frame.At(478, 799), 0x800000u);
+  EXPECT_EQ(frame.At(481, 770), 0u);
+  VXBmp* line = images.GetMenuItemImage(u"@menu_line_down", nullptr, nullptr, false);
+  VXBmp* delimiter = images.GetMenuItemImage(u"@menu_delimiter", nullptr, nullptr, false);
+  ASSERT_TRUE(line && delimiter);
+  // The line: left edge at 0, bottom edge at the first control button's top.
+  for (int x : {0, 17, 39}) EXPECT_EQ(frame.At(x, 737), imagetest::PixelAt(line->m_bmp, x, 0) & 0xF8F8F8) << x;
+  EXPECT_EQ(frame.At(0, 739), imagetest::PixelAt(line->m_bmp, 0, 2) & 0xF8F8F8);
+  // The delimiter after "Back", centred: (740 + 800 - 30) / 2 = 755.
+  for (int y : {755, 770, 784})
+    EXPECT_EQ(frame.At(241, y), imagetest::PixelAt(delimiter->m_bmp, 1, y - 755) & 0xF8F8F8) << y;
+  EXPECT_NE(frame.At(240, 754), imagetest::PixelAt(delimiter->m_bmp, 0, 0) & 0xF8F8F8);
+  // The whole menu draws the grid too.
+  guitest::SoftwareFrame all(kW, kH, 0);
+  menu.DrawMenu(vxRect{0, 0, 480, 800}, all.Port());
+  all.Save("menu_whole.png");
+  EXPECT_EQ(all.At(100, 100), 0x000080u);  // the grid's class "text"
+  // Unfiltered, "Ok" is drawn, still without a delimiter (it is no "control").
+  EXPECT_EQ(all.At(481, 770), 0u);
+}
+
+}  // namespace
