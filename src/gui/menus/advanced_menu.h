@@ -133,6 +133,18 @@ class CAdvancedMenu : public IAbstractMenu {
   const CLayoutCellClass* GetSelCellClass() const;
 
  protected:
+  // Pops the document's saved position on every way out of a build.
+  class SavedPosition {
+   public:
+    explicit SavedPosition(VXXMLDocument* doc);
+    ~SavedPosition();
+    SavedPosition(const SavedPosition&) = delete;
+    SavedPosition& operator=(const SavedPosition&) = delete;
+
+   private:
+    VXXMLDocument* m_doc;
+  };
+
   // The first button containing the point, whatever a derived menu does.
   CADMButton* ButtonAt(const vxPoint& point);
   void BuildCell(VXXMLDocument* doc, const vxRect& cell, eExtraButtons kind, bool withNode);

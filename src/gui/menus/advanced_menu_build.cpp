@@ -25,19 +25,10 @@ vx_vector<int32_t> ItemNodes(VXXMLDocument* doc) {
   return nodes;
 }
 
-// Pops the document's saved position on every way out of a build.
-class SavedPosition {
- public:
-  explicit SavedPosition(VXXMLDocument* doc) : m_doc(doc) { m_doc->Push(); }
-  ~SavedPosition() { m_doc->Pop(); }
-  SavedPosition(const SavedPosition&) = delete;
-  SavedPosition& operator=(const SavedPosition&) = delete;
-
- private:
-  VXXMLDocument* m_doc;
-};
-
 }  // namespace
+
+CAdvancedMenu::SavedPosition::SavedPosition(VXXMLDocument* doc) : m_doc(doc) { m_doc->Push(); }
+CAdvancedMenu::SavedPosition::~SavedPosition() { m_doc->Pop(); }
 
 VXString CAdvancedMenu::GetMenuItemName(VXXMLDocument* node, eExtraButtons kind) {
   if (IsExtra(kind)) return VXString(kExtraNames[kind]);
@@ -59,7 +50,7 @@ long CAdvancedMenu::CreateRegularMenu(const vxRect& rect, unsigned long flags) {
   if ((flags & kClearOnly) || rect.right == rect.left || rect.bottom == rect.top) return 0;
   m_drawRect = rect;
   m_buildFlags = flags;
-  SavedPosition saved(m_doc);
+  CAdvancedMenu::SavedPosition saved(m_doc);
   if (ToXMLRoot() != 0) return 0;
   LoadColorScheme(m_doc);
   ProcessNode(m_doc, rect, m_firstItem, true);

@@ -13,18 +13,6 @@
 
 namespace {
 
-// Pops the document's saved position on every way out of a build.
-class SavedPosition {
- public:
-  explicit SavedPosition(VXXMLDocument* doc) : m_doc(doc) { m_doc->Push(); }
-  ~SavedPosition() { m_doc->Pop(); }
-  SavedPosition(const SavedPosition&) = delete;
-  SavedPosition& operator=(const SavedPosition&) = delete;
-
- private:
-  VXXMLDocument* m_doc;
-};
-
 VXString PropOrAttribute(CPropertyContainer* props, VXXMLDocument* node, const vxchar* name, const vxchar* def) {
   const VXString own = props ? props->GetPropertySTR(name, u"") : VXString();
   return own.empty() ? node->GetPropertyStr(name, def) : own;
@@ -124,7 +112,7 @@ long CAdvancedMenuEx::CreateRegularMenu(const vxRect& rect, unsigned long flags)
   // with an earlier menu's control button is an ordinary item.
   m_controlNames.clear();
   const int h = CalcControlButtonsHeightExtDel();
-  SavedPosition saved(m_doc);
+  CAdvancedMenu::SavedPosition saved(m_doc);
   if (ToXMLRoot() != 0) return 0;
   LoadColorScheme(m_doc);
   if (m_doc->Navigate(u"controlbuttons", 0) != 0) return CAdvancedMenu::CreateRegularMenu(rect, flags);
