@@ -177,3 +177,40 @@ TEST_F(RowDrawing, HeaderLineAndDelimitersOfTheControlFilter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuColours, TextsAndTheSchemeKeptAcrossMenus) {
+  const struct {
+    const char16_t* text;
+    unsigned long colour;
+  } cases[] = {{u"#102030", 0x302010}, {u"102030", 0xFFFFFF}, {u"#10203", 0xFFFFFF}, {u"#1020304", 0xFFFFFF},
+               {u"#GG2030", 0x3020FF}, {u"#FF8000", 0x0080FF}, {nullptr, 0xFFFFFF}, {u"", 0xFFFFFF}};
+  for (const auto& c : cases) EXPECT_EQ(CAdvancedMenu::ColorFromString(c.text), c.colour);
+  CAdvancedMenu menu;
+  EXPECT_EQ(menu.GetButtonColor(u"x", u"CONTROL"), 0x5FA3FCu);
+  EXPECT_EQ(menu.GetPressedButtonColor(u"x", u"control"), 0x5FA3FCu);
+  EXPECT_EQ(menu.GetButtonColor(u"x", u"text"), 0u);
+}
+
+TEST_F(ControlRow, AColourLoadedForOneMenuStaysForTheNext) {
+  menu.SetCurrentMenu(u"seven", false);
+  menu.CreateRegularMenu(vxRect{0, 0, 480, 800}, 0);
+  EXPECT_EQ(menu.GetColor(0), 0x302010u);
+  menu.SetCurrentMenu(u"arrows", false);  // no colour keys
+  menu.UpdateRegularMenu();
+  EXPECT_EQ(menu.GetColor(0), 0x302010u);
+  EXPECT_EQ(menu.GetColor(9), 0xB6A99Au);
+}
+
+TEST_F(RowDrawing, TheSelectedButtonFilterDrawsTheActiveOneAlone) {
+  Build();
+  guitest::AddClass(u"text", {{u"bgcolor", u"#800000"}});
+  menu.SetActiveButton(menu.FindButtonByName(u"i1"));
+  guitest::SoftwareFrame frame(kW, kH, 0);
+  menu.PostDrawMenu(vxRect{0, 0, 480, 800}, frame.Port(), u"sel_btn_draw");
+  EXPECT_EQ(frame.At(100, 100), 0u);
+  EXPECT_EQ(frame.At(300, 100), 0x000080u);
+}
+
+}  // namespace
