@@ -17,8 +17,9 @@ the rest is a pattern of the position. Masks are 8-bit grey ramps.
 - "general/menu_line_down.bmp" (40 x 3) and "general/menu_delimiter.bmp"
   (2 x 30), found through "@menu_line_down" and "@menu_delimiter";
 - "general/pic60.bmp" (60 x 60), which halves in a small button;
-- "general/mark.bmp" (24 x 16, all (0, 248, 0)) and "general/mark_sel.bmp"
-  (all (0, 0, 248)): markers a test finds in a drawn frame;
+- "general/mark.bmp" (24 x 16, all (0, 248, 0)), "general/mark_sel.bmp"
+  (all (0, 0, 248)) and "general/mark_dis.bmp" (all (248, 0, 0)): markers
+  a test finds in a drawn frame;
 - "satellites/ru.bmp" with "satellites/ru_mask.bmp", "satellites/us.bmp"
   without a mask; "general/broken.bmp", a cut file.
 - "palettes.xml": the layout document (layout "marker") with the palettes
@@ -77,6 +78,7 @@ def images():
         ("general/pic60.bmp", picture(60, 60, 60)),
         ("general/mark.bmp", solid(24, 16, (0, 248, 0))),
         ("general/mark_sel.bmp", solid(24, 16, (0, 0, 248))),
+        ("general/mark_dis.bmp", solid(24, 16, (248, 0, 0))),
         ("satellites/ru.bmp", picture(10, 10, 70)),
         ("satellites/ru_mask.bmp", grey_ramp(10, 10)),
         ("satellites/us.bmp", picture(10, 10, 71)),

@@ -79,6 +79,15 @@ TEST_F(ControlRow, TheRowUnderTheGrid) {
   EXPECT_TRUE(Is(menu.Buttons()[0].GetRect(), 1, 1, 239, 244));
 }
 
+TEST_F(ControlRow, ARefFindsNoSharedSetAndTheMenusOwnItemsServe) {
+  menu.SetExternalControlButtons(u"elsewhere");
+  menu.SetCurrentMenu(u"ctrl2", false);
+  menu.CreateRegularMenu(vxRect{0, 0, 480, 800}, 0);
+  ASSERT_EQ(menu.Buttons().size(), 2u + 1u);
+  EXPECT_EQ(menu.Buttons()[2].GetName(), VXString(u"c0"));
+  EXPECT_TRUE(Is(menu.Buttons()[2].GetRect(), 0, 740, 480, 800));
+}
+
 TEST_F(ControlRow, ARectangleWithoutWidthStillBuildsTheRow) {
   CFullScreenDialog::SetUpdRect(tagRECT{0, 0, 480, 800});
   menu.SetCurrentMenu(u"ctrl", false);

@@ -24,7 +24,7 @@ namespace {
 
 const int kW = 160, kH = 100;
 const vxRect kCell{20, 20, 120, 80};  // 100 x 60; the marker picture is 24 x 16
-const uint32_t kGreen = 0x00F800, kBlue = 0xF80000, kNavy = 0x800000, kGrey = 0x808080, kDarkGreen = 0x008000;
+const uint32_t kGreen = 0x00F800, kBlue = 0xF80000, kRed = 0x0000F8, kNavy = 0x800000, kGrey = 0x808080, kDarkGreen = 0x008000;
 
 di::IntrusivePtr<VXWindow> Label(VXUIContext* context, const std::u16string& attributes) {
   VXXMLDocument doc;
@@ -75,8 +75,8 @@ std::vector<Case> Cases() {
       {"class_selected", u" class=\"st\" invoke=\"go\"", kSelected, kBlue, {58, 42, 82, 58}, kDarkGreen},
       {"class_active", u" class=\"st\"", kActive, kBlue, {58, 42, 82, 58}, kDarkGreen},
       {"class_selected_no_command", u" class=\"st\"", kSelected, kGreen, {58, 42, 82, 58}, kNavy},
-      // No "mark_dis" in the pack: the plain picture.
-      {"class_disabled", u" class=\"st\" invoke=\"go\"", kDisabled, kGreen, {58, 42, 82, 58}, kGrey},
+      {"class_disabled", u" class=\"st\" invoke=\"go\"", kDisabled, kRed, {58, 42, 82, 58}, kGrey},
+      {"disabled_no_class", u" bgimage=\"mark\" bgcolor=\"#000080\"", kDisabled, kRed, {20, 20, 44, 36}, kNavy},
       {"class_own_image", u" class=\"plainclass\" bgimage=\"mark\"", kNormal, kGreen, {20, 20, 44, 36}, kNavy},
   };
 }
