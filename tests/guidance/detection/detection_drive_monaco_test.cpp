@@ -20,14 +20,13 @@
 #include "guidance/detection/make_detection.h"
 #include "guidance/detection/poi_world.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "mapdata/poi/poi_frame_enum.h"
 #include "mapview/layers/objects/warning_objects.h"
 #include "mapview/layers/poi/draw_poi.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
 #include "resources/resource_catalog.h"
-#include "search/search_factory.h"
 #include "device/record/dev_record.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
@@ -82,7 +81,6 @@ bool IsSignOrCamera(uint64_t cookie) {
 class DetectionDrive : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    VxRegisterSearchIndexes();
     VxNeighbourFactories make = VxGetNeighbourFactories();
     make.detection = [](VxWorkSpace* w) -> VxMakeDetection* { return new Detection(w); };
     VxSetNeighbourFactories(make);
@@ -101,7 +99,6 @@ class DetectionDrive : public ::testing::TestWithParam<bool> {
   void TearDown() override {
     world.Close();
     VxSetNeighbourFactories(saved);
-    VxSetSearchFactory(nullptr);
   }
   static GEO_POINT Geo(const cPoint& p) { return GEO_POINT{p.y * 360.0 / 4294967296.0, p.x * 360.0 / 4294967296.0}; }
   // Drives the route; the car's distance from the start at every pass.

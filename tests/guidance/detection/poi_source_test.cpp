@@ -21,12 +21,11 @@
 #include "guidance/detection/poi_source.h"
 #include "guidance/detection/poi_world.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "mapdata/poi/poi_frame_enum.h"
 #include "mapview/workspace/work_space.h"
 #include "resources/object_attribute.h"
 #include "resources/resource_catalog.h"
-#include "search/search_factory.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
 
@@ -64,7 +63,6 @@ std::map<uint32_t, std::vector<int>> ReadZones() {
 class PoiSource : public ::testing::Test {
  protected:
   void SetUp() override {
-    VxRegisterSearchIndexes();
     ASSERT_NO_FATAL_FAILURE(world.Open(pack, VX_CAMERAS_MAP));
     ws = world.ws.get();
     catalog = world.catalog.get();
@@ -74,7 +72,6 @@ class PoiSource : public ::testing::Test {
   void TearDown() override {
     source.reset();
     world.Close();
-    VxSetSearchFactory(nullptr);
   }
   // Every POI of the map with its source id.
   void Walk() {

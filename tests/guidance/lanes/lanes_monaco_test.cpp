@@ -20,11 +20,10 @@
 #include "guidance/route_info/route_info_manager.h"
 #include "guidance/route_maker/monaco_maker.h"
 #include "routing/index/way_types.h"
-#include "routing/route/point_on_edge.h"
+#include "routing/snapping/point_on_edge.h"
 #include "guidance/detection/poi_world.h"
-#include "mapdata/catalog/search_index.h"
+#include "search/search_index.h"
 #include "mapview/layers/objects/warning_objects.h"
-#include "search/search_factory.h"
 
 namespace {
 
@@ -175,7 +174,6 @@ class LaneSignOnMonaco : public LanesMonaco {
  protected:
   void SetUp() override {
     LanesMonaco::SetUp();
-    VxRegisterSearchIndexes();
     ASSERT_NO_FATAL_FAILURE(world.Open(VX_OBJECTS_PACK, VX_LANES_MAP));
     poi.SetMapCatalog(world.catalog.get());
     tagPOINT at{0, 0};
@@ -185,7 +183,6 @@ class LaneSignOnMonaco : public LanesMonaco {
   }
   void TearDown() override {
     world.Close();
-    VxSetSearchFactory(nullptr);
   }
   // The sign's foot on the piece's polyline: metres along it and from it.
   void Foot(const jRcOnMap& p, double& along, double& lateral) const {
