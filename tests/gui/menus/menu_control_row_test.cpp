@@ -7,6 +7,8 @@
 // frames are left as PNG.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "gui/dialogs/dialog.h"
 #include "gui/draw_frames.h"
 #include "gui/gui_packs.h"
@@ -14,6 +16,7 @@
 #include "gui/images/image_test_pack.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/advanced_menu_ex.h"
+#include "gui/xml/libxml_tree.h"
 
 namespace {
 
@@ -77,6 +80,52 @@ TEST_F(ControlRow, TheRowUnderTheGrid) {
   EXPECT_FALSE(menu.IsControlButton(nullptr));
   // The grid's grid: four items in 737 pixels of 3 rows of 2.
   EXPECT_TRUE(Is(menu.Buttons()[0].GetRect(), 1, 1, 239, 244));
+}
+
+// The control row of a menu as libxml2 reads the menus' document, with the
+// line's height as Pillow reads the picture: the rectangles of the Part's
+// build on a 480 x 800 screen.
+std::vector<std::pair<std::u16string, vxRect>> ExpectedRow(const std::u16string& menuName) {
+  const auto tree = guitest::ParseWithLibxml(guitest::EntryBytes("menus.zip", "menus.xml"));
+  int line = 0;
+  for (const auto& p : imagetest::PillowPictures())
+    if (p.first == "general/menu_line_down.bmp") line = p.second.height;
+  const int full = static_cast<int>(std::lround((480 - 5) * 0.4 / 3.0)), h = full - line;
+  std::vector<const guitest::XNode*> items;
+  for (const auto& m : tree->children)
+    if (m->tag == u"menu" && m->Attr(u"name") && *m->Attr(u"name") == menuName)
+      for (const auto& c : m->children)
+        if (c->tag == u"controlbuttons")
+          for (const auto& i : c->children) items.push_back(i.get());
+  auto hidden = [](const guitest::XNode* n) { return n->Attr(u"hidden") && *n->Attr(u"hidden") != u"0"; };
+  int visible = 0;
+  for (const auto* i : items) visible += hidden(i) ? 0 : 1;
+  const int w = visible ? 480 / visible : 0;
+  std::vector<std::pair<std::u16string, vxRect>> out;
+  int k = 0;
+  for (const auto* i : items) {
+    const vxRect r = hidden(i) ? vxRect{0, 800 - h, 0, 800} : vxRect{k * w, 800 - h, k * w + w, 800};
+    if (!hidden(i)) ++k;
+    out.push_back({*i->Attr(u"name"), r});
+  }
+  return out;
+}
+
+TEST_F(ControlRow, TheRowsAsTheDocumentDescribesThem) {
+  for (const char16_t* name : {u"ctrl", u"ctrl2"}) {
+    menu.SetCurrentMenu(name, false);
+    menu.CreateRegularMenu(vxRect{0, 0, 480, 800}, 0);
+    const auto want = ExpectedRow(name);
+    ASSERT_FALSE(want.empty());
+    ASSERT_GE(menu.Buttons().size(), want.size());
+    const size_t first = menu.Buttons().size() - want.size();
+    for (size_t i = 0; i < want.size(); ++i) {
+      const CADMButton& b = menu.Buttons()[first + i];
+      EXPECT_TRUE(std::u16string(b.GetName().c_str()) == want[i].first);
+      const vxRect& r = want[i].second;
+      EXPECT_TRUE(Is(b.GetRect(), r.left, r.top, r.right, r.bottom)) << i;
+    }
+  }
 }
 
 TEST_F(ControlRow, ARefFindsNoSharedSetAndTheMenusOwnItemsServe) {
