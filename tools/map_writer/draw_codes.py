@@ -33,10 +33,26 @@ ROAD_TEXT = "#r3070E0;w3"
 # colour), then the glyphs' colour, font, size, code and steps. A single
 # pattern would be a house candidate, whose glyphs take the fill colour.
 # Steps are hundredths of the size unit the layer scales them by.
-GLYPH_PATTERNS = {mc.LAND_CEMETERY: "#r000000#r000000;fDejaVu:6;s43;x600;y600"}
+GLYPH_PATTERNS = {mc.LAND_CEMETERY: "#r000000#r000000;fArial:6;s43;x600;y600"}
 
-# The marker list of a point symbol: one glyph, a dot.
-POINT_MARKER = "#fDejaVu:40 s111 r2020C0"
+# The marker list of a point symbol: the glyph of its class in the marker
+# font "VxSymbols" of the font library (tools/font_library/marker_font.py,
+# the codes the presentation's markers use), in its class's colour.
+MARKER_FONT = "VxSymbols:24"
+POINT_MARKERS = {
+    mc.POI_FUEL: (70, 0xC85000), mc.POI_PARKING: (80, 0xC06020), mc.POI_FOOD: (82, 0x2050C0),
+    mc.POI_SHOP: (83, 0x8030A0), mc.POI_LODGING: (72, 0xA04080), mc.POI_HEALTH: (73, 0xC02020),
+    mc.POI_MONEY: (74, 0x408020), mc.POI_TRANSPORT: (75, 0x2060A0), mc.POI_SIGHT: (76, 0x805020),
+    mc.POI_PUBLIC: (77, 0x804040), mc.NAMED_POINT: (78, 0x505050), mc.SIGN_TRAFFIC_SIGNALS: (84, 0xC00000),
+    mc.SIGN_STOP: (85, 0xC00000), mc.SIGN_GIVE_WAY: (86, 0xC00000), mc.SIGN_CROSSING: (87, 0x0060C0),
+    mc.SPEED_CAMERA: (88, 0xFF0000),
+}
+OTHER_MARKER = (79, 0x606060)
+
+
+def point_marker(cls):
+    code, colour = POINT_MARKERS.get(cls, OTHER_MARKER)
+    return "#f%s s%d r%06X" % (MARKER_FONT, code, colour)
 
 
 def _levels(attrs):
@@ -77,12 +93,12 @@ def _text(attrs, points):
 def drawn(obj, marker=None):
     """(code, attributes) of an object in the drawing form; its own
     attributes stay (names, scale limits, OSM id) before the drawing ones.
-    marker: a point symbol's marker list instead of the one-dot marker."""
+    marker: a point symbol's marker list instead of its class's marker."""
     attrs = list(obj.attrs)
     if obj.kind == "point":
         if obj.cls == mc.PLACE:
             return _text(attrs, 12)
-        return mc.DRAW_SYMBOL, attrs + [(mc.ATTR_PRESENTATION, 8, marker or POINT_MARKER)]
+        return mc.DRAW_SYMBOL, attrs + [(mc.ATTR_PRESENTATION, 8, marker or point_marker(obj.cls))]
     if obj.kind == "line":
         if obj.cls == STREET_NAME:
             return _text(attrs, 6)

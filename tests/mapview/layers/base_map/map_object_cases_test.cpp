@@ -327,7 +327,7 @@ TEST_P(RaisedRoads, AFlatViewDrawsTheWholeRoadAtItsWidth) {
 // --------------------------------------------------------------- markers
 
 // The three points of the road map, each with a list of two markers: a red
-// and a green "o" (glyph 111) of DejaVu at 60 points.
+// and a green "o" (glyph 111) of Arial at 60 points.
 //   two:     "#f... r0000FF#f... r00FF00 x60"   two glyphs, the green one 60 road units east
 //   one:     "#f... r0000FF #s120 r00FF00"      one marker: a green "x"
 //   doubled: "##f... r0000FF#f... r00FF00"      two glyphs at one place, green drawn last
