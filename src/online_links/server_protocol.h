@@ -79,6 +79,7 @@ class IAbstractProtocol : public IAbstractProcess, public IAbstractSocketListene
   void OnClose(int err) override;
 
   void SetHistoric(IAbstractProtocolHistory* history) { m_history = history; }
+  IAbstractProtocolHistory* GetHistoric() const { return m_history; }
   void SetSocketFactory(IAbstractSocketFactory* factory) { m_factory = factory; }
   void SetPrefix(const vxchar* prefix) { m_prefix = prefix ? prefix : u""; }
   // Seconds of every socket wait.

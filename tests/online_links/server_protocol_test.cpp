@@ -141,12 +141,8 @@ TEST_F(Exchange, NoStartEndsWithoutAnySocket) {
   EXPECT_FALSE(pm.IsBusyProcess());
 }
 
-struct NoSocketFactory : IAbstractSocketFactoryStandard {
-  IAbstractSocket* AsfCreateSocket(IAbstractSocketListener&) override { return nullptr; }
-};
-
 TEST_F(Exchange, NoSocketWritesTheLineAndTellsNoOwner) {
-  NoSocketFactory factory;
+  vxtest::NoSocketFactory factory;
   ProbeProtocol* p = new ProbeProtocol(&notes);
   p->SetSocketFactory(&factory);
   ASSERT_TRUE(Run(p));

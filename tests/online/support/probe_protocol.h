@@ -1,7 +1,8 @@
 // Test support: a small exchange over the protocol base. It sends the tag
 // "TEST", a sized block "hi" (size then bytes), reads a u32 size and that
 // many bytes, and succeeds; the notes record what its owner heard. A factory
-// whose abort closes the socket, as a real abort ends the connection.
+// whose abort closes the socket, as a real abort ends the connection, and one
+// that makes no socket.
 #pragma once
 
 #include <string>
@@ -80,6 +81,11 @@ class ClosingAbortFactory : public IAbstractSocketFactoryStandard {
     if (socket) socket->Close();
   }
   int aborts = 0;
+};
+
+// No socket to be had.
+struct NoSocketFactory : IAbstractSocketFactoryStandard {
+  IAbstractSocket* AsfCreateSocket(IAbstractSocketListener&) override { return nullptr; }
 };
 
 }  // namespace vxtest
