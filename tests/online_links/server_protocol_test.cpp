@@ -141,6 +141,30 @@ TEST_F(Exchange, NoStartEndsWithoutAnySocket) {
   EXPECT_FALSE(pm.IsBusyProcess());
 }
 
+// An owner takes the ended protocol instead of its deleting itself.
+struct Owner : IAbstractProtocolOwner {
+  void OnProtocolEnded(IAbstractProtocol* p) override { ended.push_back(p); }
+  std::vector<IAbstractProtocol*> ended;
+};
+
+TEST_F(Exchange, AnOwnerTakesTheEndedProtocol) {
+  Owner owner;
+  vxtest::NoSocketFactory factory;
+  ProbeProtocol* idle = new ProbeProtocol(&notes, false);
+  ProbeProtocol* socketless = new ProbeProtocol(&notes);
+  socketless->SetSocketFactory(&factory);
+  for (ProbeProtocol* p : {idle, socketless}) {
+    p->SetProtocolOwner(&owner);
+    p->SetHistoric(&history);
+    pm.AddProtocol(p, 0.0);
+  }
+  ASSERT_TRUE(vxtest::RunUntil(pm, [&] { return owner.ended.size() == 2; }, &tick, 1));
+  EXPECT_EQ(notes.destroyed, 0);
+  EXPECT_EQ(history.closed, 2);
+  for (IAbstractProtocol* p : owner.ended) delete p;
+  EXPECT_EQ(notes.destroyed, 2);
+}
+
 TEST_F(Exchange, NoSocketWritesTheLineAndTellsNoOwner) {
   vxtest::NoSocketFactory factory;
   ProbeProtocol* p = new ProbeProtocol(&notes);
