@@ -333,11 +333,17 @@ def tiny_lines(cell_objs, sizes):
 
 
 def footprints(cell_objs, writer):
-    """{object number: triangle vertex indexes} for the cell's areas."""
+    """{object number: triangle vertex indexes} for the cell's areas. An
+    area whose rings cross themselves or each other (OSM has a few) has no
+    ear clipping that covers it exactly: it is stored without triangles,
+    which a reader then makes itself."""
     out = {}
     for number, co in enumerate(cell_objs, 1):
         if co.kind == "area":
-            out[number] = footprint_triangles.triangles(co.paths, writer._split)
+            try:
+                out[number] = footprint_triangles.triangles(co.paths, writer._split)
+            except ValueError:
+                continue
     return {k: v for k, v in out.items() if v}
 
 

@@ -210,11 +210,14 @@ void VxNaviView::MakeDetection(double latitude, double longitude, double course,
     detection->ObjectApproachState(latitude, longitude, course, speed, m_routeManager, &m_projection, m_warnings);
 }
 
+// Without a car there is no following for a delay to hold back: the first
+// fix is followed at once (a view another application set before the drive
+// would otherwise be sat out by it).
 void VxNaviView::CameraAltered(unsigned reason) {
   if (HasCar(m_settings))
     m_steering->CameraAltered(reason);
   else
-    m_steering->SetCarFollowDelayGrad(0);
+    m_steering->SetNextDelayGrad(0);
 }
 
 void VxNaviView::CarFollow(int on) { m_steering->CarFollow(on); }
