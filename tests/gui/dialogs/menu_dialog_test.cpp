@@ -97,6 +97,19 @@ TEST_F(MenuDialogs, APageIsReadIntoTheStringTable) {
   EXPECT_EQ(guitest::Utf8(GetCurrectMenuPageRef().c_str()), "dlg_none");
 }
 
+TEST_F(MenuDialogs, APageShowsAtMostThirtyTwoItems) {
+  CLangManager* lm = GetLangManager();
+  lm->AddString(u"icon33_invoke", u"untouched");
+  ASSERT_EQ(InitMenuPage(u"dlg_many"), 1);
+  EXPECT_EQ(Text(u"@icon1_invoke"), "many1");
+  EXPECT_EQ(Text(u"@icon32_invoke"), "many32");
+  EXPECT_EQ(Text(u"@icon32_text"), "Item 32");
+  // The 33rd item onwards is never read.
+  EXPECT_EQ(Text(u"@icon33_invoke"), "untouched");
+  EXPECT_EQ(Text(u"@icon40_invoke"), "");
+  EXPECT_EQ(guitest::Utf8(GetCurrectMenuPageRef().c_str()), "dlg_many");
+}
+
 TEST_F(MenuDialogs, APageWithoutLayoutShowsNothingAndLeavesNoTrace) {
   commands.SetNeedDrawMap(true);
   CVXMenu2 menu(nullptr, 0, u"dlg_none");
