@@ -28,6 +28,11 @@ PageMap& LockedPages() {
   return *pages;
 }
 
+tagRECT& PageRect() {
+  static tagRECT rect = {0, 0, 0, 0};
+  return rect;
+}
+
 VXString PageText(const vxchar* id) {
   vxchar buf[256];
   GetLangManager()->GetString(buf, 256, id);
@@ -77,9 +82,25 @@ int CLayoutDialog::ClearLockedPageMap() {
   return 1;
 }
 
-vxRect CLayoutDialog::GetDefRect() const {
+vxRect CLayoutDialog::FullScreenRect() {
   IScreenInfo* screen = GetIScreenInfo();
   return vxRect{0, 0, screen->GetFullScreenWidth(), screen->GetFullScreenHeight()};
+}
+
+vxRect CLayoutDialog::GetDefRect() const { return FullScreenRect(); }
+
+void CLayoutDialog::SetRectPageMap(const tagRECT& rect) { PageRect() = rect; }
+
+tagRECT CLayoutDialog::GetRectPageMap() { return PageRect(); }
+
+int CLayoutDialog::IsRecalcPageMap() {
+  const tagRECT& r = PageRect();
+  const vxRect screen = FullScreenRect();
+  const bool unset = r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+  if (unset || (r.left == 0 && r.top == 0 && r.right == screen.right && r.bottom == screen.bottom)) return 0;
+  const bool turned = (screen.right == r.right && screen.bottom == r.bottom) ||
+                      (screen.right == r.bottom && screen.bottom == r.right);
+  return turned ? 1 : 2;
 }
 
 VXUIContext* CLayoutDialog::SetLayoutManager(const vxchar* name) {
@@ -159,6 +180,18 @@ int CLayoutDialog::Invoke(const vxchar* command) {
 
 void CLayoutDialog::BaseDrawer(const vxRect& rect, CViewPort& viewport) {
   if (VXUIContext* context = GetLayoutManager()) context->DrawMenu(rect, viewport);
+}
+
+int CLayoutDialog::OnKeyDown(unsigned int key, unsigned int a, unsigned int b) {
+  VXUIContext* context = m_RuleByKeys ? GetLayoutManager() : nullptr;
+  const bool arrow = key >= 37 && key <= 40;
+  if (context == nullptr || (key != 13 && !arrow)) return CADMBaseDialog::OnKeyDown(key, a, b);
+  if (arrow)
+    context->OnArrow(key, true);
+  else
+    OnPressReturn();
+  Paint();
+  return 1;
 }
 
 int CLayoutDialog::OnKeyPress(unsigned int ch) {

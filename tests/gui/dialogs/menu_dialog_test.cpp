@@ -7,6 +7,7 @@
 // the page's auto-hide time and rectangle, and the menu history rules.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "gui/menus/menu_dialog.h"
 #include "gui/menus/menu_page.h"
 #include "platform/command_interface.h"
+#include "platform/device_data.h"
 #include "platform/system_dialog.h"
 #include "support/modal_ticks.h"
 
@@ -246,6 +248,21 @@ TEST_F(MenuDialogs, APageHidesItselfAfterItsAutoHideTime) {
   EXPECT_EQ(ticks.Passes(), 7);  // due past 5000 ms: on the pass at 6000 ms
 }
 
+TEST_F(MenuDialogs, APageWithoutAutoHideKillsTheTimerOfThePageBefore) {
+  CVXMenu2 menu(nullptr, 0, u"dlg_auto");
+  bool aliveAfterDue = false;
+  const PageRun run = RunPage(menu, [&](int pass) {
+    if (pass == 1) menu.SetActivePage(u"dlg_one");
+    if (pass == 400) {  // 8000 ms on
+      aliveAfterDue = menu.IsAlive();
+      vxtest::PostTap(kAny.x, kAny.y);
+    }
+  });
+  EXPECT_TRUE(aliveAfterDue);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.command, "cmd_any");
+}
+
 TEST_F(MenuDialogs, APageRectangleOfThreeNumbers) {
   CVXMenu2 menu(nullptr, 0, u"dlg_one");
   ASSERT_EQ(menu.SetActivePage(u"dlg_rect"), 1);
@@ -278,6 +295,9 @@ TEST_F(MenuDialogs, DialogsShareAPageThatOutlivesAClearFromItsOwnHandler) {
   VXUIContext* page = first.GetLayoutManager();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(second.GetLayoutManager(), page);
+  first.GetLayoutManager()->SetAnyCellActive();
+  ASSERT_NE(first.GetLayoutManager()->GetFocus(), nullptr);
+  EXPECT_EQ(second.GetLayoutManager()->GetFocus(), first.GetLayoutManager()->GetFocus());
   first.SetConnection(&first);
   CViewPort none;
   page->DrawMenu(vxRect{0, 0, 0, 0}, none);  // lays the page out
@@ -319,3 +339,58 @@ TEST(MenuHistory, PushAndPopRules) {
 }
 
 }  // namespace
+
+TEST_F(MenuDialogs, ThePagesKnowWhenTheScreenTurnedOrChanged) {
+  EXPECT_EQ(CLayoutDialog::IsRecalcPageMap(), 0);  // nothing stored yet
+  ASSERT_EQ(CLayoutDialog::AddPage2Map(u"dlg_hor", CLayoutDialog::FullScreenRect()), 1);
+  CVXMenu2 menu(nullptr, 0, u"dlg_one");
+  menu.InitLayoutsMap();
+  EXPECT_EQ(CLayoutDialog::FindPage(u"dlg_hor"), nullptr);
+  const tagRECT stored = CLayoutDialog::GetRectPageMap();
+  EXPECT_EQ((std::vector<int>{stored.left, stored.top, stored.right, stored.bottom}),
+            (std::vector<int>{0, 0, 800, 480}));
+  const struct {
+    int width, height, expected;
+  } cases[] = {{800, 480, 0}, {480, 800, 1}, {1024, 600, 2}, {800, 600, 2}};
+  for (const auto& c : cases) {
+    SetDeviceData(c.width, c.height, nullptr, nullptr, nullptr);
+    EXPECT_EQ(CLayoutDialog::IsRecalcPageMap(), c.expected) << c.width << " x " << c.height;
+  }
+  SetDeviceData(800, 480, nullptr, nullptr, nullptr);
+  CLayoutDialog::SetRectPageMap(tagRECT{0, 0, 0, 0});
+}
+
+// Arrow keys move the selection when keys drive the layout and flip the
+// page otherwise; Enter runs the selected cell either way.
+TEST_F(MenuDialogs, KeysDriveTheSelectionOrFlipThePage) {
+  const struct {
+    bool byKeys;
+    const char* pageAfterArrow;
+  } cases[] = {{true, "dlg_one"}, {false, "dlg_two"}};
+  for (const auto& c : cases) {
+    CADMBaseDialog::m_RuleByKeys = c.byKeys;
+    CVXMenu2 menu(nullptr, 0, u"dlg_one");
+    std::string page, selected;
+    int handled = -1;
+    const PageRun run = RunPage(menu, [&](int pass) {
+      if (pass != 1) return;
+      handled = menu.OnKeyDown(39, 0, 0);
+      page = guitest::Utf8(menu.GetCurrentMenu());
+      if (c.byKeys) {
+        VXWindow* focus = menu.GetLayoutManager()->GetFocus();
+        selected = focus ? guitest::Utf8(focus->GetName().c_str()) : "none";
+        menu.OnKeyDown(13, 0, 0);
+      } else {
+        vxtest::PostTap(kAny.x, kAny.y);
+      }
+    });
+    CADMBaseDialog::m_RuleByKeys = false;
+    EXPECT_EQ(page, c.pageAfterArrow) << c.byKeys;
+    EXPECT_EQ(run.code, 1) << c.byKeys;
+    if (!c.byKeys) continue;
+    EXPECT_EQ(handled, 1);
+    const std::map<std::string, std::string> commandOf = {{"any", "cmd_any"}, {"half", "menu_back"}, {"top", ""}};
+    ASSERT_TRUE(commandOf.count(selected)) << selected;
+    EXPECT_EQ(run.command, commandOf.at(selected));
+  }
+}
