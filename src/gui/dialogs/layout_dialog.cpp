@@ -7,6 +7,7 @@
 
 #include "foundation/text/wide_scan.h"
 #include "gui/language/lang_manager.h"
+#include "gui/menus/menu_button.h"
 #include "gui/menus/menu_page.h"
 #include "platform/screen_info.h"
 
@@ -251,10 +252,19 @@ void CSimpleLayoutDlg::OnCloseDlg() {
   Close(-1);
 }
 
-// The menu button's name steps join with the menu button; so far a press
-// only records the button.
+// The settings pages' own flip buttons flip; any other button ends up as a
+// command under its translated name, seen first by a derived dialog.
 int CSimpleLayoutDlg::ButtonPressed(CADMButton* button) {
   m_selectedButton = button;
+  const VXString name = button ? button->GetName() : VXString();
+  if (name.CompareNoCase(u"SettingsNextPage") == 0) {
+    ProcessNextPage();
+  } else if (name.CompareNoCase(u"SettingsPrevPage") == 0) {
+    ProcessPrevPage();
+  } else {
+    m_resultCommand = PageText(name.c_str());
+    Invoke(name.c_str());
+  }
   return 1;
 }
 

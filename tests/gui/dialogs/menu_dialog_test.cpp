@@ -14,6 +14,7 @@
 #include "gui/dialogs/layout_dialog.h"
 #include "gui/gui_packs.h"
 #include "gui/language/lang_manager.h"
+#include "gui/menus/menu_button.h"
 #include "gui/menus/menu_dialog.h"
 #include "gui/menus/menu_page.h"
 #include "platform/command_interface.h"
@@ -393,4 +394,61 @@ TEST_F(MenuDialogs, KeysDriveTheSelectionOrFlipThePage) {
     ASSERT_TRUE(commandOf.count(selected)) << selected;
     EXPECT_EQ(run.command, commandOf.at(selected));
   }
+}
+
+// A menu button pressed on a page: its translated name ends the run, the
+// settings pages' flip buttons flip without ending it.
+TEST_F(MenuDialogs, APressedButtonEndsTheRunOrFlipsThePage) {
+  const struct {
+    const char* page;
+    const char* button;
+    int code;
+    const char* command;
+    const char* pageAfter;
+    std::vector<std::string> history;
+  } cases[] = {
+      {"dlg_one", "closedlg", 2, "", "dlg_one", {}},
+      {"dlg_one", "@pressed", 1, "cmd_translated", "dlg_one", {}},
+      {"dlg_one", "cmd_pressed", 1, "cmd_pressed", "dlg_one", {}},
+      {"dlg_one", "SettingsNextPage", 1, "cmd_any", "dlg_two", {"dlg_one"}},
+      {"dlg_two", "settingsnextpage", 1, "cmd_any", "dlg_two", {}},  // no next page
+      {"dlg_two", "SettingsPrevPage", 1, "cmd_any", "dlg_one", {"dlg_two"}},
+  };
+  GetLangManager()->AddString(u"pressed", u"cmd_translated");
+  for (const auto& c : cases) {
+    const VXString name = vxtest::Wide(c.button);
+    CADMButton button(nullptr, vxRect{0, 0, 10, 10}, nullptr, nullptr, EB_ITEM, name.c_str(), u"", u"", u"", nullptr,
+                      u"");
+    CVXMenu2 menu(nullptr, 0, vxtest::Wide(c.page).c_str());
+    std::string pageAfter;
+    std::vector<std::string> history;
+    const CADMButton* selected = nullptr;
+    const PageRun run = RunPage(menu, [&](int pass) {
+      if (pass == 1) {
+        EXPECT_EQ(menu.ButtonPressed(&button), 1) << c.button;
+        selected = menu.GetSelectedButton();
+        pageAfter = guitest::Utf8(menu.GetCurrentMenu());
+        for (const VXString& entry : menu.MenuHistory()) history.push_back(guitest::Utf8(entry.c_str()));
+      } else if (pass == 2) {
+        vxtest::PostTap(kAny.x, kAny.y);
+      }
+    });
+    EXPECT_EQ(selected, &button) << c.button;
+    EXPECT_EQ(run.code, c.code) << c.button;
+    EXPECT_EQ(run.command, c.command) << c.button;
+    EXPECT_EQ(pageAfter, c.pageAfter) << c.button;
+    EXPECT_EQ(history, c.history) << c.button;
+  }
+}
+
+TEST_F(MenuDialogs, AMoveWithoutTheButtonHeldNeverReachesTheLayout) {
+  CVXMenu2 menu(nullptr, 0, u"dlg_one");
+  int withoutButton = -1;
+  const PageRun run = RunPage(menu, [&](int pass) {
+    if (pass != 1) return;
+    withoutButton = menu.OnMouseMove(0, kAny);
+    vxtest::PostTap(kAny.x, kAny.y);
+  });
+  EXPECT_EQ(withoutButton, 0);
+  EXPECT_EQ(run.command, "cmd_any");
 }
