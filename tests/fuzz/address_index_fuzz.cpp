@@ -9,12 +9,12 @@
 
 #include "datafiles/memory_stream.h"
 #include "foundation/containers/record_array.h"
-#include "search/address_index_reader.h"
+#include "search/search_index.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cMemStruct memory(1, 4096);
   if (size && !memory.add(unsigned(size), nullptr, data)) return 0;
-  VxAddressIndexReader index;
+  VxSearch index;
   if (!index.LoadToSearch(nullptr, new VxStreamMemory(&memory), 1251, 56, 0, 0)) return 0;
   for (uint32_t r = 0; r < index.GetRegionsNumber() && r < 64; ++r) index.GetRegionName(r);
   for (const vxchar* text : {u"", u"A", u"AB", u"ABC"}) {

@@ -1,5 +1,5 @@
 // The address search of town and street indexes.
-#include "search/address_index_reader.h"
+#include "search/search_index.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,19 +25,22 @@ bool isSeparator(vxchar c) { return c && cStrProc::FindFirstCharU(kSeparators, c
 
 }  // namespace
 
-int VxAddressIndexReader::LoadToSearch(VxResources*, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY, uint32_t,
-                                       int) {
-  m_forSearch = false;
-  const int ok = s ? VxFailOnNoMemory("open a search index", [&] { return load(s) ? 1 : 0; }) : 0;
-  delete s;
-  m_forSearch = ok != 0;
+// The index is held whole, every offset checked against the file.
+int VxSearch::LoadToSearch(VxResources*, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY, uint32_t, int) {
+  Close();
+  m_stream = s;
+  const int ok = s ? VxFailOnNoMemory("open a search index", [&] { return loadForSearch(s) ? 1 : 0; }) : 0;
+  if (!ok) {
+    TraceRefused(s, "search index: not a town or street index, or damaged");
+    Close();
+    return 0;
+  }
+  m_forSearch = true;
   m_codePage = codePage ? codePage : 1251;
-  m_cursor = m_block = 0xFFFFFFFF;
-  if (!ok) trace("search index: not a town or street index, or damaged");
-  return ok;
+  return 1;
 }
 
-bool VxAddressIndexReader::readAll(const VX_SEARCH_SECTION& sec, uint32_t length, VxStream* s,
+bool VxSearch::readAll(const VX_SEARCH_SECTION& sec, uint32_t length, VxStream* s,
                                    vx_vector<uint8_t>* out) {
   out->clear();
   if (!sec.Fits(length)) return false;
@@ -47,11 +50,11 @@ bool VxAddressIndexReader::readAll(const VX_SEARCH_SECTION& sec, uint32_t length
   return s->SetPosition(sec.offset) && s->Read(out->data(), uint32_t(bytes)) == bytes;
 }
 
-bool VxAddressIndexReader::load(VxStream* s) {
+bool VxSearch::loadForSearch(VxStream* s) {
   unsigned char head[VX_SEARCH_FILE_HEADER::kSize];
   if (!s->Rewind() || s->Read(head, sizeof head) != sizeof head) return false;
-  m_addr.Parse(head);
-  const VX_SEARCH_FILE_HEADER& h = m_addr;
+  m_head.Parse(head);
+  const VX_SEARCH_FILE_HEADER& h = m_head;
   const bool kindOk = (h.kind == VX_SEARCH_FILE_HEADER::kTowns && h.version >= 6) ||
                       ((h.kind == VX_SEARCH_FILE_HEADER::kStreets || h.kind == VX_SEARCH_FILE_HEADER::kNames) &&
                        h.version >= 5);
@@ -68,12 +71,12 @@ bool VxAddressIndexReader::load(VxStream* s) {
   return true;
 }
 
-uint32_t VxAddressIndexReader::GetRegionsNumber() { return m_forSearch ? m_addr.regions.count : 0; }
+uint32_t VxSearch::GetRegionsNumber() { return m_forSearch ? m_head.regions.count : 0; }
 
-const vxchar* VxAddressIndexReader::GetRegionName(uint32_t region) {
-  if (!m_forSearch || region >= m_addr.regions.count) return nullptr;
+const vxchar* VxSearch::GetRegionName(uint32_t region) {
+  if (!m_forSearch || region >= m_head.regions.count) return nullptr;
   const uint32_t at = vxle::get32(&m_regionRecs[size_t(region) * kRegion + 8]);
-  const uint32_t units = m_addr.regionNames.count;
+  const uint32_t units = m_head.regionNames.count;
   uint32_t end = at;
   while (end < units && vxle::get16(&m_regionNames[size_t(end) * 2])) ++end;
   if (at >= units || end >= units) return nullptr;  // a name must end inside the pool
@@ -82,11 +85,11 @@ const vxchar* VxAddressIndexReader::GetRegionName(uint32_t region) {
   return m_region.c_str();
 }
 
-void VxAddressIndexReader::AddAllRegionsInSearch(int include) {
+void VxSearch::AddAllRegionsInSearch(int include) {
   std::fill(m_inSearch.begin(), m_inSearch.end(), include ? 1 : 0);
 }
 
-bool VxAddressIndexReader::nameAt(uint32_t offset, uint32_t* text, uint32_t* units) const {
+bool VxSearch::nameAt(uint32_t offset, uint32_t* text, uint32_t* units) const {
   const uint64_t size = m_names.size();
   if (uint64_t(offset) + kHead > size) return false;
   uint64_t end = uint64_t(offset) + kHead;
@@ -97,13 +100,13 @@ bool VxAddressIndexReader::nameAt(uint32_t offset, uint32_t* text, uint32_t* uni
   return true;
 }
 
-const vxchar* VxAddressIndexReader::textOf(uint32_t at, uint32_t units, VXString* out) const {
+const vxchar* VxSearch::textOf(uint32_t at, uint32_t units, VXString* out) const {
   out->clear();
   for (uint32_t i = 0; i < units; ++i) *out += vxchar(vxle::get16(&m_names[at + 2 * size_t(i)]));
   return out->c_str();
 }
 
-int VxAddressIndexReader::testItem(uint32_t item) const {
+int VxSearch::testItem(uint32_t item) const {
   const uint8_t* rec = &m_items[size_t(item) * kItem];
   uint32_t text = 0, units = 0;
   const uint32_t word = rec[8];
@@ -119,12 +122,12 @@ int VxAddressIndexReader::testItem(uint32_t item) const {
   return 0;
 }
 
-bool VxAddressIndexReader::included(uint32_t item) const {
+bool VxSearch::included(uint32_t item) const {
   const uint32_t region = vxle::get16(&m_items[size_t(item) * kItem + 4]) & 0xFFF;
   return region == kNoRegion || (region < m_inSearch.size() && m_inSearch[region]);
 }
 
-int VxAddressIndexReader::InitItemEnumFull(const vxchar* text, const vxchar** letters) {
+int VxSearch::InitItemEnumFull(const vxchar* text, const vxchar** letters) {
   if (letters) *letters = u"";
   m_cursor = 0xFFFFFFFF;
   if (!m_forSearch) return 0;
@@ -133,7 +136,7 @@ int VxAddressIndexReader::InitItemEnumFull(const vxchar* text, const vxchar** le
     for (; *text; ++text) m_typed += VXCharUpper(*text);
   }
   if (!m_inSearch.empty() && std::find(m_inSearch.begin(), m_inSearch.end(), 1) == m_inSearch.end()) return 0;
-  const uint32_t keys = m_addr.letters.count, items = m_addr.items.count;
+  const uint32_t keys = m_head.letters.count, items = m_head.items.count;
   if (m_typed.empty()) {
     for (uint32_t k = 0; k < keys; ++k) m_cursor = std::min(m_cursor, vxle::get32(&m_letters[size_t(k) * kLetter]));
   } else {
@@ -150,10 +153,10 @@ int VxAddressIndexReader::InitItemEnumFull(const vxchar* text, const vxchar** le
   return m_cursor < items ? 1 : 0;
 }
 
-int VxAddressIndexReader::GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon,
+int VxSearch::GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon,
                                       uint32_t* region, uint32_t* item, uint32_t*) {
   if (!m_forSearch) return 0;
-  while (m_cursor < m_addr.items.count) {
+  while (m_cursor < m_head.items.count) {
     const uint32_t i = m_cursor++;
     if (!included(i)) continue;
     const int t = testItem(i);
@@ -177,14 +180,14 @@ int VxAddressIndexReader::GetNextItem(const vxchar** name, uint32_t* wordPos, do
   return 0;
 }
 
-int VxAddressIndexReader::InitBuildingsEnum(uint32_t street) {
+int VxSearch::InitBuildingsEnum(uint32_t street) {
   m_block = 0xFFFFFFFF;
   m_buildings = m_nextBuilding = 0;
   m_runAt = -1;
   if (!m_forSearch) return 0;
   uint32_t offset = street & 0x7FFFFFFF;
   if (!(street & 0x80000000u)) {
-    if (street >= m_addr.items.count) return 0;
+    if (street >= m_head.items.count) return 0;
     offset = vxle::get32(&m_items[size_t(street) * kItem]);
   }
   uint32_t text = 0, units = 0;
@@ -201,7 +204,7 @@ int VxAddressIndexReader::InitBuildingsEnum(uint32_t street) {
 
 // Each record: latitude, longitude (map units), the house number in the
 // index's code page, zero-terminated inside the section.
-bool VxAddressIndexReader::building(uint64_t at, Building* b) const {
+bool VxSearch::building(uint64_t at, Building* b) const {
   if (at + 8 >= m_info.size()) return false;
   const uint8_t* rec = &m_info[size_t(at)];
   const void* end = std::memchr(rec + 8, 0, m_info.size() - size_t(at) - 8);
@@ -214,7 +217,7 @@ bool VxAddressIndexReader::building(uint64_t at, Building* b) const {
   return true;
 }
 
-const vxchar* VxAddressIndexReader::number(const char* text, size_t length) {
+const vxchar* VxSearch::number(const char* text, size_t length) {
   vx_vector<vxchar> wide(length + 1, 0);
   if (Char2Wide(m_codePage, 0, text, int(length), wide.data(), int(length + 1)) < 0) wide.assign(1, 0);
   m_number.Assign(wide.data());
@@ -223,7 +226,7 @@ const vxchar* VxAddressIndexReader::number(const char* text, size_t length) {
 
 // A record "N->M" followed by one whose number is M opens a run: N, N + 2,
 // ... M, placed evenly from the first record's point to the second's.
-int VxAddressIndexReader::GetNextBuilding(double* lon, double* lat, const vxchar** text) {
+int VxSearch::GetNextBuilding(double* lon, double* lat, const vxchar** text) {
   if (m_runAt >= 0 && m_runAt + 2 <= m_runLast) {
     m_runAt += 2;
     const double k = double(m_runAt - m_runFirst) / double(m_runLast - m_runFirst);

@@ -23,7 +23,12 @@ Run alone, it writes the street index of an extract as a file:
 
     python3 street_index.py EXTRACT OUT.sch MAIN_TOWN
 """
+import os
 import struct
+import sys
+
+# The map codes and the extract reader are the map writer's.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "map_writer"))
 
 from poi_index import section_crc, units
 
