@@ -103,6 +103,66 @@ class VxSearch : public VxOwnNewDelete {
   virtual int InitBuildingsEnum(uint32_t street);
   virtual int GetNextBuilding(double* lon, double* lat, const vxchar** number);
 
+  // The regions (Part of the address search): the in-search flag of each,
+  // links one level deep (a region with links takes the regions linked to
+  // it along), the main region renamed, the names sorted without regard to
+  // case. Region indexes are masked to the 12 bits an item carries.
+  int AreRegionsInSearch() const;
+  int AddRegionInSearchByInd(uint32_t region, int include);
+  // A POI index takes every region (result 0); else the region's index, -1
+  // when no region has the name.
+  int AddRegionInSearchByName(const vxchar* name, int include);
+  int GetRegionInd(const vxchar* name);
+  // Gives the first main region this name unless a region has it; the old
+  // name stays in the pool.
+  int SetMainRegion(const vxchar* name);
+  const vxchar* GetAreaName(uint32_t region);
+  const vxchar* GetRegionNameSorted(uint32_t position, uint32_t* region);
+  uint32_t GetRegionFlags(uint32_t region, uint32_t* flags);
+  int GetRegionStateInSearch(uint32_t region) const;
+  int HasLinks(uint32_t region) const;
+  int GetLinkedRegion(uint32_t region) const;
+  int FillChartInds();
+
+  // The header's time stamp (version 10 and later, loaded in either mode),
+  // else 0 with the stamp 0xFFFFFFFF.
+  int GetTimeStamp(uint32_t* stamp) const;
+  // 1000 for the address kinds, 1 for others, -1 when not loaded.
+  int GetMaxInSearchCache() const;
+  int IsMainItem() const { return 0; }
+  // A cookie passes unchanged; an item index gives its name record's offset
+  // with bit 31 set, 0xFFFFFFFF when the item cannot be read.
+  uint32_t MakeOffsetCookie(uint32_t itemOrCookie) const;
+  int GetNameOffset(uint32_t item, uint32_t* offset) const;
+  void SetDictionary(VxDictionary* d) { m_dictionary = d; }
+  // The big towns' names of the resource pack ("search_big_towns"), ended
+  // by a null pointer; texts owned by the resource catalog.
+  const vxchar* const* BigTowns() const;
+
+  // The answers of the dictionary by object code: 0 not asked yet (or a
+  // code outside the array), 1 rejected, 2 remembered (value out).
+  class VxObjIndDicCache {
+   public:
+    int Initialize();
+    void Clear();
+    void Reset();
+    int GetObjIndDic(uint32_t code, uint16_t* value) const;
+    void SetObjIndDic(uint32_t code, uint16_t value);
+    void KillObjIndDic(uint32_t code);
+
+   private:
+    vx_vector<uint16_t> m_entries;
+  };
+  VxObjIndDicCache& ObjIndDicCache() { return m_dicCache; }
+
+  // Little-endian values at an unaligned read pointer, which moves past it.
+  static void CopyFromBuff(const uint8_t** at, uint8_t* out);
+  static void CopyFromBuff(const uint8_t** at, uint16_t* out);
+  static void CopyFromBuff(const uint8_t** at, uint32_t* out);
+  static void CopyFromBuff(const uint8_t** at, int32_t* out);
+  static void CopyFromBuff(const uint8_t** at, float* out);
+  static void CopyFromBuff(const uint8_t** at, double* out);
+
   // Editing an index held in memory: one POI record, its cookie (offset,
   // bit 31 set) or -1; nameIndex: the text attribute that is the name, -1
   // for none. Ending a changed edit rebuilds the derived sections.
@@ -167,8 +227,14 @@ class VxSearch : public VxOwnNewDelete {
   bool columnsOf(int64_t x1, int64_t x2, uint32_t* c1, uint32_t* c2) const;
   bool rowsOf(int64_t y1, int64_t y2, uint32_t* r1, uint32_t* r2) const;
 
+  // The regions' records.
+  uint16_t regionFlags(uint32_t region) const;
+  void setRegionFlags(uint32_t region, uint16_t flags);
+  const vxchar* poolText(uint32_t at) const;
+
   // The address search.
   bool loadForSearch(VxStream* s);
+  bool readBigTowns(VxResources* r);
   bool readAll(const VX_SEARCH_SECTION& sec, uint32_t length, VxStream* s, vx_vector<uint8_t>* out);
   // The name record at an offset of the names section: its text's offset
   // and units, false when it does not end inside the section.
@@ -196,7 +262,9 @@ class VxSearch : public VxOwnNewDelete {
   // records, the used codes, the street information.
   vx_vector<uint8_t> m_names;
   VX_SEARCH_FILE_HEADER m_head;
-  vx_vector<uint8_t> m_regionRecs, m_regionNames;
+  vx_vector<uint8_t> m_regionRecs;
+  vx_vector<vxchar> m_regionNames;
+  vx_vector<uint32_t> m_sortedRegions;
   vx_vector<uint8_t> m_letters;
   vx_vector<uint8_t> m_items;
   VXString m_topic;
@@ -209,10 +277,8 @@ class VxSearch : public VxOwnNewDelete {
   bool m_loaded = false;     // loaded for drawing, or built in memory
   int64_t m_lon1 = 0, m_lat1 = 0, m_lon2 = 0, m_lat2 = 0;  // the grid's frame in geo units
 
-  // The enumeration: the regions in search, the typed text, the texts
-  // handed out, the cursor.
-  vx_vector<uint8_t> m_inSearch;
-  VXString m_typed, m_region, m_name, m_number;
+  // The enumeration: the typed text, the texts handed out, the cursor.
+  VXString m_typed, m_name, m_number;
   uint32_t m_cursor = 0xFFFFFFFF;
   // The street walk: the block, the next building and, for a run of house
   // numbers "N->M" on one side of a street, the number last given (-1: no
@@ -246,7 +312,14 @@ class VxSearch : public VxOwnNewDelete {
   VX_MAP_PROPERTY m_property = VX_MAP_PROPERTY(-1);
   uint32_t m_map = 0xFFFFFFFF;
   uint32_t m_codePage = 1251;
+  vx_vector<const vxchar*> m_bigTowns;
+  VxDictionary* m_dictionary = nullptr;
+  VxObjIndDicCache m_dicCache;
 };
+
+// The index the comparison functions of its sorts and bisections read; set
+// just before each.
+extern VxSearch* g_pSearch;
 
 // A new index, null when out of memory.
 VxSearch* VxNewSearch();

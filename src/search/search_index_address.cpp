@@ -12,6 +12,7 @@
 #include "foundation/text/string_proc.h"
 #include "foundation/text/text_case.h"
 #include "foundation/text/text_convert.h"
+#include "resources/resource_catalog.h"
 
 namespace {
 
@@ -26,10 +27,11 @@ bool isSeparator(vxchar c) { return c && cStrProc::FindFirstCharU(kSeparators, c
 }  // namespace
 
 // The index is held whole, every offset checked against the file.
-int VxSearch::LoadToSearch(VxResources*, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY, uint32_t, int) {
+int VxSearch::LoadToSearch(VxResources* r, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY p, uint32_t map, int) {
   Close();
   m_stream = s;
-  const int ok = s ? VxFailOnNoMemory("open a search index", [&] { return loadForSearch(s) ? 1 : 0; }) : 0;
+  const int ok =
+      s ? VxFailOnNoMemory("open a search index", [&] { return loadForSearch(s) && readBigTowns(r) ? 1 : 0; }) : 0;
   if (!ok) {
     TraceRefused(s, "search index: not a town or street index, or damaged");
     Close();
@@ -37,7 +39,29 @@ int VxSearch::LoadToSearch(VxResources*, VxStream* s, uint32_t codePage, VX_MAP_
   }
   m_forSearch = true;
   m_codePage = codePage ? codePage : 1251;
+  m_property = p;
+  m_map = map;
   return 1;
+}
+
+const vxchar* const* VxSearch::BigTowns() const {
+  static const vxchar* const kNone[1] = {nullptr};
+  return m_bigTowns.empty() ? kNone : m_bigTowns.data();
+}
+
+// "Town1", "Town2", ... up to the first one missing, or "Town99".
+bool VxSearch::readBigTowns(VxResources* r) {
+  m_bigTowns.clear();
+  const bool address = m_head.kind == VX_SEARCH_FILE_HEADER::kTowns || m_head.kind == VX_SEARCH_FILE_HEADER::kStreets;
+  for (int n = 1; r && address && n <= 99; ++n) {
+    const std::string digits = std::to_string(n);
+    const std::u16string n16 = u"Town" + std::u16string(digits.begin(), digits.end());
+    const vxchar* name = nullptr;
+    if (!r->GetStringParam(u"search_big_towns", n16.c_str(), &name) || !name) break;
+    m_bigTowns.push_back(name);
+  }
+  m_bigTowns.push_back(nullptr);
+  return true;
 }
 
 bool VxSearch::readAll(const VX_SEARCH_SECTION& sec, uint32_t length, VxStream* s,
@@ -63,30 +87,17 @@ bool VxSearch::loadForSearch(VxStream* s) {
   // Every section is checked against the file before room is taken for it.
   for (const VX_SEARCH_SECTION* sec : {&h.regions, &h.regionNames, &h.letters, &h.items, &h.names, &h.streetInfo})
     if (!sec->Fits(length)) return false;
-  if (!readAll(h.regions, length, s, &m_regionRecs) || !readAll(h.regionNames, length, s, &m_regionNames) ||
+  vx_vector<uint8_t> pool;
+  if (!readAll(h.regions, length, s, &m_regionRecs) || !readAll(h.regionNames, length, s, &pool) ||
       !readAll(h.letters, length, s, &m_letters) || !readAll(h.items, length, s, &m_items) ||
       !readAll(h.names, length, s, &m_names) || !readAll(h.streetInfo, length, s, &m_info))
     return false;
-  m_inSearch.assign(h.regions.count, 1);
-  return true;
-}
-
-uint32_t VxSearch::GetRegionsNumber() { return m_forSearch ? m_head.regions.count : 0; }
-
-const vxchar* VxSearch::GetRegionName(uint32_t region) {
-  if (!m_forSearch || region >= m_head.regions.count) return nullptr;
-  const uint32_t at = vxle::get32(&m_regionRecs[size_t(region) * kRegion + 8]);
-  const uint32_t units = m_head.regionNames.count;
-  uint32_t end = at;
-  while (end < units && vxle::get16(&m_regionNames[size_t(end) * 2])) ++end;
-  if (at >= units || end >= units) return nullptr;  // a name must end inside the pool
-  m_region.clear();
-  for (uint32_t i = at; i < end; ++i) m_region += vxchar(vxle::get16(&m_regionNames[size_t(i) * 2]));
-  return m_region.c_str();
-}
-
-void VxSearch::AddAllRegionsInSearch(int include) {
-  std::fill(m_inSearch.begin(), m_inSearch.end(), include ? 1 : 0);
+  m_regionNames.resize(pool.size() / 2);
+  for (size_t i = 0; i < m_regionNames.size(); ++i) m_regionNames[i] = vxchar(vxle::get16(&pool[2 * i]));
+  // The in-search flag is the index's own state, whatever the file holds:
+  // every region is in the search.
+  AddAllRegionsInSearch(1);
+  return FillChartInds() != 0;
 }
 
 bool VxSearch::nameAt(uint32_t offset, uint32_t* text, uint32_t* units) const {
@@ -124,7 +135,7 @@ int VxSearch::testItem(uint32_t item) const {
 
 bool VxSearch::included(uint32_t item) const {
   const uint32_t region = vxle::get16(&m_items[size_t(item) * kItem + 4]) & 0xFFF;
-  return region == kNoRegion || (region < m_inSearch.size() && m_inSearch[region]);
+  return region == kNoRegion || !m_head.regions.count || GetRegionStateInSearch(region);
 }
 
 int VxSearch::InitItemEnumFull(const vxchar* text, const vxchar** letters) {
@@ -135,7 +146,7 @@ int VxSearch::InitItemEnumFull(const vxchar* text, const vxchar** letters) {
     m_typed.clear();
     for (; *text; ++text) m_typed += VXCharUpper(*text);
   }
-  if (!m_inSearch.empty() && std::find(m_inSearch.begin(), m_inSearch.end(), 1) == m_inSearch.end()) return 0;
+  if (!AreRegionsInSearch()) return 0;
   const uint32_t keys = m_head.letters.count, items = m_head.items.count;
   if (m_typed.empty()) {
     for (uint32_t k = 0; k < keys; ++k) m_cursor = std::min(m_cursor, vxle::get32(&m_letters[size_t(k) * kLetter]));

@@ -43,8 +43,9 @@ void VxSearch::Close() {
   m_map = 0xFFFFFFFF;
   m_codePage = 1251;
   m_head = VX_SEARCH_FILE_HEADER();
-  for (vx_vector<uint8_t>* a : {&m_names, &m_regionRecs, &m_regionNames, &m_letters, &m_items, &m_info, &m_inSearch})
-    a->clear();
+  for (vx_vector<uint8_t>* a : {&m_names, &m_regionRecs, &m_letters, &m_items, &m_info}) a->clear();
+  m_regionNames.clear();
+  m_sortedRegions.clear();
   m_topic.clear();
   m_usedCodes.clear();
   m_tiles.clear();
@@ -61,6 +62,9 @@ void VxSearch::Close() {
   m_added = 0;
   m_edit = 0;
   m_nameCacheNeed = 0;
+  m_bigTowns.clear();
+  m_dictionary = nullptr;
+  m_dicCache.Reset();
 }
 
 // A failed opening keeps the stream until the next Close.
