@@ -235,6 +235,10 @@ class VxSearch : public VxOwnNewDelete {
   // The address search.
   bool loadForSearch(VxStream* s);
   bool readBigTowns(VxResources* r);
+  bool loadForNames(VxStream* s);
+  bool readRegions(VxStream* s, uint32_t length);
+  // Bytes of the stream at an offset of a section, inside it.
+  bool readIn(const VX_SEARCH_SECTION& sec, uint64_t at, uint32_t n, uint8_t* out) const;
   bool readAll(const VX_SEARCH_SECTION& sec, uint32_t length, VxStream* s, vx_vector<uint8_t>* out);
   // The name record at an offset of the names section: its text's offset
   // and units, false when it does not end inside the section.
@@ -274,6 +278,7 @@ class VxSearch : public VxOwnNewDelete {
   vx_vector<uint8_t> m_info;
 
   bool m_forSearch = false;  // loaded for search
+  bool m_namesOnly = false;  // for naming streets: the items and names stay in the file
   bool m_loaded = false;     // loaded for drawing, or built in memory
   int64_t m_lon1 = 0, m_lat1 = 0, m_lon2 = 0, m_lat2 = 0;  // the grid's frame in geo units
 

@@ -87,17 +87,8 @@ bool VxSearch::loadForSearch(VxStream* s) {
   // Every section is checked against the file before room is taken for it.
   for (const VX_SEARCH_SECTION* sec : {&h.regions, &h.regionNames, &h.letters, &h.items, &h.names, &h.streetInfo})
     if (!sec->Fits(length)) return false;
-  vx_vector<uint8_t> pool;
-  if (!readAll(h.regions, length, s, &m_regionRecs) || !readAll(h.regionNames, length, s, &pool) ||
-      !readAll(h.letters, length, s, &m_letters) || !readAll(h.items, length, s, &m_items) ||
-      !readAll(h.names, length, s, &m_names) || !readAll(h.streetInfo, length, s, &m_info))
-    return false;
-  m_regionNames.resize(pool.size() / 2);
-  for (size_t i = 0; i < m_regionNames.size(); ++i) m_regionNames[i] = vxchar(vxle::get16(&pool[2 * i]));
-  // The in-search flag is the index's own state, whatever the file holds:
-  // every region is in the search.
-  AddAllRegionsInSearch(1);
-  return FillChartInds() != 0;
+  return readAll(h.letters, length, s, &m_letters) && readAll(h.items, length, s, &m_items) &&
+         readAll(h.names, length, s, &m_names) && readAll(h.streetInfo, length, s, &m_info) && readRegions(s, length);
 }
 
 bool VxSearch::nameAt(uint32_t offset, uint32_t* text, uint32_t* units) const {
@@ -141,7 +132,7 @@ bool VxSearch::included(uint32_t item) const {
 int VxSearch::InitItemEnumFull(const vxchar* text, const vxchar** letters) {
   if (letters) *letters = u"";
   m_cursor = 0xFFFFFFFF;
-  if (!m_forSearch) return 0;
+  if (!m_forSearch || m_namesOnly) return 0;
   if (text) {
     m_typed.clear();
     for (; *text; ++text) m_typed += VXCharUpper(*text);
@@ -166,7 +157,7 @@ int VxSearch::InitItemEnumFull(const vxchar* text, const vxchar** letters) {
 
 int VxSearch::GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon,
                                       uint32_t* region, uint32_t* item, uint32_t*) {
-  if (!m_forSearch) return 0;
+  if (!m_forSearch || m_namesOnly) return 0;
   while (m_cursor < m_head.items.count) {
     const uint32_t i = m_cursor++;
     if (!included(i)) continue;
@@ -195,7 +186,7 @@ int VxSearch::InitBuildingsEnum(uint32_t street) {
   m_block = 0xFFFFFFFF;
   m_buildings = m_nextBuilding = 0;
   m_runAt = -1;
-  if (!m_forSearch) return 0;
+  if (!m_forSearch || m_namesOnly) return 0;
   uint32_t offset = street & 0x7FFFFFFF;
   if (!(street & 0x80000000u)) {
     if (street >= m_head.items.count) return 0;
@@ -280,4 +271,85 @@ int VxSearch::GetNextBuilding(double* lon, double* lat, const vxchar** text) {
   if (lon) *lon = b.lon * kDegreesPerUnit;
   if (text) *text = number(b.text, b.length);
   return 1;
+}
+
+// Street naming reads the header and the regions; items and names are read
+// from the stream as they are asked for.
+int VxSearch::LoadToFindStreet(VxStream* s, uint32_t map) {
+  Close();
+  m_stream = s;
+  if (!s || !VxFailOnNoMemory("open a street index", [&] { return loadForNames(s) ? 1 : 0; })) {
+    TraceRefused(s, "street index refused");
+    Close();
+    return 0;
+  }
+  m_forSearch = m_namesOnly = true;
+  m_property = 56;
+  m_map = map;
+  return 1;
+}
+
+bool VxSearch::loadForNames(VxStream* s) {
+  unsigned char head[VX_SEARCH_FILE_HEADER::kSize];
+  if (!s->Rewind() || s->Read(head, sizeof head) != sizeof head) return false;
+  m_head.Parse(head);
+  if (m_head.magic != VX_SEARCH_FILE_HEADER::kMagic || m_head.kind != VX_SEARCH_FILE_HEADER::kStreets) return false;
+  const uint32_t length = s->GetDataLength();
+  return m_head.items.Fits(length) && m_head.names.Fits(length) && m_head.externals.Fits(length) &&
+         readRegions(s, length);
+}
+
+// The in-search flag is the index's own state, whatever the file holds:
+// every region is in the search.
+bool VxSearch::readRegions(VxStream* s, uint32_t length) {
+  vx_vector<uint8_t> pool;
+  if (!readAll(m_head.regions, length, s, &m_regionRecs) || !readAll(m_head.regionNames, length, s, &pool))
+    return false;
+  m_regionNames.resize(pool.size() / 2);
+  for (size_t i = 0; i < m_regionNames.size(); ++i) m_regionNames[i] = vxchar(vxle::get16(&pool[2 * i]));
+  AddAllRegionsInSearch(1);
+  return FillChartInds() != 0;
+}
+
+bool VxSearch::readIn(const VX_SEARCH_SECTION& sec, uint64_t at, uint32_t n, uint8_t* out) const {
+  return m_stream && at + n <= uint64_t(sec.count) * sec.recordSize &&
+         m_stream->SetPosition(uint32_t(sec.offset + at)) && m_stream->Read(out, n) == n;
+}
+
+// The item straight from the stream, then its name record: what the name
+// cache holds of it, the last whole unit read made its end.
+const vxchar* VxSearch::GetStreetNameBySearchIndex(uint32_t i, const vxchar** second, int* marker) {
+  uint8_t item[kItem];
+  if (!m_forSearch || m_head.items.recordSize != kItem || !readIn(m_head.items, uint64_t(i) * kItem, kItem, item))
+    return nullptr;
+  const uint32_t offset = vxle::get32(item), region = vxle::get16(item + 4) & 0xFFF;
+  const uint64_t left = offset < m_head.names.count ? m_head.names.count - offset : 0;
+  const uint32_t want = uint32_t(std::min<uint64_t>(std::max<uint32_t>(m_head.nameCacheSize, 256), left));
+  if (want < kHead + 3) return nullptr;
+  return VxFailOnNoMemory("read a street name", [&] {
+           vx_vector<uint8_t> record(want);
+           if (!readIn(m_head.names, offset, want, record.data())) return 0;
+           m_name.clear();
+           for (uint32_t at = kHead; at + 2 <= want && vxle::get16(&record[at]); at += 2)
+             m_name += vxchar(vxle::get16(&record[at]));
+           if (second) *second = GetRegionName(region);
+           if (marker) *marker = region == 0 ? 1 : 0;
+           return 1;
+         })
+             ? m_name.c_str()
+             : nullptr;
+}
+
+int VxSearch::GetSearchIndexByExternalIndex(uint32_t i) {
+  uint8_t entry[4];
+  if (!m_forSearch || !readIn(m_head.externals, uint64_t(i) * 4, 4, entry)) return -1;
+  const uint32_t item = vxle::get32(entry);
+  return item >= 0x80000000u ? -1 : int(item);
+}
+
+const vxchar* VxSearch::GetStreetNameByExternalIndex(uint32_t i, const vxchar** second, int* marker) {
+  if (second) *second = nullptr;
+  if (marker) *marker = 0;
+  const int item = GetSearchIndexByExternalIndex(i);
+  return item < 0 ? nullptr : GetStreetNameBySearchIndex(uint32_t(item), second, marker);
 }

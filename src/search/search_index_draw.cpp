@@ -38,7 +38,7 @@ void VxSearch::TraceRefused(VxStream* s, const char* what) {
 void VxSearch::Close() {
   delete m_stream;
   m_stream = nullptr;
-  m_loaded = m_forSearch = false;
+  m_loaded = m_forSearch = m_namesOnly = false;
   m_property = VX_MAP_PROPERTY(-1);
   m_map = 0xFFFFFFFF;
   m_codePage = 1251;
@@ -469,14 +469,6 @@ int VxSearch::AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame,
   return 1;
 }
 
-// What no part of the index serves yet: an opening fails (a stream handed
-// over is deleted), a query finds nothing.
-int VxSearch::LoadToFindStreet(VxStream* s, uint32_t) {
-  delete s;
-  return 0;
-}
+// What no part of the index serves yet: a query finds nothing.
 int VxSearch::LoadBookmarks(VxStream*, VxResources*) { return 0; }
 int VxSearch::StoreToTextFile(VxStream*, VxResources*) { return 0; }
-const vxchar* VxSearch::GetStreetNameBySearchIndex(uint32_t, const vxchar**, int*) { return nullptr; }
-const vxchar* VxSearch::GetStreetNameByExternalIndex(uint32_t, const vxchar**, int*) { return nullptr; }
-int VxSearch::GetSearchIndexByExternalIndex(uint32_t) { return -1; }

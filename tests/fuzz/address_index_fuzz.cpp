@@ -1,6 +1,7 @@
 // libFuzzer target for town and street indexes opened for search: whatever
-// opens has its regions named, its items walked from an empty text and from
-// a few typed ones, and every street's buildings read. Build and run as the
+// opens has its regions named, sorted, linked and renamed, its cookies
+// made, its items walked from an empty text and from a few typed ones, and
+// every street's buildings read. Build and run as the
 // other targets:
 //   cmake --build build-fuzz -j8 --target address_index_fuzz
 //   build-fuzz/tests/fuzz/address_index_fuzz -max_total_time=20
@@ -16,7 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size && !memory.add(unsigned(size), nullptr, data)) return 0;
   VxSearch index;
   if (!index.LoadToSearch(nullptr, new VxStreamMemory(&memory), 1251, 56, 0, 0)) return 0;
-  for (uint32_t r = 0; r < index.GetRegionsNumber() && r < 64; ++r) index.GetRegionName(r);
+  for (uint32_t r = 0; r < index.GetRegionsNumber() && r < 64; ++r) {
+    const vxchar* name = index.GetRegionName(r);
+    index.GetAreaName(r);
+    index.GetLinkedRegion(r);
+    index.AddRegionInSearchByInd(r, int(r & 1));
+    if (name) index.GetRegionInd(name);
+    uint32_t sorted = 0;
+    index.GetRegionNameSorted(r, &sorted);
+  }
+  index.SetMainRegion(u"Fuzz");
+  index.AddRegionInSearchByName(u"Fuzz", 1);
+  index.AddAllRegionsInSearch(1);
+  for (uint32_t i = 0; i < 64; ++i) index.MakeOffsetCookie(i);
   for (const vxchar* text : {u"", u"A", u"AB", u"ABC"}) {
     if (!index.InitItemEnumFull(text, nullptr)) continue;
     const vxchar* name = nullptr;

@@ -12,7 +12,7 @@
 #include "foundation/containers/record_array.h"
 #include "resources/resource_catalog.h"
 #include "search/search_index.h"
-#include "support/file_bytes.h"
+#include "street_index_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -20,13 +20,8 @@ namespace {
 class StreetIndexFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string listing = dir.str() + "/addresses.txt", out = dir.str() + "/streets.sch";
-    vxtest::WriteBytes(listing, "Monaco|Rue Grimaldi|43.731|7.419|1\nMonaco|Quai Antoine|43.735|7.421|2\n");
-    const std::string command = std::string(VX_PYTHON) + " -c \"import sys; sys.path.insert(0, '" +
-                                VX_SEARCH_WRITER + "'); import street_index as s; open('" + out +
-                                "', 'wb').write(s.index_bytes(s.read_addresses('" + listing + "'), 'Monaco'))\"";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    bytes = vxtest::ReadBytes(out);
+    bytes = vxtest::WriteStreetIndex(
+        dir.str(), "Monaco|Rue Grimaldi|43.731|7.419|1\nMonaco|Quai Antoine|43.735|7.421|2\n", "Monaco");
     ASSERT_GT(bytes.size(), 224u);
   }
   int Load(VxSearch* r, VxResources* res = nullptr) {
