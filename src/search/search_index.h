@@ -124,6 +124,14 @@ class VxSearch : public VxOwnNewDelete {
   int GetLinkedRegion(uint32_t region) const;
   int FillChartInds();
 
+  // The item cache: makes the item available (held whole, or a window of
+  // records read from the stream from it on) and copies its record out.
+  int InitIndexesCache(uint32_t first, uint32_t wanted, uint32_t window, uint8_t* out);
+  // The name record of an item or a cookie in the one-record name cache;
+  // read from the stream only when another record is asked for. A name cut
+  // by the cache ends at its last whole unit. Null on failure.
+  const uint8_t* ReadNameRecordU(uint32_t itemOrCookie);
+
   // The header's time stamp (version 10 and later, loaded in either mode),
   // else 0 with the stamp 0xFFFFFFFF.
   int GetTimeStamp(uint32_t* stamp) const;
@@ -310,6 +318,12 @@ class VxSearch : public VxOwnNewDelete {
   uint32_t m_nameCacheNeed = 0;
   int64_t m_boxLat1 = 0, m_boxLon1 = 0, m_boxLat2 = 0, m_boxLon2 = 0;
   double m_tileW = 0, m_tileH = 0;
+
+  // The item cache's first item, the name cache and the offset of the
+  // record it holds (0xFFFFFFFF: none).
+  uint32_t m_itemOrigin = 0;
+  vx_vector<uint8_t> m_nameCache;
+  uint32_t m_nameCacheAt = 0xFFFFFFFF;
 
   bool m_inMemory = false;   // the names and items sections are in memory
   bool m_textBuilt = false;  // made by Create or from a text

@@ -63,6 +63,9 @@ void VxSearch::Close() {
   m_edit = 0;
   m_nameCacheNeed = 0;
   m_bigTowns.clear();
+  m_itemOrigin = 0;
+  m_nameCache.clear();
+  m_nameCacheAt = 0xFFFFFFFF;
   m_dictionary = nullptr;
   m_dicCache.Reset();
 }
