@@ -14,6 +14,7 @@
 #include "search/search_index.h"
 #include "monaco_indexes.h"
 #include "street_index_file.h"
+#include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -101,6 +102,25 @@ TEST_F(StreetNames, OnlyAStreetIndexOpens) {
   EXPECT_EQ(Open(&r, bytes), 1);
   r.Close();
   EXPECT_EQ(r.GetStreetNameBySearchIndex(0, nullptr, nullptr), nullptr);
+}
+
+// Each failing allocation gives 0 and a closed index, or the names; the
+// leak check of the sweep covers the stream handed over.
+TEST_F(StreetNames, AFailedAllocationWhileOpeningIsAnHonestFailure) {
+  cMemStruct m(1, 4096);
+  ASSERT_TRUE(m.add(unsigned(bytes.size()), nullptr, bytes.data()));
+  VxStreamMemory* stream = nullptr;
+  vxtest::AllocSweep([&] { stream = new VxStreamMemory(&m); },
+                     [&] {
+                       VxSearch r;
+                       if (r.LoadToFindStreet(stream, 0)) {
+                         EXPECT_EQ(r.GetRegionsNumber(), 2u);
+                       } else {
+                         EXPECT_EQ(r.GetRegionsNumber(), 0u);
+                         EXPECT_EQ(r.GetSearchIndexByExternalIndex(0), -1);
+                       }
+                     },
+                     [](const vxtest::SweepRun& run) { EXPECT_FALSE(run.threw_bad_alloc) << run.n; });
 }
 
 }  // namespace
