@@ -22,6 +22,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/navi/app_exchange.h"
 #include "mapview/workspace/work_space.h"
+#include "online/protocols/protocol_launcher.h"
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
@@ -314,6 +315,9 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterDetection();
   // The navigation panel shows the lanes of the route's next crossings.
   VxRegisterLanes();
+  // The work space's server protocols run in the launcher its main manager
+  // ticks, and write "History.txt".
+  VxRegisterOnlineProtocols();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;
