@@ -16,6 +16,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "gui/language/lang_manager.h"
 #include "guidance/detection/make_detection.h"
+#include "guidance/route_manager/route_manager.h"
 #include "guidance/route_set/stored_route_set.h"
 #include "guidance/voice/voice_manager.h"
 #include "mapview/navi/app_exchange.h"
@@ -304,10 +305,11 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterSearchIndexes();
   // The road-graph cache builds its graphs through routing.
   VxRegisterRouterGraphs();
-  // The navigation view makes routing's jam manager and guidance's
-  // route-point set over the stored routes.
+  // The navigation view makes routing's jam manager, guidance's route-point
+  // set over the stored routes and guidance's route manager.
   VxRegisterViewJams();
   VxRegisterStoredRouteSet();
+  VxRegisterRouteManager();
   // The work space's voice manager speaks the language pack's language on
   // the host's command stream.
   VxRegisterVoicePacks({[](unsigned language) { return GetLangManager()->GetLangSName(language); },
