@@ -68,6 +68,9 @@ class CRouteManagerFacade : public CRouteManager, public VxOwnNewDelete {
   vx_vector<GEO_POINT> m_infoPoints;
 };
 
+// Whether a device that had this much physical memory at start (bytes)
+// counts as low on memory: below 48 MiB.
+bool VxRouteLowMemory(unsigned physicalBytes);
 // The route manager of a navigation view: over its jam manager, or over
 // its document's catalog when it has none; null with neither.
 CRouteManager* VxMakeRouteManagerForView(VxNaviView& view);

@@ -5,6 +5,7 @@
 #include "foundation/diagnostics/trace.h"
 #include "foundation/diagnostics/trace_timer.h"
 #include "foundation/storage/wide_file.h"
+#include "foundation/time/local_clock.h"
 #include "guidance/accessors/draw_geometry.h"
 #include "guidance/accessors/route_edges_info.h"
 #include "guidance/accessors/legend_access.h"
@@ -308,6 +309,52 @@ bool CRouteManagerImpl::CalcStateOnRoute(const CRouteCarPos& pos, bool) {
 }
 
 // ---- jam manager and traffic reports ----
+
+uint32_t CRouteManagerImpl::uniqueId(unsigned map) { return m_catalog.GetMapCtlgInfo(map).UniqueId(); }
+
+void CRouteManagerImpl::JmnRefreshUpdate(unsigned map, uint32_t size, const void* data) {
+  try {
+    save_into_log(kRlogUpdate, uniqueId(map), data, size);
+    jRouteGraphOwner::JmnRefreshUpdate(map, size, data);
+  } catch (...) {
+    SetExceptionString("JmnRefreshUpdate");
+  }
+}
+
+void CRouteManagerImpl::JmnRefreshJams(unsigned map, uint32_t size, const void* data, uint32_t kind,
+                                       unsigned char yardSpeed, double time, bool flag) {
+  try {
+    const double now = GetCurrentDoubleTimeUtc();
+    save_into_log(kRlogJams, [&](VxIo::CBinStream& s) {
+      VxIo::WriteLE(s, uniqueId(map), 4);
+      VxIo::WriteLE(s, kind, 4);
+      s << time;
+      VxIo::WriteLE(s, flag ? 1 : 0, 1);
+      s << now;
+      if (data && size) WriteRouteLogBlock(s, data, size);
+    });
+    jRouteGraphOwner::JmnRefreshJams(map, size, data, kind, yardSpeed, time, flag);
+  } catch (...) {
+    SetExceptionString("JmnRefreshJams");
+  }
+}
+
+void CRouteManagerImpl::JmnClearJams(unsigned map) {
+  try {
+    save_into_log(kRlogClearJams, uniqueId(map), nullptr, 0);
+    jRouteGraphOwner::JmnClearJams(map);
+  } catch (...) {
+    SetExceptionString("JmnClearJams");
+  }
+}
+
+void CRouteManagerImpl::JmnAllMapsProceeded() {
+  try {
+    save_into_log(kRlogAllMaps, [](VxIo::CBinStream& s) { VxIo::WriteLE(s, 0, 1); });
+  } catch (...) {
+    SetExceptionString("JmnAllMapsProceeded");
+  }
+}
 
 CJamManConverter::c_ndx_jam_data CRouteManagerImpl::JmnGetNdxJamData(unsigned map) {
   c_ndx_jam_data out;

@@ -137,6 +137,12 @@ class CRouteManagerImpl : public CRouteInfos,
   void OnRouMakeEventNewRouteFound() override;
   void OnRouMakeEventMapIndexNotUsed(unsigned map) override;
   void CatalogChanged() override;
+  // The route graphs' owner installs them; each is logged first.
+  void JmnRefreshUpdate(unsigned map, uint32_t size, const void* data) override;
+  void JmnRefreshJams(unsigned map, uint32_t size, const void* data, uint32_t kind, unsigned char yardSpeed,
+                      double time, bool flag) override;
+  void JmnClearJams(unsigned map) override;
+  void JmnAllMapsProceeded() override;
   c_ndx_jam_data JmnGetNdxJamData(unsigned map) override;
   void JmnFillRouteFlagVec(unsigned map, vx_bool_array& flags) override;
   void append_tari_data(vx_vector<CSrvProtTrafficAri::c_ari>& records) override;
@@ -170,6 +176,9 @@ class CRouteManagerImpl : public CRouteInfos,
   jRouMapCatalogAL& RouteMapCatalog() { return *m_routeCatalog; }
   VxMapCatalog& Catalog() { return m_catalog; }
   CRtaManager* Analysis() const { return m_analysis; }
+  CJamManager* JamManager() const { return m_jams; }
+  CSrvProtTrafficAriManagerSinceSeven* TrafficQueue() const { return m_tari; }
+  VxPlayWave* WavePlayer() const { return m_player; }
   VxRouTool::CCarInMap& CarInMap() { return m_carInMap; }
   VxRouTool::CApproachingToPosition* Approach() const { return m_approach; }
   c_rta_chart_info& ChartInfo() { return m_chartInfo; }
@@ -179,6 +188,7 @@ class CRouteManagerImpl : public CRouteInfos,
   void RenewRtaManager(unsigned map, unsigned level);
 
  private:
+  uint32_t uniqueId(unsigned map);
   jRouteParamUser& m_params() const { return *const_cast<CRouteManagerImpl*>(this)->GetRouteParameters(); }
   void makeRouteMaker(IRouteSet* set);
   void dropRouteViews();

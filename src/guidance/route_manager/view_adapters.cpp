@@ -78,16 +78,16 @@ class c_rou_delete_after_use : public c_delete_after_use, public VxOwnNewDelete 
   c_location_positioner* location = nullptr;
 };
 
-constexpr unsigned kLowMemoryBytes = 0x3000000;  // 48 MiB
-
 bool LowMemory(VxWorkSpace* ws) {
   if (!ws) return true;
   unsigned physical = 0, process = 0;
   ws->GetGetAvailableMemoryOnStart(physical, process);
-  return physical < kLowMemoryBytes;
+  return VxRouteLowMemory(physical);
 }
 
 }  // namespace
+
+bool VxRouteLowMemory(unsigned physicalBytes) { return physicalBytes < 0x3000000u; }
 
 CRouteManager* VxMakeRouteManagerForView(VxNaviView& view) {
   VxWorkSpace* ws = view.GetWorkSpace();
