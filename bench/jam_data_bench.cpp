@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "routing/jams/fake_lane_index.h"
-#include "routing/jams/jam_data_compact.h"
+#include "routing/jam_data/fake_lane_index.h"
+#include "routing/jam_data/jam_data_compact.h"
 #include "support/peer_ratio.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "routing/jams/jam_press.h"
+#include "routing/jam_data/jam_press.h"
 #include "support/peer_ratio.h"
 
 namespace {

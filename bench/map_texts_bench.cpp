@@ -32,8 +32,8 @@
 #include "device/record/dev_record.h"
 #include "foundation/geometry/coord_codec.h"
 #include "foundation/geometry/mask_map.h"
-#include "mapview/layers/map_texts.h"
-#include "mapview/layers/monaco_names.h"
+#include "mapview/layers/base_map/map_texts.h"
+#include "mapview/layers/base_map/monaco_names.h"
 #include "resources/object_attribute.h"
 
 namespace {

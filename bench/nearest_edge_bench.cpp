@@ -19,7 +19,7 @@
 #include "routing/chart/ctx_chart_catalog.h"
 #include "routing/graph/rou_graph_info.h"
 #include "routing/road_map_listing.h"
-#include "routing/route/nearest_edge.h"
+#include "routing/snapping/nearest_edge.h"
 #include "support/peer_ratio.h"
 
 namespace {

@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
 #include "mapdata/poi/poi_frame_enum.h"
 #include "projection/map_projection.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
-#include "search/search_factory.h"
+#include "search/search_index.h"
 #include "support/peer_ratio.h"
 
 namespace {
@@ -37,7 +36,6 @@ struct Monaco {
   std::vector<cFrame> street;
   cFrame whole{int32_t(7.0 * kUnits), int32_t(43.5 * kUnits), int32_t(7.8 * kUnits), int32_t(44.0 * kUnits)};
   Monaco() {
-    VxRegisterSearchIndexes();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vx_poi_frame_bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -14,7 +14,7 @@
 
 #include "mapdata/catalog/map_catalog.h"
 #include "routing/chart/ctx_chart_catalog.h"
-#include "routing/jams/polyline_cut.h"
+#include "routing/snapping/polyline_cut.h"
 #include "support/peer_ratio.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "mapview/layers/monaco_scene.h"
+#include "mapview/layers/scene/monaco_scene.h"
 
 namespace {
 

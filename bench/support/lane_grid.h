@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "routing/search/graph_data.h"
+#include "routing/costs/graph_data.h"
 #include "routing/search/map_lane_graph.h"
 #include "support/lane_csr.h"
 

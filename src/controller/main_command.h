@@ -4,7 +4,7 @@
 #pragma once
 
 #include "controller/search_data/search_state.h"
-#include "mapview/navi_view_notifier.h"
+#include "mapview/navi/navi_view_notifier.h"
 #include "platform/command_interface.h"
 #include "platform/system_message.h"
 

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "datafiles/le_bytes.h"
 #include "datafiles/stream.h"
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/text/string_proc.h"
 #include "foundation/text/text_case.h"
 #include "foundation/text/text_convert.h"
-#include "mapdata/catalog/le_bytes.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "datafiles/le_bytes.h"
 #include "datafiles/stream.h"
 #include "foundation/checksums/simple_scrambler.h"
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
-#include "mapdata/catalog/le_bytes.h"
 
 namespace {
 const double kUnitsPerDegree = 11930464.711111112;
@@ -456,3 +456,32 @@ int VxPoiIndexReader::AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64
   }
   return 1;
 }
+
+int VxPoiIndexReader::LoadToSearch(VxResources*, VxStream* s, uint32_t, VX_MAP_PROPERTY, uint32_t, int) {
+  delete s;
+  return 0;
+}
+int VxPoiIndexReader::LoadFromText(VxStream*, VX_MAP_PROPERTY, VxResources*) { return 0; }
+int VxPoiIndexReader::StoreToBinaryFile(VxStream*) { return 0; }
+int VxPoiIndexReader::Create(VX_MAP_PROPERTY, int, int) { return 0; }
+uint32_t VxPoiIndexReader::GetRegionsNumber() { return 0; }
+const vxchar* VxPoiIndexReader::GetRegionName(uint32_t) { return nullptr; }
+void VxPoiIndexReader::AddAllRegionsInSearch(int) {}
+int VxPoiIndexReader::InitItemEnumFull(const vxchar*, const vxchar** letters) {
+  if (letters) *letters = nullptr;
+  return 0;
+}
+int VxPoiIndexReader::GetNextItem(const vxchar**, uint32_t*, double*, double*, uint32_t*, uint32_t*, uint32_t*) {
+  return 0;
+}
+int VxPoiIndexReader::InitBuildingsEnum(uint32_t) { return 0; }
+int VxPoiIndexReader::GetNextBuilding(double*, double*, const vxchar**) { return 0; }
+int VxPoiIndexReader::LoadToFindStreet(VxStream* s, uint32_t) {
+  delete s;
+  return 0;
+}
+int VxPoiIndexReader::LoadBookmarks(VxStream*, VxResources*) { return 0; }
+int VxPoiIndexReader::StoreToTextFile(VxStream*, VxResources*) { return 0; }
+const vxchar* VxPoiIndexReader::GetStreetNameBySearchIndex(uint32_t, const vxchar**, int*) { return nullptr; }
+const vxchar* VxPoiIndexReader::GetStreetNameByExternalIndex(uint32_t, const vxchar**, int*) { return nullptr; }
+int VxPoiIndexReader::GetSearchIndexByExternalIndex(uint32_t) { return -1; }

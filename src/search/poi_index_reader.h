@@ -10,9 +10,9 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
-#include "mapdata/catalog/search_index.h"
 #include "resources/object_attribute.h"
 #include "search/search_file_header.h"
+#include "search/search_index.h"
 
 class cSimpleCrypt;
 
@@ -43,6 +43,29 @@ class VxPoiIndexReader : public VxSearch {
   int MaskAllStoredInfo(uint8_t* data, uint32_t size, uint16_t and1, uint16_t or1, uint16_t and2,
                         uint16_t or2) override;
   int AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame, cMemStruct* set) override;
+  // What the readers above this one answer; here, as for every operation
+  // no reader serves yet (the street names, the older bookmarks, the text
+  // store), nothing: an opening fails (a stream handed over is deleted), a
+  // query finds nothing.
+  int LoadToSearch(VxResources* r, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY p, uint32_t map,
+                   int tool) override;
+  int LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) override;
+  int StoreToBinaryFile(VxStream* s) override;
+  int Create(VX_MAP_PROPERTY p, int a, int b) override;
+  uint32_t GetRegionsNumber() override;
+  const vxchar* GetRegionName(uint32_t region) override;
+  void AddAllRegionsInSearch(int include) override;
+  int InitItemEnumFull(const vxchar* text, const vxchar** letters) override;
+  int GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon, uint32_t* region,
+                  uint32_t* item, uint32_t* extra) override;
+  int InitBuildingsEnum(uint32_t street) override;
+  int GetNextBuilding(double* lon, double* lat, const vxchar** number) override;
+  int LoadToFindStreet(VxStream* s, uint32_t map) override;
+  int LoadBookmarks(VxStream* s, VxResources* r) override;
+  int StoreToTextFile(VxStream* s, VxResources* r) override;
+  const vxchar* GetStreetNameBySearchIndex(uint32_t i, const vxchar** second, int* marker) override;
+  const vxchar* GetStreetNameByExternalIndex(uint32_t i, const vxchar** second, int* marker) override;
+  int GetSearchIndexByExternalIndex(uint32_t i) override;
 
   const VX_SEARCH_FILE_HEADER& Header() const { return m_head; }
   uint32_t TileCount() const { return uint32_t(m_tiles.size()); }

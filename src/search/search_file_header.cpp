@@ -1,7 +1,7 @@
 // The header's fields at their stored offsets.
 #include "search/search_file_header.h"
 
-#include "mapdata/catalog/le_bytes.h"
+#include "datafiles/le_bytes.h"
 
 namespace {
 VX_SEARCH_SECTION section(const unsigned char* p, uint32_t recordSize) {

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "datafiles/le_bytes.h"
 #include "datafiles/stream.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/text/string_proc.h"
-#include "mapdata/catalog/le_bytes.h"
-#include "mapdata/tools/search_file_writer.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
 #include "search/poi_text_form.h"
+#include "search/search_file_writer.h"
 
 namespace {
 const uint32_t kHead = 12, kAfterName = 10, kItem = 12;

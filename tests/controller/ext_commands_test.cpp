@@ -8,7 +8,7 @@
 
 #include "controller/main_command.h"
 #include "gui/language/lang_manager.h"
-#include "mapview/trip_computer.h"
+#include "mapview/stores/trip_computer.h"
 #include "platform/dialog_runs.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "foundation/checksums/secret_store.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/settings_file.h"
-#include "mapview/trip_computer.h"
+#include "mapview/stores/trip_computer.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/device_data.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "mapview/location_store.h"
+#include "mapview/location/location_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx_vector<VX_LOCATION_DATA> records;

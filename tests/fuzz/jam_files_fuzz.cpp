@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "routing/jams/jam_edge_hash.h"
-#include "routing/jams/jam_press.h"
+#include "routing/jam_data/jam_edge_hash.h"
+#include "routing/jam_data/jam_press.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks a key length of 0 to 7 bytes taken from the end.

@@ -15,7 +15,7 @@
 #include "foundation/geometry/mask_map.h"
 #include "graphics/text/font_library.h"
 #include "graphics/text/square_font.h"
-#include "mapview/layers/map_texts.h"
+#include "mapview/layers/base_map/map_texts.h"
 #include "projection/map_projection.h"
 #include "resources/object_attribute.h"
 

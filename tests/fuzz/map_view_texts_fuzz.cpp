@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "mapview/markers_store.h"
-#include "mapview/settings_text.h"
+#include "mapview/stores/markers_store.h"
+#include "mapview/stores/settings_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string folder = "/tmp/map_view_texts_fuzz_" + std::to_string(getpid()) + "/";

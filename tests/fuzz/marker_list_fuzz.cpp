@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "mapview/layers/marker_list.h"
+#include "mapview/layers/base_map/marker_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exactly sized and unterminated: a read past the end is caught by the sanitizer.

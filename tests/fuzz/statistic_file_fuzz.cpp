@@ -4,7 +4,7 @@
 //   build-fuzz/tests/fuzz/statistic_file_fuzz -max_total_time=300
 #include <cstdint>
 
-#include "routing/jams/statistic_file.h"
+#include "routing/jam_data/statistic_file.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mapdata/catalog/search_index.h"
 #include "mapdata/tools/town_container.h"
+#include "search/search_index.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VxSearch search;  // the merge only needs one to be given

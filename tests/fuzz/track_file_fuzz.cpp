@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "mapview/track_recorder.h"
+#include "mapview/location/track_recorder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (bool plt : {true, false}) {

@@ -16,7 +16,7 @@
 #include "guidance/bookmarks/markers.h"
 #include "guidance/route_maker/route_maker_fixture.h"
 #include "guidance/route_maker/route_state_file.h"
-#include "mapview/markers_store.h"
+#include "mapview/stores/markers_store.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 

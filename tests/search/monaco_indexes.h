@@ -1,6 +1,6 @@
 // The Monaco map's POI indexes as our map writer lists them (monaco_poi.txt
 // beside the map), and a catalog over a copy of the map in a fresh folder
-// with the search layer's indexes registered. Test support for the search
+// opening the search layer's indexes. Test support for the search
 // and POI enumeration tests.
 #pragma once
 
@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
-#include "search/search_factory.h"
+#include "search/search_index.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
 
@@ -84,7 +83,6 @@ inline std::string MonacoPath(const char* file) {
 class MonacoCatalog : public ::testing::Test {
  protected:
   void SetUp() override {
-    VxRegisterSearchIndexes();
     listing = ReadPoiListing(MonacoPath("monaco_poi.txt"));
     ASSERT_EQ(listing.size(), 3u);
     map = (dir.path() / "monaco.vxmap").string();
@@ -94,7 +92,6 @@ class MonacoCatalog : public ::testing::Test {
   }
   void TearDown() override {
     catalog.reset();
-    VxSetSearchFactory(nullptr);
   }
   TempDir dir;
   std::string map;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "mapview/location_store.h"
+#include "mapview/location/location_store.h"
 #include "platform/view_services.h"
 #include "support/test_clocks.h"
 

@@ -24,7 +24,7 @@ import re
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SCRAMBLER_HEADER = os.path.join(HERE, "..", "..", "src", "routing", "jams", "jam_scrambler.h")
+SCRAMBLER_HEADER = os.path.join(HERE, "..", "..", "src", "routing", "jam_data", "jam_scrambler.h")
 MAX_RECORDS = 0x100000
 U32 = 0xFFFFFFFF
 

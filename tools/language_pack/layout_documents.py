@@ -24,6 +24,23 @@ byte-order mark, as the pack stores them.
 - "x\x01y.xml": an entry whose name can be no file name (no cache for it);
 - "large.xml": a large layout document (some 58,000 records, under the
   65,535 an image holds) for the cache;
+- "widgets.xml": pages of grids, vertical stacks and a web view, each in
+  "_hor" and "_vert" (other widths, the same cases): "grid_*" stacks four
+  tables in a vertical panel: rows of "100" and "50%" with cells of "50%"
+  and "-1" (as wide as the table, so the row runs past its edge), a table
+  without "tr", and two more;
+  "stacks_*" holds 100-pixel panels: a fixed 40 and two "-1" children,
+  the same with a fourth child for hiding, and fixed children taller than
+  the panel before a "-1"; every child narrower than its panel;
+  "web_*" a web view; "list_row" and "list_row_tall", rows of a scroll
+  list (40 and 60 pixels high) with "image", "action" and "group" cells;
+  "list_page_*", a scroll list with header and footer classes and a
+  delimiter colour;
+- "cut_table.xml": a table whose second row cannot be reached, and a table
+  after it that must still load. Its rows are written "TR": the document
+  keeps the first spelling of a name and counts children ignoring case,
+  but the step from one row to the next compares names exactly, so the
+  step to "tr" number 1 misses;
 - "msgbox.xml": the message box pages ("MessageBoxOk", "MessageBoxYesNo",
   "MessageBoxCustom" and the two "_map" pages), whose "layout" names their
   layouts in "_hor" and "_vert", and the pages of the dialog tests, with a
@@ -201,6 +218,7 @@ def large_layouts(count=2000):
                            % (i, j, k, i, k, rng.randrange(1000)))
             out.append("    </Panel>\n")
         out.append("  </layout>\n")
+    out.append(LIST_ROWS)
     out.append("</layouts>\n")
     return "".join(out)
 
@@ -291,6 +309,119 @@ def msgbox_document():
     return "".join(out)
 
 
+def cell(name, width, bg, border=None):
+    extra = ' border="1" bordercolor="%s"' % border if border else ""
+    return '<td name="%s" width="%s" bgcolor="%s"%s/>' % (name, width, bg, extra)
+
+
+def grid_page(suffix, width):
+    """Four tables in a vertical panel: the grid, one without rows, one
+    whose second row cannot be reached, and one after it."""
+    return """  <layout name="grid%(s)s">
+    <VerticalPanel name="page" bgcolor="#202020">
+      <table name="grid" width="%(w)s" height="300" bgcolor="#404040">
+        <tr height="100">%(a)s%(b)s</tr>
+        <tr height="50%%">%(c)s%(d)s</tr>
+      </table>
+      <table name="bare" width="%(w)s" height="40" bgcolor="#808080"/>
+      <table name="third" width="%(w)s" height="60" bgcolor="#F8F8F8">
+        <tr height="30">%(e)s</tr>
+        <tr height="30">%(f)s</tr>
+      </table>
+      <table name="fourth" width="%(w)s" height="50" bgcolor="#F800F8">
+        <tr>%(g)s</tr>
+      </table>
+    </VerticalPanel>
+  </layout>
+""" % {"s": suffix, "w": width,
+       "a": cell("g00", "50%", "#F80000", "#0000F8"), "b": cell("g01", "-1", "#00F800", "#F8F800"),
+       "c": cell("g10", "50%", "#0000F8", "#F80000"), "d": cell("g11", "25%", "#F8F800"),
+       "e": cell("c00", "50%", "#00F8F8"), "f": cell("c10", "50%", "#F88000"),
+       "g": cell("a00", "-1", "#80F800", "#000080")}
+
+
+def stacks_page(suffix, width):
+    """100-pixel vertical panels of narrow children."""
+    def label(name, height, w, bg):
+        return '<ImageLabel name="%s" height="%s" width="%s" bgcolor="%s" border="1" bordercolor="#F8F8F8"/>' % (
+            name, height, w, bg)
+    return """  <layout name="stacks%(s)s">
+    <VerticalPanel name="page" bgcolor="#202020">
+      <VerticalPanel name="stack" width="%(w)s" height="100" bgcolor="#404040">
+        %(a)s
+        %(b)s
+        %(c)s
+      </VerticalPanel>
+      <VerticalPanel name="hiding" width="%(w)s" height="100" bgcolor="#808080">
+        %(d)s
+        %(e)s
+        %(f)s
+        %(g)s
+      </VerticalPanel>
+      <VerticalPanel name="overfull" width="%(w)s" height="100" bgcolor="#F8F8F8">
+        %(h)s
+        %(i)s
+        %(j)s
+      </VerticalPanel>
+    </VerticalPanel>
+  </layout>
+""" % {"s": suffix, "w": width,
+       "a": label("fixed", "40", "180", "#F80000"), "b": label("flex1", "-1", "50%", "#00F800"),
+       "c": label("flex2", "-1", "120", "#0000F8"),
+       "d": label("h_fixed", "40", "80%", "#F8F800"), "e": label("h_flex1", "-1", "100", "#00F8F8"),
+       "f": label("h_hidden", "-1", "60", "#F800F8"), "g": label("h_flex2", "-1", "30%", "#F88000"),
+       "h": label("tall1", "80", "90%", "#80F800"), "i": label("tall2", "60", "70%", "#0080F8"),
+       "j": label("squeezed", "-1", "50%", "#F80080")}
+
+
+LIST_ROWS = """  <layout name="list_row" height="40">
+    <ImageLabel name="cell" invoke="row_cell" bgcolor="#F8F8F8" text="row"/>
+    <ImageLabel name="image" width="40" invoke="row_image" bgcolor="#0000F8"/>
+    <ImageLabel name="action" width="20%" height="50%" invoke="row_action" bgcolor="#00F800"/>
+  </layout>
+  <layout name="list_row_tall" height="60">
+    <ImageLabel name="cell" invoke="row_cell" bgcolor="#F8F800"/>
+    <ImageLabel name="group" width="40" invoke="row_group" bgcolor="#F80000"/>
+  </layout>
+  <layout name="list_page_hor">
+    <ScrollList name="list" width="50%" height="90%" bgcolor="#202020" headerClass="list_header"
+                footerClass="list_footer" delimiterColor="#808080"/>
+  </layout>
+  <layout name="list_page_vert">
+    <ScrollList name="list" width="100%" height="60%" bgcolor="#202020" headerClass="list_header"
+                footerClass="list_footer" delimiterColor="#808080"/>
+  </layout>
+"""
+
+
+CUT_TABLE = """<layouts>
+  <layout name="cut">
+    <VerticalPanel name="page">
+      <table name="cut" height="60">
+        <TR height="30"><td name="c00" width="50%"/></TR>
+        <TR height="30"><td name="c10" width="50%"/></TR>
+      </table>
+      <table name="after" height="50">
+        <TR><td name="a00" width="-1"/></TR>
+      </table>
+    </VerticalPanel>
+  </layout>
+</layouts>
+"""
+
+
+def widgets_document():
+    out = ["<layouts>\n"]
+    for suffix, width in (("_hor", "200"), ("_vert", "60%")):
+        out.append(grid_page(suffix, width))
+        out.append(stacks_page(suffix, width))
+        out.append('  <layout name="web%s">\n    <WebView name="web" width="%s" height="50%%" bgcolor="#00F800"/>\n'
+                   '  </layout>\n' % (suffix, width))
+    out.append(LIST_ROWS)
+    out.append("</layouts>\n")
+    return "".join(out)
+
+
 def documents(variant=1):
     menu_names = ("alpha", "bravo") if variant == 1 else ("delta", "bravo")
     return [
@@ -303,4 +434,6 @@ def documents(variant=1):
         ("x\x01y.xml", MENU % ("odd", "odd")),
         ("large.xml", large_layouts()),
         ("msgbox.xml", msgbox_document()),
+        ("widgets.xml", widgets_document()),
+        ("cut_table.xml", CUT_TABLE),
     ]

@@ -19,6 +19,9 @@ All little-endian; the checksum at 16 is the sum of the section checksums.
 addresses_from_elements() takes the addresses of an OpenStreetMap extract
 (addr:street, addr:housenumber, addr:city); read_addresses() a listing of
 "town|street|latitude|longitude|house" lines; index_bytes() writes the index.
+Run alone, it writes the street index of an extract as a file:
+
+    python3 street_index.py EXTRACT OUT.sch MAIN_TOWN
 """
 import struct
 
@@ -146,3 +149,14 @@ def apply_builder_options(box, args, elements, title):
         name, _, path = entry.partition("=")
         with open(path, "rb") as f:
             box.add_file(name, f.read())
+
+
+if __name__ == "__main__":
+    import sys
+
+    from osm_source import read_elements
+
+    if len(sys.argv) != 4:
+        raise SystemExit("usage: street_index.py EXTRACT OUT.sch MAIN_TOWN")
+    with open(sys.argv[2], "wb") as out:
+        out.write(index_bytes(addresses_from_elements(read_elements(sys.argv[1]), sys.argv[3]), sys.argv[3]))

@@ -6,6 +6,10 @@ course (degrees clockwise from north), speed (km/h) and time (seconds since
 1970).
 
     python3 tools/sample_track/make_monaco_drive.py monaco.osm.pbf host/demo/data/sample_track.csv
+
+With "--fixes N" the drive goes back and forth between the two ends, each
+leg the shortest path again, until it has N fixes (a long drive for the
+GUI's list tests).
 """
 import math
 import os
@@ -45,15 +49,27 @@ def fixes(points, step):
 
 
 def main():
-    if len(sys.argv) != 3:
-        raise SystemExit("usage: make_monaco_drive.py EXTRACT OUT.csv")
-    nodes, _, ways, _ = read_elements(sys.argv[1])
+    args = sys.argv[1:]
+    wanted = 0
+    if len(args) == 4 and args[2] == "--fixes":
+        wanted = int(args[3])
+    elif len(args) != 2:
+        raise SystemExit("usage: make_monaco_drive.py EXTRACT OUT.csv [--fixes N]")
+    nodes, _, ways, _ = read_elements(args[0])
     g = road_graph(nodes, ways)
-    path = nx.shortest_path(g, nearest(g, nodes, FROM), nearest(g, nodes, TO), weight="weight")
-    points = [nodes[n] for n in path]
-    with open(sys.argv[2], "w", encoding="ascii") as out:
+    ends = [nearest(g, nodes, FROM), nearest(g, nodes, TO)]
+    drive = []
+    while True:
+        path = nx.shortest_path(g, ends[0], ends[1], weight="weight")
+        drive += fixes([nodes[n] for n in path], SPEED_KMH / 3.6)
+        ends.reverse()
+        if len(drive) >= wanted:
+            break
+    if wanted:
+        drive = drive[:wanted]
+    with open(args[1], "w", encoding="ascii") as out:
         out.write("latitude,longitude,course,speed,time\n")
-        for k, (lon, lat, c) in enumerate(fixes(points, SPEED_KMH / 3.6)):
+        for k, (lon, lat, c) in enumerate(drive):
             out.write(f"{lat:.6f},{lon:.6f},{c:.1f},{SPEED_KMH:.1f},{START_TIME + k}\n")
 
 

@@ -3,6 +3,7 @@
 // siblings that holds one reference per member. GUI layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace di {
@@ -71,10 +72,17 @@ class IntrusivePtr {
 
 namespace ring {
 
-// The head of an intrusive ring of T, which has the members m_prev and m_next
-// (null while in no ring) and AddRef/Release. The ring holds one reference
-// to every member; removing a member releases it.
+// The links of a window in its parent's child ring.
 template <class T>
+struct SiblingLinks {
+  static T*& Prev(T* t) { return t->m_prev; }
+  static T*& Next(T* t) { return t->m_next; }
+};
+
+// The head of an intrusive ring of T, linked through the two pointers Links
+// names (null while in no ring); T has AddRef/Release. The ring holds one
+// reference to every member; removing a member releases it.
+template <class T, class Links = SiblingLinks<T>>
 class Ring {
  public:
   Ring() = default;
@@ -85,23 +93,42 @@ class Ring {
   T* First() const { return m_first; }
   T* Last() const { return m_last; }
   bool Empty() const { return m_first == nullptr; }
+  static T* Next(T* item) { return Links::Next(item); }
+  static T* Prev(T* item) { return Links::Prev(item); }
 
-  void PushBack(T* item) {
+  void PushBack(T* item) { InsertAfter(m_last, item); }
+  void PushFront(T* item) { InsertAfter(nullptr, item); }
+  // Links item right after pos, or at the front when pos is null.
+  void InsertAfter(T* pos, T* item) {
     item->AddRef();
-    item->m_prev = m_last;
-    item->m_next = nullptr;
-    if (m_last) m_last->m_next = item;
+    T* next = pos ? Links::Next(pos) : m_first;
+    Links::Prev(item) = pos;
+    Links::Next(item) = next;
+    if (pos) Links::Next(pos) = item;
     else m_first = item;
-    m_last = item;
+    if (next) Links::Prev(next) = item;
+    else m_last = item;
   }
   // Unlinks item and releases the ring's reference (which may delete it).
   void Remove(T* item) {
-    if (item->m_prev) item->m_prev->m_next = item->m_next;
-    else m_first = item->m_next;
-    if (item->m_next) item->m_next->m_prev = item->m_prev;
-    else m_last = item->m_prev;
-    item->m_prev = item->m_next = nullptr;
+    T*& prev = Links::Prev(item);
+    T*& next = Links::Next(item);
+    if (prev) Links::Next(prev) = next;
+    else m_first = next;
+    if (next) Links::Prev(next) = prev;
+    else m_last = prev;
+    prev = next = nullptr;
     item->Release();
+  }
+  bool Contains(const T* item) const {
+    for (T* m = m_first; m; m = Links::Next(m))
+      if (m == item) return true;
+    return false;
+  }
+  size_t Size() const {
+    size_t n = 0;
+    for (T* m = m_first; m; m = Links::Next(m)) ++n;
+    return n;
   }
   void Clear() {
     while (m_first) Remove(m_first);

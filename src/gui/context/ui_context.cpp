@@ -8,6 +8,7 @@
 
 #include "foundation/memory/memory_boundary.h"
 #include "gui/language/lang_manager.h"
+#include "gui/lists/draw_menu_visitor.h"
 #include "gui/widgets/image_label.h"
 #include "gui/xml/layout_document.h"
 #include "platform/screen_info.h"
@@ -58,24 +59,6 @@ class UpdateTextVisitor : public IWindowVisitor {
     w.SetContentUpdated(false);
     return 0;
   }
-};
-
-// Parents before their children, children in ring order; an invisible
-// window is skipped with its subtree.
-class DrawMenuVisitor : public IWindowVisitor {
- public:
-  DrawMenuVisitor(const vxRect& rect, CViewPort& viewport) : m_rect(rect), m_viewport(viewport) {}
-  int32_t BeforeChildren(VXWindow& w) override {
-    if (!w.IsVisible()) return 2;
-    if (!w.IsLayoutValid()) w.Update();
-    if (!w.IsContentUpdated()) w.UpdateContent();
-    w.DrawMenu(m_rect, m_viewport);
-    return 0;
-  }
-
- private:
-  const vxRect& m_rect;
-  CViewPort& m_viewport;
 };
 
 class EnableVisitor : public IWindowVisitor {

@@ -94,3 +94,10 @@ void VXImageLabel::DrawMenu(const vxRect& clip, CViewPort& viewport) {
   m_cell.SetRect(r);
   m_cell.DrawWindow(self, viewport);
 }
+
+void VXImageLabel::DrawCellAt(const vxRect& rect, CViewPort& viewport) {
+  di::IntrusivePtr<VXWindow> self(this);
+  m_cell.SetRect(rect);
+  m_cell.DrawWindow(self, viewport);
+  m_cell.SetRect(GetRect());
+}

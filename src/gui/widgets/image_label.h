@@ -25,6 +25,8 @@ class VXImageLabel : public VXWindow {
   void UpdateContent() override;
   void RecalculateChildRects() override;
 
+  // The label's own cell (background and caption) drawn over another rectangle.
+  void DrawCellAt(const vxRect& rect, CViewPort& viewport);
   void GetCommand(VXString& command) const;
   // Sets the cell's command, as its "invoke" property.
   void SetCommand(const vxchar* command);

@@ -1,18 +1,27 @@
 // VXWindow: ownership, sizes and box model, flags, traversals and events.
 #include "gui/widgets/window.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "foundation/text/wide_number.h"
 #include "gui/base/cell_class.h"
 #include "gui/context/ui_context.h"
+#include "gui/lists/scroll_list.h"
 #include "gui/widgets/image_label.h"
+#include "gui/widgets/table_window.h"
+#include "gui/widgets/vertical_panel.h"
 
 namespace {
 
+// Edges far out (sizes from language packs) stay at the 32-bit limits.
+int32_t Add(int32_t a, int64_t b) { return TruncateSize(static_cast<double>(a + b)); }
+
 void Grow(vxRect& r, const int32_t* sides, int32_t sign) {
-  r.left -= sign * sides[0];
-  r.top -= sign * sides[1];
-  r.right += sign * sides[2];
-  r.bottom += sign * sides[3];
+  r.left = Add(r.left, -int64_t{sign} * sides[0]);
+  r.top = Add(r.top, -int64_t{sign} * sides[1]);
+  r.right = Add(r.right, int64_t{sign} * sides[2]);
+  r.bottom = Add(r.bottom, int64_t{sign} * sides[3]);
 }
 
 // The three insets of the style's class, all 0 without one.
@@ -42,17 +51,24 @@ const CLayoutCellClass* ClassNamed(const VXString& name, const vxchar* suffix) {
 int32_t Desired(const VXWindowSize& size, int32_t parentOuter, int32_t rootOuter, bool hasParent) {
   switch (size.kind) {
     case 0:
-      return static_cast<int32_t>(size.value);
+      return TruncateSize(size.value);
     case 1:
-      return static_cast<int32_t>(static_cast<float>(hasParent ? parentOuter : rootOuter) * size.value);
+      return TruncateSize(static_cast<float>(hasParent ? parentOuter : rootOuter) * size.value);
     case 2:
-      return static_cast<int32_t>(static_cast<float>(rootOuter) * size.value);
+      return TruncateSize(static_cast<float>(rootOuter) * size.value);
     default:
       return -1;
   }
 }
 
 }  // namespace
+
+int32_t TruncateSize(double pixels) {
+  if (std::isnan(pixels)) return 0;
+  if (pixels >= 2147483647.0) return INT32_MAX;
+  if (pixels <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(pixels);
+}
 
 VXWindowSize StringToSize(const VXString& text) {
   VXWindowSize size;
@@ -76,8 +92,8 @@ const CLayoutCellClass* VXWindowStyle::GetDisabledClass() const { return ClassNa
 
 void VXWindowBoxModel::SetSizeByMargins(int32_t w, int32_t h, const VXWindowStyle& style) {
   const Insets in = InsetsOf(style);
-  outer.right = outer.left + w;
-  outer.bottom = outer.top + h;
+  outer.right = Add(outer.left, w);
+  outer.bottom = Add(outer.top, h);
   border = outer;
   Grow(border, in.margins, -1);
   padding = border;
@@ -88,8 +104,8 @@ void VXWindowBoxModel::SetSizeByMargins(int32_t w, int32_t h, const VXWindowStyl
 
 void VXWindowBoxModel::SetSizeByContent(int32_t w, int32_t h, const VXWindowStyle& style) {
   const Insets in = InsetsOf(style);
-  content.right = content.left + w;
-  content.bottom = content.top + h;
+  content.right = Add(content.left, w);
+  content.bottom = Add(content.top, h);
   padding = content;
   Grow(padding, in.padding, 1);
   border = padding;
@@ -99,8 +115,8 @@ void VXWindowBoxModel::SetSizeByContent(int32_t w, int32_t h, const VXWindowStyl
 }
 
 void VXWindowBoxModel::SetPosByMargins(int32_t x, int32_t y, const VXWindowStyle& style) {
-  const int32_t w = outer.right - outer.left;
-  const int32_t h = outer.bottom - outer.top;
+  const int32_t w = TruncateSize(static_cast<double>(int64_t{outer.right} - outer.left));
+  const int32_t h = TruncateSize(static_cast<double>(int64_t{outer.bottom} - outer.top));
   outer.left = x;
   outer.top = y;
   SetSizeByMargins(w, h, style);
@@ -108,7 +124,13 @@ void VXWindowBoxModel::SetPosByMargins(int32_t x, int32_t y, const VXWindowStyle
 
 // The element names of the widgets built so far; the others join with their
 // widgets.
-static void FillLoadMap(VXWindow::LoadMap& map) { map[VXString(u"ImageLabel")] = &Create<VXImageLabel>; }
+static void FillLoadMap(VXWindow::LoadMap& map) {
+  map[VXString(u"ImageLabel")] = &Create<VXImageLabel>;
+  map[VXString(u"table")] = &Create<VXTableWindow>;
+  map[VXString(u"VerticalPanel")] = &Create<VXVerticalPanel>;
+  map[VXString(u"WebView")] = &Create<VXWebView>;
+  map[VXString(u"ScrollList")] = &Create<VXScrollList>;
+}
 
 VXWindow::VXWindow(VXUIContext* context, VXWindow* parent) : m_parent(parent), m_context(context) {
   if (s_LoadMap().empty()) FillLoadMap(s_LoadMap());

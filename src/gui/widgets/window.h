@@ -20,11 +20,24 @@ class VXXMLDocument;
 
 enum VXWindowEvent { VXWindowEvent_Press = 0, VXWindowEvent_Click = 1 };
 
-// A list row's data model, owned by the window it is attached to.
+// A list row's data model, owned by the window it is attached to: it fills
+// the row with its item's texts and images and carries out the item's
+// actions (the main one from the row's "image" child or a second click on
+// the active row, the second one from its "action" child).
 class VXDataModel {
  public:
   virtual ~VXDataModel() = default;
-  virtual void UpdateContent(VXWindow*) {}
+  virtual void SetActionByImage(bool byImage) { m_actionByImage = byImage; }
+  virtual bool IsActionByImage() const { return m_actionByImage; }
+  virtual void Action(VXWindow*) {}
+  virtual void ActionAdv(VXWindow*) {}
+  virtual void SetWindow(VXWindow*) {}
+  virtual void UpdateContent(VXWindow* row) = 0;
+  // A layout of the item's own for its row; null or empty: the manager's.
+  virtual const vxchar* GetLayoutName() const { return nullptr; }
+
+ private:
+  bool m_actionByImage = false;
 };
 
 // One size of a widget: kind 0 pixels, 1 fraction of the parent's outer
@@ -35,6 +48,9 @@ struct VXWindowSize {
 };
 
 VXWindowSize StringToSize(const VXString& text);
+// A size in pixels truncated toward zero; layout numbers come from language
+// packs, so what lies beyond the 32-bit range is clamped to it (NaN is 0).
+int32_t TruncateSize(double pixels);
 
 struct VXWindowStyle {
   VXWindowSize width;
@@ -65,6 +81,9 @@ class IWindowVisitor {
   virtual ~IWindowVisitor() = default;
   virtual int32_t BeforeChildren(VXWindow&) { return 0; }
   virtual int32_t AfterChildren(VXWindow&) { return 2; }
+  // 1 for the drawing visitors, which lists that draw their own rows take
+  // as leaves; 0 for the others.
+  virtual int32_t Kind() const { return 0; }
 };
 
 class VXWindow : public di::RefCountObject {
@@ -135,8 +154,11 @@ class VXWindow : public di::RefCountObject {
   void AddChild(VXWindow* child);
 
   VXWindow* GetParent() const { return m_parent; }
+  // For a pooled row handed to another list; the ring links stay the caller's.
+  void SetParent(VXWindow* parent) { m_parent = parent; }
   VXUIContext* GetContext() const { return m_context; }
   VXWindow* FirstChild() const { return m_children.First(); }
+  VXWindow* LastChild() const { return m_children.Last(); }
   VXWindow* NextSibling() const { return m_next; }
   VXWindow* PrevSibling() const { return m_prev; }
   const VXString& GetName() const { return m_name; }

@@ -9,7 +9,7 @@
 
 #include "guidance/route_maker/route_edge_sets.h"
 #include "mapview/route_links/route_edges_info.h"
-#include "routing/jams/jam_data_access.h"
+#include "routing/jam_data/jam_data_access.h"
 
 class VxMapCatalog;
 class jRouterGraph;

@@ -11,7 +11,7 @@
 #include "foundation/vx_types.h"
 #include "guidance/route_info/route_edge_records.h"
 #include "mapview/route_links/route_guidance.h"
-#include "routing/route/point_on_edge_info.h"
+#include "routing/snapping/point_on_edge_info.h"
 
 class jRouAccStateOnRoute : public CStateOnRoute {
  public:

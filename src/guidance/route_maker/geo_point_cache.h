@@ -9,7 +9,7 @@
 #include "foundation/geometry/geo_point.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/memory/shared_ptr.h"
-#include "routing/route/nearest_edge.h"
+#include "routing/snapping/nearest_edge.h"
 
 class jRouMapCatalog;
 

@@ -12,8 +12,8 @@
 #include "mapdata/catalog/catalog_coverage.h"
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
-#include "routing/route/edge_math.h"
 #include "routing/route/route_map_catalog.h"
+#include "routing/snapping/edge_math.h"
 
 namespace {
 constexpr unsigned kNone = 0xFFFFFFFF;

@@ -8,8 +8,8 @@
 #include "foundation/geometry/geo_point.h"
 #include "guidance/route_maker/route_maker.h"
 #include "mapview/navi/navi_neighbours.h"
-#include "routing/route/edge_math.h"
 #include "routing/route/route_map_catalog.h"
+#include "routing/snapping/edge_math.h"
 
 namespace {
 constexpr unsigned kNone = 0xFFFFFFFF;

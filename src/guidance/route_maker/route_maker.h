@@ -20,9 +20,9 @@
 #include "guidance/route_maker/route_maker_points.h"
 #include "guidance/route_maker/segment_containers.h"
 #include "route_params/route_params.h"
-#include "routing/route/point_on_edge_info.h"
 #include "routing/route/route_on_map.h"
 #include "routing/search/search_results.h"
+#include "routing/snapping/point_on_edge_info.h"
 
 class CJamManager;
 class CRouGraphInfo;

@@ -12,9 +12,9 @@
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
 #include "routing/index/way_types.h"
-#include "routing/route/nearest_edge.h"
-#include "routing/route/point_on_edge.h"
 #include "routing/route/route_map_catalog.h"
+#include "routing/snapping/nearest_edge.h"
+#include "routing/snapping/point_on_edge.h"
 
 namespace {
 

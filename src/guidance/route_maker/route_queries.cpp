@@ -9,8 +9,8 @@
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
 #include "routing/jams/jam_manager.h"
-#include "routing/route/edge_math.h"
 #include "routing/route/route_map_catalog.h"
+#include "routing/snapping/edge_math.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "foundation/storage/bin_stream.h"
 #include "foundation/text/wide_string.h"
 #include "guidance/route_maker/route_maker_points.h"
-#include "routing/index/ndx_identity.h"
+#include "routing/chart/ndx_identity.h"
 #include "routing/route/route_on_map.h"
 
 class jRouMapCatalog;

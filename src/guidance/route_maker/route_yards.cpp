@@ -11,10 +11,10 @@
 #include "routing/chart/ctx_chart.h"
 #include "routing/graph/router_graph.h"
 #include "routing/index/yard_graph.h"
-#include "routing/route/edge_math.h"
-#include "routing/route/point_on_edge.h"
 #include "routing/route/route_map_catalog.h"
 #include "routing/search/search_entry.h"
+#include "routing/snapping/edge_math.h"
+#include "routing/snapping/point_on_edge.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "foundation/time/tick_delay.h"
-#include "routing/route/nearest_edge.h"
-#include "routing/route/point_on_edge_info.h"
+#include "routing/snapping/nearest_edge.h"
+#include "routing/snapping/point_on_edge_info.h"
 
 class CRtaChartInfo;
 

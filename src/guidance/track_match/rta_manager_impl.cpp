@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "guidance/track_match/rta_manager_impl.h"
-#include "routing/route/point_on_edge.h"
+#include "routing/snapping/point_on_edge.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "foundation/memory/shared_ptr.h"
 #include "guidance/route_info/route_edge_records.h"
-#include "routing/route/point_on_edge_info.h"
+#include "routing/snapping/point_on_edge_info.h"
 
 struct c_route_info {
   int32_t position = -1;  // unknown

@@ -9,7 +9,7 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "foundation/runtime/process_manager.h"
-#include "routing/online_links/traffic_ari_protocol.h"
+#include "online_links/traffic_ari_protocol.h"
 
 class IAbstractProtocolHistory;
 

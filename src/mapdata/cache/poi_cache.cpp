@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "mapdata/catalog/le_bytes.h"
+#include "datafiles/le_bytes.h"
 
 bool VxCachePoi::growTo(uint32_t bytes) {
   const uint32_t n = m_buffer.getCount();

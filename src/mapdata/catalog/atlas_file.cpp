@@ -1,8 +1,8 @@
 // Writing and checking the atlas image.
 #include "mapdata/catalog/atlas_file.h"
 
+#include "datafiles/le_bytes.h"
 #include "foundation/diagnostics/trace.h"
-#include "mapdata/catalog/le_bytes.h"
 #include "mapdata/catalog/map_record.h"
 
 namespace {

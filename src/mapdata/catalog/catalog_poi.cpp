@@ -7,16 +7,16 @@
 
 #include "datafiles/file_streams.h"
 #include "foundation/memory/memory_boundary.h"
-#include "mapdata/cache/poi_cache.h"
 #include "foundation/storage/wide_file.h"
-#include "platform/file_time.h"
+#include "mapdata/cache/poi_cache.h"
 #include "mapdata/catalog/cells_set.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
 #include "mapdata/catalog/work_space_link.h"
 #include "mapdata/document/map_document.h"
+#include "platform/file_time.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
+#include "search/search_index.h"
 
 namespace {
 const VX_MAP_PROPERTY kPoi = 66, kSigns = 70, kCams = 72, kStreets = 56, kModels = 92;

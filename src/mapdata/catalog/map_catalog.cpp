@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "datafiles/stream.h"
 #include "foundation/diagnostics/trace.h"
 #include "foundation/geometry/coord_codec.h"
 #include "foundation/memory/memory_boundary.h"
@@ -11,14 +12,13 @@
 #include "mapdata/cache/cell_cache.h"
 #include "mapdata/cache/poi_cache.h"
 #include "mapdata/catalog/catalog_notifier.h"
-#include "datafiles/stream.h"
-#include "mapdata/catalog/search_index.h"
+#include "mapdata/catalog/work_space_link.h"
 #include "mapdata/cells/data_cell.h"
 #include "mapdata/document/map_document.h"
 #include "mapdata/enumerators/catalog_link.h"
 #include "mapdata/resources/loaded_cells.h"
-#include "mapdata/catalog/work_space_link.h"
 #include "mapdata/road_graph/road_graph_cache.h"
+#include "search/search_index.h"
 
 namespace {
 const uint32_t kNone = 0xFFFFFFFF;

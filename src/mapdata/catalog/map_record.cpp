@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "mapdata/catalog/le_bytes.h"
+#include "datafiles/le_bytes.h"
 
 void VxEncodeMapRecord(const VX_MAP_RECORD& r, unsigned char* p) {
   std::memset(p, 0, VX_MAP_RECORD_SIZE);

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <new>
 
+#include "datafiles/le_bytes.h"
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/text/text_convert.h"
 #include "foundation/text/wide_runtime.h"
 #include "graphics/bitmaps/bitmap_draw.h"
 #include "graphics/bitmaps/bitmap_file.h"
-#include "mapdata/catalog/le_bytes.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "mapdata/pictures/picture_file.h"
 
 #include "datafiles/entry_path.h"
+#include "datafiles/le_bytes.h"
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/text/text_convert.h"
 #include "foundation/xml/xml_document.h"
-#include "mapdata/catalog/le_bytes.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/resources/resource_file_name.h"
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "datafiles/le_bytes.h"
 #include "foundation/memory/memory_boundary.h"
 #include "graphics/bitmaps/bitmap_file.h"
-#include "mapdata/catalog/le_bytes.h"
 
 cRoadPicsContainer::cRoadPicsContainer() : cPicsFile(nullptr), m_records(kRoadPictRecordSize, 16), m_bytes(1, 256) {}
 

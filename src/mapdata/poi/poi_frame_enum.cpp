@@ -5,8 +5,8 @@
 
 #include "mapdata/cache/poi_cache.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
 #include "projection/map_projection.h"
+#include "search/search_index.h"
 
 namespace {
 const VX_MAP_PROPERTY kSigns = 70, kCams = 72, kUserSigns = 75, kUserCams = 76;

@@ -9,8 +9,8 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
-#include "mapdata/tools/search_file_writer.h"
 #include "resources/object_attribute.h"
+#include "search/search_file_writer.h"
 
 class VxPoiContainer : public VxOwnNewDelete {
  public:

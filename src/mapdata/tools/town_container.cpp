@@ -11,9 +11,9 @@
 #include "foundation/text/text_convert.h"
 #include "foundation/text/wide_printf.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
 #include "mapdata/map_file/cells_collection.h"
 #include "platform/file_attr.h"
+#include "search/search_index.h"
 
 namespace {
 

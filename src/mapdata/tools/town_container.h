@@ -11,8 +11,8 @@
 #include "foundation/geometry/frame.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
-#include "mapdata/tools/search_file_writer.h"
 #include "resources/object_attribute.h"
+#include "search/search_file_writer.h"
 
 class VxMapCatalog;
 class VxCellsCollection;

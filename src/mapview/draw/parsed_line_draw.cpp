@@ -11,7 +11,6 @@
 #include "graphics/viewport/viewport.h"
 #include "mapdata/patterns/pattern_parser.h"
 #include "mapview/draw/line_raster.h"
-#include "mapview/layers/draw_map.h"
 #include "projection/map_projection.h"
 
 struct VxParsedLineDrawer::Layers {
@@ -215,30 +214,4 @@ void VxParsedLineDrawer::Band(VX_VIEW_OBJ_SET& set, const Layers& L, int k, uint
     }
   });
   vx_free(block);
-}
-
-namespace {
-
-uint32_t NightLine(void* map, uint32_t colour) {
-  return static_cast<VxDrawMap*>(map)->ConvDayNightRgbEx(VX_HLS_NIGHT_LINE, colour, 0);
-}
-
-}  // namespace
-
-// The map layer's entry: the frame's settings give the road pixel unit, the
-// tilt and the palette; levelled lines are raised while the view is tilted
-// and a 3-D scene takes them.
-void VxDrawMap::DrawParsedNameLine(VX_VIEW_OBJ_SET& set, const vxchar* text, int style, int colour, int width,
-                                   int offset) {
-  if (!set.settings) return;
-  VX_PARSED_LINE_VIEW view;
-  view.roadPixelUnit = set.settings->roadPixelUnit;
-  view.tilted = set.settings->tilted != 0;
-  view.raised3D = view.tilted && m_raisedSink;
-  view.palette = set.settings->paletteType;
-  view.nightLineColour = NightLine;
-  view.nightContext = this;
-  VxParsedLineDrawer drawer(m_lineSource, m_raisedSink);
-  drawer.SetView(view);
-  drawer.DrawParsedNameLine(set, text, style, colour, width, offset);
 }

@@ -12,8 +12,8 @@
 #include "foundation/runtime/listener_slots.h"
 #include "mapview/layers/roads/road_edges.h"
 #include "mapview/navi/navi_neighbours.h"
+#include "mapview/navi/navi_view_notifier.h"
 #include "mapview/navi/ogl_roads.h"
-#include "mapview/navi_view_notifier.h"
 #include "mapview/view/map_view.h"
 #include "platform/view_services.h"
 

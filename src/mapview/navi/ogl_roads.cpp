@@ -11,7 +11,7 @@
 #include "foundation/runtime/colour.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/layers/roads/road_edges.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/route_links/route_guidance.h"

@@ -7,7 +7,7 @@
 
 #include "foundation/containers/record_array.h"
 #include "foundation/geometry/geo_types.h"
-#include "mapview/location_store.h"
+#include "mapview/location/location_store.h"
 #include "mapview/navi/navi_view.h"
 
 class VxEnumDataCell;

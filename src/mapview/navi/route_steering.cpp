@@ -8,7 +8,7 @@
 
 #include "foundation/geometry/direction_tool.h"
 #include "foundation/time/tick_clock.h"
-#include "mapview/location_store.h"
+#include "mapview/location/location_store.h"
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/view/mouse_move.h"
 #include "mapview/view/view_params.h"

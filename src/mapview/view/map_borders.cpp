@@ -8,7 +8,7 @@
 #include "foundation/geometry/line_clipper.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/view/map_view.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include "mapdata/document/map_document.h"
 #include "mapdata/frame/frame_enum.h"
 #include "mapdata/poi/poi_frame_enum.h"
-#include "mapview/layers/draw_3d_scene.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/layers/poi/draw_poi.h"
-#include "mapview/layers/sky_layers.h"
+#include "mapview/layers/scene/draw_3d_scene.h"
+#include "mapview/layers/scene/sky_layers.h"
 #include "mapview/view/mouse_move.h"
+#include "mapview/view/view_params.h"
 #include "mapview/view/view_settings_setup.h"
 #include "mapview/view/zoom_lean.h"
-#include "mapview/view/view_params.h"
 
 namespace {
 

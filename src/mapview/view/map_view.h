@@ -14,6 +14,7 @@
 #include "foundation/geometry/mask_map.h"
 #include "foundation/memory/memory_manager.h"
 #include "mapdata/catalog/catalog_notifier.h"
+#include "mapview/layers/base_map/map_layer_links.h"
 #include "mapview/view/road_class_view_params.h"
 #include "mapview/view/view_settings_setup.h"
 #include "mapview/workspace/work_space.h"
@@ -62,7 +63,7 @@ constexpr double VX_NO_PITCH = 4294967295.0;
 // Geographic units (2^32 per turn) per degree.
 constexpr double VX_UNITS_PER_DEGREE = 11930464.711111112;
 
-class VxView : public VxMapCatalogNotifier, public VxTimerNotifier, public VxOwnNewDelete {
+class VxView : public VxMapCatalogNotifier, public VxTimerNotifier, public VxMapViewLink, public VxOwnNewDelete {
  public:
   class VxZoomLean;
   class VxMouseMove;
@@ -86,11 +87,11 @@ class VxView : public VxMapCatalogNotifier, public VxTimerNotifier, public VxOwn
   // when updateDevice is set; scale 0xFFFFFFFF draws at the camera's.
   virtual void Render(VX_DRAW_DETAILES detail, int updateDevice, unsigned scale);
   virtual void DrawBeforeMaps();
-  virtual void DrawBeforeTexts();
-  virtual void DrawAfterTexts() {}
+  void DrawBeforeTexts() override;
+  void DrawAfterTexts() override {}
   virtual void DrawAfterMaps() {}
-  virtual void DrawRoadsOgl(unsigned, int, int) {}
-  virtual void DrawRouteOgl(int, int) {}
+  void DrawRoadsOgl(unsigned, int, int) override {}
+  void DrawRouteOgl(int, int) override {}
   virtual void DrawRouteAndJams() {}
   virtual void DrawAllContent(unsigned scale);
   virtual void CameraAltered(unsigned /*reason*/) {}
@@ -132,6 +133,10 @@ class VxView : public VxMapCatalogNotifier, public VxTimerNotifier, public VxOwn
   tagRECT GetViewRect() const { return m_viewRect; }
 
   VxProjection* GetProjection(VxProjection** out = nullptr);
+  // The map layer's questions (map_layer_links.h).
+  VxFrameEnum* MapFrameEnum() override { return GetMapFrameEnum(); }
+  VxProjection* MapProjection() override { return GetProjection(); }
+  bool MapOpenGLPath() const override { return IsOpenGLPath(); }
   VxFrameEnum* GetMapFrameEnum(VxFrameEnum** out = nullptr);
   VxPoiFrameEnum* GetMapPoiFrameEnum(VxPoiFrameEnum** out = nullptr);
   VxModels3DEnum* Get3DModelsEnum(VxModels3DEnum** out = nullptr);

@@ -11,7 +11,7 @@
 #include "foundation/text/wide_runtime.h"
 #include "foundation/text/wide_string.h"
 #include "graphics/bitmaps/bitmap.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/view/map_view.h"
 
 namespace {

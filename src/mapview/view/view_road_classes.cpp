@@ -2,7 +2,7 @@
 // coefficients and the OpenGL road parameters of a class from the map
 // layer's road-class table.
 #include "device/record/draw_params.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/layers/poi/draw_poi.h"
 #include "mapview/view/map_view.h"
 

@@ -1,7 +1,7 @@
 #include "mapview/workspace/device_link.h"
 
 #include "device/record/work_space_link.h"
-#include "mapview/bmp_container.h"
+#include "mapview/stores/bmp_container.h"
 #include "mapview/workspace/work_space.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "foundation/runtime/process_manager.h"
 #include "foundation/text/wide_string.h"
 #include "foundation/vx_types.h"
+#include "online_links/history_sink.h"
 
 class VxWorkSpace;
 class VxDocument;
@@ -73,21 +74,6 @@ class VXVoiceManager : public VxPlayWave, public VxOwnNewDelete {
   void PlayWave(const vxchar*, bool) override {}
   virtual bool GetPlaySounds() const { return false; }
   virtual void SetPlaySounds(bool) {}
-};
-
-// The sink of the server protocols' step lines; the online services' history
-// file fills it. The least one writes nothing.
-class IAbstractProtocolHistory {
- public:
-  virtual ~IAbstractProtocolHistory() = default;
-  // True exactly when err is 0.
-  virtual bool WriteHistory(const vxchar* prefix, const vxchar* text, int number, int err) {
-    DoWriteHistory(prefix, text, number, err);
-    return err == 0;
-  }
-  virtual void OpenHistory(const vxchar* /*session*/) {}
-  virtual void CloseHistory() {}
-  virtual void DoWriteHistory(const vxchar* /*prefix*/, const vxchar* /*text*/, int /*number*/, int /*err*/) {}
 };
 
 class VXProtocolHistory : public IAbstractProtocolHistory, public VxOwnNewDelete {

@@ -12,7 +12,7 @@
 #include "foundation/text/wide_string.h"
 #include "mapdata/map_file/cells_collection.h"
 #include "resources/object_attribute.h"
-#include "routing/index/ndx_identity.h"
+#include "routing/chart/ndx_identity.h"
 
 class VxMapCatalog;
 class VxEnumDataCell;

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "foundation/memory/memory_manager.h"
+#include "routing/index/lane_bits.h"
 #include "routing/index/lane_graph.h"
-#include "routing/search/lane_bits.h"
 #include "routing/search/search_results.h"
 
 class c_nasty_edges_man {

@@ -11,7 +11,7 @@
 #include "routing/chart/ctx_chart_catalog.h"
 #include "routing/graph/router_graph_kinds.h"
 #include "routing/index/way_types.h"
-#include "routing/jams/jam_data_access.h"
+#include "routing/jam_data/jam_data_access.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "routing/chart/road_graph_holder.h"
 #include "routing/graph/rou_graph_info.h"
 #include "routing/index/ndx_cache.h"
-#include "routing/jams/jam_data_compact.h"
-#include "routing/jams/jam_data_dense.h"
-#include "routing/jams/statistic_file.h"
+#include "routing/jam_data/jam_data_compact.h"
+#include "routing/jam_data/jam_data_dense.h"
+#include "routing/jam_data/statistic_file.h"
 #include "routing/search/route_parameters.h"
 #include "routing/search/search_results.h"
 

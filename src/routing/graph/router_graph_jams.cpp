@@ -9,7 +9,7 @@
 #include "foundation/time/tick_clock.h"
 #include "routing/graph/router_graph.h"
 #include "routing/index/lane_graph.h"
-#include "routing/jams/jam_press.h"
+#include "routing/jam_data/jam_press.h"
 
 namespace {
 

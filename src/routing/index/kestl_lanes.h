@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "routing/chart/ndx_identity.h"
 #include "routing/index/ndx_cache.h"
-#include "routing/index/ndx_identity.h"
 
 class jRgNdxDataKestl {
  public:

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/memory/memory_manager.h"
-#include "routing/index/ndx_identity.h"
+#include "routing/chart/ndx_identity.h"
 
 class jRgNdxBase : public VxOwnNewDelete {
  public:

@@ -10,7 +10,7 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "foundation/storage/bin_stream.h"
-#include "routing/index/ndx_identity.h"
+#include "routing/chart/ndx_identity.h"
 
 struct CRouEdgeInfo;
 class jRgNdxCacheMakerBase;

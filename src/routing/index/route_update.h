@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "foundation/storage/bin_stream.h"
+#include "routing/chart/ndx_identity.h"
 #include "routing/index/ndx_base.h"
 #include "routing/index/ndx_cache.h"
-#include "routing/index/ndx_identity.h"
 
 struct VxRouteUpdateInfo {
   uint32_t version = 0;

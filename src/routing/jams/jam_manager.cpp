@@ -11,6 +11,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/catalog/map_record.h"
 #include "mapview/workspace/neighbour_services.h"
+#include "online_links/history_sink.h"
 #include "platform/folders.h"
 #include "platform/server_identity.h"
 

@@ -13,9 +13,9 @@
 #include "foundation/storage/bin_stream.h"
 #include "foundation/time/tick_delay.h"
 #include "foundation/vx_types.h"
-#include "routing/jams/jam_cache_files.h"
-#include "routing/jams/jam_draw.h"
-#include "routing/online_links/jam_update_protocol.h"
+#include "online_links/jam_update_protocol.h"
+#include "routing/jam_data/jam_cache_files.h"
+#include "routing/jam_draw/jam_draw.h"
 
 class VxMapCatalog;
 class VxResources;

@@ -12,8 +12,8 @@
 #include "foundation/geometry/geo_point.h"
 #include "foundation/memory/memory_manager.h"
 #include "mapdata/catalog/catalog_coverage.h"
-#include "routing/index/ndx_identity.h"
-#include "routing/route/edge_grid.h"
+#include "routing/chart/ndx_identity.h"
+#include "routing/snapping/edge_grid.h"
 
 class VxMapCatalog;
 class VxEnumDataCell;

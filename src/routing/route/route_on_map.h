@@ -21,7 +21,7 @@
 // interface, which hands it out.
 #include "mapview/route_links/route_guidance.h"
 #include "projection/map_projection.h"
-#include "routing/index/ndx_identity.h"
+#include "routing/chart/ndx_identity.h"
 
 class jRouMapCatalog;
 class jRouMapInfo;

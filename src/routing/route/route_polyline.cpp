@@ -6,8 +6,8 @@
 
 #include "foundation/diagnostics/trace.h"
 #include "routing/chart/ctx_chart.h"
-#include "routing/route/edge_math.h"
-#include "routing/route/point_on_edge.h"
+#include "routing/snapping/edge_math.h"
+#include "routing/snapping/point_on_edge.h"
 
 namespace {
 

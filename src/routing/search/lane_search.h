@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "foundation/memory/memory_manager.h"
-#include "routing/search/graph_data.h"
+#include "routing/costs/graph_data.h"
 #include "routing/search/predecessors.h"
 #include "routing/search/search_front.h"
 #include "routing/search/search_results.h"

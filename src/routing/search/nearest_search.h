@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "routing/search/lane_bits.h"
+#include "routing/index/lane_bits.h"
 #include "routing/search/lane_points.h"
 #include "routing/search/lane_search.h"
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "routing/search/graph_data.h"
+#include "routing/costs/graph_data.h"
 #include "routing/search/search_results.h"
 #include "routing/search/yard_graph_data.h"
 

@@ -8,8 +8,8 @@
 #include "foundation/memory/memory_manager.h"
 #include "routing/index/lane_graph.h"
 #include "routing/index/yard_graph.h"
-#include "routing/jams/jam_data_compact.h"
-#include "routing/jams/jam_data_dense.h"
+#include "routing/jam_data/jam_data_compact.h"
+#include "routing/jam_data/jam_data_dense.h"
 #include "routing/search/route_parameters.h"
 #include "routing/search/search_results.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "foundation/memory/memory_manager.h"
-#include "routing/index/ndx_identity.h"
+#include "routing/chart/ndx_identity.h"
 
 // An end point of a search (start, finish, via or target) on an edge.
 struct jRgPoint {

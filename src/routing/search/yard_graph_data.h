@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "routing/costs/graph_data.h"
 #include "routing/index/yard_graph.h"
-#include "routing/search/graph_data.h"
 
 // Option A ignores closures, option B no-turn restrictions; no U-turns.
 class c_graphdata_yard_dist : public t_graphdata_on_ndx<jRgYardGraphCalc> {

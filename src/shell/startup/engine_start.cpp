@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "controller/android_command.h"
 #include "device/record/dev_record.h"
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
@@ -13,16 +14,15 @@
 #include "foundation/storage/settings_file.h"
 #include "foundation/storage/wide_file.h"
 #include "gui/dialogs/dialog.h"
-#include "mapdata/catalog/map_catalog.h"
 #include "gui/language/lang_manager.h"
 #include "guidance/detection/make_detection.h"
 #include "guidance/route_manager/route_manager.h"
 #include "guidance/route_set/stored_route_set.h"
 #include "guidance/voice/voice_manager.h"
+#include "mapdata/catalog/map_catalog.h"
 #include "mapview/navi/app_exchange.h"
 #include "mapview/workspace/work_space.h"
 #include "panels/dialogs/message_box.h"
-#include "controller/android_command.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
@@ -33,7 +33,6 @@
 #include "platform/touch_filter.h"
 #include "routing/graph/graph_services.h"
 #include "routing/jams/view_jams.h"
-#include "search/search_factory.h"
 #include "shell/command_stream.h"
 #include "shell/host_signals.h"
 #include "shell/native_window.h"
@@ -301,8 +300,6 @@ void FinishStart(CVxCommand& controller) {
 
 int StartUp(int width, int height, const double factors[3]) {
   RegisterReceivers();
-  // The catalog opens the maps' POI indexes through the search layer.
-  VxRegisterSearchIndexes();
   // The road-graph cache builds its graphs through routing.
   VxRegisterRouterGraphs();
   // The navigation view makes routing's jam manager, guidance's route-point

@@ -16,13 +16,13 @@
 #include "graphics/viewport/viewport.h"
 #include "gui/context/recording_connection.h"
 #include "gui/context/ui_context.h"
+#include "gui/frame_png.h"
 #include "gui/gui_packs.h"
 #include "gui/language/lang_manager.h"
 #include "gui/widgets/image_label.h"
 #include "gui/xml/libxml_tree.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
-#include "support/png_file.h"
 #include "support/wide_text.h"
 
 namespace {
@@ -140,13 +140,7 @@ class GesturePages : public ::testing::TestWithParam<std::pair<int, int>> {
   void Frame(const std::string& step) {
     FillViewport(viewport.vp, 0);
     context.DrawMenu(vxRect{0, 0, 0, 0}, viewport);
-    const int w = GetViewportWidth(viewport.vp), h = GetViewportHeight(viewport.vp);
-    if (const char* tmp = std::getenv("VX_TEST_TMP")) {
-      std::vector<uint32_t> host(size_t(w) * h);
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) host[size_t(y) * w + x] = VxDeviceToHost(GetViewportLine(viewport.vp, y)[x]);
-      vxtest::WritePng(std::string(tmp) + "/" + name.GetAString() + "_" + step + ".png", w, h, host.data());
-    }
+    guitest::SaveFrame(viewport.vp, name.GetAString() + "_" + step + ".png");
     for (int i = 0; i < 5 && !cells.empty(); ++i) {
       const Expected& e = cells[kStack[i]];
       const vxPoint p = Shows(i);

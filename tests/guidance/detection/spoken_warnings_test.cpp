@@ -23,15 +23,14 @@
 #include "guidance/detection/make_detection.h"
 #include "guidance/voice/voice_manager.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
-#include "platform/command_interface.h"
 #include "mapdata/poi/poi_frame_enum.h"
 #include "mapview/layers/poi/draw_poi.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
+#include "platform/command_interface.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
-#include "search/search_factory.h"
+#include "search/search_index.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
 #include "support/wide_text.h"
@@ -116,7 +115,6 @@ struct NearSign {
 class SpokenWarnings : public ::testing::Test {
  protected:
   void SetUp() override {
-    VxRegisterSearchIndexes();
     VxRegisterVoicePacks({[](unsigned) -> const vxchar* { return u"en"; },
                      [](const char* text) { Sent().push_back(text); }});
     VxRegisterDetection();
@@ -155,7 +153,6 @@ class SpokenWarnings : public ::testing::Test {
     VxSetCommandProcessor(nullptr);
     VxSetNeighbourFactories(saved);
     VxSetVoiceLinks({});
-    VxSetSearchFactory(nullptr);
   }
   // The signs and cameras of the map whose dictionary entries are warned of,
   // within 60 m of the route, by the test's own projection onto it.

@@ -21,7 +21,7 @@
 #include "guidance/route_maker/monaco_maker.h"
 #include "guidance/voice/voice_manager.h"
 #include "platform/command_interface.h"
-#include "routing/route/nearest_edge.h"
+#include "routing/snapping/nearest_edge.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "guidance/route_info/route_piece.h"
-#include "routing/route/fake_chart.h"
+#include "routing/snapping/fake_chart.h"
 #include "support/alloc_sweep.h"
 #include "support/test_clocks.h"
 #include "support/trace_log.h"

@@ -21,8 +21,8 @@
 #include "routing/graph/rou_graph_info.h"
 #include "routing/graph/router_graph.h"
 #include "routing/road_map_listing.h"
-#include "routing/route/nearest_edge.h"
 #include "routing/route/route_map_catalog.h"
+#include "routing/snapping/nearest_edge.h"
 
 namespace vxtest {
 

@@ -15,12 +15,12 @@
 
 #include "guidance/route_maker/maker_over_maps.h"
 #include "guidance/route_maker/route_maker_fixture.h"
+#include "online_links/exchange_driver.h"
+#include "online_links/jam_server.h"
 #include "routing/graph/route_graph_owner.h"
 #include "routing/graph/router_graph.h"
 #include "routing/index/lane_graph.h"
 #include "routing/jams/jam_manager.h"
-#include "routing/online_links/exchange_driver.h"
-#include "routing/online_links/jam_server.h"
 #include "support/test_clocks.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "guidance/route_maker/maker_on_map.h"
 #include "guidance/route_maker/route_maker.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "routing/chart/ctx_chart.h"
@@ -19,9 +20,8 @@
 #include "routing/graph/rou_graph_info.h"
 #include "routing/graph/router_graph.h"
 #include "routing/road_map_listing.h"
-#include "routing/route/nearest_edge.h"
 #include "routing/route/route_map_catalog.h"
-#include "guidance/route_maker/maker_on_map.h"
+#include "routing/snapping/nearest_edge.h"
 #include "support/alloc_sweep.h"
 #include "support/trace_log.h"
 

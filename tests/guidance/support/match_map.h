@@ -13,7 +13,7 @@
 #include "guidance/route_maker/monaco_maker.h"
 #include "guidance/track_match/rta_chart_info.h"
 #include "guidance/track_match/rta_records.h"
-#include "routing/route/point_on_edge.h"
+#include "routing/snapping/point_on_edge.h"
 
 namespace vxtest {
 

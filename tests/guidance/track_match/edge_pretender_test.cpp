@@ -6,7 +6,7 @@
 
 #include "guidance/track_match/edge_pretender.h"
 #include "guidance/track_match/fake_graph.h"
-#include "routing/route/fake_chart.h"
+#include "routing/snapping/fake_chart.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "guidance/track_match/fake_graph.h"
 #include "guidance/track_match/rta_manager_impl.h"
-#include "routing/route/fake_chart.h"
-#include "routing/route/point_on_edge.h"
+#include "routing/snapping/fake_chart.h"
+#include "routing/snapping/point_on_edge.h"
 
 namespace {
 

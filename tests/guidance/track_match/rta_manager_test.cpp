@@ -12,7 +12,7 @@
 #include "guidance/support/match_map.h"
 #include "guidance/track_match/fake_graph.h"
 #include "guidance/track_match/rta_manager.h"
-#include "routing/route/fake_chart.h"
+#include "routing/snapping/fake_chart.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "guidance/traffic_reports/traffic_queue_fixture.h"
+#include "online_links/exchange_driver.h"
+#include "online_links/traffic_server.h"
 #include "platform/queue_pump.h"
-#include "routing/online_links/exchange_driver.h"
-#include "routing/online_links/traffic_server.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Search indexes and side files through the catalog, with an index of the
-// test's own behind the factory seam (the real indexes live in the search
-// layer): made on first use and kept, a damaged or missing resource tried
-// once and marked until the atlas is stored, the user's speed cameras
-// replacing the maps' own, the side files with the older bookmarks, made
-// when the stored atlas opens; and what the catalog takes from the work
-// space (resources, the memory measured at start, the log folder).
+// test's own linked in as the catalog's maker of indexes: made on first use
+// and kept, a damaged or missing resource tried once and marked until the
+// atlas is stored, the user's speed cameras replacing the maps' own, the
+// side files with the older bookmarks, made when the stored atlas opens;
+// and what the catalog takes from the work space (resources, the memory
+// measured at start, the log folder).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,10 +16,10 @@
 
 #include "catalog_fixture.h"
 #include "datafiles/stream.h"
-#include "mapdata/catalog/search_index.h"
 #include "mapdata/catalog/work_space_link.h"
 #include "mapdata/road_graph/road_graph_cache.h"
 #include "resources/resource_catalog.h"
+#include "support/stand_in_search.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int g_loads = 0;
 int g_textLoads = 0;
 
 // Opens what starts with "SCH1"; writes that tag as its text form.
-class TagSearch : public VxSearch {
+class TagSearch : public VxStandInSearch {
  public:
   ~TagSearch() override { delete m_stream; }
   int LoadToDraw(VxStream* s, VX_MAP_PROPERTY, uint32_t) override { return take(s); }
@@ -135,7 +135,8 @@ class TagSearch : public VxSearch {
   VxStream* m_stream = nullptr;
 };
 
-VxSearch* MakeTagSearch() { return new TagSearch(); }
+// Without the tag index the catalog gets one that opens nothing.
+bool g_tagIndex = true;
 
 VxResources* AnyResources() {
   static int r;
@@ -148,11 +149,10 @@ class CatalogPoiTest : public vxtest::FolderPairTest {
   VxMapCatalog* cat = nullptr;
   void SetUp() override {
     FolderPairTest::SetUp();
-    VxSetSearchFactory(MakeTagSearch);
+    g_tagIndex = true;
     g_loads = 0;
     g_textLoads = 0;
   }
-  void TearDown() override { VxSetSearchFactory(nullptr); }
   void Start() {
     int rebuilt = 0;
     doc.Initialize(vxtest::AnyWorkSpace(), Wide(read().string()).c_str(), Wide(write().string()).c_str(), &rebuilt);
@@ -234,7 +234,7 @@ TEST_F(CatalogPoiTest, AnIndexIsMadeOnceAFailedOneIsMarkedUntilTheAtlasIsStored)
 }
 
 TEST_F(CatalogPoiTest, WithoutTheSearchLayerEveryIndexIsAbsent) {
-  VxSetSearchFactory(nullptr);
+  g_tagIndex = false;
   WriteMap(read(), "a.vxmap", "--id 1 --coverage --search-index 66");
   Start();
   ASSERT_EQ(cat->UpLoadMap(0), 1);
@@ -510,3 +510,8 @@ TEST_F(CatalogPoiTest, PoiRecordsAndStoredPairsLiveInTheCachedPacks) {
 }
 
 }  // namespace
+
+VxSearch* VxNewSearch() {
+  if (g_tagIndex) return new TagSearch();
+  return new VxStandInSearch();
+}

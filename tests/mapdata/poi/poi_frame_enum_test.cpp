@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <random>
 #include <set>
 #include <tuple>
@@ -391,7 +392,8 @@ class BinaryFormIndex : public VxUserPoiIndex {
     return in->Open() && LoadToDraw(in, p, 0xFFFFFFFF) && !HeldInMemory();
   }
 };
-VxSearch* MakeBinaryFormIndex() { return new BinaryFormIndex(); }
+// While set, the catalog's indexes are read through their binary form.
+bool g_binaryForm = false;
 
 // The side files in the document's write folder, read from their text or
 // through their binary form; the user's cameras take the place of the
@@ -403,7 +405,7 @@ class PoiFramesWithSideFiles : public PoiFrames, public ::testing::WithParamInte
   void SetUp() override {
     PoiFrames::SetUp();
     g_binaryFolder = dir.str();
-    if (GetParam()) VxSetSearchFactory(MakeBinaryFormIndex);
+    g_binaryForm = GetParam();
     const std::filesystem::path read = dir.path() / "read", write = dir.path() / "write";
     std::filesystem::create_directories(read);
     std::filesystem::create_directories(write);
@@ -415,7 +417,7 @@ class PoiFramesWithSideFiles : public PoiFrames, public ::testing::WithParamInte
     catalog->Initialize(&doc);
     catalog->InitEnvironment();
     for (VX_MAP_PROPERTY p : {74, 75, 76}) ASSERT_NE(catalog->GetSearchPtr(p, 0xFFFFFFFF), nullptr) << p;
-    VxRegisterSearchIndexes();
+    g_binaryForm = false;
     side = ReadSideListing(std::string(VX_SIDE_FILES) + "/side_files.txt");
     ASSERT_GT(side.size(), 800u);
   }
@@ -506,3 +508,14 @@ INSTANTIATE_TEST_SUITE_P(TextAndBinary, PoiFramesWithSideFiles, ::testing::Bool(
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "binary" : "text"; });
 
 }  // namespace
+
+// The catalog's maker of indexes: the search layer's own, or the one read
+// through its binary form.
+VxSearch* VxNewSearch() {
+  try {
+    if (g_binaryForm) return new BinaryFormIndex();
+    return new VxUserPoiIndex();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}

@@ -21,16 +21,15 @@
 #include "foundation/text/text_convert.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/poi/poi_frame_enum.h"
+#include "mapdata/tools/index_check.h"
 #include "projection/map_projection.h"
 #include "resources/resource_catalog.h"
 #include "search/poi_index_reader.h"
-#include "search/search_factory.h"
 #include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/save_kill.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
-#include "mapdata/tools/index_check.h"
 
 namespace {
 
@@ -278,7 +277,6 @@ TEST_F(PoiContainer, ItsPoiComeBackThroughThePoiFrameEnumeration) {
   const std::string command = std::string(VX_PYTHON) + " " + VX_MAP_WRITER + "/write_vxmap.py " + VX_TOWN_MAPS +
                               "/synthetic.osm " + map + " --id 401 --poi-index-file " + Output();
   ASSERT_EQ(std::system(command.c_str()), 0);
-  VxRegisterSearchIndexes();
   const std::string folder = dir.str() + "/res";
   fs::create_directories(folder);
   VxResources res;
@@ -305,7 +303,6 @@ TEST_F(PoiContainer, ItsPoiComeBackThroughThePoiFrameEnumeration) {
     }
     EXPECT_EQ(got, want);
   }
-  VxSetSearchFactory(nullptr);
 }
 
 TEST_F(PoiContainer, AFailedAllocationIsAnHonestFailureAndLeavesNoFile) {

@@ -17,13 +17,12 @@
 #include "foundation/storage/durable_file.h"
 #include "foundation/text/text_convert.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "search/search_factory.h"
+#include "mapdata/tools/index_check.h"
 #include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/save_kill.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
-#include "mapdata/tools/index_check.h"
 
 namespace {
 
@@ -72,7 +71,6 @@ Checked Check(const std::string& path) {
 
 class TownContainer : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { VxRegisterSearchIndexes(); }
   // A copy of one of the written folders, so the index lands in the test's own.
   std::string Folder(const char* name) {
     const fs::path to = dir.path() / name;

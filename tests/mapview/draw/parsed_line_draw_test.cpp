@@ -11,8 +11,8 @@
 #include "foundation/memory/alloc_fault.h"
 #include "graphics/frame_picture.h"
 #include "mapview/draw/parsed_line_draw.h"
-#include "mapview/layers/draw_map.h"
 #include "mapview/draw/raster_fixture.h"
+#include "mapview/layers/base_map/draw_map.h"
 
 namespace {
 

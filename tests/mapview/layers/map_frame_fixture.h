@@ -16,7 +16,7 @@
 #include "graphics/viewport/viewport.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/view/frame_settings.h"
 #include "mapview/view/map_view.h"
 #include "mapview/workspace/work_space.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mapview/location_store.h"
+#include "mapview/location/location_store.h"
 #include "mapview/navi/navi_mesa_fixture.h"
 #include "mapview/navi/navi_view.h"
 #include "support/png_file.h"

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "foundation/diagnostics/trace.h"
-#include "mapview/location_store.h"
+#include "mapview/location/location_store.h"
 #include "mapview/navi/navi_fixture.h"
 #include "platform/command_interface.h"
 

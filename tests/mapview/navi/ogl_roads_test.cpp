@@ -12,7 +12,7 @@
 #include "device/record/draw_params.h"
 #include "foundation/runtime/colour.h"
 #include "mapdata/catalog/map_record.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/layers/layer_fixtures.h"
 #include "mapview/navi/navi_fixture.h"
 #include "mapview/navi/ogl_roads.h"

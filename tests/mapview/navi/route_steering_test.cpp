@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "mapview/location_store.h"
+#include "mapview/location/location_store.h"
 #include "mapview/navi/navi_fixture.h"
 #include "mapview/navi/route_steering.h"
 

@@ -15,7 +15,7 @@
 #include "graphics/frame_picture.h"
 #include "graphics/viewport/pixel_format.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "device/record/dev_record.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
-#include "mapview/layers/draw_3d_scene.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/layers/poi/draw_poi.h"
+#include "mapview/layers/scene/draw_3d_scene.h"
 #include "view_fixture.h"
 
 namespace {

@@ -1,21 +1,22 @@
 // Street names through the chart: the catalog's street index (a stand-in
-// registered here, answering by edge) gives the name and its additional
-// text as "name (text)", at most 256 characters; a yard chart gives none.
+// this test links in as the catalog's maker of indexes, answering by edge)
+// gives the name and its additional text as "name (text)", at most 256
+// characters; a yard chart gives none.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "datafiles/stream.h"
-#include "mapdata/catalog/search_index.h"
 #include "routing/chart/ctx_chart_catalog.h"
 #include "routing/road_map_listing.h"
+#include "support/stand_in_search.h"
 
 namespace {
 
 const std::u16string kLong(300, u'x');
 
-class StreetIndex : public VxSearch {
+class StreetIndex : public VxStandInSearch {
  public:
   int LoadToFindStreet(VxStream* s, uint32_t) override {
     delete s;
@@ -35,11 +36,7 @@ class StreetIndex : public VxSearch {
   }
 };
 
-class ChartStreetNames : public ::testing::Test {
- protected:
-  void SetUp() override { VxSetSearchFactory([]() -> VxSearch* { return new StreetIndex; }); }
-  void TearDown() override { VxSetSearchFactory(nullptr); }
-};
+class ChartStreetNames : public ::testing::Test {};
 
 TEST_F(ChartStreetNames, NameAndAdditionalTextUpTo256Characters) {
   vxtest::RoadMapCatalog maps(vxtest::RoadMap{"closed_roads", 124});
@@ -73,3 +70,6 @@ TEST_F(ChartStreetNames, NameAndAdditionalTextUpTo256Characters) {
 }
 
 }  // namespace
+
+// Every index the catalog opens is the stand-in.
+VxSearch* VxNewSearch() { return new StreetIndex; }

@@ -17,7 +17,7 @@
 #include "routing/index/lane_graph.h"
 #include "routing/index/ndx_cache.h"
 #include "routing/index/yard_graph.h"
-#include "routing/jams/statistic_file.h"
+#include "routing/jam_data/statistic_file.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "mapdata/catalog/map_catalog.h"
+#include "online_links/exchange_driver.h"
+#include "online_links/jam_server.h"
 #include "routing/graph/graph_routes.h"
 #include "routing/graph/graph_services.h"
 #include "routing/graph/route_graph_owner.h"
 #include "routing/graph/router_graph_kinds.h"
 #include "routing/jams/jam_manager.h"
-#include "routing/online_links/exchange_driver.h"
-#include "routing/online_links/jam_server.h"
 #include "routing/road_map_listing.h"
 #include "support/test_clocks.h"
 

@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "mapdata/catalog/map_catalog.h"
+#include "mapview/workspace/neighbour_services.h"
+#include "online_links/exchange_driver.h"
+#include "online_links/jam_server.h"
 #include "routing/cache_files_tool.h"
-#include "routing/online_links/exchange_driver.h"
-#include "routing/online_links/jam_server.h"
 #include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "routing/search/lane_bits.h"
+#include "routing/index/lane_bits.h"
 #include "routing/search/lane_points.h"
 #include "routing/search/predecessors.h"
 #include "routing/search/result_records.h"

@@ -17,11 +17,11 @@
 
 #include "controller/android_command.h"
 #include "device/record/dev_record.h"
+#include "foundation/storage/settings_file.h"
 #include "graphics/viewport/viewport.h"
 #include "gui/dialogs/dialog.h"
-#include "foundation/storage/settings_file.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapview/location_store.h"
+#include "mapview/location/location_store.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
@@ -365,7 +365,7 @@ TEST_F(StartUp, TheDocumentOpensTheMapsOfTheDataFolder) {
   EXPECT_EQ(catalog->GetRecord(0)->uniqueId, 201u);
   EXPECT_FALSE(catalog->GetRecord(0)->flags & VX_MAP_CORRUPTED);
   EXPECT_EQ(catalog->UpLoadMap(0), 1);
-  EXPECT_NE(catalog->GetSearchPtr(66, 0), nullptr) << "start-up registers the search layer's indexes";
+  EXPECT_NE(catalog->GetSearchPtr(66, 0), nullptr) << "the catalog opens the search layer's indexes";
   LibShutdown();
   EXPECT_TRUE(fs::exists(dir.path() / "VXMaps" / "VXMaps.atlas"));
 }

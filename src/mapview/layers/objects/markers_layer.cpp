@@ -3,7 +3,7 @@
 #include "device/record/dev_record.h"
 #include "graphics/text/text_draw.h"
 #include "graphics/text/text_font.h"
-#include "mapview/markers_store.h"
+#include "mapview/stores/markers_store.h"
 #include "platform/text_translator.h"
 #include "projection/map_projection.h"
 

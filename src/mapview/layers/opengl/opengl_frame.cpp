@@ -6,10 +6,10 @@
 #include "graphics/viewport/viewport.h"
 #include "mapdata/catalog/map_record.h"
 #include "mapdata/cells/data_cell.h"
-#include "mapview/layers/draw_3d_scene.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/layers/opengl/opengl_styles.h"
 #include "mapview/layers/route/draw_route.h"
+#include "mapview/layers/scene/draw_3d_scene.h"
 #include "mapview/view/map_view.h"
 
 namespace {

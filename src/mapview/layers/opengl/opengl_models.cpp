@@ -7,7 +7,7 @@
 
 #include "device/record/dev_record.h"
 #include "mapdata/models/models_enum.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/layers/opengl/opengl_styles.h"
 
 namespace {

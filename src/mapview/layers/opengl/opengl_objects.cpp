@@ -2,8 +2,8 @@
 // lines, areas as triangles with a repeating map-element texture, houses
 // as lit walls and roofs, and the sky strip above the horizon.
 #include "device/record/dev_record.h"
-#include "mapview/layers/attribute_text.h"
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/attribute_text.h"
+#include "mapview/layers/base_map/draw_map.h"
 #include "mapview/layers/opengl/opengl_styles.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the house description's records.
 #include "mapview/layers/opengl/opengl_styles.h"
 
-#include "mapview/layers/draw_map.h"
+#include "mapview/layers/base_map/draw_map.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 #include "mapdata/poi/poi_frame_enum.h"
-#include "mapview/layers/map_texts.h"
+#include "mapview/layers/base_map/map_texts.h"
 #include "mapview/layers/poi/poi_zones.h"
 
 class CPoiFrameObject;

@@ -11,7 +11,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/enumerators/cell_enumerators.h"
 #include "mapdata/road_graph/router_graph.h"
-#include "mapview/layers/attribute_text.h"
+#include "mapview/layers/base_map/attribute_text.h"
 #include "mapview/layers/route/draw_route.h"
 #include "mapview/route_links/route_edges_info.h"
 #include "mapview/route_links/route_geometry.h"

@@ -10,9 +10,9 @@
 #include "foundation/geometry/map_geometry.h"
 #include "graphics/lines/lines.h"
 #include "graphics/viewport/viewport.h"
-#include "mapview/layers/draw_3d_scene.h"
 #include "mapview/layers/route/clip_points.h"
 #include "mapview/layers/route/draw_route.h"
+#include "mapview/layers/scene/draw_3d_scene.h"
 #include "mapview/route_links/route_geometry.h"
 #include "projection/map_projection.h"
 

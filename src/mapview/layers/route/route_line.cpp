@@ -6,8 +6,8 @@
 #include "foundation/geometry/direction_tool.h"
 #include "foundation/geometry/geo_point.h"
 #include "graphics/lines/lines.h"
-#include "mapview/layers/draw_3d_scene.h"
 #include "mapview/layers/route/draw_route.h"
+#include "mapview/layers/scene/draw_3d_scene.h"
 #include "projection/map_projection.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mapview/layers/objects/markers_layer.h"
-#include "mapview/markers_store.h"
+#include "mapview/stores/markers_store.h"
 #include "objects_fixture.h"
 #include "platform/text_translator.h"
 #include "projection/map_projection.h"

@@ -8,7 +8,7 @@
 
 #include "../map_frame_fixture.h"
 #include "mapview/layers/objects/markers_layer.h"
-#include "mapview/markers_store.h"
+#include "mapview/stores/markers_store.h"
 #include "objects_fixture.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "graphics/text/font_library.h"
 #include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
-#include "mapview/markers_store.h"
+#include "mapview/stores/markers_store.h"
 #include "projection/map_projection.h"
 #include "support/mesa_stand_in.h"
 #include "support/png_file.h"

@@ -13,11 +13,10 @@
 #include "../layer_fixtures.h"
 #include "foundation/text/wide_runtime.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapdata/catalog/search_index.h"
 #include "mapdata/poi/poi_frame_enum.h"
 #include "mapview/layers/objects/warning_objects.h"
 #include "projection/map_projection.h"
-#include "search/search_factory.h"
+#include "search/search_index.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,7 +28,6 @@ class LaneSigns : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(pack.ok());
-    VxRegisterSearchIndexes();
     const std::filesystem::path map = dir.path() / "monaco.vxmap";
     std::filesystem::copy_file(VX_LANES_MAP, map);
     catalog = std::make_unique<VxMapCatalog>(nullptr);
@@ -53,7 +51,6 @@ class LaneSigns : public ::testing::Test {
   }
   void TearDown() override {
     catalog.reset();
-    VxSetSearchFactory(nullptr);
   }
 
   VX_WARNING_OBJ Manual(uint32_t source, int32_t fromRoute, double distance) {

@@ -23,8 +23,7 @@
 #include "mapview/layers/poi/draw_poi.h"
 #include "projection/map_projection.h"
 #include "resources/resource_catalog.h"
-#include "mapdata/catalog/search_index.h"
-#include "search/search_factory.h"
+#include "search/search_index.h"
 #include "support/png_file.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
@@ -51,7 +50,6 @@ class Fonts : public IVxDevWorkSpace {
 class PoiMonaco : public ::testing::Test {
  protected:
   void SetUp() override {
-    VxRegisterSearchIndexes();
     const std::filesystem::path map = dir.path() / "monaco.vxmap", res = dir.path() / "res";
     std::filesystem::copy_file(VX_POI_MAP, map);
     std::filesystem::create_directories(res);
@@ -77,7 +75,6 @@ class PoiMonaco : public ::testing::Test {
   void TearDown() override {
     layer.reset();
     catalog.reset();
-    VxSetSearchFactory(nullptr);
   }
   void Camera(GEO_POINT centre, unsigned scale, double rotation, double pitch) {
     projection.SetProjCamera(&scale, &centre, &rotation, &pitch);

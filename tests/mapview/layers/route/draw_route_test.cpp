@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "mapview/layers/draw_3d_scene.h"
 #include "mapview/layers/route/route_arrow_finder.h"
 #include "mapview/layers/route/route_doubles.h"
+#include "mapview/layers/scene/draw_3d_scene.h"
 #include "support/trace_log.h"
 
 namespace {

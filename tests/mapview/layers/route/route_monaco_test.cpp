@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "mapview/layers/draw_3d_scene.h"
 #include "mapview/layers/route/draw_car.h"
 #include "mapview/layers/route/route_doubles.h"
+#include "mapview/layers/scene/draw_3d_scene.h"
 #include "support/mesa_stand_in.h"
 #include "support/png_file.h"
 
