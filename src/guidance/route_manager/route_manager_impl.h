@@ -23,7 +23,7 @@
 #include "mapdata/catalog/catalog_notifier.h"
 #include "route_params/route_settings.h"
 #include "routing/graph/route_graph_owner.h"
-#include "routing/jams/jam_converter.h"
+#include "routing/jam_draw/jam_converter.h"
 
 class CRouteManagerImpl;
 class jRouteParam;
