@@ -17,14 +17,6 @@
 #include "routing/graph/router_graph.h"
 #include "routing/route/route_map_catalog.h"
 
-namespace {
-template <class T>
-void DeleteAndClear(T*& p) {
-  delete p;
-  p = nullptr;
-}
-}  // namespace
-
 // ---- the analysis' chart ----
 
 jRouterGraph* c_rta_chart_info::graph(unsigned level) const { return m_owner.GetOrCreateRouterGraph(m_map, level); }
@@ -76,22 +68,22 @@ CRouteManagerImpl::CRouteManagerImpl(CJamManager* jams, VxMapCatalog& catalog, j
 CRouteManagerImpl::~CRouteManagerImpl() {
   m_catalog.SetRouteGraphCacheTraits(nullptr);
   m_catalog.RemoveNotifier(this);
-  DeleteAndClear(m_tari);
-  DeleteAndClear(m_approach);
+  drop(m_tari);
+  drop(m_approach);
   if (m_jams) {
     m_jams->SetConverter(nullptr);
     m_jams->SetNotifier(CJamManager::kSourceRoute, nullptr);
     m_jams->SetNotifier(CJamManager::kSourceView, nullptr);
   }
-  DeleteAndClear(m_analysis);
-  DeleteAndClear(m_legend);
-  DeleteAndClear(m_geometry);
-  DeleteAndClear(m_maker);
+  drop(m_analysis);
+  drop(m_legend);
+  drop(m_geometry);
+  drop(m_maker);
   release_router_graphs(true);
-  DeleteAndClear(m_routeCatalog);
-  DeleteAndClear(m_lastPos);
-  DeleteAndClear(m_lastOnRoutePos);
-  DeleteAndClear(m_adapters);
+  drop(m_routeCatalog);
+  drop(m_lastPos);
+  drop(m_lastOnRoutePos);
+  drop(m_adapters);
 }
 
 void CRouteManagerImpl::makeRouteMaker(IRouteSet* set) {
@@ -108,7 +100,7 @@ void CRouteManagerImpl::SetDeleteAfterUse(c_delete_after_use* owner) {
 }
 
 void CRouteManagerImpl::create_appr_to_pos() {
-  DeleteAndClear(m_approach);
+  drop(m_approach);
   m_approach = new VxRouTool::CApproachingToPosition(double(m_params().Get<c_rpar_xte_met>()));
 }
 
@@ -116,9 +108,9 @@ void CRouteManagerImpl::create_appr_to_pos() {
 // the legend and the drawable geometry read the maker's pieces, the
 // analysis and the route information name maps by index.
 void CRouteManagerImpl::dropRouteViews() {
-  DeleteAndClear(m_legend);
-  DeleteAndClear(m_geometry);
-  DeleteAndClear(m_analysis);
+  drop(m_legend);
+  drop(m_geometry);
+  drop(m_analysis);
   m_chartInfo.SetMapInfo(0xFFFFFFFF, 0xFFFFFFFF);
   m_messager.ClearRouteInfo();
   m_routeInfo = vx_shared_ptr<CRsInfoData>();
@@ -128,8 +120,8 @@ void CRouteManagerImpl::dropRouteViews() {
 void CRouteManagerImpl::CatalogChanged() {
   IRouteSet* set = m_maker->GetRouteSet();
   dropRouteViews();
-  DeleteAndClear(m_maker);
-  DeleteAndClear(m_routeCatalog);
+  drop(m_maker);
+  drop(m_routeCatalog);
   m_routeCatalog = new jRouMapCatalogAL(&m_catalog);
   makeRouteMaker(set);
   make_route(jRouMaker::kMapCatalogChanged, nullptr);
@@ -154,7 +146,7 @@ void CRouteManagerImpl::OnTimer(uint32_t tick) {
 }
 
 void CRouteManagerImpl::SetSrvProtData(IAbstractProtocolHistory* history, VXProcessManager* protocols) {
-  DeleteAndClear(m_tari);
+  drop(m_tari);
   if (protocols) m_tari = CSrvProtTrafficAriManagerSinceSeven::Create(*this, history, *protocols);
 }
 
@@ -231,156 +223,11 @@ void CRouteManagerImpl::release_router_graphs(bool all) {
 
 void CRouteManagerImpl::RenewRtaManager(unsigned map, unsigned level) {
   if (m_analysis && m_chartInfo.MapIndex() == map && m_chartInfo.GraphLevel() == level) return;
-  DeleteAndClear(m_analysis);
+  drop(m_analysis);
   m_chartInfo.SetMapInfo(map, level);
   m_analysis = new CRtaManager(m_chartInfo, vx_unit::c_dist(double(m_params().Get<c_rpar_xte_met>())),
                                m_logParams.Get<c_rlog_tari>());
 }
-
-// ---- making routes ----
-
-void CRouteManagerImpl::AllowToMakeRoute() {
-  const bool before = m_makeAllowed;
-  m_makeAllowed = true;
-  if (!before && m_jams && m_maker->IsRouteSetEmpty()) m_jams->KickNotifiers(nullptr);
-}
-
-void CRouteManagerImpl::SetRouteSet(IRouteSet* set) {
-  m_maker->SetRouteSet(set);
-  make_route(jRouMaker::kRoutePointsChanged, nullptr);
-}
-
-bool CRouteManagerImpl::MakeRoute(uint32_t reason, const CRouteCarPos* pos) {
-  if (!m_makeAllowed) {
-    InvalidateScreen();
-    return true;
-  }
-  DeleteAndClear(m_legend);
-  char name[32];
-  std::snprintf(name, sizeof name, "make route: %u", reason);
-  vx_trace_time_raii timer(name, m_logParams.Get<c_rlog_mrt_ticks>(), false);
-  m_messager.ClearRouteInfo();
-  m_maker->MakeRoute(jRouMaker::EMakeRouteReason(reason), pos ? pos : m_lastOnRoutePos);
-  if (reason != jRouMaker::kAllJamsProcessed) m_remakeDelay.SetStartTick(m_curTick);
-  if (m_jams) {
-    unsigned maps[2];
-    const unsigned n = m_maker->GetMapIndexArray(2, maps);
-    m_jams->QueryJam(CJamManager::kSourceRoute, n, maps);
-    if (n) m_jams->SetMapForDraw(maps[0]);
-  }
-  release_router_graphs(false);
-  const jRcOnMap* first = m_maker->RouSegContCalc()->GetFirstSegment();
-  if (first && !first->edges.empty()) {
-    CRsInfoManager info;
-    const jRcOnMap* next = m_maker->RouSegContCalc()->SegmentsCount() > 1 ? m_maker->RouSegContCalc()->GetSegment(1)
-                                                                          : nullptr;
-    if (info.Make(*first, next)) m_routeInfo = info.Data();
-    m_messager.SetRouteInfoData(m_routeInfo, unsigned(m_maker->RouSegContDraw()->GetIndex(first)),
-                                m_maker->GetPolyRouteInfo());
-    InvalidateScreen();
-    return true;
-  }
-  m_curEdge = 0;
-  m_routeInfo = vx_shared_ptr<CRsInfoData>(new CRsInfoData());
-  m_messager.SetRouteInfoData(m_routeInfo, 0xFFFFFFFF, m_maker->GetPolyRouteInfo());
-  if (m_analysis) m_analysis->SetRouteInfo(vx_shared_ptr<CRsInfoData>());
-  InvalidateScreen();
-  return false;
-}
-
-void CRouteManagerImpl::SetRouteSettings(const CRouteSettings& settings) {
-  const double xte = double(m_params().Get<c_rpar_xte_met>());
-  if (!settings.ToParams(m_params())) return;
-  if (double(m_params().Get<c_rpar_xte_met>()) != xte) create_appr_to_pos();
-}
-
-void CRouteManagerImpl::Bypass() {}
-
-// The position is kept for the state on the route; nothing is placed yet.
-bool CRouteManagerImpl::CalcStateOnRoute(const CRouteCarPos& pos, bool) {
-  if (!pos.IsSet()) {
-    DeleteAndClear(m_lastPos);
-    DeleteAndClear(m_lastOnRoutePos);
-    return false;
-  }
-  if (!m_lastPos) m_lastPos = new CRouteCarPos();
-  *m_lastPos = pos;
-  return false;
-}
-
-// ---- jam manager and traffic reports ----
-
-uint32_t CRouteManagerImpl::uniqueId(unsigned map) { return m_catalog.GetMapCtlgInfo(map).UniqueId(); }
-
-void CRouteManagerImpl::JmnRefreshUpdate(unsigned map, uint32_t size, const void* data) {
-  try {
-    save_into_log(kRlogUpdate, uniqueId(map), data, size);
-    jRouteGraphOwner::JmnRefreshUpdate(map, size, data);
-  } catch (...) {
-    SetExceptionString("JmnRefreshUpdate");
-  }
-}
-
-void CRouteManagerImpl::JmnRefreshJams(unsigned map, uint32_t size, const void* data, uint32_t kind,
-                                       unsigned char yardSpeed, double time, bool flag) {
-  try {
-    const double now = GetCurrentDoubleTimeUtc();
-    save_into_log(kRlogJams, [&](VxIo::CBinStream& s) {
-      VxIo::WriteLE(s, uniqueId(map), 4);
-      VxIo::WriteLE(s, kind, 4);
-      s << time;
-      VxIo::WriteLE(s, flag ? 1 : 0, 1);
-      s << now;
-      if (data && size) WriteRouteLogBlock(s, data, size);
-    });
-    jRouteGraphOwner::JmnRefreshJams(map, size, data, kind, yardSpeed, time, flag);
-  } catch (...) {
-    SetExceptionString("JmnRefreshJams");
-  }
-}
-
-void CRouteManagerImpl::JmnClearJams(unsigned map) {
-  try {
-    save_into_log(kRlogClearJams, uniqueId(map), nullptr, 0);
-    jRouteGraphOwner::JmnClearJams(map);
-  } catch (...) {
-    SetExceptionString("JmnClearJams");
-  }
-}
-
-void CRouteManagerImpl::JmnAllMapsProceeded() {
-  try {
-    save_into_log(kRlogAllMaps, [](VxIo::CBinStream& s) { VxIo::WriteLE(s, 0, 1); });
-  } catch (...) {
-    SetExceptionString("JmnAllMapsProceeded");
-  }
-}
-
-CJamManConverter::c_ndx_jam_data CRouteManagerImpl::JmnGetNdxJamData(unsigned map) {
-  c_ndx_jam_data out;
-  try {
-    jRouterGraph* g = m_maker && !m_maker->IsRouteSetEmpty() ? GetRouterGraph(map, 0) : GetOrCreateRouterGraph(map, 0);
-    if (!g) return out;
-    out.ndx = g->RgNdx();
-    out.jams = g->JamDataAccessIFace();
-    jCtxChartBase* chart = g->GetRouterChart();
-    out.leftTraffic = chart && chart->isLeftTraffic();
-  } catch (...) {
-    SetExceptionString("JmnGetNdxJamData");
-    return c_ndx_jam_data();
-  }
-  return out;
-}
-
-void CRouteManagerImpl::JmnFillRouteFlagVec(unsigned, vx_bool_array& flags) {
-  try {
-    if (!IsRoute()) flags.clear();
-  } catch (...) {
-    SetExceptionString("JmnFillRouteFlagVec");
-  }
-}
-
-void CRouteManagerImpl::append_tari_data(vx_vector<CSrvProtTrafficAri::c_ari>&) {}
 
 // ---- log and exceptions ----
 

@@ -119,6 +119,13 @@ class CRouteManagerImpl : public CRouteInfos,
   void SetDeleteAfterUse(c_delete_after_use* owner);
 
   void AllowToMakeRoute();
+  // After a make or a drop: the probe, the route information for the
+  // messager and the analysis, one pass over the last position.
+  void CalcInitialState(bool afterDrop);
+  void DropRoute();
+  void DropRouteHead();
+  void DropRouteOnYardGate();
+  void DropRouteOnChangeMap();
   bool make_route(uint32_t reason, const CRouteCarPos* pos) { return MakeRoute(reason, pos); }
   void InvalidateScreen() {
     if (m_invalidater) m_invalidater->InvalidateScreen();
@@ -184,13 +191,30 @@ class CRouteManagerImpl : public CRouteInfos,
   c_rta_chart_info& ChartInfo() { return m_chartInfo; }
   const VXString& RouteIniPath() const { return m_routeIni; }
   void create_appr_to_pos();
+  int32_t CurrentEdge() const { return m_curEdge; }
+  const CRouteCarPos* LastPosition() const { return m_lastPos; }
+  const CRouteCarPos* LastOnRoutePosition() const { return m_lastOnRoutePos; }
+  CTickDelayLocal& FirstFixDelay() { return m_firstFixDelay; }
+  // One pass; light passes skip the map lookup, the jam query and the probe.
+  bool DoCalcStateOnRoute(const CRouteCarPos& pos, bool mayRemake, bool light);
+  void NewPosForTrafficAri(bool mayRemake, const CRouteCarPos& pos, bool* remade, bool retry);
+  static void set_car_pos(const CRouteCarPos& pos, CRouteCarPos*& slot);
+  bool check_appr_to_finish(uint32_t tick);
+  bool LastPassWasLight() const { return m_lastPassLight; }
   // The analysis works on that map and level from now on.
   void RenewRtaManager(unsigned map, unsigned level);
 
  private:
   uint32_t uniqueId(unsigned map);
   jRouteParamUser& m_params() const { return *const_cast<CRouteManagerImpl*>(this)->GetRouteParameters(); }
+  template <class T>
+  static void drop(T*& p) {
+    delete p;
+    p = nullptr;
+  }
   void makeRouteMaker(IRouteSet* set);
+  void arrived(const jRcOnMap& first);
+  bool roadsChanged(const CRouteSettings& a, const CRouteSettings& b) const;
   void dropRouteViews();
 
   bool m_lowMemory;
@@ -200,6 +224,8 @@ class CRouteManagerImpl : public CRouteInfos,
   CRouteCarPos* m_lastOnRoutePos = nullptr;
   bool m_makeAllowed = false;
   uint32_t m_fullPassTick = 0;
+  bool m_fullPassDone = false;  // the very first pass is always full
+  bool m_lastPassLight = false;
   int32_t m_curEdge = 0;
   jRouMapCatalogAL* m_routeCatalog = nullptr;
   c_rta_chart_info m_chartInfo{*this};

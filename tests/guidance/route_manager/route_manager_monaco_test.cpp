@@ -76,10 +76,12 @@ TEST_F(MonacoManager, TheRoutesPointsRunFromTheStartToTheFinish) {
   ReleaseRouteGeoPoints(infos, points);
 }
 
-TEST_F(MonacoManager, NoCurrentEdgeWithoutAnAnalysis) {
-  ASSERT_NO_FATAL_FAILURE(MakeRoute());
-  ASSERT_EQ(manager.Impl().Analysis(), nullptr);
+TEST_F(MonacoManager, NoCurrentEdgeWithoutAnAnalysisOrBeforeAPosition) {
   CRouEdgeInfo info;
+  ASSERT_EQ(manager.Impl().Analysis(), nullptr);
+  EXPECT_EQ(manager.GetCurEdgeInfo(info), 0);
+  ASSERT_NO_FATAL_FAILURE(MakeRoute());
+  ASSERT_NE(manager.Impl().Analysis(), nullptr) << "made for the route's first piece";
   EXPECT_EQ(manager.GetCurEdgeInfo(info), 0);
 }
 
@@ -90,7 +92,6 @@ TEST_F(MonacoManager, ACatalogChangeKeepsTheRoutePointsAndMakesTheRouteAgain) {
   EXPECT_GT(legend->GetPartsCount(), 0u);
   VxRouteGeometry* geometry = manager.RouteGeometry();
   ASSERT_NE(geometry, nullptr);
-  manager.Impl().RenewRtaManager(0, 0);
   ASSERT_NE(manager.Impl().Analysis(), nullptr);
 
   ASSERT_EQ(catalog.Add("west"), 1);
@@ -99,7 +100,9 @@ TEST_F(MonacoManager, ACatalogChangeKeepsTheRoutePointsAndMakesTheRouteAgain) {
   EXPECT_EQ(manager.Impl().Maker().LastMakeRouteReason(), uint32_t(jRouMaker::kMapCatalogChanged));
   EXPECT_EQ(manager.Impl().GetRouteSet(), &set);
   EXPECT_EQ(manager.IsRoute(), 1);
-  EXPECT_EQ(manager.Impl().Analysis(), nullptr) << "its map index may name another map now";
+  const jRcOnMap* first = manager.Impl().Maker().RouSegContCalc()->GetFirstSegment();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(manager.Impl().ChartInfo().MapIndex(), first->mapIndex) << "the analysis made again for the new route";
   EXPECT_EQ(manager.Impl().RouteMapCatalog().GetMapsNumber(), 2);
   // The legend and geometry read the new route maker.
   IRouteLegend* again = manager.RouteLegend();
