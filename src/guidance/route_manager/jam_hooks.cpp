@@ -82,12 +82,13 @@ CJamManConverter::c_ndx_jam_data CRouteManagerImpl::JmnGetNdxJamData(unsigned ma
   return out;
 }
 
-// The bits are sized from the map's record before any is set, and a part
-// counting more edges than its piece holds is cut to the piece's edges.
+// The bits are sized from the map's record before any is set, with room
+// for edge numbers 1 to the count; a part counting more edges than its
+// piece holds is cut to the piece's edges.
 void CRouteManagerImpl::JmnFillRouteFlagVec(unsigned map, vx_bool_array& flags) {
   try {
     if (!IsRoute()) {
-      flags.clear();
+      flags.resize(0);
       return;
     }
     jRouMapInfo* info = m_routeCatalog->GetMapInfo(map);
@@ -95,11 +96,8 @@ void CRouteManagerImpl::JmnFillRouteFlagVec(unsigned map, vx_bool_array& flags) 
     if (edges > 0xFFFFFE)
       trace("VIn");
     else if (edges > 0)
-      flags.resize(edges);
-    if (flags.size() == 0) {
-      flags.clear();
-      return;
-    }
+      flags.resize(edges + 1);
+    if (flags.size() == 0) return;
     const jRouMakerSegmentContainer& drawn = *m_maker->RouSegContDraw();
     for (int part = int(m_geometry->GetPartsCount()) - 1; part >= 0; --part) {
       VxRouteGeometry::c_part_info p;

@@ -1,0 +1,154 @@
+// A guided drive on the writer's Monaco map through the real route manager:
+// the car drives the route the manager made (one fix a second, 5 m of
+// noise), the first fix makes the route from the car, the distance to the
+// finish falls, a via point gives "@stopover" and the rest of the route,
+// the finish gives "@finish" and no route; simulated fixes leave no
+// traffic-report records, real ones deliver their passages.
+//
+// Map data: Data (c) OpenStreetMap contributors, ODbL 1.0.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "guidance/route_manager/manager_fixture.h"
+#include "guidance/support/drive_simulator.h"
+#include "guidance/track_match/rta_manager.h"
+#include "mapview/navi/navi_neighbours.h"
+#include "routing/graph/router_graph.h"
+#include "routing/route/route_map_catalog.h"
+
+namespace {
+
+const cGeoPoint kStart{43.7308, 7.4197}, kFinish{43.7420, 7.4270};
+
+struct Marks : CRouMarkerSetter {
+  void SetMarker(const GEO_POINT& p, const vxchar* name, bool) override {
+    names.push_back(vxtest::Narrow(name));
+    points.push_back(p);
+  }
+  std::vector<std::string> names;
+  std::vector<GEO_POINT> points;
+};
+
+jFL Rad(const cGeoPoint& g) { return {g.lat * vxtest::kRad, g.lon * vxtest::kRad}; }
+
+class GuidedDrive : public ::testing::Test {
+ protected:
+  void SetUp() override { impl().SetMarkerSetter(&marks); }
+  CRouteManagerImpl& impl() { return manager.Impl(); }
+  const jRcOnMap* First() { return impl().Maker().RouSegContCalc()->GetFirstSegment(); }
+  jCtxChartBase& Chart() {
+    jRouterGraph* g = impl().GetOrCreateRouterGraph(0u, 0u);
+    EXPECT_NE(g, nullptr);
+    return *g->GetRouterChart();
+  }
+  CRouteCarPos Pos(const vxtest::SimFix& f, bool simulated, int hdop = 10) {
+    CRouteCarPos p;
+    p.point = p.fix = f.in.geo;
+    p.hdop = hdop;
+    p.course = f.in.course;
+    p.speed = f.in.speed;
+    p.simulated = simulated ? 1 : 0;
+    p.count = f.in.count;
+    return p;
+  }
+  // Drives the calculated route's first piece; the distances to its end.
+  std::vector<double> DrivePiece(bool simulated, unsigned seed) {
+    vxtest::DriveSimulator sim(Chart());
+    sim.AddPiece(*First());
+    std::vector<double> left;
+    for (const vxtest::SimFix& f : sim.Fixes(5, seed, tick)) {
+      tick = f.in.tick;
+      manager.CalcStateOnRoute(Pos(f, simulated), tick);
+      left.push_back(impl().GetStateOnRoute()->GetDistances()[1]);
+    }
+    // Standing at the end until the approach detector's wait has passed.
+    for (int i = 0; i < 6 && marks.names.size() == arrivals; ++i) {
+      tick += 1000;
+      vxtest::SimFix last;
+      last.in.geo = First() ? First()->finish.point : cGeoPoint(0, 0);
+      last.in.speed = 0;
+      manager.CalcStateOnRoute(Pos(last, simulated), tick);
+    }
+    arrivals = marks.names.size();
+    return left;
+  }
+
+  vxtest::ManagerFolder folder;
+  vxtest::MonacoCatalog catalog;
+  CRouteManagerFacade manager{catalog.maps, nullptr, false};
+  jRouteSet set{nullptr, u""};
+  Marks marks;
+  uint32_t tick = 100000;
+  size_t arrivals = 0;
+};
+
+TEST_F(GuidedDrive, TheFirstFixMakesTheRouteFromTheCarAndTheFinishEndsIt) {
+  const jFL f = Rad(kFinish);
+  set.SetFinish(&f);
+  manager.SetRouteSet(&set);
+  EXPECT_EQ(manager.IsRoute(), 0) << "making is not allowed yet";
+  impl().AllowToMakeRoute();
+  CRouteCarPos car;
+  car.point = car.fix = kStart;
+  car.hdop = 3;
+  EXPECT_EQ(manager.CalcStateOnRoute(car, tick), 1);
+  EXPECT_EQ(impl().Maker().LastMakeRouteReason(), uint32_t(jRouMaker::kStateOnRoute));
+  ASSERT_EQ(manager.IsRoute(), 1);
+  ASSERT_NE(First(), nullptr);
+  EXPECT_LT(kStart.GetDist(&First()->start.point), 1) << "from the car";
+
+  const std::vector<double> left = DrivePiece(false, 3);
+  ASSERT_GT(left.size(), 20u);
+  EXPECT_GT(left[2], left[left.size() / 2]);
+  EXPECT_GT(left[left.size() / 2], left[left.size() - 2]);
+  ASSERT_EQ(marks.names, std::vector<std::string>{"@finish"});
+  EXPECT_LT(kFinish.GetDist(&marks.points[0]), 60);
+  EXPECT_EQ(manager.IsRoute(), 0);
+  EXPECT_EQ(set.GetFinish(), nullptr) << "the route points went with the route";
+
+  vx_vector<CSrvProtTrafficAri::c_ari> records;
+  impl().append_tari_data(records);
+  EXPECT_FALSE(records.empty()) << "real fixes time the edges they passed";
+  for (const auto& r : records) {
+    EXPECT_NE(r.edge, 0);
+    EXPECT_EQ(r.map_id, catalog.maps.GetMapCtlgInfo(0).UniqueId());
+  }
+}
+
+TEST_F(GuidedDrive, AViaPointGivesTheStopoverAndTheRestOfTheRoute) {
+  // A via point on the direct route, half way.
+  const jFL s = Rad(kStart), f = Rad(kFinish);
+  set.SetStart(&s);
+  set.SetFinish(&f);
+  manager.SetRouteSet(&set);
+  ASSERT_EQ(manager.MakeRoute(), 1);
+  unsigned n = 0;
+  cGeoPoint* direct = GetRouteGeoPoints(*manager.GetRouteInfos(), n);
+  ASSERT_GT(n, 4u);
+  const cGeoPoint via = direct[n / 2];
+  ReleaseRouteGeoPoints(*manager.GetRouteInfos(), direct);
+  const jFL v = Rad(via);
+  set.AddRoutePoint(&v);
+  manager.SetRouteSet(&set);
+  ASSERT_EQ(manager.IsRoute(), 1);
+  ASSERT_EQ(First()->finishKind, 1u) << "the first leg ends at the via point";
+
+  DrivePiece(true, 5);
+  ASSERT_EQ(marks.names, std::vector<std::string>{"@stopover"});
+  EXPECT_LT(via.GetDist(&marks.points[0]), 60);
+  ASSERT_EQ(manager.IsRoute(), 1) << "the rest of the route";
+  ASSERT_NE(First(), nullptr);
+  EXPECT_EQ(First()->finishKind, 0u);
+  EXPECT_EQ(set.GetRoutePointsNum(), 0u);
+
+  DrivePiece(true, 6);
+  EXPECT_EQ(marks.names, (std::vector<std::string>{"@stopover", "@finish"}));
+  EXPECT_EQ(manager.IsRoute(), 0);
+  vx_vector<CSrvProtTrafficAri::c_ari> records;
+  impl().append_tari_data(records);
+  EXPECT_TRUE(records.empty()) << "simulated driving never reaches the traffic reports";
+}
+
+}  // namespace
