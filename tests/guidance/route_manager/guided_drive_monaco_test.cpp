@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "guidance/route_manager/manager_fixture.h"
+#include "guidance/route_maker/monaco_maker.h"
 #include "guidance/support/drive_simulator.h"
 #include "guidance/track_match/rta_manager.h"
 #include "mapview/navi/navi_neighbours.h"
@@ -149,6 +150,53 @@ TEST_F(GuidedDrive, AViaPointGivesTheStopoverAndTheRestOfTheRoute) {
   vx_vector<CSrvProtTrafficAri::c_ari> records;
   impl().append_tari_data(records);
   EXPECT_TRUE(records.empty()) << "simulated driving never reaches the traffic reports";
+}
+
+TEST_F(GuidedDrive, LeavingTheRouteRemakesItFromTheCarWithinAFewFixes) {
+  const jFL s = Rad(kStart), f = Rad(kFinish);
+  set.SetStart(&s);
+  set.SetFinish(&f);
+  manager.SetRouteSet(&set);
+  ASSERT_EQ(manager.MakeRoute(), 1);
+  const jRcOnMap route = *First();
+  ASSERT_GT(route.edges.size(), 8u);
+  // A way from a junction half way along the route to a point west of it,
+  // made by a route maker of its own; it must leave by another edge.
+  vxtest::MakerOnRoadMap other{vxtest::RoadMap{"overview_first", 400}};
+  ASSERT_TRUE(other.maps.catalog.LoadCoverageFile(0));
+  ASSERT_NO_FATAL_FAILURE(other.Open());
+  jRcOnMap away;
+  size_t k = 0;
+  for (size_t at = route.edges.size() / 2; at + 2 < route.edges.size() && !k; ++at) {
+    const jXY j = route.points[route.pointIndexes[at + 1]];
+    away = jRcOnMap();
+    if (other.Route(other.Geo(j.x, j.y), cGeoPoint(43.7330, 7.4100), away, unsigned(at)) && away.edges.size() > 2 &&
+        std::abs(away.edges[0]) != std::abs(route.edges[at + 1]) && std::abs(away.edges[1]) != std::abs(route.edges[at + 1]))
+      k = at;
+  }
+  ASSERT_GT(k, 0u) << "no junction to leave the route at";
+  vxtest::DriveSimulator sim(Chart());
+  sim.AddPiece(route, 0, k + 1);
+  sim.AddPiece(away);
+  const double leave = sim.PartStart(1);
+  int fixesOff = -1;
+  cGeoPoint carThen;
+  for (const vxtest::SimFix& fix : sim.Fixes(5, 11, tick)) {
+    tick = fix.in.tick;
+    manager.CalcStateOnRoute(Pos(fix, true), tick);
+    if (fix.metres < leave) continue;
+    ++fixesOff;
+    if (impl().Maker().LastMakeRouteReason() == uint32_t(jRouMaker::kTrafficReportPosition)) {
+      carThen = fix.in.geo;
+      break;
+    }
+  }
+  ASSERT_GE(fixesOff, 0) << "the car never left";
+  EXPECT_EQ(impl().Maker().LastMakeRouteReason(), uint32_t(jRouMaker::kTrafficReportPosition));
+  EXPECT_LE(fixesOff, 12) << "seen within a few fixes of the junction";
+  ASSERT_EQ(manager.IsRoute(), 1);
+  EXPECT_LT(carThen.GetDist(&First()->start.point), 30) << "the new route starts at the car";
+  EXPECT_LT(kFinish.GetDist(&First()->finish.point), 60);
 }
 
 }  // namespace
