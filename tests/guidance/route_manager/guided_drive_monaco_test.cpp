@@ -16,6 +16,7 @@
 #include "guidance/support/drive_simulator.h"
 #include "guidance/track_match/rta_manager.h"
 #include "mapview/navi/navi_neighbours.h"
+#include "platform/command_interface.h"
 #include "routing/graph/router_graph.h"
 #include "routing/route/route_map_catalog.h"
 
@@ -197,6 +198,48 @@ TEST_F(GuidedDrive, LeavingTheRouteRemakesItFromTheCarWithinAFewFixes) {
   ASSERT_EQ(manager.IsRoute(), 1);
   EXPECT_LT(carThen.GetDist(&First()->start.point), 30) << "the new route starts at the car";
   EXPECT_LT(kFinish.GetDist(&First()->finish.point), 60);
+}
+
+// The controller of the jam question: it asks nobody and hands the answer
+// the test gives through the named command to the route manager.
+struct JamController : CVxCommand {
+  explicit JamController(CRouteManager& routes) : routes(routes) { VxSetCommandProcessor(this); }
+  ~JamController() override { VxSetCommandProcessor(nullptr); }
+  void OnJamSuspicion() override { ++asked; }
+  void OnJamSendByUser(bool yes) override { routes.AnswerJamSuspicion(yes); }
+  CRouteManager& routes;
+  int asked = 0;
+};
+
+TEST_F(GuidedDrive, StandingOnAnEdgeAsksOfAJamAndTheDriversYesQueuesTheAnswer) {
+  JamController controller(manager);
+  const jFL s = Rad(kStart), f = Rad(kFinish);
+  set.SetStart(&s);
+  set.SetFinish(&f);
+  manager.SetRouteSet(&set);
+  ASSERT_EQ(manager.MakeRoute(), 1);
+  vxtest::DriveSimulator sim(Chart());
+  sim.AddPiece(*First());
+  const std::vector<vxtest::SimFix> fixes = sim.Fixes(2, 21, tick);
+  ASSERT_GT(fixes.size(), 40u);
+  size_t i = 0;
+  for (; i < 30; ++i) manager.CalcStateOnRoute(Pos(fixes[i], false), tick = fixes[i].in.tick);
+  vx_vector<CSrvProtTrafficAri::c_ari> before;
+  impl().append_tari_data(before);
+  // Standing where the car is, a fix a second, for 181 s and a little more.
+  for (int second = 0; second < 190; ++second) {
+    vxtest::SimFix still = fixes[i];
+    still.in.speed = 0;
+    manager.CalcStateOnRoute(Pos(still, false), tick += 1000);
+  }
+  EXPECT_EQ(controller.asked, 1) << "asked once";
+  VXString followUp;
+  controller.ProcessCommand(nullptr, u"SEND_JAM_MB_OK", &followUp);
+  vx_vector<CSrvProtTrafficAri::c_ari> records;
+  impl().append_tari_data(records);
+  bool answer = false;
+  for (const auto& r : records) answer = answer || (r.end_time == 0 && r.value == 0 && r.edge != 0);
+  EXPECT_TRUE(answer) << "the jam answer is queued";
 }
 
 }  // namespace
