@@ -242,4 +242,79 @@ TEST_F(GuidedDrive, StandingOnAnEdgeAsksOfAJamAndTheDriversYesQueuesTheAnswer) {
   EXPECT_TRUE(answer) << "the jam answer is queued";
 }
 
+// Drives the route's first piece until `stop` says so; false when it never did.
+template <class Stop>
+bool DriveUntil(GuidedDrive& t, CRouteManagerFacade& manager, jCtxChartBase& chart, const jRcOnMap& piece,
+                uint32_t& tick, Stop stop) {
+  vxtest::DriveSimulator sim(chart);
+  sim.AddPiece(piece);
+  for (const vxtest::SimFix& f : sim.Fixes(2, 31, tick)) {
+    CRouteCarPos p;
+    p.point = p.fix = f.in.geo;
+    p.hdop = 10;
+    p.course = f.in.course;
+    p.speed = f.in.speed;
+    p.simulated = 1;
+    manager.CalcStateOnRoute(p, tick = f.in.tick);
+    if (stop()) return true;
+  }
+  return false;
+}
+
+class Bypass : public GuidedDrive {
+ protected:
+  void SetUp() override {
+    GuidedDrive::SetUp();
+    const jFL s = Rad(kStart), f = Rad(kFinish);
+    set.SetStart(&s);
+    set.SetFinish(&f);
+    manager.SetRouteSet(&set);
+    ASSERT_EQ(manager.MakeRoute(), 1);
+    route = *First();
+    graph = impl().GetOrCreateRouterGraph(0u, 0u);
+    ASSERT_NE(graph, nullptr);
+  }
+  unsigned At() { return impl().GetStateOnRoute()->CurEdgeCross(); }
+  std::vector<int> Bypassed() const {
+    std::vector<int> out;
+    for (const auto& b : graph->BypassEdges()) out.push_back(b.edge);
+    return out;
+  }
+  jRcOnMap route;
+  jRouterGraph* graph = nullptr;
+};
+
+TEST_F(Bypass, With300MetresLeftEveryRemainingEdgeIsBypassed) {
+  ASSERT_TRUE(DriveUntil(*this, manager, Chart(), route, tick, [&] {
+    const double left = impl().GetStateOnRoute()->GetDistances()[1];
+    return left > 0 && left < 300 && At() + 1 < route.edges.size() && impl().CurrentEdge() != 0;
+  }));
+  const unsigned at = At();
+  manager.Bypass();
+  EXPECT_EQ(impl().Maker().LastMakeRouteReason(), uint32_t(jRouMaker::kBypassSet));
+  EXPECT_EQ(Bypassed(), std::vector<int>(route.edges.begin() + at + 1, route.edges.end()));
+}
+
+TEST_F(Bypass, OnTheLastEdgeNothingIsBypassed) {
+  // The first fix makes the route again (reason 5) and enables the
+  // approach detector; switched off after it, the route stays at its end.
+  DriveUntil(*this, manager, Chart(), route, tick, [&] {
+    impl().Approach()->Disable();
+    return false;
+  });
+  ASSERT_EQ(manager.IsRoute(), 1);
+  ASSERT_EQ(At() + 1, route.edges.size()) << "the car at the route's end";
+  ASSERT_NE(impl().CurrentEdge(), 0);
+  const uint32_t reason = impl().Maker().LastMakeRouteReason();
+  manager.Bypass();
+  EXPECT_TRUE(Bypassed().empty());
+  EXPECT_EQ(impl().Maker().LastMakeRouteReason(), reason);
+}
+
+TEST_F(Bypass, WithoutACurrentEdgeNothingIsBypassed) {
+  manager.Bypass();
+  EXPECT_TRUE(Bypassed().empty());
+  EXPECT_EQ(impl().Maker().LastMakeRouteReason(), uint32_t(jRouMaker::kRoutePointsChanged));
+}
+
 }  // namespace
