@@ -140,6 +140,18 @@ TEST_F(Making, JamsBeforeMakingIsAllowedReachNothing) {
   EXPECT_EQ(Reason(), uint32_t(jRouMaker::kAllJamsProcessed));
 }
 
+TEST_F(Making, JamsForAGraphNotMadeAreLoggedButMakeNoGraph) {
+  manager.MakeRoute();
+  ASSERT_EQ(impl().GetRouterGraph(0, 0), nullptr);
+  const uint32_t records = impl().LogRecordNumber();
+  const std::string lanes(64, char(40));
+  impl().JmnRefreshJams(0, uint32_t(lanes.size()), lanes.data(), 0, 20, 46384.5, false);
+  impl().JmnClearJams(0);
+  EXPECT_EQ(impl().LogRecordNumber(), records + 2);
+  EXPECT_EQ(impl().GetRouterGraph(0, 0), nullptr) << "a notification never builds a graph";
+  EXPECT_EQ(impl().ExceptionCount(), 0u);
+}
+
 TEST_F(Making, TheRoutesEdgeBitsAreExactlyItsEdges) {
   vx_bool_array bits;
   ASSERT_TRUE(bits.resize(10));
