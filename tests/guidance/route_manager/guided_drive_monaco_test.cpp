@@ -244,7 +244,7 @@ TEST_F(GuidedDrive, StandingOnAnEdgeAsksOfAJamAndTheDriversYesQueuesTheAnswer) {
 
 // Drives the route's first piece until `stop` says so; false when it never did.
 template <class Stop>
-bool DriveUntil(GuidedDrive& t, CRouteManagerFacade& manager, jCtxChartBase& chart, const jRcOnMap& piece,
+bool DriveUntil(CRouteManagerFacade& manager, jCtxChartBase& chart, const jRcOnMap& piece,
                 uint32_t& tick, Stop stop) {
   vxtest::DriveSimulator sim(chart);
   sim.AddPiece(piece);
@@ -285,7 +285,7 @@ class Bypass : public GuidedDrive {
 };
 
 TEST_F(Bypass, With300MetresLeftEveryRemainingEdgeIsBypassed) {
-  ASSERT_TRUE(DriveUntil(*this, manager, Chart(), route, tick, [&] {
+  ASSERT_TRUE(DriveUntil(manager, Chart(), route, tick, [&] {
     const double left = impl().GetStateOnRoute()->GetDistances()[1];
     return left > 0 && left < 300 && At() + 1 < route.edges.size() && impl().CurrentEdge() != 0;
   }));
@@ -298,7 +298,7 @@ TEST_F(Bypass, With300MetresLeftEveryRemainingEdgeIsBypassed) {
 TEST_F(Bypass, OnTheLastEdgeNothingIsBypassed) {
   // The first fix makes the route again (reason 5) and enables the
   // approach detector; switched off after it, the route stays at its end.
-  DriveUntil(*this, manager, Chart(), route, tick, [&] {
+  DriveUntil(manager, Chart(), route, tick, [&] {
     impl().Approach()->Disable();
     return false;
   });
