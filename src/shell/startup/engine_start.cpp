@@ -17,6 +17,7 @@
 #include "gui/language/lang_manager.h"
 #include "guidance/detection/make_detection.h"
 #include "guidance/route_manager/route_manager.h"
+#include "mapview/navi/navi_neighbours.h"
 #include "guidance/route_set/stored_route_set.h"
 #include "guidance/voice/voice_manager.h"
 #include "mapdata/catalog/map_catalog.h"
@@ -306,7 +307,8 @@ int StartUp(int width, int height, const double factors[3]) {
   // set over the stored routes and guidance's route manager.
   VxRegisterViewJams();
   VxRegisterStoredRouteSet();
-  VxRegisterRouteManager();
+  // A route manager maker registered before start-up (a host's probe) stays.
+  if (!VxGetNaviManagerFactories().routes) VxRegisterRouteManager();
   // The work space's voice manager speaks the language pack's language on
   // the host's command stream.
   VxRegisterVoicePacks({[](unsigned language) { return GetLangManager()->GetLangSName(language); },
