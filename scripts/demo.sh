@@ -8,9 +8,24 @@
 # start-up, the main loop with timer ticks, touches, a directive that shows
 # Monaco, the bundled drive on Monaco's streets replayed as GPS fixes while
 # the navigation view follows the car, then shutdown. Every frame is saved
-# as PNG; the folder is kept and named.
+# as PNG. The data folder is one folder, $VX_DEMO_DATA or
+# ${TMPDIR:-/tmp}/trevalo-demo, made anew at each run (the last run's is
+# removed), named at the start and kept at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+data="${VX_DEMO_DATA:-${TMPDIR:-/tmp}/trevalo-demo}"
+marker=".trevalo-demo"
+echo "== the demo's data folder: $data (made anew; its frames go to $data/frames)"
+# Only a folder an earlier run made (it holds the marker) is removed: a
+# folder of the user's named by VX_DEMO_DATA is never emptied.
+if [ -e "$data" ] && [ ! -f "$data/$marker" ] && [ -n "$(ls -A "$data" 2>/dev/null)" ]; then
+  echo "$data exists and was not made by the demo; name another folder with VX_DEMO_DATA" >&2
+  exit 1
+fi
+rm -rf "$data"
+mkdir -p "$data"
+touch "$data/$marker"
 
 # Each phase says what it does and, when done, how long it took.
 phase_start=0
@@ -24,7 +39,7 @@ phase_done() {
 }
 
 phase "installing the build dependencies (scripts/setup.sh)"
-bash scripts/setup.sh >/dev/null
+bash scripts/setup.sh 2>&1 | sed 's/^/   /'
 phase_done
 
 phase "building the engine, the desktop window library and the demo into build-demo/"
@@ -35,8 +50,7 @@ bash scripts/build.sh demo | grep -v '^\[' || true
 }
 phase_done
 
-phase "making the data folder with our own writers"
-data="$(mktemp -d -t trevalo-demo-XXXXXX)"
+phase "making the data folder $data with our own writers"
 # One data file from its writer; a writer not in the tree is skipped, and
 # start-up then reports what it missed.
 make_file() {
@@ -61,7 +75,7 @@ done
 if [ -n "$pbf" ]; then
   mkdir -p "$data/VXMaps"
   python3 tools/map_writer/write_vxmap.py "$pbf" "$data/VXMaps/monaco.vxmap" \
-    --id 301 --title Monaco --whole --coverage --draw-codes >/dev/null
+    --id 301 --title Monaco --whole --coverage --draw-codes --street-names --cell-format block --store-triangles --road-graph "$(mktemp -d)/road_graph.txt" >/dev/null
   echo "   made VXMaps/monaco.vxmap from $pbf (Data (c) OpenStreetMap contributors, ODbL 1.0)"
 else
   echo "   skipped the map: monaco.osm.pbf is not in ../shared/data/osm (set VX_SHARED_DATA)"
@@ -74,7 +88,8 @@ java -Djava.awt.headless=true -cp build-demo/host/trevalo_demo.jar \
   -Dtrevalo.lib="$PWD/build-demo/src/shell/libtrevalo.so" \
   trevalo.zolvek.nav.Demo "$data" host/demo/data/sample_track.csv || status=$?
 phase_done
-echo "engine data folder: $data"
+echo "engine data folder: $data (the next run replaces it)"
 # What the engine wrote there: its shutdown saves "settings.ini" among them.
 ls -1 "$data" | sed 's/^/   /'
+echo "the frames: $data/frames/frame-*.png ($(ls "$data/frames" 2>/dev/null | grep -c '\.png$' || true) PNG files, with ATTRIBUTION.txt)"
 exit $status

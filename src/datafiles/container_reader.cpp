@@ -29,8 +29,8 @@ void VxDataReaderVxFile::Close() {
 bool VxDataReaderVxFile::InsideFile(uint32_t offset, uint32_t length) {
   long size = m_file.getLength();
   if (size >= 0 && static_cast<uint64_t>(offset) + length <= static_cast<uint64_t>(size)) return true;
-  trace("container entry at %u of %u bytes lies outside the file", static_cast<unsigned>(offset),
-        static_cast<unsigned>(length));
+  trace(u"container entry at %u of %u bytes lies outside the file '%s'", static_cast<unsigned>(offset),
+        static_cast<unsigned>(length), m_file.getPathU() ? m_file.getPathU() : u"");
   return false;
 }
 

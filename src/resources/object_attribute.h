@@ -18,6 +18,18 @@ enum : vxulong {
   VX_ATTR_COUNTED = 6,  // v.s: 16-bit text whose first unit is its length
 };
 
+// The POI attributes of a sign's or camera's warning zone: compass bearings
+// in degrees, lengths in metres, the speed limit in km/h, the shape (1
+// sector, 2 rectangle).
+enum : uint16_t {
+  VX_ATTR_ZONE_DIRECTION1 = 1705,
+  VX_ATTR_ZONE_LENGTH1 = 1706,
+  VX_ATTR_ZONE_DIRECTION2 = 1707,
+  VX_ATTR_ZONE_LENGTH2 = 1708,
+  VX_ATTR_ZONE_SPEED = 1709,
+  VX_ATTR_ZONE_SHAPE = 1713,
+};
+
 struct VX_ATTRIBUTE {
   uint16_t code;
   VX_VARIANT value;

@@ -315,6 +315,17 @@ PROBE(jdoubleArray, carOnScreen)(JNIEnv* env, jclass) {
   return result;
 }
 
+// The follow delay (ms, 0 when none runs), the tick it started at and the
+// engine's tick now.
+PROBE(jdoubleArray, followDelay)(JNIEnv* env, jclass) {
+  const VxNaviView::VxRouteSteering* s = g_pNaviView ? g_pNaviView->GetRouteSteering() : nullptr;
+  const jdouble values[3] = {s ? double(s->GetFollowDelay()) : 0.0, s ? double(s->GetFollowDelayStart()) : 0.0,
+                             double(VXGetTickCount())};
+  jdoubleArray result = env->NewDoubleArray(3);
+  if (result) env->SetDoubleArrayRegion(result, 0, 3, values);
+  return result;
+}
+
 PROBE(void, glideStart)(JNIEnv*, jclass) { VxSetStartupParts(&g_glideParts); }
 
 // The map frames of the last release: their count, the last one's detail

@@ -4,7 +4,8 @@
     make_font_library.py OUTPUT [--fonts FOLDER]
 
 Fonts "Arial" (DejaVu Sans) and "Tahoma" (DejaVu Sans Condensed), then the
-hand-made symbol font "S52-C" (symbol_font.py). The first two have
+hand-made symbol font "S52-C" (symbol_font.py) and the marker font
+"VxSymbols" of the presentation's point symbols (marker_font.py). The first two have
 four faces: regular, bold, and a halo of each (the outline grown by 0.16
 of the em, for the outline drawn under the text). Italic styles take the
 upright faces. Outlines are read unscaled with FreeType (python3-freetype),
@@ -19,6 +20,7 @@ import sys
 import freetype
 from freetype import raw
 
+import marker_font
 import symbol_font
 import vxf
 
@@ -129,6 +131,7 @@ def main(argv):
     args = ap.parse_args(argv)
     fonts = [build_font(name, os.path.join(args.fonts, r), os.path.join(args.fonts, b)) for name, r, b in FAMILIES]
     fonts.append(symbol_font.symbol_font())
+    fonts.append(marker_font.marker_font())
     data = vxf.library_bytes(fonts)
     tmp = args.output + ".tmp"
     with open(tmp, "wb") as f:

@@ -9,6 +9,8 @@ a marker list and places a text (their name at 12 points); with street names,
 named roads also a line text at 6 points. Colours are 0x00BBGGRR, written in
 descriptions as hexadecimal numbers of that form.
 """
+import math
+
 import map_codes as mc
 from osm_source import MapObject
 
@@ -33,10 +35,26 @@ ROAD_TEXT = "#r3070E0;w3"
 # colour), then the glyphs' colour, font, size, code and steps. A single
 # pattern would be a house candidate, whose glyphs take the fill colour.
 # Steps are hundredths of the size unit the layer scales them by.
-GLYPH_PATTERNS = {mc.LAND_CEMETERY: "#r000000#r000000;fDejaVu:6;s43;x600;y600"}
+GLYPH_PATTERNS = {mc.LAND_CEMETERY: "#r000000#r000000;fArial:6;s43;x600;y600"}
 
-# The marker list of a point symbol: one glyph, a dot.
-POINT_MARKER = "#fDejaVu:40 s111 r2020C0"
+# The marker list of a point symbol: the glyph of its class in the marker
+# font "VxSymbols" of the font library (tools/font_library/marker_font.py,
+# the codes the presentation's markers use), in its class's colour.
+MARKER_FONT = "VxSymbols:24"
+POINT_MARKERS = {
+    mc.POI_FUEL: (70, 0xC85000), mc.POI_PARKING: (80, 0xC06020), mc.POI_FOOD: (82, 0x2050C0),
+    mc.POI_SHOP: (83, 0x8030A0), mc.POI_LODGING: (72, 0xA04080), mc.POI_HEALTH: (73, 0xC02020),
+    mc.POI_MONEY: (74, 0x408020), mc.POI_TRANSPORT: (75, 0x2060A0), mc.POI_SIGHT: (76, 0x805020),
+    mc.POI_PUBLIC: (77, 0x804040), mc.NAMED_POINT: (78, 0x505050), mc.SIGN_TRAFFIC_SIGNALS: (84, 0xC00000),
+    mc.SIGN_STOP: (85, 0xC00000), mc.SIGN_GIVE_WAY: (86, 0xC00000), mc.SIGN_CROSSING: (87, 0x0060C0),
+    mc.SPEED_CAMERA: (88, 0xFF0000),
+}
+OTHER_MARKER = (79, 0x606060)
+
+
+def point_marker(cls):
+    code, colour = POINT_MARKERS.get(cls, OTHER_MARKER)
+    return "#f%s s%d r%06X" % (MARKER_FONT, code, colour)
 
 
 def _levels(attrs):
@@ -62,11 +80,61 @@ def _area(cls, attrs):
 STREET_NAME = "street name"
 
 
+# A line text stands halfway along its line, so a long street is named on
+# pieces: (length, step between their starts, largest scale) in metres,
+# the whole way beyond the last scale. Pieces overlap so that any stretch
+# of a street in view holds the middle of one; the label mask keeps their
+# labels apart.
+NAME_PIECES = ((60, 20, 8000), (300, 100, 40000))
+
+
+def _metres(a, b):
+    lat = math.radians((a[1] + b[1]) / 2)
+    return math.hypot((b[0] - a[0]) * 111320 * math.cos(lat), (b[1] - a[1]) * 110540)
+
+
+def _between(path, cum, start, end):
+    """The part of the path from start to end metres along it."""
+    def at(d):
+        for i in range(1, len(path)):
+            if cum[i] >= d:
+                t = (d - cum[i - 1]) / max(cum[i] - cum[i - 1], 1e-9)
+                return i, (path[i - 1][0] + (path[i][0] - path[i - 1][0]) * t,
+                           path[i - 1][1] + (path[i][1] - path[i - 1][1]) * t)
+        return len(path) - 1, path[-1]
+    i, first = at(start)
+    k, last = at(end)
+    return [first] + path[i:k] + [last]
+
+
+def _pieces(path, length, step):
+    """Overlapping runs of the path: the whole path when it is no longer than a run."""
+    cum = [0.0]
+    for a, b in zip(path, path[1:]):
+        cum.append(cum[-1] + _metres(a, b))
+    if cum[-1] <= length:
+        return [path]
+    starts = range(0, int(cum[-1] - length) + 1, step)
+    return [_between(path, cum, s, s + length) for s in starts]
+
+
 def street_names(objs):
-    """A line text object for each named road, on the road's points."""
-    return [MapObject(o.osm_id, STREET_NAME, "line", o.paths, [a for a in o.attrs if a[0] == mc.ATTR_NAME])
-            for o in objs if o.kind == "line" and o.cls in mc.ROAD_CLASSES
-            and any(a[0] == mc.ATTR_NAME for a in o.attrs)]
+    """Line text objects for each named road on the road's points: one a
+    piece of NAME_PIECES at near scales, one a path beyond."""
+    out = []
+    for o in objs:
+        names = [a for a in o.attrs if a[0] == mc.ATTR_NAME]
+        if o.kind != "line" or o.cls not in mc.ROAD_CLASSES or not names:
+            continue
+        lower = 0
+        for length, step, upper in NAME_PIECES:
+            shown = [(mc.ATTR_UPPER_SCALE, 6, lower)] if lower else []
+            shown.append((mc.ATTR_LOWER_SCALE, 6, upper))
+            for path in o.paths:
+                out += [MapObject(o.osm_id, STREET_NAME, "line", [run], names + shown) for run in _pieces(path, length, step)]
+            lower = upper
+        out.append(MapObject(o.osm_id, STREET_NAME, "line", o.paths, names + [(mc.ATTR_UPPER_SCALE, 6, lower)]))
+    return out
 
 
 def _text(attrs, points):
@@ -77,12 +145,12 @@ def _text(attrs, points):
 def drawn(obj, marker=None):
     """(code, attributes) of an object in the drawing form; its own
     attributes stay (names, scale limits, OSM id) before the drawing ones.
-    marker: a point symbol's marker list instead of the one-dot marker."""
+    marker: a point symbol's marker list instead of its class's marker."""
     attrs = list(obj.attrs)
     if obj.kind == "point":
         if obj.cls == mc.PLACE:
             return _text(attrs, 12)
-        return mc.DRAW_SYMBOL, attrs + [(mc.ATTR_PRESENTATION, 8, marker or POINT_MARKER)]
+        return mc.DRAW_SYMBOL, attrs + [(mc.ATTR_PRESENTATION, 8, marker or point_marker(obj.cls))]
     if obj.kind == "line":
         if obj.cls == STREET_NAME:
             return _text(attrs, 6)

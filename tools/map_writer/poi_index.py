@@ -63,12 +63,12 @@ class Poi:
 
 def read_zones(path):
     """OSM id -> the zone attributes of one listing line "OSM_ID DIRECTION1
-    LENGTH1 DIRECTION2 LENGTH2 SHAPE" (# starts a comment)."""
+    LENGTH1 DIRECTION2 LENGTH2 SHAPE [SPEED]" (# starts a comment)."""
     zones = {}
     with open(path) as f:
         for line in f:
             fields = line.split("#")[0].split()
-            if len(fields) == 6:
+            if len(fields) in (6, 7):
                 values = [int(v) for v in fields]
                 zones[values[0]] = list(zip(mc.ZONE_ATTRS, values[1:]))
     return zones

@@ -22,18 +22,22 @@ Way types by highway value (the route index cache's road classes):
     residential 13, living_street 5, service 8, track 12 (ground),
     cycleway 6, footway, path and bridleway 7, pedestrian and steps 14
 
-Ways of types 6, 7 and 14 are the ways cars do not use: the route index
-closes both their directions (a car route neither runs along them nor snaps
-to them; a route type that ignores closures still may), while the road
-object keeps its direction attribute, so the ways are drawn as before, and
-gets a speed override (1699) of 0, so a route index built from the objects
-closes them too.
+Ways closed to cars: those of types 6, 7 and 14, tracks, and ways whose
+most specific car access tag (motorcar, else motor_vehicle, else vehicle,
+else access) says no, private, agricultural or forestry; a track is open
+where that tag allows cars. The route index closes both their directions
+(a car route neither runs along them nor snaps to them; a route type that
+ignores closures, the one on foot, still may), while the road object keeps
+its direction attribute, so the ways are drawn as before, and gets a speed
+override (1699) of 0, so a route index built from the objects closes them
+too.
 
 Direction (attribute 1651): 1 both ways, 2 along the way, 3 against it
 (oneway=yes/1/true, oneway=-1, roundabouts), 0 neither (oneway=reversible).
-Speed (1653): maxspeed in km/h (mph converted), else the way type's
-standard speed, 1 to 127. Marker (1697): roundabout 1, *_link 3, bridge 5,
-tunnel 6, ford 15, embankment 24, motorway 27, parking aisle 22, driveway
+Speed (1653), km/h, 1 to 127: maxspeed as a number, "N mph" or a zone
+("XX:urban", "XX:rural", "XX:motorway", "XX:living_street", "XX:zone30",
+"walk", ...); else the class speed of CLASS_SPEED. Marker (1697):
+roundabout 1, *_link 3, bridge 5, tunnel 6, ford 15, embankment 24, motorway 27, parking aisle 22, driveway
 28, side road (side_road=yes) 2, else 0. Every 50th road object (index 7,
 57, ...) stores direction 1 (0 when closed: an override of 0 is not used)
 and speed + 5 in 1651/1653 and its real values in the overrides 1698/1699.
@@ -61,8 +65,23 @@ WAY_TYPES = {
 # Way types cars do not use (cycleways; footways, paths and bridleways;
 # pedestrian streets and steps): both directions closed in the route index.
 CLOSED_FOR_CARS = {6, 7, 14}
-# Standard speed per way type (km/h), as the route index cache's table gives it.
-STANDARD_SPEED = [60, 60, 60, 60, 40, 5, 30, 7, 7, 90, 90, 90, 60, 60, 5, 0, 110, 90, 80]
+# Speed (km/h) of a way without a maxspeed a driver understands, by highway value.
+CLASS_SPEED = {
+    "motorway": 110, "trunk": 90, "primary": 70, "secondary": 60, "tertiary": 50, "unclassified": 40,
+    "road": 40, "residential": 30, "living_street": 10, "service": 20, "track": 20, "motorway_link": 60,
+    "trunk_link": 50, "primary_link": 40, "secondary_link": 40, "tertiary_link": 30,
+    "cycleway": 20, "footway": 5, "path": 5, "bridleway": 5, "pedestrian": 5, "steps": 5,
+}
+# The speeds of the zones maxspeed names ("DE:urban", "GB:nsl_dual" ...), km/h;
+# a country's own where it differs.
+ZONE_SPEED = {"urban": 50, "rural": 90, "trunk": 110, "motorway": 130, "living_street": 10, "walk": 7,
+              "nsl_single": 97, "nsl_dual": 113, "nsl_restricted": 48, "school": 30, "pedestrian_zone": 7,
+              "bicycle_road": 30}
+COUNTRY_ZONE_SPEED = {"de:rural": 100, "at:rural": 100, "fr:rural": 80, "ch:rural": 80, "nl:rural": 80,
+                      "ru:urban": 60, "de:living_street": 7, "ch:motorway": 120, "gb:motorway": 113,
+                      "uk:motorway": 113}
+CAR_ACCESS_KEYS = ("motorcar", "motor_vehicle", "vehicle", "access")
+CLOSED_ACCESS = {"no", "private", "agricultural", "forestry"}
 YARD_SERVICES = {"parking_aisle", "driveway"}
 YARD_CLASS = {"parking_aisle": 1, "driveway": 2}
 
@@ -88,16 +107,51 @@ def direction_of(tags):
     return 1
 
 
-def speed_of(tags, wtype):
-    text = tags.get("maxspeed", "")
+def car_access(tags):
+    """The most specific car access value the way carries, or None."""
+    for key in CAR_ACCESS_KEYS:
+        if key in tags:
+            return tags[key].strip().lower()
+    return None
+
+
+def open_to_cars(tags):
+    """Whether a car route may drive the way (see the closed ways above)."""
+    if way_type(tags) in CLOSED_FOR_CARS:
+        return False
+    access = car_access(tags)
+    if access in CLOSED_ACCESS:
+        return False
+    return tags.get("highway") != "track" or access not in (None, "unknown")
+
+
+def maxspeed_kmh(text):
+    """km/h of a maxspeed value, or None where it gives no speed."""
+    text = text.strip().lower()
+    if text in COUNTRY_ZONE_SPEED:
+        return float(COUNTRY_ZONE_SPEED[text])
+    zone = text.split(":", 1)[1] if ":" in text else text
+    zone = zone.replace("zone:", "zone")
+    if zone.startswith("zone") and zone[4:].isdigit():
+        return float(zone[4:])
+    if zone in ZONE_SPEED:
+        return float(ZONE_SPEED[zone])
+    words = text.split()
     try:
-        value = float(text.split()[0])
-        if "mph" in text:
-            value *= 1.609344
-        speed = int(round(value))
+        value = float(words[0])
     except (ValueError, IndexError):
-        speed = STANDARD_SPEED[wtype]
-    return max(1, min(127, speed))
+        return None
+    unit = " ".join(words[1:])
+    if unit in ("mph", "mi/h"):
+        return value * 1.609344
+    return value if unit in ("", "km/h", "kmh", "kph") else None
+
+
+def speed_of(tags, wtype=None):
+    value = maxspeed_kmh(tags.get("maxspeed", ""))
+    if value is None or value <= 0:
+        value = CLASS_SPEED.get(tags.get("highway"), 40)
+    return max(1, min(127, int(round(value))))
 
 
 def marker_of(tags):
@@ -135,7 +189,7 @@ class Road:
         self.speed = speed_of(tags, self.way_type)
         self.marker = marker_of(tags)
         self.paid = tags.get("toll") in ("yes", "true", "1")
-        self.car_way = self.way_type not in CLOSED_FOR_CARS
+        self.car_way = open_to_cars(tags)
         self.draw_class = mc.ROAD_CLASSES.get(mc.HIGHWAY.get(tags.get("highway")), mc.ROAD_CLASS_DEFAULT)
         self.edges = []
 
@@ -289,12 +343,14 @@ class RoadCellWriter(ClassicCellWriter):
     def listing(self, f, net):
         """roadcell SHIFT SIXTEEN (the unit a reader hands points out in: 2^SHIFT cell units
         in 16-bit mode); road INDEX COUNT then CODE VALUE pairs per road object, its attributes
-        in stored order; points EDGE COUNT then X Y pairs per edge, as a reader hands them back."""
+        in stored order, and osmway INDEX ID, the OSM way it was made of; points EDGE COUNT then
+        X Y pairs per edge, as a reader hands them back."""
         s, sixteen = cell_mode(self.frame)
         f.write("roadcell %d %d\n" % (s, 1 if sixteen else 0))
         for r in net.roads:
             attrs = r.attrs()
             f.write("road %d %d %s\n" % (r.index, len(attrs), " ".join("%d %d" % (c, v) for c, _, v in attrs)))
+            f.write("osmway %d %d\n" % (r.index, r.osm_id))
         for e in net.edges:
             stored = [(x * self.factor, y * self.factor) for x, y in e.points]
             xy = [(x >> s, y >> s) if sixteen else ((x >> s) << s, (y >> s) << s) for x, y in stored]

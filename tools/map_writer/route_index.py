@@ -4,11 +4,12 @@ from their format tables apart from the engine's readers.
 
 Cache, per edge: the direction bytes (way bit 0 and km/h in bits 1-7; a
 direction not to be driven is 0, never a speed without the way bit; both
-are 0 on the ways cars do not use, road_graph.CLOSED_FOR_CARS), the
+are 0 on the ways closed to cars, road_graph.open_to_cars), the
 paid flag (toll), the road object, marker and way type, and extra items
 built as the engine's cache builder stores them (one item of at most two
 bytes inline in its big record, more in the blob):
-  0 restriction: bit 0 access=private, bit 1 destination, bit 2 no motor vehicles;
+  0 restriction, by the most specific car access tag (road_graph.car_access):
+    bit 0 private, bit 1 destination, bit 2 no cars (no, agricultural, forestry);
   1 traffic lights: bit 0 at the edge's end node, bit 1 at its start;
   2/3 lanes (turn:lanes along, turn:lanes:backward against): a = lanes turning
     left, b = lanes turning right, byte 0 bit 6 a lane going through, bit 7 a
@@ -25,6 +26,8 @@ engine's index maker gives them from the cache speeds and lengths.
 """
 import re
 import struct
+
+import road_graph
 
 NDXI_PREFIX = 0x7FFF
 MAX_TURNS = 15
@@ -108,8 +111,9 @@ def edge_items(edge, node_tags):
     """(kind, data bytes) of the edge's items in the builder's order."""
     tags = edge.road.tags
     items = []
-    restr = (1 if tags.get("access") == "private" else 0) | (2 if tags.get("access") == "destination" else 0) | \
-        (4 if tags.get("motor_vehicle") == "no" or tags.get("access") == "no" else 0)
+    access = road_graph.car_access(tags)
+    restr = (1 if access == "private" else 0) | (2 if access == "destination" else 0) | \
+        (4 if access in road_graph.CLOSED_ACCESS - {"private"} else 0)
     if restr:
         items.append((0, bytes([restr])))
 

@@ -113,7 +113,7 @@ def main():
     ap.add_argument("--poi-expect", help="what a reader must find in the POI indexes (poi_index.py)")
     ap.add_argument("--poi-zones", metavar="LISTING",
                     help="warning zones of signs and cameras whose tags have none: lines of "
-                         "\"OSM_ID DIRECTION1 LENGTH1 DIRECTION2 LENGTH2 SHAPE\" (poi_index.py)")
+                         "\"OSM_ID DIRECTION1 LENGTH1 DIRECTION2 LENGTH2 SHAPE [SPEED]\" (poi_index.py)")
     ap.add_argument("--poi-texts", metavar="LISTING",
                     help="text attributes of POI: lines of \"OSM_ID CODE TEXT\" (poi_index.py)")
     ap.add_argument("--models", help="add the buildings as 3-D models (property 92); each vertex's geo "
@@ -333,11 +333,17 @@ def tiny_lines(cell_objs, sizes):
 
 
 def footprints(cell_objs, writer):
-    """{object number: triangle vertex indexes} for the cell's areas."""
+    """{object number: triangle vertex indexes} for the cell's areas. An
+    area whose rings cross themselves or each other (OSM has a few) has no
+    ear clipping that covers it exactly: it is stored without triangles,
+    which a reader then makes itself."""
     out = {}
     for number, co in enumerate(cell_objs, 1):
         if co.kind == "area":
-            out[number] = footprint_triangles.triangles(co.paths, writer._split)
+            try:
+                out[number] = footprint_triangles.triangles(co.paths, writer._split)
+            except ValueError:
+                continue
     return {k: v for k, v in out.items() if v}
 
 

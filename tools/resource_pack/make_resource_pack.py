@@ -10,7 +10,9 @@ text with a byte-order mark. The readable sources live in sources/; every
 "{NAME}" in them is replaced by the number of that name in
 tools/map_writer/map_codes.py, so the pack describes exactly the object
 classes and attributes the map writer emits. --stamp sets the date and time
-of every entry (the dictionaries' cache copies are matched against it).
+of every entry (the dictionaries' cache copies are matched against it);
+--object-flags ACRON=BINARY gives the object of that acronym other status
+flags (a pack whose dictionary marks an object otherwise).
 """
 
 import argparse
@@ -40,11 +42,18 @@ def utf16_document(text):
     return b"\xff\xfe" + text.encode("utf-16-le")
 
 
-def write_pack(out, sources, stamp):
+def set_object_flags(text, overrides):
+    for acron, flags in overrides:
+        pattern = r'(<obj [^>]*acron="%s"[^>]*flags=")[01]+(")' % re.escape(acron)
+        text = re.sub(pattern, lambda m: m.group(1) + flags + m.group(2), text)
+    return text
+
+
+def write_pack(out, sources, stamp, overrides=()):
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
         for name in sorted(n for n in os.listdir(sources) if n.endswith(".xml")):
             with open(os.path.join(sources, name), encoding="utf-8") as f:
-                body = utf16_document(fill_codes(f.read(), name))
+                body = utf16_document(set_object_flags(fill_codes(f.read(), name), overrides))
             info = zipfile.ZipInfo(name, date_time=stamp.timetuple()[:6])
             info.compress_type = zipfile.ZIP_DEFLATED
             z.writestr(info, body)
@@ -55,9 +64,16 @@ def main():
     p.add_argument("out")
     p.add_argument("--stamp", default=None, help="entry date and time, YYYY-MM-DDTHH:MM:SS")
     p.add_argument("--sources", default=os.path.join(HERE, "sources"))
+    p.add_argument("--object-flags", action="append", default=[], metavar="ACRON=BINARY")
     a = p.parse_args()
     stamp = datetime.datetime.fromisoformat(a.stamp) if a.stamp else DEFAULT_STAMP
-    write_pack(a.out, a.sources, stamp)
+    overrides = []
+    for item in a.object_flags:
+        acron, _, flags = item.partition("=")
+        if not acron or not flags or set(flags) - set("01"):
+            p.error("--object-flags takes ACRON=BINARY, not %r" % item)
+        overrides.append((acron, flags))
+    write_pack(a.out, a.sources, stamp, overrides)
 
 
 if __name__ == "__main__":

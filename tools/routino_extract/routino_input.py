@@ -56,7 +56,7 @@ ONEWAY = {2: "yes", 3: "-1"}  # road_graph.direction_of: 1 both ways, 2 along, 3
 def car_way(tags):
     """Whether the writer routes cars on the way in its main graph."""
     wt = rg.way_type(tags)
-    return wt is not None and wt not in rg.CLOSED_FOR_CARS and not rg.is_yard_way(tags) and rg.direction_of(tags) != 0
+    return wt is not None and rg.open_to_cars(tags) and not rg.is_yard_way(tags) and rg.direction_of(tags) != 0
 
 
 def car_tags(tags):

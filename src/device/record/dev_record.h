@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "device/gl/opengl_es.h"
 #include "device/record/draw_params.h"
@@ -94,6 +96,8 @@ class VxDevRecord : public VxOwnNewDelete {
                         float* size);
 
   void FillSymbolParam(const tagPOINT* position, VX_MARKER_DRAW_PARAMS* marker);
+  // A marker whose font or glyph the font library lacks is not drawn; the
+  // first of each is traced.
   void DrawSymbol(VX_MARKER_DRAW_PARAMS* marker);
 
   // A new 24-bit bitmap of the OpenGL frame over the output rectangle.
@@ -117,6 +121,7 @@ class VxDevRecord : public VxOwnNewDelete {
   BMP* LookUp(VxBmpContainer* container, const vxchar* name, int32_t* handle);
   BMP* PictureByHandle(const VX_PICTURE_DRAW_PARAMS* picture) const;
   void ShowStartPicture();
+  void traceMissingMarker(const VX_MARKER_DRAW_PARAMS& marker);
   void DrawColorArea(const VX_SIMPLE_POLYGON_DRAW_PARAMS* area, uint32_t colour);
   void AddParts(const tagPOINT* points, int count, int parts, const uint32_t* sizes, bool close);
   void DrawPatternRows(const VX_PATTERN_POLYGON_DRAW_PARAMS* pattern, const tagRECT& box);
@@ -137,6 +142,7 @@ class VxDevRecord : public VxOwnNewDelete {
   cWideLine* m_wideLine;
   OpenGLES m_openGL;
   VxFontTextureItem* m_fontTextures;
+  std::vector<std::u16string> m_missingMarkers;  // font name and glyph code of each traced
   // The coverage buffer the OpenGL text path needs, given to the viewport
   // while OpenGL ES is open (the viewport never owns it).
   uint8_t* m_coverage = nullptr;

@@ -7,6 +7,7 @@
 #include "device/record/dev_record.h"
 #include "device/record/texture_size.h"
 #include "device/record/font_texture.h"
+#include "foundation/diagnostics/trace.h"
 #include "foundation/text/wide_runtime.h"
 #include "foundation/time/tick_clock.h"
 #include "graphics/viewport/pixel_format.h"
@@ -306,8 +307,39 @@ void VxDevRecord::FillSymbolParam(const tagPOINT* p, VX_MARKER_DRAW_PARAMS* m) {
   m->bounds = tagRECT{cx - half, cy - half, cx + half, cy + half};
 }
 
+void VxDevRecord::traceMissingMarker(const VX_MARKER_DRAW_PARAMS& m) {
+  std::u16string key(m.fontName ? m.fontName : u"");
+  key += u'\t';
+  key += m.symbol[0];
+  if (std::find(m_missingMarkers.begin(), m_missingMarkers.end(), key) != m_missingMarkers.end()) return;
+  m_missingMarkers.push_back(key);
+  trace(u"marker %u of font '%s': no such glyph in the font library, not drawn", unsigned(m.symbol[0]),
+        m.fontName ? m.fontName : u"");
+}
+
 void VxDevRecord::DrawSymbol(VX_MARKER_DRAW_PARAMS* m) {
   if (!m || !m_viewport) return;
+  if (!HasOwnGlyph(m_viewport, m->fontName, m->symbol[0])) return traceMissingMarker(*m);
+  // On OpenGL the viewport is not what the screen shows: the glyph goes
+  // up as a one-letter label, as texts do.
+  if (IsOpenGL() && m_viewport->alphaBuf) {
+    VX_TEXT_DRAW_PARAMS t;
+    t.fontName = m->fontName;
+    t.size = m->size;
+    t.angle = m->angle;
+    t.textColour = m->textColour;
+    t.haloColour = m->haloColour;
+    t.halo = m->haloColour != kNoColour ? 1 : 0;
+    t.align = 0;
+    t.length = 1;
+    const tagPOINT at{m->x + m->offsetX, m->y + m->offsetY};
+    FillTextParam(&at, nullptr, &t, m->symbol, nullptr);
+    // A text is drawn past its measured allowance; the glyph stands at the
+    // point itself, as the software path draws it.
+    t.x -= t.extraW, t.y -= t.extraH;
+    DrawTextOpenGL(&t, nullptr, m_fontCoeff, m->symbol);
+    return;
+  }
   SetCurrFont(m->fontName, m->size * m_fontCoeff, m->angle, 0, 0, 0, 0);
   SetTextAlign(m_viewport, 6);
   SetTextAlign(m_viewport, 0);

@@ -76,6 +76,13 @@ int FontExists(VIEWPORT* vp, const vxchar* name) {
   return -1;
 }
 
+bool HasOwnGlyph(VIEWPORT* vp, const vxchar* name, vxchar c) {
+  const int index = FontExists(vp, name);
+  if (index < 0) return false;
+  const VX_FONT& font = vp->fontLib->fonts[index];
+  return c != 0 && c < font.mapSize && font.charMap[c] != 0;
+}
+
 namespace {
 
 // Whether the current font is the one the library gives for name: it was

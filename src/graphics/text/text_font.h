@@ -42,6 +42,9 @@ int SetFontFace(VIEWPORT* vp, const vxchar* name, int bold, int italic, int unde
 // The index of the first font whose name starts with `name` (letter case
 // ignored; a name starting "S52-" compares one character fewer), or -1.
 int FontExists(VIEWPORT* vp, const vxchar* name);
+// Whether the font FontExists finds for `name` has a glyph of its own for c
+// (not its missing-glyph box, nor another font's through the fallback).
+bool HasOwnGlyph(VIEWPORT* vp, const vxchar* name, vxchar c);
 int SetFontStyle(VIEWPORT* vp, int bold, int italic, int underline, int halo);
 int GetFontStyle(VIEWPORT* vp, int* bold, int* italic, int* underline, int* halo);
 

@@ -10,18 +10,6 @@
 
 class VxDrawDinPoi;
 
-// The attribute block a source hands the detector with an object; the
-// dynamic POI carry none (valid stays false).
-struct VX_DETECT_ADV_DATA {
-  uint32_t flags = 0;
-  int32_t distance1 = -1, distance2 = -1;
-  int32_t direction1 = -720, direction2 = -720;
-  uint32_t code = 0xFFFF;
-  uint16_t speed = 0;
-  uint8_t cameraKind = 0;
-  bool valid = false;
-};
-
 class VxDetectDateDPOI : public VxDetectDataSource {
  public:
   static constexpr unsigned kAllKinds = 0xFFFFFF;

@@ -12,6 +12,7 @@
 #include "guidance/detection/approach_controller.h"
 #include "guidance/detection/detector.h"
 #include "guidance/detection/on_route_checker.h"
+#include "guidance/detection/poi_source.h"
 #include "guidance/detection/route_detection.h"
 #include "mapdata/road_graph/rou_edge_info.h"
 #include "mapview/workspace/neighbour_services.h"

@@ -113,7 +113,10 @@ int VxMapCatalog::IncludeMap(const vxchar* path, int force) {
     VxCellsCollection map;
     int form = 0;
     cFrame frame;
-    if (!map.LoadMap(path, &form, &frame)) return -1;
+    if (!map.LoadMap(path, &form, &frame)) {
+      VxTraceRefusedMap(path, map.LoadFailure());
+      return -1;
+    }
     widenAtlasFrame(frame);
     VX_MAP_RECORD r;
     r.frame = frame;
@@ -209,9 +212,10 @@ bool VxMapCatalog::completeRecord(uint32_t map, int loadCoverage) {
   r->collection = new VxCellsCollection();
   int form = 0;
   if (!r->collection->LoadMap(GetPathString(r->path), &form, nullptr)) {
+    const char* reason = r->collection->LoadFailure();
     closeMapObjects(r);
     r->parent = int32_t(kNone);
-    markCorrupted(r);
+    markCorrupted(r, reason);
     return false;
   }
   VxCellsCollection* c = r->collection;
@@ -232,9 +236,10 @@ bool VxMapCatalog::completeRecord(uint32_t map, int loadCoverage) {
   // The coverage cell is enciphered like the others: the key comes first.
   if (loadCoverage) assignKey(r);
   if (loadCoverage && !LoadCoverageFile(map)) {
+    const char* reason = coverageFailure(map);
     closeMapObjects(r);
     r->parent = int32_t(kNone);
-    markCorrupted(r);
+    markCorrupted(r, reason);
     return false;
   }
   c->CloseDataReader();
@@ -318,6 +323,17 @@ void VxMapCatalog::CrtCollectLinks() {
   endWalk();
 }
 
+// A map without the outline of what it covers cannot be placed among the
+// others: the catalog would not know which points it holds.
+const char* VxMapCatalog::coverageFailure(uint32_t map) {
+  VX_MAP_RECORD* r = GetRecord(map);
+  const char* name = nullptr;
+  uint32_t offset = 0, length = 0, flags = 0;
+  if (r && r->collection && !r->collection->GetInBlobByNameProperty(VX_MAP_PROPERTY(40), &name, &offset, &length, &flags))
+    return "it holds no coverage outline (resource 40)";
+  return "its coverage outline (resource 40) cannot be read";
+}
+
 bool VxMapCatalog::LoadCoverageFile(uint32_t map) {
   VX_MAP_RECORD* r = GetRecord(map);
   VxEnumDataCell cell;
@@ -387,7 +403,7 @@ bool VxMapCatalog::testFile(const vxchar* path, double modified, bool compare) {
   VxCellsCollection trial;
   int form = 0;
   if (trial.LoadMap(path, &form, nullptr)) return isReplaced(&trial);
-  VxTraceCorruptedMap(path);
+  VxTraceRefusedMap(path, trial.LoadFailure());
   return true;
 }
 

@@ -60,7 +60,7 @@ int VxMapCatalog::StoreAtlas() {
     m_atlasFrame = parts.frame;
     const VXString target = atlasPath(m_document, u"VXMaps.atlas"), temp = atlasPath(m_document, u"VXMaps._atlas");
     if (!VxDurableReplace(temp.c_str(), target.c_str(), bytes.getAll(nullptr), bytes.getCount())) {
-      trace("VXMaps.atlas not stored");
+      trace(u"the atlas '%s' is not stored", target.c_str());
       return 0;
     }
     // A stored atlas gives every failed index another try.

@@ -149,16 +149,18 @@ struct NarrowPath {
 };
 }  // namespace
 
-void VxTraceCorruptedMap(const vxchar* path) { trace("Map '%s' corrupted, not loaded.", NarrowPath(path).text); }
+void VxTraceRefusedMap(const vxchar* path, const char* reason) {
+  trace("Map '%s' not loaded: %s.", NarrowPath(path).text, reason && *reason ? reason : "it cannot be read");
+}
 
 void VxTraceSharedId(const vxchar* a, const vxchar* b, uint32_t id, const vxchar* left) {
   trace("Maps '%s' and '%s' share the unique id %u; '%s' is left out.", NarrowPath(a).text, NarrowPath(b).text,
         unsigned(id), NarrowPath(left).text);
 }
 
-void VxMapCatalog::markCorrupted(VX_MAP_RECORD* r) {
+void VxMapCatalog::markCorrupted(VX_MAP_RECORD* r, const char* reason) {
   r->flags |= VX_MAP_CORRUPTED;
-  VxTraceCorruptedMap(GetPathString(r->path));
+  VxTraceRefusedMap(GetPathString(r->path), reason);
 }
 
 void VxMapCatalog::closeMapObjects(VX_MAP_RECORD* r) {
@@ -203,8 +205,8 @@ int VxMapCatalog::UpLoadMap(uint32_t map) {
   int form = 0;
   cFrame frame;
   if (!c->LoadMap(GetPathString(r->path), &form, &frame)) {
+    markCorrupted(r, c->LoadFailure());
     delete c;
-    markCorrupted(r);
     return 0;
   }
   uint32_t count = 0;

@@ -313,7 +313,8 @@ class VxMapCatalog : public VxOwnNewDelete {
   void closeMapObjects(VX_MAP_RECORD* r);
   // Records, pools, path index and atlas header emptied; nothing notified.
   void emptyAtlas();
-  void markCorrupted(VX_MAP_RECORD* r);
+  void markCorrupted(VX_MAP_RECORD* r, const char* reason);
+  const char* coverageFailure(uint32_t map);
   // A walk over the records holds their indices: a rebuild found due while
   // one runs waits for the outermost walk to end (runDueRebuild).
   void beginWalk() { ++m_walks; }
@@ -362,8 +363,9 @@ class VxMapCatalog : public VxOwnNewDelete {
 
 // The empty frame a union starts from.
 cFrame VxEmptyGeoFrame();
-// The trace line of a map file that does not load.
-void VxTraceCorruptedMap(const vxchar* path);
+// The trace line of a map file that does not load:
+// "Map '<path>' not loaded: <reason>."
+void VxTraceRefusedMap(const vxchar* path, const char* reason);
 // The trace line of two map files with one unique id, only one of which
 // stays in the atlas.
 void VxTraceSharedId(const vxchar* a, const vxchar* b, uint32_t id, const vxchar* left);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
 #include "mapdata/catalog/map_catalog.h"
@@ -37,6 +38,7 @@ int VxDocument::Initialize(VxWorkSpace* ws, const vxchar* readFolder, const vxch
     n = CreateMapAtlas();
     if (rebuilt) *rebuilt = 1;
   }
+  traceNoMap();
   return n;
 }
 
@@ -69,6 +71,18 @@ bool VxDocument::SameFolders() const {
   struct stat a, b;
   return VxPathToSystem(GetReadFolder(), read, sizeof read) && VxPathToSystem(GetWriteFolder(), write, sizeof write) &&
          stat(read, &a) == 0 && stat(write, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void VxDocument::traceNoMap() const {
+  for (uint32_t i = 0; i < m_catalog->GetMapsNumber(); ++i)
+    if (!(m_catalog->GetRecord(i)->flags & VX_MAP_CORRUPTED)) return;
+  VXString read(m_readFolder), write(m_writeFolder);
+  for (VXString* f : {&read, &write})
+    if (f->size() > 1 && f->back() == u'/') f->pop_back();
+  if (read == write || SameFolders())
+    trace(u"No map in '%s': the view has nothing to draw.", GetReadFolder());
+  else
+    trace(u"No map in '%s' nor in '%s': the view has nothing to draw.", GetReadFolder(), GetWriteFolder());
 }
 
 int VxDocument::TestMapAtlas() {

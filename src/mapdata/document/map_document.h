@@ -45,6 +45,9 @@ class VxDocument : public VxMapEncrKeysHolder, public VxOwnNewDelete {
 
  private:
   bool makeKeyStore();
+  // Says, naming the folders looked in, that no map opens: the view would
+  // otherwise draw empty frames without a word.
+  void traceNoMap() const;
 
   VxWorkSpace* m_workSpace = nullptr;
   VxMapCatalog* m_catalog = nullptr;

@@ -131,8 +131,6 @@ void AppendEdge(const tagPOINT* pts, uint32_t count, uint32_t flags, vx_vector<t
 // Limits of a footprint: its rings, and the edge numbers a cell may hold.
 constexpr uint32_t kMaxFootprintRings = 1024;
 constexpr uint32_t kMaxEdgeNumber = 1u << 20;
-// Block cells from this version on store every area's triangles.
-constexpr uint32_t kStoredTrianglesVersion = 4;
 constexpr int64_t kWideWall = int64_t(1) << 30;  // units
 constexpr double kLongestWall = 4e8;             // metres: its decimetres fit 32 bits
 
@@ -489,8 +487,10 @@ int VxFrameGeometry::Triangles(vx_vector<Pt>* plane, vx_vector<Pt>* out) {
     if (!Footprint(&frame) || !FootprintOnPlane(plane)) return 0;
     return StoredTriangles(n, *plane, out);
   }
-  VX_BCM_FILE_HEADER* head = nullptr;
-  if (!m_cell->GetCellHead(&head) || !head || (head->version & 0xFFFF) >= kStoredTrianglesVersion) return 0;
+  // Without stored triangles the footprint is triangulated here, whatever
+  // the cell: a classic cell, or a later block cell's area its writer could
+  // not cut into triangles, would otherwise leave its area unfilled on the
+  // OpenGL path where the software path fills it.
   if (!Footprint(&frame)) return 0;
   return Triangulate(frame, out);
 }

@@ -119,12 +119,13 @@ void VxCellsCollection::CloseDataReader() {
 }
 
 int VxCellsCollection::LoadMap(const vxchar* path, int* form, cFrame* frame) {
-  if (!path) return 0;
+  m_loadFailure = "";
+  if (!path) return refuse("no file named");
   if (hasExtension(path, u".dcm")) {
     if (form) *form = 0;
-    return 0;
+    return refuse("not a map container");
   }
-  if (!hasExtension(path, u".vxmap")) return 0;
+  if (!hasExtension(path, u".vxmap")) return refuse("not a .vxmap file");
   if (form) *form = 1;
   return LoadVXMap(path, frame);
 }
@@ -195,26 +196,27 @@ int VxCellsCollection::LoadVXMap(const vxchar* path, cFrame* frame) {
     return loadContainer(path, frame);
   } catch (...) {
     VxRethrowUnlessNoMemory();
-    return 0;
+    return refuse("no memory to read it");
   }
 }
 
 int VxCellsCollection::loadContainer(const vxchar* path, cFrame* frame) {
   m_reader = new VxDataReaderVxFile();
-  if (!path || !m_reader->Open(path)) return 0;
+  if (!path || !m_reader->Open(path)) return refuse("the file cannot be opened");
   m_path = path;
   unsigned char header[kHeaderSize];
   uint32_t got = 0;
   const bool read = m_reader->OpenCurrent(0, nullptr, 0, kHeaderSize) &&
                     m_reader->ReadCurrent(header, kHeaderSize, &got, nullptr) && got == kHeaderSize;
   m_reader->CloseCurrent();
-  if (!read) return 0;
+  if (!read) return refuse("the file is shorter than a map's header");
   if (!readSection(header, 24, 36, &m_layers) || !readSection(header, 32, 36, &m_scales) ||
       !readSection(header, 40, 60, &m_cells) || !readSection(header, 48, 4, &m_nameIndex) ||
       !readSection(header, 56, 1, &m_names8) || !readSection(header, 72, 4, &m_props) ||
       !readSection(header, 64, 2, &m_namesW) || !readSection(header, 80, 4, &m_children))
-    return 0;
-  if (m_props.getCount() < 12 || !checkLinks()) return 0;
+    return refuse("its header names tables outside the file");
+  if (m_props.getCount() < 12) return refuse("it holds fewer than the 12 properties of a map");
+  if (!checkLinks()) return refuse("its tables point outside one another");
   const uint32_t* p = reinterpret_cast<const uint32_t*>(m_props.getAll(nullptr));
   if (frame) *frame = cFrame(int32_t(p[9]), int32_t(p[8]), int32_t(p[11]), int32_t(p[10]));
   m_form = 1;

@@ -68,6 +68,8 @@ class VxCellsCollection : public VxOwnNewDelete {
   int LoadMap(const vxchar* path, int* form, cFrame* frame);
   int Fill(const vxchar* path, cFrame* frame);
   int LoadVXMap(const vxchar* path, cFrame* frame);
+  // Why the last LoadMap failed, in words for the log; "" after a success.
+  const char* LoadFailure() const { return m_loadFailure; }
   int FillInternal(const vxchar* path, cFrame* frame);
   // The text catalogue already in memory (zero-terminated); mapPath names
   // the map it belongs to.
@@ -161,6 +163,10 @@ class VxCellsCollection : public VxOwnNewDelete {
  private:
   void setWord(unsigned i, uint32_t value);
   int loadContainer(const vxchar* path, cFrame* frame);
+  int refuse(const char* reason) {
+    m_loadFailure = reason;
+    return 0;
+  }
   int parseCatalogue(const char* text, const vxchar* mapPath, cFrame* frame);
   bool readSection(const unsigned char* header, unsigned at, unsigned recordSize, cMemStruct* out);
   bool checkLinks() const;
@@ -173,6 +179,7 @@ class VxCellsCollection : public VxOwnNewDelete {
   friend class VxTextCatalogue;
 
   int m_form = 0;
+  const char* m_loadFailure = "";
   cMemStruct m_layers, m_scales, m_cells, m_nameIndex, m_names8, m_namesW, m_props;
   cMemStruct m_fonts, m_stars, m_children;
   int m_roadLines = 0, m_addresses = 0;

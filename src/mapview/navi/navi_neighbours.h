@@ -24,6 +24,7 @@ class VXProcessManager;
 class CSrvProtSourceOfUserData;
 class CStateOnRoute;
 class CRouteManager;
+class TrLaneSrcRoute;
 class jRouteSet;
 struct VIEWPORT;
 
@@ -61,6 +62,9 @@ struct VxNaviManagerFactories {
   IVxNaviJams* (*jams)(VxMapCatalog* catalog, VxResources* resources, IAbstractProtocolHistory* history,
                        VXProcessManager* protocols, CSrvProtSourceOfUserData* controller) = nullptr;
   CRouteManager* (*routes)(VxNaviView& view) = nullptr;
+  // The lane processor and the route's lane source; without a maker the
+  // least ones (no signs) are made.
+  void (*lanes)(TrafficLaneProc*& processor, TrLaneSrcRoute*& source) = nullptr;
   // Without it the least route-point set is made.
   jRouteSet* (*routeSet)(VxProjection* projection, const vxchar* folder) = nullptr;
 };
@@ -191,7 +195,11 @@ class VXPanelDrawer : public VxDraw, public VxOwnNewDelete {
 // The lane signs of the route ahead; the least one has none.
 class TrLaneSrcRoute : public ITrLaneSrc, public VxOwnNewDelete {
  public:
-  virtual void Init(const CStateOnRoute* state) { m_state = state; }
+  // Reads the crossings ahead of the state; false without one.
+  virtual bool Init(const CStateOnRoute* state) {
+    m_state = state;
+    return state != nullptr;
+  }
   bool StartSignEnum() override { return true; }
   bool GetNextSign(TrLaneSignPack&) override { return false; }
   bool StopSignEnum() override { return true; }

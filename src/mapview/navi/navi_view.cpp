@@ -63,8 +63,12 @@ VxNaviView::VxNaviView(VxWorkSpace* workSpace) : VxView(workSpace) {
   m_routeSet = CreateRouteSetByNaviView(&m_projection, nullptr);
   m_panelController = new VXPanelController();
   m_panelDrawer = new VXPanelDrawer(m_panelController);
-  m_laneProc = new TrafficLaneProc();
-  m_laneSource = new TrLaneSrcRoute();
+  if (const auto lanes = VxGetNaviManagerFactories().lanes) {
+    lanes(m_laneProc, m_laneSource);
+  } else {
+    m_laneProc = new TrafficLaneProc();
+    m_laneSource = new TrLaneSrcRoute();
+  }
   m_laneProc->AddTrLaneSrc(m_laneSource);
   m_laneProc->AddTrLaneSrc(m_warnings);
   m_roads = new VxRoads(this);
@@ -206,11 +210,14 @@ void VxNaviView::MakeDetection(double latitude, double longitude, double course,
     detection->ObjectApproachState(latitude, longitude, course, speed, m_routeManager, &m_projection, m_warnings);
 }
 
+// Without a car there is no following for a delay to hold back: the first
+// fix is followed at once (a view another application set before the drive
+// would otherwise be sat out by it).
 void VxNaviView::CameraAltered(unsigned reason) {
   if (HasCar(m_settings))
     m_steering->CameraAltered(reason);
   else
-    m_steering->SetCarFollowDelayGrad(0);
+    m_steering->SetNextDelayGrad(0);
 }
 
 void VxNaviView::CarFollow(int on) { m_steering->CarFollow(on); }

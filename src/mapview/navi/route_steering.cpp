@@ -145,6 +145,12 @@ void VxNaviView::VxRouteSteering::MakeCarFollowDelay() {
   m_followDelay = 1000 * seconds;
 }
 
+// By the signed difference: a delay started in this pass after its tick
+// was taken (a glide's end) lies ahead of the tick, not 49 days behind it.
+bool VxNaviView::VxRouteSteering::delayOver(unsigned tick) const {
+  return int32_t(tick - m_delayStart) > int32_t(m_followDelay);
+}
+
 void VxNaviView::VxRouteSteering::SetCarFollowDelayGrad(int grade) {
   m_grade = grade;
   MakeCarFollowDelay();
@@ -204,7 +210,7 @@ void VxNaviView::VxRouteSteering::OnTimer(unsigned tick) {
     m_mask = 0;
   } else if (!m_followDelay) {
     if ((changed || m_firstPass) && hasCar()) CarFollow(1), redraw = false;
-  } else if (m_followDelay < tick - m_delayStart) {
+  } else if (delayOver(tick)) {
     m_followDelay = 0;
     m_mask = 0;
     if (hasCar()) CarFollow(1), redraw = false;

@@ -59,6 +59,8 @@ class VxNaviView::VxRouteSteering : public VxOwnNewDelete {
   // Starts the pause after which following resumes, by the delay grade.
   void MakeCarFollowDelay();
   void SetCarFollowDelayGrad(int grade);
+  // The grade the next delay takes, starting none.
+  void SetNextDelayGrad(int grade) { m_grade = grade; }
   int GetCarFollowDelayGrad() const { return m_grade; }
   void SetTypeAutoScale(int type);
   int GetTypeAutoScale() const { return m_type; }
@@ -87,6 +89,7 @@ class VxNaviView::VxRouteSteering : public VxOwnNewDelete {
   void SetTiltFollow(int on) { m_tiltFollow = on ? 1 : 0; }
   int IsFollowDelayRunning() const { return m_followDelay != 0; }
   unsigned GetFollowDelay() const { return m_followDelay; }
+  unsigned GetFollowDelayStart() const { return m_delayStart; }
   unsigned GetCameraAlteredMask() const { return m_mask; }
   int IsSimulating() const { return m_simulating; }
   double GetSimulatedSpeed() const { return m_simSpeed; }
@@ -96,6 +99,7 @@ class VxNaviView::VxRouteSteering : public VxOwnNewDelete {
  private:
   void readTunables();
   bool hasCar() const;
+  bool delayOver(unsigned tick) const;
   // Sets following without the moves CarFollow makes.
   void setFollowing(int on);
   int isFollowing() const;

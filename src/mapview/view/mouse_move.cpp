@@ -31,6 +31,7 @@ VxView::VxMouseMove::VxMouseMove(VxView* view) : m_view(view) {
 
 void VxView::VxMouseMove::LButtonDown(int x, int y) {
   m_moved = 0;
+  m_inGesture = m_restartDrag = false;
   m_mode = kNone;
   m_lastX = x, m_lastY = y;
   m_speed = 0;
@@ -96,6 +97,13 @@ bool VxView::VxMouseMove::pan(int x, int y, int dx, int dy, unsigned now) {
 void VxView::VxMouseMove::MouseMove(int x, int y) {
   const unsigned now = VXGetTickCount();
   m_lastMoveTick = now;
+  if (m_inGesture || m_restartDrag) {
+    m_restartDrag = false;
+    m_mode = kNone;
+    m_lastX = x, m_lastY = y;
+    m_lastEventTick = now;
+    return;
+  }
   const int dx = m_lastX - x, dy = m_lastY - y;
   const int d = std::max(std::abs(dx), std::abs(dy));
   VxDevRecord* device = m_view->GetCommonDevice();
@@ -205,6 +213,14 @@ void VxView::VxMouseMove::glide() {
 void VxView::VxMouseMove::StartRotateMap() {
   m_view->GetCamera(nullptr, nullptr, &m_gestureRotation, nullptr);
   m_moved = 1;
+  m_inGesture = true;
+  m_speed = 0;
+}
+
+void VxView::VxMouseMove::StopRotateMap() {
+  m_moved = 0;
+  m_inGesture = false;
+  m_restartDrag = true;
 }
 
 void VxView::VxMouseMove::ContinueRotateMap(int x, int y, double angle) {

@@ -22,9 +22,12 @@ class VxView::VxMouseMove : public VxOwnNewDelete {
   // Measures the speed the map glides on with after a release.
   void SetParamsInertMove(const tagPOINT* delta, unsigned now);
 
+  // A gesture takes the drag over: moves during it are only noted, and the
+  // finger left after it drags on from where it is, not from the point
+  // where the first finger went down.
   void StartRotateMap();
   void ContinueRotateMap(int x, int y, double angle);
-  void StopRotateMap() { m_moved = 0; }
+  void StopRotateMap();
 
   // Whether the touch was a drag or a gesture rather than a tap.
   int Moved() const { return m_moved; }
@@ -58,4 +61,5 @@ class VxView::VxMouseMove : public VxOwnNewDelete {
   unsigned m_rotateStrip, m_minInertPics, m_maxInertPics;
   int m_keepTilt = 1;
   double m_gestureRotation = 0;
+  bool m_inGesture = false, m_restartDrag = false;
 };

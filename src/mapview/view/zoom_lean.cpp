@@ -140,6 +140,7 @@ void VxView::VxZoomLean::ContinueScaleMap(int x, int y, double factor) {
   factor = std::min(std::max(factor, m_minPercent), m_maxPercent);
   const tagRECT& r = m_view->m_viewRect;
   if (x <= r.left || x >= r.right || y <= r.top || y >= r.bottom) return;
+  if (m_gestureScale == 0) return;  // no gesture started: keep the scale
   unsigned scale = VxCutScale(m_gestureScale * factor);
   scale = std::min(std::max(scale, GetMinScale()), GetMaxScale());
   m_view->SetCamera(1, &scale, nullptr, nullptr, nullptr);

@@ -56,7 +56,7 @@ class VxView::VxZoomLean : public VxOwnNewDelete {
   VxView* m_view;
   unsigned m_named[5] = {kEnd, kEnd, kEnd, kEnd, kEnd};
   unsigned m_scaleZeroPitch = 70000;
-  unsigned m_gestureScale = 0;
+  unsigned m_gestureScale = 0;  // 0 until a gesture starts
   double m_minPercent = 0.0, m_maxPercent = 0.0;
   unsigned m_overview = 10000000;
 

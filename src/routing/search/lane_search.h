@@ -339,9 +339,11 @@ class c_successor_memo {
 // other way is taken only when the travelled part gets shorter and a
 // directional finish is still entered in its heading (comparing whole
 // edges, such a cut could trade a sliver of the finish edge for nearly all
-// of it).
+// of it). No cut makes the route dearer in the model searched: a short cut
+// at more than 5 km/h is still taken only when it is no slower (with the
+// start point, the turn out of its lane is weighed as the search weighs it).
 template <class G>
-int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish = nullptr);
+int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish = nullptr, const jRgPoint* start = nullptr);
 
 // The same of a raw path read back from the predecessor table whose chains
 // the memo was told (keep_chain), with the same result: the successor
@@ -350,7 +352,8 @@ int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish = nullptr);
 // is searched). A path of which may_change says false is left as it is:
 // asked first, that spares its copy and the walk of its windows.
 template <class G>
-int s_remove_chain_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo& memo);
+int s_remove_chain_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo& memo,
+                         const jRgPoint* start = nullptr);
 
 template <class F, class G, class R>
 bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outcome* outcome = nullptr);

@@ -44,6 +44,71 @@ bool FinishTurnaroundPays(G& g, const int* a, int n, int i, uint64_t added, int 
   return added + FinishPart(g, travel, *finish) < before;
 }
 
+// What the search pays for the turn from the lane of travel edge `from`
+// into that of `to`; kUnusable when it would not take that turn.
+template <class G>
+uint64_t TurnCost(G& g, int from, int to) {
+  const unsigned target = g.edge2lane(to);
+  uint64_t cost = kUnusable;
+  if (g.is_exit_lane(g.edge2lane(from))) return cost;
+  ForEachTurn(g, g.edge2lane(from), [&](unsigned t, auto noturn, auto weight) {
+    if (t == target && cost == kUnusable && s_turn_taken(g, t, noturn, weight)) cost = weight();
+  });
+  return cost;
+}
+
+// The weight the search gives a piece of path p[0 .. count-1] (negated
+// edges, in travel order) between its two end lanes: every turn, every
+// lane between; the turn out of the start lane scaled to the part of it
+// still to travel, as the start insertion does.
+template <class G>
+uint64_t PieceCost(G& g, const int* p, int count, unsigned firstFraction) {
+  uint64_t cost = 0;
+  for (int k = 0; k + 1 < count; ++k) {
+    const uint64_t tw = TurnCost(g, -p[k], -p[k + 1]);
+    if (tw >= kUnusable) return uint64_t(kUnusable) << 8;
+    cost += k == 0 ? firstFraction * tw / 255 : tw;
+    if (k > 0) cost += g.lane_weight(g.edge2lane(-p[k]));
+  }
+  return cost;
+}
+
+// The route's ends as the cost guard of loop removal weighs them: the part
+// of the start lane still to travel and the finish's parts.
+struct CostEnds {
+  const jRgPoint* start;
+  const jRgPoint* finish;
+  unsigned fraction(int travel) const {
+    if (!start) return 255;
+    return travel == start->edge ? 255u - start->position : start->position;
+  }
+  template <class G>
+  uint64_t finishPart(G& g, int travel) const {
+    if (!finish) return 0;
+    const unsigned q = finish->position, lane = g.edge2lane(travel);
+    return (travel == finish->edge ? q : 255u - q) * uint64_t(g.end_weight(lane)) / 255;
+  }
+};
+
+// Whether replacing a[i .. j] (travel order, j the piece's last lane) by
+// the piece `repl` of `count` items keeps the route as cheap in the model
+// searched: a cut must never make a fastest route slower (a short edge at
+// more than 5 km/h can still be the slower way). With `toFinish` both end
+// at the path's finish, whose part is weighed too; without the finish point
+// that part is unknown and the whole-edge rules alone decide.
+template <class G>
+bool CostPays(G& g, const int* a, int i, int j, const int* repl, int count, const CostEnds& ends, bool toFinish) {
+  if (toFinish && !ends.finish) return true;
+  const unsigned fraction = i == 0 ? ends.fraction(-a[0]) : 255;
+  uint64_t before = PieceCost(g, a + i, j - i + 1, fraction);
+  uint64_t after = PieceCost(g, repl, count, fraction);
+  if (toFinish) {
+    before += ends.finishPart(g, -a[j]);
+    after += ends.finishPart(g, -repl[count - 1]);
+  }
+  return after <= before;
+}
+
 // Whether any turn out of the lane of edge, usable or not, may lead into
 // the window or onto `other`: when none does, the usable ones need not be
 // worked out.
@@ -140,7 +205,8 @@ class MemoWindow : public WindowValues {
 // One window of the path from position i, searched by W; true when the
 // path changed.
 template <class W, class G>
-bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo* memo) {
+bool CutAt(G& g, int* a, int& n, int i, const CostEnds& ends, c_successor_memo* memo) {
+  const jRgPoint* finish = ends.finish;
   int succ[12], buf[12];
   const W window(memo, a, i + 3, std::min(n, i + 12));
   const unsigned count = window.successors(g, -a[i], succ);
@@ -149,11 +215,15 @@ bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo
     if (y == a[i + 1]) continue;
     const int j = window.find(g, y);
     if (j >= 0) {
+      const int direct[2] = {a[i], a[j]};
+      if (!CostPays(g, a, i, j, direct, 2, ends, false)) continue;
       std::copy(a + j, a + n, a + i + 1);
       n -= j - i - 1;
       return true;
     }
-    if (y == -a[n - 1] && FinishTurnaroundPays(g, a, n, i, 0, y, finish)) {
+    const int turned[2] = {a[i], y};
+    if (y == -a[n - 1] && FinishTurnaroundPays(g, a, n, i, 0, y, finish) &&
+        CostPays(g, a, i, n - 1, turned, 2, ends, true)) {
       a[i + 1] = y;
       n = i + 2;
       return true;
@@ -164,14 +234,17 @@ bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo
       const int w = -next[m];
       const int jj = window.find(g, w);
       if (jj >= 0) {
-        if (!Shortcut(g, s, Lengths(g, a, i + 1, jj))) continue;
+        const int through[3] = {a[i], y, a[jj]};
+        if (!Shortcut(g, s, Lengths(g, a, i + 1, jj)) || !CostPays(g, a, i, jj, through, 3, ends, false)) continue;
         a[i + 1] = y;
         std::copy(a + jj, a + n, a + i + 2);
         n -= jj - i - 2;
         return true;
       }
+      const int around[3] = {a[i], y, w};
       if (w == -a[n - 1] && Shortcut(g, s, Lengths(g, a, i + 1, n)) &&
-          FinishTurnaroundPays(g, a, n, i, g.edge_length(s), w, finish)) {
+          FinishTurnaroundPays(g, a, n, i, g.edge_length(s), w, finish) &&
+          CostPays(g, a, i, n - 1, around, 3, ends, true)) {
         a[i + 1] = y;
         a[i + 2] = w;
         n = i + 3;
@@ -185,18 +258,21 @@ bool CutAt(G& g, int* a, int& n, int i, const jRgPoint* finish, c_successor_memo
 }  // namespace lane_search_detail
 
 template <class G>
-int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish) {
+int s_remove_loops(G& g, int* a, int n, const jRgPoint* finish, const jRgPoint* start) {
   using namespace lane_search_detail;
   std::reverse(a, a + n);
-  for (int i = 0; n > 2 && i < n - 2; ++i) CutAt<Window>(g, a, n, i, finish, nullptr);
+  const CostEnds ends{start, finish};
+  for (int i = 0; n > 2 && i < n - 2; ++i) CutAt<Window>(g, a, n, i, ends, nullptr);
   std::reverse(a, a + n);
   return n;
 }
 
 template <class G>
-int s_remove_chain_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo& memo) {
+int s_remove_chain_loops(G& g, int* a, int n, const jRgPoint* finish, c_successor_memo& memo,
+                         const jRgPoint* start) {
   using namespace lane_search_detail;
   std::reverse(a, a + n);
+  const CostEnds ends{start, finish};
   // Before the first cut every lane lies at its depth; after a cut the
   // rest of the path is still the chain below its lanes, but for the lane
   // a short cut puts in (the place of such a lane, else −1), whose window
@@ -204,7 +280,7 @@ int s_remove_chain_loops(G& g, int* a, int n, const jRgPoint* finish, c_successo
   int putIn = -1;
   for (int i = 0; n > 2 && i < n - 2; ++i) {
     if (i != putIn && !memo.window_may_cut(g, g.edge2lane(-a[i]))) continue;
-    if (CutAt<MemoWindow>(g, a, n, i, finish, &memo) && i + 3 < n && !memo.follows_on_chain(g, a[i + 2], a[i + 1]))
+    if (CutAt<MemoWindow>(g, a, n, i, ends, &memo) && i + 3 < n && !memo.follows_on_chain(g, a[i + 2], a[i + 1]))
       putIn = i + 1;
   }
   std::reverse(a, a + n);
@@ -297,6 +373,6 @@ bool tdijkstra(G& g, R& res, const jRgPoint& s, const jRgPoint& f, c_search_outc
   ends.finishA = fPlus;
   ends.finishB = fMinus;
   if (!read_back_path(pred, L0, pred[2 * L0].get(), ends, res)) return false;
-  res.count = res.capacity = unsigned(s_remove_loops(g, res.items, int(res.count), &f));
+  res.count = res.capacity = unsigned(s_remove_loops(g, res.items, int(res.count), &f, &s));
   return true;
 }

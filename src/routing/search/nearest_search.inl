@@ -609,7 +609,7 @@ bool tdijkstra_1nn(G& g, R* results, const jRgPoint& s, unsigned n, const jRgPoi
       // The finish's heading means nothing to the targets.
       jRgPoint finish = targets[index];
       finish.directional = 0;
-      out.count = out.capacity = unsigned(s_remove_chain_loops(g, out.items, int(out.count), &finish, memo));
+      out.count = out.capacity = unsigned(s_remove_chain_loops(g, out.items, int(out.count), &finish, memo, &s));
     }
   }
   return true;

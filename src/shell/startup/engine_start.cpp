@@ -16,12 +16,13 @@
 #include "gui/dialogs/dialog.h"
 #include "gui/language/lang_manager.h"
 #include "guidance/detection/make_detection.h"
+#include "guidance/lanes/lane_processor.h"
 #include "guidance/route_manager/route_manager.h"
-#include "mapview/navi/navi_neighbours.h"
 #include "guidance/route_set/stored_route_set.h"
 #include "guidance/voice/voice_manager.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/navi/app_exchange.h"
+#include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
@@ -315,6 +316,8 @@ int StartUp(int width, int height, const double factors[3]) {
                         AddCommandToStream});
   // The work space's hazard detection warns of cameras, signs and road events.
   VxRegisterDetection();
+  // The navigation panel shows the lanes of the route's next crossings.
+  VxRegisterLanes();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;

@@ -13,6 +13,7 @@
 #include "graphics/text/text_font.h"
 #include "graphics/text/text_layout.h"
 #include "graphics/viewport/viewport.h"
+#include "support/trace_log.h"
 
 namespace {
 constexpr uint32_t kWhite = 0x00FFFFFF, kBlack = 0;
@@ -177,6 +178,40 @@ TEST_F(DeviceText, AMarkerSymbolHasASquareAroundItsPositionAndIsDrawnWithAHalo) 
   record->DrawSymbol(&marker);
   EXPECT_TRUE(Inked(54, 20, 80, 59));
   EXPECT_FALSE(Inked(0, 0, 50, 59));
+}
+
+// A marker is a glyph of the font it names, never another font's letter:
+// a font the library lacks or a code without a glyph of its own draws
+// nothing, and the first time of each leaves one line in the log.
+TEST_F(DeviceText, AMarkerWithoutItsFontOrGlyphIsSkippedWithOneTraceLine) {
+  struct Case {
+    const char* what;
+    const vxchar* font;
+    vxchar glyph;
+    bool drawn;
+  } cases[] = {
+      {"the font's own glyph", u"Square", u'a', true},
+      {"a font the library lacks", u"VxSymbols", u'a', false},
+      {"a code the font has no glyph for", u"Square", u'O', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(120, 60);
+    VX_MARKER_DRAW_PARAMS marker;
+    marker.fontName = c.font;
+    marker.size = 20;
+    marker.symbol[0] = c.glyph;
+    marker.textColour = kBlack;
+    const tagPOINT p{50, 30};
+    const std::string log = vxtest::TraceOf([&] {
+      for (int frame = 0; frame < 3; ++frame) {
+        record->FillSymbolParam(&p, &marker);
+        record->DrawSymbol(&marker);
+      }
+    });
+    EXPECT_EQ(Inked(0, 0, 119, 59), c.drawn);
+    EXPECT_EQ(vxtest::TagCount(log, "no such glyph in the font library"), c.drawn ? 0u : 1u) << log;
+  }
 }
 
 TEST_F(DeviceText, APatternFillsOnlyThePolygon) {

@@ -52,7 +52,7 @@ TEST(FontLibrary, TheWriterLaysOutTheHandBuiltBytesExactly) {
 TEST(FontLibrary, LoadsTheDejaVuLibraryWithTheEngineFontNames) {
   FONT_LIBRARY* lib = LoadFontLibrary(VX_SYSTEM_VXF_U);
   ASSERT_NE(lib, nullptr);
-  ASSERT_EQ(lib->count, 3);
+  ASSERT_EQ(lib->count, 4);
   EXPECT_EQ(std::u16string(lib->fonts[0].name), u"Arial");
   EXPECT_EQ(std::u16string(lib->fonts[1].name), u"Tahoma");
   for (int i = 0; i < 2; ++i) {
@@ -69,10 +69,10 @@ TEST(FontLibrary, LoadsTheDejaVuLibraryWithTheEngineFontNames) {
 
 // The symbol font of the map layers, laid out by hand in the writer: one
 // face, the arrows, the speed plate and the sign's layers, nothing else.
-TEST(FontLibrary, TheLibraryEndsWithTheSymbolFont) {
+TEST(FontLibrary, TheSymbolFontFollowsTheTextFonts) {
   FONT_LIBRARY* lib = LoadFontLibrary(VX_SYSTEM_VXF_U);
   ASSERT_NE(lib, nullptr);
-  ASSERT_EQ(lib->count, 3);
+  ASSERT_EQ(lib->count, 4);
   const VX_FONT& f = lib->fonts[2];
   EXPECT_EQ(std::u16string(f.name), u"S52-C");
   // Ascent, descent, one face, the empty glyph and six symbols.
@@ -90,6 +90,28 @@ TEST(FontLibrary, TheLibraryEndsWithTheSymbolFont) {
   }
   EXPECT_EQ(f.charMap[u'b'], 0);
   EXPECT_EQ(f.charMap[u'0'], 0);
+  DeleteFontLibrary(lib);
+}
+
+// The library ends with the marker font the presentation names for its
+// point symbols: a glyph of its own for every marker code it uses
+// (tools/resource_pack/sources/map_presentation.xml), no letter glyphs.
+TEST(FontLibrary, TheLibraryEndsWithTheMarkerFontOfThePresentation) {
+  FONT_LIBRARY* lib = LoadFontLibrary(VX_SYSTEM_VXF_U);
+  ASSERT_NE(lib, nullptr);
+  ASSERT_EQ(lib->count, 4);
+  const VX_FONT& f = lib->fonts[3];
+  EXPECT_EQ(std::u16string(f.name), u"VxSymbols");
+  EXPECT_EQ(int(f.faceCount), 1);
+  const int codes[] = {70, 72, 73, 74, 75, 76, 77, 78, 79, 80, 82, 83, 84, 85, 86, 87, 88};
+  for (int code : codes) {
+    SCOPED_TRACE(code);
+    const int g = f.charMap[code];
+    ASSERT_GT(g, 0);
+    EXPECT_GT(f.offsets[g + 1], f.offsets[g]) << "an outline";
+  }
+  EXPECT_EQ(f.charMap[u'a'], 0);
+  EXPECT_EQ(f.charMap[81], 0) << "no marker uses Q";
   DeleteFontLibrary(lib);
 }
 

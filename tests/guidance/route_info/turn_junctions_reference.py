@@ -40,6 +40,7 @@ import road_graph  # noqa: E402
 
 EARTH = 6378135.0
 CAR_FREE = {6, 7, 14}
+CLOSED_ACCESS = {"no", "private", "agricultural", "forestry"}
 ONE_WAY = {"yes", "1", "true", "-1"}
 NEAR = 15.0  # metres over which a fork's roads are compared
 ONE_WAY_WINDOW = 0.75 * 40.0  # metres after a turn searched for one-way streets
@@ -112,7 +113,16 @@ class Extract:
         return 0
 
     def car_free(self, wid):
-        return road_graph.way_type(self.ways[wid][1]) in CAR_FREE
+        """Ways for feet and bicycles, tracks, and ways whose most specific
+        car access tag shuts cars out (a track only without one letting
+        them on)."""
+        tags = self.ways[wid][1]
+        if road_graph.way_type(tags) in CAR_FREE:
+            return True
+        access = next((tags[k] for k in ("motorcar", "motor_vehicle", "vehicle", "access") if k in tags), None)
+        if access in CLOSED_ACCESS:
+            return True
+        return tags.get("highway") == "track" and access in (None, "unknown")
 
     def along(self, wid, i, step, length=40.0):
         """The point `length` metres from node i of the way, walking by step."""

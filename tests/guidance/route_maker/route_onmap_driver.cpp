@@ -4,8 +4,9 @@
 // and prints for each: whether a piece was made, both snapped end points
 // (edge, position, directional, heading), the records' covered length in
 // map units, the piece's length in metres, metres per map unit, the edge
-// count and the two points in degrees (latitude, longitude). The route type
-// (0 fastest, 1 shortest) is the second argument. The networkx reference
+// count, the two points in degrees (latitude, longitude) and the piece's
+// signed edges in route order. The route type (0 fastest, 1 shortest, 2
+// shortest ignoring closures and banned turns) is the second argument. The networkx reference
 // (route_onmap_reference.py) and the Routino one (route_routino_reference.py)
 // check the figures.
 // Arguments: MAP.vxmap ROUTE_TYPE
@@ -65,8 +66,10 @@ int main(int argc, char** argv) {
     std::printf("%d", ok ? 1 : 0);
     for (const auto& s : snapped)
       std::printf(" %d %u %u %u", s.point.edge, s.point.position, s.point.directional, s.point.heading);
-    std::printf(" %lu %.3f %.9f %u %.8f %.8f %.8f %.8f\n", covered, piece.length.value, mpu, piece.edgeCount, from.lat,
+    std::printf(" %lu %.3f %.9f %u %.8f %.8f %.8f %.8f", covered, piece.length.value, mpu, piece.edgeCount, from.lat,
                 from.lon, to.lat, to.lon);
+    for (int32_t e : piece.edges) std::printf(" %d", e);
+    std::printf("\n");
   }
   return 0;
 }

@@ -206,6 +206,12 @@ TEST_P(WriterYards, ARouteFromDeepInALotLeavesByAGate) {
     CPointOnEdgeInfoEx on;
     ASSERT_TRUE(Snap(g, s, on));
     if (on.dist * mpu < 16 || !maker.calc_subgraph_info(a, true, m, 1, ERouBoundType::kRouteEnd, 0)) continue;
+    // A lot whose gates all open onto streets closed to cars (private
+    // service roads) is left from the point itself.
+    CRouGraphInfo& info = *map->RouterGraph(0, 1)->RouGraphInfo();
+    bool gateOpen = false;
+    for (const jRgPoint& x : a.yard.exits) gateOpen |= info.IsEdgeOpen(x.edge, true) || info.IsEdgeOpen(-x.edge, true);
+    if (!gateOpen) continue;
     jRouMakerPoint b = Point(RandomPoint(rng), m);
     jRcOnMap piece;
     if (!maker.do_make_route_onmap(map, 0, a, b, m, m, 0, 0, false, false, piece, nullptr, false, false)) continue;

@@ -5,6 +5,9 @@
 // receive-updates off; and the queue deleted while its upload runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "guidance/traffic_reports/traffic_queue_fixture.h"
 #include "online_links/exchange_driver.h"
 #include "online_links/traffic_server.h"
@@ -29,15 +32,21 @@ class Uploads : public vxtest::TrafficQueueTest {
   }
   void MakeWithHistory() { queue.reset(vxtest::TrafficQueue::Create(source, &history, pm)); }
   // Advances the clock 100 ms a pass, holding it while an upload runs, until
-  // the manager has asked the queue `calls` times and no upload runs.
-  bool RunToCall(size_t calls) {
-    for (unsigned pass = 0; pass < 20000; ++pass) {
+  // the manager has asked the queue `calls` times and no upload runs. Bound
+  // by wall time, not passes: a 5 MB body through the server's small window
+  // takes seconds on a loaded machine.
+  // `pause` is the wall time a pass waits while the upload runs: a dropped
+  // exchange needs the server's reset to reach the client before its last
+  // send, which on a loaded machine takes more than the default.
+  bool RunToCall(size_t calls, std::chrono::microseconds pause = std::chrono::microseconds(200)) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
       if (source.calls.size() >= calls && !pm.IsBusyProtocol()) return true;
       const bool busy = pm.IsBusyProtocol();
       pm.TimerFunc(busy ? vxtest::ReadTick(&vxtest::TestTick())
                         : vxtest::AdvanceTick(&vxtest::TestTick(), 100));
       vxtest::PumpSystemMessages();
-      if (busy) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (busy) std::this_thread::sleep_for(pause);
     }
     return false;
   }
@@ -116,7 +125,8 @@ TEST_F(Uploads, ADroppedConnectionKeepsTheRecordsInTheFileAndTheNextPeriodSendsT
     server.DropAfter(c.dropAfter);
     const size_t before = server.Connections();
     pm.TimerFunc(vxtest::ReadTick(&vxtest::TestTick()));
-    ASSERT_TRUE(RunToCall(1));
+    ASSERT_TRUE(RunToCall(1, std::chrono::milliseconds(5)));
+    ASSERT_GE(server.SeenAtLeast(before + 1).size(), before + 1) << "the server took the connection";
     ASSERT_EQ(server.Connections(), before + 1);
     EXPECT_TRUE(Equal(queue->Records(), all));
     // The file holds the newest 512 of them.
@@ -129,6 +139,7 @@ TEST_F(Uploads, ADroppedConnectionKeepsTheRecordsInTheFileAndTheNextPeriodSendsT
       reader.reset();  // saves the same records again
     }
     ASSERT_TRUE(RunToCall(2));
+    ASSERT_GE(server.SeenAtLeast(before + 2).size(), before + 2);
     ASSERT_EQ(server.Connections(), before + 2);
     EXPECT_TRUE(Received(server.SeenAtLeast(before + 2).back(), all)) << "sent again whole";
     EXPECT_TRUE(queue->Records().empty());

@@ -124,8 +124,13 @@ TEST_F(MapFolderTest, ANewOrChangedMapRebuildsACorruptMapIsMarkedAndNeverOpened)
   EXPECT_EQ(rebuilt, 0);
   doc.GetCatalog()->UpLoadMap(uint32_t(doc.GetCatalog()->GetMapInd(Wide(broken).c_str())));
   const std::string log = ReadText(dir.path() / "errors.txt");
-  EXPECT_NE(log.find("Map '" + broken + "' corrupted, not loaded."), std::string::npos) << log;
-  EXPECT_NE(log.find("Map '" + (dir.path() / "junk.vxmap").string() + "' corrupted, not loaded."), std::string::npos);
+  EXPECT_NE(log.find("Map '" + broken + "' not loaded: its coverage outline (resource 40) cannot be read."),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Map '" + (dir.path() / "junk.vxmap").string() +
+                     "' not loaded: the file is shorter than a map's header."),
+            std::string::npos)
+      << log;
   vx_set_trace_folder(nullptr);
 }
 

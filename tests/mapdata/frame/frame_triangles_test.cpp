@@ -1,6 +1,6 @@
 // The triangles of a cell object on the plane: stored triangles with their
-// checked indexes and skip rules, the footprint triangulated in block cells
-// before version 4, the ring limit, and the triangle-outside-frame test.
+// checked indexes and skip rules, the footprint triangulated wherever none
+// are stored, the ring limit, and the triangle-outside-frame test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,25 +106,24 @@ TEST_F(Triangles, TrianglesOutsideTheDrawFrameAreLeftOut) {
   EXPECT_EQ(ok, 1);  // nothing to draw is not a failure
 }
 
-TEST_F(Triangles, FootprintsAreTriangulatedOnlyInEarlyBlockCells) {
+TEST_F(Triangles, FootprintsWithoutStoredTrianglesAreTriangulatedInEveryCell) {
   // The hole's ring is stored as two edges, the second walked backwards.
   const Ring holeA(kHole.begin(), kHole.begin() + 3), holeB(kHole.rbegin(), kHole.rbegin() + 3);
   cell.paths = {{{kSquare, VX_EDGE_FIRST}}, {{holeA, VX_EDGE_FIRST | VX_EDGE_INNER}, {holeB, VX_EDGE_REVERSED}}};
-  int ok = 1;
-  EXPECT_TRUE(Flt(&ok).empty());  // a classic cell has no header
-  EXPECT_EQ(ok, 0);
-  cell.version = 4;
-  Flt(&ok);
-  EXPECT_EQ(ok, 0);
-  cell.version = 3;
-  const auto t = Flt(&ok);
-  ASSERT_EQ(ok, 1);
-  ASSERT_FALSE(t.empty());
-  double area = 0;
-  for (size_t i = 0; i < t.size(); i += 3) area += std::fabs(Cross(t[i], t[i + 1], t[i + 2])) / 2;
   const double expected = std::fabs(RingArea(kSquare)) - std::fabs(RingArea(kHole));
-  EXPECT_NEAR(area, expected, 1e-3 * expected);
-  EXPECT_LE(t.size() / 3, 2 * (kSquare.size() + 4) - 1);
+  // A classic cell (no header), a block cell that stores triangles for
+  // others (version 4) and an early block cell alike.
+  for (int version : {-1, 4, 3}) {
+    cell.version = version;
+    int ok = 0;
+    const auto t = Flt(&ok);
+    ASSERT_EQ(ok, 1) << version;
+    ASSERT_FALSE(t.empty()) << version;
+    double area = 0;
+    for (size_t i = 0; i < t.size(); i += 3) area += std::fabs(Cross(t[i], t[i + 1], t[i + 2])) / 2;
+    EXPECT_NEAR(area, expected, 1e-3 * expected) << version;
+    EXPECT_LE(t.size() / 3, 2 * (kSquare.size() + 4) - 1) << version;
+  }
 }
 
 // Stored outlines and holes may turn either way; the footprint is covered

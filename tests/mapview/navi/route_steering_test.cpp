@@ -240,6 +240,62 @@ TEST(Following, TheDelayGradesWaitTheirSeconds) {
   EXPECT_EQ(rig.steering().GetFollowDelay(), 3000u) << "a grade above 4 changes nothing";
 }
 
+// A camera another application sets before the first fix (the companion's
+// view directive, reason 15) holds nothing back: the first fix is followed.
+TEST(Following, ACameraSetBeforeTheFirstFixStartsNoDelay) {
+  Rig rig;
+  const GEO_POINT away{kMonaco.lat + 0.004, kMonaco.lon};
+  rig.Camera(8000, away, 0, 0);
+  rig.Pass();
+  rig.view.CameraAltered(15);
+  EXPECT_FALSE(rig.steering().IsFollowDelayRunning());
+  EXPECT_EQ(rig.steering().GetCarFollowDelayGrad(), 0);
+  rig.Fix(kMonaco, 36, 90);
+  rig.Pass();
+  EXPECT_EQ(rig.following(), 1);
+  EXPECT_NEAR(rig.Centre().lat, kMonaco.lat, 1e-4) << "on the car from its first fix";
+}
+
+// Passes as far apart as on a loaded machine (a frame of 170 ms each), the
+// delay started after its pass took its tick (as a glide's end does) or
+// running across the tick counter's wrap: following resumes at the first
+// pass past the delay, never before it.
+TEST(Following, TheDelayEndsAtThePassAfterItsTimeOnSlowPassesAndAcrossTheWrap) {
+  struct Case {
+    const char* what;
+    uint32_t start;
+    int32_t lateBy;  // the delay's start after the tick its pass was given
+  } cases[] = {
+      {"started in the pass after its tick", 1000000, 40},
+      {"across the wrap", 0xFFFFFFFFu - 4000, 0},
+      {"across the wrap, started after the tick", 0xFFFFFFFFu - 6000, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    rig.manager->made = 1;  // 10 s
+    TestTick() = c.start - 500;
+    rig.Fix(kMonaco, 36, 90);
+    rig.Pass();
+    ASSERT_EQ(rig.following(), 1);
+    const uint32_t passTick = TestTick() + 170;
+    TestTick() = passTick + uint32_t(c.lateBy);
+    rig.view.CameraAltered(VX_CAMERA_PAN);
+    const uint32_t started = TestTick();
+    rig.view.OnClientTimer(passTick);
+    EXPECT_EQ(rig.following(), 0) << "the pass whose tick came before the delay";
+    uint32_t resumedAt = 0;
+    for (int pass = 0; pass < 100 && !rig.following(); ++pass) {
+      rig.Fix(kMonaco, 36, 90);
+      const uint32_t at = TestTick() + 170;  // the move back to the car then runs on the clock
+      rig.Pass(170);
+      if (rig.following()) resumedAt = at - started;
+    }
+    EXPECT_GT(resumedAt, 10000u);
+    EXPECT_LE(resumedAt, 10000u + 170u) << "within one pass of the delay's end";
+  }
+}
+
 TEST(Following, WithoutARouteAPanWaitsTheLongDelay) {
   Rig rig;
   rig.Fix(kMonaco, 36, 90);

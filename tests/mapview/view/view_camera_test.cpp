@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "foundation/geometry/direction_tool.h"
 #include "view_fixture.h"
@@ -107,7 +108,7 @@ TEST_F(CameraTest, PitchStepsWalkTheTable) {
 }
 
 TEST(CameraEmptyTable, WithoutScalesThereAreNoStepsAndTheLargestIsTheOverview) {
-  ViewWorld world(VX_SAMPLE_PACK, false);
+  ViewWorld world(VX_TABLES_PACK, false);
   ASSERT_TRUE(world.ok);
   RecordingView view(&world.ws);
   vxtest::Attach(view, world, false);
@@ -307,6 +308,43 @@ TEST_F(CameraTest, ZoomStepsDrawTheCoarserContent) {
   view.ZoomOut();
   EXPECT_EQ(Scale(), 20000u);
   EXPECT_EQ(view.frames.front().drawScale, 20000u) << "the target";
+}
+
+// The zoom buttons over the sample pack's scales: every scale of its table
+// in, every one back out, then nothing further either way.
+TEST(CameraSamplePack, ZoomButtonsStepThroughEveryScaleAndBack) {
+  const std::vector<unsigned> table = {500,    1000,   2000,    5000,    10000,   20000,   50000,
+                                       100000, 200000, 500000, 1000000, 2000000, 5000000, 10000000};
+  ViewWorld world(VX_SAMPLE_PACK);
+  ASSERT_TRUE(world.ok);
+  RecordingView view(&world.ws);
+  vxtest::Attach(view, world);
+  view.SetFrameTime(1, 200);  // a few frames a step: each draws Monaco
+  view.frameMs = 200;
+  auto scale = [&view] {
+    unsigned s = 0;
+    view.GetCamera(&s, nullptr, nullptr, nullptr);
+    return s;
+  };
+  unsigned first = table.front();
+  double flat = 0;
+  view.GetProjection()->SetProjCamera(&first, &kMonaco, nullptr, &flat);
+  std::vector<unsigned> out{scale()}, back;
+  while (view.CanZoomOut()) {
+    view.ZoomOut();
+    out.push_back(scale());
+    ASSERT_LE(out.size(), table.size()) << "a zoom out that never ends";
+  }
+  EXPECT_EQ(out, table);
+  back.push_back(scale());
+  while (view.CanZoomIn()) {
+    view.ZoomIn();
+    back.push_back(scale());
+    ASSERT_LE(back.size(), table.size()) << "a zoom in that never ends";
+  }
+  EXPECT_EQ(back, std::vector<unsigned>(table.rbegin(), table.rend()));
+  EXPECT_EQ(view.CanZoomIn(), 0);
+  EXPECT_EQ(view.CanZoomOut(), 1);
 }
 
 TEST_F(CameraTest, InclineStepsAndTheRememberedPitch) {

@@ -297,6 +297,51 @@ TEST_F(TouchTest, GesturesScaleAndRotateOnlyAroundAPointInTheView) {
   EXPECT_TRUE(view.frames.empty()) << "gestures do not draw";
 }
 
+// A pinch as the navigation view gets it: the first finger down and
+// dragging, the second down (gesture start), changes while the first
+// finger's moves still arrive, one finger up (gesture stop), the other
+// dragging on. In both orders the map follows the finger left, and the
+// scale is kept when a change comes without a start.
+TEST_F(TouchTest, AFingerLeftAfterAPinchDragsTheMapFromWhereItIs) {
+  VxView::VxZoomLean* z = view.GetZoomLean();
+  auto screenOf = [this](const tagPOINT& geo) {
+    tagPOINT g = geo, p{0, 0};
+    view.GetProjection()->GeoToScreen3D(&g, &p);
+    return p;
+  };
+  for (const bool firstLiftsFirst : {true, false}) {
+    Put(10000, 0);
+    const tagPOINT a{150, 400}, b{330, 400};
+    view.LButtonDown(a.x, a.y);
+    MoveAfter(20, a.x + 20, a.y);  // a drag before the second finger
+    const tagPOINT a1{a.x + 20, a.y};
+    z->StartScaleMap();
+    mm->StartRotateMap();
+    for (int k = 0; k < 3; ++k) {
+      z->ContinueScaleMap(240, 400, 1.0);
+      mm->ContinueRotateMap(240, 400, 0);
+      MoveAfter(20, a1.x, a1.y);  // the first finger's pointer, held
+    }
+    mm->StopRotateMap();
+    const tagPOINT left = firstLiftsFirst ? b : a1;
+    tagPOINT geo{0, 0};
+    ASSERT_TRUE(view.GetProjection()->ScreenToGeo3D(left.x, left.y, &geo));
+    MoveAfter(20, left.x, left.y);  // the host's first move of the finger left: where it is
+    MoveAfter(20, left.x, left.y - 30);
+    MoveAfter(20, left.x, left.y - 60);
+    const tagPOINT now = screenOf(geo);
+    EXPECT_LE(std::abs(now.x - left.x), 2) << (firstLiftsFirst ? "first finger up first" : "second up first");
+    EXPECT_LE(std::abs(now.y - (left.y - 60)), 2) << (firstLiftsFirst ? "first finger up first" : "second up first");
+  }
+  RecordingView view2{&world.ws};
+  vxtest::Attach(view2, world);
+  unsigned before = 0, after = 0;
+  view2.GetCamera(&before, nullptr, nullptr, nullptr);
+  view2.GetZoomLean()->ContinueScaleMap(240, 400, 1.5);
+  view2.GetCamera(&after, nullptr, nullptr, nullptr);
+  EXPECT_EQ(after, before) << "a change without a gesture start";
+}
+
 TEST_F(TouchTest, TheTimerDrawsAFullFrameOnceTheFingerRests) {
   view.LButtonDown(240, 400);
   MoveAfter(16, 240, 450);

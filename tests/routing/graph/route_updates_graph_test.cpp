@@ -77,7 +77,7 @@ class MonacoUpdates : public ::testing::Test {
 };
 
 TEST_F(MonacoUpdates, EachKindAndLimitsOnlyWhenAsked) {
-  ASSERT_EQ(listing.edges[2].forward >> 1, 90u) << "edge 3 of the listing, both ways at 90";
+  ASSERT_EQ(listing.edges[2].forward >> 1, 70u) << "edge 3 of the listing (a primary road), both ways at 70";
   Put("prod", R"({"version": 4, "stamp": 42, "date": 46384.5, "speeds": [[3, 11, "both"]]})");
   Put("limits", R"({"version": 2, "speeds": [[4, 12, "both"]]})");
   Put("user", R"({"version": 3, "map_version": 1, "speeds": [[5, 13, "forward"]]})");

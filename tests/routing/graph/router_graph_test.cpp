@@ -340,9 +340,9 @@ TEST_F(LaneBytes, ZeroClosesTheDirectionAndTheOtherSpeedsGoToTheDenseStore) {
     EXPECT_FALSE(g->NdxCache()->isEdgeOpen(1)) << closuresOnly;
     EXPECT_FALSE(g->IsEdgeOpen(1)) << closuresOnly;
     EXPECT_EQ(live->GetLaneAnySpeed(xi->edge2lane(1)), 0) << closuresOnly;
-    EXPECT_EQ(live->GetLaneAnySpeed(xi->edge2lane(-2)), closuresOnly ? 60 : 40) << closuresOnly;
+    EXPECT_EQ(live->GetLaneAnySpeed(xi->edge2lane(-2)), closuresOnly ? 30 : 40) << closuresOnly;
     EXPECT_EQ(live->laneBytes()[xi->edge2lane(-2)] & 0x80, closuresOnly ? 0 : 0x80) << "as a jam";
-    EXPECT_EQ(live->GetLaneAnySpeed(xi->edge2lane(3)), 60) << "a lane of 127 keeps the cache's speed";
+    EXPECT_EQ(live->GetLaneAnySpeed(xi->edge2lane(3)), 30) << "a lane of 127 keeps the cache's speed (residential)";
     EXPECT_EQ(live->turnBytes()[0] == (0x80 | 33), !closuresOnly) << closuresOnly;
   }
 }
@@ -355,7 +355,7 @@ TEST_F(LaneBytes, AJamOfAnEarlierRefreshLeavesNoFlagBehind) {
     ASSERT_TRUE(g->SetAliveJams(unsigned(block->size()), block->data(), 0, 46000.5, 46000.5, false));
   const jRgJamData* live = g->AliveJamsDense();
   ASSERT_NE(live, nullptr);
-  EXPECT_EQ(live->laneBytes()[xi->edge2lane(-2)], 60) << "the cache's speed, unflagged";
+  EXPECT_EQ(live->laneBytes()[xi->edge2lane(-2)], 30) << "the cache's speed (residential), unflagged";
 }
 
 // What the map view asks of a road graph: the lanes as directed edges, the

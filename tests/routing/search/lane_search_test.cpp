@@ -1102,11 +1102,11 @@ TEST(LoopRemoval, APathTheToldMemoLetsPassHasNoCut) {
     c_graphdata_onndx_xi_dist g(map.xi(), *map.cache, true, false, false);
     CheckToldMemoOnTrees(g, L0, 71, std::string(m.name) + ", distance", counts[2]);
   }
-  // Of the 3000 paths of each, about a quarter let pass (mostly on the
-  // road maps: the grid's winding paths nearly all have a loop) and about
-  // two thirds cut.
+  // Of the 3000 paths of each, about a sixth let pass (mostly on the road
+  // maps: the grid's winding paths nearly all have a loop) and about two
+  // thirds cut.
   for (const ToldMemoCounts& c : counts) {
-    EXPECT_GT(c.passed, c.paths / 5);
+    EXPECT_GT(c.passed, c.paths / 7);
     EXPECT_GT(c.cut, c.paths / 2);
   }
 }

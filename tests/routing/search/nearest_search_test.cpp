@@ -252,15 +252,16 @@ TEST(OneToMany, ClosedLanesAreNeverEntered) {
 }
 
 // The one-to-many search's routes have their loops removed by the rule of
-// every route: ending on the finish edge entered the other way is taken
-// when the travelled part gets shorter, even where the weights chose the
-// way round. The line 1-6 (1-5 1000 long, 6 10000) fast (36) both ways but
-// 6 against at 1 km/h, and a turn from the end of 4 onto 6 against, two
-// before the finish. To 6 at 200 the search goes along 6 (the part against
-// is slow); the turn from 4 travels 55/255 of 6 (2156) instead of 5 and
-// 200/255 of 6 (1000 + 7843): the route is 1, 2, 3, 4, −6. The route to 3
-// beside it has nothing to cut.
-TEST(OneToMany, TheRoutesHaveTheirLoopsRemoved) {
+// every route, but never at the price of a slower route: ending on the
+// finish edge entered the other way would travel less of it, and is not
+// taken where the weights chose the way round. The line 1-6 (1-5 1000
+// long, 6 10000) fast (36) both ways but 6 against at 1 km/h, and a turn
+// from the end of 4 onto 6 against, two before the finish. To 6 at 200 the
+// search goes along 6 (the part against is slow); the turn from 4 would
+// travel 55/255 of 6 (2156) instead of 5 and 200/255 of 6 (1000 + 7843),
+// at 1 km/h: the route stays 1 to 6. The route to 3 beside it has nothing
+// to cut.
+TEST(OneToMany, TheRoutesHaveTheirLoopsRemovedWhereNoSlower) {
   vxtest::RoadNet net;
   for (int e = 1; e <= 5; ++e) net.Add(1000, kOpen, kOpen);
   net.Add(10000, kOpen, vxtest::RoadNet::Open(1));
@@ -272,8 +273,13 @@ TEST(OneToMany, TheRoutesHaveTheirLoopsRemoved) {
   const jRgPoint targets[] = {P(6, 200), P(3, 100)};
   c_dijkstra_result_jmalloc res[2];
   ASSERT_TRUE((tdijkstra_1nn<Front>(g, res, P(1, 0, true, true), 2, targets)));
-  EXPECT_EQ(Items(res[0]), (std::vector<int>{6, -4, -3, -2, -1}));
+  EXPECT_EQ(Items(res[0]), (std::vector<int>{-6, -5, -4, -3, -2, -1}));
   EXPECT_EQ(Items(res[1]), (std::vector<int>{-3, -2, -1}));
+  // Distance alone weighs the same turnaround shorter: it is taken.
+  c_graphdata_onndx_xi_dist d(*net.xi, *net.cache, true, false, false);
+  c_dijkstra_result_jmalloc byLength[1];
+  ASSERT_TRUE((tdijkstra_1nn<Front>(d, byLength, P(1, 0, true, true), 1, targets)));
+  EXPECT_EQ(Items(byLength[0]), (std::vector<int>{6, -4, -3, -2, -1}));
 }
 
 // Two targets on one edge share its entry of the map: both get the path.

@@ -1,6 +1,8 @@
 // The OpenGL map pass's object drawers: lines as wide textured or solid
 // lines, areas as triangles with a repeating map-element texture, houses
 // as lit walls and roofs, and the sky strip above the horizon.
+#include <algorithm>
+
 #include "device/record/dev_record.h"
 #include "mapview/layers/base_map/attribute_text.h"
 #include "mapview/layers/base_map/draw_map.h"
@@ -54,7 +56,9 @@ VX_OGL_LINE VxDrawMap::OpenGLLineStyle(const VX_ATTRIBUTE* attrs, unsigned count
     if (width < style.minUnits * s.textSizeFactor) width = style.minUnits * s.textSizeFactor;
     line.tint = night(s) ? kNightTint : kNoTint;
   }
-  line.width = int(width + 0.5);
+  // A line narrower than half a pixel is a hairline on the software path;
+  // rounded to 0 it would not be drawn here at all.
+  line.width = std::max(1, int(width + 0.5));
   line.draw = 1;
   return line;
 }

@@ -19,14 +19,6 @@ constexpr uint32_t kSecondZoneColour = 0x00FF00;
 constexpr int kCameraWidth = 40;  // metres: a camera zone's base or width
 constexpr uint8_t kZoneTransparency = 4;
 
-enum : uint16_t {
-  kAttrDirection1 = 1705,
-  kAttrLength1 = 1706,
-  kAttrDirection2 = 1707,
-  kAttrLength2 = 1708,
-  kAttrShape = 1713,
-};
-
 bool IsCamera(uint16_t kind) { return kind == 72 || kind == 76; }
 bool IsSign(uint16_t kind) { return kind == 70 || kind == 75; }
 bool HasZone(int direction, int length) { return direction != VX_NO_ZONE_DIRECTION && length != 0; }
@@ -133,11 +125,11 @@ VX_POI_ZONE_INFO* VxPoiZones::AddZoneInfo(uint8_t mask, uint16_t kind, uint16_t 
   for (unsigned i = 0; i < count; ++i) {
     const int32_t value = int32_t(attributes[i].value.v.l);
     switch (attributes[i].code) {
-      case kAttrDirection1: zone.direction1 = value; break;
-      case kAttrLength1: zone.length1 = value; break;
-      case kAttrDirection2: zone.direction2 = value; break;
-      case kAttrLength2: zone.length2 = value; break;
-      case kAttrShape: zone.shape = uint8_t(value); break;
+      case VX_ATTR_ZONE_DIRECTION1: zone.direction1 = value; break;
+      case VX_ATTR_ZONE_LENGTH1: zone.length1 = value; break;
+      case VX_ATTR_ZONE_DIRECTION2: zone.direction2 = value; break;
+      case VX_ATTR_ZONE_LENGTH2: zone.length2 = value; break;
+      case VX_ATTR_ZONE_SHAPE: zone.shape = uint8_t(value); break;
       default: break;
     }
   }

@@ -86,9 +86,9 @@ class CellForms : public ::testing::TestWithParam<CaseMaps> {
 
 std::string FormName(const ::testing::TestParamInfo<CaseMaps>& info) { return info.param.form; }
 
-FrameSetting Frame(double pitch, VX_DRAW_DETAILES detail) {
+FrameSetting Frame(double pitch, VX_DRAW_DETAILES detail, double roadPixelUnit = 1.0) {
   FrameSetting f;
-  f.scale = 20000, f.centre = kCentre, f.pitch = pitch, f.detail = detail, f.roadPixelUnit = 1.0;
+  f.scale = 20000, f.centre = kCentre, f.pitch = pitch, f.detail = detail, f.roadPixelUnit = roadPixelUnit;
   return f;
 }
 
@@ -208,7 +208,7 @@ const GEO_POINT kRoad[] = {{43.732500, 7.42000}, {43.732050, 7.42007}, {43.73160
 const int kHeights[] = {0, 0, 0, 60, 60, 0, 0};
 constexpr unsigned kPrimary = 3;
 // The sample pack's row of the primary road: width units, fill, border.
-constexpr unsigned kPrimaryWidth = 12, kPrimaryFore = 0x7AD2FC, kPrimaryBack = 0x4694B4;
+constexpr unsigned kPrimaryWidth = 140, kPrimaryFore = 0x7AD2FC, kPrimaryBack = 0x4694B4;
 
 // Pixels of the road's fill colour in one screen row within 40 pixels of x.
 int RoadWidth(const std::vector<uint16_t>& px, const DBL_POINT& at) {
@@ -218,6 +218,9 @@ int RoadWidth(const std::vector<uint16_t>& px, const DBL_POINT& at) {
     n += px[size_t(y) * kFrameWidth + size_t(x)] == Pixel555(kPrimaryFore);
   return n;
 }
+
+// The road frames' pixel unit: the primary road 16 px wide.
+constexpr double kRoadUnit = 12.0 / kPrimaryWidth;
 
 DBL_POINT SegmentMiddle(VxProjection* proj, int i) {
   return ToScreen(proj, (kRoad[i].lat + kRoad[i + 1].lat) / 2, (kRoad[i].lon + kRoad[i + 1].lon) / 2);
@@ -232,7 +235,7 @@ class RaisedRoads : public CellForms {
 
 TEST_P(RaisedRoads, ARaisedRunGoesToTheSceneTwiceBorderThenFill) {
   world.layer->SetSceneLink(&scene);
-  world.Draw(Frame(50, VX_DRAW_FULL));
+  world.Draw(Frame(50, VX_DRAW_FULL, kRoadUnit));
   VX_VIEW_SETTINGS* s = world.view->GetViewSettings();
   // The road's width in pixels: its row's width units times the road pixel
   // unit and the frame's road width factor; half of it for each side's run.
@@ -286,7 +289,7 @@ TEST_P(RaisedRoads, ARaisedRunGoesToTheSceneTwiceBorderThenFill) {
 }
 
 TEST_P(RaisedRoads, FlatRunsAreDrawnAtHalfWidthRaisedRunsNotAtAll) {
-  const FrameSetting tilted = Frame(50, VX_DRAW_FULL);
+  const FrameSetting tilted = Frame(50, VX_DRAW_FULL, kRoadUnit);
   // Without a scene the road is drawn whole at its full width.
   const std::vector<uint16_t> whole = world.Draw(tilted);
   Save(world, "map_cases_road_whole");
@@ -312,7 +315,7 @@ TEST_P(RaisedRoads, FlatRunsAreDrawnAtHalfWidthRaisedRunsNotAtAll) {
 
 TEST_P(RaisedRoads, AFlatViewDrawsTheWholeRoadAtItsWidth) {
   world.layer->SetSceneLink(&scene);
-  const std::vector<uint16_t> px = world.Draw(Frame(0, VX_DRAW_FULL));
+  const std::vector<uint16_t> px = world.Draw(Frame(0, VX_DRAW_FULL, kRoadUnit));
   VX_VIEW_SETTINGS* s = world.view->GetViewSettings();
   const unsigned w = unsigned(kPrimaryWidth * s->roadPixelUnit * s->roadWidthFactor);
   EXPECT_TRUE(scene.runs.empty());
@@ -327,7 +330,7 @@ TEST_P(RaisedRoads, AFlatViewDrawsTheWholeRoadAtItsWidth) {
 // --------------------------------------------------------------- markers
 
 // The three points of the road map, each with a list of two markers: a red
-// and a green "o" (glyph 111) of DejaVu at 60 points.
+// and a green "o" (glyph 111) of Arial at 60 points.
 //   two:     "#f... r0000FF#f... r00FF00 x60"   two glyphs, the green one 60 road units east
 //   one:     "#f... r0000FF #s120 r00FF00"      one marker: a green "x"
 //   doubled: "##f... r0000FF#f... r00FF00"      two glyphs at one place, green drawn last

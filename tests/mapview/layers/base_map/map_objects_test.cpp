@@ -119,7 +119,15 @@ TEST_F(MapObjects, CellsWithoutAreaHeightGiveNoBuildingValues) {
 TEST_F(MapObjects, TextsAndSymbolsOnlyAtTheDetailedLevels) {
   RecordingTexts texts;
   world.layer->SetTextsLink(&texts);
-  const unsigned marker = 0x2020C0;  // the writer's marker colour, as written
+  // The writer's coloured marker colours (tools/map_writer/draw_codes.py),
+  // as written; the grey ones of other points are left out, roads have them.
+  const unsigned markers[] = {0xC85000, 0xC06020, 0x2050C0, 0x8030A0, 0xA04080, 0xC02020, 0x408020,
+                              0x2060A0, 0x805020, 0x804040, 0xC00000, 0x0060C0, 0xFF0000};
+  const auto markerPixels = [&](const std::vector<uint16_t>& px) {
+    size_t n = 0;
+    for (unsigned colour : markers) n += Count(px, colour);
+    return n;
+  };
   const std::vector<uint16_t> fast = world.Draw(Frame(0, VX_DRAW_FAST, 200000));
   EXPECT_EQ(texts.resets, 1);
   EXPECT_EQ(texts.starts + texts.points + texts.lines + texts.draws, 0);
@@ -129,8 +137,8 @@ TEST_F(MapObjects, TextsAndSymbolsOnlyAtTheDetailedLevels) {
   EXPECT_EQ(texts.draws, 1);
   const std::vector<uint16_t> town = world.Draw(Frame(0, VX_DRAW_FULL, 12000));
   vxtest::SaveFrame(world.device.GetViewport(), vxtest::PicturePath("map_objects_symbols"));
-  EXPECT_GT(Count(town, marker), 20u);
-  EXPECT_EQ(Count(world.Draw(Frame(0, VX_DRAW_FAST, 12000)), marker), 0u);
+  EXPECT_GT(markerPixels(town), 20u);
+  EXPECT_EQ(markerPixels(world.Draw(Frame(0, VX_DRAW_FAST, 12000))), 0u);
 }
 
 // The outline's first point of the first area whose pattern list holds a

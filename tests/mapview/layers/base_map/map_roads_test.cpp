@@ -87,24 +87,7 @@ MapRoads ReadRoads(const std::string& path) {
   return out;
 }
 
-struct Style {
-  unsigned width, fore;
-};
-
-// "road CLASS WIDTH FORE BACK ..." lines of the sample pack's style list.
-std::map<int, Style> RoadStyles() {
-  std::map<int, Style> out;
-  std::ifstream in(VX_STYLE_CLASSES);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::string kind, fore;
-    int cls = 0;
-    unsigned width = 0;
-    if (s >> kind >> cls >> width >> fore && kind == "road") out[cls] = {width, unsigned(std::stoul(fore, nullptr, 16))};
-  }
-  return out;
-}
+using Style = vxtest::RoadStyle;
 
 using Polyline = std::vector<DBL_POINT>;
 
@@ -144,7 +127,7 @@ double Clearance(const std::vector<Polyline>& lines, const DBL_POINT& p, size_t 
   return best;
 }
 
-constexpr double kUnit = 0.6;  // pixels per width unit
+constexpr double kUnit = 0.04;  // pixels per width unit: a residential street 4 px
 
 class MonacoRoads : public ::testing::Test {
  protected:
@@ -170,7 +153,7 @@ class MonacoRoads : public ::testing::Test {
   }
 
   MapWorld world{VX_MONACO_DRAW_MAP};
-  std::map<int, Style> styles = RoadStyles();
+  std::map<int, Style> styles = vxtest::RoadStyles(VX_STYLE_CLASSES);
   double factor = 1;
 };
 

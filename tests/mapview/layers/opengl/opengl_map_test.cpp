@@ -3,7 +3,8 @@
 // from their attributes (road classes, the night tint), the areas a tilted
 // frame leaves out, the walls of a described house, the models of a tilted
 // frame, and the Monaco frames on Mesa (llvmpipe) beside the software
-// frames, of block cells and of classic cells, left as PNG for review
+// frames, of block cells and of classic cells (triangulated on OpenGL as
+// they are filled in software), left as PNG for review
 // (they carry "Data (c) OpenStreetMap contributors, ODbL 1.0").
 #include <gtest/gtest.h>
 
@@ -415,16 +416,17 @@ double Covered(const std::vector<uint32_t>& frame) {
 }
 
 // The classic-cell drawing map of the same town. Classic cells store no
-// triangles and have no block header to allow triangulating their areas,
-// so on OpenGL their areas give no triangles and stay unfilled; their
-// road-class lines are left to the view's roads pass, which draws from a
-// road graph this map lacks. The frame shows the background only.
+// triangles: their areas are triangulated on the OpenGL path as the
+// software path fills them, so the OpenGL frame shows the town's areas
+// (its road-class lines are left to the view's roads pass, which draws
+// from a road graph this map lacks). (The areas had stayed unfilled and
+// the frame background.)
 class OpenGLClassicMap : public OpenGLMap {
  protected:
   OpenGLClassicMap() : OpenGLMap(VX_MONACO_DRAW_MAP) {}
 };
 
-TEST_F(OpenGLClassicMap, TheFrameStaysBackgroundWhereTheSoftwareFrameShowsTheTown) {
+TEST_F(OpenGLClassicMap, TheFrameFillsTheAreasTheSoftwareFrameFills) {
   MapWorld software{VX_MONACO_DRAW_MAP};
   ASSERT_TRUE(software.ok);
   const NamedFrame frames[] = {{"flat", MonacoFrame(0)}, {"tilted", MonacoFrame(50)}};
@@ -432,8 +434,10 @@ TEST_F(OpenGLClassicMap, TheFrameStaysBackgroundWhereTheSoftwareFrameShowsTheTow
     const auto [soft, ogl] = BothFrames(software, f, "opengl_classic_map_");
     ASSERT_EQ(ogl.size(), soft.size()) << f.name;
     EXPECT_GT(Covered(soft), 0.2) << f.name << ": the software frame fills the town's areas";
-    EXPECT_LT(Covered(ogl), 0.01) << f.name << ": no fills and no roads on OpenGL";
+    EXPECT_GT(Covered(ogl), 0.2) << f.name << ": so does the OpenGL frame";
   }
+  const auto [soft, ogl] = BothFrames(software, frames[0], "opengl_classic_map_");
+  EXPECT_LT(DifferingShare(soft, ogl), 0.15) << "flat: the same fills on both";
 }
 
 }  // namespace

@@ -95,11 +95,15 @@ public class Demo {
         System.out.println("frame " + n + " (" + kind(pixels[0] & 0xFFFFFF) + "): " + file);
       }
     });
+    // The directive's "show" answers "Maximize": by then its view is set.
+    java.util.concurrent.CountDownLatch maximized = new java.util.concurrent.CountDownLatch(1);
     Thread listener = new Thread(() -> {
       for (;;) {
         Trevalo.WaitCommand();
         String command = Trevalo.OnGetCommand();
-        if (command != null) System.out.println("command: " + command);
+        if (command == null) continue;
+        System.out.println("command: " + command);
+        if (command.equals("Maximize")) maximized.countDown();
       }
     });
     painter.setDaemon(true);
@@ -121,13 +125,21 @@ public class Demo {
         Trevalo.OnNativeSystemMessage(MOUSE_UP, t[0], t[1], 0, 0, 0, 0, 0, 0);
         System.out.println("touch at " + t[0] + "," + t[1]);
       }
-      // Latitude, longitude, rotation, pitch (0: kept), scale: where the drive starts.
+      // Latitude, longitude, rotation, pitch (0: kept), scale: where the drive
+      // starts. The drive waits for it: a view set while the car is there is
+      // a camera the user chose, which following then leaves alone for a while.
       double[] first = track.get(0);
-      Trevalo.OnExtCommand(String.format(java.util.Locale.ROOT, "vxcmd view %.6f %.6f 0 0 8000 show", first[0], first[1]));
+      String directive = String.format(java.util.Locale.ROOT, "vxcmd view %.6f %.6f 0 0 8000 show", first[0], first[1]);
+      System.out.println("directive: " + directive);
+      Trevalo.OnExtCommand(directive);
       // The drive's end as the route's finish, as another application sets
       // it: shutdown keeps it in "routes.dat" as the current route.
       double[] last = track.get(track.size() - 1);
-      Trevalo.OnExtCommand(String.format(java.util.Locale.ROOT, "vxcmd setroute 1 %.6f %.6f", last[0], last[1]));
+      String route = String.format(java.util.Locale.ROOT, "vxcmd setroute 1 %.6f %.6f", last[0], last[1]);
+      System.out.println("directive: " + route);
+      Trevalo.OnExtCommand(route);
+      if (!maximized.await(20, java.util.concurrent.TimeUnit.SECONDS))
+        System.out.println("the view directive was not answered in 20 s; the drive starts all the same");
       Thread fixes = gps(track);
       fixes.start();
       fixes.join();

@@ -890,6 +890,8 @@ public class HostDriver {
       case "steering_mesa": steering(true); break;
       case "simulator": simulator(); break;
       case "navi_roads_mesa": OglRoadsScenario.run(); break;
+      case "slow_drive": SlowDriveScenario.run(); break;
+      case "map_refusals": MapRefusalsScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

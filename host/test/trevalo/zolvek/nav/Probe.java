@@ -38,6 +38,8 @@ class Probe {
   static native void autoScale(int type);
   // The car against the followed screen centre (pixels x, y) and the follow flag.
   static native double[] carOnScreen();
+  // The follow delay (ms, 0 when none runs), its start tick, the engine's tick now.
+  static native double[] followDelay();
   // Before start-up: the navigation view's route is the first line of the
   // route file (signed road-graph edge ids); its points, latitude and
   // longitude in turn from the start, once the view exists.
