@@ -36,17 +36,16 @@ class ExceptionLine : public ::testing::Test {
     const VIEWPORT* vp = world.device.GetViewport();
     return std::vector<uint16_t>(vp->pixels, vp->pixels + size_t(vp->width) * vp->height);
   }
-  // Pixels of exactly the line's grey within the band of the line.
-  static int GreyInBand(const std::vector<uint16_t>& px, int width, int* left) {
+  // Pixels the line turned into exactly its grey, and the leftmost of them.
+  static int NewGrey(const std::vector<uint16_t>& line, const std::vector<uint16_t>& plain, int* left) {
     const uint16_t grey = VxColorToDevice(0xE8E8E8);
     int n = 0;
-    *left = width;
-    for (int y = 110; y < 160; ++y)
-      for (int x = 0; x < width; ++x)
-        if (px[size_t(y) * width + x] == grey) {
-          ++n;
-          *left = std::min(*left, x);
-        }
+    *left = INT32_MAX;
+    for (size_t i = 0; i < line.size(); ++i)
+      if (line[i] == grey && plain[i] != grey) {
+        ++n;
+        *left = std::min(*left, int(i % vxtest::kFrameWidth));
+      }
     return n;
   }
 
@@ -60,9 +59,7 @@ TEST_F(ExceptionLine, IsDrawnInGreyAtItsPlaceOnlyWhenSwitchedOnAndRecorded) {
   EXPECT_EQ(Frame("", 1234), plain) << "switched off";
   const std::vector<uint16_t> line = Frame("draw_exception=1\n", 1234);
   int left = 0;
-  const int grey = GreyInBand(line, width, &left) - GreyInBand(plain, width, &left);
-  GreyInBand(line, width, &left);
-  EXPECT_GT(grey, 100) << "the text's solid pixels";
+  EXPECT_GT(NewGrey(line, plain, &left), 100) << "the text's solid pixels";
   EXPECT_GE(left, 18);
   EXPECT_LE(left, 30);
   size_t changed = 0, outside = 0;
