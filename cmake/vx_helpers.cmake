@@ -118,3 +118,18 @@ function(vx_benchmarks lib)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   endforeach()
 endfunction()
+
+# vx_python_with(module package out): the first of the found interpreter and the
+# system's /usr/bin/python3 that imports module (Debian's python3-* packages
+# may live only in the system's interpreter); a fatal error naming the
+# package to install when neither does.
+function(vx_python_with module package out)
+  foreach(py ${Python3_EXECUTABLE} /usr/bin/python3)
+    execute_process(COMMAND ${py} -c "import ${module}" RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+    if(rc EQUAL 0)
+      set(${out} ${py} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "no Python with the ${module} module: run scripts/setup.sh (${package})")
+endfunction()

@@ -15,7 +15,7 @@ PACKAGES=(
   gpsbabel osmium-tool routino libroutino-dev
   imagemagick python3
   python3-freetype fonts-dejavu-core libfreetype-dev
-  python3-networkx
+  python3-networkx python3-pil
 )
 
 missing=()

@@ -243,7 +243,8 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual void SetCOMSpeed(int) {}
   virtual int GetCOMSpeed() { return 0; }
   virtual void SetPanelView(int) {}
-  virtual bool GetPanelView() { return true; }
+  // 2 selects the inverted palette.
+  virtual int GetPanelView() { return 1; }
   virtual void SetRouteRecalc(int) {}
   virtual int GetRouteRecalc() { return 0; }
   virtual void SetWarnApproach(int) {}

@@ -1,5 +1,5 @@
 // Fuzz target: layout XML of tables, vertical panels, web views, scroll
-// lists and labels, loaded into a widget tree and laid out at three screen
+// lists, keyboards, edit boxes and labels, loaded into a widget tree and laid out at three screen
 // sizes. Bytes below 0x20 stand for whole pieces of the vocabulary
 // (elements, size texts, row and cell markup), so most inputs are layouts;
 // the rest are themselves. No crash, no leak, no arithmetic out of range
@@ -14,6 +14,7 @@
 #include "gui/context/ui_context.h"
 #include "gui/widgets/table_window.h"
 #include "gui/xml/layout_document.h"
+#include "piece_text.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ const char16_t* const kPieces[] = {
     u"<ImageLabel height=\"", u"\" width=\"", u"\">", u"\"/>", u"</tr>", u"</table>", u"</VerticalPanel>",
     u"</WebView>", u"-1", u"50%", u"100", u"0.5", u"1e30", u"-1e30", u"30#", u"1", u"<TR>", u"<td/>",
     u"<tr>", u"</ImageLabel>", u"\" ref=\"", u"<layout name=\"", u"</layout>", u"\" bgcolor=\"#F80000",
-    u"\" name=\"", u"nan", u"0", u"<ScrollList headerClass=\"", u"\" delimiterColor=\"#"};
+    u"\" name=\"", u"nan", u"0", u"<ScrollList headerClass=\"", u"\" delimiterColor=\"#", u"<Keyboard height=\"",
+    u"<EditBox width=\"", u"</Keyboard>", u"</EditBox>"};
 
 // Lays out every visible window whose layout is stale, parents first.
 class LayoutVisitor : public IWindowVisitor {
@@ -37,12 +39,7 @@ class LayoutVisitor : public IWindowVisitor {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  VXString text(u"<layout>");
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] < 0x20) text += kPieces[data[i] % (sizeof kPieces / sizeof *kPieces)];
-    else text += static_cast<vxchar>(data[i] >= 0xF0 ? 0x400 + data[i] : data[i]);
-  }
-  text += u"</layout>";
+  const VXString text = u"<layout>" + PieceText(data, size, kPieces) + u"</layout>";
   VXXMLDocument doc;
   if (doc.Load(text.c_str(), false) != 0) return 0;
   doc.ToRoot();

@@ -50,11 +50,15 @@ byte-order mark, as the pack stores them.
   box, the first over its left half, the text over the top 70 %; each
   button shows in the lower 30 % of its half. A box over the map ("_map")
   is the top half of the screen.
+- the keyboards and their pages of keyboard_documents.py ("keyboards.xml",
+  "keyboards_en.xml", "keyboard_layouts.xml").
 Variant 2 writes a pack whose "menu/menu.xml" has the same name, time and
 size as variant 1's but other contents (the second pack of the work space).
 Every entry carries the fixed time FIXED_TIME, or the time given.
 """
 import random
+
+from keyboard_documents import keyboard_documents
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -436,4 +440,4 @@ def documents(variant=1):
         ("msgbox.xml", msgbox_document()),
         ("widgets.xml", widgets_document()),
         ("cut_table.xml", CUT_TABLE),
-    ]
+    ] + keyboard_documents()

@@ -22,7 +22,11 @@ red, green, blue, so a test can tell which set it came from.
 
     make_language_pack.py OUT.zip --layouts [--variant 2] [--time Y-M-D-h-m-s]
 
-also writes the GUI toolkit's XML documents (layout_documents.py).
+also writes the GUI toolkit's XML documents (layout_documents.py);
+
+    make_language_pack.py OUT.zip --menus
+
+writes instead the menus' interface images and palettes (menu_pack.py).
 """
 import os
 import sys
@@ -32,6 +36,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from bmp_writer import bmp_file  # noqa: E402
 from layout_documents import FIXED_TIME, documents, parse_time, utf16  # noqa: E402
+from menu_pack import fallback_documents, menu_entries, menus_document, palettes_document  # noqa: E402
 
 
 def picture(size, tag=0):
@@ -94,6 +99,15 @@ def write_documents(z, variant, time):
         z.writestr(info, utf16(text))
 
 
+def write_menus(z):
+    for name, data in menu_entries():
+        z.writestr(zipfile.ZipInfo(name, date_time=FIXED_TIME), data)
+    for name, text in [("palettes.xml", palettes_document()), ("menus.xml", menus_document())] + fallback_documents():
+        info = zipfile.ZipInfo(name, date_time=FIXED_TIME)
+        info.compress_type = zipfile.ZIP_DEFLATED
+        z.writestr(info, utf16(text))
+
+
 def main():
     out = sys.argv[1]
     variant = int(sys.argv[sys.argv.index("--variant") + 1]) if "--variant" in sys.argv else 1
@@ -101,6 +115,9 @@ def main():
         if "--layouts" in sys.argv:
             time = parse_time(sys.argv[sys.argv.index("--time") + 1]) if "--time" in sys.argv else FIXED_TIME
             write_documents(z, variant, time)
+        if "--menus" in sys.argv:
+            write_menus(z)
+            return
         for size in (24, 32, 48, 64):
             folder = "poi_%d/" % size
             z.writestr(folder + "parkin.bmp", picture(size))

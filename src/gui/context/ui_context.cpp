@@ -1,5 +1,6 @@
 // VXUIContext: its life, layouts, focus, drawing and the commands it hands on.
 #include "gui/context/ui_context.h"
+#include "gui/context/cell_visitors.h"
 
 #include <algorithm>
 #include <new>
@@ -19,39 +20,6 @@ namespace {
 
 const vxchar kHidden[] = u"_hidden";
 const size_t kHiddenLength = 7;
-
-// Every live context, in creation order.
-vx_vector<VXUIContext*>& Objects() {
-  static vx_vector<VXUIContext*> objects;
-  return objects;
-}
-
-VXString& CurrentKeyboardType() {
-  static VXString type;
-  return type;
-}
-
-VXString& PreviousKeyboardType() {
-  static VXString type;
-  return type;
-}
-
-class ActiveCellVisitor : public IWindowVisitor {
- public:
-  int32_t AfterChildren(VXWindow& w) override {
-    return w.IsSelected() && !w.IsSkipKeySelection() && w.IsLayoutValid() ? 1 : 2;
-  }
-};
-
-class AnyCellVisitor : public IWindowVisitor {
- public:
-  int32_t AfterChildren(VXWindow& w) override {
-    if (!w.CanSelected() || w.IsSkipKeySelection()) return 2;
-    w.SetActive(true);
-    w.SetSelected(true);
-    return 1;
-  }
-};
 
 class UpdateTextVisitor : public IWindowVisitor {
  public:
@@ -81,12 +49,22 @@ class EnableVisitor : public IWindowVisitor {
 
 }  // namespace
 
+vx_vector<VXUIContext*>& VXUIContext::Objects() {
+  static vx_vector<VXUIContext*> objects;
+  return objects;
+}
+
 VXUIContext::VXUIContext() { Objects().push_back(this); }
 
 VXUIContext::~VXUIContext() {
   auto& objects = Objects();
   objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
-  if (objects.empty()) s_keyboards().clear();
+  if (objects.empty()) {
+    s_keyboards().clear();
+    Keyboards().clear();
+  }
+  ReleaseTree();
+  ForgetSharedWindows();
   m_dragWindow.reset();
   m_keyReceiver.reset();
   m_keyboardHost.reset();
@@ -155,7 +133,7 @@ di::IntrusivePtr<VXWindow> VXUIContext::LoadFromLayout(const VXString& name) {
 int VXUIContext::CreateLayout(const vxchar* name, const vxRect& rect) {
   try {
     const VXString layout(name ? name : u"");
-    m_root = LoadFromLayout(layout);
+    SetRoot(LoadFromLayout(layout));
     if (!m_root) return 1;
     m_layoutName = layout;
     m_root->SetSize(rect.right - rect.left, rect.bottom - rect.top);
@@ -166,10 +144,16 @@ int VXUIContext::CreateLayout(const vxchar* name, const vxRect& rect) {
       if (VXXMLDocument* doc = lm->GetContainer(u"layout", layout.c_str())) doc->Reset();
   } catch (...) {
     VxRethrowUnlessNoMemory();
-    m_root.reset();
+    SetRoot(di::IntrusivePtr<VXWindow>());
     return 1;
   }
   return 0;
+}
+
+void VXUIContext::SetRoot(const di::IntrusivePtr<VXWindow>& root) {
+  if (root == m_root.get()) return;
+  ReleaseTree();
+  m_root = root;
 }
 
 void VXUIContext::DrawMenu(const vxRect& rect, CViewPort& viewport) {
@@ -289,31 +273,3 @@ void VXUIContext::AddListener(VxTimerNotifierEx* listener) {
 
 void VXUIContext::RemoveListener(VxTimerNotifierEx* listener) { m_timerListeners.RemoveListener(listener); }
 
-VXUIContext::KeyboardCache& VXUIContext::s_keyboards() {
-  static KeyboardCache cache;
-  return cache;
-}
-
-const VXString& VXUIContext::GetKeyboardType() { return CurrentKeyboardType(); }
-const VXString& VXUIContext::GetPrevKeyboardType() { return PreviousKeyboardType(); }
-
-void VXUIContext::SetKeyboardType(const vxchar* type) {
-  if (type == nullptr || CurrentKeyboardType() == type) return;
-  PreviousKeyboardType() = CurrentKeyboardType();
-  CurrentKeyboardType() = type;
-  if (!m_keyboardHost) return;
-  di::IntrusivePtr<VXWindow> host = m_keyboardHost;
-  VXWindowRemoveFromRing(host.get());
-  if (VXWindow* keyboard = host->GetChildByName(u"keyboard")) keyboard->SetVisible(false);
-  m_keyboardHost.reset();
-}
-
-void VXUIContext::SetDefaultKeyboardType(const vxchar* type) {
-  const VXString remembered = CurrentKeyboardType();
-  const vx_vector<VXUIContext*> contexts = Objects();
-  for (VXUIContext* context : contexts) {
-    CurrentKeyboardType() = remembered;
-    context->SetKeyboardType(type);
-  }
-  CurrentKeyboardType() = type ? type : u"";
-}

@@ -2,10 +2,11 @@
 // layout into a widget tree and owns its root, keeps the focus, collects the
 // rectangle to redraw, turns touches into press, drag and release on the
 // widgets, forwards keys with auto-repeat, ticks its timer listeners and
-// hands the commands nobody handled to its connection. It also holds the
-// keyboard type shared by all contexts and the cache of built keyboard
-// windows; the keyboard registry and arrow-key moves join later. GUI layer;
-// engine thread.
+// hands the commands nobody handled to its connection, moves the selection
+// with the arrow keys, and shows the on-screen keyboard: the registry of the
+// language pack's keyboards, the language and type shared by all contexts,
+// the cache of built keyboard windows and the edit box they type into. GUI
+// layer; engine thread.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include "foundation/text/wide_string.h"
 #include "gui/base/gui_types.h"
 #include "gui/context/abstract_menu.h"
+#include "gui/context/keyboard_desc.h"
+#include "gui/widgets/edit_box.h"
 #include "gui/widgets/window.h"
 
 // The owner's command entry; each operation gives non-zero when handled.
@@ -86,23 +89,55 @@ class VXUIContext : public IAbstractMenu {
   void RemoveListener(VxTimerNotifierEx* listener);
 
   VXWindow* GetRoot() const { return m_root.get(); }
-  void SetRoot(const di::IntrusivePtr<VXWindow>& root) { m_root = root; }
+  // The tree given up lets go of the shared keyboard and edit box first.
+  void SetRoot(const di::IntrusivePtr<VXWindow>& root);
   VXWindow* GetFocus() const { return m_focus.get(); }
   void SetFocus(const di::IntrusivePtr<VXWindow>& focus) { m_focus = focus; }
   // The window that takes key presses and repeats (the keyboard's edit box).
   void SetKeyReceiver(const di::IntrusivePtr<VXWindow>& receiver) { m_keyReceiver = receiver; }
+  VXWindow* GetKeyReceiver() const { return m_keyReceiver.get(); }
   // The window of this context's tree that shows a keyboard.
   void SetKeyboardHost(const di::IntrusivePtr<VXWindow>& host) { m_keyboardHost = host; }
   VXWindow* GetKeyboardHost() const { return m_keyboardHost.get(); }
 
-  // A new type takes down the keyboard this context shows; null or the
-  // current type changes nothing.
+  // Moves the selection for 37 left, 38 up, 39 right, 40 down; true when
+  // the move wrapped round an edge. With wrap false a wrapped move leaves
+  // nothing selected, for the caller to select outside this tree.
+  bool OnArrow(unsigned long key, bool wrap);
+
+  // The keyboard registry, rebuilt from the language manager's "Keyboard"
+  // documents in name order.
+  static void RegisterKeyboards();
+  static vx_vector<KeyboardDesc>& Keyboards();
+  // First of the current language and type, or null.
+  static const KeyboardDesc* GetKeyboardDesk();
+  static const KeyboardDesc* GetKeyboardDeskByMask(unsigned long mask, const vxchar* type);
+  // The next of the current language after the type's, wrapping.
+  static const KeyboardDesc* GetNextKeyboardDesk(const vxchar* type);
+  static const VXAbstractKeyboard::Binding& GetKeyboardBinding(const VXString& language, const VXString& type);
+  // The cached window of the type's keyboard (of the current language, else
+  // of any, else the first); a layout that fails to load is not cached.
+  static di::IntrusivePtr<VXWindow> GetKeyboard(VXUIContext* context, const vxchar* type);
+  void ShowKeyboard();
+  void HideKeyboard();
+  bool IsKeyboardHidden() const;
+  void HideKeyPressedView();
+  // A new type takes down the keyboard this context shows and shows the new
+  // one when it was visible; null or the current type changes nothing.
   void SetKeyboardType(const vxchar* type);
   // Every live context, in creation order, switches to the type; then it is
-  // the current type (empty for null).
+  // the current type (empty for null) and the notifier hears it.
   static void SetDefaultKeyboardType(const vxchar* type);
+  void SetKeyboardLanguage(const VXString& language);
+  void OnSetKeyboardType(const vxchar* type);
+  // The page's "editbox" becomes the shared edit box, with the text typed so
+  // far, and the key receiver of this context and of the keyboard's.
+  void ReinitEditBox(VXEditBoxChanged onChanged);
   static const VXString& GetKeyboardType();
   static const VXString& GetPrevKeyboardType();
+  static const VXString& GetKeyboardLanguage();
+  static void SetChangeKBDNotifier(IChangeKBDNotifier* notifier);
+  static VXEditBox* GetSharedEditBox();
   typedef vx_map<VXString, di::IntrusivePtr<VXWindow>> KeyboardCache;
   // Built keyboard windows by layout name; emptied with the last context.
   static KeyboardCache& s_keyboards();
@@ -124,6 +159,14 @@ class VXUIContext : public IAbstractMenu {
     VXUIContext* context;
   };
   static void StopKeyRepeat();
+  // Cached keyboards and the shared edit box in the tree leave it, so that
+  // none keeps a freed parent or this context.
+  void ReleaseTree();
+  // The shared windows that still name this context name none.
+  void ForgetSharedWindows();
+  static vx_vector<VXWindow*> SharedWindows();
+  // Every live context, in creation order.
+  static vx_vector<VXUIContext*>& Objects();
 
   di::IntrusivePtr<VXWindow> m_root;
   di::IntrusivePtr<VXWindow> m_focus;

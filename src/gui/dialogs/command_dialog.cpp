@@ -5,6 +5,7 @@
 #include "foundation/time/tick_clock.h"
 #include "graphics/viewport/viewport.h"
 #include "gui/context/ui_context.h"
+#include "gui/menus/advanced_menu.h"
 #include "platform/command_interface.h"
 #include "platform/screen_info.h"
 
@@ -35,16 +36,64 @@ void CADMBaseDialog::Invoke(const VXString& name) {
 bool CADMBaseDialog::HasHandler(const vxchar* name) const { return name && m_handlers.count(VXString(name)) != 0; }
 
 void CADMBaseDialog::ExecuteButton(CADMButton* button) {
-  if (button) OnADMItemSelected(button);
+  if (button == nullptr) return;
+  auto it = m_handlers.find(button->GetName());
+  if (it != m_handlers.end()) it->second();
+  else OnADMItemSelected(button);
 }
 
-void CADMBaseDialog::RegisterAbstractMenu(VXUIContext* menu) { m_abstractMenu = menu; }
+void CADMBaseDialog::RegisterMenu(CAdvancedMenu* menu, unsigned long flags) {
+  m_menu = menu;
+  m_menuFlags = flags;
+  if (m_context == nullptr) m_abstractMenu = menu;
+}
+
+void CADMBaseDialog::RegisterAbstractMenu(VXUIContext* menu) {
+  m_context = menu;
+  m_abstractMenu = menu ? static_cast<IAbstractMenu*>(menu) : m_menu;
+}
 
 IAbstractMenu* CADMBaseDialog::GetAbstractMenu() const { return m_abstractMenu; }
 
 void CADMBaseDialog::UnRegisterMenu() {
+  m_menu = nullptr;
   m_abstractMenu = nullptr;
+  m_context = nullptr;
   m_menuRect = vxRect{0, 0, 0, 0};
+}
+
+void CADMBaseDialog::SetRuleByKeys(bool on) {
+  m_RuleByKeys = on;
+  CADMButton::SetSelectActiveButton(on);
+  CAdvancedMenu::SetRuleByKeys(on);
+}
+
+void CADMBaseDialog::OnCmdBack() {
+  if (m_menu == nullptr) return;
+  m_menu->BackMenu();
+  m_menu->SetAnyButtonActive();
+  Paint();
+}
+
+void CADMBaseDialog::OnCmdPrev() {
+  if (m_menu == nullptr) return;
+  m_menu->BackPage();
+  m_menu->SetAnyButtonActive();
+  Paint();
+}
+
+void CADMBaseDialog::OnCmdNext() {
+  if (m_menu == nullptr) return;
+  m_menu->NextPage();
+  m_menu->SetAnyButtonActive();
+  Paint();
+}
+
+void CADMBaseDialog::UpdateMenu(int cx, int cy) {
+  if (cx == 0 || cy == 0 || m_menu == nullptr || m_menu->GetCurrentMenu().empty()) return;
+  m_menuRect = vxRect{0, 0, cx, cy};
+  m_menu->CreateRegularMenu(m_menuRect, m_menuFlags);
+  m_menu->SetAnyButtonActive();
 }
 
 void CADMBaseDialog::OnCmdClose() {
@@ -55,6 +104,7 @@ void CADMBaseDialog::OnCmdClose() {
 int CADMBaseDialog::OnSize(unsigned int, int cx, int cy) {
   GetCommandProcessor()->ReFillBackViewPortByCtx(cx, cy);
   SetUpdRect(tagRECT{0, 0, cx, cy});
+  UpdateMenu(cx, cy);
   return 0;
 }
 
@@ -68,7 +118,26 @@ int CADMBaseDialog::OnKeyDown(unsigned int key, unsigned int, unsigned int) {
     OnPressEsc();
     return 1;
   }
+  if (key >= 37 && key <= 40 && m_menu) {
+    m_menu->OnArrow(key);
+    Paint();
+    return 1;
+  }
   return 0;
+}
+
+int CADMBaseDialog::OnKeyPress(unsigned int ch) {
+  if (m_menu) {
+    m_menu->OnPressKey(ch);
+    Paint();
+  }
+  return 0;
+}
+
+int CADMBaseDialog::OnMouseWheel(unsigned int flags, short delta, const vxPoint& point) {
+  if (!m_abstractMenu || m_abstractMenu->OnMouseWheel(flags, delta, point) != 1) return 0;
+  Paint();
+  return 1;
 }
 
 int CADMBaseDialog::OnTimer(unsigned int id) {
@@ -93,13 +162,18 @@ void CADMBaseDialog::ProcessMenuDraw(IAbstractMenu* menu) {
   if (menu == nullptr) return;
   const vxRect r = menu->GetDrawRect();
   IScreenInfo* screen = GetIScreenInfo();
+  // A button menu draws its background first and its buttons over it.
+  auto draw = [&](const vxRect& rect, CViewPort& vp) {
+    if (menu == m_menu) menu->DrawMenu(rect, vp);
+    else menu->PreDrawMenu(rect, vp);
+  };
   if ((r.right - r.left == screen->GetFullScreenWidth() && r.bottom - r.top == screen->GetFullScreenHeight()) ||
       m_RuleByKeys) {
-    menu->PreDrawMenu(m_menuRect, cur_vp);
+    draw(m_menuRect, cur_vp);
     return;
   }
   CViewPort wrapper(back_vp);
-  menu->PreDrawMenu(r, wrapper);
+  draw(r, wrapper);
   if (back_vp && cur_vp.vp) CopyViewport(cur_vp.vp, back_vp, r, r.left, r.top, nullptr);
 }
 
@@ -155,8 +229,7 @@ void CADMBaseDialog::OnPressReturn() {
 }
 
 void CADMBaseDialog::OnADMTimer(unsigned int id) {
-  if (!m_abstractMenu) return;
-  if (m_abstractMenu->OnTimer(id)) Paint();
+  if (m_context && m_context->OnTimer(id)) Paint();
 }
 
 int CADMBaseDialog::OnADMItemSelected(CADMButton* button) {

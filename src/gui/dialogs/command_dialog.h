@@ -1,8 +1,8 @@
-// CADMBaseDialog: the full-screen dialog that hosts a menu (its UI context)
-// and reacts to named commands: the command handlers by name, touches,
-// keys, its 10 ms widget timer and painting routed to the menu. The layout
-// dialogs attach only their UI context; no button menu is kept. GUI layer;
-// engine thread.
+// CADMBaseDialog: the full-screen dialog that hosts a menu and reacts to
+// named commands: the command handlers by name, touches, keys, its 10 ms
+// widget timer and painting routed to its abstract menu (a UI context, or
+// the button menu it hosts), arrow keys, typed keys, paging and layout at
+// resize to its button menu. GUI layer; engine thread.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include "gui/context/abstract_menu.h"
 #include "gui/dialogs/dialog.h"
 
+class CAdvancedMenu;
 class VXUIContext;
 
 namespace di {
@@ -28,6 +29,8 @@ class CADMBaseDialog : public CFullScreenDialog {
   int OnDestroy() override { return 1; }
   int OnSize(unsigned int type, int cx, int cy) override;
   int OnKeyDown(unsigned int key, unsigned int, unsigned int) override;
+  int OnKeyPress(unsigned int ch) override;
+  int OnMouseWheel(unsigned int flags, short delta, const vxPoint& point) override;
   int OnTimer(unsigned int id) override;
   int OnPaint() override;
   int OnLButtonUp(unsigned int flags, const vxPoint& point) override;
@@ -35,6 +38,8 @@ class CADMBaseDialog : public CFullScreenDialog {
   int OnMouseMove(unsigned int flags, const vxPoint& point) override;
   int OnInitDialog() override;
 
+  // Lays the button menu out over (0, 0, cx, cy).
+  virtual void UpdateMenu(int cx, int cy);
   virtual void ProcessMenuDraw(IAbstractMenu* menu);
   virtual void OnPressReturn();
   virtual void OnPressEsc() { Invoke(u"StdButtonBack"); }
@@ -48,12 +53,22 @@ class CADMBaseDialog : public CFullScreenDialog {
   // Runs the handler stored under name, when there is one.
   void Invoke(const VXString& name);
   bool HasHandler(const vxchar* name) const;
+  // A handler under the button's name wins over OnADMItemSelected.
   void ExecuteButton(CADMButton* button);
+  // The button menu; while no UI context is attached it is the abstract
+  // menu too, which takes the touches and paints.
+  void RegisterMenu(CAdvancedMenu* menu, unsigned long flags);
+  CAdvancedMenu* GetMenu() const { return m_menu; }
   void RegisterAbstractMenu(VXUIContext* menu);
   void UnRegisterMenu();
   IAbstractMenu* GetAbstractMenu() const;
   vxRect GetRect() const { return m_menuRect; }
   void OnCmdClose();
+  void OnCmdBack();
+  void OnCmdPrev();
+  void OnCmdNext();
+  // Also the menu buttons' and the advanced menus' key-driven mode.
+  static void SetRuleByKeys(bool on);
   const VXString& GetResultText() const { return m_resultText; }
   void SetResultText(const VXString& text) { m_resultText = text; }
   uint32_t GetDownTick() const { return m_downTick; }
@@ -65,7 +80,11 @@ class CADMBaseDialog : public CFullScreenDialog {
   VXString m_resultText;
 
  private:
-  VXUIContext* m_abstractMenu = nullptr;
+  unsigned long m_menuFlags = 0;
+  CAdvancedMenu* m_menu = nullptr;
+  IAbstractMenu* m_abstractMenu = nullptr;
+  // The abstract menu when it is a UI context: it alone has a timer.
+  VXUIContext* m_context = nullptr;
   vxRect m_menuRect = {0, 0, 0, 0};
   uint32_t m_downTick = 0;
   uint32_t m_upTick = 0;

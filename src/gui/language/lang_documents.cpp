@@ -153,6 +153,14 @@ VXXMLDocument* CLangManager::GetContainer(const vxchar* kind, const vxchar* name
   return doc;
 }
 
+vx_vector<VXString> CLangManager::GetNames(const vxchar* kind) const {
+  vx_vector<VXString> names;
+  auto byKind = m_registry.find(VXString(kind ? kind : u""));
+  if (byKind == m_registry.end()) return names;
+  for (const auto& entry : byKind->second) names.push_back(entry.first);
+  return names;
+}
+
 SLangNameInfo* CLangManager::GetCurLangInfo(unsigned cp) {
   for (SLangNameInfo& info : m_languages)
     if (info.codePage == cp) return &info;

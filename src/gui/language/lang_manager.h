@@ -66,6 +66,8 @@ class CLangManager {
   // The document of that kind holding the named element, read again first
   // when its content was dropped; null when there is none.
   VXXMLDocument* GetContainer(const vxchar* kind, const vxchar* name);
+  // The element names registered under the kind, in name order.
+  vx_vector<VXString> GetNames(const vxchar* kind) const;
   VXXMLDocument* GetCurLangDoc();
   SLangNameInfo* GetCurLangInfo(unsigned cp);
   const vxchar* GetLangSName(unsigned cp);

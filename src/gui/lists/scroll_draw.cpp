@@ -46,14 +46,14 @@ void VXScrollList::DrawMenu(const vxRect& rect, CViewPort& viewport) {
 
 int32_t VXScrollList::Corner() const {
   const CLayoutCellClass* cls = m_style.GetNormalClass();
-  return cls ? cls->roundrad : 2;
+  return cls ? cls->roundRad : 2;
 }
 
 // The marks that say rows lie beyond an edge: a band along the edge and the
 // corners in the class's background, short lines down the sides.
 void VXScrollList::DrawEdges(CViewPort& vp, const vxRect& r, bool top, bool bottom) {
   const CLayoutCellClass* cls = m_style.GetNormalClass();
-  const uint32_t bg = cls ? cls->bgcolor : 0xFFFFFF, line = cls ? cls->bordercolor : 0;
+  const uint32_t bg = cls ? cls->bgcolor : 0xFFFFFF, line = cls ? cls->borderColor : 0;
   const int32_t c = Corner();
   for (int edge = 0; edge < 2; ++edge) {
     if (!(edge == 0 ? top : bottom)) continue;
@@ -72,7 +72,7 @@ void VXScrollList::DrawHeaderHooter(CViewPort& vp) {
   const int32_t c = Corner();
   const CLayoutCellClass* own = m_style.GetNormalClass();
   const int32_t indent = own ? own->border : 0;
-  const uint32_t line = own ? own->bordercolor : 0;
+  const uint32_t line = own ? own->borderColor : 0;
   const struct {
     bool show;
     const VXString& cls;

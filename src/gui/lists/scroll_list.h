@@ -92,7 +92,6 @@ class VXScrollList : public VXScrollArea, public VxTimerNotifierEx {
   void InsertRowAfter(VXWindow* pos, VXWindow* row);
   // Takes the row out of whichever of the list's rings holds it.
   void UnlinkRow(VXWindow* row);
-  void InvalidateLayout() { m_layoutValid = false; }
 
   // Selection and keys.
   void SelectFirst();

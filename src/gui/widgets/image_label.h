@@ -33,6 +33,8 @@ class VXImageLabel : public VXWindow {
   void SetProperty(const vxchar* name, const vxchar* value);
   void SetCaption(const vxchar* text);
   const CLayoutCell& GetCell() const { return m_cell; }
+  // The picture shown when the cell names none that exists; not owned.
+  void SetBackgroundImage(VXBmp* image) { m_cell.SetImage(image); }
   // A cell whose command resolves to "skip_invoke" (or to nothing) carries none.
   bool IsCommandCell() const;
   void Toggle(bool on);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "device/record/dev_record.h"
+#include "gui/base/gl_device.h"
 #include "foundation/text/string_proc.h"
 #include "foundation/text/wide_runtime.h"
 #include "foundation/text/wide_scan.h"
@@ -11,6 +12,7 @@
 #include "graphics/text/text_font.h"
 #include "graphics/text/text_layout.h"
 #include "graphics/text/view_port.h"
+#include "gui/base/cell_class.h"
 #include "gui/base/font_scale.h"
 #include "gui/language/lang_manager.h"
 #include "gui/widgets/window.h"
@@ -31,13 +33,6 @@ bool EndsWithHidden(const VXString& s) {
   return static_cast<int>(s.size()) >= kHiddenLength && s.compare(s.size() - kHiddenLength, kHiddenLength, kHidden) == 0;
 }
 
-// The device record that draws into this viewport, when it runs OpenGL ES.
-VxDevRecord* OpenGLRecordOf(const CViewPort& vp) {
-  for (VxDevRecord* record : {g_pCommonDevRecord, g_pMapDevRecord})
-    if (record && record->GetViewport() == vp.vp && record->IsOpenGL()) return record;
-  return nullptr;
-}
-
 }  // namespace
 
 CLayoutCell::CLayoutCell(const vxchar* text) : m_text(text ? text : u"") {}
@@ -50,6 +45,8 @@ CLayoutCell::CLayoutCell(const CLayoutCell& other) : m_rect(other.m_rect) {
 CLayoutCell& CLayoutCell::operator=(const CLayoutCell& other) {
   if (this == &other) return *this;
   m_rect = other.m_rect;
+  m_image = nullptr;
+  m_cls = nullptr;
   CPropertyContainer props(other.m_props);
   SetProps(&props);
   return *this;
@@ -58,6 +55,7 @@ CLayoutCell& CLayoutCell::operator=(const CLayoutCell& other) {
 void CLayoutCell::Empty() {
   m_type = kPlain;
   m_rect = vxRect{0, 0, 0, 0};
+  m_cls = nullptr;
 }
 
 void CLayoutCell::SetProps(CPropertyContainer* props) {
@@ -151,17 +149,7 @@ int CLayoutCell::VAlignFromString(const vxchar* text) {
   return VXString::CompareNoCase(text, u"middle") == 0 ? 1 : 0;
 }
 
-unsigned long CLayoutCell::ColorFromString(const vxchar* text) {
-  if (text == nullptr || text[0] != u'#' || vxwcslen(text) != 7) return 0xFFFFFF;
-  unsigned long colour = 0;
-  for (int k = 0; k < 3; ++k) {
-    const vxchar pair[3] = {text[1 + 2 * k], text[2 + 2 * k], 0};
-    unsigned value = 255;
-    if (vxswscanf(pair, u"%X", &value) != 1) value = 255;
-    colour |= static_cast<unsigned long>(value & 0xFF) << (8 * k);
-  }
-  return colour;
-}
+unsigned long CLayoutCell::ColorFromString(const vxchar* text) { return VxColorFromString(text); }
 
 // The software and OpenGL fill and frame of a cell without a style class;
 // gives the text-format flags of its alignment.
@@ -215,18 +203,6 @@ void CLayoutCell::DrawCaption(CViewPort& vp, unsigned flags) {
     return;
   }
   vp.AATextOutRectExtFont(r, m_text.c_str(), size, flags, colour, 0, 0, 0, 0, 0);
-}
-
-void CLayoutCell::DrawWindow(const di::IntrusivePtr<VXWindow>& wnd, CViewPort& vp) {
-  if (m_type == kExt) {
-    // The extension drawers (scale, compass, indicators) belong to the map
-    // screen panels; until one is registered the cell only asks a redraw.
-    if (wnd) wnd->Invalidate();
-    return;
-  }
-  if (m_type == kExtRect || vp.vp == nullptr) return;
-  const unsigned flags = DrawBackground(vp);
-  if (m_type == kText && !m_text.empty()) DrawCaption(vp, flags);
 }
 
 VXString CLayoutCell::CutStringByRect(CViewPort& vp, const vxchar* text, const vxRect& r, const vxchar* seps,

@@ -10,7 +10,9 @@
 #include "gui/base/property_container.h"
 #include "gui/base/ref_count.h"
 
+class CLayoutCellClass;
 class CViewPort;
+class VXBmp;
 class VXWindow;
 
 class CLayoutCell {
@@ -57,6 +59,9 @@ class CLayoutCell {
   static unsigned long ColorFromString(const vxchar* text);
 
   void DrawWindow(const di::IntrusivePtr<VXWindow>& wnd, CViewPort& vp);
+  // The owner's background bitmap, used when no named image is found; not owned.
+  void SetImage(VXBmp* image) { m_image = image; }
+  const CLayoutCellClass* GetClass() const { return m_cls; }
 
   // A one-line text shortened to the rectangle's width at its last
   // separator, with the ellipsis appended.
@@ -72,11 +77,17 @@ class CLayoutCell {
   VXString LookedUpCommand() const;
   unsigned DrawBackground(CViewPort& vp);
   void DrawCaption(CViewPort& vp, unsigned flags);
+  void DrawClassCaption(CViewPort& vp, unsigned flags);
+  const CLayoutCellClass* ChooseClass(const VXWindow* wnd, bool hasCommand, bool* selected) const;
+  VXBmp* ChooseImage(const VXWindow* wnd, bool selected) const;
+  void DrawImage(CViewPort& vp, VXBmp* image, unsigned flags);
 
   int m_type = kText;
   vxRect m_rect{0, 0, 0, 0};
   VXString m_text;
   CPropertyContainer m_props;
+  VXBmp* m_image = nullptr;
+  const CLayoutCellClass* m_cls = nullptr;
 };
 
 // The height of the text wrapped to r's width at `size`.

@@ -8,7 +8,9 @@
 #include "gui/base/cell_class.h"
 #include "gui/context/ui_context.h"
 #include "gui/lists/scroll_list.h"
+#include "gui/widgets/edit_box.h"
 #include "gui/widgets/image_label.h"
+#include "gui/widgets/keyboard.h"
 #include "gui/widgets/table_window.h"
 #include "gui/widgets/vertical_panel.h"
 
@@ -130,6 +132,8 @@ static void FillLoadMap(VXWindow::LoadMap& map) {
   map[VXString(u"VerticalPanel")] = &Create<VXVerticalPanel>;
   map[VXString(u"WebView")] = &Create<VXWebView>;
   map[VXString(u"ScrollList")] = &Create<VXScrollList>;
+  map[VXString(u"EditBox")] = &Create<VXEditBox>;
+  map[VXString(u"Keyboard")] = &VXAbstractKeyboard::CreateEx;
 }
 
 VXWindow::VXWindow(VXUIContext* context, VXWindow* parent) : m_parent(parent), m_context(context) {
@@ -148,6 +152,11 @@ void VXWindowRemoveFromRing(VXWindow* window) {
 }
 
 void VXWindow::AddChild(VXWindow* child) { m_children.PushBack(child); }
+
+void VXWindow::SetContext(VXUIContext* context) {
+  m_context = context;
+  for (VXWindow* c = FirstChild(); c; c = c->m_next) c->SetContext(context);
+}
 
 void VXWindow::SetDataModel(VXDataModel* model) {
   if (model == m_dataModel) return;

@@ -157,6 +157,10 @@ class VXWindow : public di::RefCountObject {
   // For a pooled row handed to another list; the ring links stay the caller's.
   void SetParent(VXWindow* parent) { m_parent = parent; }
   VXUIContext* GetContext() const { return m_context; }
+  // The window and its children move to another context (null: none), as a
+  // shared keyboard does between the pages that show it.
+  void SetContext(VXUIContext* context);
+  void InvalidateLayout() { m_layoutValid = false; }
   VXWindow* FirstChild() const { return m_children.First(); }
   VXWindow* LastChild() const { return m_children.Last(); }
   VXWindow* NextSibling() const { return m_next; }

@@ -5,6 +5,11 @@
 
 namespace {
 void* g_override = nullptr;
+
+VXString& PackPath() {
+  static VXString path;
+  return path;
+}
 }  // namespace
 
 void VxSetLangPackZip(void* handle) { g_override = handle; }
@@ -14,3 +19,7 @@ void* LangPackZipOpen() {
   VxWorkSpace* space = dynamic_cast<VxWorkSpace*>(VxGetWorkSpaceServices());
   return space != nullptr ? space->GetHandleZipLangPack() : nullptr;
 }
+
+VXString GetLangPackPath() { return PackPath() + u"\\"; }
+
+void VxSetLangPackPath(const vxchar* path) { PackPath() = path ? path : u""; }

@@ -344,7 +344,7 @@ TEST(ScrollListPage, DelimitersAndTheFooterFromTheLayout) {
   GetLangManager()->InitFromXMLFile(pack.Name("widgets.xml").c_str(), false);
   CLayoutCellClass footer;
   footer.bgcolor = 0x00F800;
-  CLayoutCellClass::SetCellClass(u"list_footer", footer);
+  CLayoutCellClass::AddClass2Map(u"list_footer", footer);
   listtest::Controller controller;
   VxSetCommandProcessor(&controller);
   VXUIContext context;

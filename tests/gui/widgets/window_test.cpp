@@ -84,7 +84,7 @@ TEST(WindowBoxModel, PaddingBorderAndMarginsFromTheStyleClass) {
   CLayoutCellClass box;
   box.border = 1;
   for (int k = 0; k < 4; ++k) box.padding[k] = 4, box.margins[k] = 2;
-  CLayoutCellClass::SetCellClass(u"Box", box);
+  CLayoutCellClass::AddClass2Map(u"Box", box);
   VXUIContext context;
   di::IntrusivePtr<VXWindow> w = FromElement(&context, nullptr, u"<c class=\"box\"/>");
   w->SetPosition(vxPoint{10, 20});

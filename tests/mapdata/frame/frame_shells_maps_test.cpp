@@ -136,10 +136,14 @@ TEST(ShellsOnMaps, StoredTrianglesAddUpToTheirFootprints) {
   EXPECT_EQ(Walk("west_oakland_block").stored, 0u);
 }
 
-TEST(ShellsOnMaps, ClassicCellsHaveNoTriangles) {
+// Classic cells store no triangles; their footprints are triangulated as
+// they are read, so the OpenGL path fills what the software path fills.
+TEST(ShellsOnMaps, ClassicCellsAreTriangulatedFromTheirFootprints) {
   const Tally t = Walk("west_oakland");
   EXPECT_GT(t.areas, 20u);
-  EXPECT_EQ(t.triangulated, 0u);
+  EXPECT_EQ(t.stored, 0u);
+  EXPECT_EQ(t.triangulated, t.areas);
+  EXPECT_EQ(t.badArea, 0u);
 }
 
 }  // namespace
