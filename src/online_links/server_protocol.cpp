@@ -1,11 +1,14 @@
 #include "online_links/server_protocol.h"
 
+#include <cstring>
+
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/time/tick_clock.h"
 #include "online_links/history_sink.h"
 #include "platform/command_interface.h"
 #include "platform/server_identity.h"
 #include "platform/socket_factory.h"
+#include "platform/text_translator.h"
 
 int SrvProtErrorCodeConvertFromOld(int answer) {
   static const int kCodes[] = {kSrvProtUnknown, kSrvProtOk,          kSrvProtUnknown, kSrvProtUnknown, kSrvProtUnknown,
@@ -15,12 +18,34 @@ int SrvProtErrorCodeConvertFromOld(int answer) {
   return a < sizeof kCodes / sizeof kCodes[0] ? kCodes[a] : kSrvProtUnknown;
 }
 
+VXString GetSrvProtErrorCodeString(int code) {
+  static const vxchar* const kTexts[] = {u"OK",          nullptr,         nullptr,        u"net error",
+                                         u"access denied", nullptr,       u"file error", u"logic error",
+                                         u"invalid data"};
+  const unsigned c = unsigned(code);
+  if (c < sizeof kTexts / sizeof kTexts[0] && kTexts[c]) return VXString(kTexts[c]);
+  VXString text;
+  text.Format(u"unknown error (%d)", code);
+  return text;
+}
+
+VXString GetSrvProtErrorCodeLocalString(int code) {
+  static const vxchar* const kKeys[] = {u"@OK",          u"@unknown error", u"@memory error", u"@net error",
+                                        u"@access denied", u"@DB error",    u"@file error",   u"@logic error",
+                                        u"@invalid data", u"@no data"};
+  const unsigned c = unsigned(code);
+  const vxchar* key = c < sizeof kKeys / sizeof kKeys[0] ? kKeys[c] : u"@unknown error";
+  vxchar text[256];
+  VxTranslateText(text, 256, key);
+  return VXString(text);
+}
+
 IAbstractProtocol::Entry::~Entry() {
   IAbstractProtocol& p = m_p;
   if (--p.m_depth != 0) return;
   if (p.m_dropNow) {
     if (p.m_history) p.m_history->CloseHistory();
-    delete &p;
+    p.Release();
   } else if (p.m_closeNow) {
     p.m_closeNow = false;
     p.OnClose(p.m_closeError);
@@ -43,6 +68,18 @@ void IAbstractProtocol::SetInetAddr(const CInetAddr& address) {
   m_addresses.push_back(address);
 }
 
+void IAbstractProtocol::SetInetAddr(const vxchar* host, int port) {
+  CInetAddr address;
+  address.host = host ? host : u"";
+  address.port = uint32_t(port);
+  SetInetAddr(address);
+}
+
+void IAbstractProtocol::SetInetAddrCont(unsigned n, const CInetAddr* list) {
+  m_addresses.clear();
+  if (list) m_addresses.assign(list, list + n);
+}
+
 vxulong IAbstractProtocol::GetHangUpDelayTicks() { return VXGetTickCount() - m_lastActivity; }
 
 void* IAbstractProtocol::AllocBuffer(unsigned n) {
@@ -54,6 +91,25 @@ void* IAbstractProtocol::AllocBuffer(unsigned n) {
     return nullptr;
   }
   return m_buffer.data();
+}
+
+void* IAbstractProtocol::SetBuffer(const void* p, unsigned n) {
+  if (n == 0) {
+    m_buffer.clear();
+    return nullptr;
+  }
+  void* start = AllocBuffer(n);
+  if (start) std::memcpy(start, p, n);
+  return start;
+}
+
+void* IAbstractProtocol::AppendToBuffer(const void* p, unsigned n) {
+  if (n == 0) return GetBuffer();
+  const size_t old = m_buffer.size();
+  if (size_t(n) > size_t(UINT32_MAX) - old) return nullptr;
+  unsigned char* start = static_cast<unsigned char*>(AllocBuffer(unsigned(old + n)));
+  if (start) std::memcpy(start + old, p, n);
+  return start;
 }
 
 void IAbstractProtocol::DoWriteHistory(const vxchar* text, int number, int err) {
@@ -68,6 +124,16 @@ int IAbstractProtocol::WriteHistory(const vxchar* text, int number, int err) {
   DoWriteHistory(text, number, err);
   if (err == 0) return 1;
   ProcessFailure(text, err);
+  return 0;
+}
+
+int IAbstractProtocol::WriteHistory(const vxchar* text, int number, bool ok) {
+  if (ok) {
+    DoWriteHistory(text, number, 0);
+    return 1;
+  }
+  DoWriteHistory(text, number ? number : -1, kSrvProtUnknown);
+  ProcessFailure(text, kSrvProtUnknown);
   return 0;
 }
 
@@ -93,8 +159,11 @@ void IAbstractProtocol::StartProcess() {
     }
     if (m_timeout) m_socket->SetTimeout(m_timeout);
   }
+  m_async = IsAsyncSocket();
   if (m_addresses.empty()) m_addresses.push_back(GetInetAddr());
   ConnectInternet();
+  // A synchronous socket has run the whole exchange inside its calls.
+  if (!m_async) CloseSocket();
 }
 
 void IAbstractProtocol::ConnectInternet() {
@@ -172,12 +241,15 @@ void IAbstractProtocol::OnClose(int err) {
     DoWriteHistory(u"closed sock", err ? err : -1, kSrvProtUnknown);
     ProcessFailure(u"closed sock", kSrvProtUnknown);
   }
-  Finish(err);
+  if (m_history) m_history->CloseHistory();
+  Release();
 }
 
-void IAbstractProtocol::Finish(int) {
-  if (m_history) m_history->CloseHistory();
-  delete this;
+void IAbstractProtocol::Release() {
+  if (m_protocolOwner)
+    m_protocolOwner->OnProtocolEnded(this);
+  else
+    delete this;
 }
 
 void IAbstractProtocol::OnProcessAbortInitiated() {
@@ -198,6 +270,7 @@ int IAbstractProtocol::SuccessfullyEnded() {
   DoWriteHistory(u"Succ ended", 0, 0);
   m_succeeded = true;
   EndProcess();
+  if (!m_async) return 1;
   CloseSocket();
   return 0;
 }
@@ -208,7 +281,13 @@ void IAbstractProtocol::ProcessFailure(const vxchar*, int code) {
   if (!m_stopRequested) OnFailure(code);
   if (m_factory) m_factory->AsfOnSocketFailed();
   EndProcess();
-  CloseSocket();
+  if (m_async) CloseSocket();
+}
+
+int IAbstractProtocol::SendBufferSize(int action) {
+  const uint32_t size = GetBufferSize();
+  for (int i = 0; i < 4; ++i) m_sentSize[i] = static_cast<unsigned char>(size >> (8 * i));
+  return Send(action, m_sentSize, 4);
 }
 
 int IAbstractProtocol::Send(int action, const void* p, int n) {

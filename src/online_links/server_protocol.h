@@ -37,6 +37,18 @@ enum ESrvProtError {
 };
 // A server's 16-bit answer other than 1 as a failure code.
 int SrvProtErrorCodeConvertFromOld(int answer);
+// The code's text in failure lines of the history, and its text in the
+// user's language (the language pack's "@" key, through the translator).
+VXString GetSrvProtErrorCodeString(int code);
+VXString GetSrvProtErrorCodeLocalString(int code);
+
+class IAbstractProtocol;
+// Takes an ended protocol instead of letting it delete itself.
+class IAbstractProtocolOwner {
+ public:
+  virtual ~IAbstractProtocolOwner() = default;
+  virtual void OnProtocolEnded(IAbstractProtocol* protocol) = 0;
+};
 
 // One exchange: a process the protocol manager starts and the listener of
 // its own socket. It lives from its creation until its socket reports the
@@ -67,12 +79,19 @@ class IAbstractProtocol : public IAbstractProcess, public IAbstractSocketListene
   void OnClose(int err) override;
 
   void SetHistoric(IAbstractProtocolHistory* history) { m_history = history; }
+  IAbstractProtocolHistory* GetHistoric() const { return m_history; }
   void SetSocketFactory(IAbstractSocketFactory* factory) { m_factory = factory; }
   void SetPrefix(const vxchar* prefix) { m_prefix = prefix ? prefix : u""; }
   // Seconds of every socket wait.
   void SetTimeout(unsigned seconds);
-  // The exchange uses only this address.
+  // The exchange uses only this address (a null host is empty).
   void SetInetAddr(const CInetAddr& address);
+  void SetInetAddr(const vxchar* host, int port);
+  // The n addresses, tried in this order.
+  void SetInetAddrCont(unsigned n, const CInetAddr* list);
+  // Null: the protocol deletes itself once its socket has closed.
+  void SetProtocolOwner(IAbstractProtocolOwner* owner) { m_protocolOwner = owner; }
+  bool IsAsyncSocket() const { return m_socket && m_socket->IsAsyncSocket(); }
   int CurAction() const { return m_action; }
 
  protected:
@@ -83,6 +102,10 @@ class IAbstractProtocol : public IAbstractProcess, public IAbstractSocketListene
 
   // The buffer keeps its content up to the new size; null for 0 or no memory.
   void* AllocBuffer(unsigned n);
+  // n = 0 empties the buffer (null); otherwise its start, null for no memory.
+  void* SetBuffer(const void* p, unsigned n);
+  // n = 0 leaves the buffer as it is.
+  void* AppendToBuffer(const void* p, unsigned n);
   void* GetBuffer() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
   unsigned GetBufferSize() const { return unsigned(m_buffer.size()); }
 
@@ -92,9 +115,13 @@ class IAbstractProtocol : public IAbstractProcess, public IAbstractSocketListene
   int SendBuffer(int action) { return Send(action, GetBuffer(), int(GetBufferSize())); }
   int ReceiveBuffer(int action) { return Receive(action, GetBuffer(), int(GetBufferSize())); }
   int SendProtocolTag(int action, const c_protocol_tag& tag) { return Send(action, tag.bytes, 4); }
+  // The buffer's size as four little-endian bytes.
+  int SendBufferSize(int action);
   // number 0 writes an ok line whatever err is; otherwise a non-zero err
   // fails the protocol with it and returns 0.
   int WriteHistory(const vxchar* text, int number, int err);
+  // Not ok fails the protocol with code 1, the line numbered -1 for 0.
+  int WriteHistory(const vxchar* text, int number, bool ok);
   void DoWriteHistory(const vxchar* text, int number, int err);
 
   int SuccessfullyEnded();
@@ -121,11 +148,12 @@ class IAbstractProtocol : public IAbstractProcess, public IAbstractSocketListene
   void ConnectInternet();
   void ConnectSocket();
   void EndProcess();
-  void Finish(int err);
+  void Release();
 
   IAbstractSocket* m_socket = nullptr;
   IAbstractProtocolHistory* m_history = nullptr;
   IAbstractSocketFactory* m_factory = nullptr;
+  IAbstractProtocolOwner* m_protocolOwner = nullptr;
   VXString m_prefix;
   VXString m_host;
   uint32_t m_port = 0;
@@ -139,6 +167,8 @@ class IAbstractProtocol : public IAbstractProcess, public IAbstractSocketListene
   bool m_dropNow = false;  // ended before any socket work
   int m_action = -1;
   vx_vector<unsigned char> m_buffer;
+  unsigned char m_sentSize[4] = {};  // alive until its send completes
+  bool m_async = true;
   uint32_t m_lastActivity = 0;
   unsigned m_timeout = 0;  // 0: the socket's own
   int m_depth = 0;

@@ -5,7 +5,8 @@ VXProcessManager* g_srvProt = nullptr;
 VxNeighbourFactories g_factories;
 }  // namespace
 
-VXProcessManager* CreateSrvProtProcessManager(VXProcessManager*, bool simultaneous) {
+VXProcessManager* CreateSrvProtProcessManager(VXProcessManager* main, bool simultaneous) {
+  if (g_factories.protocols) return g_factories.protocols(main, simultaneous);
   VXProcessManager* m = new VXProcessManager();
   m->SetSimultaneousProtocolsMode(simultaneous);
   return m;

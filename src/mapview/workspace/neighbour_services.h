@@ -76,11 +76,6 @@ class VXVoiceManager : public VxPlayWave, public VxOwnNewDelete {
   virtual void SetPlaySounds(bool) {}
 };
 
-class VXProtocolHistory : public IAbstractProtocolHistory, public VxOwnNewDelete {
- public:
-  explicit VXProtocolHistory(bool) {}
-};
-
 // The least forms of the four stores of the paging client that the
 // controller's settings save writes; they write nothing yet.
 class VxPagingFileStore {
@@ -179,8 +174,9 @@ class VXBackupManager : public VxOwnNewDelete {
   virtual ~VXBackupManager() = default;
 };
 
-// A process manager for server protocols, made from the main one, and the
-// process-wide one (null clears it).
+// A process manager for server protocols, ticked by the main one (through
+// the online services' maker; without it a plain manager nothing ticks),
+// and the process-wide one (null clears it).
 VXProcessManager* CreateSrvProtProcessManager(VXProcessManager* main, bool simultaneous);
 void SetSrvProtProcessManager(VXProcessManager* manager);
 VXProcessManager* GetSrvProtProcessManager();
@@ -192,6 +188,9 @@ struct VxNeighbourFactories {
   VXVoiceManager* (*voices)() = nullptr;
   VXPagingClient* (*paging)() = nullptr;
   VxMakeDetection* (*detection)(VxWorkSpace*) = nullptr;
+  VXProcessManager* (*protocols)(VXProcessManager* main, bool simultaneous) = nullptr;
+  // Null: a sink that writes nothing.
+  IAbstractProtocolHistory* (*protocolHistory)(bool writePrefix) = nullptr;
 };
 void VxSetNeighbourFactories(const VxNeighbourFactories& factories);
 const VxNeighbourFactories& VxGetNeighbourFactories();

@@ -69,7 +69,7 @@ VxWorkSpace::VxWorkSpace() {
   m_voices = make.voices ? make.voices() : new VXVoiceManager(nullptr);
   m_catTags = new VxCatSearchTags();
   m_history = new VXMarkersStore(u"history");
-  m_protHistory = new VXProtocolHistory(true);
+  m_protHistory = make.protocolHistory ? make.protocolHistory(true) : new IAbstractProtocolHistory();
   m_processes = new VXProcessManager();
   m_srvProcesses = CreateSrvProtProcessManager(m_processes, true);
   SetSrvProtProcessManager(m_srvProcesses);
@@ -210,7 +210,7 @@ VXResourceManager* VxWorkSpace::GetResourceManager(VXResourceManager** out) {
 }
 VXBackupManager* VxWorkSpace::GetBackupManager(VXBackupManager** out) { return handOut(m_backups, out); }
 IAbstractProtocolHistory* VxWorkSpace::GetSrvProtHistory(IAbstractProtocolHistory** out) {
-  return handOut(static_cast<IAbstractProtocolHistory*>(m_protHistory), out);
+  return handOut(m_protHistory, out);
 }
 VXProcessManager* VxWorkSpace::GetSrvProtProcessManager(VXProcessManager** out) {
   return handOut(m_srvProcesses, out);

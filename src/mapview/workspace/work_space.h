@@ -23,7 +23,6 @@ class VxCatSearchTags;
 class CTrackProc;
 class VXVoiceManager;
 class VXPackageManager;
-class VXProtocolHistory;
 class IAbstractProtocolHistory;
 class VXPagingClient;
 class VxMakeDetection;
@@ -122,7 +121,7 @@ class VxWorkSpace : public cListeners, public IVxWorkSpaceServices {
   VXMarkersStore* m_history = nullptr;
   VXPackageManager* m_packages = nullptr;
   VxCatSearchTags* m_catTags = nullptr;
-  VXProtocolHistory* m_protHistory = nullptr;
+  IAbstractProtocolHistory* m_protHistory = nullptr;
   VXProcessManager* m_processes = nullptr;
   VXProcessManager* m_srvProcesses = nullptr;
   VXPagingClient* m_paging = nullptr;

@@ -24,6 +24,7 @@
 #include "mapview/navi/app_exchange.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
+#include "online/protocols/protocol_launcher.h"
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
@@ -318,6 +319,9 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterDetection();
   // The navigation panel shows the lanes of the route's next crossings.
   VxRegisterLanes();
+  // The work space's server protocols run in the launcher its main manager
+  // ticks, and write "History.txt".
+  VxRegisterOnlineProtocols();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;

@@ -1,0 +1,74 @@
+// Test support: the Python loopback server (script_server.py) as a child
+// process: one script line per connection, the port it listens on, a port
+// that refuses, and the bytes each connection sent. Ended by its pid.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace vxtest {
+
+class ScriptServer {
+ public:
+  explicit ScriptServer(const std::vector<std::string>& scripts) {
+    m_file = m_dir.str() + "/scripts.txt";
+    std::ofstream out(m_file);
+    for (const std::string& s : scripts) out << (s.empty() ? "close" : s) << "\n";
+    out.close();
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      execlp("python3", "python3", VX_SCRIPT_SERVER, m_file.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    FILE* in = fdopen(fds[0], "r");
+    if (in && std::fscanf(in, "PORT %u REFUSE %u", &m_port, &m_refuse) != 2) m_port = m_refuse = 0;
+    if (in) std::fclose(in);
+  }
+  ~ScriptServer() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  ScriptServer(const ScriptServer&) = delete;
+  ScriptServer& operator=(const ScriptServer&) = delete;
+
+  unsigned Port() const { return m_port; }
+  unsigned RefusingPort() const { return m_refuse; }
+  // Hex of the bytes each ended connection sent, in the order they ended.
+  std::vector<std::string> Seen() const {
+    std::vector<std::string> lines;
+    std::ifstream in(m_file + ".seen");
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+
+ private:
+  TempDir m_dir;
+  std::string m_file;
+  pid_t m_pid = -1;
+  unsigned m_port = 0, m_refuse = 0;
+};
+
+inline std::string Hex(const std::string& bytes) {
+  static const char* d = "0123456789abcdef";
+  std::string h;
+  for (unsigned char c : bytes) h += std::string{d[c >> 4], d[c & 15]};
+  return h;
+}
+
+}  // namespace vxtest
