@@ -8,13 +8,17 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "online/protocols/protocol_launcher.h"
 #include "online/support/script_server.h"
 #include "online_links/exchange_driver.h"
+#include "platform/device_data.h"
 #include "support/save_kill.h"
 #include "support/temp_dir.h"
+#include "support/test_clocks.h"
 
 namespace {
 
@@ -156,6 +160,28 @@ TEST_F(Uploader, TheHistoryNamesTheUserWithoutThePassword) {
   for (const auto& l : history.lines) {
     EXPECT_EQ(l.text.find("sswort"), std::string::npos) << l.text;
   }
+}
+
+// Through the launcher, whose history is "History.txt": the user's line is
+// there, the password in no form.
+TEST_F(Uploader, HistoryFileHoldsNoPassword) {
+  SetDeviceData(800, 480, "uniq:0123456789ABCDEF", dir.str().c_str(), "1.0");
+  vxtest::FixedClocks clocks{1000000};
+  {
+    vxtest::ScriptServer server({Request() + " send:0100 send:" + Le32(1) + "61 close"});
+    std::unique_ptr<VXProcessManager> launcher(VxMakeProtocolLauncher(nullptr, true));
+    const IAbstractProtocol::c_protocol_tag tag = {{'D', 'U', 'P', 'L'}};
+    auto* p = new IAbstractProtocolDataUploader(&heard, kUser, CInetAddr{u"127.0.0.1", server.Port()}, tag);
+    p->SetPrefix(u"DUPL");
+    launcher->AddProtocol(p, 0.0);
+    ASSERT_TRUE(vxtest::RunUntil(*launcher, [&] { return heard.ends > 0; }, &tick, 1));
+    EXPECT_EQ(heard.failure, 0);
+  }
+  SetDeviceData(800, 480, nullptr, "", nullptr);
+  const std::string file = ReadFile(dir.str() + "/History.txt");
+  EXPECT_NE(file.find("user: L\"driver1\" T\"0xa100\""), std::string::npos) << file;
+  EXPECT_EQ(file.find("P\xC3\xA4sswort"), std::string::npos);
+  EXPECT_EQ(file.find("sswort"), std::string::npos);
 }
 
 }  // namespace
