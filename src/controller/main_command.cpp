@@ -7,6 +7,8 @@
 #include "gui/menus/menu_loop.h"
 #include "gui/menus/menu_palette.h"
 #include "mapview/navi/navi_view.h"
+#include "mapview/route_links/route_guidance.h"
+#include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/dialog_runs.h"
 
@@ -151,4 +153,17 @@ void CMainCommand::SetInputKeyboardType(const VXString& type) {
   VXUIContext::SetDefaultKeyboardType(type.c_str());
   VXUIContext::s_keyboards().clear();
   CVxCommand::SetDirectInputKeyboardType(type);
+}
+
+void CMainCommand::OnJamSuspicion() {
+  if (IsInCommandMenu() || !GetConfirmJam() || !GetReceiveUpd()) {
+    OnJamSendByUser(false);
+    return;
+  }
+  if (VXVoiceManager* voices = m_workSpace ? m_workSpace->GetVoiceManager() : nullptr)
+    voices->PlayWave(u"sendjaminfo", false);
+}
+
+void CMainCommand::OnJamSendByUser(bool yes) {
+  if (CRouteManager* routes = m_view ? m_view->GetRouteManager() : nullptr) routes->AnswerJamSuspicion(yes);
 }

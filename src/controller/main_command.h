@@ -96,6 +96,14 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VXPOISearchData* GetBookmarksSearchData() override;
   void SetBookmarksSearchData(const VXPOISearchData* data) override;
 
+  // The analysis asks whether the car stands in a jam: with the command
+  // menu closed and "confirm jam" and "receive updates" on, the driver
+  // hears "sendjaminfo" and answers through "SEND_JAM_MB_OK" or
+  // "SEND_JAM_MB_CANCEL"; otherwise the answer is no at once.
+  void OnJamSuspicion() override;
+  // The driver's answer, handed to the view's route manager.
+  void OnJamSendByUser(bool yes) override;
+
   // Each stores its flag; the view's jam manager then uses jams only while
   // they are both applied and received.
   void SetReceiveUpd(bool on) override;

@@ -41,10 +41,12 @@ void VX_SEARCH_FILE_HEADER::Parse(const unsigned char* b) {
   timeStamp = vxle::get32(b + 188);
   extensions = section(b + 192, 0);
   regions = section(b + 72, 12);
+  regionNames8 = section(b + 88, 1);
   regionNames = section(b + 96, 2);
   letters = section(b + 104, 8);
   items = section(b + 112, kind == kPoi && version >= 7 ? 12 : 9);
   streetInfo = section(b + 144, 1);
   streetInfoReadSize = vxle::get32(b + 152);
+  externals = section(b + 156, 4);
   sourceTime = vxle::getDouble(b + 216);
 }

@@ -23,7 +23,7 @@ struct VX_SEARCH_FILE_HEADER {
   uint32_t flags = 0;
   VX_SEARCH_SECTION usedCodes, topic, names, tiles20, tiles, codes, extensions;
   // The address search's sections; the item record size follows the kind.
-  VX_SEARCH_SECTION regions, regionNames, letters, items, streetInfo;
+  VX_SEARCH_SECTION regions, regionNames8, regionNames, letters, items, streetInfo, externals;
   uint32_t streetInfoReadSize = 0;
   uint32_t timeStamp = 0;
   // The modification time of the text a binary cache was built from; 0 in

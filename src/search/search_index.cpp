@@ -5,11 +5,10 @@
 #include <new>
 
 #include "foundation/memory/memory_boundary.h"
-#include "search/user_poi_index.h"
 
 VxSearch* VxNewSearch() {
   try {
-    return new VxUserPoiIndex();
+    return new VxSearch();
   } catch (...) {
     VxRethrowUnlessNoMemory();
     return nullptr;

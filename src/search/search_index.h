@@ -1,6 +1,8 @@
-// VxSearch as the map catalog holds it: one search index of a map or of a
-// side file, opened on a stream it takes over. The catalog makes each one
-// through VxNewSearch. Search layer.
+// VxSearch: one search index of a map (towns, streets, POI) or of a side
+// file, opened on a stream it takes over, for drawing its POI tiles, for the
+// address search or editable in memory (the user's own POI lists, rebuilt
+// and written as their binary cache). The catalog makes each one through
+// VxNewSearch. Search layer.
 #pragma once
 
 #include <cstdint>
@@ -8,84 +10,335 @@
 #include "foundation/containers/record_array.h"
 #include "foundation/geometry/frame.h"
 #include "foundation/memory/memory_manager.h"
+#include "foundation/text/wide_string.h"
 #include "resources/map_property.h"
 #include "resources/object_attribute.h"
+#include "search/search_file_header.h"
 
 class VxStream;
 class VxResources;
+class VxDictionary;
+class VxPoiTextLine;
+class cSimpleCrypt;
 
+// The operations are virtual only so that a test can stand a search index
+// of its own in the catalog's place (VxNewSearch); no class of the library
+// derives from this one.
 class VxSearch : public VxOwnNewDelete {
  public:
+  static constexpr uint32_t kNoRegion = 4095;
+  static constexpr uint32_t kSmallGrid = 32, kLargeGrid = 128, kLargeAbove = 5000;
+  static constexpr uint16_t kTextVersion = 9, kMapVersion = 10;
+
   VxSearch() = default;
-  virtual ~VxSearch() = default;
+  virtual ~VxSearch();
   VxSearch(const VxSearch&) = delete;
   VxSearch& operator=(const VxSearch&) = delete;
 
+  // Closed: every array empty, the stream deleted; the grid size kept.
+  virtual void Close();
+
   // Each opening takes the stream over, also when it fails.
-  virtual int LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map) = 0;
+  virtual int LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map);
   virtual int LoadToSearch(VxResources* r, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY p, uint32_t map,
-                           int tool) = 0;
-  virtual int LoadToFindStreet(VxStream* s, uint32_t map) = 0;
+                           int tool);
+  virtual int LoadToFindStreet(VxStream* s, uint32_t map);
   // The text form of a side file and the older bookmarks read the stream
-  // and leave it to the caller.
-  virtual int LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) = 0;
-  virtual int LoadBookmarks(VxStream* s, VxResources* r) = 0;
-  virtual int StoreToTextFile(VxStream* s, VxResources* r) = 0;
-  virtual int StoreToBinaryFile(VxStream* s) = 0;
-  virtual int Create(VX_MAP_PROPERTY p, int a, int b) = 0;
-  virtual const vxchar* GetTopicName() = 0;
-  virtual uint32_t GetUsedObjects(uint16_t** codes) = 0;
-  virtual int GetTileGeoFrame(uint32_t tile, cFrame* f) = 0;
-  virtual int SetScalesSpaceRecord(uint32_t pack, uint32_t min, uint32_t max) = 0;
-  virtual int GetScalesSpaceRecord(uint32_t pack, uint32_t* min, uint32_t* max) = 0;
+  // and leave it to the caller; a text replaces whatever the index held.
+  virtual int LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r);
+  virtual int LoadBookmarks(VxStream* s, VxResources* r);
+  virtual int StoreToTextFile(VxStream* s, VxResources* r);
+  // The rebuilt index in the search-index format, written through the
+  // stream's safe replace: the old file stays unless all of it was written.
+  virtual int StoreToBinaryFile(VxStream* s);
+  // An empty index of a POI kind (66/74, 70/75, 72/76); records already
+  // held stay and are indexed by the next rebuild.
+  virtual int Create(VX_MAP_PROPERTY p, int heldInMemory, int textBuilt);
+  virtual const vxchar* GetTopicName();
+  virtual uint32_t GetUsedObjects(uint16_t** codes);
+  virtual int GetTileGeoFrame(uint32_t tile, cFrame* f);
+  virtual int SetScalesSpaceRecord(uint32_t pack, uint32_t min, uint32_t max);
+  virtual int GetScalesSpaceRecord(uint32_t pack, uint32_t* min, uint32_t* max);
   // The POI tile (pack) records as the POI cache holds them.
-  virtual int GetPosInCache(uint32_t pack, uint32_t* position, uint32_t* size) = 0;
+  virtual int GetPosInCache(uint32_t pack, uint32_t* position, uint32_t* size);
   virtual int GetInfoSpaceRecord(uint32_t pack, uint32_t* firstOrdinal, uint32_t* records, uint32_t* size,
-                                 uint32_t* firstCode, uint32_t* codes) = 0;
-  virtual int LoadInCache(uint32_t pack, uint32_t position, uint32_t size, uint8_t* buffer) = 0;
+                                 uint32_t* firstCode, uint32_t* codes);
+  virtual int LoadInCache(uint32_t pack, uint32_t position, uint32_t size, uint8_t* buffer);
   // Queries on a pack's records as the POI cache holds them (size bytes at
   // data): the POI at a position of the pack (point x = longitude units,
   // y = latitude units); a code group's object code, first record and count;
   // the two stored words of a POI; and the stored words of every record
   // masked (word = (word & and) | or).
   virtual int GetPoiRecord(uint32_t pack, uint32_t pos, uint32_t size, const uint8_t* data, tagPOINT* point,
-                           int* visible, uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs) = 0;
+                           int* visible, uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs);
   // code is 0xFFFF on failure.
   virtual int SetPoiCodesRecord(uint32_t pack, uint32_t group, uint32_t size, const uint8_t* data, uint16_t* code,
-                                uint32_t* first, uint32_t* count) = 0;
+                                uint32_t* first, uint32_t* count);
   virtual int SetStoredInfo(uint32_t pack, uint32_t size, uint8_t* data, uint32_t ordinal, uint16_t word1,
-                            uint16_t word2) = 0;
+                            uint16_t word2);
   // Both words are 0xFFFF when the record cannot be reached.
   virtual int GetStoredInfo(uint32_t pack, uint32_t size, const uint8_t* data, uint32_t ordinal, uint16_t* word1,
-                            uint16_t* word2) = 0;
+                            uint16_t* word2);
   virtual int MaskAllStoredInfo(uint8_t* data, uint32_t size, uint16_t and1, uint16_t or1, uint16_t and2,
-                                uint16_t or2) = 0;
+                                uint16_t or2);
   // A street's name, its second name and the marker that tells whether the
   // second one may be shown (0: yes).
-  virtual const vxchar* GetStreetNameBySearchIndex(uint32_t i, const vxchar** second, int* marker) = 0;
-  virtual const vxchar* GetStreetNameByExternalIndex(uint32_t i, const vxchar** second, int* marker) = 0;
-  virtual int GetSearchIndexByExternalIndex(uint32_t i) = 0;
+  virtual const vxchar* GetStreetNameBySearchIndex(uint32_t i, const vxchar** second, int* marker);
+  virtual const vxchar* GetStreetNameByExternalIndex(uint32_t i, const vxchar** second, int* marker);
+  virtual int GetSearchIndexByExternalIndex(uint32_t i);
   // Adds the index's space tiles that meet the frame to a POI set.
-  virtual int AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame, cMemStruct* set) = 0;
+  virtual int AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame, cMemStruct* set);
 
   // The address search of a town or street index (loaded for search): its
   // regions, the items whose word begins with a text (empty: all), in word
   // order, and the buildings of a street (a cookie, bit 31 set, or an item
   // index). Positions are in degrees; texts stay valid until the next call
   // of the same kind.
-  virtual uint32_t GetRegionsNumber() = 0;
-  virtual const vxchar* GetRegionName(uint32_t region) = 0;
-  virtual void AddAllRegionsInSearch(int include) = 0;
-  virtual int InitItemEnumFull(const vxchar* text, const vxchar** letters) = 0;
+  virtual uint32_t GetRegionsNumber();
+  virtual const vxchar* GetRegionName(uint32_t region);
+  virtual void AddAllRegionsInSearch(int include);
+  virtual int InitItemEnumFull(const vxchar* text, const vxchar** letters);
   virtual int GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon, uint32_t* region,
-                          uint32_t* item, uint32_t* extra) = 0;
-  virtual int InitBuildingsEnum(uint32_t street) = 0;
-  virtual int GetNextBuilding(double* lon, double* lat, const vxchar** number) = 0;
+                          uint32_t* item, uint32_t* extra);
+  virtual int InitBuildingsEnum(uint32_t street);
+  virtual int GetNextBuilding(double* lon, double* lat, const vxchar** number);
+
+  // The regions (Part of the address search): the in-search flag of each,
+  // links one level deep (a region with links takes the regions linked to
+  // it along), the main region renamed, the names sorted without regard to
+  // case. Region indexes are masked to the 12 bits an item carries.
+  int AreRegionsInSearch() const;
+  int AddRegionInSearchByInd(uint32_t region, int include);
+  // A POI index takes every region (result 0); else the region's index, -1
+  // when no region has the name.
+  int AddRegionInSearchByName(const vxchar* name, int include);
+  int GetRegionInd(const vxchar* name);
+  // Gives the first main region this name unless a region has it; the old
+  // name stays in the pool.
+  int SetMainRegion(const vxchar* name);
+  const vxchar* GetAreaName(uint32_t region);
+  const vxchar* GetRegionNameSorted(uint32_t position, uint32_t* region);
+  uint32_t GetRegionFlags(uint32_t region, uint32_t* flags);
+  int GetRegionStateInSearch(uint32_t region) const;
+  int HasLinks(uint32_t region) const;
+  int GetLinkedRegion(uint32_t region) const;
+  int FillChartInds();
+
+  // The item cache: makes the item available (held whole, or a window of
+  // records read from the stream from it on) and copies its record out.
+  int InitIndexesCache(uint32_t first, uint32_t wanted, uint32_t window, uint8_t* out);
+  // The name record of an item or a cookie in the one-record name cache;
+  // read from the stream only when another record is asked for. A name cut
+  // by the cache ends at its last whole unit. Null on failure.
+  const uint8_t* ReadNameRecordU(uint32_t itemOrCookie);
+
+  // The header's time stamp (version 10 and later, loaded in either mode),
+  // else 0 with the stamp 0xFFFFFFFF.
+  int GetTimeStamp(uint32_t* stamp) const;
+  // 1000 for the address kinds, 1 for others, -1 when not loaded.
+  int GetMaxInSearchCache() const;
+  int IsMainItem() const { return 0; }
+  // A cookie passes unchanged; an item index gives its name record's offset
+  // with bit 31 set, 0xFFFFFFFF when the item cannot be read.
+  uint32_t MakeOffsetCookie(uint32_t itemOrCookie) const;
+  int GetNameOffset(uint32_t item, uint32_t* offset) const;
+  void SetDictionary(VxDictionary* d) { m_dictionary = d; }
+  // The big towns' names of the resource pack ("search_big_towns"), ended
+  // by a null pointer; texts owned by the resource catalog.
+  const vxchar* const* BigTowns() const;
+
+  // The answers of the dictionary by object code: 0 not asked yet (or a
+  // code outside the array), 1 rejected, 2 remembered (value out).
+  class VxObjIndDicCache {
+   public:
+    int Initialize();
+    void Clear();
+    void Reset();
+    int GetObjIndDic(uint32_t code, uint16_t* value) const;
+    void SetObjIndDic(uint32_t code, uint16_t value);
+    void KillObjIndDic(uint32_t code);
+
+   private:
+    vx_vector<uint16_t> m_entries;
+  };
+  VxObjIndDicCache& ObjIndDicCache() { return m_dicCache; }
+
+  // Little-endian values at an unaligned read pointer, which moves past it.
+  static void CopyFromBuff(const uint8_t** at, uint8_t* out);
+  static void CopyFromBuff(const uint8_t** at, uint16_t* out);
+  static void CopyFromBuff(const uint8_t** at, uint32_t* out);
+  static void CopyFromBuff(const uint8_t** at, int32_t* out);
+  static void CopyFromBuff(const uint8_t** at, float* out);
+  static void CopyFromBuff(const uint8_t** at, double* out);
+
+  // Editing an index held in memory: one POI record, its cookie (offset,
+  // bit 31 set) or -1; nameIndex: the text attribute that is the name, -1
+  // for none. Ending a changed edit rebuilds the derived sections.
+  int StartEdit();
+  int64_t AddNextPoi(double lat, double lon, uint16_t code, int count, const VX_ATTRIBUTE* attrs, int nameIndex);
+  int StopEdit();
+  int RecreateIndexes();
+
+  const VX_SEARCH_FILE_HEADER& Header() const { return m_head; }
+  uint32_t TileCount() const { return uint32_t(m_tiles.size()); }
+  uint32_t GridSize() const { return m_grid; }
+  bool HeldInMemory() const { return m_inMemory; }
+  // The derived sections as the binary file holds them.
+  const vx_vector<uint8_t>& WordItems() const { return m_items; }
+  const vx_vector<uint8_t>& FirstLetters() const { return m_letters; }
 
   uint32_t m_visibleLimit = 0x7FFFFFFF;  // 31 bits: objects shown at most
   double m_modified = 0;                 // of the text a binary cache was built from
+
+ protected:
+  // A trace line naming the stream's file.
+  static void TraceRefused(VxStream* s, const char* what);
+
+ private:
+  struct Tile {
+    uint32_t offset, size, count, cachePos, cacheSize, firstCode, codes, scale1, scale2;
+  };
+  struct Code {
+    uint16_t code;
+    uint32_t offset, ordinal, count;
+  };
+  // Where one record of a tile buffer lies: its start and the offset of its
+  // stored words, both checked against the record and the buffer.
+  struct Record {
+    uint32_t at, length, words;
+  };
+  // A building record at a position of the street information section:
+  // its point, its house number text and where the next one starts.
+  struct Building {
+    int32_t lat, lon;
+    const char* text;
+    size_t length;
+    uint64_t next;
+  };
+  // A record kept through a rebuild: where it now lies and its point.
+  struct Kept {
+    uint32_t offset, length;
+    int32_t lat, lon;
+  };
+
+  // Drawing: the header, the tables, the tiles' records.
+  bool readHeader();
+  bool readTables();
+  bool readTiles(const VX_SEARCH_SECTION& s, uint32_t length);
+  bool readCodes(const VX_SEARCH_SECTION& s, uint32_t length);
+  bool readSection(const VX_SEARCH_SECTION& s, uint32_t length, void* out);
+  void decipher(uint8_t* data, uint32_t size) const;
+  void piece(const cSimpleCrypt& crypt, uint8_t* data, uint32_t n) const;
+  bool record(uint32_t pack, uint32_t pos, uint32_t size, const uint8_t* data, Record* r);
+  bool recordAt(uint32_t at, uint32_t size, const uint8_t* data, Record* r) const;
+  int decodeAttributes(const uint8_t* data, const Record& r, uint16_t label, uint16_t n, VX_ATTRIBUTE** attrs);
+  bool columnsOf(int64_t x1, int64_t x2, uint32_t* c1, uint32_t* c2) const;
+  bool rowsOf(int64_t y1, int64_t y2, uint32_t* r1, uint32_t* r2) const;
+
+  // The regions' records.
+  uint16_t regionFlags(uint32_t region) const;
+  void setRegionFlags(uint32_t region, uint16_t flags);
+  const vxchar* poolText(uint32_t at) const;
+
+  // The address search.
+  bool loadForSearch(VxStream* s);
+  bool readBigTowns(VxResources* r);
+  bool loadForNames(VxStream* s);
+  bool readRegions(VxStream* s, uint32_t length);
+  // Bytes of the stream at an offset of a section, inside it.
+  bool readIn(const VX_SEARCH_SECTION& sec, uint64_t at, uint32_t n, uint8_t* out) const;
+  bool readAll(const VX_SEARCH_SECTION& sec, uint32_t length, VxStream* s, vx_vector<uint8_t>* out);
+  // The name record at an offset of the names section: its text's offset
+  // and units, false when it does not end inside the section.
+  bool nameAt(uint32_t offset, uint32_t* text, uint32_t* units) const;
+  const vxchar* textOf(uint32_t at, uint32_t units, VXString* out) const;
+  // -1 the word sorts before the typed text, 0 it begins with it, 1 after.
+  int testItem(uint32_t item) const;
+  bool included(uint32_t item) const;
+  bool building(uint64_t at, Building* b) const;
+  const vxchar* number(const char* text, size_t length);
+
+  // Editing and the binary cache.
+  bool loadText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r);
+  bool addLine(const VxPoiTextLine& line, VxDictionary* d, unsigned codePage);
+  bool rebuild();
+  void compact(vx_vector<Kept>* kept);
+  uint32_t tileOf(int32_t lat, int32_t lon) const;
+  void addWords(const vx_vector<uint8_t>& names, uint32_t record, uint16_t code);
+  void sortWords();
+  void writeHeader(uint8_t* bytes) const;
+
+  // The sections: the names (the whole section when held in memory, and
+  // the records of an editable index), the header, the regions and their
+  // name pool, the first letters, the items, the topic, the tiles and code
+  // records, the used codes, the street information.
+  vx_vector<uint8_t> m_names;
+  VX_SEARCH_FILE_HEADER m_head;
+  vx_vector<uint8_t> m_regionRecs;
+  vx_vector<vxchar> m_regionNames;
+  vx_vector<uint32_t> m_sortedRegions;
+  vx_vector<uint8_t> m_letters;
+  vx_vector<uint8_t> m_items;
+  VXString m_topic;
+  vx_vector<Tile> m_tiles;
+  vx_vector<Code> m_codes;
+  vx_vector<uint16_t> m_usedCodes;
+  vx_vector<uint8_t> m_info;
+
+  bool m_forSearch = false;  // loaded for search
+  bool m_namesOnly = false;  // for naming streets: the items and names stay in the file
+  bool m_loaded = false;     // loaded for drawing, or built in memory
+  int64_t m_lon1 = 0, m_lat1 = 0, m_lon2 = 0, m_lat2 = 0;  // the grid's frame in geo units
+
+  // The enumeration: the typed text, the texts handed out, the cursor.
+  VXString m_typed, m_name, m_number;
+  uint32_t m_cursor = 0xFFFFFFFF;
+  // The street walk: the block, the next building and, for a run of house
+  // numbers "N->M" on one side of a street, the number last given (-1: no
+  // run), the run's ends and their points.
+  uint32_t m_block = 0xFFFFFFFF, m_nextBuilding = 0, m_buildings = 0;
+  uint64_t m_buildingAt = 0;
+  long m_runAt = -1, m_runFirst = 0, m_runLast = 0;
+  Building m_runA{}, m_runB{};
+
+  // The attributes handed out by the POI reads and their texts.
+  vx_vector<VX_ATTRIBUTE> m_attrs;
+  vx_vector<vxchar> m_texts;  // UTF-16 texts and u16 lists
+  vx_vector<char> m_narrow;   // 8-bit texts
+  // The last record found, so the next one of the same tile is one step.
+  uint32_t m_scanPack = 0xFFFFFFFF, m_scanPos = 0, m_scanAt = 0;
+  const uint8_t* m_scanData = nullptr;
+
+  // Editing: the grid, the POI added since the index was last closed, the
+  // edit state (0 not editing, 1 editing, 2 changed), the rebuilt grid's
+  // frame in units and a tile's width and height.
+  uint32_t m_grid = kSmallGrid;
+  uint32_t m_added = 0;
+  int m_edit = 0;
+  uint32_t m_nameCacheNeed = 0;
+  int64_t m_boxLat1 = 0, m_boxLon1 = 0, m_boxLat2 = 0, m_boxLon2 = 0;
+  double m_tileW = 0, m_tileH = 0;
+
+  // The item cache's first item, the name cache and the offset of the
+  // record it holds (0xFFFFFFFF: none).
+  uint32_t m_itemOrigin = 0;
+  vx_vector<uint8_t> m_nameCache;
+  uint32_t m_nameCacheAt = 0xFFFFFFFF;
+
+  bool m_inMemory = false;   // the names and items sections are in memory
+  bool m_textBuilt = false;  // made by Create or from a text
+  VxStream* m_stream = nullptr;
+  VX_MAP_PROPERTY m_property = VX_MAP_PROPERTY(-1);
+  uint32_t m_map = 0xFFFFFFFF;
+  uint32_t m_codePage = 1251;
+  vx_vector<const vxchar*> m_bigTowns;
+  VxDictionary* m_dictionary = nullptr;
+  VxObjIndDicCache m_dicCache;
 };
 
-// A new index (the user POI index, which reads every kind), null when out of
-// memory.
+// The index the comparison functions of its sorts and bisections read; set
+// just before each.
+extern VxSearch* g_pSearch;
+
+// A new index, null when out of memory.
 VxSearch* VxNewSearch();

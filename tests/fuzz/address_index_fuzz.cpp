@@ -1,6 +1,8 @@
 // libFuzzer target for town and street indexes opened for search: whatever
-// opens has its regions named, its items walked from an empty text and from
-// a few typed ones, and every street's buildings read. Build and run as the
+// opens has its regions named, sorted, linked and renamed, its cookies
+// made, its items walked from an empty text and from a few typed ones, and
+// every street's buildings read; opened for street naming, every item,
+// road object and name record read. Build and run as the
 // other targets:
 //   cmake --build build-fuzz -j8 --target address_index_fuzz
 //   build-fuzz/tests/fuzz/address_index_fuzz -max_total_time=20
@@ -9,14 +11,45 @@
 
 #include "datafiles/memory_stream.h"
 #include "foundation/containers/record_array.h"
-#include "search/address_index_reader.h"
+#include "search/search_index.h"
+
+namespace {
+// Opened for street naming: every item and road object named, every name
+// record read by item and by cookie.
+void nameStreets(cMemStruct* memory) {
+  VxSearch index;
+  if (!index.LoadToFindStreet(new VxStreamMemory(memory), 0)) return;
+  const vxchar* second = nullptr;
+  int marker = 0;
+  uint8_t item[12];
+  for (uint32_t i = 0; i < 64; ++i) {
+    if (const vxchar* name = index.GetStreetNameBySearchIndex(i, &second, &marker)) (void)name[0];
+    index.GetStreetNameByExternalIndex(i, &second, &marker);
+    if (index.ReadNameRecordU(i)) (void)index.ReadNameRecordU(i)[11];
+    if (index.InitIndexesCache(i, 2, 8, item)) index.ReadNameRecordU(0x80000000u | (item[0] | item[1] << 8));
+  }
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cMemStruct memory(1, 4096);
   if (size && !memory.add(unsigned(size), nullptr, data)) return 0;
-  VxAddressIndexReader index;
+  nameStreets(&memory);
+  VxSearch index;
   if (!index.LoadToSearch(nullptr, new VxStreamMemory(&memory), 1251, 56, 0, 0)) return 0;
-  for (uint32_t r = 0; r < index.GetRegionsNumber() && r < 64; ++r) index.GetRegionName(r);
+  for (uint32_t r = 0; r < index.GetRegionsNumber() && r < 64; ++r) {
+    const vxchar* name = index.GetRegionName(r);
+    index.GetAreaName(r);
+    index.GetLinkedRegion(r);
+    index.AddRegionInSearchByInd(r, int(r & 1));
+    if (name) index.GetRegionInd(name);
+    uint32_t sorted = 0;
+    index.GetRegionNameSorted(r, &sorted);
+  }
+  index.SetMainRegion(u"Fuzz");
+  index.AddRegionInSearchByName(u"Fuzz", 1);
+  index.AddAllRegionsInSearch(1);
+  for (uint32_t i = 0; i < 64; ++i) index.MakeOffsetCookie(i);
   for (const vxchar* text : {u"", u"A", u"AB", u"ABC"}) {
     if (!index.InitItemEnumFull(text, nullptr)) continue;
     const vxchar* name = nullptr;

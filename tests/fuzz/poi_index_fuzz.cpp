@@ -12,10 +12,10 @@
 #include "datafiles/memory_stream.h"
 #include "foundation/containers/record_array.h"
 #include "resources/object_attribute.h"
-#include "search/poi_index_reader.h"
+#include "search/search_index.h"
 
 namespace {
-void readTile(VxPoiIndexReader& index, uint32_t tile) {
+void readTile(VxSearch& index, uint32_t tile) {
   uint32_t first = 0, records = 0, size = 0, group = 0, groups = 0;
   if (!index.GetInfoSpaceRecord(tile, &first, &records, &size, &group, &groups) || size > (1u << 20)) return;
   std::vector<uint8_t> buffer(size + 1);
@@ -46,7 +46,7 @@ void readTile(VxPoiIndexReader& index, uint32_t tile) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cMemStruct memory(1, 4096);
   if (size && !memory.add(unsigned(size), nullptr, data)) return 0;
-  VxPoiIndexReader index;
+  VxSearch index;
   if (!index.LoadToDraw(new VxStreamMemory(&memory), 66, 0)) return 0;
   index.GetTopicName();
   uint16_t* codes = nullptr;

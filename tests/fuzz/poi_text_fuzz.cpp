@@ -15,7 +15,7 @@
 
 #include "datafiles/file_streams.h"
 #include "mapdata/tools/poi_container.h"
-#include "search/poi_index_reader.h"
+#include "search/search_index.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.e
 void ReadBack(const std::string& path) {
   VxStreamBinFile* stream = new VxStreamBinFile();
   stream->SetSourceName(Wide(path).c_str(), false);
-  VxPoiIndexReader reader;
+  VxSearch reader;
   // A grid of zero width or height is refused by the reader; anything else must open.
   if (!stream->Open() || !reader.LoadToDraw(stream, 66, 0)) return;
   for (uint32_t t = 0; t < reader.TileCount(); ++t) {

@@ -18,7 +18,7 @@
 #include "foundation/containers/record_array.h"
 #include "resources/resource_catalog.h"
 #include "search/poi_records.h"
-#include "search/user_poi_index.h"
+#include "search/search_index.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ VxResources* Resources() {
 }
 
 // The records of every tile: point, code and attribute count each.
-std::vector<int64_t> Records(VxUserPoiIndex& index) {
+std::vector<int64_t> Records(VxSearch& index) {
   std::vector<int64_t> out;
   check(vxtest::ForEachPoiRecord(index, [&](uint32_t t, const tagPOINT& at, uint16_t code, uint16_t count,
                                             const VX_ATTRIBUTE* attrs) {
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cMemStruct memory(1, 4096);
   if (size && !memory.add(unsigned(size), nullptr, data)) return 0;
   VxStreamMemory text(&memory);
-  VxUserPoiIndex index;
+  VxSearch index;
   if (!index.LoadFromText(&text, 74, Resources())) return 0;
   const std::vector<int64_t> records = Records(index);
   const std::string path = "/tmp/user_poi_text_fuzz_" + std::to_string(getpid()) + "/Poi.bin";
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(index.StoreToBinaryFile(&out) == 1 && out.Close() == 1);
   VxStreamBinFile* in = new VxStreamBinFile();
   in->SetSourceName(Wide(path).c_str(), false);
-  VxUserPoiIndex drawn;
+  VxSearch drawn;
   check(in->Open() == 1 && drawn.LoadToDraw(in, 74, 0xFFFFFFFF) == 1);
   check(Records(drawn) == records);
   return 0;

@@ -2,7 +2,7 @@
 // (street_index.py, from a listing made here): regions, items in name order
 // from a typed text, regions taken out of the search, a street's buildings;
 // damaged indexes are refused whole.
-#include "search/address_index_reader.h"
+#include "search/search_index.h"
 
 #include <gtest/gtest.h>
 
@@ -34,21 +34,21 @@ class AddressIndex : public ::testing::Test {
                        "Other|High Road|43.80|7.50|10\nOther|Abbey Way|43.81|7.51|5\n"
                        "Main|Run Road|43.60|7.30|1->7\nMain|Run Road|43.63|7.33|7\nMain|Run Road|43.64|7.34|9->3\n"
                        "Main|Run Road|43.65|7.35|3\nMain|Run Road|43.66|7.36|1->99999\nMain|Run Road|43.67|7.37|99999\n");
-    const std::string command = std::string(VX_PYTHON) + " -c \"import sys; sys.path.insert(0, '" + VX_MAP_WRITER +
+    const std::string command = std::string(VX_PYTHON) + " -c \"import sys; sys.path.insert(0, '" + VX_SEARCH_WRITER +
                                 "'); import street_index as s; open('" + out +
                                 "', 'wb').write(s.index_bytes(s.read_addresses('" + listing + "'), 'Main'))\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
     bytes = vxtest::ReadBytes(out);
     ASSERT_GT(bytes.size(), 224u);
   }
-  int Load(VxAddressIndexReader* r, const std::string& b) {
+  int Load(VxSearch* r, const std::string& b) {
     cMemStruct* memory = new cMemStruct(1, 4096);
     memories.emplace_back(memory);
     if (!b.empty() && !memory->add(unsigned(b.size()), nullptr, b.data())) return 0;
     return r->LoadToSearch(nullptr, new VxStreamMemory(memory), 1252, 56, 0, 0);
   }
   // "name/region" of every item the text finds.
-  std::vector<std::string> Items(VxAddressIndexReader* r, const vxchar* text) {
+  std::vector<std::string> Items(VxSearch* r, const vxchar* text) {
     std::vector<std::string> out;
     if (!r->InitItemEnumFull(text, nullptr)) return out;
     const vxchar* name = nullptr;
@@ -60,7 +60,7 @@ class AddressIndex : public ::testing::Test {
   }
   // "number latitude longitude" (thousandths of a degree) of the first
   // street the text finds.
-  std::vector<std::string> Buildings(VxAddressIndexReader* r, const vxchar* street) {
+  std::vector<std::string> Buildings(VxSearch* r, const vxchar* street) {
     std::vector<std::string> got;
     uint32_t item = 0;
     if (!r->InitItemEnumFull(street, nullptr) ||
@@ -79,7 +79,7 @@ class AddressIndex : public ::testing::Test {
 };
 
 TEST_F(AddressIndex, ItemsComeInNameOrderFromTheTypedText) {
-  VxAddressIndexReader r;
+  VxSearch r;
   ASSERT_EQ(Load(&r, bytes), 1);
   ASSERT_EQ(r.GetRegionsNumber(), 2u);
   EXPECT_EQ(Narrow(r.GetRegionName(0)), "Main");
@@ -96,7 +96,7 @@ TEST_F(AddressIndex, ItemsComeInNameOrderFromTheTypedText) {
 }
 
 TEST_F(AddressIndex, AStreetGivesItsBuildings) {
-  VxAddressIndexReader r;
+  VxSearch r;
   ASSERT_EQ(Load(&r, bytes), 1);
   EXPECT_EQ(Buildings(&r, u"High Street"), (std::vector<std::string>{"1 43700 7400", "3 43710 7410"}));
   EXPECT_EQ(r.InitBuildingsEnum(99), 0);
@@ -106,7 +106,7 @@ TEST_F(AddressIndex, AStreetGivesItsBuildings) {
 // points; "9->3" followed by "3" gives 9 alone; a run of more numbers than a
 // street has stays two records.
 TEST_F(AddressIndex, AHouseNumberRunGivesEveryOtherNumber) {
-  VxAddressIndexReader r;
+  VxSearch r;
   ASSERT_EQ(Load(&r, bytes), 1);
   EXPECT_EQ(Buildings(&r, u"Run"), (std::vector<std::string>{"1 43600 7300", "3 43610 7310", "5 43620 7320", "7 43630 7330",
                                            "9 43640 7340", "1->99999 43660 7360", "99999 43670 7370"}));
@@ -131,7 +131,7 @@ TEST_F(AddressIndex, DamagedIndexesAreRefused) {
   for (const auto& c : cases) {
     std::string b = bytes;
     c.damage(b);
-    VxAddressIndexReader r;
+    VxSearch r;
     EXPECT_EQ(Load(&r, b), 0) << c.what;
     EXPECT_EQ(r.GetRegionsNumber(), 0u) << c.what;
     EXPECT_EQ(r.InitItemEnumFull(u"", nullptr), 0) << c.what;
@@ -143,7 +143,7 @@ TEST_F(AddressIndex, OffsetsOutsideTheirSectionsReadNothing) {
   std::string b = bytes;
   const uint32_t items = uint8_t(b[112]) | uint8_t(b[113]) << 8 | uint8_t(b[114]) << 16 | uint32_t(uint8_t(b[115])) << 24;
   for (int i = 0; i < 4; ++i) b[items + i] = char(0xFF);  // the first item's name record
-  VxAddressIndexReader r;
+  VxSearch r;
   ASSERT_EQ(Load(&r, b), 1);
   EXPECT_EQ(Items(&r, u"").size(), 0u) << "an unreadable first item ends the walk";
   EXPECT_EQ(r.InitBuildingsEnum(0), 0);
@@ -156,7 +156,7 @@ TEST_F(AddressIndex, AFailedAllocationWhileOpeningIsAnHonestFailure) {
   VxStreamMemory* stream = nullptr;
   vxtest::AllocSweep([&] { stream = new VxStreamMemory(&memory); },
                      [&] {
-                       VxAddressIndexReader r;
+                       VxSearch r;
                        if (r.LoadToSearch(nullptr, stream, 1252, 56, 0, 0)) {
                          EXPECT_EQ(r.GetRegionsNumber(), 2u);
                        }

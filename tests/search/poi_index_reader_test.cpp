@@ -3,7 +3,7 @@
 // point, code, name and source id; code groups, the tiles of a frame and
 // the stored words; damaged files are refused, and a failed allocation
 // during the opening is an honest failure.
-#include "search/poi_index_reader.h"
+#include "search/search_index.h"
 
 #include <gtest/gtest.h>
 
@@ -258,7 +258,7 @@ TEST_F(PoiIndexes, DamagedIndexesAreRefused) {
     c.damage(bytes);
     cMemStruct memory(1, 4096);
     ASSERT_TRUE(memory.add(unsigned(bytes.size()), nullptr, bytes.data()) || bytes.empty());
-    VxPoiIndexReader reader;
+    VxSearch reader;
     const int opened = reader.LoadToDraw(new VxStreamMemory(&memory), 66, 0);
     EXPECT_EQ(opened, std::strcmp(c.what, "intact") == 0 ? 1 : 0);
     if (!opened) {
@@ -292,12 +292,12 @@ TEST_F(PoiIndexes, AFailedAllocationWhileOpeningIsAnHonestFailure) {
   const std::vector<uint8_t> good = IndexBytes(66);
   cMemStruct memory(1, 4096);
   ASSERT_TRUE(memory.add(unsigned(good.size()), nullptr, good.data()));
-  std::unique_ptr<VxPoiIndexReader> reader;
+  std::unique_ptr<VxSearch> reader;
   VxStreamMemory* stream = nullptr;
   int opened = -1;
   const vxtest::SweepResult r = vxtest::AllocSweep(
       [&] {
-        reader = std::make_unique<VxPoiIndexReader>();
+        reader = std::make_unique<VxSearch>();
         stream = new VxStreamMemory(&memory);
       },
       [&] { opened = reader->LoadToDraw(stream, 66, 0); },

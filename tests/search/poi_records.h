@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "resources/object_attribute.h"
-#include "search/poi_index_reader.h"
+#include "search/search_index.h"
 
 namespace vxtest {
 
 // f(tile, point, code, attribute count, attributes) for every record; false
 // when a tile or a record cannot be read.
 template <class F>
-bool ForEachPoiRecord(VxPoiIndexReader& index, F f) {
+bool ForEachPoiRecord(VxSearch& index, F f) {
   for (uint32_t t = 0; t < index.TileCount(); ++t) {
     uint32_t first = 0, n = 0, size = 0, group = 0, groups = 0;
     if (!index.GetInfoSpaceRecord(t, &first, &n, &size, &group, &groups) || !n) continue;

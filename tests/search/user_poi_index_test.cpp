@@ -3,7 +3,7 @@
 // word items, first letters and grid, the edit states, and the binary
 // cache: its bytes checked against the format's layout, read back for
 // drawing, a failed allocation or a killed save leaving the old file.
-#include "search/user_poi_index.h"
+#include "search/search_index.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ struct Poi {
 };
 
 // Every POI of an index, pack by pack as the POI cache reads them.
-std::vector<Poi> AllPoi(VxUserPoiIndex& x) {
+std::vector<Poi> AllPoi(VxSearch& x) {
   std::vector<Poi> out;
   const bool read = vxtest::ForEachPoiRecord(x, [&](uint32_t t, const tagPOINT& at, uint16_t code, uint16_t count,
                                                     const VX_ATTRIBUTE* a) {
@@ -79,7 +79,7 @@ class UserPoiTest : public ::testing::Test {
     ASSERT_EQ(res.Initialize(Wide(VX_RESOURCE_PACK).c_str(), Wide(folder).c_str(), Wide(folder).c_str()), 1);
   }
   std::string Path(const char* name) { return dir.str() + "/" + name; }
-  int Load(VxUserPoiIndex& x, const std::string& text, VX_MAP_PROPERTY p = 74) {
+  int Load(VxSearch& x, const std::string& text, VX_MAP_PROPERTY p = 74) {
     vxtest::WriteBytes(Path("Poi.bkm"), text);
     VxStreamBinFile f;
     f.SetSourceName(Wide(Path("Poi.bkm")).c_str(), false);
@@ -90,7 +90,7 @@ class UserPoiTest : public ::testing::Test {
   std::vector<Poi> Read(const std::vector<std::string>& lines, const char* head = "2|GeneralPOI|65001") {
     std::string text = std::string(head) + "\r\n";
     for (const std::string& l : lines) text += l + "\r\n";
-    VxUserPoiIndex x;
+    VxSearch x;
     EXPECT_EQ(Load(x, text), 1);
     return AllPoi(x);
   }
@@ -135,7 +135,7 @@ TEST_F(UserPoiTest, AShortLineDoesNotBorrowTheNextLinesFields) {
 
 TEST_F(UserPoiTest, TheFirstLineDecidesTheTopicAndTheCodePage) {
   // A byte order mark and a head without a code page: UTF-8.
-  VxUserPoiIndex x;
+  VxSearch x;
   ASSERT_EQ(Load(x, "\xEF\xBB\xBF" "2|GeneralPOI\r\n100|Caf\xC3\xA9|55.5|37.5|\r\n"), 1);
   std::vector<Poi> pois = AllPoi(x);
   ASSERT_EQ(pois.size(), 1u);
@@ -199,7 +199,7 @@ TEST_F(UserPoiTest, ATextThatCannotBeReadFailsWithATraceNamingTheFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    VxUserPoiIndex x;
+    VxSearch x;
     int ok = -1;
     const std::string log = vxtest::TraceOf([&] { ok = Load(x, c.text, c.property); });
     EXPECT_EQ(ok, 0);
@@ -207,7 +207,7 @@ TEST_F(UserPoiTest, ATextThatCannotBeReadFailsWithATraceNamingTheFile) {
     EXPECT_EQ(x.GetTopicName(), nullptr);
   }
   // A POI the index refuses (a name of 256 characters) fails the text.
-  VxUserPoiIndex x;
+  VxSearch x;
   EXPECT_EQ(Load(x, "2|GeneralPOI|65001\r\n100|" + std::string(256, 'n') + "|55.5|37.5|\r\n"), 0);
   EXPECT_EQ(Load(x, "2|GeneralPOI|65001\r\n100|" + std::string(255, 'n') + "|55.5|37.5|\r\n"), 1);
   // Without a resource catalog nothing is read.
@@ -221,7 +221,7 @@ TEST_F(UserPoiTest, ATextThatCannotBeReadFailsWithATraceNamingTheFile) {
 
 // The words of one name, as word offsets from the record's start.
 std::vector<unsigned> WordsOf(const std::u16string& name) {
-  VxUserPoiIndex x;
+  VxSearch x;
   EXPECT_EQ(x.Create(74, 1, 1), 1);
   EXPECT_EQ(x.StartEdit(), 1);
   VX_ATTRIBUTE a{kName, {4, {0}}};
@@ -255,7 +255,7 @@ TEST_F(UserPoiTest, EveryWordOfANameButALoneLetterInsideGetsAnItem) {
 }
 
 TEST_F(UserPoiTest, ItemsFollowTheirWordsAndTheFirstLettersCountThem) {
-  VxUserPoiIndex x;
+  VxSearch x;
   ASSERT_EQ(Load(x, "2|GeneralPOI|65001\r\n100|dame|43.7|7.4|\r\n100|(Cafe|43.7|7.41|\r\n"
                     "100|Bar|43.7|7.42|\r\n100|avenue|43.7|7.43|\r\n100|Abri|43.7|7.44|\r\n100||43.7|7.45|\r\n"),
             1);
@@ -297,7 +297,7 @@ TEST_F(UserPoiTest, ItemsFollowTheirWordsAndTheFirstLettersCountThem) {
 }
 
 TEST_F(UserPoiTest, MoreThan5000PoiTakeTheLargeGridForGood) {
-  VxUserPoiIndex x;
+  VxSearch x;
   std::string text = "2|GeneralPOI|65001\r\n";
   for (int i = 0; i < 5001; ++i)
     text += "100|P" + std::to_string(i) + "|43.7" + std::to_string(i % 97) + "|7.4" + std::to_string(i % 89) + "|\r\n";
@@ -310,7 +310,7 @@ TEST_F(UserPoiTest, MoreThan5000PoiTakeTheLargeGridForGood) {
   ASSERT_EQ(x.StopEdit(), 1);
   EXPECT_EQ(x.GridSize(), 128u);
   EXPECT_EQ(AllPoi(x).size(), 5002u);
-  VxUserPoiIndex small;
+  VxSearch small;
   ASSERT_EQ(Load(small, "2|GeneralPOI|65001\r\n100|P|43.7|7.4|\r\n"), 1);
   EXPECT_EQ(small.GridSize(), 32u);
 }
@@ -318,7 +318,7 @@ TEST_F(UserPoiTest, MoreThan5000PoiTakeTheLargeGridForGood) {
 // Each POI lies in the tile whose frame holds it; the grid's frame holds
 // all of them with its margin.
 TEST_F(UserPoiTest, EveryPoiLiesInItsTile) {
-  VxUserPoiIndex x;
+  VxSearch x;
   std::string text = "2|TrafficSign|65001\r\n";
   for (int i = 0; i < 300; ++i)
     text += "221||" + std::to_string(43.72 + (i * 37 % 101) * 0.0004) + "|" +
@@ -334,7 +334,7 @@ TEST_F(UserPoiTest, EveryPoiLiesInItsTile) {
 }
 
 TEST_F(UserPoiTest, EditStatesRefuseWhatTheyDoNotAllow) {
-  VxUserPoiIndex x;
+  VxSearch x;
   EXPECT_EQ(x.Create(56, 1, 1), 0);
   EXPECT_EQ(x.StartEdit(), 0) << "not held in memory";
   ASSERT_EQ(x.Create(76, 1, 1), 1);
@@ -362,7 +362,7 @@ TEST_F(UserPoiTest, EditStatesRefuseWhatTheyDoNotAllow) {
 // The user's POI index made empty when there is no text (as the catalog
 // makes it) meets no frame and has no tile.
 TEST_F(UserPoiTest, AnIndexMadeEmptyListsNoTiles) {
-  VxUserPoiIndex x;
+  VxSearch x;
   ASSERT_EQ(x.Create(74, 1, 1), 1);
   cFrame64 whole(cFrame(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
   cMemStruct set(12, 16);
@@ -417,7 +417,7 @@ class UserPoiBinary : public UserPoiTest {
     const int ok = index.StoreToBinaryFile(&f);
     return ok && f.Close() ? 1 : 0;
   }
-  VxUserPoiIndex index;
+  VxSearch index;
 };
 
 TEST_F(UserPoiBinary, TheFileHoldsTheSectionsTheHeaderLocates) {
@@ -478,7 +478,7 @@ TEST_F(UserPoiBinary, TheFileReadsBackForDrawing) {
   VxStreamBinFile* f = new VxStreamBinFile();
   f->SetSourceName(Wide(path).c_str(), false);
   ASSERT_EQ(f->Open(), 1);
-  VxUserPoiIndex drawn;
+  VxSearch drawn;
   ASSERT_EQ(drawn.LoadToDraw(f, 74, 0xFFFFFFFF), 1);
   EXPECT_EQ(drawn.m_modified, 1234.5);
   EXPECT_EQ(std::u16string(drawn.GetTopicName()), u"GeneralPOI");
@@ -549,12 +549,12 @@ TEST_F(UserPoiTest, AFailedAllocationWhileReadingATextIsAnHonestFailure) {
   std::string text = "2|GeneralPOI|65001\r\n";
   for (int i = 0; i < 20; ++i) text += "100|Cafe " + std::to_string(i) + "|43.7" + std::to_string(i) + "|7.4|7|1,2|\r\n";
   vxtest::WriteBytes(Path("Poi.bkm"), text);
-  std::unique_ptr<VxUserPoiIndex> x;
+  std::unique_ptr<VxSearch> x;
   std::unique_ptr<VxStreamBinFile> f;
   int ok = -1;
   vxtest::AllocSweep(
       [&] {
-        x = std::make_unique<VxUserPoiIndex>();
+        x = std::make_unique<VxSearch>();
         f = std::make_unique<VxStreamBinFile>();
         f->SetSourceName(Wide(Path("Poi.bkm")).c_str(), false);
         f->Open();

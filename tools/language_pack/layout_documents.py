@@ -261,7 +261,7 @@ def msgbox_layout(name, buttons, first):
 
 # Dialog test pages: "dlg_one" flips to "dlg_two" (and back), "dlg_none" has
 # no layout, "dlg_auto" hides itself after 5000 ms and "dlg_rect" sets three
-# numbers of a rectangle.
+# numbers of a rectangle, "dlg_many" lists 40 items of which a page shows 32.
 DLG_LAYOUT = """  <layout name="dlg%s">
     <ImageLabel name="any" invoke="cmd_any" bgcolor="#404040"/>
     <ImageLabel name="half" width="50%%" invoke="menu_back" bgcolor="#606060"/>
@@ -293,12 +293,18 @@ DLG_PAGES = """  <menu name="dlg_one">
 """
 
 
+def many_items_page():
+    items = "".join('      <item name="many%d" tip="Item %d"/>\n' % (n, n) for n in range(1, 41))
+    return '  <menu name="dlg_many">\n    <props layout="dlg"/>\n    <items>\n%s    </items>\n  </menu>\n' % items
+
+
 def msgbox_document():
     out = ["<msgbox>\n"]
     for name, buttons, first in MSGBOX_PAGES:
         out.append('  <menu name="%s">\n    <props layout="%s"/>\n  </menu>\n' % (name, name))
         out.append(msgbox_layout(name, buttons, first))
     out.append(DLG_PAGES)
+    out.append(many_items_page())
     out.append(DLG_LAYOUT % "_hor")
     out.append(DLG_LAYOUT % "_vert")
     out.append("""  <stringtable>

@@ -24,6 +24,8 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The search indexes have a writer of their own beside this one.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "search_index"))
 
 import map_codes as mc  # noqa: E402
 from cell_units import CellProjection, geo_units  # noqa: E402

@@ -282,7 +282,10 @@ class LineReader {
  public:
   LineReader(const unsigned char* bytes, size_t size) : m_bytes(bytes), m_size(size) {
     m_wide = size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
-    m_at = m_wide ? 2 : 0;
+    // An editor's UTF-8 mark would otherwise become part of the first tag
+    // and lose that line's setting.
+    const bool utf8Mark = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+    m_at = m_wide ? 2 : (utf8Mark ? 3 : 0);
   }
   bool next(vxchar* line);
 

@@ -7,6 +7,7 @@
 
 #include "foundation/text/wide_scan.h"
 #include "gui/language/lang_manager.h"
+#include "gui/menus/menu_button.h"
 #include "gui/menus/menu_page.h"
 #include "platform/screen_info.h"
 
@@ -26,6 +27,11 @@ PageMap& Pages() {
 PageMap& LockedPages() {
   static PageMap* pages = new PageMap;
   return *pages;
+}
+
+tagRECT& PageRect() {
+  static tagRECT rect = {0, 0, 0, 0};
+  return rect;
 }
 
 VXString PageText(const vxchar* id) {
@@ -77,9 +83,25 @@ int CLayoutDialog::ClearLockedPageMap() {
   return 1;
 }
 
-vxRect CLayoutDialog::GetDefRect() const {
+vxRect CLayoutDialog::FullScreenRect() {
   IScreenInfo* screen = GetIScreenInfo();
   return vxRect{0, 0, screen->GetFullScreenWidth(), screen->GetFullScreenHeight()};
+}
+
+vxRect CLayoutDialog::GetDefRect() const { return FullScreenRect(); }
+
+void CLayoutDialog::SetRectPageMap(const tagRECT& rect) { PageRect() = rect; }
+
+tagRECT CLayoutDialog::GetRectPageMap() { return PageRect(); }
+
+int CLayoutDialog::IsRecalcPageMap() {
+  const tagRECT& r = PageRect();
+  const vxRect screen = FullScreenRect();
+  const bool unset = r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+  if (unset || (r.left == 0 && r.top == 0 && r.right == screen.right && r.bottom == screen.bottom)) return 0;
+  const bool turned = (screen.right == r.right && screen.bottom == r.bottom) ||
+                      (screen.right == r.bottom && screen.bottom == r.right);
+  return turned ? 1 : 2;
 }
 
 VXUIContext* CLayoutDialog::SetLayoutManager(const vxchar* name) {
@@ -161,6 +183,18 @@ void CLayoutDialog::BaseDrawer(const vxRect& rect, CViewPort& viewport) {
   if (VXUIContext* context = GetLayoutManager()) context->DrawMenu(rect, viewport);
 }
 
+int CLayoutDialog::OnKeyDown(unsigned int key, unsigned int a, unsigned int b) {
+  VXUIContext* context = m_RuleByKeys ? GetLayoutManager() : nullptr;
+  const bool arrow = key >= 37 && key <= 40;
+  if (context == nullptr || (key != 13 && !arrow)) return CADMBaseDialog::OnKeyDown(key, a, b);
+  if (arrow)
+    context->OnArrow(key, true);
+  else
+    OnPressReturn();
+  Paint();
+  return 1;
+}
+
 int CLayoutDialog::OnKeyPress(unsigned int ch) {
   if (VXUIContext* context = GetLayoutManager()) context->OnKeyPressed(ch, false);
   Paint();
@@ -218,10 +252,19 @@ void CSimpleLayoutDlg::OnCloseDlg() {
   Close(-1);
 }
 
-// The menu button's name steps join with the menu button; so far a press
-// only records the button.
+// The settings pages' own flip buttons flip; any other button ends up as a
+// command under its translated name, seen first by a derived dialog.
 int CSimpleLayoutDlg::ButtonPressed(CADMButton* button) {
   m_selectedButton = button;
+  const VXString name = button ? button->GetName() : VXString();
+  if (name.CompareNoCase(u"SettingsNextPage") == 0) {
+    ProcessNextPage();
+  } else if (name.CompareNoCase(u"SettingsPrevPage") == 0) {
+    ProcessPrevPage();
+  } else {
+    m_resultCommand = PageText(name.c_str());
+    Invoke(name.c_str());
+  }
   return 1;
 }
 

@@ -15,6 +15,7 @@ class CLayoutDialog : public CADMBaseDialog {
   CLayoutDialog(void* hwnd, const vxchar* layout);
 
   int OnDestroy() override;
+  int OnKeyDown(unsigned int key, unsigned int a, unsigned int b) override;
   int OnKeyPress(unsigned int ch) override;
   int OnTimer(unsigned int id) override;
   int OnInitDialog() override;
@@ -44,6 +45,13 @@ class CLayoutDialog : public CADMBaseDialog {
   // 0 while a locked page is still busy (all of them are kept).
   static int ClearLockedPageMap();
   static VXUIContext* FindPage(const vxchar* name);
+  // The screen rectangle the pages were built for; all zero until set.
+  static void SetRectPageMap(const tagRECT& rect);
+  static tagRECT GetRectPageMap();
+  // 0: the screen is the one the pages were built for (or none was stored);
+  // 1: the same size turned by a quarter turn; 2: another size.
+  static int IsRecalcPageMap();
+  static vxRect FullScreenRect();
 
  private:
   VXUIContext m_ownContext;

@@ -5,6 +5,7 @@
 #include "foundation/text/wide_runtime.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_page.h"
+#include "gui/menus/menu_palette.h"
 #include "platform/command_interface.h"
 
 namespace {
@@ -63,6 +64,8 @@ bool IsGoCommand(const vxchar* cmd) { return cmd && Translate(u"@GO") == cmd; }
 CVXMenu2::CVXMenu2(void* hwnd, int kind, const vxchar* menuName) : CSimpleLayoutDlg(hwnd, nullptr), m_kind(kind) {
   m_currentMenu = menuName ? menuName : u"";
 }
+
+void CVXMenu2::InitLayoutsMap() { ::InitLayoutsMap(); }
 
 int CVXMenu2::DoModal() {
   OpenMenuScope open(m_currentMenu);

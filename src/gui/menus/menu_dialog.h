@@ -18,6 +18,8 @@ class CVXMenu2 : public CSimpleLayoutDlg {
   // (kind 0 only), otherwise the dialog's close code.
   int DoModal() override;
   int Invoke(const vxchar* text) override;
+  // The menu system's page rebuild for the current screen.
+  void InitLayoutsMap() override;
   bool ProcessInternalCmd(const vxchar* text, const VXString& translated, const VXString& command);
   bool ProcessAction(const vxchar* text, const VXString& translated, const VXString& command);
   bool ProcessStartupInvoke(const vxchar* text, const VXString& translated, const VXString& command);

@@ -1,3 +1,12 @@
 #include "gui/menus/menu_palette.h"
 
+#include "gui/dialogs/layout_dialog.h"
+#include "gui/language/lang_manager.h"
+
 void VXM_ChangeDayNight() {}
+
+void InitLayoutsMap() {
+  if (GetLangManager() == nullptr) return;
+  CLayoutDialog::ClearPageMap();
+  CLayoutDialog::SetRectPageMap(CLayoutDialog::FullScreenRect());
+}

@@ -81,6 +81,7 @@ class jRouMaker : public VxOwnNewDelete {
   jRouMaker& operator=(const jRouMaker&) = delete;
 
   void SetRouteSet(IRouteSet* set) { m_routeSet = set; }
+  IRouteSet* GetRouteSet() const { return m_routeSet; }
   // No set, or one with neither a finish nor via points.
   bool IsRouteSetEmpty() const;
   void SetNeedFullRebuild() { m_needFullRebuild = true; }

@@ -178,7 +178,10 @@ void VxNaviView::VxAppExchange::routePoints(const unsigned char* p, uint32_t len
     else
       set.SetFinish(&point);
   }
+  // The route manager's set only redraws until making is allowed: the
+  // view's route change makes the route, as the controller's changes do.
   if (CRouteManager* manager = m_view->GetRouteManager()) manager->SetRouteSet(&set);
+  m_view->RouteSetterAltered();
 }
 
 void VxNaviView::VxAppExchange::clearRoute() {

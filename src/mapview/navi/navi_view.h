@@ -105,6 +105,7 @@ class VxNaviView : public VxView, public VxRoadsView {
   jRouteSet& GetRouteSet() { return *m_routeSet; }
   CRouteManager* GetRouteManager() const { return m_routeManager; }
   IVxNaviJams* GetJamManager() const { return m_jamManager; }
+  VXMarkersStore* GetMarkersStore() const { return m_markersStore; }
   VXPanelController* GetPanelController() const { return m_panelController; }
   VxDrawCar* GetCarLayer() const { return m_car; }
   VxDrawRouteStd* GetRouteLayer() const { return m_route; }

@@ -21,6 +21,14 @@ class VxRouteEdgesInfo;
 struct CRsEdgeInfo;
 struct CPointOnEdgeInfoEx;
 struct CRouEdgeInfo;
+struct CRouteSettings;
+class IRouteLegend;
+class IAbstractProtocolHistory;
+class VXProcessManager;
+class VxPlayWave;
+namespace VxIo {
+class CBinStream;
+}
 
 // One car position as the route manager receives it; the defaults mean
 // unknown.
@@ -37,6 +45,13 @@ struct CRouteCarPos {
 
   bool IsSet() const { return point.lat < DBL_MAX && point.lon < DBL_MAX; }
 };
+
+namespace VxIo {
+// The nine fields in order, packed: 60 bytes.
+constexpr unsigned kRouteCarPosBytes = 60;
+int ToBinStream(CBinStream& s, const CRouteCarPos& v);
+int FromBinStream(CBinStream& s, CRouteCarPos& v);
+}  // namespace VxIo
 
 // The summary of a route of several pieces, metres and seconds: [0] from
 // the car to its point on the route, [1] [2] to the end of the current
@@ -165,6 +180,18 @@ class CRouteManager {
   virtual int RouteId() const { return 0; }
   // The current route edge; 0 (info untouched) when there is none.
   virtual int GetCurEdgeInfo(CRouEdgeInfo&) { return 0; }
+  // The driver's answer to the jam question.
+  virtual void AnswerJamSuspicion(bool) {}
+  // The maps the route passes, at most max of them.
+  virtual unsigned GetMapIndexArray(unsigned /*max*/, unsigned* /*out*/) { return 0; }
+  virtual IRouteLegend* RouteLegend() { return nullptr; }
+  // The traffic reports go to the server through the process manager.
+  virtual void SetSrvProtData(IAbstractProtocolHistory*, VXProcessManager*) {}
+  virtual void SetWavePlayer(VxPlayWave*) {}
+  // Avoids the next kilometre of the route ahead.
+  virtual void Bypass() {}
+  virtual void SetRouteSettings(const CRouteSettings&) {}
+  virtual void RouteSettingsFinish() {}
 };
 
 // The route manager of a view while guidance registers none: never a

@@ -143,6 +143,7 @@ class VxView : public VxMapCatalogNotifier, public VxTimerNotifier, public VxMap
   VxZoomLean* GetZoomLean() { return m_zoomLean; }
   VxMouseMove* GetMouseMove() { return m_mouseMove; }
   VxDocument* GetDocument() const { return m_document; }
+  VxWorkSpace* GetWorkSpace() const { return m_workSpace; }
   VxDevRecord* GetCommonDevice() const { return m_common; }
   VX_VIEW_SETTINGS* GetViewSettings() { return &m_settings; }
 

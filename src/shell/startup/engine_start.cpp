@@ -17,10 +17,12 @@
 #include "gui/language/lang_manager.h"
 #include "guidance/detection/make_detection.h"
 #include "guidance/lanes/lane_processor.h"
+#include "guidance/route_manager/route_manager.h"
 #include "guidance/route_set/stored_route_set.h"
 #include "guidance/voice/voice_manager.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/navi/app_exchange.h"
+#include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
 #include "online/protocols/protocol_launcher.h"
 #include "panels/dialogs/message_box.h"
@@ -303,10 +305,12 @@ int StartUp(int width, int height, const double factors[3]) {
   RegisterReceivers();
   // The road-graph cache builds its graphs through routing.
   VxRegisterRouterGraphs();
-  // The navigation view makes routing's jam manager and guidance's
-  // route-point set over the stored routes.
+  // The navigation view makes routing's jam manager, guidance's route-point
+  // set over the stored routes and guidance's route manager.
   VxRegisterViewJams();
   VxRegisterStoredRouteSet();
+  // A route manager maker registered before start-up (a host's probe) stays.
+  if (!VxGetNaviManagerFactories().routes) VxRegisterRouteManager();
   // The work space's voice manager speaks the language pack's language on
   // the host's command stream.
   VxRegisterVoicePacks({[](unsigned language) { return GetLangManager()->GetLangSName(language); },

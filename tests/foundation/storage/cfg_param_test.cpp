@@ -239,6 +239,14 @@ TEST_F(ParamFile, ExampleFileWideAndNarrow) {
   }
 }
 
+TEST_F(ParamFile, AUtf8MarkBeforeTheFirstTagIsNoPartOfIt) {
+  write("\xEF\xBB\xBFtari=1\r\njams=1\r\n");
+  Params p;
+  ASSERT_EQ(load(p), 1);
+  EXPECT_TRUE(p.tari());
+  EXPECT_TRUE(p.jams());
+}
+
 TEST_F(ParamFile, LinesAfterTheLastLineFeedAndLongLines) {
   write("\xFF\xFE" + utf16("length=5\r\nshift=9\nlength=6\r\ntari=1"));
   Params p;

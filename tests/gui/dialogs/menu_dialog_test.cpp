@@ -7,15 +7,18 @@
 // the page's auto-hide time and rectangle, and the menu history rules.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "gui/dialogs/layout_dialog.h"
 #include "gui/gui_packs.h"
 #include "gui/language/lang_manager.h"
+#include "gui/menus/menu_button.h"
 #include "gui/menus/menu_dialog.h"
 #include "gui/menus/menu_page.h"
 #include "platform/command_interface.h"
+#include "platform/device_data.h"
 #include "platform/system_dialog.h"
 #include "support/modal_ticks.h"
 
@@ -95,6 +98,19 @@ TEST_F(MenuDialogs, APageIsReadIntoTheStringTable) {
   EXPECT_EQ(InitMenuPage(u"no_such_page"), 0);
   EXPECT_EQ(Text(u"@title"), "none");
   EXPECT_EQ(guitest::Utf8(GetCurrectMenuPageRef().c_str()), "dlg_none");
+}
+
+TEST_F(MenuDialogs, APageShowsAtMostThirtyTwoItems) {
+  CLangManager* lm = GetLangManager();
+  lm->AddString(u"icon33_invoke", u"untouched");
+  ASSERT_EQ(InitMenuPage(u"dlg_many"), 1);
+  EXPECT_EQ(Text(u"@icon1_invoke"), "many1");
+  EXPECT_EQ(Text(u"@icon32_invoke"), "many32");
+  EXPECT_EQ(Text(u"@icon32_text"), "Item 32");
+  // The 33rd item onwards is never read.
+  EXPECT_EQ(Text(u"@icon33_invoke"), "untouched");
+  EXPECT_EQ(Text(u"@icon40_invoke"), "");
+  EXPECT_EQ(guitest::Utf8(GetCurrectMenuPageRef().c_str()), "dlg_many");
 }
 
 TEST_F(MenuDialogs, APageWithoutLayoutShowsNothingAndLeavesNoTrace) {
@@ -233,6 +249,21 @@ TEST_F(MenuDialogs, APageHidesItselfAfterItsAutoHideTime) {
   EXPECT_EQ(ticks.Passes(), 7);  // due past 5000 ms: on the pass at 6000 ms
 }
 
+TEST_F(MenuDialogs, APageWithoutAutoHideKillsTheTimerOfThePageBefore) {
+  CVXMenu2 menu(nullptr, 0, u"dlg_auto");
+  bool aliveAfterDue = false;
+  const PageRun run = RunPage(menu, [&](int pass) {
+    if (pass == 1) menu.SetActivePage(u"dlg_one");
+    if (pass == 400) {  // 8000 ms on
+      aliveAfterDue = menu.IsAlive();
+      vxtest::PostTap(kAny.x, kAny.y);
+    }
+  });
+  EXPECT_TRUE(aliveAfterDue);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.command, "cmd_any");
+}
+
 TEST_F(MenuDialogs, APageRectangleOfThreeNumbers) {
   CVXMenu2 menu(nullptr, 0, u"dlg_one");
   ASSERT_EQ(menu.SetActivePage(u"dlg_rect"), 1);
@@ -265,6 +296,9 @@ TEST_F(MenuDialogs, DialogsShareAPageThatOutlivesAClearFromItsOwnHandler) {
   VXUIContext* page = first.GetLayoutManager();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(second.GetLayoutManager(), page);
+  first.GetLayoutManager()->SetAnyCellActive();
+  ASSERT_NE(first.GetLayoutManager()->GetFocus(), nullptr);
+  EXPECT_EQ(second.GetLayoutManager()->GetFocus(), first.GetLayoutManager()->GetFocus());
   first.SetConnection(&first);
   CViewPort none;
   page->DrawMenu(vxRect{0, 0, 0, 0}, none);  // lays the page out
@@ -306,3 +340,115 @@ TEST(MenuHistory, PushAndPopRules) {
 }
 
 }  // namespace
+
+TEST_F(MenuDialogs, ThePagesKnowWhenTheScreenTurnedOrChanged) {
+  EXPECT_EQ(CLayoutDialog::IsRecalcPageMap(), 0);  // nothing stored yet
+  ASSERT_EQ(CLayoutDialog::AddPage2Map(u"dlg_hor", CLayoutDialog::FullScreenRect()), 1);
+  CVXMenu2 menu(nullptr, 0, u"dlg_one");
+  menu.InitLayoutsMap();
+  EXPECT_EQ(CLayoutDialog::FindPage(u"dlg_hor"), nullptr);
+  const tagRECT stored = CLayoutDialog::GetRectPageMap();
+  EXPECT_EQ((std::vector<int>{stored.left, stored.top, stored.right, stored.bottom}),
+            (std::vector<int>{0, 0, 800, 480}));
+  const struct {
+    int width, height, expected;
+  } cases[] = {{800, 480, 0}, {480, 800, 1}, {1024, 600, 2}, {800, 600, 2}};
+  for (const auto& c : cases) {
+    SetDeviceData(c.width, c.height, nullptr, nullptr, nullptr);
+    EXPECT_EQ(CLayoutDialog::IsRecalcPageMap(), c.expected) << c.width << " x " << c.height;
+  }
+  SetDeviceData(800, 480, nullptr, nullptr, nullptr);
+  CLayoutDialog::SetRectPageMap(tagRECT{0, 0, 0, 0});
+}
+
+// Arrow keys move the selection when keys drive the layout and flip the
+// page otherwise; Enter runs the selected cell either way.
+TEST_F(MenuDialogs, KeysDriveTheSelectionOrFlipThePage) {
+  const struct {
+    bool byKeys;
+    const char* pageAfterArrow;
+  } cases[] = {{true, "dlg_one"}, {false, "dlg_two"}};
+  for (const auto& c : cases) {
+    CADMBaseDialog::m_RuleByKeys = c.byKeys;
+    CVXMenu2 menu(nullptr, 0, u"dlg_one");
+    std::string page, selected;
+    int handled = -1;
+    const PageRun run = RunPage(menu, [&](int pass) {
+      if (pass != 1) return;
+      handled = menu.OnKeyDown(39, 0, 0);
+      page = guitest::Utf8(menu.GetCurrentMenu());
+      if (c.byKeys) {
+        VXWindow* focus = menu.GetLayoutManager()->GetFocus();
+        selected = focus ? guitest::Utf8(focus->GetName().c_str()) : "none";
+        menu.OnKeyDown(13, 0, 0);
+      } else {
+        vxtest::PostTap(kAny.x, kAny.y);
+      }
+    });
+    CADMBaseDialog::m_RuleByKeys = false;
+    EXPECT_EQ(page, c.pageAfterArrow) << c.byKeys;
+    EXPECT_EQ(run.code, 1) << c.byKeys;
+    if (!c.byKeys) continue;
+    EXPECT_EQ(handled, 1);
+    const std::map<std::string, std::string> commandOf = {{"any", "cmd_any"}, {"half", "menu_back"}, {"top", ""}};
+    ASSERT_TRUE(commandOf.count(selected)) << selected;
+    EXPECT_EQ(run.command, commandOf.at(selected));
+  }
+}
+
+// A menu button pressed on a page: its translated name ends the run, the
+// settings pages' flip buttons flip without ending it.
+TEST_F(MenuDialogs, APressedButtonEndsTheRunOrFlipsThePage) {
+  const struct {
+    const char* page;
+    const char* button;
+    int code;
+    const char* command;
+    const char* pageAfter;
+    std::vector<std::string> history;
+  } cases[] = {
+      {"dlg_one", "closedlg", 2, "", "dlg_one", {}},
+      {"dlg_one", "@pressed", 1, "cmd_translated", "dlg_one", {}},
+      {"dlg_one", "cmd_pressed", 1, "cmd_pressed", "dlg_one", {}},
+      {"dlg_one", "SettingsNextPage", 1, "cmd_any", "dlg_two", {"dlg_one"}},
+      {"dlg_two", "settingsnextpage", 1, "cmd_any", "dlg_two", {}},  // no next page
+      {"dlg_two", "SettingsPrevPage", 1, "cmd_any", "dlg_one", {"dlg_two"}},
+  };
+  GetLangManager()->AddString(u"pressed", u"cmd_translated");
+  for (const auto& c : cases) {
+    const VXString name = vxtest::Wide(c.button);
+    CADMButton button(nullptr, vxRect{0, 0, 10, 10}, nullptr, nullptr, EB_ITEM, name.c_str(), u"", u"", u"", nullptr,
+                      u"");
+    CVXMenu2 menu(nullptr, 0, vxtest::Wide(c.page).c_str());
+    std::string pageAfter;
+    std::vector<std::string> history;
+    const CADMButton* selected = nullptr;
+    const PageRun run = RunPage(menu, [&](int pass) {
+      if (pass == 1) {
+        EXPECT_EQ(menu.ButtonPressed(&button), 1) << c.button;
+        selected = menu.GetSelectedButton();
+        pageAfter = guitest::Utf8(menu.GetCurrentMenu());
+        for (const VXString& entry : menu.MenuHistory()) history.push_back(guitest::Utf8(entry.c_str()));
+      } else if (pass == 2) {
+        vxtest::PostTap(kAny.x, kAny.y);
+      }
+    });
+    EXPECT_EQ(selected, &button) << c.button;
+    EXPECT_EQ(run.code, c.code) << c.button;
+    EXPECT_EQ(run.command, c.command) << c.button;
+    EXPECT_EQ(pageAfter, c.pageAfter) << c.button;
+    EXPECT_EQ(history, c.history) << c.button;
+  }
+}
+
+TEST_F(MenuDialogs, AMoveWithoutTheButtonHeldNeverReachesTheLayout) {
+  CVXMenu2 menu(nullptr, 0, u"dlg_one");
+  int withoutButton = -1;
+  const PageRun run = RunPage(menu, [&](int pass) {
+    if (pass != 1) return;
+    withoutButton = menu.OnMouseMove(0, kAny);
+    vxtest::PostTap(kAny.x, kAny.y);
+  });
+  EXPECT_EQ(withoutButton, 0);
+  EXPECT_EQ(run.command, "cmd_any");
+}

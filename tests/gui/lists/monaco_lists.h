@@ -13,7 +13,7 @@
 #include "foundation/containers/record_array.h"
 #include "gui/lists/list_store.h"
 #include "gui/widgets/image_label.h"
-#include "search/address_index_reader.h"
+#include "search/search_index.h"
 
 namespace listtest {
 
@@ -28,7 +28,7 @@ inline std::vector<VXString> StreetNames(const char* path) {
   std::fclose(f);
   cMemStruct memory(1, 4096);
   if (bytes.empty() || !memory.add(unsigned(bytes.size()), nullptr, bytes.data())) return names;
-  VxAddressIndexReader reader;
+  VxSearch reader;
   if (!reader.LoadToSearch(nullptr, new VxStreamMemory(&memory), 1252, 56, 0, 0)) return names;
   if (!reader.InitItemEnumFull(u"", nullptr)) return names;
   const vxchar* name = nullptr;

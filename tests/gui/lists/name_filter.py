@@ -26,6 +26,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "tools", "map_writer"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "tools", "search_index"))
 
 from osm_source import read_elements  # noqa: E402
 from street_index import _key, addresses_from_elements  # noqa: E402

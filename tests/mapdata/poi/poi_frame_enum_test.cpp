@@ -28,7 +28,7 @@
 #include "resources/object_attribute.h"
 #include "resources/resource_catalog.h"
 #include "search/monaco_indexes.h"
-#include "search/user_poi_index.h"
+#include "search/search_index.h"
 
 namespace {
 
@@ -379,10 +379,10 @@ std::map<uint32_t, SidePoi> ReadSideListing(const std::string& path) {
 // A side file's index in its binary form: the text is read, written as the
 // binary cache beside it, and the index opens that file for drawing.
 std::string g_binaryFolder;
-class BinaryFormIndex : public VxUserPoiIndex {
+class BinaryFormIndex : public VxSearch {
  public:
   int LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) override {
-    VxUserPoiIndex text;
+    VxSearch text;
     const std::string path = g_binaryFolder + "/" + std::to_string(p) + ".bin";
     VxStreamBinFile out;
     out.SetSourceName(vxtest::Wide(path).c_str(), false);
@@ -514,7 +514,7 @@ INSTANTIATE_TEST_SUITE_P(TextAndBinary, PoiFramesWithSideFiles, ::testing::Bool(
 VxSearch* VxNewSearch() {
   try {
     if (g_binaryForm) return new BinaryFormIndex();
-    return new VxUserPoiIndex();
+    return new VxSearch();
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

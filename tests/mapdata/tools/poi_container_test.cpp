@@ -24,7 +24,7 @@
 #include "mapdata/tools/index_check.h"
 #include "projection/map_projection.h"
 #include "resources/resource_catalog.h"
-#include "search/poi_index_reader.h"
+#include "search/search_index.h"
 #include "support/alloc_sweep.h"
 #include "support/file_bytes.h"
 #include "support/save_kill.h"
@@ -67,7 +67,7 @@ Checked Check(const std::string& path) {
 // The index opened for drawing, every tile read: "latitude longitude" of each
 // POI, or "not loaded".
 std::multiset<std::string> DrawnPoints(const std::string& path) {
-  VxPoiIndexReader reader;
+  VxSearch reader;
   VxStreamBinFile* stream = new VxStreamBinFile();
   stream->SetSourceName(vxtest::Wide(path).c_str(), false);
   if (stream->Open() != 1 || reader.LoadToDraw(stream, 66, 0) != 1) return {"not loaded"};

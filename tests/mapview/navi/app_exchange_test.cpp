@@ -190,6 +190,18 @@ TEST_F(Exchange, RoutePointsMakeViaPointsAndTheFinish) {
   EXPECT_NEAR(set.GetFinish()->lat, 43.74 * 0.01745329252, 1e-12);
 }
 
+// The route manager's set only redraws until making is allowed, so the
+// exchange makes the route as the view's route changes do.
+TEST_F(Exchange, RoutePointsMakeTheRoute) {
+  vxtest::RouteManagerMaker maker;
+  auto* manager = new vxtest::RouteManagerDouble();
+  vxtest::NextRouteManager() = manager;
+  view.Initialize();
+  Handle(Message().Head(4, 12 + 16).U32(1).F64(43.74).F64(7.42));
+  EXPECT_EQ(manager->routeSet, &view.GetRouteSet());
+  EXPECT_EQ(manager->made, 1) << "MakeRoute was called";
+}
+
 // 12 + 16 x n is worked out in 64 bits: a count whose product wraps 32 bits
 // is refused, as is a count past the record and a point that is no number.
 TEST_F(Exchange, RoutePointCountsAreCheckedAgainstTheRecord) {

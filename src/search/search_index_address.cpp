@@ -1,5 +1,5 @@
 // The address search of town and street indexes.
-#include "search/address_index_reader.h"
+#include "search/search_index.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "foundation/text/string_proc.h"
 #include "foundation/text/text_case.h"
 #include "foundation/text/text_convert.h"
+#include "resources/resource_catalog.h"
 
 namespace {
 
@@ -25,19 +26,45 @@ bool isSeparator(vxchar c) { return c && cStrProc::FindFirstCharU(kSeparators, c
 
 }  // namespace
 
-int VxAddressIndexReader::LoadToSearch(VxResources*, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY, uint32_t,
-                                       int) {
-  m_forSearch = false;
-  const int ok = s ? VxFailOnNoMemory("open a search index", [&] { return load(s) ? 1 : 0; }) : 0;
-  delete s;
-  m_forSearch = ok != 0;
+// The index is held whole, every offset checked against the file.
+int VxSearch::LoadToSearch(VxResources* r, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY p, uint32_t map, int) {
+  Close();
+  m_stream = s;
+  const int ok =
+      s ? VxFailOnNoMemory("open a search index", [&] { return loadForSearch(s) && readBigTowns(r) ? 1 : 0; }) : 0;
+  if (!ok) {
+    TraceRefused(s, "search index: not a town or street index, or damaged");
+    Close();
+    return 0;
+  }
+  m_forSearch = true;
   m_codePage = codePage ? codePage : 1251;
-  m_cursor = m_block = 0xFFFFFFFF;
-  if (!ok) trace("search index: not a town or street index, or damaged");
-  return ok;
+  m_property = p;
+  m_map = map;
+  return 1;
 }
 
-bool VxAddressIndexReader::readAll(const VX_SEARCH_SECTION& sec, uint32_t length, VxStream* s,
+const vxchar* const* VxSearch::BigTowns() const {
+  static const vxchar* const kNone[1] = {nullptr};
+  return m_bigTowns.empty() ? kNone : m_bigTowns.data();
+}
+
+// "Town1", "Town2", ... up to the first one missing, or "Town99".
+bool VxSearch::readBigTowns(VxResources* r) {
+  m_bigTowns.clear();
+  const bool address = m_head.kind == VX_SEARCH_FILE_HEADER::kTowns || m_head.kind == VX_SEARCH_FILE_HEADER::kStreets;
+  for (int n = 1; r && address && n <= 99; ++n) {
+    const std::string digits = std::to_string(n);
+    const std::u16string n16 = u"Town" + std::u16string(digits.begin(), digits.end());
+    const vxchar* name = nullptr;
+    if (!r->GetStringParam(u"search_big_towns", n16.c_str(), &name) || !name) break;
+    m_bigTowns.push_back(name);
+  }
+  m_bigTowns.push_back(nullptr);
+  return true;
+}
+
+bool VxSearch::readAll(const VX_SEARCH_SECTION& sec, uint32_t length, VxStream* s,
                                    vx_vector<uint8_t>* out) {
   out->clear();
   if (!sec.Fits(length)) return false;
@@ -47,11 +74,11 @@ bool VxAddressIndexReader::readAll(const VX_SEARCH_SECTION& sec, uint32_t length
   return s->SetPosition(sec.offset) && s->Read(out->data(), uint32_t(bytes)) == bytes;
 }
 
-bool VxAddressIndexReader::load(VxStream* s) {
+bool VxSearch::loadForSearch(VxStream* s) {
   unsigned char head[VX_SEARCH_FILE_HEADER::kSize];
   if (!s->Rewind() || s->Read(head, sizeof head) != sizeof head) return false;
-  m_addr.Parse(head);
-  const VX_SEARCH_FILE_HEADER& h = m_addr;
+  m_head.Parse(head);
+  const VX_SEARCH_FILE_HEADER& h = m_head;
   const bool kindOk = (h.kind == VX_SEARCH_FILE_HEADER::kTowns && h.version >= 6) ||
                       ((h.kind == VX_SEARCH_FILE_HEADER::kStreets || h.kind == VX_SEARCH_FILE_HEADER::kNames) &&
                        h.version >= 5);
@@ -60,33 +87,11 @@ bool VxAddressIndexReader::load(VxStream* s) {
   // Every section is checked against the file before room is taken for it.
   for (const VX_SEARCH_SECTION* sec : {&h.regions, &h.regionNames, &h.letters, &h.items, &h.names, &h.streetInfo})
     if (!sec->Fits(length)) return false;
-  if (!readAll(h.regions, length, s, &m_regionRecs) || !readAll(h.regionNames, length, s, &m_regionNames) ||
-      !readAll(h.letters, length, s, &m_letters) || !readAll(h.items, length, s, &m_items) ||
-      !readAll(h.names, length, s, &m_names) || !readAll(h.streetInfo, length, s, &m_info))
-    return false;
-  m_inSearch.assign(h.regions.count, 1);
-  return true;
+  return readAll(h.letters, length, s, &m_letters) && readAll(h.items, length, s, &m_items) &&
+         readAll(h.names, length, s, &m_names) && readAll(h.streetInfo, length, s, &m_info) && readRegions(s, length);
 }
 
-uint32_t VxAddressIndexReader::GetRegionsNumber() { return m_forSearch ? m_addr.regions.count : 0; }
-
-const vxchar* VxAddressIndexReader::GetRegionName(uint32_t region) {
-  if (!m_forSearch || region >= m_addr.regions.count) return nullptr;
-  const uint32_t at = vxle::get32(&m_regionRecs[size_t(region) * kRegion + 8]);
-  const uint32_t units = m_addr.regionNames.count;
-  uint32_t end = at;
-  while (end < units && vxle::get16(&m_regionNames[size_t(end) * 2])) ++end;
-  if (at >= units || end >= units) return nullptr;  // a name must end inside the pool
-  m_region.clear();
-  for (uint32_t i = at; i < end; ++i) m_region += vxchar(vxle::get16(&m_regionNames[size_t(i) * 2]));
-  return m_region.c_str();
-}
-
-void VxAddressIndexReader::AddAllRegionsInSearch(int include) {
-  std::fill(m_inSearch.begin(), m_inSearch.end(), include ? 1 : 0);
-}
-
-bool VxAddressIndexReader::nameAt(uint32_t offset, uint32_t* text, uint32_t* units) const {
+bool VxSearch::nameAt(uint32_t offset, uint32_t* text, uint32_t* units) const {
   const uint64_t size = m_names.size();
   if (uint64_t(offset) + kHead > size) return false;
   uint64_t end = uint64_t(offset) + kHead;
@@ -97,13 +102,13 @@ bool VxAddressIndexReader::nameAt(uint32_t offset, uint32_t* text, uint32_t* uni
   return true;
 }
 
-const vxchar* VxAddressIndexReader::textOf(uint32_t at, uint32_t units, VXString* out) const {
+const vxchar* VxSearch::textOf(uint32_t at, uint32_t units, VXString* out) const {
   out->clear();
   for (uint32_t i = 0; i < units; ++i) *out += vxchar(vxle::get16(&m_names[at + 2 * size_t(i)]));
   return out->c_str();
 }
 
-int VxAddressIndexReader::testItem(uint32_t item) const {
+int VxSearch::testItem(uint32_t item) const {
   const uint8_t* rec = &m_items[size_t(item) * kItem];
   uint32_t text = 0, units = 0;
   const uint32_t word = rec[8];
@@ -119,21 +124,21 @@ int VxAddressIndexReader::testItem(uint32_t item) const {
   return 0;
 }
 
-bool VxAddressIndexReader::included(uint32_t item) const {
+bool VxSearch::included(uint32_t item) const {
   const uint32_t region = vxle::get16(&m_items[size_t(item) * kItem + 4]) & 0xFFF;
-  return region == kNoRegion || (region < m_inSearch.size() && m_inSearch[region]);
+  return region == kNoRegion || !m_head.regions.count || GetRegionStateInSearch(region);
 }
 
-int VxAddressIndexReader::InitItemEnumFull(const vxchar* text, const vxchar** letters) {
+int VxSearch::InitItemEnumFull(const vxchar* text, const vxchar** letters) {
   if (letters) *letters = u"";
   m_cursor = 0xFFFFFFFF;
-  if (!m_forSearch) return 0;
+  if (!m_forSearch || m_namesOnly) return 0;
   if (text) {
     m_typed.clear();
     for (; *text; ++text) m_typed += VXCharUpper(*text);
   }
-  if (!m_inSearch.empty() && std::find(m_inSearch.begin(), m_inSearch.end(), 1) == m_inSearch.end()) return 0;
-  const uint32_t keys = m_addr.letters.count, items = m_addr.items.count;
+  if (!AreRegionsInSearch()) return 0;
+  const uint32_t keys = m_head.letters.count, items = m_head.items.count;
   if (m_typed.empty()) {
     for (uint32_t k = 0; k < keys; ++k) m_cursor = std::min(m_cursor, vxle::get32(&m_letters[size_t(k) * kLetter]));
   } else {
@@ -150,10 +155,10 @@ int VxAddressIndexReader::InitItemEnumFull(const vxchar* text, const vxchar** le
   return m_cursor < items ? 1 : 0;
 }
 
-int VxAddressIndexReader::GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon,
+int VxSearch::GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon,
                                       uint32_t* region, uint32_t* item, uint32_t*) {
-  if (!m_forSearch) return 0;
-  while (m_cursor < m_addr.items.count) {
+  if (!m_forSearch || m_namesOnly) return 0;
+  while (m_cursor < m_head.items.count) {
     const uint32_t i = m_cursor++;
     if (!included(i)) continue;
     const int t = testItem(i);
@@ -177,14 +182,14 @@ int VxAddressIndexReader::GetNextItem(const vxchar** name, uint32_t* wordPos, do
   return 0;
 }
 
-int VxAddressIndexReader::InitBuildingsEnum(uint32_t street) {
+int VxSearch::InitBuildingsEnum(uint32_t street) {
   m_block = 0xFFFFFFFF;
   m_buildings = m_nextBuilding = 0;
   m_runAt = -1;
-  if (!m_forSearch) return 0;
+  if (!m_forSearch || m_namesOnly) return 0;
   uint32_t offset = street & 0x7FFFFFFF;
   if (!(street & 0x80000000u)) {
-    if (street >= m_addr.items.count) return 0;
+    if (street >= m_head.items.count) return 0;
     offset = vxle::get32(&m_items[size_t(street) * kItem]);
   }
   uint32_t text = 0, units = 0;
@@ -201,7 +206,7 @@ int VxAddressIndexReader::InitBuildingsEnum(uint32_t street) {
 
 // Each record: latitude, longitude (map units), the house number in the
 // index's code page, zero-terminated inside the section.
-bool VxAddressIndexReader::building(uint64_t at, Building* b) const {
+bool VxSearch::building(uint64_t at, Building* b) const {
   if (at + 8 >= m_info.size()) return false;
   const uint8_t* rec = &m_info[size_t(at)];
   const void* end = std::memchr(rec + 8, 0, m_info.size() - size_t(at) - 8);
@@ -214,7 +219,7 @@ bool VxAddressIndexReader::building(uint64_t at, Building* b) const {
   return true;
 }
 
-const vxchar* VxAddressIndexReader::number(const char* text, size_t length) {
+const vxchar* VxSearch::number(const char* text, size_t length) {
   vx_vector<vxchar> wide(length + 1, 0);
   if (Char2Wide(m_codePage, 0, text, int(length), wide.data(), int(length + 1)) < 0) wide.assign(1, 0);
   m_number.Assign(wide.data());
@@ -223,7 +228,7 @@ const vxchar* VxAddressIndexReader::number(const char* text, size_t length) {
 
 // A record "N->M" followed by one whose number is M opens a run: N, N + 2,
 // ... M, placed evenly from the first record's point to the second's.
-int VxAddressIndexReader::GetNextBuilding(double* lon, double* lat, const vxchar** text) {
+int VxSearch::GetNextBuilding(double* lon, double* lat, const vxchar** text) {
   if (m_runAt >= 0 && m_runAt + 2 <= m_runLast) {
     m_runAt += 2;
     const double k = double(m_runAt - m_runFirst) / double(m_runLast - m_runFirst);
@@ -266,4 +271,85 @@ int VxAddressIndexReader::GetNextBuilding(double* lon, double* lat, const vxchar
   if (lon) *lon = b.lon * kDegreesPerUnit;
   if (text) *text = number(b.text, b.length);
   return 1;
+}
+
+// Street naming reads the header and the regions; items and names are read
+// from the stream as they are asked for.
+int VxSearch::LoadToFindStreet(VxStream* s, uint32_t map) {
+  Close();
+  m_stream = s;
+  if (!s || !VxFailOnNoMemory("open a street index", [&] { return loadForNames(s) ? 1 : 0; })) {
+    TraceRefused(s, "street index refused");
+    Close();
+    return 0;
+  }
+  m_forSearch = m_namesOnly = true;
+  m_property = 56;
+  m_map = map;
+  return 1;
+}
+
+bool VxSearch::loadForNames(VxStream* s) {
+  unsigned char head[VX_SEARCH_FILE_HEADER::kSize];
+  if (!s->Rewind() || s->Read(head, sizeof head) != sizeof head) return false;
+  m_head.Parse(head);
+  if (m_head.magic != VX_SEARCH_FILE_HEADER::kMagic || m_head.kind != VX_SEARCH_FILE_HEADER::kStreets) return false;
+  const uint32_t length = s->GetDataLength();
+  return m_head.items.Fits(length) && m_head.names.Fits(length) && m_head.externals.Fits(length) &&
+         readRegions(s, length);
+}
+
+// The in-search flag is the index's own state, whatever the file holds:
+// every region is in the search.
+bool VxSearch::readRegions(VxStream* s, uint32_t length) {
+  vx_vector<uint8_t> pool;
+  if (!readAll(m_head.regions, length, s, &m_regionRecs) || !readAll(m_head.regionNames, length, s, &pool))
+    return false;
+  m_regionNames.resize(pool.size() / 2);
+  for (size_t i = 0; i < m_regionNames.size(); ++i) m_regionNames[i] = vxchar(vxle::get16(&pool[2 * i]));
+  AddAllRegionsInSearch(1);
+  return FillChartInds() != 0;
+}
+
+bool VxSearch::readIn(const VX_SEARCH_SECTION& sec, uint64_t at, uint32_t n, uint8_t* out) const {
+  return m_stream && at + n <= uint64_t(sec.count) * sec.recordSize &&
+         m_stream->SetPosition(uint32_t(sec.offset + at)) && m_stream->Read(out, n) == n;
+}
+
+// The item straight from the stream, then its name record: what the name
+// cache holds of it, the last whole unit read made its end.
+const vxchar* VxSearch::GetStreetNameBySearchIndex(uint32_t i, const vxchar** second, int* marker) {
+  uint8_t item[kItem];
+  if (!m_forSearch || m_head.items.recordSize != kItem || !readIn(m_head.items, uint64_t(i) * kItem, kItem, item))
+    return nullptr;
+  const uint32_t offset = vxle::get32(item), region = vxle::get16(item + 4) & 0xFFF;
+  const uint64_t left = offset < m_head.names.count ? m_head.names.count - offset : 0;
+  const uint32_t want = uint32_t(std::min<uint64_t>(std::max<uint32_t>(m_head.nameCacheSize, 256), left));
+  if (want < kHead + 3) return nullptr;
+  return VxFailOnNoMemory("read a street name", [&] {
+           vx_vector<uint8_t> record(want);
+           if (!readIn(m_head.names, offset, want, record.data())) return 0;
+           m_name.clear();
+           for (uint32_t at = kHead; at + 2 <= want && vxle::get16(&record[at]); at += 2)
+             m_name += vxchar(vxle::get16(&record[at]));
+           if (second) *second = GetRegionName(region);
+           if (marker) *marker = region == 0 ? 1 : 0;
+           return 1;
+         })
+             ? m_name.c_str()
+             : nullptr;
+}
+
+int VxSearch::GetSearchIndexByExternalIndex(uint32_t i) {
+  uint8_t entry[4];
+  if (!m_forSearch || !readIn(m_head.externals, uint64_t(i) * 4, 4, entry)) return -1;
+  const uint32_t item = vxle::get32(entry);
+  return item >= 0x80000000u ? -1 : int(item);
+}
+
+const vxchar* VxSearch::GetStreetNameByExternalIndex(uint32_t i, const vxchar** second, int* marker) {
+  if (second) *second = nullptr;
+  if (marker) *marker = 0;
+  const int item = GetSearchIndexByExternalIndex(i);
+  return item < 0 ? nullptr : GetStreetNameBySearchIndex(uint32_t(item), second, marker);
 }

@@ -1,6 +1,6 @@
 // The user's own POI indexes: records edited in memory, the rebuild of the
 // derived sections, the text form's reading and the binary writer.
-#include "search/user_poi_index.h"
+#include "search/search_index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,17 +57,7 @@ void putSection(uint8_t* header, size_t at, uint32_t offset, uint32_t count) {
 
 // ---- editing ----
 
-void VxUserPoiIndex::Close() {
-  VxAddressIndexReader::Close();
-  m_added = 0;
-  m_edit = 0;
-  m_textBuilt = false;
-  m_nameCacheNeed = 0;
-  m_wordItems.clear();
-  m_firstLetters.clear();
-}
-
-int VxUserPoiIndex::Create(VX_MAP_PROPERTY p, int heldInMemory, int textBuilt) {
+int VxSearch::Create(VX_MAP_PROPERTY p, int heldInMemory, int textBuilt) {
   m_textBuilt = textBuilt != 0;
   const vxchar* topic = topicOf(p);
   if (!topic) return 0;
@@ -86,17 +76,17 @@ int VxUserPoiIndex::Create(VX_MAP_PROPERTY p, int heldInMemory, int textBuilt) {
   });
 }
 
-int VxUserPoiIndex::StartEdit() {
+int VxSearch::StartEdit() {
   if (!m_inMemory || m_edit) return 0;
   m_edit = 1;
-  m_firstLetters.clear();
+  m_letters.clear();
   m_tiles.clear();
   m_usedCodes.clear();
   m_nameCacheNeed = 0;
   return 1;
 }
 
-int64_t VxUserPoiIndex::AddNextPoi(double lat, double lon, uint16_t code, int count, const VX_ATTRIBUTE* attrs,
+int64_t VxSearch::AddNextPoi(double lat, double lon, uint16_t code, int count, const VX_ATTRIBUTE* attrs,
                                    int nameIndex) {
   if (!m_inMemory || !m_edit) return -1;
   m_edit = 2;
@@ -123,8 +113,8 @@ int64_t VxUserPoiIndex::AddNextPoi(double lat, double lon, uint16_t code, int co
     VxPut16(&r, name ? attrs[nameIndex].code : 0);
     if (!VxPutAttributes(&r, attrs, count, nameIndex) || r.size() > kMaxRecord) return 0;
     VxPutAt16(&r, 8, uint16_t(r.size()));
-    const size_t offset = m_held.size();
-    m_held.insert(m_held.end(), r.begin(), r.end());
+    const size_t offset = m_names.size();
+    m_names.insert(m_names.end(), r.begin(), r.end());
     m_head.nameCacheSize = std::max<uint32_t>(m_head.nameCacheSize, uint32_t(r.size()));
     at = int64_t(offset);
     return 1;
@@ -134,7 +124,7 @@ int64_t VxUserPoiIndex::AddNextPoi(double lat, double lon, uint16_t code, int co
   return at | 0x80000000u;
 }
 
-int VxUserPoiIndex::StopEdit() {
+int VxSearch::StopEdit() {
   if (!m_inMemory || !m_edit) return 0;
   const int changed = m_edit == 2;
   m_edit = 0;
@@ -143,20 +133,20 @@ int VxUserPoiIndex::StopEdit() {
 
 // ---- rebuild ----
 
-int VxUserPoiIndex::RecreateIndexes() { return VxFailOnNoMemory("rebuild a POI index", [&] { return rebuild(); }); }
+int VxSearch::RecreateIndexes() { return VxFailOnNoMemory("rebuild a POI index", [&] { return rebuild(); }); }
 
 // Kept records move down over the deleted ones; a record whose length does
 // not fit ends the pass. What is kept is listed first, so running out of
 // memory leaves the records as they were.
-void VxUserPoiIndex::compact(vx_vector<Kept>* kept) {
+void VxSearch::compact(vx_vector<Kept>* kept) {
   vx_vector<uint32_t> from;
   vx_vector<uint16_t> used;
   uint32_t write = 0;
-  for (uint32_t at = 0; uint64_t(at) + kHead <= m_held.size();) {
-    const uint8_t* r = m_held.data() + at;
+  for (uint32_t at = 0; uint64_t(at) + kHead <= m_names.size();) {
+    const uint8_t* r = m_names.data() + at;
     const uint32_t length = vxle::get16(r + 8), word = vxle::get16(r + 10);
     const uint32_t tail = kHead + 2 * (word & kNameUnits);
-    if (length < tail + kAfterName || uint64_t(at) + length > m_held.size()) break;
+    if (length < tail + kAfterName || uint64_t(at) + length > m_names.size()) break;
     if (!(word & kDeleted)) {
       const uint16_t code = vxle::get16(r + tail + 4);
       kept->push_back(Kept{write, length, int32_t(vxle::get32(r)), int32_t(vxle::get32(r + 4))});
@@ -168,21 +158,21 @@ void VxUserPoiIndex::compact(vx_vector<Kept>* kept) {
     at += length;
   }
   for (size_t i = 0; i < kept->size(); ++i)
-    std::memmove(m_held.data() + (*kept)[i].offset, m_held.data() + from[i], (*kept)[i].length);
-  m_held.resize(write);
+    std::memmove(m_names.data() + (*kept)[i].offset, m_names.data() + from[i], (*kept)[i].length);
+  m_names.resize(write);
   m_usedCodes.swap(used);
 }
 
-uint32_t VxUserPoiIndex::tileOf(int32_t lat, int32_t lon) const {
+uint32_t VxSearch::tileOf(int32_t lat, int32_t lon) const {
   const uint32_t col = std::min<uint32_t>(m_grid - 1, uint32_t(double(lon - m_boxLon1) / m_tileW));
   const uint32_t row = std::min<uint32_t>(m_grid - 1, uint32_t(double(lat - m_boxLat1) / m_tileH));
   return row * m_grid + col;
 }
 
-bool VxUserPoiIndex::rebuild() {
+bool VxSearch::rebuild() {
   if (m_added > kLargeAbove) m_grid = kLargeGrid;
-  m_firstLetters.clear();
-  m_wordItems.clear();
+  m_letters.clear();
+  m_items.clear();
   m_usedCodes.clear();
   m_tiles.clear();
   m_nameCacheNeed = 0;
@@ -204,7 +194,7 @@ bool VxUserPoiIndex::rebuild() {
   std::stable_sort(kept.begin(), kept.end(),
                    [&](const Kept& a, const Kept& b) { return tileOf(a.lat, a.lon) < tileOf(b.lat, b.lon); });
   VxBytes names;
-  names.reserve(m_held.size());
+  names.reserve(m_names.size());
   m_tiles.assign(size_t(m_grid) * m_grid, Tile{0, 0, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0, 0, 0});
   uint32_t previous = 0xFFFFFFFF;
   for (const Kept& k : kept) {
@@ -218,13 +208,13 @@ bool VxUserPoiIndex::rebuild() {
       previous = t;
     }
     ++m_tiles[t].count;
-    names.insert(names.end(), m_held.begin() + k.offset, m_held.begin() + k.offset + k.length);
+    names.insert(names.end(), m_names.begin() + k.offset, m_names.begin() + k.offset + k.length);
     VxPutAt16(&names, o + 10, vxle::get16(names.data() + o + 10) & kNameUnits);
     const uint32_t tail = kHead + 2 * (vxle::get16(names.data() + o + 10) & kNameUnits);
     addWords(names, o, vxle::get16(names.data() + o + tail + 4));
   }
   if (previous != 0xFFFFFFFF) m_tiles[previous].size = uint32_t(names.size()) - m_tiles[previous].offset;
-  m_held.swap(names);
+  m_names.swap(names);
   sortWords();
   VX_SEARCH_FILE_HEADER& h = m_head;
   h = VX_SEARCH_FILE_HEADER();
@@ -245,18 +235,18 @@ bool VxUserPoiIndex::rebuild() {
 // One item for the name's start and one for every further word, but for a
 // one-letter word that a separator follows; the word's offset must fit its
 // byte.
-void VxUserPoiIndex::addWords(const vx_vector<uint8_t>& names, uint32_t record, uint16_t code) {
+void VxSearch::addWords(const vx_vector<uint8_t>& names, uint32_t record, uint16_t code) {
   const uint8_t* r = names.data();
   const uint32_t n = vxle::get16(r + record + 10) & kNameUnits, units = n ? n - 1 : 0;
   const size_t text = size_t(record) + kHead;
   auto item = [&](uint32_t pos) {
     if (kHead + 2 * pos > 0xFF) return;
-    const size_t at = m_wordItems.size();
-    m_wordItems.resize(at + kItem, 0);
-    vxle::put32(&m_wordItems[at], record);
-    vxle::put16(&m_wordItems[at + 4], 0x0FFF);
-    m_wordItems[at + 8] = uint8_t(kHead + 2 * pos);
-    vxle::put16(&m_wordItems[at + 10], code);
+    const size_t at = m_items.size();
+    m_items.resize(at + kItem, 0);
+    vxle::put32(&m_items[at], record);
+    vxle::put16(&m_items[at + 4], 0x0FFF);
+    m_items[at + 8] = uint8_t(kHead + 2 * pos);
+    vxle::put16(&m_items[at + 10], code);
   };
   item(0);
   for (uint32_t i = 0; i < units;) {
@@ -271,12 +261,12 @@ void VxUserPoiIndex::addWords(const vx_vector<uint8_t>& names, uint32_t record, 
 // Items in the order of their words (separators before a word skipped,
 // compared upper-cased to the end of the name); each item's second letter
 // and the first-letter table follow from that order.
-void VxUserPoiIndex::sortWords() {
-  const uint8_t* r = m_held.data();
-  const size_t size = m_held.size();
-  const size_t n = m_wordItems.size() / kItem;
+void VxSearch::sortWords() {
+  const uint8_t* r = m_names.data();
+  const size_t size = m_names.size();
+  const size_t n = m_items.size() / kItem;
   auto wordAt = [&](size_t item) {
-    const uint8_t* it = &m_wordItems[item * kItem];
+    const uint8_t* it = &m_items[item * kItem];
     size_t at = size_t(vxle::get32(it)) + it[8];
     while (isSeparator(unitAt(r, size, at))) at += 2;
     return at;
@@ -292,16 +282,16 @@ void VxUserPoiIndex::sortWords() {
   vx_vector<uint32_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = uint32_t(i);
   std::stable_sort(order.begin(), order.end(), less);
-  VxBytes sorted(m_wordItems.size());
+  VxBytes sorted(m_items.size());
   vx_vector<vxchar> first(n);
   for (size_t i = 0; i < n; ++i) {
-    std::memcpy(&sorted[i * kItem], &m_wordItems[size_t(order[i]) * kItem], kItem);
+    std::memcpy(&sorted[i * kItem], &m_items[size_t(order[i]) * kItem], kItem);
     const size_t at = wordAt(order[i]);
     first[i] = unitAt(r, size, at);
     vxle::put16(&sorted[i * kItem + 6], first[i] ? unitAt(r, size, at + 2) : 0);
   }
-  m_wordItems.swap(sorted);
-  VxFirstLetterTable(first, &m_firstLetters);
+  m_items.swap(sorted);
+  VxFirstLetterTable(first, &m_letters);
 }
 
 // ---- the text form ----
@@ -313,7 +303,7 @@ int kindOfCode(void* dictionary, uint16_t code) {
 }
 }  // namespace
 
-int VxUserPoiIndex::LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) {
+int VxSearch::LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) {
   if (VxFailOnNoMemory("read a POI text", [&] { return loadText(s, p, r) ? 1 : 0; })) return 1;
   m_edit = 0;
   m_loaded = false;
@@ -321,7 +311,7 @@ int VxUserPoiIndex::LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r)
   return 0;
 }
 
-bool VxUserPoiIndex::loadText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) {
+bool VxSearch::loadText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) {
   // A text replaces whatever the index held, a file it had open included.
   Close();
   m_inMemory = true;
@@ -357,7 +347,7 @@ bool VxUserPoiIndex::loadText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) {
 
 // The name first (the dictionary's label attribute), then the pairs by
 // kind; texts and lists are held until the record is written.
-bool VxUserPoiIndex::addLine(const VxPoiTextLine& line, VxDictionary* d, unsigned codePage) {
+bool VxSearch::addLine(const VxPoiTextLine& line, VxDictionary* d, unsigned codePage) {
   vx_vector<VX_ATTRIBUTE> attrs;
   vx_vector<VXString> texts;
   vx_vector<vx_vector<vxchar>> lists;
@@ -394,7 +384,7 @@ bool VxUserPoiIndex::addLine(const VxPoiTextLine& line, VxDictionary* d, unsigne
 // The header as built, with the sections at the offsets given (in the
 // order regions, 8-bit names, region names, letters, items, tiles, topic,
 // names, used codes) and the checksum.
-void VxUserPoiIndex::writeHeader(uint8_t* b) const {
+void VxSearch::writeHeader(uint8_t* b) const {
   std::memset(b, 0, VX_SEARCH_FILE_HEADER::kSize);
   const VX_SEARCH_FILE_HEADER& h = m_head;
   vxle::put32(b, h.magic);
@@ -412,7 +402,7 @@ void VxUserPoiIndex::writeHeader(uint8_t* b) const {
   vxle::putDouble(b + 216, m_modified);
 }
 
-int VxUserPoiIndex::StoreToBinaryFile(VxStream* s) {
+int VxSearch::StoreToBinaryFile(VxStream* s) {
   if (!s || !m_inMemory || m_edit || !m_loaded) return 0;
   // Everything is laid out before the file is made, so only a write can
   // fail once it exists, and a failed write keeps the old file.
@@ -435,11 +425,11 @@ int VxUserPoiIndex::StoreToBinaryFile(VxStream* s) {
     parts.push_back(Part{72, {}, 0});
     parts.push_back(Part{88, {}, 0});
     parts.push_back(Part{96, {}, 0});
-    parts.push_back(Part{104, m_firstLetters, uint32_t(m_firstLetters.size() / 8)});
-    parts.push_back(Part{112, m_wordItems, uint32_t(m_wordItems.size() / kItem)});
+    parts.push_back(Part{104, m_letters, uint32_t(m_letters.size() / 8)});
+    parts.push_back(Part{112, m_items, uint32_t(m_items.size() / kItem)});
     parts.push_back(Part{120, tiles, uint32_t(m_tiles.size())});
     parts.push_back(Part{128, topic, uint32_t(topic.size() / 2)});
-    parts.push_back(Part{136, m_held, uint32_t(m_held.size())});
+    parts.push_back(Part{136, m_names, uint32_t(m_names.size())});
     parts.push_back(Part{80, used, uint32_t(used.size() / 2)});
     return 1;
   });

@@ -23,7 +23,12 @@ Run alone, it writes the street index of an extract as a file:
 
     python3 street_index.py EXTRACT OUT.sch MAIN_TOWN
 """
+import os
 import struct
+import sys
+
+# The map codes and the extract reader are the map writer's.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "map_writer"))
 
 from poi_index import section_crc, units
 
@@ -62,7 +67,9 @@ def read_addresses(path):
     return rows
 
 
-def index_bytes(rows, main_town, code_page="cp1252"):
+def index_bytes(rows, main_town, code_page="cp1252", links=None):
+    """links: {region: the region it is linked to}; that one gets flag bit 2."""
+    links = links or {}
     towns = sorted({r[0] for r in rows} - {main_town})
     towns = [main_town] + towns
     region_of = {t: i for i, t in enumerate(towns)}
@@ -74,7 +81,9 @@ def index_bytes(rows, main_town, code_page="cp1252"):
     for i, t in enumerate(towns):
         at = len(pool)
         pool += list(struct.unpack("<%dH" % (len(t.encode("utf-16-le")) // 2), t.encode("utf-16-le"))) + [0]
-        regions += struct.pack("<IHHI", at, 2 if i == 0 else 0, 0, at)
+        flags = (2 if i == 0 else 0) | (4 if t in links.values() else 0)
+        linked = towns.index(links[t]) + 1 if t in links else 0
+        regions += struct.pack("<IHHI", at, flags, linked, at)
     names, info, items, max_block = b"", b"", [], 0
     for street, region in order:
         houses = streets[(street, region)]

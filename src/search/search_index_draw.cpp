@@ -1,6 +1,6 @@
 // Opening a POI index for drawing and reading its tiles' records in the POI
 // cache's buffers.
-#include "search/poi_index_reader.h"
+#include "search/search_index.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,36 +27,51 @@ bool inWorld(double lat1, double lon1, double lat2, double lon2) {
 }
 }  // namespace
 
-VxPoiIndexReader::~VxPoiIndexReader() { Close(); }
+VxSearch::~VxSearch() { Close(); }
 
-void VxPoiIndexReader::TraceRefused(VxStream* s, const char* what) {
+void VxSearch::TraceRefused(VxStream* s, const char* what) {
   const vxchar* name = s ? s->GetSourceName() : nullptr;
   char path[512];
   trace("%s: %s", what, name && VxPathToSystem(name, path, sizeof path) ? path : "(a stream)");
 }
 
-void VxPoiIndexReader::Close() {
+void VxSearch::Close() {
   delete m_stream;
   m_stream = nullptr;
-  m_loaded = false;
+  m_loaded = m_forSearch = m_namesOnly = false;
   m_property = VX_MAP_PROPERTY(-1);
   m_map = 0xFFFFFFFF;
+  m_codePage = 1251;
   m_head = VX_SEARCH_FILE_HEADER();
+  for (vx_vector<uint8_t>* a : {&m_names, &m_regionRecs, &m_letters, &m_items, &m_info}) a->clear();
+  m_regionNames.clear();
+  m_sortedRegions.clear();
   m_topic.clear();
   m_usedCodes.clear();
   m_tiles.clear();
   m_codes.clear();
+  m_cursor = m_block = 0xFFFFFFFF;
+  m_buildings = m_nextBuilding = 0;
+  m_runAt = -1;
   m_scanPack = 0xFFFFFFFF;
   m_scanData = nullptr;
   m_attrs.clear();
   m_texts.clear();
   m_narrow.clear();
-  m_inMemory = false;
-  m_held.clear();
+  m_inMemory = m_textBuilt = false;
+  m_added = 0;
+  m_edit = 0;
+  m_nameCacheNeed = 0;
+  m_bigTowns.clear();
+  m_itemOrigin = 0;
+  m_nameCache.clear();
+  m_nameCacheAt = 0xFFFFFFFF;
+  m_dictionary = nullptr;
+  m_dicCache.Reset();
 }
 
 // A failed opening keeps the stream until the next Close.
-int VxPoiIndexReader::LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map) {
+int VxSearch::LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map) {
   Close();
   m_stream = s;
   if (!s) return 0;
@@ -73,7 +88,7 @@ int VxPoiIndexReader::LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map) {
   return 1;
 }
 
-bool VxPoiIndexReader::readHeader() {
+bool VxSearch::readHeader() {
   unsigned char bytes[VX_SEARCH_FILE_HEADER::kSize];
   if (!m_stream->Rewind() || m_stream->Read(bytes, sizeof bytes) != sizeof bytes) return false;
   m_head.Parse(bytes);
@@ -88,13 +103,13 @@ bool VxPoiIndexReader::readHeader() {
   return m_lon1 <= m_lon2 && m_lat1 <= m_lat2;
 }
 
-bool VxPoiIndexReader::readSection(const VX_SEARCH_SECTION& s, uint32_t length, void* out) {
+bool VxSearch::readSection(const VX_SEARCH_SECTION& s, uint32_t length, void* out) {
   if (!s.Fits(length)) return false;
   const uint32_t bytes = s.count * s.recordSize;
   return !bytes || (m_stream->SetPosition(s.offset) && m_stream->Read(out, bytes) == bytes);
 }
 
-bool VxPoiIndexReader::readTables() {
+bool VxSearch::readTables() {
   const VX_SEARCH_FILE_HEADER& h = m_head;
   const uint32_t length = m_stream->GetDataLength();
   // Nothing is allocated for a section before it is known to be there.
@@ -115,7 +130,7 @@ bool VxPoiIndexReader::readTables() {
   return m_tiles.size() == uint32_t(h.columns) * h.rows;
 }
 
-bool VxPoiIndexReader::readCodes(const VX_SEARCH_SECTION& s, uint32_t length) {
+bool VxSearch::readCodes(const VX_SEARCH_SECTION& s, uint32_t length) {
   if (!s.Fits(length)) return false;
   vx_vector<uint8_t> raw(size_t(s.count) * s.recordSize);
   if (!readSection(s, length, raw.data())) return false;
@@ -129,7 +144,7 @@ bool VxPoiIndexReader::readCodes(const VX_SEARCH_SECTION& s, uint32_t length) {
 
 // Each tile's records lie inside the names section, and its code groups
 // among the code records, within the tile's record count.
-bool VxPoiIndexReader::readTiles(const VX_SEARCH_SECTION& s, uint32_t length) {
+bool VxSearch::readTiles(const VX_SEARCH_SECTION& s, uint32_t length) {
   if (!s.Fits(length) || s.count != uint32_t(m_head.columns) * m_head.rows) return false;
   vx_vector<uint8_t> raw(size_t(s.count) * s.recordSize);
   if (!readSection(s, length, raw.data())) return false;
@@ -155,19 +170,19 @@ bool VxPoiIndexReader::readTiles(const VX_SEARCH_SECTION& s, uint32_t length) {
   return true;
 }
 
-const vxchar* VxPoiIndexReader::GetTopicName() {
+const vxchar* VxSearch::GetTopicName() {
   static const vxchar kPrefix[] = u"topic:";
   if (!m_loaded || m_head.version < 6 || m_topic.compare(0, 6, kPrefix) != 0) return nullptr;
   return m_topic.c_str() + 6;
 }
 
-uint32_t VxPoiIndexReader::GetUsedObjects(uint16_t** codes) {
+uint32_t VxSearch::GetUsedObjects(uint16_t** codes) {
   if (codes) *codes = m_usedCodes.empty() ? nullptr : m_usedCodes.data();
   return uint32_t(m_usedCodes.size());
 }
 
 // An index made empty and never rebuilt has no grid yet.
-int VxPoiIndexReader::GetTileGeoFrame(uint32_t tile, cFrame* f) {
+int VxSearch::GetTileGeoFrame(uint32_t tile, cFrame* f) {
   const uint32_t cols = m_head.columns;
   if (!m_loaded || !f || m_tiles.empty() || !cols || tile / cols >= m_head.rows) return 0;
   const uint32_t col = tile % cols, row = tile / cols;
@@ -179,28 +194,28 @@ int VxPoiIndexReader::GetTileGeoFrame(uint32_t tile, cFrame* f) {
   return 1;
 }
 
-int VxPoiIndexReader::SetScalesSpaceRecord(uint32_t pack, uint32_t min, uint32_t max) {
+int VxSearch::SetScalesSpaceRecord(uint32_t pack, uint32_t min, uint32_t max) {
   if (!m_loaded || m_head.version < 10 || pack >= m_tiles.size()) return 0;
   m_tiles[pack].scale1 = min;
   m_tiles[pack].scale2 = max;
   return 1;
 }
 
-int VxPoiIndexReader::GetScalesSpaceRecord(uint32_t pack, uint32_t* min, uint32_t* max) {
+int VxSearch::GetScalesSpaceRecord(uint32_t pack, uint32_t* min, uint32_t* max) {
   if (!m_loaded || m_head.version < 10 || pack >= m_tiles.size()) return 0;
   if (min) *min = m_tiles[pack].scale1;
   if (max) *max = m_tiles[pack].scale2;
   return 1;
 }
 
-int VxPoiIndexReader::GetPosInCache(uint32_t pack, uint32_t* position, uint32_t* size) {
+int VxSearch::GetPosInCache(uint32_t pack, uint32_t* position, uint32_t* size) {
   if (!m_loaded || pack >= m_tiles.size()) return 0;
   if (position) *position = m_tiles[pack].cachePos;
   if (size) *size = m_tiles[pack].cacheSize;
   return 1;
 }
 
-int VxPoiIndexReader::GetInfoSpaceRecord(uint32_t pack, uint32_t* firstOrdinal, uint32_t* records, uint32_t* size,
+int VxSearch::GetInfoSpaceRecord(uint32_t pack, uint32_t* firstOrdinal, uint32_t* records, uint32_t* size,
                                          uint32_t* firstCode, uint32_t* codes) {
   if (!m_loaded || pack >= m_tiles.size()) return 0;
   const Tile& t = m_tiles[pack];
@@ -219,13 +234,13 @@ int VxPoiIndexReader::GetInfoSpaceRecord(uint32_t pack, uint32_t* firstOrdinal, 
   return 1;
 }
 
-int VxPoiIndexReader::LoadInCache(uint32_t pack, uint32_t position, uint32_t size, uint8_t* buffer) {
+int VxSearch::LoadInCache(uint32_t pack, uint32_t position, uint32_t size, uint8_t* buffer) {
   if (!m_loaded || pack >= m_tiles.size() || !buffer) return 0;
   Tile& t = m_tiles[pack];
   if (t.size != size) return 0;
   if (m_inMemory) {
-    if (uint64_t(t.offset) + size > m_held.size()) return 0;
-    if (size) std::memcpy(buffer, m_held.data() + t.offset, size);
+    if (uint64_t(t.offset) + size > m_names.size()) return 0;
+    if (size) std::memcpy(buffer, m_names.data() + t.offset, size);
   } else {
     if (size && (!m_stream || !m_stream->SetPosition(m_head.names.offset + t.offset) ||
                  m_stream->Read(buffer, size) != size))
@@ -241,7 +256,7 @@ int VxPoiIndexReader::LoadInCache(uint32_t pack, uint32_t position, uint32_t siz
 // Enciphered records (flag bit 0) come apart in two pieces each, the head
 // and the rest of its length, each with the scrambler from its start; a
 // length that does not fit stops it, and the record checks refuse the rest.
-void VxPoiIndexReader::decipher(uint8_t* data, uint32_t size) const {
+void VxSearch::decipher(uint8_t* data, uint32_t size) const {
   const cSimpleCrypt crypt;
   for (uint32_t at = 0; uint64_t(at) + kHead <= size;) {
     piece(crypt, data + at, kHead);
@@ -252,14 +267,14 @@ void VxPoiIndexReader::decipher(uint8_t* data, uint32_t size) const {
   }
 }
 
-void VxPoiIndexReader::piece(const cSimpleCrypt& crypt, uint8_t* data, uint32_t n) const {
+void VxSearch::piece(const cSimpleCrypt& crypt, uint8_t* data, uint32_t n) const {
   if (m_head.version >= 8)
     crypt.decrypt(data, n);
   else
     crypt.decryptBad7(data, n);
 }
 
-bool VxPoiIndexReader::recordAt(uint32_t at, uint32_t size, const uint8_t* data, Record* r) const {
+bool VxSearch::recordAt(uint32_t at, uint32_t size, const uint8_t* data, Record* r) const {
   if (uint64_t(at) + kHead > size) return false;
   const uint32_t length = vxle::get16(data + at + 8), name = vxle::get16(data + at + 10) & 0x3FFF;
   const uint32_t words = kHead + 2 * name;
@@ -270,7 +285,7 @@ bool VxPoiIndexReader::recordAt(uint32_t at, uint32_t size, const uint8_t* data,
 
 // From the record found last when it lies before pos in the same buffer,
 // else from the tile's start.
-bool VxPoiIndexReader::record(uint32_t pack, uint32_t pos, uint32_t size, const uint8_t* data, Record* r) {
+bool VxSearch::record(uint32_t pack, uint32_t pos, uint32_t size, const uint8_t* data, Record* r) {
   if (!m_loaded || pack >= m_tiles.size() || !data || pos >= m_tiles[pack].count) return false;
   uint32_t at = 0, i = 0;
   if (pack == m_scanPack && data == m_scanData && pos >= m_scanPos && m_scanAt < size) {
@@ -289,7 +304,7 @@ bool VxPoiIndexReader::record(uint32_t pack, uint32_t pos, uint32_t size, const 
   return true;
 }
 
-int VxPoiIndexReader::GetPoiRecord(uint32_t pack, uint32_t pos, uint32_t size, const uint8_t* data, tagPOINT* point,
+int VxSearch::GetPoiRecord(uint32_t pack, uint32_t pos, uint32_t size, const uint8_t* data, tagPOINT* point,
                                    int* visible, uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs) {
   Record r;
   if (!record(pack, pos, size, data, &r)) return 0;
@@ -308,7 +323,7 @@ int VxPoiIndexReader::GetPoiRecord(uint32_t pack, uint32_t pos, uint32_t size, c
 // The name is the first attribute. Texts and lists are copied out of the
 // byte-packed record, each ending in a zero unit; the pointers are set once
 // every copy is made.
-int VxPoiIndexReader::decodeAttributes(const uint8_t* data, const Record& r, uint16_t label, uint16_t n,
+int VxSearch::decodeAttributes(const uint8_t* data, const Record& r, uint16_t label, uint16_t n,
                                        VX_ATTRIBUTE** attrs) {
   return VxFailOnNoMemory("read a POI's attributes", [&] {
     m_attrs.clear();
@@ -363,7 +378,7 @@ int VxPoiIndexReader::decodeAttributes(const uint8_t* data, const Record& r, uin
   });
 }
 
-int VxPoiIndexReader::SetPoiCodesRecord(uint32_t pack, uint32_t group, uint32_t size, const uint8_t* data,
+int VxSearch::SetPoiCodesRecord(uint32_t pack, uint32_t group, uint32_t size, const uint8_t* data,
                                         uint16_t* code, uint32_t* first, uint32_t* count) {
   if (code) *code = 0xFFFF;
   if (!m_loaded || m_head.version < 10 || pack >= m_tiles.size()) return 0;
@@ -378,7 +393,7 @@ int VxPoiIndexReader::SetPoiCodesRecord(uint32_t pack, uint32_t group, uint32_t 
   return 1;
 }
 
-int VxPoiIndexReader::SetStoredInfo(uint32_t pack, uint32_t size, uint8_t* data, uint32_t ordinal, uint16_t word1,
+int VxSearch::SetStoredInfo(uint32_t pack, uint32_t size, uint8_t* data, uint32_t ordinal, uint16_t word1,
                                     uint16_t word2) {
   Record r;
   if (!record(pack, ordinal, size, data, &r)) return 0;
@@ -387,7 +402,7 @@ int VxPoiIndexReader::SetStoredInfo(uint32_t pack, uint32_t size, uint8_t* data,
   return 1;
 }
 
-int VxPoiIndexReader::GetStoredInfo(uint32_t pack, uint32_t size, const uint8_t* data, uint32_t ordinal,
+int VxSearch::GetStoredInfo(uint32_t pack, uint32_t size, const uint8_t* data, uint32_t ordinal,
                                     uint16_t* word1, uint16_t* word2) {
   Record r;
   const bool found = record(pack, ordinal, size, data, &r);
@@ -396,7 +411,7 @@ int VxPoiIndexReader::GetStoredInfo(uint32_t pack, uint32_t size, const uint8_t*
   return found ? 1 : 0;
 }
 
-int VxPoiIndexReader::MaskAllStoredInfo(uint8_t* data, uint32_t size, uint16_t and1, uint16_t or1, uint16_t and2,
+int VxSearch::MaskAllStoredInfo(uint8_t* data, uint32_t size, uint16_t and1, uint16_t or1, uint16_t and2,
                                         uint16_t or2) {
   if (!data) return 0;
   Record r;
@@ -411,7 +426,7 @@ int VxPoiIndexReader::MaskAllStoredInfo(uint8_t* data, uint32_t size, uint16_t a
 // The tiles [c1, c2) a span of longitudes meets; false when none. An index
 // whose POI share one meridian (or one point) has no width: all its POI are
 // in the first column, as its builder put them.
-bool VxPoiIndexReader::columnsOf(int64_t x1, int64_t x2, uint32_t* c1, uint32_t* c2) const {
+bool VxSearch::columnsOf(int64_t x1, int64_t x2, uint32_t* c1, uint32_t* c2) const {
   if (x2 < m_lon1 || x1 > m_lon2 || x1 > x2) return false;
   const double w = double(m_lon2 - m_lon1) / m_head.columns;
   if (w == 0) return *c1 = 0, *c2 = 1, true;
@@ -420,7 +435,7 @@ bool VxPoiIndexReader::columnsOf(int64_t x1, int64_t x2, uint32_t* c1, uint32_t*
   return *c1 < *c2;
 }
 
-bool VxPoiIndexReader::rowsOf(int64_t y1, int64_t y2, uint32_t* r1, uint32_t* r2) const {
+bool VxSearch::rowsOf(int64_t y1, int64_t y2, uint32_t* r1, uint32_t* r2) const {
   if (y2 < m_lat1 || y1 > m_lat2 || y1 > y2) return false;
   const double h = double(m_lat2 - m_lat1) / m_head.rows;
   if (h == 0) return *r1 = 0, *r2 = 1, true;
@@ -431,7 +446,7 @@ bool VxPoiIndexReader::rowsOf(int64_t y1, int64_t y2, uint32_t* r1, uint32_t* r2
 
 // A frame unwrapped across 180 degrees (x2 beyond 2^31, or x1 below -2^31)
 // also meets the tiles on the meridian's other side, 2^32 units away.
-int VxPoiIndexReader::AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame, cMemStruct* set) {
+int VxSearch::AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame, cMemStruct* set) {
   if (!m_loaded || !frame || !set) return 0;
   if (m_tiles.size() != uint32_t(m_head.columns) * m_head.rows || m_tiles.empty()) return 1;
   uint32_t r1 = 0, r2 = 0;
@@ -457,31 +472,6 @@ int VxPoiIndexReader::AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64
   return 1;
 }
 
-int VxPoiIndexReader::LoadToSearch(VxResources*, VxStream* s, uint32_t, VX_MAP_PROPERTY, uint32_t, int) {
-  delete s;
-  return 0;
-}
-int VxPoiIndexReader::LoadFromText(VxStream*, VX_MAP_PROPERTY, VxResources*) { return 0; }
-int VxPoiIndexReader::StoreToBinaryFile(VxStream*) { return 0; }
-int VxPoiIndexReader::Create(VX_MAP_PROPERTY, int, int) { return 0; }
-uint32_t VxPoiIndexReader::GetRegionsNumber() { return 0; }
-const vxchar* VxPoiIndexReader::GetRegionName(uint32_t) { return nullptr; }
-void VxPoiIndexReader::AddAllRegionsInSearch(int) {}
-int VxPoiIndexReader::InitItemEnumFull(const vxchar*, const vxchar** letters) {
-  if (letters) *letters = nullptr;
-  return 0;
-}
-int VxPoiIndexReader::GetNextItem(const vxchar**, uint32_t*, double*, double*, uint32_t*, uint32_t*, uint32_t*) {
-  return 0;
-}
-int VxPoiIndexReader::InitBuildingsEnum(uint32_t) { return 0; }
-int VxPoiIndexReader::GetNextBuilding(double*, double*, const vxchar**) { return 0; }
-int VxPoiIndexReader::LoadToFindStreet(VxStream* s, uint32_t) {
-  delete s;
-  return 0;
-}
-int VxPoiIndexReader::LoadBookmarks(VxStream*, VxResources*) { return 0; }
-int VxPoiIndexReader::StoreToTextFile(VxStream*, VxResources*) { return 0; }
-const vxchar* VxPoiIndexReader::GetStreetNameBySearchIndex(uint32_t, const vxchar**, int*) { return nullptr; }
-const vxchar* VxPoiIndexReader::GetStreetNameByExternalIndex(uint32_t, const vxchar**, int*) { return nullptr; }
-int VxPoiIndexReader::GetSearchIndexByExternalIndex(uint32_t) { return -1; }
+// What no part of the index serves yet: a query finds nothing.
+int VxSearch::LoadBookmarks(VxStream*, VxResources*) { return 0; }
+int VxSearch::StoreToTextFile(VxStream*, VxResources*) { return 0; }

@@ -15,7 +15,12 @@ index_bytes(pois, topic) gives the file; add_poi_indexes(box, points)
 adds the three resources to a Container.
 """
 import math
+import os
 import struct
+import sys
+
+# The map codes and the extract reader are the map writer's.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "map_writer"))
 
 import map_codes as mc
 

@@ -1,0 +1,165 @@
+// The index's small answers: the time stamp, the name record offsets of
+// items, the dictionary answers by object code and the readers of
+// little-endian values.
+#include <algorithm>
+#include <cstring>
+
+#include "datafiles/le_bytes.h"
+#include "datafiles/stream.h"
+#include "foundation/checksums/simple_scrambler.h"
+#include "foundation/memory/memory_boundary.h"
+#include "search/search_index.h"
+
+namespace {
+constexpr uint16_t kNotAsked = 0xFFFF, kRejected = 0xFFFE;
+constexpr uint32_t kCodes = 65536, kNameHead = 12;
+}  // namespace
+
+// n is taken only once first is known to be an item: first past the end
+// would wrap the difference.
+int VxSearch::InitIndexesCache(uint32_t first, uint32_t wanted, uint32_t window, uint8_t* out) {
+  const uint32_t size = m_head.items.recordSize, count = m_head.items.count;
+  if (!size || first >= count) return 0;
+  const uint32_t n = std::min(wanted, count - first);
+  const uint64_t held = m_items.size() / size;
+  if (first >= m_itemOrigin && first - m_itemOrigin < held && uint64_t(first - m_itemOrigin) + n <= held) {
+    if (out) std::memcpy(out, &m_items[size_t(first - m_itemOrigin) * size], size);
+    return 1;
+  }
+  if (!m_namesOnly) return 0;  // held whole: the item does not exist
+  m_items.clear();
+  m_itemOrigin = 0;
+  const uint32_t records = std::min(std::max(window, n), count - first);
+  return VxFailOnNoMemory("read search items", [&] {
+    m_items.resize(size_t(records) * size);
+    if (!m_stream || !m_stream->SetPosition(uint32_t(m_head.items.offset + uint64_t(first) * size)) ||
+        m_stream->Read(m_items.data(), uint32_t(m_items.size())) != m_items.size()) {
+      m_items.clear();
+      return 0;
+    }
+    if (out) std::memcpy(out, m_items.data(), size);
+    m_itemOrigin = first;
+    return 1;
+  });
+}
+
+const uint8_t* VxSearch::ReadNameRecordU(uint32_t itemOrCookie) {
+  uint32_t offset = itemOrCookie & 0x7FFFFFFF;
+  if (!(itemOrCookie & 0x80000000u)) {
+    uint8_t item[12];
+    if (m_head.items.recordSize > sizeof item || !InitIndexesCache(itemOrCookie, 1, 512, item)) return nullptr;
+    offset = vxle::get32(item);
+  }
+  if (offset >= m_head.names.count) return nullptr;
+  if (!m_namesOnly) {
+    if (offset >= m_names.size()) return nullptr;
+    const uint32_t n = uint32_t(std::min<uint64_t>(m_names.size() - offset, std::max<uint32_t>(m_head.nameCacheSize, 1)));
+    const int ok = VxFailOnNoMemory("read a name record", [&] {
+      m_nameCache.assign(m_names.begin() + offset, m_names.begin() + offset + n);
+      return 1;
+    });
+    if (!ok) return nullptr;
+    m_nameCacheAt = offset;
+    return m_nameCache.data();
+  }
+  if (offset == m_nameCacheAt && !m_nameCache.empty()) return m_nameCache.data();
+  m_nameCacheAt = 0xFFFFFFFF;
+  const uint32_t n = uint32_t(std::min<uint64_t>(std::max<uint32_t>(m_head.nameCacheSize, 256), m_head.names.count - offset));
+  if (n < kNameHead) return nullptr;
+  const int ok = VxFailOnNoMemory("read a name record", [&] {
+    m_nameCache.resize(n);
+    return m_stream && m_stream->SetPosition(m_head.names.offset + offset) && m_stream->Read(m_nameCache.data(), n) == n;
+  });
+  if (!ok) {
+    m_nameCache.clear();
+    return nullptr;
+  }
+  if (m_head.kind == VX_SEARCH_FILE_HEADER::kPoi && (m_head.flags & 1)) {
+    const cSimpleCrypt crypt;
+    piece(crypt, m_nameCache.data(), kNameHead);
+    piece(crypt, m_nameCache.data() + kNameHead, n - kNameHead);
+    if (vxle::get16(&m_nameCache[8]) > n) return nullptr;
+  }
+  // A POI record carries its name's length; cutting its last unit would
+  // damage its attributes instead.
+  if (m_head.kind != VX_SEARCH_FILE_HEADER::kPoi && n >= kNameHead + 2) vxle::put16(&m_nameCache[kNameHead + ((n - kNameHead) / 2 - 1) * 2], 0);
+  m_nameCacheAt = offset;
+  return m_nameCache.data();
+}
+
+int VxSearch::GetTimeStamp(uint32_t* stamp) const {
+  const bool ok = (m_forSearch || m_loaded) && m_head.version >= 10;
+  if (stamp) *stamp = ok ? m_head.timeStamp : 0xFFFFFFFF;
+  return ok ? 1 : 0;
+}
+
+int VxSearch::GetMaxInSearchCache() const {
+  if (!m_forSearch && !m_loaded) return -1;
+  return m_head.kind >= VX_SEARCH_FILE_HEADER::kTowns && m_head.kind <= VX_SEARCH_FILE_HEADER::kNames ? 1000 : 1;
+}
+
+int VxSearch::GetNameOffset(uint32_t item, uint32_t* offset) const {
+  const uint32_t size = m_head.items.recordSize;
+  if (m_head.version < 5 || !size || uint64_t(item + 1) * size > m_items.size()) return 0;
+  if (offset) *offset = vxle::get32(&m_items[size_t(item) * size]);
+  return 1;
+}
+
+uint32_t VxSearch::MakeOffsetCookie(uint32_t itemOrCookie) const {
+  if (itemOrCookie & 0x80000000u) return itemOrCookie;
+  uint32_t offset = 0;
+  return GetNameOffset(itemOrCookie, &offset) && !(offset & 0x80000000u) ? offset | 0x80000000u : 0xFFFFFFFF;
+}
+
+int VxSearch::VxObjIndDicCache::Initialize() {
+  return VxFailOnNoMemory("make the dictionary cache", [&] {
+    m_entries.assign(kCodes, kNotAsked);
+    return 1;
+  });
+}
+
+void VxSearch::VxObjIndDicCache::Clear() { std::fill(m_entries.begin(), m_entries.end(), kNotAsked); }
+
+void VxSearch::VxObjIndDicCache::Reset() { vx_vector<uint16_t>().swap(m_entries); }
+
+int VxSearch::VxObjIndDicCache::GetObjIndDic(uint32_t code, uint16_t* value) const {
+  const uint16_t e = code < m_entries.size() ? m_entries[code] : kNotAsked;
+  if (value) *value = e == kNotAsked || e == kRejected ? 0xFFFF : e;
+  return e == kNotAsked ? 0 : e == kRejected ? 1 : 2;
+}
+
+void VxSearch::VxObjIndDicCache::SetObjIndDic(uint32_t code, uint16_t value) {
+  if (code < m_entries.size()) m_entries[code] = value;
+}
+
+void VxSearch::VxObjIndDicCache::KillObjIndDic(uint32_t code) {
+  if (code < m_entries.size()) m_entries[code] = kRejected;
+}
+
+void VxSearch::CopyFromBuff(const uint8_t** at, uint8_t* out) { *out = *(*at)++; }
+
+void VxSearch::CopyFromBuff(const uint8_t** at, uint16_t* out) {
+  *out = vxle::get16(*at);
+  *at += 2;
+}
+
+void VxSearch::CopyFromBuff(const uint8_t** at, uint32_t* out) {
+  *out = vxle::get32(*at);
+  *at += 4;
+}
+
+void VxSearch::CopyFromBuff(const uint8_t** at, int32_t* out) {
+  *out = int32_t(vxle::get32(*at));
+  *at += 4;
+}
+
+void VxSearch::CopyFromBuff(const uint8_t** at, float* out) {
+  const uint32_t bits = vxle::get32(*at);
+  std::memcpy(out, &bits, 4);
+  *at += 4;
+}
+
+void VxSearch::CopyFromBuff(const uint8_t** at, double* out) {
+  *out = vxle::getDouble(*at);
+  *at += 8;
+}
