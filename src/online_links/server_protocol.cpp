@@ -318,13 +318,16 @@ void IAbstractProtocolEx::OnSend(int err, int) {
   ManageEvent(err);
 }
 
-int IAbstractProtocolEx::SendUserData(int action, const CSrvProtUserData& user) {
-  // Who and which client, never the password.
+void IAbstractProtocolEx::UserDataToHistory(const CSrvProtUserData& user) {
   VXString number;
   if (user.flags & CSrvProtUserData::kClientNumber) number.Format(u"0x%x", unsigned(user.clientNumber));
   VXString line = VXString(u"user: L\"") + ((user.flags & CSrvProtUserData::kLogin) ? user.login : u"") +
                   u"\" T\"" + number + u"\"";
   DoWriteHistory(line.c_str(), 0, 0);
+}
+
+int IAbstractProtocolEx::SendUserData(int action, const CSrvProtUserData& user) {
+  UserDataToHistory(user);
   void* buffer = AllocBuffer(1024);
   unsigned long size = 1024;
   if (!buffer || !user.Save(buffer, size)) return 0;

@@ -186,6 +186,10 @@ class IAbstractProtocolEx : public IAbstractProtocol {
 
  protected:
   virtual int ManageEvent(int /*err*/) { return 0; }
-  // 0 without sending (and without failing) when the record cannot be made.
+  // Writes the record's history line first; 0 without sending (and without
+  // failing) when the record cannot be made.
   int SendUserData(int action, const CSrvProtUserData& user);
+  // Who and which client: the login and the client number, never the
+  // password nor anything else of the record.
+  void UserDataToHistory(const CSrvProtUserData& user);
 };

@@ -85,6 +85,62 @@ class BodyWriter {
   bool m_ok = true;
 };
 
+// The flags as sent: a version that does not fit its u16 goes out with
+// neither its number nor its bit.
+uint32_t SentFlags(const CSrvProtUserData& u) {
+  uint32_t f = u.flags;
+  if (u.versionMajor > 0xFFFF) f &= ~uint32_t(CSrvProtUserData::kVersionMajor);
+  if (u.versionMinor > 0xFFFF) f &= ~uint32_t(CSrvProtUserData::kVersionMinor);
+  return f;
+}
+
+// The body reader: every field checked against the bytes left and its
+// limit; the first failure sticks.
+class BodyReader {
+ public:
+  BodyReader(const unsigned char* at, size_t n) : m_at(at), m_left(n) {}
+  uint64_t Number(int width) {
+    if (!Take(size_t(width))) return 0;
+    uint64_t v = 0;
+    for (int i = 0; i < width; ++i) v |= uint64_t(m_at[i - width]) << (8 * i);
+    return v;
+  }
+  size_t Count(size_t most) {
+    const size_t n = size_t(Number(1));
+    if (n > most) m_ok = false;
+    return m_ok ? n : 0;
+  }
+  template <size_t N>
+  void Units(vxchar (&out)[N]) {
+    const size_t n = Count(N - 1);
+    for (size_t i = 0; i < n; ++i) out[i] = vxchar(Number(2));
+    out[m_ok ? n : 0] = 0;
+  }
+  template <size_t N>
+  void Narrow(char (&out)[N]) {
+    const size_t n = Count(N - 1);
+    if (Take(n)) std::memcpy(out, m_at - n, n);
+    out[m_ok ? n : 0] = 0;
+  }
+  void Block(unsigned char* out, unsigned char& length) {
+    const size_t n = Count(254);
+    if (Take(n)) std::memcpy(out, m_at - n, n);
+    length = m_ok ? static_cast<unsigned char>(n) : 0;
+  }
+  bool ok() const { return m_ok; }
+
+ private:
+  bool Take(size_t n) {
+    if (!m_ok || n > m_left) return m_ok = false;
+    m_at += n;
+    m_left -= n;
+    return true;
+  }
+  const unsigned char* m_at;
+  size_t m_left;
+  bool m_ok = true;
+};
+
 }  // namespace
 
 bool CSrvProtUserData::Save(void* buf, unsigned long& size) const {
@@ -92,24 +148,25 @@ bool CSrvProtUserData::Save(void* buf, unsigned long& size) const {
   unsigned char* out = static_cast<unsigned char*>(buf);
   std::memset(out, 0, size);
   BodyWriter w(out + 5, size - 5);
-  w.Number(flags, 4);
-  if (flags & kLogin) w.Units(login, 39);
-  if (flags & kPassword) w.Units(password, 39);
-  if (flags & kClientNumber) w.Number(clientNumber, 4);
-  if (flags & kText1) w.Narrow(text1, 19);
-  if (flags & kDeviceData) w.Block(deviceData, deviceDataLength);
-  if (flags & kRequest) w.Number(request, 4);
-  if (flags & kTime) {
+  const uint32_t sent = SentFlags(*this);
+  w.Number(sent, 4);
+  if (sent & kLogin) w.Units(login, 39);
+  if (sent & kPassword) w.Units(password, 39);
+  if (sent & kClientNumber) w.Number(clientNumber, 4);
+  if (sent & kText1) w.Narrow(text1, 19);
+  if (sent & kDeviceData) w.Block(deviceData, deviceDataLength);
+  if (sent & kRequest) w.Number(request, 4);
+  if (sent & kTime) {
     uint64_t bits;
     std::memcpy(&bits, &time, sizeof bits);
     w.Number(bits, 8);
   }
-  if (flags & kDeviceCode) w.Narrow(deviceCode, 19);
-  if (flags & kRequestParam) w.Number(requestParam, 4);
-  if (flags & kVersionMajor) w.Number(versionMajor, 2);
-  if (flags & kVersionMinor) w.Number(versionMinor, 2);
-  if (flags & kClientValue) w.Number(clientValue, 4);
-  if (flags & kSecondData) w.Block(secondData, secondDataLength);
+  if (sent & kDeviceCode) w.Narrow(deviceCode, 19);
+  if (sent & kRequestParam) w.Number(requestParam, 4);
+  if (sent & kVersionMajor) w.Number(versionMajor, 2);
+  if (sent & kVersionMinor) w.Number(versionMinor, 2);
+  if (sent & kClientValue) w.Number(clientValue, 4);
+  if (sent & kSecondData) w.Block(secondData, secondDataLength);
   const size_t padded = (w.used() + 15) / 16 * 16;
   if (!w.ok() || padded + 5 > size || padded / 16 > 255) return false;
   const vxulong seed = PTQ2_MakeSeed(out + 5, static_cast<unsigned char>(padded));
@@ -117,5 +174,35 @@ bool CSrvProtUserData::Save(void* buf, unsigned long& size) const {
   out[0] = static_cast<unsigned char>(padded / 16);
   for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<unsigned char>(seed >> (8 * i));
   size = static_cast<unsigned long>(padded + 5);
+  return true;
+}
+
+bool CSrvProtUserData::Load(void* buf, unsigned long size) {
+  if (!buf || size < 8) return false;
+  unsigned char* in = static_cast<unsigned char*>(buf);
+  vxulong seed = 0;
+  for (int i = 0; i < 4; ++i) seed |= vxulong(in[i]) << (8 * i);
+  PTQ2_CryptData(seed, in + 4, size - 4);
+  BodyReader r(in + 4, size - 4);
+  CSrvProtUserData u;
+  u.flags = uint32_t(r.Number(4));
+  if (u.flags & kLogin) r.Units(u.login);
+  if (u.flags & kPassword) r.Units(u.password);
+  if (u.flags & kClientNumber) u.clientNumber = uint32_t(r.Number(4));
+  if (u.flags & kText1) r.Narrow(u.text1);
+  if (u.flags & kDeviceData) r.Block(u.deviceData, u.deviceDataLength);
+  if (u.flags & kRequest) u.request = uint32_t(r.Number(4));
+  if (u.flags & kTime) {
+    const uint64_t bits = r.Number(8);
+    std::memcpy(&u.time, &bits, sizeof bits);
+  }
+  if (u.flags & kDeviceCode) r.Narrow(u.deviceCode);
+  if (u.flags & kRequestParam) u.requestParam = uint32_t(r.Number(4));
+  if (u.flags & kVersionMajor) u.versionMajor = uint32_t(r.Number(2));
+  if (u.flags & kVersionMinor) u.versionMinor = uint32_t(r.Number(2));
+  if (u.flags & kClientValue) u.clientValue = uint32_t(r.Number(4));
+  if (u.flags & kSecondData) r.Block(u.secondData, u.secondDataLength);
+  if (!r.ok()) return false;
+  *this = u;
   return true;
 }

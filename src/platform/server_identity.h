@@ -40,7 +40,13 @@ class CSrvProtUserData : public VxOwnNewDelete {
   // block). buf's room is given in size and must be at least 512 bytes
   // (the largest record takes 757); size receives the bytes written. False
   // leaves buf untouched when the room is short.
+  // A version number past 16 bits is left out with its bit.
   bool Save(void* buf, unsigned long& size) const;
+  // The reverse for a record without its count byte: the seed, then the
+  // scrambled body, which is unscrambled in buf. A field running past the
+  // end or over its limit (39 units, 19 bytes, 254 bytes) refuses the
+  // whole record and leaves this one unchanged.
+  bool Load(void* buf, unsigned long size);
 
   vxchar login[40] = {};
   vxchar password[40] = {};

@@ -1,0 +1,100 @@
+#include "online/protocols/data_uploader.h"
+
+#include <sys/stat.h>
+
+#include "foundation/storage/durable_file.h"
+#include "foundation/storage/wide_file.h"
+
+IAbstractProtocolDataUploader::IAbstractProtocolDataUploader(IAbstractProtocolDataUploaderNotifier* notifier,
+                                                             const CSrvProtUserData& user, const CInetAddr& address,
+                                                             const IAbstractProtocol::c_protocol_tag& tag)
+    : m_notifier(notifier), m_user(user), m_address(address), m_tag(tag) {
+  SetInetAddr(address);
+}
+
+void IAbstractProtocolDataUploader::OnFailure(int code) {
+  if (m_notifier) m_notifier->OnSpDuFailure(code);
+}
+
+int IAbstractProtocolDataUploader::StartProtocol(int) { return SendProtocolTag(kSendTag, m_tag); }
+
+void IAbstractProtocolDataUploader::OnSend(int err, int) {
+  Entry entry(*this);
+  if (err) {
+    WriteHistory(u"on send", CurAction(), false);
+  } else if (CurAction() == kSendTag) {
+    SendUserData(kSendUser, m_user);
+  } else if (CurAction() == kSendUser) {
+    Receive(kRecvAnswer, m_answer, 2);
+  } else {
+    WriteHistory(u"unknown action for send", 0, false);
+  }
+}
+
+void IAbstractProtocolDataUploader::OnReceive(void*, int, int err, int) {
+  Entry entry(*this);
+  if (err) {
+    DoWriteHistory(u"on receive", err, kSrvProtUnknown);
+    ProcessFailure(u"on receive", kSrvProtUnknown);
+  } else if (CurAction() == kRecvAnswer) {
+    TakeAnswer();
+  } else if (CurAction() == kRecvSize) {
+    TakeSize();
+  } else if (CurAction() == kRecvData) {
+    TakeData();
+  } else {
+    WriteHistory(u"unknown action for receive", 0, false);
+  }
+}
+
+void IAbstractProtocolDataUploader::TakeAnswer() {
+  const int answer = m_answer[0] | m_answer[1] << 8;
+  if (answer != 1) {
+    const int code = SrvProtErrorCodeConvertFromOld(answer);
+    DoWriteHistory(u"invalid answer", kRecvAnswer, code);
+    ProcessFailure(u"invalid answer", code);
+    return;
+  }
+  Receive(kRecvSize, m_size, 4);
+}
+
+void IAbstractProtocolDataUploader::TakeSize() {
+  m_dataSize = uint32_t(m_size[0]) | uint32_t(m_size[1]) << 8 | uint32_t(m_size[2]) << 16 | uint32_t(m_size[3]) << 24;
+  void* buffer = m_dataSize <= kMaxDataSize ? AllocBuffer(m_dataSize) : nullptr;
+  if (!buffer) {
+    DoWriteHistory(u"unable to alloc size", 2, kSrvProtUnknown);
+    ProcessFailure(u"unable to alloc size", kSrvProtUnknown);
+    return;
+  }
+  Receive(kRecvData, buffer, int(m_dataSize));
+}
+
+void IAbstractProtocolDataUploader::TakeData() {
+  if (!m_path.empty() && !StoreData()) return;
+  if (m_notifier) m_notifier->OnSpDuSuccess(m_path.empty() ? nullptr : m_path.c_str(), GetBuffer(), m_dataSize, m_user);
+  SuccessfullyEnded();
+}
+
+// Through a temporary and a rename: a failed or killed store leaves the
+// old file as it was, never a torn one.
+bool IAbstractProtocolDataUploader::StoreData() {
+  struct stat st;
+  const bool folder = stat(VxPathToSystem(m_path.c_str()).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  const VXString temp = m_path + u".tmp";
+  FILE* f = folder ? nullptr : VxDurableBegin(temp.c_str(), m_path.c_str());
+  if (!f) {
+    const VXString line = VXString(u"unable to open file ") + m_path;
+    DoWriteHistory(line.c_str(), 3, kSrvProtUnknown);
+    ProcessFailure(line.c_str(), kSrvProtUnknown);
+    return false;
+  }
+  const bool written = VxDurableWrite(f, GetBuffer(), m_dataSize, m_path.c_str());
+  if (!written) VxDurableAbort(f, temp.c_str());
+  if (!written || !VxDurableCommit(f, temp.c_str(), m_path.c_str())) {
+    const VXString line = VXString(u"unable to save file ") + m_path;
+    DoWriteHistory(line.c_str(), 4, kSrvProtUnknown);
+    ProcessFailure(line.c_str(), kSrvProtUnknown);
+    return false;
+  }
+  return true;
+}
