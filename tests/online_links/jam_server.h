@@ -20,6 +20,7 @@
 
 #include "foundation/checksums/data_hash.h"
 #include "lzf.h"
+#include "online_links/loopback_listener.h"
 
 namespace vxtest {
 
@@ -121,15 +122,7 @@ struct JuxiSeen {
 class JamServer {
  public:
   JamServer() {
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
-    listen(m_fd, 16);
+    m_fd = OpenLoopbackListener(&m_port);
     m_accept = std::thread([this] { AcceptLoop(); });
   }
   ~JamServer() {

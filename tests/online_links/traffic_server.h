@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "online_links/loopback_listener.h"
+
 namespace vxtest {
 
 // One record as the server reads it: the wire order of the 26 bytes.
@@ -49,18 +51,8 @@ struct TariSeen {
 class TrafficServer {
  public:
   TrafficServer() {
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
     // A small window, so a large body cannot all wait in the buffers.
-    int small = 4096;
-    setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
-    listen(m_fd, 16);
+    m_fd = OpenLoopbackListener(&m_port, 4096);
     m_accept = std::thread([this] { AcceptLoop(); });
   }
   ~TrafficServer() {
