@@ -14,12 +14,17 @@
 
 namespace {
 
-// The run's own folder, removed with its two files when the run ends.
+// The run's own folder, removed with its two files when the run ends; in
+// memory-backed storage where there is one, so that the savers' syncs cannot
+// stall a unit on a busy disk.
 struct Scratch {
   Scratch() {
-    char templ[] = "/tmp/bookmark_files_fuzz_XXXXXX";
-    if (!mkdtemp(templ)) std::abort();
-    folder = templ;
+    char templ[] = "/dev/shm/bookmark_files_fuzz_XXXXXX";
+    char fallback[] = "/tmp/bookmark_files_fuzz_XXXXXX";
+    const char* made = mkdtemp(templ);
+    if (!made) made = mkdtemp(fallback);
+    if (!made) std::abort();
+    folder = made;
   }
   ~Scratch() {
     for (const char* name : {"/in.dat", "/out.dat"}) std::remove((folder + name).c_str());

@@ -23,12 +23,17 @@ void RemoveFolder() {
   rmdir(g_folder.c_str());
 }
 
-// A fresh folder of its own, removed when the run ends.
+// A fresh folder of its own, removed when the run ends. The writer syncs
+// every file it replaces; in memory-backed storage a sync cannot stall a
+// unit for seconds on a busy disk, which the fuzzer would take for a hang.
 const std::string& Folder() {
   if (g_folder.empty()) {
-    char pattern[] = "/tmp/settings_fuzz_XXXXXX";
-    if (!mkdtemp(pattern)) __builtin_trap();
-    g_folder = pattern;
+    char pattern[] = "/dev/shm/settings_fuzz_XXXXXX";
+    char fallback[] = "/tmp/settings_fuzz_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) made = mkdtemp(fallback);
+    if (!made) __builtin_trap();
+    g_folder = made;
     std::atexit(RemoveFolder);
   }
   return g_folder;
