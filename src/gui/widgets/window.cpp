@@ -9,6 +9,7 @@
 #include "gui/context/ui_context.h"
 #include "gui/lists/scroll_list.h"
 #include "gui/widgets/edit_box.h"
+#include "gui/widgets/horizontal_panel.h"
 #include "gui/widgets/image_label.h"
 #include "gui/widgets/keyboard.h"
 #include "gui/widgets/table_window.h"
@@ -133,6 +134,7 @@ static void FillLoadMap(VXWindow::LoadMap& map) {
   map[VXString(u"WebView")] = &Create<VXWebView>;
   map[VXString(u"ScrollList")] = &Create<VXScrollList>;
   map[VXString(u"EditBox")] = &Create<VXEditBox>;
+  map[VXString(u"HorizontalPanel")] = &Create<VXHorizontalPanel>;
   map[VXString(u"Keyboard")] = &VXAbstractKeyboard::CreateEx;
 }
 
