@@ -8,8 +8,6 @@
 // frame is drawn with the graphics tests' fonts and left as PNG.
 #include <gtest/gtest.h>
 
-#include <libxml/parser.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -37,15 +35,6 @@ const uint32_t kViewBg = 0xD05030;  // "#3050D0"
 const uint32_t kKeyBg = 0x404040;
 
 std::string Narrow(const std::u16string* s) { return s ? std::string(s->begin(), s->end()) : std::string(); }
-
-std::unique_ptr<XNode> ReadEntry(const std::string& entry) {
-  const std::string bytes = guitest::EntryBytes("first.zip", entry);
-  xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "entry.xml", "UTF-16", XML_PARSE_NONET);
-  if (doc == nullptr) return nullptr;
-  std::unique_ptr<XNode> root = guitest::Convert(xmlDocGetRootElement(doc), nullptr, 0);
-  xmlFreeDoc(doc);
-  return root;
-}
 
 const XNode* Layout(const XNode& layouts, const std::string& name) {
   for (const auto& c : layouts.children)
@@ -128,7 +117,7 @@ class KeyboardTyping : public ::testing::Test {
     context.SetKeyboardLanguage(VXString(u"en"));
     VXUIContext::SetDefaultKeyboardType(u"Qwerty");
     notifier.heard.clear();
-    layouts = ReadEntry("typing_layouts.xml");
+    layouts = guitest::ParseWithLibxml(guitest::EntryBytes("first.zip", "typing_layouts.xml"));
     ASSERT_NE(layouts, nullptr);
     keys = KeyRects(*layouts, "kbd_type_en_hor");
     library = LoadFontLibrary(vxtest::Wide(VX_SYSTEM_VXF).c_str());
