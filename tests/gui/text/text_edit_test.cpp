@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/text/font_library.h"
 #include "graphics/text/text_font.h"
 #include "gui/draw_frames.h"
+#include "gui/system_fonts.h"
 #include "gui/text/text_edit.h"
 #include "support/wide_text.h"
 
@@ -86,15 +86,9 @@ class TextEditDrawing : public ::testing::Test {
  protected:
   static const int kW = 200, kH = 120, kFont = 12;
   void SetUp() override {
-    library = LoadFontLibrary(vxtest::Wide(VX_SYSTEM_VXF).c_str());
-    ASSERT_NE(library, nullptr);
-    SetViewportFontLib(frame.Port().vp, library);
+    ASSERT_TRUE(fonts.Ok());
     SetFont(frame.Port().vp, u"Tahoma", 0, 0, 0, 0, kFont * 1.6, 0.0, 0xFFFFFF);
     SetTextColor(frame.Port().vp, 0xFFFFFF);
-  }
-  void TearDown() override {
-    SetViewportFontLib(frame.Port().vp, nullptr);
-    DeleteFontLibrary(library);
   }
   double Width(char16_t c) { return GetCharWidth(frame.Port().vp, static_cast<vxchar>(c)); }
   double Sum(const std::u16string& s, size_t from, size_t to) {
@@ -127,7 +121,7 @@ class TextEditDrawing : public ::testing::Test {
     EXPECT_LE(cols.back(), int(x + Width(u'|')) + 1) << what;
   }
   guitest::SoftwareFrame frame{kW, kH, 0};
-  FONT_LIBRARY* library = nullptr;
+  guitest::SystemFonts fonts{frame.Port().vp};
 };
 
 // Round lower-case letters only: nothing rises above the x-height but the mark.

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/text/font_library.h"
 #include "graphics/text/text_font.h"
 #include "gui/context/ui_context.h"
 #include "gui/draw_frames.h"
+#include "gui/system_fonts.h"
 #include "gui/gui_packs.h"
 #include "gui/language/lang_manager.h"
 #include "gui/widgets/edit_box.h"
@@ -120,13 +120,9 @@ class KeyboardTyping : public ::testing::Test {
     layouts = guitest::ParseWithLibxml(guitest::EntryBytes("first.zip", "typing_layouts.xml"));
     ASSERT_NE(layouts, nullptr);
     keys = KeyRects(*layouts, "kbd_type_en_hor");
-    library = LoadFontLibrary(vxtest::Wide(VX_SYSTEM_VXF).c_str());
-    ASSERT_NE(library, nullptr);
-    SetViewportFontLib(frame.Port().vp, library);
+    ASSERT_TRUE(fonts.Ok());
   }
   void TearDown() override {
-    SetViewportFontLib(frame.Port().vp, nullptr);
-    DeleteFontLibrary(library);
     VXUIContext::SetChangeKBDNotifier(nullptr);
     VXUIContext::s_keyboards().clear();
     CLayoutCellClass::ClearClassMap();
@@ -178,8 +174,8 @@ class KeyboardTyping : public ::testing::Test {
   VXUIContext context;
   std::unique_ptr<XNode> layouts;
   std::map<std::string, vxRect> keys;
-  FONT_LIBRARY* library = nullptr;
   guitest::SoftwareFrame frame{kW, kH, 0};
+  guitest::SystemFonts fonts{frame.Port().vp};
   VXEditBox* box = nullptr;
   VXKeyboard* keyboard = nullptr;
   std::vector<std::string> typed;
