@@ -38,6 +38,8 @@ class VXImageLabel : public VXWindow {
   // A cell whose command resolves to "skip_invoke" (or to nothing) carries none.
   bool IsCommandCell() const;
   void Toggle(bool on);
+  // Events and selection without a command, for rows that act themselves.
+  void SetExecutable(bool executable) { m_executable = executable; }
   bool IsToggled() const { return m_toggled; }
 
  protected:

@@ -219,6 +219,16 @@ TEST_F(KeyboardTyping, MultiTapOneLetterKeysShiftAndBackspace) {
   EXPECT_EQ(box->GetText().GetAString(), "baxxD");
 }
 
+TEST_F(KeyboardTyping, AReleaseAfterShiftChangedTypesNothing) {
+  OpenPage();
+  const vxPoint p = Centre(keys.at("key_abc"));
+  context.OnLButtonDown(0, p);
+  keyboard->SetShiftPressed(true);  // the letter pressed was "a"; now it reads "A"
+  context.OnLButtonUp(0, p);
+  EXPECT_TRUE(typed.empty());
+  EXPECT_TRUE(keyboard->IsShiftPressed()) << "nothing typed: shift stays";
+}
+
 TEST_F(KeyboardTyping, TheFirstTapSinceStartIsAFreshLetterWhateverTheTick) {
   vxtest::TestTick() = 100;  // as if the tick had started just now
   OpenPage();
