@@ -24,7 +24,9 @@ for the keyboard registry's and the arrow keys' tests.
   position window), the digits (flags 2) whose "key_showkeyboard" says
   "Restore", symbols left out of the cycle (flags 1), the platform
   keyboard (flags 4) and Russian letters on the English keys; a page with
-  an "EditBox" over a "KeyboardRoot", and a "HorizontalPanel" row page.
+  an "EditBox" over a "KeyboardRoot", a "HorizontalPanel" row page, and
+  the keyboard menu's page with "SeacrhResNum", "StdButtonNext", the
+  "list" and its row layout "vkbd_row".
 """
 
 KEYBOARDS = """<keyboards>
@@ -121,7 +123,7 @@ def keyboard_layouts():
 # The typing keyboards: (name, lang, type, layout, flags, [(key, letters,
 # search)]).
 TYPING_ITEMS_EN = [("key_abc", "abc", True), ("key_def", "def", True), ("key_ghi", "ghi", False),
-                   ("key_x", "x", True), ("key_y", "y", False), ("key_jkl", "jkl", False),
+                   ("key_x", "x", True), ("key_y", "y", True), ("key_jkl", "jkl", True),
                    ("key_shift", "^", False), ("key_backspace", "-", False), ("key_left", "[", False),
                    ("key_right", "]", False), ("key_showkeyboard", "#", False)]
 TYPING_ITEMS_RU = [("key_abc", "абв", True), ("key_def", "где", True), ("key_ghi", "жзи", False),
@@ -150,23 +152,24 @@ def typing_keyboards():
 
 
 # The keyboard layouts: rows of (key name, width, command, extra attributes);
-# every key is an executable image label of the class "key" (the command
-# "key" for the letters), a "-1" width shares what the row leaves.
+# every key is an executable image label of the class "key" whose command
+# is its own name (None) or the keyboard type it switches to; a "-1" width
+# shares what the row leaves.
 EDIT_HEIGHT = 40
 ROW_HEIGHT = 60
 VIEW_SIZE = (60, 70)
 TYPING_ROWS = {
     "kbd_type_en": [
-        [("key_x", 40, "key", ""), ("key_abc", 80, "key", ""), ("key_def", 80, "key", ""),
-         ("key_ghi", 80, "key", ""), ("key_y", 80, "key", ""), ("key_nobind", 80, "key", "")],
-        [("key_shift", 80, "key", ' toggle="1"'), ("key_backspace", 80, "key", ""), ("key_left", 80, "key", ""),
-         ("key_right", 80, "key", ""), ("key_showkeyboard", 120, "Digits", ""), ("key_jkl", -1, "key", "")],
+        [("key_x", 40, None, ""), ("key_abc", 80, None, ""), ("key_def", 80, None, ""),
+         ("key_ghi", 80, None, ""), ("key_y", 80, None, ""), ("key_nobind", 80, None, "")],
+        [("key_shift", 80, None, ' toggle="1"'), ("key_backspace", 80, None, ""), ("key_left", 80, None, ""),
+         ("key_right", 80, None, ""), ("key_showkeyboard", 120, "Digits", ""), ("key_jkl", -1, None, "")],
     ],
     "kbd_type_digits": [
-        [("key_1", 80, "key", ""), ("key_2", 80, "key", ""), ("key_backspace", 80, "key", ""),
+        [("key_1", 80, None, ""), ("key_2", 80, None, ""), ("key_backspace", 80, None, ""),
          ("key_showkeyboard", 120, "Restore", "")],
     ],
-    "kbd_type_symbols": [[("key_dot", 80, "key", "")]],
+    "kbd_type_symbols": [[("key_dot", 80, None, "")]],
 }
 
 
@@ -181,7 +184,7 @@ def typing_keyboard_layout(name, suffix):
         out.append('        <HorizontalPanel name="row%d" height="%d">\n' % (i, ROW_HEIGHT))
         for key, width, command, extra in row:
             out.append('          <ImageLabel name="%s" width="%d" type="text" class="key" invoke="%s" fontsize="14"%s/>\n'
-                       % (key, width, command, extra))
+                       % (key, width, command or key, extra))
         out.append("        </HorizontalPanel>\n")
     out.append('      </VerticalPanel>\n'
                '      <VerticalPanel name="key_pressed_view_pos" width="%d" height="%d">\n'
@@ -202,6 +205,23 @@ def typing_layouts():
                    '        <EditBox name="editbox" type="text" class="edit"/>\n      </VerticalPanel>\n'
                    '      <VerticalPanel name="KeyboardRoot" height="-1"/>\n    </VerticalPanel>\n'
                    '  </layout>\n' % (suffix, EDIT_HEIGHT))
+        # The keyboard menu's page: a row with the result count and
+        # "StdButtonNext", the edit box, the result list and the keyboard,
+        # each in a panel of its own.
+        out.append('  <layout name="vkbdpage%s">\n    <VerticalPanel name="page">\n'
+                   '      <VerticalPanel name="barrow" height="%d">\n        <HorizontalPanel name="bar">\n'
+                   '          <ImageLabel name="SeacrhResNum" width="100" type="text" text="@kbd_search_res_num_txt"/>\n'
+                   '          <ImageLabel name="StdButtonNext" width="100" type="text" invoke="StdButtonNext"'
+                   ' text="Next"/>\n        </HorizontalPanel>\n      </VerticalPanel>\n'
+                   '      <VerticalPanel name="top" height="%d">\n'
+                   '        <EditBox name="editbox" type="text" class="edit"/>\n      </VerticalPanel>\n'
+                   '      <VerticalPanel name="listrow" height="120">\n'
+                   '        <ScrollList name="list" bgcolor="#202020"/>\n      </VerticalPanel>\n'
+                   '      <VerticalPanel name="KeyboardRoot" height="-1"/>\n    </VerticalPanel>\n'
+                   '  </layout>\n' % (suffix, EDIT_HEIGHT, EDIT_HEIGHT))
+        out.append('  <layout name="vkbd_row%s" height="40">\n'
+                   '    <ImageLabel name="smallText" type="text" width="40%%"/>\n'
+                   '    <ImageLabel name="largeText" type="text" width="60%%"/>\n  </layout>\n' % suffix)
         out.append('  <layout name="hpanel%s">\n    <HorizontalPanel name="row" width="250" height="30">\n'
                    '      <ImageLabel name="fixed" width="50"/>\n      <ImageLabel name="hidden" width="70"/>\n'
                    '      <ImageLabel name="share1" width="-1"/>\n      <ImageLabel name="share2" width="-1"/>\n'
