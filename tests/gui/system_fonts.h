@@ -1,6 +1,8 @@
-// The graphics tests' font library ("system.vxf", VX_SYSTEM_VXF) attached
-// to a viewport for the life of the object, for the GUI tests that draw
-// text.
+// The graphics tests' font library ("system.vxf", VX_SYSTEM_VXF), loaded
+// once for the test program and attached to a viewport for the life of the
+// object, for the GUI tests that draw text. The one library outlives every
+// viewport: buffers that copied a viewport's fonts (the scroll list's) never
+// see a freed one.
 #pragma once
 
 #include "graphics/text/font_library.h"
@@ -11,21 +13,23 @@ namespace guitest {
 
 class SystemFonts {
  public:
-  explicit SystemFonts(VIEWPORT* vp) : m_vp(vp), m_library(LoadFontLibrary(vxtest::Wide(VX_SYSTEM_VXF).c_str())) {
-    if (m_library) SetViewportFontLib(m_vp, m_library);
+  explicit SystemFonts(VIEWPORT* vp) : m_vp(vp) {
+    if (Library()) SetViewportFontLib(m_vp, Library());
   }
   ~SystemFonts() {
-    if (m_library == nullptr) return;
-    SetViewportFontLib(m_vp, nullptr);
-    DeleteFontLibrary(m_library);
+    if (Library()) SetViewportFontLib(m_vp, nullptr);
   }
   SystemFonts(const SystemFonts&) = delete;
   SystemFonts& operator=(const SystemFonts&) = delete;
-  bool Ok() const { return m_library != nullptr; }
+  bool Ok() const { return Library() != nullptr; }
 
  private:
+  static FONT_LIBRARY* Library() {
+    static FONT_LIBRARY* library = LoadFontLibrary(vxtest::Wide(VX_SYSTEM_VXF).c_str());
+    return library;
+  }
+
   VIEWPORT* m_vp;
-  FONT_LIBRARY* m_library;
 };
 
 }  // namespace guitest

@@ -219,9 +219,10 @@ def typing_layouts():
                    '        <ScrollList name="list" bgcolor="#202020"/>\n      </VerticalPanel>\n'
                    '      <VerticalPanel name="KeyboardRoot" height="-1"/>\n    </VerticalPanel>\n'
                    '  </layout>\n' % (suffix, EDIT_HEIGHT, EDIT_HEIGHT))
-        out.append('  <layout name="vkbd_row%s" height="40">\n'
-                   '    <ImageLabel name="smallText" type="text" width="40%%"/>\n'
-                   '    <ImageLabel name="largeText" type="text" width="60%%"/>\n  </layout>\n' % suffix)
+        out.append('  <layout name="vkbd_row%s" height="40">\n    <HorizontalPanel name="cols">\n'
+                   '      <ImageLabel name="smallText" type="text" width="60"/>\n'
+                   '      <ImageLabel name="largeText" type="text" width="-1"/>\n    </HorizontalPanel>\n'
+                   '  </layout>\n' % suffix)
         out.append('  <layout name="hpanel%s">\n    <HorizontalPanel name="row" width="250" height="30">\n'
                    '      <ImageLabel name="fixed" width="50"/>\n      <ImageLabel name="hidden" width="70"/>\n'
                    '      <ImageLabel name="share1" width="-1"/>\n      <ImageLabel name="share2" width="-1"/>\n'

@@ -107,7 +107,11 @@ void CVirtKeyboard::SetWildcard(const vxchar* text) {
   ResetPosition();
   SetSelectedResultIndex(-1);
   if (m_store) m_store->SetWildcard(text, nullptr, nullptr, nullptr, -1);
-  if (text && text[0]) IncrementIndex();
+  if (!text || !text[0]) return;
+  // The filtered rows wait for the list's next layout; selecting one needs
+  // them laid out now.
+  if (m_list && !m_list->IsLayoutValid()) m_list->Update();
+  IncrementIndex();
 }
 
 void CVirtKeyboard::SetStore(const di::IntrusivePtr<VXSearchEngineStore>& store) {
