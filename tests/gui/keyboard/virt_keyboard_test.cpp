@@ -13,6 +13,7 @@
 
 #include "foundation/text/text_case.h"
 #include "gui/context/recording_connection.h"
+#include "gui/dialogs/dialog.h"
 #include "gui/draw_frames.h"
 #include "gui/gui_packs.h"
 #include "gui/keyboard/virt_keyboard.h"
@@ -67,6 +68,12 @@ TEST(VirtKeyboardPaging, PagesOfThreeWrapAtBothEnds) {
   EXPECT_EQ(kb.Invoke(u"ScrollDown"), 1) << "through the handler table";
   EXPECT_EQ(kb.GetCurrentPage(), 3);
   EXPECT_EQ(kb.Invoke(u"nobody_handles_this"), 1) << "dropped without a context";
+  EXPECT_EQ(kb.OnMouseWheel(0, -120, vxPoint{0, 0}), 1);
+  EXPECT_EQ(CFullScreenDialog::GetCurGesture(), 257u);
+  EXPECT_EQ(kb.GetCurrentPage(), 6) << "the wheel turned down";
+  EXPECT_EQ(kb.OnMouseWheel(0, 120, vxPoint{0, 0}), 1);
+  EXPECT_EQ(CFullScreenDialog::GetCurGesture(), 258u);
+  EXPECT_EQ(kb.GetCurrentPage(), 3);
   EXPECT_TRUE(kb.QueryRepeat(u"BackSpace"));
   EXPECT_FALSE(kb.QueryRepeat(u"Button_Done"));
 }
@@ -91,10 +98,20 @@ TEST(VirtKeyboardCount, TheResultCountTexts) {
   }
 }
 
-// A keyboard whose result list makes its rows from "vkbd_row".
+// A keyboard whose result list makes its rows from "vkbd_row", and that
+// counts its confirmations.
 class RowsKeyboard : public CVirtKeyboard {
  public:
-  RowsKeyboard() { m_elementManager = new VirtKeyboardElemManager(u"vkbd_row_hor"); }
+  RowsKeyboard() {
+    m_elementManager = new VirtKeyboardElemManager(u"vkbd_row_hor");
+    RegisterHandler(u"Button_Done", static_cast<Handler>(&RowsKeyboard::OnDone), false);
+  }
+  bool OnDone(ADM_STATE& state) {
+    ++done;
+    state = 1;
+    return true;
+  }
+  int done = 0;
 };
 
 class VirtKeyboardPage : public ::testing::Test {
@@ -216,6 +233,29 @@ TEST_F(VirtKeyboardPage, TypingSelectsTheFirstResultAndEnablesNext) {
   context.OnKeyPressed(8, false);
   kb.SetBGText(0, 0);
   EXPECT_TRUE(kb.GetEditBox()->GetCompletion().text.empty()) << "nothing typed: no completion";
+}
+
+TEST_F(VirtKeyboardPage, ASecondTapOnARowConfirms) {
+  context.OnKeyPressed('r', false);
+  Draw("vkbd_rows.png");
+  VXScrollList* list = kb.GetList();
+  ASSERT_GE(list->CalcNumDisplayedElements(), 2);
+  ScrollEvent tap;
+  tap.row = list->FirstChild()->NextSibling();
+  guitest::g_log = guitest::Log();
+  kb.OnListItemSelected(ScrollEventType_0, tap);
+  EXPECT_EQ(kb.done, 0) << "a first tap only selects";
+  tap.row = list->FirstChild();
+  kb.OnListItemSelected(ScrollEventType_0, tap);
+  EXPECT_EQ(kb.done, 0) << "another row: selects again";
+  kb.OnListItemSelected(ScrollEventType_1, tap);
+  EXPECT_EQ(kb.done, 0) << "not a selection";
+  kb.OnListItemSelected(ScrollEventType_0, tap);
+  EXPECT_EQ(kb.done, 1) << "the second tap on it confirms";
+  EXPECT_EQ(guitest::g_log.ticks, 1);
+  EXPECT_EQ(kb.Invoke(u"Button_Done"), 1) << "the handler's state";
+  EXPECT_EQ(kb.Invoke(u"to_the_page"), 1);
+  EXPECT_EQ(guitest::g_log.calls, std::vector<std::string>{"invoke to_the_page"}) << "no handler: the page's";
 }
 
 }  // namespace
