@@ -138,8 +138,13 @@ static void FillLoadMap(VXWindow::LoadMap& map) {
   map[VXString(u"Keyboard")] = &VXAbstractKeyboard::CreateEx;
 }
 
+// The map is filled whole or not at all: running out of memory half-way
+// would leave later layouts without the widgets not yet entered.
 VXWindow::VXWindow(VXUIContext* context, VXWindow* parent) : m_parent(parent), m_context(context) {
-  if (s_LoadMap().empty()) FillLoadMap(s_LoadMap());
+  if (!s_LoadMap().empty()) return;
+  LoadMap filled;
+  FillLoadMap(filled);
+  s_LoadMap().swap(filled);
 }
 
 VXWindow::~VXWindow() {

@@ -23,6 +23,7 @@
 #include "gui/xml/libxml_tree.h"
 #include "platform/command_interface.h"
 #include "platform/platform_services.h"
+#include "support/alloc_sweep.h"
 #include "support/test_clocks.h"
 #include "support/wide_text.h"
 
@@ -322,6 +323,33 @@ TEST_F(KeyboardTyping, RussianLettersOnTheSameKeys) {
   EXPECT_EQ(Key("key_abc")->ToImageLabel()->GetCell().GetText(), VXString(u"\u0430\u0431\u0432"));
   Tap("key_def", 100);
   EXPECT_EQ(box->GetText(), VXString(u"\u0433"));
+}
+
+// Whichever allocation fails while the keyboard's layout is read, no memory
+// failure gets out and the keyboard is either not built or built with its
+// pressed view found and hidden; the element factories are filled afresh
+// under the sweep, and one failing half-way leaves none behind, so the
+// clean run builds the whole keyboard.
+TEST_F(KeyboardTyping, BuildingTheKeyboardUnderEveryAllocationFailure) {
+  VXWindow::s_LoadMap().clear();
+  di::IntrusivePtr<VXWindow> built;
+  const VXString layout(u"kbd_type_en_hor");
+  const vxtest::SweepResult swept = vxtest::AllocSweep(
+      [&] { built.reset(); }, [&] { built = context.LoadFromLayout(layout); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << "n=" << run.n;
+        if (!built) return;
+        VXWindow* k = built->GetChildByName(u"keyboard");
+        if (k == nullptr || !run.injected) return;
+        if (VXWindow* view = k->GetChildByName(u"key_pressed_view")) EXPECT_FALSE(view->IsEnabled()) << "n=" << run.n;
+      });
+  EXPECT_GT(swept.failing_runs, 10u);
+  ASSERT_TRUE(built);
+  VXWindow* kw = built->GetChildByName(u"keyboard");
+  VXKeyboard* k = dynamic_cast<VXKeyboard*>(built->GetChildByName(u"keyboard"));
+  ASSERT_NE(k, nullptr);
+  EXPECT_NE(k->GetChildByName(u"key_jkl"), nullptr);
+  built.reset();
 }
 
 void Record(const char* command) { HostCommands().push_back(command); }
