@@ -20,6 +20,7 @@
 #include "gui/language/lang_manager.h"
 #include "gui/lists/monaco_lists.h"
 #include "gui/system_fonts.h"
+#include "graphics/text/text_font.h"
 #include "gui/widgets/keyboard.h"
 
 namespace {
@@ -96,6 +97,47 @@ TEST(VirtKeyboardCount, TheResultCountTexts) {
     kb.SetResultsNum4Draw(c.count, c.limit, c.more);
     EXPECT_EQ(lm->GetString(u"@kbd_search_res_num_txt", 0, u"").GetAString(), c.text) << c.count << " " << c.limit;
   }
+}
+
+// Result texts placed on the bottom of their row: whole when they fit, cut
+// with "..." at the room's end when not, with "..." before a text shown
+// from a later start. Widths from the font's own measure.
+TEST(VirtKeyboardTexts, CutStrWithDots) {
+  guitest::OpenPack pack;
+  guitest::SoftwareFrame frame(400, 200, 0);
+  guitest::SystemFonts fonts(frame.Port().vp);
+  ASSERT_TRUE(fonts.Ok());
+  SetFont(frame.Port().vp, u"Tahoma", 0, 0, 0, 0, 19.2, 0.0, 0xFFFFFF);
+  CVirtKeyboard kb;
+  kb.CreateRegularMenu(vxRect{0, 0, 400, 200}, 0);  // rows of 32 pixels
+  kb.SetTextRect(vxRect{10, 20, 210, 200});
+  auto measure = [&](const char16_t* t) {
+    SetFontHeight(frame.Port().vp, 12 * 1.6);
+    return frame.Port().GetTextExtent(t, -1, nullptr);
+  };
+  const tagSIZE rue = measure(u"Rue"), dots = measure(u"...");
+  VXString text(u"Rue");
+  int x = 10;
+  vxRect r = kb.CutStrWithDots(frame.Port(), text, x, 0, 12, 1, 0xFFFFFF, 0);
+  const int top = 32 * 1 + 32 + 20 - rue.cy;
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, top + 2);
+  EXPECT_EQ(r.right, 10 + rue.cx);
+  EXPECT_EQ(r.bottom, top + rue.cy);
+  EXPECT_EQ(x, 10 + rue.cx);
+
+  VXString longer(u"Boulevard du Jardin Exotique");
+  x = 10;
+  r = kb.CutStrWithDots(frame.Port(), longer, x, 0, 12, 0, 0xFFFFFF, 100);
+  EXPECT_EQ(r.left, r.right) << "cut: nothing placed";
+  EXPECT_EQ(x, 10 + (100 - 5 - 10) - dots.cx) << "up to the dots at the room's end";
+
+  VXString tail(u"xxRue");
+  x = 10;
+  r = kb.CutStrWithDots(frame.Port(), tail, x, 2, 12, 0, 0xFFFFFF, 0);
+  EXPECT_EQ(tail, VXString(u"Rue"));
+  EXPECT_EQ(r.left, 10 + dots.cx) << "after the leading dots";
+  frame.Save("vkbd_cut.png");
 }
 
 // A keyboard whose result list makes its rows from "vkbd_row", and that
