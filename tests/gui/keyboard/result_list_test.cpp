@@ -11,6 +11,9 @@
 
 #include "gui/context/recording_connection.h"
 #include "gui/context/ui_context.h"
+#include "gui/images/image_container.h"
+#include "gui/images/image_test_pack.h"
+#include "gui/language/lang_manager.h"
 #include "gui/keyboard/result_list.h"
 #include "gui/xml/layout_document.h"
 
@@ -118,6 +121,51 @@ TEST(ResultListRows, NumbersTextsAndTheColourBar) {
   bare->UpdateContent();
   EXPECT_EQ(Caption(static_cast<MyListElement*>(bare.get())->LargeText()), "Rue Grimaldi");
   EXPECT_EQ(static_cast<MyListElement*>(bare.get())->Action(), nullptr);
+}
+
+// The pictures of the check states, of the rows' own images and of the
+// radio rows, by their text ids, from the menus' pack.
+TEST(ResultListRows, CheckRadioAndRowPictures) {
+  imagetest::PackInMemory pack;
+  CLangManager* lm = GetLangManager();
+  lm->ResetManager();
+  lm->SetDefaultCP(1033);
+  const struct {
+    const char16_t *id, *image;
+  } ids[] = {{u"selected", u"ok"}, {u"unselected", u"back"}, {u"partselected", u"logo"},
+             {u"radio_sel", u"mark"}, {u"radio_unsel", u"pic60"}};
+  for (const auto& i : ids) lm->AddString(i.id, i.image, 1033);
+  GetImageContainer()->ClearMapBitmaps(true);
+  ASSERT_GT(RegisterPackImages(GetImageContainer()), 0);
+  auto image = [](const char16_t* name) { return GetImageContainer()->GetMenuItemImage(name, nullptr, nullptr, false); };
+  for (const auto& i : ids) ASSERT_NE(image(i.image), nullptr) << VXString(i.image).GetAString();
+  di::IntrusivePtr<VirtualKeyboardStore> store = Store({{u"a", 0}, {u"b", 0}, {u"c", 0}, {u"d", 0}});
+  store->AddCheckItem({true, false, false});
+  store->AddCheckItem({false, false, false});
+  store->AddCheckItem({true, false, true});
+  store->AddCheckItem({true, true, false});  // locked: the row's own image
+  for (const char16_t* name : {u"", u"", u"", u"back"}) store->AddImage(name);
+  VXUIContext context;
+  const char16_t* expected[] = {u"ok", u"back", u"logo", u"back"};
+  for (int i = 0; i < 4; ++i) {
+    di::IntrusivePtr<VXWindow> row = Row(&context, kFullRow);
+    row->SetDataModel(store->GetDataModel(i));
+    row->UpdateContent();
+    VXImageLabel* action = static_cast<MyListElement*>(row.get())->Action();
+    EXPECT_EQ(action->GetCell().GetImage(), image(expected[i])) << i;
+  }
+  // Radio rows without check states or images: the picture by the row's state.
+  di::IntrusivePtr<VirtualKeyboardStore> radio = Store({{u"a", 0}});
+  radio->SetRadio(true);
+  di::IntrusivePtr<VXWindow> row = Row(&context, kFullRow);
+  row->SetDataModel(radio->GetDataModel(0));
+  row->UpdateContent();
+  EXPECT_EQ(static_cast<MyListElement*>(row.get())->Action()->GetCell().GetImage(), image(u"pic60"));
+  row->SetActive(true);
+  row->UpdateContent();
+  EXPECT_EQ(static_cast<MyListElement*>(row.get())->Action()->GetCell().GetImage(), image(u"mark"));
+  GetImageContainer()->ClearMapBitmaps(true);
+  lm->ResetManager();
 }
 
 TEST(ResultListRows, TheActionsReachThePage) {
