@@ -218,7 +218,7 @@ TEST(SearchEngineStore, ReadsOutsideTheResultsAnswerNothing) {
 TEST(SearchEngineStore, InitShowsAnotherDataSetsArea) {
   SEngineData data;
   for (const char16_t* name : {u"Port Hercule", u"Port de Fontvieille"}) data.Add(u"", name, 0, 0, 1, 0);
-  data.tokens.resize(2);
+  data.tokens.setSize(2);
   di::IntrusivePtr<VXSearchEngineStore> store(new VXSearchEngineStore);
   store->Init(&data, u"ports");
   EXPECT_EQ(store->GetSize(), 2) << "a missing area index is made of every item";
@@ -253,7 +253,7 @@ TEST(SearchEngineStore, AnAddThatCannotGrowTellsTheListenerNothing) {
         if (result < 0) {
           EXPECT_EQ(listed, 0) << "n=" << run.n;
         }
-        EXPECT_EQ(store->OwnData().items.size(), size_t(result < 0 ? 128 : 129)) << "n=" << run.n;
+        EXPECT_EQ(store->OwnData().items.getNum(), result < 0 ? 128 : 129) << "n=" << run.n;
         Tokenise(*store);
         store->SetWildcard(u"rue b", nullptr, nullptr, nullptr, -1);
         EXPECT_LE(store->GetSize(), 1) << "n=" << run.n;
