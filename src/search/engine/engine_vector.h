@@ -120,7 +120,7 @@ class VxVectorT {
     }
     return index;
   }
-  // The same, taking the item over.
+  // The same, taking the item over as it is: no copy through the policy.
   int insert(int index, T&& item) {
     if (!openSlot(index)) return -1;
     new (m_data + index) T(std::move(item));

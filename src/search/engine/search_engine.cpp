@@ -70,7 +70,7 @@ int CSearchEngine::Init(SEngineData* data, const vxchar* areaName) {
     if (index == nullptr || !index->setSize(data->items.getNum())) return 0;
     for (int i = 0; i < data->items.getNum(); ++i) (*index)[i] = i;
   }
-  if (!m_result.assign(*index)) return 0;
+  if (!m_result.assign(*index) || !m_matched.assign(*index)) return 0;
   m_revision = data->revision;
   return 1;
 }
@@ -146,16 +146,18 @@ int CSearchEngine::Filter(const vxchar* wildcard, const vxchar* areaFilter, VXSt
 
   const bool narrow =
       lowered.Find(m_lastWildcard.c_str()) == 0 && SameAreaFilter(areaFilter) && m_revision == m_data->revision;
-  const VxIntVector& source = narrow ? static_cast<const VxIntVector&>(m_result) : *area;
-  VxIntVector hits;
+  const VxIntVector& source = narrow ? m_matched : static_cast<const VxIntVector&>(*area);
+  VxIntVector hits, matched;
   VXString letters;
   int pos = -1;
   for (int32_t n : source) {
-    if (!Matches(n, typed, nextLetters ? &letters : nullptr, hits.getNum() == 0 ? &pos : nullptr)) continue;
-    if (hits.add(n) < 0) return 0;
+    if (!MatchesWords(n, typed, nextLetters ? &letters : nullptr, hits.getNum() == 0 ? &pos : nullptr)) continue;
+    if (matched.add(n) < 0) return 0;
+    if (InArea(m_data->items[n].name, typed) && hits.add(n) < 0) return 0;
   }
   VXString lastArea(areaFilter && areaFilter[0] != u'*' ? typed.loweredArea : Lowered(areaFilter));
   m_result.swap(hits);
+  m_matched.swap(matched);
   m_revision = m_data->revision;
   m_lastWildcard.swap(lowered);
   m_lastAreaGiven = areaFilter != nullptr;
@@ -174,7 +176,7 @@ int CSearchEngine::WholeArea(const SEngineIndex& area, VXString* nextLetters) {
     for (int32_t n : area)
       if (n >= 0 && n < m_data->tokens.getNum())
         for (int w = 0; w < m_data->tokens[n].Count(); ++w) letters.push_back(m_data->tokens[n].Token(w)[0]);
-  if (!m_result.assign(area)) return 0;
+  if (!m_result.assign(area) || !m_matched.assign(area)) return 0;
   m_revision = m_data->revision;
   if (nextLetters) nextLetters->swap(letters);
   return 1;
@@ -185,7 +187,7 @@ bool CSearchEngine::SameAreaFilter(const vxchar* areaFilter) const {
   return m_lastArea == Lowered(areaFilter);
 }
 
-bool CSearchEngine::Matches(int32_t n, const Typed& typed, VXString* letters, int* pos) const {
+bool CSearchEngine::MatchesWords(int32_t n, const Typed& typed, VXString* letters, int* pos) const {
   // An item whose words could not be stored never matches.
   if (n < 0 || n >= m_data->tokens.getNum() || n >= m_data->items.getNum()) return false;
   const CStringTokens& words = m_data->tokens[n];
@@ -207,6 +209,10 @@ bool CSearchEngine::Matches(int32_t n, const Typed& typed, VXString* letters, in
       if (const vxchar* p = vxwcsstr(words.Token(j2), typedWord))
         AppendNext(p + length, 0, j2 < count - 1 - typed.areaTokens, letters);
   }
+  return true;
+}
+
+bool CSearchEngine::InArea(const vxchar* name, const Typed& typed) {
   if (typed.areaFilter == nullptr) return true;
   if (typed.areaFilter[0] == u'*') return vxwcschr(name, u'(') == nullptr;
   return FindLowered(name, typed.areaFilter) >= 0;

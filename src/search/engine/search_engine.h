@@ -43,10 +43,17 @@ class CSearchEngine {
   struct Typed;
   int Filter(const vxchar* wildcard, const vxchar* areaFilter, VXString* nextLetters, unsigned int* matchPos);
   int WholeArea(const SEngineIndex& area, VXString* nextLetters);
-  bool Matches(int32_t item, const Typed& typed, VXString* letters, int* pos) const;
+  // Whether every typed word begins one of the item's words before the
+  // area's; adds its letters and its match position on the way.
+  bool MatchesWords(int32_t item, const Typed& typed, VXString* letters, int* pos) const;
+  static bool InArea(const vxchar* name, const Typed& typed);
   bool SameAreaFilter(const vxchar* areaFilter) const;
 
   SEngineIndex m_result;
+  // The items whose words matched the last text, whatever the area filter
+  // said: a longer text narrows from them, so that the letters of the
+  // items the filter refuses are counted as a fresh filtering counts them.
+  VxIntVector m_matched;
   SEngineData* m_data = nullptr;
   VXString m_areaName;
   VXString m_lastWildcard;

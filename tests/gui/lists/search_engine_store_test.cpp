@@ -15,6 +15,7 @@
 #include "gui/lists/scroll_list_support.h"
 #include "gui/lists/search_engine_store.h"
 #include "support/alloc_sweep.h"
+#include "support/reference_lines.h"
 
 namespace {
 
@@ -30,31 +31,8 @@ class Events : public VXListStoreEvents {
   std::vector<std::string> calls;
 };
 
-std::vector<int> Numbers(const std::string& line) {
-  std::vector<int> out;
-  size_t at = line.find(' ');
-  while (at != std::string::npos && at + 1 < line.size()) {
-    const size_t next = line.find(' ', at + 1);
-    out.push_back(std::stoi(line.substr(at + 1, next - at - 1)));
-    at = next;
-  }
-  return out;
-}
-
-// The Python filter's UTF-8 lines as 16-bit text (the names are all in the
-// basic plane).
-VXString FromUtf8(const std::string& s) {
-  VXString out;
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : 2;
-    char32_t code = extra == 0 ? c : extra == 1 ? (c & 0x1F) : (c & 0x0F);
-    for (int k = 1; k <= extra && i + k < s.size(); ++k) code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(static_cast<vxchar>(code));
-    i += 1 + extra;
-  }
-  return out;
-}
+using vxtest::FromUtf8;
+using vxtest::Numbers;
 
 void Tokenise(VXSearchEngineStore& store) {
   CSearchEngine::InitEngineData(&store.OwnData(), store.OwnData().GetIndex(u"", false));
