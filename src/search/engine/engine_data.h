@@ -33,6 +33,9 @@ struct SEngineDataItem {
   uint32_t secondId = 0;
 };
 
+// Its name is a block of its own or borrowed: the bytes move as they are.
+template <>
+struct VxRelocatable<SEngineDataItem> : std::true_type {};
 struct SEngineDataVirt : VxVirtBase<SEngineDataItem> {};
 typedef VxVectorT<SEngineDataItem, SEngineDataVirt, 128> SEngineDataItems;
 
@@ -74,6 +77,10 @@ class CStringTokens {
   vxchar* m_text = nullptr;
   int16_t m_textLength = 0;
 };
+// The words point into the text block, not into the list: the bytes move
+// as they are.
+template <>
+struct VxRelocatable<CStringTokens> : std::true_type {};
 struct SEngineDataTokensVirt : VxVirtBase<CStringTokens> {};
 typedef VxVectorT<CStringTokens, SEngineDataTokensVirt, 256> SEngineDataTokens;
 

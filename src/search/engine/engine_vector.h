@@ -25,6 +25,12 @@ struct VxCountAndRoom32 {
   int32_t alloced = 0;
 };
 
+// Whether a T may move to another address as its bytes: true of trivially
+// copyable types and of the engine's records that point only to blocks of
+// their own, never into themselves (they say so below).
+template <class T>
+struct VxRelocatable : std::is_trivially_copyable<T> {};
+
 // The default item policy: the count in Fields, the capacity from the
 // count, items copied and destroyed as objects.
 template <class T, class Fields_ = VxCount32>
@@ -88,10 +94,12 @@ int VxBinarySearch(int count, Cmp cmp, int* found) {
 }
 
 // One block of items, count items long, capacity = count rounded up to Step;
-// slots past the count are zero. No operation throws: a failed growth
+// slots past the count are zero; growing reallocates the block. No operation throws: a failed growth
 // reports -1 or 0 and keeps the block and the count as they were.
 template <class T, class Policy, int Step>
 class VxVectorT {
+  static_assert(VxRelocatable<T>::value, "items move with the block as their bytes");
+
  public:
   typedef T Item;
   VxVectorT() = default;
@@ -186,7 +194,7 @@ class VxVectorT {
   bool openSlot(int index) {
     const int count = getNum();
     if (index < 0 || index > count || !reserve(count + 1)) return false;
-    for (int i = count; i > index; --i) relocate(m_data + i, m_data + i - 1);
+    moveItems(index + 1, index, count - index);
     std::memset(static_cast<void*>(m_data + index), 0, sizeof(T));
     Policy::setNum(m_fields, count + 1);
     return true;
@@ -194,9 +202,12 @@ class VxVectorT {
   // Undoes openSlot on a slot left raw.
   void closeSlot(int index) {
     const int count = getNum() - 1;
-    for (int i = index; i < count; ++i) relocate(m_data + i, m_data + i + 1);
+    moveItems(index, index + 1, count - index);
     std::memset(static_cast<void*>(m_data + count), 0, sizeof(T));
     Policy::setNum(m_fields, count);
+  }
+  void moveItems(int to, int from, int n) {
+    std::memmove(static_cast<void*>(m_data + to), static_cast<const void*>(m_data + from), size_t(n) * sizeof(T));
   }
   void destroyAt(int i) {
     Policy::destroyItem(m_data + i);
@@ -204,29 +215,12 @@ class VxVectorT {
   }
 
  private:
-  // Moves the item at src into the raw slot dst; src is left raw.
-  static void relocate(T* dst, T* src) {
-    if (std::is_trivially_copyable<T>::value) {
-      std::memcpy(static_cast<void*>(dst), static_cast<const void*>(src), sizeof(T));
-    } else {
-      new (dst) T(std::move(*src));
-      src->~T();
-    }
-  }
   // A block of room items holding the current ones, the rest zero.
   bool moveBlock(int room) {
     const int count = getNum();
     const uint32_t bytes = static_cast<uint32_t>(room) * sizeof(T);
-    T* block;
-    if (std::is_trivially_copyable<T>::value) {
-      block = static_cast<T*>(chkRealloc(0, m_data, bytes, __FILE__, __LINE__));
-      if (block == nullptr) return false;
-    } else {
-      block = static_cast<T*>(chkMalloc(0, bytes, __FILE__, __LINE__));
-      if (block == nullptr) return false;
-      for (int i = 0; i < count; ++i) relocate(block + i, m_data + i);
-      chkFree(0, m_data, __FILE__, __LINE__);
-    }
+    T* block = static_cast<T*>(chkRealloc(0, m_data, bytes, __FILE__, __LINE__));
+    if (block == nullptr) return false;
     std::memset(static_cast<void*>(block + count), 0, (static_cast<size_t>(room) - count) * sizeof(T));
     m_data = block;
     return true;

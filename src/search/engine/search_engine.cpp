@@ -147,14 +147,22 @@ int CSearchEngine::Filter(const vxchar* wildcard, const vxchar* areaFilter, VXSt
   const bool narrow =
       lowered.Find(m_lastWildcard.c_str()) == 0 && SameAreaFilter(areaFilter) && m_revision == m_data->revision;
   const VxIntVector& source = narrow ? m_matched : static_cast<const VxIntVector&>(*area);
+  // Room for the whole source at once, cut down to the hits after: growing
+  // step by step would move a long list once every step.
   VxIntVector hits, matched;
+  if (!hits.setSize(source.getNum()) || !matched.setSize(source.getNum())) return 0;
   VXString letters;
   int pos = -1;
+  int hitCount = 0, matchCount = 0;
   for (int32_t n : source) {
-    if (!MatchesWords(n, typed, nextLetters ? &letters : nullptr, hits.getNum() == 0 ? &pos : nullptr)) continue;
-    if (matched.add(n) < 0) return 0;
-    if (InArea(m_data->items[n].name, typed) && hits.add(n) < 0) return 0;
+    if (!MatchesWords(n, typed, nextLetters ? &letters : nullptr, hitCount == 0 ? &pos : nullptr)) continue;
+    matched[matchCount++] = n;
+    if (InArea(m_data->items[n].name, typed)) hits[hitCount++] = n;
   }
+  // A block that cannot be made smaller keeps its room: the numbers are
+  // all there either way.
+  hits.shrink(hitCount);
+  matched.shrink(matchCount);
   VXString lastArea(areaFilter && areaFilter[0] != u'*' ? typed.loweredArea : Lowered(areaFilter));
   m_result.swap(hits);
   m_matched.swap(matched);
