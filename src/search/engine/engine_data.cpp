@@ -119,11 +119,16 @@ int CStringTokens::Split(vxchar separator) {
 
 void CStringTokens::FillTokens() {
   m_tokens.clear();
-  for (int i = 0; i < m_textLength; ++i)
-    if (m_text[i] != 0 && (i == 0 || m_text[i - 1] == 0) && m_tokens.add(static_cast<const vxchar*>(m_text + i)) < 0) {
+  m_starts = 0;
+  for (int i = 0; i < m_textLength; ++i) {
+    if (m_text[i] == 0 || (i > 0 && m_text[i - 1] != 0)) continue;
+    if (m_tokens.add(static_cast<const vxchar*>(m_text + i)) < 0) {
       m_tokens.clear();
+      m_starts = 0;
       return;
     }
+    m_starts |= 1u << (m_text[i] & 31);
+  }
 }
 
 void CStringTokens::sort() {
@@ -135,6 +140,7 @@ void CStringTokens::moveTo(CStringTokens& dst) noexcept {
   dst.m_tokens.swap(m_tokens);
   std::swap(dst.m_text, m_text);
   std::swap(dst.m_textLength, m_textLength);
+  std::swap(dst.m_starts, m_starts);
   Clear();
 }
 
@@ -143,6 +149,7 @@ void CStringTokens::Clear() {
   chkFree(0, m_text, __FILE__, __LINE__);
   m_text = nullptr;
   m_textLength = 0;
+  m_starts = 0;
 }
 
 int SEngineData::Add(const vxchar* area, const vxchar* name, uint32_t id, uint32_t secondId, int noCopy,

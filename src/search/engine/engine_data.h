@@ -69,6 +69,11 @@ class CStringTokens {
   int Count() const { return m_tokens.getNum(); }
   const vxchar* Token(int i) const { return m_tokens[i]; }
   int TextLength() const { return m_textLength; }
+  // The words one after another, each ended by one or more 0.
+  const vxchar* Text() const { return m_text; }
+  // False when no word begins with c: a pass over many lists skips those
+  // without reading their text.
+  bool MayBeginWith(vxchar c) const { return (m_starts >> (c & 31)) & 1; }
 
  private:
   void CopyText(const vxchar* text, int length);
@@ -76,6 +81,8 @@ class CStringTokens {
   VxVectorT<const vxchar*, CStringTokensVirt, 16> m_tokens;
   vxchar* m_text = nullptr;
   int16_t m_textLength = 0;
+  // Bit c % 32 set for the first letter c of every word.
+  uint32_t m_starts = 0;
 };
 // The words point into the text block, not into the list: the bytes move
 // as they are.

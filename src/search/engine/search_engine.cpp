@@ -157,7 +157,7 @@ int CSearchEngine::Filter(const vxchar* wildcard, const vxchar* areaFilter, VXSt
   for (int32_t n : source) {
     if (!MatchesWords(n, typed, nextLetters ? &letters : nullptr, hitCount == 0 ? &pos : nullptr)) continue;
     matched[matchCount++] = n;
-    if (InArea(m_data->items[n].name, typed)) hits[hitCount++] = n;
+    if (typed.areaFilter == nullptr || InArea(m_data->items[n].name, typed)) hits[hitCount++] = n;
   }
   // A block that cannot be made smaller keeps its room: the numbers are
   // all there either way.
@@ -195,6 +195,23 @@ bool CSearchEngine::SameAreaFilter(const vxchar* areaFilter) const {
   return m_lastArea == Lowered(areaFilter);
 }
 
+// The words of a list in order, read from its text: the text lies in one
+// block, so a pass over many items reads no pointer array.
+class WordWalk {
+ public:
+  explicit WordWalk(const CStringTokens& words) : m_at(words.Text()), m_end(words.Text() + words.TextLength()) {}
+  const vxchar* Next() {
+    while (m_at < m_end && *m_at == 0) ++m_at;
+    const vxchar* word = m_at;
+    while (m_at < m_end && *m_at != 0) ++m_at;
+    return word;
+  }
+
+ private:
+  const vxchar* m_at;
+  const vxchar* m_end;
+};
+
 bool CSearchEngine::MatchesWords(int32_t n, const Typed& typed, VXString* letters, int* pos) const {
   // An item whose words could not be stored never matches.
   if (n < 0 || n >= m_data->tokens.getNum() || n >= m_data->items.getNum()) return false;
@@ -203,18 +220,23 @@ bool CSearchEngine::MatchesWords(int32_t n, const Typed& typed, VXString* letter
   const int k = count - typed.areaTokens;
   const int typedCount = typed.words.getNum();
   if (count < typedCount || k < 1) return false;
-  const vxchar* name = m_data->items[n].name;
+  for (int t = 0; t < typedCount; ++t)
+    if (typed.lengths[size_t(t)] > 0 && !words.MayBeginWith(typed.words[t][0])) return false;
   for (int t = 0; t < typedCount; ++t) {
     const vxchar* typedWord = typed.words[t];
     const size_t length = typed.lengths[size_t(t)];
+    WordWalk walk(words);
+    const vxchar* word = walk.Next();
     int j = 0;
-    while (j < k && !BeginsWith(words.Token(j), typedWord, length)) ++j;
-    if (j == k) return false;
-    if (pos) *pos = FindLowered(name, words.Token(j));
+    while (!BeginsWith(word, typedWord, length)) {
+      if (++j == k) return false;
+      word = walk.Next();
+    }
+    if (pos) *pos = FindLowered(m_data->items[n].name, word);
     if (letters == nullptr || t + 1 != typedCount) continue;
-    AppendNext(words.Token(j) + length, 0, j < count - 1 - typed.areaTokens, letters);
+    AppendNext(word + length, 0, j < count - 1 - typed.areaTokens, letters);
     for (int j2 = j + 1; j2 < count; ++j2)
-      if (const vxchar* p = vxwcsstr(words.Token(j2), typedWord))
+      if (const vxchar* p = vxwcsstr(walk.Next(), typedWord))
         AppendNext(p + length, 0, j2 < count - 1 - typed.areaTokens, letters);
   }
   return true;
