@@ -47,7 +47,7 @@ struct CStringTokensVirt : VxVirtBase<const vxchar*, VxCount16> {};
 // its length with the final 0 fits the 16-bit length.
 class CStringTokens {
  public:
-  static const int kMaxText = 32766;
+  static constexpr int kMaxText = 32766;
 
   CStringTokens() = default;
   CStringTokens(const CStringTokens& other) { *this = other; }

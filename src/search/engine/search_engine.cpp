@@ -66,9 +66,14 @@ int CSearchEngine::Init(SEngineData* data, const vxchar* areaName) {
   }
   SEngineIndex* index = data->GetIndex(m_areaName.c_str(), false);
   if (index == nullptr) {
+    // The numbers first: an area made without them would be taken as it
+    // is by the next Init.
+    VxIntVector all;
+    if (!all.setSize(data->items.getNum())) return 0;
+    for (int i = 0; i < all.getNum(); ++i) all[i] = i;
     index = data->GetIndex(m_areaName.c_str(), true);
-    if (index == nullptr || !index->setSize(data->items.getNum())) return 0;
-    for (int i = 0; i < data->items.getNum(); ++i) (*index)[i] = i;
+    if (index == nullptr) return 0;
+    index->swap(all);
   }
   if (!m_result.assign(*index) || !m_matched.assign(*index)) return 0;
   m_revision = data->revision;
