@@ -46,6 +46,14 @@ const vxchar* NameOf(const SEngineData* data, int32_t n) {
 
 }  // namespace
 
+// What one filtering pass finds: the hits, the items whose words matched
+// whatever the area filter said, the next letters and the match position.
+struct CSearchEngine::Pass {
+  VxIntVector hits, matched;
+  VXString letters;
+  int pos = -1;
+};
+
 // The typed words and the area filter of one filtering call.
 struct CSearchEngine::Typed {
   VxStringVector words;
@@ -75,9 +83,7 @@ int CSearchEngine::Init(SEngineData* data, const vxchar* areaName) {
     if (index == nullptr) return 0;
     index->swap(all);
   }
-  if (!m_result.assign(*index) || !m_matched.assign(*index)) return 0;
-  m_revision = data->revision;
-  return 1;
+  return TakeWhole(*index);
 }
 
 const vxchar* CSearchEngine::GetResult(int i) const {
@@ -131,52 +137,62 @@ int CSearchEngine::SetWildcard(const vxchar* wildcard, const vxchar* areaFilter,
   }
 }
 
+// The typed words and their lengths, and the area filter's word count.
+int CSearchEngine::ReadTyped(const VXString& lowered, const vxchar* areaFilter, Typed* typed) {
+  typed->areaFilter = areaFilter;
+  if (areaFilter && areaFilter[0] != u'*') {
+    typed->loweredArea = Lowered(areaFilter);
+    typed->areaFilter = typed->loweredArea.c_str();
+    VxStringVector areaWords;
+    if (!SplitString(typed->loweredArea.c_str(), u' ', &areaWords)) return 0;
+    typed->areaTokens = areaWords.getNum();
+  }
+  if (!SplitString(lowered.c_str(), u' ', &typed->words)) return 0;
+  for (const vxchar* word : typed->words) typed->lengths.push_back(vxwcslen(word));
+  return 1;
+}
+
 int CSearchEngine::Filter(const vxchar* wildcard, const vxchar* areaFilter, VXString* nextLetters,
                           unsigned int* matchPos) {
   VXString lowered = Lowered(wildcard);
   Typed typed;
-  typed.areaFilter = areaFilter;
-  if (areaFilter && areaFilter[0] != u'*') {
-    typed.loweredArea = Lowered(areaFilter);
-    typed.areaFilter = typed.loweredArea.c_str();
-    VxStringVector areaWords;
-    if (!SplitString(typed.loweredArea.c_str(), u' ', &areaWords)) return 0;
-    typed.areaTokens = areaWords.getNum();
-  }
-  if (!SplitString(lowered.c_str(), u' ', &typed.words)) return 0;
-  for (const vxchar* word : typed.words) typed.lengths.push_back(vxwcslen(word));
+  if (!ReadTyped(lowered, areaFilter, &typed)) return 0;
   const SEngineIndex* area = m_data->GetIndex(m_areaName.c_str(), false);
   if (area == nullptr) return 0;
   if (lowered.empty() && areaFilter == nullptr) return WholeArea(*area, nextLetters);
 
   const bool narrow =
       lowered.Find(m_lastWildcard.c_str()) == 0 && SameAreaFilter(areaFilter) && m_revision == m_data->revision;
-  const VxIntVector& source = narrow ? m_matched : static_cast<const VxIntVector&>(*area);
-  // Room for the whole source at once, cut down to the hits after: growing
-  // step by step would move a long list once every step.
-  VxIntVector hits, matched;
-  if (!hits.setSize(source.getNum()) || !matched.setSize(source.getNum())) return 0;
-  VXString letters;
-  int pos = -1;
-  int hitCount = 0, matchCount = 0;
-  for (int32_t n : source) {
-    if (!MatchesWords(n, typed, nextLetters ? &letters : nullptr, hitCount == 0 ? &pos : nullptr)) continue;
-    matched[matchCount++] = n;
-    if (typed.areaFilter == nullptr || InArea(m_data->items[n].name, typed)) hits[hitCount++] = n;
-  }
-  // A block that cannot be made smaller keeps its room: the numbers are
-  // all there either way.
-  hits.shrink(hitCount);
-  matched.shrink(matchCount);
+  Pass pass;
+  if (!Collect(narrow ? m_matched : static_cast<const VxIntVector&>(*area), typed, nextLetters != nullptr, &pass))
+    return 0;
   VXString lastArea(areaFilter && areaFilter[0] != u'*' ? typed.loweredArea : Lowered(areaFilter));
-  m_result.swap(hits);
-  m_matched.swap(matched);
+  m_result.swap(pass.hits);
+  m_matched.swap(pass.matched);
   m_revision = m_data->revision;
   m_lastWildcard.swap(lowered);
   m_lastAreaGiven = areaFilter != nullptr;
   m_lastArea.swap(lastArea);
-  if (nextLetters) nextLetters->swap(letters);
-  if (matchPos && pos >= 0) *matchPos = static_cast<unsigned int>(pos);
+  if (nextLetters) nextLetters->swap(pass.letters);
+  if (matchPos && pass.pos >= 0) *matchPos = static_cast<unsigned int>(pass.pos);
+  return 1;
+}
+
+// One pass over the source. Room for all of it at once, cut down to the
+// hits after: growing step by step would move a long list every step.
+int CSearchEngine::Collect(const VxIntVector& source, const Typed& typed, bool withLetters, Pass* pass) const {
+  if (!pass->hits.setSize(source.getNum()) || !pass->matched.setSize(source.getNum())) return 0;
+  int hitCount = 0, matchCount = 0;
+  for (int32_t n : source) {
+    if (!MatchesWords(n, typed, withLetters ? &pass->letters : nullptr, hitCount == 0 ? &pass->pos : nullptr))
+      continue;
+    pass->matched[matchCount++] = n;
+    if (typed.areaFilter == nullptr || InArea(m_data->items[n].name, typed)) pass->hits[hitCount++] = n;
+  }
+  // A block that cannot be made smaller keeps its room: the numbers are
+  // all there either way.
+  pass->hits.shrink(hitCount);
+  pass->matched.shrink(matchCount);
   return 1;
 }
 
@@ -189,9 +205,19 @@ int CSearchEngine::WholeArea(const SEngineIndex& area, VXString* nextLetters) {
     for (int32_t n : area)
       if (n >= 0 && n < m_data->tokens.getNum())
         for (int w = 0; w < m_data->tokens[n].Count(); ++w) letters.push_back(m_data->tokens[n].Token(w)[0]);
-  if (!m_result.assign(area) || !m_matched.assign(area)) return 0;
-  m_revision = m_data->revision;
+  if (!TakeWhole(area)) return 0;
   if (nextLetters) nextLetters->swap(letters);
+  return 1;
+}
+
+// The area as the result and as what a longer text narrows from; 0 (both
+// as they were) without memory.
+int CSearchEngine::TakeWhole(const SEngineIndex& area) {
+  VxIntVector result, matched;
+  if (!result.assign(area) || !matched.assign(area)) return 0;
+  m_result.swap(result);
+  m_matched.swap(matched);
+  m_revision = m_data->revision;
   return 1;
 }
 

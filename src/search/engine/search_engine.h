@@ -41,8 +41,12 @@ class CSearchEngine {
 
  private:
   struct Typed;
+  struct Pass;
+  static int ReadTyped(const VXString& lowered, const vxchar* areaFilter, Typed* typed);
   int Filter(const vxchar* wildcard, const vxchar* areaFilter, VXString* nextLetters, unsigned int* matchPos);
+  int Collect(const VxIntVector& source, const Typed& typed, bool withLetters, Pass* pass) const;
   int WholeArea(const SEngineIndex& area, VXString* nextLetters);
+  int TakeWhole(const SEngineIndex& area);
   // Whether every typed word begins one of the item's words before the
   // area's; adds its letters and its match position on the way.
   bool MatchesWords(int32_t item, const Typed& typed, VXString* letters, int* pos) const;
