@@ -156,6 +156,8 @@ int SEngineData::Add(const vxchar* area, const vxchar* name, uint32_t id, uint32
                      uint32_t flags) {
   SEngineDataItem item;
   item.Set(area, name, id, secondId, noCopy, flags);
+  // A row whose name could not be copied would show empty: it is not added.
+  if (!noCopy && (item.flags & kOwnedName) == 0) return -1;
   ++revision;
   return items.add(std::move(item));
 }

@@ -114,7 +114,8 @@ class SEngineData {
   ~SEngineData() { RemoveAll(); }
 
   // The new item's number, or -1 (the items as they were) when the items
-  // cannot grow. Indexes and words are the owner's to add.
+  // cannot grow or the name cannot be copied. Indexes and words are the
+  // owner's to add.
   int Add(const vxchar* area, const vxchar* name, uint32_t id, uint32_t secondId, int noCopy, uint32_t flags);
   // The index of that area name, newest first; made when missing with
   // create (null when no memory).

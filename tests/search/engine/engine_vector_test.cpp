@@ -268,6 +268,11 @@ TEST(EngineVector, AFailedGrowthKeepsTheItemsAndReportsIt) {
          return d.Add(u"", u"Rue Basse", 128, 0, 1, 0);
        },
        -1},
+      {"SEngineData::Add copying the name",
+       [](VxIntVector&, VxStringVector&, SEngineData& d, VxMapInt2VecInt&, IntMap&) {
+         return d.Add(u"", u"Rue Basse", 128, 0, 0, 0);
+       },
+       -1},
       {"get_or_add",
        [](VxIntVector&, VxStringVector&, SEngineData&, VxMapInt2VecInt& m, IntMap&) {
          return m.get_or_add(999) ? 1 : 0;
