@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/memory/alloc_fault.h"
 #include "foundation/text/wide_runtime.h"
 #include "search/engine/search_engine.h"
 
@@ -259,6 +260,22 @@ TEST(SearchEngine, WordListsSplitCopyMoveAndSort) {
   EXPECT_EQ(words.Count(), 0);
   EXPECT_EQ(words.TextLength(), 0);
   EXPECT_EQ(Narrow(moved.Token(3)), "turbie");
+}
+
+TEST(SearchEngine, AWordListWithoutMemoryIsEmpty) {
+  CStringTokens words;
+  vx_fail_allocation_after(1);
+  words = u"rue basse";
+  vx_fail_allocation_after(0);
+  EXPECT_EQ(words.TextLength(), 0);
+  EXPECT_EQ(words.Split(u' '), 0);
+  words = u"rue basse";
+  words.Split(u' ');
+  CStringTokens copy;
+  vx_fail_allocation_after(2);
+  copy = words;
+  vx_fail_allocation_after(0);
+  EXPECT_EQ(copy.Count(), 0) << "a list that cannot hold its words keeps none";
 }
 
 // Fault mended: a text past 32,766 units overflowed the 16-bit length and
