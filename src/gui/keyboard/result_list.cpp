@@ -28,7 +28,7 @@ void VirtualKeyboardStore::RemoveAll() {
 }
 
 int VirtualKeyboardStore::CheckItem(int i, bool value, bool toggle) {
-  const int items = static_cast<int>(OwnData().items.size());
+  const int items = static_cast<int>(OwnData().items.getNum());
   if (m_checks.empty() || items == 0 || i < 0 || i >= items) return 0;
   // Check states cover the rows the host shows; a row past them has none.
   if (static_cast<size_t>(i) >= m_checks.size() || m_checks[static_cast<size_t>(i)].locked) return 0;
@@ -39,7 +39,7 @@ int VirtualKeyboardStore::CheckItem(int i, bool value, bool toggle) {
 }
 
 void VirtualKeyboardStore::CheckAllItems(bool value, bool toggle) {
-  const size_t items = std::min(OwnData().items.size(), m_checks.size());
+  const size_t items = std::min(static_cast<size_t>(OwnData().items.getNum()), m_checks.size());
   for (size_t i = 0; i < items; ++i)
     if (!m_checks[i].locked) m_checks[i].checked = toggle ? !m_checks[i].checked : value;
 }

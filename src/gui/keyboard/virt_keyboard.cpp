@@ -127,7 +127,7 @@ void CVirtKeyboard::SetResultList(SEngineData* data, const vxchar* wildcard, VKe
 }
 
 int CVirtKeyboard::ResultCount() const { return m_store ? m_store->GetSize() : 0; }
-bool CVirtKeyboard::HasEngineData() const { return m_store && !m_store->OwnData().items.empty(); }
+bool CVirtKeyboard::HasEngineData() const { return m_store && m_store->OwnData().items.getNum() > 0; }
 
 const SEngineDataItem* CVirtKeyboard::GetSelectedItem() const {
   if (!m_list || !HasEngineData()) return nullptr;
