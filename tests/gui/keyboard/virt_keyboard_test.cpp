@@ -298,6 +298,11 @@ TEST_F(VirtKeyboardPage, ASecondTapOnARowConfirms) {
   EXPECT_EQ(kb.Invoke(u"Button_Done"), 1) << "the handler's state";
   EXPECT_EQ(kb.Invoke(u"to_the_page"), 1);
   EXPECT_EQ(guitest::g_log.calls, std::vector<std::string>{"invoke to_the_page"}) << "no handler: the page's";
+  // A context given the keyboard's own connection would hand the command
+  // straight back: it is dropped instead of going round for ever.
+  context.SetConnection(kb.GetConnection());
+  EXPECT_EQ(kb.Invoke(u"to_the_page"), 1);
+  EXPECT_EQ(guitest::g_log.calls.size(), 1u);
 }
 
 }  // namespace
