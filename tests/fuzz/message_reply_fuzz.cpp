@@ -16,7 +16,7 @@ uint32_t Le(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uin
 
 struct CopyAll : VxMessReplyRoute {
   ERoute RouteOf(uint32_t code) override { return ERoute(code % 3); }
-  void OnRecord(uint32_t, uint32_t count, const VXMS_PARAM* params) override {
+  void OnRecord(uint32_t, uint32_t count, VXMS_PARAM* params) override {
     for (uint32_t i = 0; i < count; ++i) {
       const auto* b = static_cast<const unsigned char*>(params[i].value.p);
       size_t n = 0;

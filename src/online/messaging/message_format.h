@@ -10,6 +10,9 @@
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
 
+// The message codes; the paging client names them.
+enum VXMS_MESSAGE_CODES : uint32_t {};
+
 // Value kinds of a parameter; any other number passes with its value as is.
 enum VXMS_VALUE_TYPE : uint32_t {
   VXMS_TYPE_ABSENT = 0,

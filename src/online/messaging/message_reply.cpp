@@ -55,31 +55,12 @@ bool IsBodyKind(uint32_t type) {
   return type == VXMS_TYPE_WIDE_TEXT || type == VXMS_TYPE_TEXT || type == VXMS_TYPE_ARRAY || type == VXMS_TYPE_BLOB;
 }
 
-// Parses one record for a listener; false when a body is malformed. The
-// record's head and parameter array lie inside the reply.
 bool DeliverParsed(const unsigned char* rec, uint32_t code, uint32_t count, const unsigned char* end,
                    VxMessReplyRoute& route) {
-  vx_vector<VXMS_PARAM> params(count);
-  vx_vector<Store> stores(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    const unsigned char* p = rec + VxMessFormat::kRecordHead + uint64_t(i) * VxMessFormat::kParamSize;
-    VXMS_PARAM& out = params[i];
-    out.id = VxMsGetU32(p);
-    out.type = VxMsGetU32(p + 8);
-    out.value.raw = VxMsGetU64(p + 16);
-    if (out.type == VXMS_TYPE_INT) {
-      out.value.raw = 0;
-      out.value.i = int32_t(VxMsGetU32(p + 16));
-    } else if (out.type == VXMS_TYPE_DOUBLE) {
-      const uint64_t bits = VxMsGetU64(p + 16);
-      std::memcpy(&out.value.d, &bits, 8);
-    } else if (IsBodyKind(out.type)) {
-      const uint32_t offset = VxMsGetU32(p + 16);
-      if (offset >= uint64_t(end - rec) || !CopyBody(out.type, rec + offset, end, stores[i])) return false;
-    }
-  }
-  for (uint32_t i = 0; i < count; ++i)
-    if (IsBodyKind(params[i].type)) params[i].value.p = stores[i].data();
+  vx_vector<VXMS_PARAM> params;
+  vx_vector<Store> stores;
+  if (!VxMessReply::ParseParams(rec, count, end, params, stores)) return false;
+  VxMessReply::FixBodies(params.data(), params.size(), stores);
   route.OnRecord(code, count, params.data());
   return true;
 }
@@ -125,6 +106,41 @@ int VxMessReply::ProcIncomingData(const unsigned char* reply, uint32_t size, VxM
     VxRethrowUnlessNoMemory();
     return 0;
   }
+}
+
+bool VxMessReply::ParseParams(const unsigned char* rec, uint32_t count, const unsigned char* end,
+                              vx_vector<VXMS_PARAM>& params, vx_vector<Store>& stores) {
+  const size_t firstParam = params.size(), firstStore = stores.size();
+  for (uint32_t i = 0; i < count; ++i) {
+    const unsigned char* p = rec + VxMessFormat::kRecordHead + uint64_t(i) * VxMessFormat::kParamSize;
+    VXMS_PARAM out;
+    out.id = VxMsGetU32(p);
+    out.type = VxMsGetU32(p + 8);
+    out.value.raw = VxMsGetU64(p + 16);
+    if (out.type == VXMS_TYPE_INT) {
+      out.value.raw = 0;
+      out.value.i = int32_t(VxMsGetU32(p + 16));
+    } else if (out.type == VXMS_TYPE_DOUBLE) {
+      const uint64_t bits = VxMsGetU64(p + 16);
+      std::memcpy(&out.value.d, &bits, 8);
+    } else if (IsBodyKind(out.type)) {
+      const uint32_t offset = VxMsGetU32(p + 16);
+      stores.emplace_back();
+      if (offset >= uint64_t(end - rec) || !CopyBody(out.type, rec + offset, end, stores.back())) {
+        params.resize(firstParam);
+        stores.resize(firstStore);
+        return false;
+      }
+    }
+    params.push_back(out);
+  }
+  return true;
+}
+
+void VxMessReply::FixBodies(VXMS_PARAM* params, size_t count, vx_vector<Store>& stores) {
+  size_t k = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (IsBodyKind(params[i].type)) params[i].value.p = stores[k++].data();
 }
 
 int VxMessReply::Scan1Zero(const unsigned char* begin, const unsigned char* end) {

@@ -15,7 +15,7 @@ class VxMessReplyRoute {
   virtual ~VxMessReplyRoute() = default;
   virtual ERoute RouteOf(uint32_t code) = 0;
   // The parameters and their bodies live only for the call.
-  virtual void OnRecord(uint32_t code, uint32_t count, const VXMS_PARAM* params) = 0;
+  virtual void OnRecord(uint32_t code, uint32_t count, VXMS_PARAM* params) = 0;
   // The raw record, its whole length.
   virtual void OnRawRecord(uint32_t code, const unsigned char* record, uint32_t size) = 0;
   // The exchange interval in seconds; 0xFFFFFFFF is disabled.
@@ -34,6 +34,14 @@ class VxMessReply {
   // was refused or a malformed record ended it (records before it stay
   // delivered).
   static int ProcIncomingData(const unsigned char* reply, uint32_t size, VxMessReplyRoute& route);
+  // Appends a record's parameters, each body checked against `end` and
+  // copied into a store of its own; value pointers are set by FixBodies
+  // once every store is in place. False (nothing appended) when a body is
+  // malformed. The head and parameter array must lie before `end`.
+  static bool ParseParams(const unsigned char* record, uint32_t count, const unsigned char* end,
+                          vx_vector<VXMS_PARAM>& params, vx_vector<vx_vector<unsigned char>>& stores);
+  // Points each body parameter at its store, in order.
+  static void FixBodies(VXMS_PARAM* params, size_t count, vx_vector<vx_vector<unsigned char>>& stores);
   // 1 when a zero byte lies in [begin, end).
   static int Scan1Zero(const unsigned char* begin, const unsigned char* end);
   // 1 when a zero 16-bit unit lies in [begin, end) at an even distance

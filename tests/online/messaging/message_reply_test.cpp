@@ -17,7 +17,7 @@ namespace {
 // Code 6 goes to the listener, 70 to the container, the rest nowhere.
 struct Recorder : VxMessReplyRoute {
   ERoute RouteOf(uint32_t code) override { return code == 6 ? kListener : code == 70 ? kContainer : kNoRoute; }
-  void OnRecord(uint32_t code, uint32_t count, const VXMS_PARAM* params) override {
+  void OnRecord(uint32_t code, uint32_t count, VXMS_PARAM* params) override {
     std::string s = std::to_string(code);
     for (uint32_t i = 0; i < count; ++i) s += " " + Param(params[i]);
     got.push_back(s);
