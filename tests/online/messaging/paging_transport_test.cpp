@@ -13,6 +13,7 @@
 
 #include "online/messaging/message_format.h"
 #include "online/protocols/protocol_launcher.h"
+#include "online/support/mapped_socket.h"
 #include "online/support/mess_server.h"
 #include "online_links/exchange_driver.h"
 #include "platform/device_data.h"
@@ -31,30 +32,6 @@ struct Heard : CPagingProtNotifier {
   std::vector<std::string> replies;
   std::vector<unsigned> codes;
   std::vector<int> failures;
-};
-
-// Passes everything to a platform socket, but lets the test see and shorten
-// the time-out the transport asks for.
-struct TimeoutSocket : IAbstractSocket {
-  TimeoutSocket(IAbstractSocketListener& l, unsigned* asked, unsigned given)
-      : inner(CreateSocket(&l)), asked(asked), given(given) {}
-  int ConnectInternet() override { return inner->ConnectInternet(); }
-  int Connect(const vxchar* host, unsigned port) override { return inner->Connect(host, port); }
-  int Close() override { return inner->Close(); }
-  int SetTimeout(unsigned seconds) override {
-    *asked = seconds;
-    return inner->SetTimeout(given);
-  }
-  int Send(const void* data, int length) override { return inner->Send(data, length); }
-  int Receive(void* buffer, int length) override { return inner->Receive(buffer, length); }
-  std::unique_ptr<IAbstractSocket> inner;
-  unsigned* asked;
-  unsigned given;
-};
-
-struct TimeoutFactory : IAbstractSocketFactoryStandard {
-  IAbstractSocket* AsfCreateSocket(IAbstractSocketListener& l) override { return new TimeoutSocket(l, &asked, 1); }
-  unsigned asked = 0;
 };
 
 const char kReplySpec[] = R"({"interval": 45, "records": [{"code": 6, "params": [[1, 4, "Hi"], [2, 1, 9]]}]})";
@@ -165,7 +142,7 @@ TEST_F(PagingTransport, EachBrokenReplyFailsWithItsLine) {
 // stalled server shows the time-out path without the wait.
 TEST_F(PagingTransport, ASlowReplyTimesOut) {
   vxtest::MessServer server({{0, R"(["request", {"raw": "2400"}, "stall"])"}}, 1);
-  TimeoutFactory factory;
+  vxtest::MappedFactory factory;
   ASSERT_TRUE(Run(request, server.Port(), &factory));
   EXPECT_EQ(factory.asked, 30u);
   EXPECT_EQ(heard.failures, std::vector<int>{kSrvProtNet});

@@ -11,7 +11,7 @@ Steps:
   {"raw": HEX}         send the bytes
   {"trickle": SPEC}    send the reply one byte at a time, 20 ms apart
   {"drop": [SPEC, k]}  send the first k bytes of the reply, then close
-  "stall"              stay silent until the test ends us
+  "stall"              stay silent until the client closes
   "close"              close the connection
 Prints "PORTS <p0> <p1> ... REFUSE <port that refuses>" and flushes; each
 ended connection appends its decoded lines to SCRIPT_FILE + ".seen", each
@@ -46,7 +46,9 @@ async def play(step, reader, writer, lines):
     if step == "request":
         await read_request(reader, lines)
     elif step == "stall":
-        await asyncio.sleep(3600)
+        while await reader.read(4096):
+            pass
+        return False
     elif step == "close":
         return False
     elif "reply" in step:
