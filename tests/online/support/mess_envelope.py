@@ -7,6 +7,7 @@ the malformed ones a test asks for.
 CLI:
   mess_envelope.py read HEX      prints the request decoded, one line a part
   mess_envelope.py write JSON    prints the reply as hex
+  mess_envelope.py stat HEX      prints an advertising statistics payload
 Reply JSON: {"status", "interval", "first" (padded to), "first_word" (the
 word alone), "count", "size", "tail", "cut",
 "records": [{"code", "params": [[id, type, value, {"offset": n}]], "length",
@@ -163,8 +164,29 @@ def read_request(b):
     return lines
 
 
+def read_statistic(b):
+    """An advertising statistics payload: per code its (state=ms) pairs."""
+    g, at, parts = u32(b, 0), 4, []
+    for _ in range(g):
+        code, n = u32(b, at), u32(b, at + 4)
+        at += 8
+        pairs = []
+        for _ in range(n):
+            pairs.append("%d=%d" % (u32(b, at + 4), u32(b, at)))
+            at += 8
+        parts.append("%d:%s" % (code, ",".join(pairs)))
+    if at != len(b):
+        raise Bad("%d bytes after the codes" % (len(b) - at))
+    return " ".join(["g=%d" % g] + parts)
+
+
 def main():
-    if sys.argv[1] == "read":
+    if sys.argv[1] == "stat":
+        try:
+            print(read_statistic(bytes.fromhex(sys.argv[2])))
+        except Bad as e:
+            print("bad " + str(e))
+    elif sys.argv[1] == "read":
         try:
             print("\n".join(read_request(bytes.fromhex(sys.argv[2]))))
         except Bad as e:
