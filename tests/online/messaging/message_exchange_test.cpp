@@ -131,6 +131,19 @@ TEST_F(Exchange, RegistrationClosesWithTheFirstExchange) {
   EXPECT_EQ(provider.AddListener(&listener, 1, kMess), 1);
 }
 
+TEST_F(Exchange, TheHostIsTheLowerCaseTagAndSuffixCutTo255) {
+  vxtest::MessServer server({{2, kOk}}, 7);
+  command.factory.map = [&](unsigned port) { return server.Port(int(port) - 2010); };
+  const std::u16string suffix(300, u'X');
+  VxSetMessHostSuffix(suffix.c_str());
+  Queue(1);
+  ASSERT_TRUE(RunResults(1));
+  ASSERT_EQ(command.factory.hosts.size(), 1u);
+  EXPECT_EQ(command.factory.hosts[0], u"mess" + std::u16string(251, u'x'));
+  // The subscription's tag is the history prefix.
+  EXPECT_NE(command.history.Find("Succ ended"), nullptr);
+}
+
 // Nothing queued when the subscription is due: the senders run, nothing is
 // sent, and the next turn is a period later.
 TEST_F(Exchange, AnEmptySendBufferSendsNothing) {

@@ -110,6 +110,21 @@ TEST_F(Provider, TwoPendingTheEarlierFirst) {
   EXPECT_EQ(Turns(3000, 30000), (List{"3000 SOSA", "6000 TAXI"}));
 }
 
+// Ticks wrap: ordering takes the signed difference, and a fast rhythm
+// begun at tick 0 is marked as begun at 1.
+TEST_F(Provider, TheScheduleAcrossTheTickWrap) {
+  vxtest::TestTick() = 0xFFFFF000u;
+  Make({{2012, u"MESS", C({6}), 60000, 0, 0}, {2016, u"TAXI", C({23}), 0, 20000, 180000}}, C({23}));
+  EXPECT_EQ(p.GetMostActualSubInfo(0xFFFFF000u + 3000), nullptr);
+  CVxMessSubInfo* s = p.GetMostActualSubInfo(0xFFFFF000u + 6000);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->m_tag, u"MESS");
+  EXPECT_EQ(s->m_due, uint32_t(0xFFFFF000u + 66000));
+  vxtest::TestTick() = 0;
+  Queue(23, 1);
+  EXPECT_EQ(p.Subscriptions()[1]->m_fastStart, 1u);
+}
+
 // Both buffers as the Python reader decodes them.
 std::string Decoded(const cMemStruct& m) {
   unsigned n = 0;
