@@ -103,6 +103,7 @@ TEST_F(Exchange, FailuresKeepEveryUnsentRecordForTheNextDueExchange) {
   Queue(1);
   ASSERT_TRUE(RunResults(6));
   EXPECT_EQ(results.codes, (std::vector<unsigned>{kSrvProtNet, kSrvProtNet, kSrvProtInvalidData, kSrvProtNet, 0, 0}));
+  ASSERT_TRUE(server.WaitEnded(2, 5));
   // The refused first attempt (carrying 1) reached no server; each later
   // one carries all before it and what came during the one before.
   const std::vector<std::string> want = {"1,10", "1,10,11", "1,10,11,12", "1,10,11,12,13", "14"};

@@ -82,6 +82,7 @@ TEST_F(PagingTransport, SuccessHandsTheServersReplyExactly) {
   EXPECT_EQ(heard.replies[0], vxtest::FromHex(vxtest::MessEnvelope("write", kReplySpec)));
   EXPECT_EQ(heard.codes, std::vector<unsigned>{0});
   EXPECT_TRUE(heard.failures.empty());
+  ASSERT_TRUE(server.WaitEnded(0, 1));
   const std::vector<std::string> want = {"tag BB01", "hdr total=88 count=1 client=41216 id=0123456789ABCDEF",
                                          "rec code=51 n=1 8:1:7"};
   EXPECT_EQ(server.Lines(0), want);
@@ -178,6 +179,7 @@ TEST_F(PagingTransport, TheRequestIsCopiedAtCreation) {
   launcher->AddProtocol(p, 0.0);
   ASSERT_TRUE(vxtest::RunUntil(*launcher, [&] { return history.closed > 0; }, &vxtest::TestTick(), 50));
   EXPECT_EQ(heard.replies.size(), 1u);
+  ASSERT_TRUE(server.WaitEnded(0, 1));
   EXPECT_EQ(server.Lines(0).at(1), "hdr total=88 count=1 client=41216 id=0123456789ABCDEF");
 }
 

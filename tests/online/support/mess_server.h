@@ -4,6 +4,8 @@
 // (mess_envelope.py) that writes replies and reads requests. Ended by pid.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -88,6 +90,12 @@ class MessServer {
     int n = 0;
     for (const MessSeen& s : Seen()) n += s.port == port && s.line == "end";
     return n;
+  }
+  // The server notes a connection when it sees the close, which may come
+  // after the client has finished: waits up to five seconds for n.
+  bool WaitEnded(int port, int n) const {
+    for (int i = 0; i < 500 && Ended(port) < n; ++i) usleep(10000);
+    return Ended(port) >= n;
   }
 
  private:
