@@ -94,6 +94,12 @@ TEST_F(PagingTransport, SuccessHandsTheServersReplyExactly) {
   EXPECT_NE(history.Find("Succ ended"), nullptr);
 }
 
+TEST_F(PagingTransport, AReplyTrickledByteByByteArrivesWhole) {
+  vxtest::MessServer server({{0, std::string(R"(["request", {"trickle": )") + kReplySpec + "}]"}}, 1);
+  ASSERT_TRUE(Run(request, server.Port()));
+  EXPECT_EQ(heard.replies, std::vector<std::string>{vxtest::FromHex(vxtest::MessEnvelope("write", kReplySpec))});
+}
+
 TEST_F(PagingTransport, SizeWordOfFourIsAFourByteSuccess) {
   vxtest::MessServer server({{0, R"(["request", {"raw": "04000000"}])"}}, 1);
   ASSERT_TRUE(Run(request, server.Port()));
