@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "online/support/mess_server.h"
+#include "support/alloc_sweep.h"
 
 namespace {
 
@@ -128,6 +129,33 @@ TEST(MessageReply, WalksAsTheTableSays) {
     EXPECT_EQ(r.got, c.delivered);
     EXPECT_EQ(r.interval, c.interval);
   }
+}
+
+// Under failing allocations the walk ends with 0 and the records before
+// the failure delivered, or walks the whole reply; nothing leaks.
+TEST(MessageReply, UnderFailingAllocations) {
+  const std::string bytes = Reply(R"({"records": [{"code": 6, "params": [[1, 4, "Hi"], [2, 1, 3]]},
+      {"code": 70, "params": [[1, 5, "x"]]}, {"code": 6, "params": [[3, 8, "aabb"]]}]})");
+  const std::vector<std::string> all = {"6 1:4:Hi 2:1:3", "raw 70 260000004600000001000000010000000000000005000000000000002400000000000000" "7800",
+                                        "6 3:8:06000000aabb"};
+  Recorder* r = nullptr;
+  int result = -1;
+  vxtest::AllocSweep([&] {
+        delete r;
+        r = new Recorder;
+      },
+      [&] {
+        result = VxMessReply::ProcIncomingData(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                               uint32_t(bytes.size()), *r);
+      },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        if (!run.injected) EXPECT_EQ(r->got, all);
+        if (run.injected && result == 1) EXPECT_EQ(r->got, all) << run.n;
+        EXPECT_LE(r->got.size(), all.size());
+        for (size_t i = 0; i < r->got.size(); ++i) EXPECT_EQ(r->got[i], all[i]) << run.n;
+      });
+  delete r;
 }
 
 TEST(MessageReply, TooShortOrNullIsRefused) {

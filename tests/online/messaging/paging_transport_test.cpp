@@ -18,6 +18,7 @@
 #include "online_links/exchange_driver.h"
 #include "platform/device_data.h"
 #include "platform/socket_factory.h"
+#include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
 
@@ -201,6 +202,19 @@ TEST_F(PagingTransport, AStoppedExchangeTellsNobody) {
   ASSERT_TRUE(vxtest::RunUntil(*launcher, [&] { return history.closed > 0; }, &vxtest::TestTick(), 50));
   EXPECT_TRUE(heard.replies.empty());
   EXPECT_TRUE(heard.failures.empty());
+}
+
+TEST(PagingTransportCreate, UnderFailingAllocationsAWholeTransportOrNone) {
+  Heard heard;
+  const std::string request = OneRecordRequest();
+  CPagingProt* p = nullptr;
+  vxtest::AllocSweep([&] { p = nullptr; },
+                     [&] { p = CPagingProt::Create(&heard, request.data(), int(request.size())); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       if (!run.injected) EXPECT_NE(p, nullptr);
+                       delete p;
+                     });
 }
 
 TEST(PagingTransportCreate, RefusesANegativeSizeOrAMissingRequest) {
