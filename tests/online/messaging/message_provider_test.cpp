@@ -67,6 +67,21 @@ TEST_F(Provider, AFirstDueAfter5000msThenEveryPeriod) {
   EXPECT_EQ(Turns(3000, 300000), (List{"6000 DPOI", "126000 DPOI", "246000 DPOI"}));
 }
 
+// The paging client's seven subscriptions: all first due after 5000 ms,
+// the later first, one per turn, then each by its period.
+TEST_F(Provider, TheSevenSubscriptionsOfThePagingClient) {
+  Make({{2010, u"DPOI", C({7, 8, 13, 43, 44, 40, 41, 42, 46}), 120000, 0, 0},
+        {2011, u"ADDP", C({8, 13, 49}), 240000, 0, 0},
+        {2012, u"MESS", C({9, 10, 11, 12, 5, 4, 6, 14, 15}), 60000, 10000, 180000},
+        {2013, u"MONI", C({1, 2, 9, 10, 51}), 55000, 0, 0},
+        {2014, u"NEWS", C({38}), 300000, 0, 0},
+        {2015, u"SOSA", C({45}), 0, 0, 0},
+        {2016, u"TAXI", C({1, 48, 50, 21, 20, 31, 23, 26}), 0, 20000, 180000}},
+       C({51, 45, 48, 23, 21, 31, 39, 26, 35, 36}));
+  EXPECT_EQ(Turns(3000, 140000), (List{"6000 NEWS", "9000 MONI", "12000 MESS", "15000 ADDP", "18000 DPOI",
+                                       "66000 MONI", "72000 MESS", "123000 MONI", "132000 MESS", "138000 DPOI"}));
+}
+
 TEST_F(Provider, EqualLatenessGoesToTheLaterThenOnePerTurn) {
   Make({{1, u"A", C({1}), 60000, 0, 0}, {2, u"B", C({2}), 60000, 0, 0}, {3, u"C", C({3}), 60000, 0, 0}});
   EXPECT_EQ(Turns(3000, 72000),
