@@ -13,6 +13,7 @@
 
 #include "online/support/mess_server.h"
 #include "support/test_clocks.h"
+#include "support/trace_log.h"
 
 namespace {
 
@@ -197,6 +198,15 @@ TEST_F(Provider, TheRecordPastThe101stIsReportedRefused) {
   EXPECT_EQ(Queue(9, 1), 1);
   EXPECT_EQ(VxMessFormat::RecordCount(*p.Subscriptions()[0]->m_since), 101u);
   EXPECT_EQ(VxMessFormat::RecordCount(*p.Subscriptions()[1]->m_since), 1u);
+}
+
+// The line names the subscription and the code, once per exchange.
+TEST_F(Provider, ARefusedRecordIsTracedOncePerExchange) {
+  Make({{2012, u"MESS", C({6}), 60000, 0, 0}});
+  const std::string log = vxtest::TraceOf([&] {
+    for (int i = 0; i < 104; ++i) Queue(6, i);
+  });
+  EXPECT_EQ(vxtest::TagCount(log, "VXMS MESS: record of code 6 refused"), 1u);
 }
 
 TEST_F(Provider, MergingEnvelopes) {
