@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "foundation/runtime/process_manager.h"
-#include "online/protocols/data_uploader.h"
+#include "online_links/data_uploader.h"
 #include "platform/socket_factory.h"
 
 namespace {
