@@ -18,6 +18,7 @@
 #include "foundation/storage/durable_file.h"
 #include "mapview/monitoring/alarm_zones.h"
 #include "support/alloc_sweep.h"
+#include "support/run_command.h"
 #include "support/save_kill.h"
 #include "support/temp_dir.h"
 
@@ -47,17 +48,12 @@ void LeDouble(std::vector<unsigned char>& out, double d) {
   for (int i = 0; i < 8; ++i) out.push_back(uint8_t(bits >> (8 * i)));
 }
 
-std::string Run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  EXPECT_EQ(pclose(p), 0) << cmd;
-  return out;
+std::string PythonZones(const std::string& args) {
+  int status = -1;
+  std::string out = vxtest::RunCommand(std::string(VX_PYTHON " " VX_ZONES_PY " ") + args, &status);
+  EXPECT_EQ(status, 0) << args;
+  return out.empty() ? out : out + "\n";
 }
-
-std::string PythonZones(const std::string& args) { return Run(std::string(VX_PYTHON " " VX_ZONES_PY " ") + args); }
 
 AlarmZone Named(const char* name, std::vector<P> points) {
   AlarmZone z;

@@ -1,4 +1,4 @@
-#include "online_links/resource_catalog.h"
+#include "online_links/server_catalogue.h"
 
 #include <new>
 
