@@ -63,9 +63,9 @@ int ToBinStream(CBinStream& s, const CSrvProtResourceData& v) {
 
 int FromBinStream(CBinStream& s, CSrvProtResourceData& v) {
   s >> v.type >> v.word1 >> v.resourceId >> v.requestWord >> v.fileId;
-  FromBinStream<VXString>(s, v.text1);
-  FromBinStream<VXString>(s, v.name);
-  FromBinStream<VXString>(s, v.fileName);
+  FromBinStreamWhole(s, v.text1);
+  FromBinStreamWhole(s, v.name);
+  FromBinStreamWhole(s, v.fileName);
   s >> v.fileSize >> v.version >> v.subversion >> v.time1 >> v.time2 >> v.word2;
   ReadBytes(s, v.byteString);
   ReadFlag(s, v.flag1);
@@ -73,7 +73,7 @@ int FromBinStream(CBinStream& s, CSrvProtResourceData& v) {
   ReadFlag(s, v.flag2);
   ReadFlag(s, v.flag3);
   ReadFlag(s, v.flag4);
-  FromBinStream<VXString>(s, v.text4);
+  FromBinStreamWhole(s, v.text4);
   return s.IsValid();
 }
 

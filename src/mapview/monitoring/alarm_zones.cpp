@@ -180,8 +180,8 @@ int ToBinStream(CBinStream& s, const AlarmZone& v) {
 }
 
 int FromBinStream(CBinStream& s, AlarmZone& v) {
-  vx_vector<vxchar> units;
-  if (!c_bin_stream_arr<vxchar, kPlain>::vec_from(s, units)) return 0;
+  VXString name;
+  if (!FromBinStreamWhole(s, name)) return 0;
   // A point count the bytes left cannot hold is refused before any room is
   // taken (16 x count would overflow 32 bits).
   unsigned count = 0;
@@ -193,7 +193,7 @@ int FromBinStream(CBinStream& s, AlarmZone& v) {
   vx_vector<VxPoint<double>> points(count);
   for (VxPoint<double>& p : points)
     if (!FromBinStream(s, p)) return 0;
-  v.name = VXString(vx_wstring(units.begin(), units.end()));
+  v.name = std::move(name);
   v.points = std::move(points);
   return 1;
 }

@@ -63,9 +63,9 @@ int FromBinStream(CBinStream& s, CChCatalogData& v) {
   if (s.IsValid() && kind > CChCatalogData::kMarine) s.SetFailed();
   v.kind = kind;
   s >> v.catalogueNumber >> v.chartId;
-  FromBinStream<VXString>(s, v.text1);
-  FromBinStream<VXString>(s, v.text2);
-  FromBinStream<VXString>(s, v.fileName);
+  FromBinStreamWhole(s, v.text1);
+  FromBinStreamWhole(s, v.text2);
+  FromBinStreamWhole(s, v.fileName);
   s >> v.fileSize >> v.version >> v.subversion >> v.time1 >> v.time2;
   return s.IsValid();
 }
