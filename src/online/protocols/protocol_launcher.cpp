@@ -3,6 +3,8 @@
 #include "foundation/time/tick_clock.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "online_links/server_protocol.h"
+#include "online_links/traffic_ari_standard.h"
+#include "platform/traffic_report_queue.h"
 
 void c_hang_up_checker::c_proc::StartProcess() {
   IAbstractProcess* busy = m_launcher.BusyProtocol();
@@ -52,4 +54,5 @@ void VxRegisterOnlineProtocols() {
     return new VXProtocolHistory(writePrefix);
   };
   VxSetNeighbourFactories(make);
+  VxSetTrafficReportFinalizer(CSrvProtTrafficAriStandard::Finalize);
 }
