@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "foundation/storage/wide_file.h"
@@ -247,13 +248,17 @@ void CSrvProtBaseChartsUploader::TakeBlockSize() {
     Fail(u"wrong block size", int(size));
     return;
   }
-  void* buffer = AllocBuffer(size);
+  // A block that leaves more to come is read together with the next
+  // block's size: every socket operation costs a thread of its own, and
+  // one read a block halves them.
+  m_blockSize = size;
+  const uint32_t want = size + (uint64_t(m_position) + size < FileSize() ? 4 : 0);
+  void* buffer = AllocBuffer(want);
   if (!buffer) {
     WriteHistory(u"unable to alloc block", int(size), false);
     return;
   }
-  m_blockSize = size;
-  Receive(kRecvBlock, buffer, int(size));
+  Receive(kRecvBlock, buffer, int(want));
 }
 
 // A last block past the announced size is written only up to it, so the
@@ -271,7 +276,8 @@ void CSrvProtBaseChartsUploader::TakeBlock() {
   if (m_position >= FileSize()) m_state = kStateComplete;
   Stage();
   if (m_state != kStateComplete) {
-    Receive(kRecvBlockSize, m_word, 4);
+    std::memcpy(m_word, static_cast<unsigned char*>(GetBuffer()) + m_blockSize, 4);
+    TakeBlockSize();
     return;
   }
   m_file.reset();
