@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/command_interface.h"
 #include "projection/map_projection.h"
 #include "resources/object_dictionary.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -203,6 +205,31 @@ TEST_F(MonView, InTheTiltedViewOnlyObjectsWithinThePoiHorizonAreDrawn) {
     EXPECT_GT(screenIcon(kCentre, kOnline), 50);
     EXPECT_EQ(screenIcon(ahead, kVehicle) > 50, bottom - far.y <= limit);
   }
+}
+
+// Friends who report their positions through the container, at places of
+// Monaco, as the paging client's position messages leave them: the online
+// ones, the offline woman and the one outside the user's list.
+TEST_F(MonView, FriendsReportingThroughTheContainerAreDrawnWhereTheyAre) {
+  CMonitoringContainer& friends = pager.GetMonitoringContainer();
+  const GEO_POINT casino{43.7394, 7.4277}, harbour{43.7377, 7.4245}, quay{43.7366, 7.4229};
+  const double now = GetCurrentDoubleTimeUtc();
+  friends.Add(u"Anna", u"1", u"All", true);
+  friends.SetPosition(u"1", CMonitoringObject::kStateAlarm, now, 46000.5, casino.lat, casino.lon, 0);
+  CMonitoringObject* bea = friends.Add(u"Bea", u"2", u"All", true);
+  bea->SetMan(true);  // the woman picture
+  friends.SetPosition(u"2", 0, 0.0, 46000.5, harbour.lat, harbour.lon, 0);
+  friends.Add(u"Carl", u"3", u"All", true)->SetOutOfMyList(true);
+  friends.SetPosition(u"3", CMonitoringObject::kStateAlarm, now, 46000.5, quay.lat, quay.lon, 0);
+  vxtest::AimCamera(projection, tagPOINT{kW / 2, kH / 2}, 20000, harbour, 0);
+  Draw();
+  EXPECT_GT(IconPixels(casino, kOnline), 50);
+  EXPECT_GT(IconPixels(harbour, kVehicle), 50);
+  EXPECT_EQ(IconPixels(quay, kOnline), 0) << "not in the user's list";
+  const std::vector<uint32_t> frame = vxtest::SoftwareFrame(device, kW, kH);
+  const char* tmp = std::getenv("VX_TEST_TMP");
+  EXPECT_TRUE(vxtest::WritePng(std::string(tmp ? tmp : "/tmp") + "/MonView_FriendsInMonaco.png", kW, kH, frame.data(),
+                               "Data (c) OpenStreetMap contributors, ODbL 1.0"));
 }
 
 }  // namespace
