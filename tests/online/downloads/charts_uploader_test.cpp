@@ -3,7 +3,8 @@
 // the size asked from the position asked: complete and partial resume files,
 // refused records and unsafe names before any connection, the server's wrong
 // answers, sizes and blocks, a long last block, a socket dropped mid-block
-// and the second run that finishes the file byte for byte, a slow server.
+// and the second run that finishes the file byte for byte, a slow server,
+// and the chart variants' tags.
 #include "online/downloads/charts_uploader.h"
 
 #include <gtest/gtest.h>
@@ -86,21 +87,25 @@ class Downloader : public ::testing::Test {
   // One download against a fresh server with these options.
   void Run(const std::vector<std::string>& options, unsigned timeout = 0) {
     heard = Heard();
+    const std::u16string where = Wide(folder.string() + "/");
+    RunWith(options, IdentityBytes(), CSrvProtResourceUploader::Create(&heard, kUser, record, where.c_str(), kBlock),
+            timeout);
+    EXPECT_EQ(heard.ends, 1) << "exactly one end";
+  }
+  void RunWith(const std::vector<std::string>& options, const std::string& idBytes, CSrvProtBaseChartsUploader* p,
+               unsigned timeout = 0) {
+    ASSERT_NE(p, nullptr);
     history = vxtest::RecordingHistory();
-    std::vector<std::string> args{VX_BLOCK_SERVER, VX_MONACO_MAP, log.string(), "--id-bytes", IdentityBytes()};
+    std::vector<std::string> args{VX_BLOCK_SERVER, VX_MONACO_MAP, log.string(), "--id-bytes", idBytes};
     args.insert(args.end(), options.begin(), options.end());
     vxtest::PythonPeer server(args);
     unsigned port = 0;
     ASSERT_EQ(std::sscanf(server.FirstLine().c_str(), "PORT %u", &port), 1);
-    const std::u16string where = Wide(folder.string() + "/");
-    CSrvProtBaseChartsUploader* p = CSrvProtResourceUploader::Create(&heard, kUser, record, where.c_str(), kBlock);
-    ASSERT_NE(p, nullptr);
     p->SetInetAddr(u"127.0.0.1", int(port));
     p->SetHistoric(&history);
     if (timeout) p->SetTimeout(timeout);
     pm.AddProtocol(p, 0.0);
     ASSERT_TRUE(vxtest::RunUntil(pm, [&] { return history.closed > 0; }, &tick, 1));
-    EXPECT_EQ(heard.ends, 1);
   }
   // "<tag> <block asked> <position>" of each connection so far.
   std::vector<std::string> Requests() const {
@@ -237,6 +242,60 @@ TEST_F(Downloader, RecordsThatCannotBeDownloadedAreRefusedBeforeAnyFileOrConnect
   EXPECT_TRUE(fs::is_empty(folder));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only the folder";
   EXPECT_FALSE(fs::exists("/tmp/x.vxmap.11.3.2.upl"));
+}
+
+// Charts carry their chart id as the request word and name their resume
+// file by it; the common variant picks the marine tag for kind 1.
+struct ChartHeard : CSrvProtBaseChartsUploaderNotifier {
+  void OnSpRscUplSuccess(const CChCatalogData&, const vxchar* resume, const vxchar*) override {
+    ++ends;
+    resumeFile = resume;
+  }
+  void OnSpRscUplStage(const CChCatalogData&, unsigned long, unsigned long) override {}
+  void OnSpRscUplFailure(const CChCatalogData&, int code) override {
+    ++ends;
+    failure = code;
+  }
+  int ends = 0, failure = 0;
+  std::u16string resumeFile;
+};
+
+TEST_F(Downloader, ChartVariantsSendTheirTagsAndNameTheResumeFileByTheChart) {
+  CChCatalogData chart;
+  chart.chartId = 77;
+  chart.version = 4;
+  chart.subversion = 1;
+  chart.fileName = u"monaco.vxmap";
+  chart.fileSize = uint32_t(source.size());
+  CSrvProtUserData id(kUser);
+  id.request = chart.chartId;
+  id.flags |= CSrvProtUserData::kRequest;
+  unsigned char buf[1024];
+  unsigned long size = sizeof buf;
+  ASSERT_TRUE(id.Save(buf, size));
+  const std::u16string where = Wide(folder.string() + "/");
+  const struct {
+    uint32_t kind;
+    bool common;
+    const char* tag;
+  } cases[] = {{1, true, "4d435532"}, {0, true, "52435532"}, {1, false, "52435532"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::remove(log);
+    chart.kind = c.kind;
+    ChartHeard chartHeard;
+    RunWith({}, std::to_string(size),
+            c.common ? CSrvProtCommonChartsUploader::Create(&chartHeard, kUser, chart, where.c_str(), kBlock)
+                     : CSrvProtRoadChartsUploader::Create(&chartHeard, kUser, chart, where.c_str(), kBlock));
+    EXPECT_EQ(chartHeard.ends, 1);
+    EXPECT_EQ(chartHeard.failure, 0);
+    EXPECT_EQ(chartHeard.resumeFile, Wide((folder / "monaco.vxmap.77.4.1.upl").string()));
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0], std::string(c.tag) + " 32767 0");
+    EXPECT_EQ(Read(folder / "monaco.vxmap.77.4.1.upl"), source);
+  }
 }
 
 TEST(PlainFileNames, OnlyASingleNameOfPrintableUnits) {
