@@ -17,6 +17,7 @@
 
 #include "foundation/storage/durable_file.h"
 #include "mapview/monitoring/alarm_zones.h"
+#include "mapview/workspace/neighbour_services.h"
 #include "support/alloc_sweep.h"
 #include "support/run_command.h"
 #include "support/save_kill.h"
@@ -226,6 +227,16 @@ TEST_F(ZonesFile, ALoadReplacesTheNamedZonesAndKeepsTheOthers) {
   ASSERT_EQ(held.zones[u"South"].points.size(), 4u);
   EXPECT_EQ(held.zones[u"South"].points[3].x, 4.0);
   EXPECT_EQ(held.zones[u"West"].points[0].x, 7.0);
+}
+
+TEST_F(ZonesFile, ThePagingClientLoadsAndSavesItsZonesForReal) {
+  PythonZones("write " + file.string() + " 'North=1,1;1,2;2,2'");
+  VXPagingClient pager;
+  ASSERT_TRUE(pager.LoadAlarmZones(Path().c_str()));
+  ASSERT_EQ(pager.GetAlarmZones().zones.size(), 1u);
+  pager.GetAlarmZones().zones[u"South"] = Named("South", {{3, 3}});
+  ASSERT_TRUE(pager.GetAlarmZones().SaveToFile(Path().c_str()));
+  EXPECT_EQ(PythonZones("read " + file.string()), "1\nNorth\t1.0 1.0 1.0 2.0 2.0 2.0\nSouth\t3.0 3.0\n");
 }
 
 TEST_F(ZonesFile, TheEnginesFileReadsBackInThePythonReaderInNameOrder) {
