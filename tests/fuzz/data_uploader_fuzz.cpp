@@ -5,13 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "foundation/runtime/process_manager.h"
-#include "online/protocols/data_uploader.h"
 #include "fake_socket.h"
+#include "foundation/runtime/process_manager.h"
+#include "online_links/data_uploader.h"
 
 namespace {
-
-using vxfuzz::Factory;
 
 struct Heard : IAbstractProtocolDataUploaderNotifier {
   void OnSpDuSuccess(const vxchar*, const void*, unsigned long, const CSrvProtUserData&) override { ++ends; }
@@ -22,14 +20,14 @@ struct Heard : IAbstractProtocolDataUploaderNotifier {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Factory factory;
+  vxfuzz::Factory factory;
   Heard heard;
   VXProcessManager pm;
   const CSrvProtUserData user(u"u", u"p", 1, nullptr, nullptr, nullptr, 0);
   auto* p = new IAbstractProtocolDataUploader(&heard, user, CInetAddr{u"127.0.0.1", 1}, {{'F', 'U', 'Z', 'Z'}});
   p->SetSocketFactory(&factory);
   pm.AddProtocol(p, 0.0);
-  vxfuzz::Complete(pm, factory, data, size);
+  vxfuzz::PumpSocket(pm, factory, data, size);
   if (heard.ends != 1) std::abort();
   return 0;
 }

@@ -1,5 +1,6 @@
-// Fuzz support: a socket that only notes each operation, and its factory,
-// so a target completes the operations itself with the fuzzer's bytes.
+// libFuzzer support: a socket that only notes the operation asked of it and
+// a loop that completes each one from the fuzz bytes (a short read completes
+// with an error), so a protocol's reply steps run on outside bytes.
 #pragma once
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace vxfuzz {
 
 enum class Op { None, Internet, Connect, Send, Receive, Close };
 
-// Every call only notes the operation; Complete carries it out.
+// Every call only notes the operation; the loop below completes it.
 struct FakeSocket : IAbstractSocket {
   explicit FakeSocket(IAbstractSocketListener& l) : listener(l) {}
   int ConnectInternet() override { return Note(Op::Internet); }
@@ -47,12 +48,11 @@ struct Factory : IAbstractSocketFactory {
   FakeSocket* socket = nullptr;
 };
 
-// Ticks the manager and completes each noted operation: connects and
-// sends succeed, receives take the next input bytes and complete with an
-// error when the input runs out first; ends at the socket's close.
-inline void Complete(VXProcessManager& pm, Factory& factory, const uint8_t* data, size_t size) {
+// Ticks the manager and completes the noted operations until the socket
+// closes or the passes are used up.
+inline void PumpSocket(VXProcessManager& pm, Factory& factory, const uint8_t* data, size_t size, int passes = 64) {
   size_t at = 0;
-  for (int pass = 0; pass < 64; ++pass) {
+  for (int pass = 0; pass < passes; ++pass) {
     pm.TimerFunc(uint32_t(100 + pass));
     FakeSocket* s = factory.socket;
     if (!s) continue;
@@ -69,7 +69,7 @@ inline void Complete(VXProcessManager& pm, Factory& factory, const uint8_t* data
     }
     if (op == Op::Close) {
       s->listener.OnClose(0);
-      break;
+      return;
     }
   }
 }

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p->SetInetAddr(u"127.0.0.1", 1);
   p->SetSocketFactory(&factory);
   pm.AddProtocol(p, 0.0);
-  vxfuzz::Complete(pm, factory, data, size);
+  vxfuzz::PumpSocket(pm, factory, data, size);
   if (heard.ends != 1) std::abort();
   if (!heard.got.empty() && heard.got != std::string(reinterpret_cast<const char*>(data), heard.got.size()))
     std::abort();

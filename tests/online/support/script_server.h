@@ -1,11 +1,10 @@
 // Test support: the Python loopback server (script_server.py) as a child
 // process: one script line per connection, the port it listens on, a port
-// that refuses, and the bytes each connection sent. Ended by its pid.
+// that refuses, and the bytes each connection sent.
 #pragma once
 
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,13 +15,9 @@ namespace vxtest {
 
 class ScriptServer {
  public:
-  explicit ScriptServer(const std::vector<std::string>& scripts) {
-    m_file = m_dir.str() + "/scripts.txt";
-    std::ofstream out(m_file);
-    for (const std::string& s : scripts) out << (s.empty() ? "close" : s) << "\n";
-    out.close();
-    m_child.reset(new PythonChild({VX_SCRIPT_SERVER, m_file}));
-    if (std::sscanf(m_child->FirstLine().c_str(), "PORT %u REFUSE %u", &m_port, &m_refuse) != 2) m_port = m_refuse = 0;
+  explicit ScriptServer(const std::vector<std::string>& scripts) : m_file(WriteScripts(m_dir, scripts)),
+                                                                    m_peer({VX_SCRIPT_SERVER, m_file}) {
+    if (std::sscanf(m_peer.FirstLine().c_str(), "PORT %u REFUSE %u", &m_port, &m_refuse) != 2) m_port = m_refuse = 0;
   }
   ScriptServer(const ScriptServer&) = delete;
   ScriptServer& operator=(const ScriptServer&) = delete;
@@ -38,9 +33,16 @@ class ScriptServer {
   }
 
  private:
+  static std::string WriteScripts(const TempDir& dir, const std::vector<std::string>& scripts) {
+    const std::string file = dir.str() + "/scripts.txt";
+    std::ofstream out(file);
+    for (const std::string& s : scripts) out << (s.empty() ? "close" : s) << "\n";
+    return file;
+  }
+
   TempDir m_dir;
   std::string m_file;
-  std::unique_ptr<PythonChild> m_child;
+  PythonChild m_peer;
   unsigned m_port = 0, m_refuse = 0;
 };
 
