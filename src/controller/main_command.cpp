@@ -83,11 +83,6 @@ bool CMainCommand::IsInCommandMenu() {
   return !CVXMenu2::m_arMenuName().empty() || m_splashOnScreen || m_modalDialog;
 }
 
-void CMainCommand::SetNight(bool) {
-  VXM_ChangeDayNight();
-  ReinitDinPOI();
-}
-
 int CMainCommand::OnAskDeleteStopovers() {
   const VXString text = GetLangManager()->GetString(u"@ask_delete_route_points");
   return Say(text.c_str(), 4) == 6 ? 1 : 0;
