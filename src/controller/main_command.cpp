@@ -6,6 +6,7 @@
 #include "gui/menus/menu_dialog.h"
 #include "gui/menus/menu_loop.h"
 #include "gui/menus/menu_palette.h"
+#include "mapview/location/track_recorder.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/workspace/neighbour_services.h"
@@ -39,6 +40,41 @@ CMainCommand::~CMainCommand() {
 void CMainCommand::SetReceiveUpd(bool on) {
   m_receiveUpd = on;
   ApplyJamUsage();
+  ApplyPaging();
+}
+
+void CMainCommand::SetPagingActive(bool on) {
+  m_pagingActive = on;
+  ApplyPaging();
+}
+
+// The paging client works while updates are received and paging is on.
+void CMainCommand::ApplyPaging() {
+  if (VXPagingClient* pager = GetPager()) pager->SetActive(m_receiveUpd && m_pagingActive);
+}
+
+// Without the monitoring kind (256) the news the info shower holds go too.
+void CMainCommand::SetShowDPOI(int mask) {
+  VXPagingClient* pager = GetPager();
+  if (!pager) return;
+  pager->SetShownEvents(unsigned(mask));
+  if (!(mask & 256)) EmptyInfoShowerNews();
+}
+
+int CMainCommand::GetShowDPOI() {
+  VXPagingClient* pager = GetPager();
+  return pager ? int(pager->GetShownEvents()) : 0;
+}
+
+CTrackProc* CMainCommand::GetTrackProc() { return m_workSpace ? m_workSpace->GetTrackProc(nullptr) : nullptr; }
+
+void CMainCommand::SetTrack(bool on) {
+  if (CTrackProc* track = GetTrackProc()) on ? track->LogStart() : track->LogStop();
+}
+
+bool CMainCommand::GetTrack() {
+  CTrackProc* track = GetTrackProc();
+  return track && track->IsRecording();
 }
 
 void CMainCommand::SetJamsApplyed(bool on) {

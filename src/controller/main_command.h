@@ -142,7 +142,9 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool GetWarnLongDistPeriodic() override;
   void SetWarnLongDistPeriodic(bool on) override;
 
-  // The settings that live in the navigation view.
+  // The settings that live in the navigation view; OpenGL ES drawing is
+  // the hardware acceleration.
+  bool GetHardwareAcceleration() override;
   void SetNight(bool night) override;
   bool GetNight() override;
   void SetDrawRouteMode(int mode) override;
@@ -200,6 +202,17 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // The driver's answer, handed to the view's route manager.
   void OnJamSendByUser(bool yes) override;
 
+  // The paging client's shown event kinds; 0 without the client.
+  void SetShowDPOI(int mask) override;
+  int GetShowDPOI() override;
+  // The work space's track recorder: recording or not.
+  CTrackProc* GetTrackProc() override;
+  void SetTrack(bool on) override;
+  bool GetTrack() override;
+  // The info shower's news are emptied; nothing until the info shower is
+  // built.
+  virtual void EmptyInfoShowerNews() {}
+
   // Each stores its flag; the view's jam manager then uses jams only while
   // they are both applied and received.
   void SetReceiveUpd(bool on) override;
@@ -210,7 +223,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool GetDrawUIPanning() override { return m_drawPanning; }
   void SetDrawUIPanning(bool on) override { m_drawPanning = on; }
   bool GetJamsApplyed() override { return m_jamsApplied; }
-  void SetPagingActive(bool on) override { m_pagingActive = on; }
+  void SetPagingActive(bool on) override;
   bool IsPagingActive() override { return m_pagingActive; }
   void SetLogin(const vxchar* login) override { m_login = login ? login : u""; }
   VXString GetLogin() override { return m_login; }
@@ -273,6 +286,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void LoadSearchStates();
   void SavePagerFiles();
   void ApplyJamUsage();
+  void ApplyPaging();
   CRouteManager* RouteManager() const;
   // The route manager's parameters; false without one.
   bool CurrentRouteSettings(CRouteSettings& out) const;

@@ -10,6 +10,7 @@
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/route_links/route_guidance.h"
+#include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
 #include "route_params/route_settings.h"
 
@@ -317,3 +318,45 @@ TEST(SettingsApplyNoView, RouteGettersAnswerTheirFixedValues) {
 }
 
 }  // namespace
+
+// ---- what the setters change in the work space ----
+
+struct NewsLog : CMainCommand {
+  int emptied = 0;
+  void EmptyInfoShowerNews() override { ++emptied; }
+};
+
+class SettingsApplyWorkSpace : public ::testing::Test {
+ protected:
+  void SetUp() override { c.SetWorkSpace(&ws); }
+  void TearDown() override { c.SetWorkSpace(nullptr); }
+  VxWorkSpace ws;
+  NewsLog c;
+};
+
+// The news go when the monitoring kind is not shown.
+TEST_F(SettingsApplyWorkSpace, ShownEventsReachThePagingClient) {
+  ASSERT_NE(c.GetPager(), nullptr);
+  c.SetShowDPOI(126);
+  EXPECT_EQ(126, c.GetShowDPOI());
+  EXPECT_EQ(1, c.emptied);
+  c.SetShowDPOI(256 | 2);
+  EXPECT_EQ(258, c.GetShowDPOI());
+  EXPECT_EQ(1, c.emptied);
+}
+
+TEST_F(SettingsApplyWorkSpace, ThePagingClientWorksWhileUpdatesAndPagingAreOn) {
+  VXPagingClient& pager = *c.GetPager();
+  const struct {
+    bool updates, paging, active;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (const auto& k : cases) {
+    c.SetReceiveUpd(!k.updates);
+    c.SetPagingActive(k.paging);
+    c.SetReceiveUpd(k.updates);
+    EXPECT_EQ(k.active, pager.IsActive()) << k.updates << k.paging;
+    c.SetPagingActive(!k.paging);
+    c.SetPagingActive(k.paging);
+    EXPECT_EQ(k.active, pager.IsActive()) << k.updates << k.paging;
+  }
+}

@@ -21,6 +21,11 @@ int UserLevel(int code) {
 
 VX_VIEW_SETTINGS* CMainCommand::ViewSettings() const { return m_view ? m_view->GetViewSettings() : nullptr; }
 
+bool CMainCommand::GetHardwareAcceleration() {
+  const VX_VIEW_SETTINGS* settings = ViewSettings();
+  return settings && settings->openGlDrawing;
+}
+
 // The menus and the POI pictures follow the palette with or without a view.
 void CMainCommand::SetNight(bool night) {
   if (m_view) m_view->SetDayNight(night ? 0 : 1);

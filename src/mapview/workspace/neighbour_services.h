@@ -132,8 +132,16 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   virtual bool LoadAlarmZones(const vxchar*) { return false; }
   virtual void LoadOperators() {}
   virtual void SendGetMonObjectList(uint32_t) {}
+  // The dynamic-event kinds the map shows (a mask of the controller's
+  // values) and whether the client works; the least client keeps them.
+  virtual void SetShownEvents(unsigned mask) { m_shownEvents = mask; }
+  virtual unsigned GetShownEvents() const { return m_shownEvents; }
+  virtual void SetActive(bool on) { m_active = on; }
+  virtual bool IsActive() const { return m_active; }
 
  private:
+  unsigned m_shownEvents = 0;
+  bool m_active = false;
   CLogContainer m_history;
   CMonitoringContainer m_monitoring;
   InformationProfile m_profile;
