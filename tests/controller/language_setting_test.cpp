@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "controller/main_command.h"
@@ -15,6 +16,7 @@
 #include "gui/language/lang_manager.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
+#include "support/alloc_sweep.h"
 #include "support/save_kill.h"
 #include "support/temp_dir.h"
 #include "support/trace_log.h"
@@ -93,8 +95,42 @@ TEST_F(LanguageSetting, AKilledWriteLeavesTheOldFileOrTheNewOne) {
     const bool isOld = FileHolds(std::string(kOthers) + "int\tlanguage_id\t1251\n", true);
     const bool isNew = FileHolds(std::string(kOthers) + "int\tlanguage_id\t1049\n", true);
     EXPECT_TRUE(isOld || isNew) << int(step);
-    if (step < VxDurableStep::FolderSync) EXPECT_TRUE(isOld) << int(step);
+    if (step < VxDurableStep::FolderSync) {
+      EXPECT_TRUE(isOld) << int(step);
+    }
   }
+}
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Each allocation failing in turn: no failure escapes, and the file is the
+// old one or the new one, whole.
+TEST_F(LanguageSetting, AllocationFailuresKeepTheOldFileOrWriteTheNewOne) {
+  const fs::path file = dir.path() / "settings.ini";
+  const std::string old = Bytes(file);
+  auto reset = [&] {
+    Write("settings.ini", u"programver=7.5.2\r\nsubset_login=Emil\r\nrs_jams=0\r\nlanguage_id=1251\r\n");
+    Write("blank.ini", u"!\r\n");
+    TSettingsRegistry blank(u"blank.ini");
+  };
+  reset();
+  c.SetLanguage(1049);
+  const std::string written = Bytes(file);
+  ASSERT_NE(old, written);
+  const vxtest::SweepResult result = vxtest::AllocSweep(
+      reset, [&] { c.SetLanguage(1049); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << "at n=" << run.n;
+        const std::string now = Bytes(file);
+        EXPECT_TRUE(now == old || now == written) << "at n=" << run.n;
+        if (!run.injected) {
+          EXPECT_EQ(written, now);
+        }
+      });
+  EXPECT_GT(result.failing_runs, 0u);
 }
 
 }  // namespace

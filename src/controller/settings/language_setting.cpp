@@ -2,6 +2,7 @@
 // the trip computer's fuel figures the settings show.
 #include "controller/main_command.h"
 #include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/settings_file.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_palette.h"
@@ -14,16 +15,21 @@
 // was not read is never written over.
 void CMainCommand::SetLanguage(int id) {
   m_language = id;
-  TSettingsRegistry registry(u"settings.ini");
-  if (!registry.OpenForSaving(u"") || !registry.WriteInt(u"language_id", id) || !registry.Flush())
-    trace("settings.ini: the language %d was not stored", id);
-  GetLangManager()->SetDefaultCP(unsigned(id > 0 ? id : GetBestLanguage()));
-  if (GetProgramLoaded()) InitLayoutsMap();
-  if (m_workSpace) {
-    vxchar folder[VX_PATH_UNITS];
-    AddVoiceFolder(folder, u"/");
-    m_workSpace->InitVoiceManager(folder);
-  }
+  const int stored = VxFailOnNoMemory("store the language", [&] {
+    TSettingsRegistry registry(u"settings.ini");
+    return registry.OpenForSaving(u"") && registry.WriteInt(u"language_id", id) && registry.Flush() ? 1 : 0;
+  });
+  if (!stored) trace("settings.ini: the language %d was not stored", id);
+  VxFailOnNoMemory("switch the language", [&] {
+    GetLangManager()->SetDefaultCP(unsigned(id > 0 ? id : GetBestLanguage()));
+    if (GetProgramLoaded()) InitLayoutsMap();
+    if (m_workSpace) {
+      vxchar folder[VX_PATH_UNITS];
+      AddVoiceFolder(folder, u"/");
+      m_workSpace->InitVoiceManager(folder);
+    }
+    return 1;
+  });
 }
 
 CMainCommand::FuelFigures CMainCommand::GetFuelFigures() {
