@@ -98,9 +98,12 @@ void BigButtons(Apply& a) {
 }
 
 void RoadTypes(Apply& a) {
-  static void (CVxCommand::*const kSetters[])(bool) = {&CVxCommand::SetUseInnerPassages, &CVxCommand::SetUseTollRoads,
-                                                       &CVxCommand::SetUseGroundRoads, &CVxCommand::SetUseSideWays};
-  for (unsigned i = 0; i < 4 && i < a.item.children.size(); ++i) (a.c.*kSetters[i])(a.item.children[i].checked);
+  typedef void (*Setter)(CVxCommand& c, bool on);
+  static const Setter kSetters[] = {[](CVxCommand& c, bool on) { c.SetUseInnerPassages(on); },
+                                    [](CVxCommand& c, bool on) { c.SetUseTollRoads(on); },
+                                    [](CVxCommand& c, bool on) { c.SetUseGroundRoads(on); },
+                                    [](CVxCommand& c, bool on) { c.SetUseSideWays(on); }};
+  for (unsigned i = 0; i < 4 && i < a.item.children.size(); ++i) kSetters[i](a.c, a.item.children[i].checked);
 }
 
 void AudioStream(Apply& a) {
