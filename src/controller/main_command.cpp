@@ -11,6 +11,7 @@
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
+#include "platform/async_socket.h"
 #include "platform/dialog_runs.h"
 
 namespace {
@@ -64,6 +65,28 @@ void CMainCommand::SetShowDPOI(int mask) {
 int CMainCommand::GetShowDPOI() {
   VXPagingClient* pager = GetPager();
   return pager ? int(pager->GetShownEvents()) : 0;
+}
+
+namespace {
+int& BigButtons() {
+  static int mask = 0x95;
+  return mask;
+}
+}  // namespace
+
+void CMainCommand::SetBigButtons(int mask) { BigButtons() = mask; }
+int CMainCommand::GetBigButtons() { return BigButtons(); }
+
+void CMainCommand::SetRas(const vxchar* name) { VXInternetSetConnectionName(name); }
+
+VXString CMainCommand::GetRas() {
+  const vxchar* name = VXInternetGetConnectionName();
+  return VXString(name ? name : u"");
+}
+
+int CMainCommand::GetAvailableRas(vx_vector<VXString>& names) {
+  VXInternetGetAvailableConnections(names);
+  return int(names.size());
 }
 
 CTrackProc* CMainCommand::GetTrackProc() { return m_workSpace ? m_workSpace->GetTrackProc(nullptr) : nullptr; }

@@ -202,6 +202,13 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // The driver's answer, handed to the view's route manager.
   void OnJamSendByUser(bool yes) override;
 
+  // The big-buttons mask of the process (0x95 until settings are applied).
+  void SetBigButtons(int mask) override;
+  int GetBigButtons() override;
+  // The platform's internet connection by name, and the names it offers.
+  void SetRas(const vxchar* name) override;
+  VXString GetRas() override;
+  int GetAvailableRas(vx_vector<VXString>& names) override;
   // The paging client's shown event kinds; 0 without the client.
   void SetShowDPOI(int mask) override;
   int GetShowDPOI() override;
