@@ -297,8 +297,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   CRouteManager* RouteManager() const;
   // The route manager's parameters; false without one.
   bool CurrentRouteSettings(CRouteSettings& out) const;
-  int RouteOption(uint8_t CRouteSettings::*field, int without);
-  void SetRouteOption(uint8_t CRouteSettings::*field, int value, bool needsManager);
+  template <class Field>
+  int RouteOption(Field CRouteSettings::*field, int without);
+  template <class Field>
+  void SetRouteOption(Field CRouteSettings::*field, int value, bool needsManager);
   VX_VIEW_SETTINGS* ViewSettings() const;
   bool m_perspOverview = true;
 

@@ -13,6 +13,7 @@
 #include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
 #include "route_params/route_settings.h"
+#include "route_manager_fake.h"
 
 namespace {
 
@@ -208,28 +209,18 @@ TEST(SettingsApply, KeyboardItemsWriteTheStateBack) {
 
 // ---- the route parameters through the view's route manager ----
 
-struct CountingRoutes : CRouteManager {
+CRouteSettings SomeRouteSettings() {
+  CRouteSettings s;
+  s.smooth_route = 1;
+  s.xte_met = 30;
+  s.warn_sec = 3;
+  s.use_paid_roads = 1;
+  return s;
+}
+
+struct CountingRoutes : vxtest::KeepingRouteManager {
   static CountingRoutes* last;
-  CRouteSettings settings = CRouteSettings();
-  int handed = 0;
-  CountingRoutes() {
-    last = this;
-    settings.smooth_route = 1;
-    settings.xte_met = 30;
-    settings.warn_sec = 3;
-    settings.use_paid_roads = 1;
-  }
-  int IsRoute() const override { return 0; }
-  CStateOnRoute* GetStateOnRoute() const override { return nullptr; }
-  VxRouteGeometry* RouteGeometry() override { return nullptr; }
-  bool GetRouteSettings(CRouteSettings& out) override {
-    out = settings;
-    return true;
-  }
-  void SetRouteSettings(const CRouteSettings& s) override {
-    settings = s;
-    ++handed;
-  }
+  CountingRoutes() : KeepingRouteManager(SomeRouteSettings()) { last = this; }
 };
 CountingRoutes* CountingRoutes::last = nullptr;
 

@@ -24,6 +24,7 @@
 #include "platform/device_data.h"
 #include "platform/folders.h"
 #include "route_params/route_settings.h"
+#include "route_manager_fake.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -41,18 +42,7 @@ bool FixedKey(uint8_t key[32]) {
 
 // A route manager that keeps the parameters it is given, from the values
 // a new one starts with.
-struct KeepingRoutes : CRouteManager {
-  CRouteSettings settings = VxPendingRouteSettings();
-  int IsRoute() const override { return 0; }
-  CStateOnRoute* GetStateOnRoute() const override { return nullptr; }
-  VxRouteGeometry* RouteGeometry() override { return nullptr; }
-  bool GetRouteSettings(CRouteSettings& out) override {
-    out = settings;
-    return true;
-  }
-  void SetRouteSettings(const CRouteSettings& s) override { settings = s; }
-};
-CRouteManager* MakeKeeping(VxNaviView&) { return new KeepingRoutes(); }
+CRouteManager* MakeKeeping(VxNaviView&) { return new vxtest::KeepingRouteManager(VxPendingRouteSettings()); }
 
 // One start of the program's settings side: a view with its route manager
 // and the controller, the settings loaded as start-up loads them.

@@ -52,16 +52,18 @@ void CMainCommand::StopProcessVXSettings() {
   RouteManager()->SetRouteSettings(VxPendingRouteSettings());
 }
 
-int CMainCommand::RouteOption(uint8_t CRouteSettings::*field, int without) {
+template <class Field>
+int CMainCommand::RouteOption(Field CRouteSettings::*field, int without) {
   CRouteSettings current;
   return CurrentRouteSettings(current) ? current.*field : without;
 }
 
 // Route type, recalculation, limit updates, turn warning and the two
 // announcements are written only while a route manager exists.
-void CMainCommand::SetRouteOption(uint8_t CRouteSettings::*field, int value, bool needsManager) {
+template <class Field>
+void CMainCommand::SetRouteOption(Field CRouteSettings::*field, int value, bool needsManager) {
   if (needsManager && !RouteManager()) return;
-  VxPendingRouteSettings().*field = uint8_t(value);
+  VxPendingRouteSettings().*field = Field(value);
 }
 
 int CMainCommand::GetRouteType() { return RouteOption(&CRouteSettings::routype, 0); }
@@ -69,23 +71,10 @@ void CMainCommand::SetRouteType(int type) { SetRouteOption(&CRouteSettings::rout
 int CMainCommand::GetSmoothRoute() { return RouteOption(&CRouteSettings::smooth_route, 1); }
 void CMainCommand::SetSmoothRoute(int smooth) { SetRouteOption(&CRouteSettings::smooth_route, smooth, false); }
 
-int CMainCommand::GetRouteRecalc() {
-  CRouteSettings current;
-  return CurrentRouteSettings(current) ? int(current.xte_met) : 50;
-}
-
-void CMainCommand::SetRouteRecalc(int metres) {
-  if (RouteManager()) VxPendingRouteSettings().xte_met = uint32_t(metres);
-}
-
-int CMainCommand::GetWarnTurn() {
-  CRouteSettings current;
-  return CurrentRouteSettings(current) ? int(current.warn_sec) : 0;
-}
-
-void CMainCommand::SetWarnTurn(int seconds) {
-  if (RouteManager()) VxPendingRouteSettings().warn_sec = uint32_t(seconds);
-}
+int CMainCommand::GetRouteRecalc() { return RouteOption(&CRouteSettings::xte_met, 50); }
+void CMainCommand::SetRouteRecalc(int metres) { SetRouteOption(&CRouteSettings::xte_met, metres, true); }
+int CMainCommand::GetWarnTurn() { return RouteOption(&CRouteSettings::warn_sec, 0); }
+void CMainCommand::SetWarnTurn(int seconds) { SetRouteOption(&CRouteSettings::warn_sec, seconds, true); }
 
 #define VX_ROUTE_FLAG(Get, Set, field, needsManager)                                    \
   bool CMainCommand::Get() { return RouteOption(&CRouteSettings::field, 0) != 0; }      \
