@@ -161,6 +161,8 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool GetTextHoriz() override;
   void SetPerspMode(int mask) override;
   int GetPerspMode() override;
+  void SetDraw3DObjects(int style) override;
+  int GetDraw3DObjects() override;
   void SetShowOneWay(bool on) override;
   bool GetShowOneWay() override;
   void SetViewTraffSignZones(int zones) override;

@@ -8,6 +8,7 @@
 
 #include "controller/main_command.h"
 #include "mapview/navi/navi_neighbours.h"
+#include "device/scene3d/view_settings.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/workspace/neighbour_services.h"
@@ -349,5 +350,47 @@ TEST_F(SettingsApplyWorkSpace, ThePagingClientWorksWhileUpdatesAndPagingAreOn) {
     c.SetPagingActive(!k.paging);
     c.SetPagingActive(k.paging);
     EXPECT_EQ(k.active, pager.IsActive()) << k.updates << k.paging;
+  }
+}
+
+// ---- what the setters change in the navigation view ----
+
+TEST_F(SettingsApplyRoutes, ThreeDObjectsAreTheScenesStyleAndPerspectiveValueOne) {
+  const struct {
+    int style, answer;
+    bool valueOne;
+  } cases[] = {{2, 2, true}, {4, 4, true}, {0, 0, false}, {3, 3, true}, {7, 0, false}, {1, 1, true}};
+  for (const auto& k : cases) {
+    r.SetDraw3DObjects(k.style);
+    EXPECT_EQ(k.answer, r.GetDraw3DObjects()) << k.style;
+    EXPECT_EQ(k.valueOne, (r.GetPerspMode() & 1) != 0) << k.style;
+  }
+}
+
+// Codes 3, 1, 0, 2, 4 stand for the user's levels 0 to 4, and back.
+TEST_F(SettingsApplyRoutes, TextSizeAndDetailGoThroughTheViewsCodes) {
+  const int codes[] = {3, 1, 0, 2, 4};
+  for (int level = 0; level < 5; ++level) {
+    r.SetMapTextSize(level);
+    r.SetDrawDetalizatoin(level);
+    EXPECT_EQ(codes[level], view.GetViewSettings()->textSizeCode);
+    EXPECT_EQ(codes[level], view.GetViewSettings()->detailCode);
+    EXPECT_EQ(level, r.GetMapTextSize());
+    EXPECT_EQ(level, r.GetDrawDetalizatoin());
+  }
+  r.SetMapTextSize(9);
+  EXPECT_EQ(0, view.GetViewSettings()->textSizeCode);
+  EXPECT_EQ(2, r.GetMapTextSize());
+}
+
+TEST_F(SettingsApplyRoutes, RouteDrawingModesAreTheViewsTwoFlags) {
+  const struct {
+    int mode, first, second, answer;
+  } cases[] = {{0, 1, 0, 0}, {1, 0, 0, 1}, {2, 1, 1, 2}, {5, 1, 1, 2}};
+  for (const auto& k : cases) {
+    r.SetDrawRouteMode(k.mode);
+    EXPECT_EQ(k.first, view.m_routeJamColouring) << k.mode;
+    EXPECT_EQ(k.second, view.m_speedLimitByScale) << k.mode;
+    EXPECT_EQ(k.answer, r.GetDrawRouteMode()) << k.mode;
   }
 }

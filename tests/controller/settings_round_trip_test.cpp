@@ -78,7 +78,7 @@ const std::set<std::string> kNotKept = {
     "subset_show_speed", "subset_hold_inet", "subset_autoincline", "subset_photo_junctions", "subset_KBD",
     "subset_nochangetitle", "subset_dialup_list", "scale", "route_color", "subset_input_language",
     "subset_persp_angle", "subset_panel_view", "subset_volume", "subset_mute", "subset_voicepack",
-    "subset_warn_approach", "persp_mode_3D_objects", "subset_warn_POI", "subset_warn_traf",
+    "subset_warn_approach", "subset_warn_POI", "subset_warn_traf",
     "subset_warn_radars", "subset_show_traf", "subset_show_radars", "ban_layers", "subset_warn_DPOI",
     "subset_din_poi", "subset_news", "monitoring_active", "CodirDetectedAngle", "RouteDetectionDist",
     "subset_program_ver", "subset_gpsautofix", "rs_colortype", "subset_screensize"};

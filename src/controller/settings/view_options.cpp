@@ -5,6 +5,7 @@
 #include "controller/main_command.h"
 #include "device/scene3d/view_settings.h"
 #include "gui/menus/menu_palette.h"
+#include "mapview/layers/scene/draw_3d_scene.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/navi/route_steering.h"
 #include "mapview/view/frame_settings.h"
@@ -114,6 +115,30 @@ int CMainCommand::GetPerspMode() {
   if (!settings) return 0;
   return (settings->perspective1 ? 1 : 0) | (settings->perspective2 ? 2 : 0) | (settings->perspective4 ? 4 : 0) |
          (m_perspOverview ? 8 : 0);
+}
+
+// The scene's styles in the choices' order 1 to 4: solid, textured,
+// transparent, textured and transparent.
+void CMainCommand::SetDraw3DObjects(int style) {
+  VxDraw3DScene* scene = m_view ? m_view->Get3DScene() : nullptr;
+  if (!scene) return;
+  switch (style) {
+    case 1: scene->SetDrawSolid(); break;
+    case 2: scene->SetDrawTexture(); break;
+    case 3: scene->SetDrawTransparent(); break;
+    case 4: scene->SetDrawTextureTransparent(); break;
+  }
+  const bool drawn = style >= 1 && style <= 4;
+  SetPerspMode(drawn ? GetPerspMode() | 1 : GetPerspMode() & ~1);
+}
+
+int CMainCommand::GetDraw3DObjects() {
+  const VxDraw3DScene* scene = m_view ? m_view->Get3DScene() : nullptr;
+  if (!scene || !(GetPerspMode() & 1)) return 0;
+  if (scene->GetDrawSolid()) return 1;
+  if (scene->GetDrawTexture()) return 2;
+  if (scene->GetDrawTransparent()) return 3;
+  return scene->GetDrawTextureTransparent() ? 4 : 0;
 }
 
 void CMainCommand::SetShowOneWay(bool on) {
