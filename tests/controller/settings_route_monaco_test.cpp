@@ -1,13 +1,15 @@
 // Route options applied through a settings list really change the route:
 // on the writer's Monaco road-graph map a route is made between two fixed
 // street points with the optimal type; "route_type" shortest applied in a
-// batch makes it once more, shorter than before; an unchanged batch makes
+// batch makes it once more, shorter than before and as long as the shortest
+// path networkx finds over the extract's roads; an unchanged batch makes
 // nothing.
 //
 // Map data: Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,24 @@ const GEO_POINT kStart{43.7308, 7.4197}, kFinish{43.7350, 7.4220};
 
 VxMapCatalog* g_maps = nullptr;
 CRouteManager* MakeFacade(VxNaviView&) { return new CRouteManagerFacade(*g_maps, nullptr, false); }
+
+// networkx's shortest car path over the extract between the nodes nearest
+// to the two points, and the two points' distances to those nodes.
+struct Reference {
+  double length = -1, fromStart = 0, toFinish = 0;
+};
+
+Reference ShortestByNetworkx() {
+  char command[1024];
+  std::snprintf(command, sizeof command, "%s %s %s %.6f %.6f %.6f %.6f", VX_PYTHON, VX_ROUTE_REFERENCE, VX_MONACO_PBF,
+                kStart.lat, kStart.lon, kFinish.lat, kFinish.lon);
+  Reference r;
+  if (FILE* out = popen(command, "r")) {
+    if (std::fscanf(out, "%lf %lf %lf", &r.length, &r.fromStart, &r.toFinish) != 3) r.length = -1;
+    pclose(out);
+  }
+  return r;
+}
 
 double Metres(const GEO_POINT& a, const GEO_POINT& b) {
   const double dLat = (b.lat - a.lat) * kRad, dLon = (b.lon - a.lon) * kRad;
@@ -110,6 +130,13 @@ TEST_F(SettingsRouteMonaco, TheShortestTypeRemakesTheRouteOnceNoLonger) {
   const double shortest = RouteLength();
   EXPECT_GT(shortest, Metres(kStart, kFinish));
   EXPECT_LT(shortest, optimal - 100.0) << optimal;
+  // The ends of the engine's route and of networkx's path lie apart by at
+  // most the points' distances to the nearest nodes.
+  const Reference nx = ShortestByNetworkx();
+  ASSERT_GT(nx.length, 0);
+  const double slack = nx.fromStart + nx.toFinish + 0.02 * nx.length;
+  EXPECT_NEAR(nx.length, shortest, slack) << "optimal " << optimal;
+  EXPECT_GE(optimal, nx.length - slack);
   // The same list again changes nothing and makes nothing.
   ApplyRouteType(1);
   EXPECT_EQ(after, routes->RouteId());
