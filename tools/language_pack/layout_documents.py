@@ -49,7 +49,13 @@ byte-order mark, as the pack stores them.
   layers: the second button (or the only one) at the bottom over the whole
   box, the first over its left half, the text over the top 70 %; each
   button shows in the lower 30 % of its half. A box over the map ("_map")
-  is the top half of the screen.
+  is the top half of the screen. The menu walk's pages ("walk_one",
+  "walk_two", "walk_three", "mainscreens", WALK_PAGES) lay their cells in
+  strips: each cell is as high as the screen and narrower than the one
+  before it, so the strip between two widths shows the wider cell; the
+  "_vert" layouts take other widths and colours.
+- "keyboard_langs.xml": four languages ("en", "de", "fr", "ru") for the
+  keyboard-language switch of the menus;
 - the keyboards and their pages of keyboard_documents.py ("keyboards.xml",
   "keyboards_en.xml", "keyboard_layouts.xml").
 Variant 2 writes a pack whose "menu/menu.xml" has the same name, time and
@@ -293,6 +299,36 @@ DLG_PAGES = """  <menu name="dlg_one">
 """
 
 
+# (page, props, cells): each cell (invoke, width in %, colour of "_hor",
+# colour of "_vert"), widest first.
+WALK_PAGES = [
+    ("walk_one", 'nextmenu="walk_two" title="First of the walk"',
+     [("NextPage", 100, "#C03030", "#30C030"), ("route_action", 60, "#C06030", "#60C030"),
+      ("search_favorites", 30, "#C09030", "#90C030")]),
+    ("walk_two", 'nextmenu="walk_three" prevmenu="walk_one"',
+     [("NextPage", 100, "#3030C0", "#30C0C0"), ("menu_back", 60, "#6030C0", "#C030C0"),
+      ("quick12", 30, "#9030C0", "#C0C030")]),
+    ("walk_three", 'prevmenu="walk_two"',
+     [("menu_back", 100, "#30A0A0", "#A0A030"), ("allscreens", 60, "#3070A0", "#A07030"),
+      ("fav2", 30, "#3040A0", "#A04030")]),
+    ("mainscreens", 'title="Main"',
+     [("closedlg", 100, "#505050", "#A0A0A0"), ("_action", 60, "#707070", "#C0C0C0"),
+      ("@GO", 30, "#909090", "#E0E0E0")]),
+]
+
+
+def walk_documents():
+    out = []
+    for page, props, cells in WALK_PAGES:
+        out.append('  <menu name="%s">\n    <props layout="%s" %s/>\n  </menu>\n' % (page, page, props))
+        for suffix, column, scale in (("_hor", 2, 1.0), ("_vert", 3, 0.9)):
+            rows = "".join('    <ImageLabel name="c%d" width="%d%%" invoke="%s" bgcolor="%s"/>\n'
+                           % (k, round(width * scale), cell[0], cell[column])
+                           for k, cell in enumerate(cells) for width in [cell[1]])
+            out.append('  <layout name="%s%s">\n%s  </layout>\n' % (page, suffix, rows))
+    return "".join(out)
+
+
 def many_items_page():
     items = "".join('      <item name="many%d" tip="Item %d"/>\n' % (n, n) for n in range(1, 41))
     return '  <menu name="dlg_many">\n    <props layout="dlg"/>\n    <items>\n%s    </items>\n  </menu>\n' % items
@@ -305,6 +341,7 @@ def msgbox_document():
         out.append(msgbox_layout(name, buttons, first))
     out.append(DLG_PAGES)
     out.append(many_items_page())
+    out.append(walk_documents())
     out.append(DLG_LAYOUT % "_hor")
     out.append(DLG_LAYOUT % "_vert")
     out.append("""  <stringtable>
@@ -432,6 +469,15 @@ def widgets_document():
     return "".join(out)
 
 
+KEYBOARD_LANGS = """<languages>
+  <langname id="1033" name="English" sname="en"/>
+  <langname id="1031" name="Deutsch" sname="de"/>
+  <langname id="1036" name="Fran\u00e7ais" sname="fr"/>
+  <langname id="1049" name="Russian" sname="ru"/>
+</languages>
+"""
+
+
 def documents(variant=1):
     menu_names = ("alpha", "bravo") if variant == 1 else ("delta", "bravo")
     return [
@@ -446,4 +492,5 @@ def documents(variant=1):
         ("msgbox.xml", msgbox_document()),
         ("widgets.xml", widgets_document()),
         ("cut_table.xml", CUT_TABLE),
+        ("keyboard_langs.xml", KEYBOARD_LANGS),
     ] + keyboard_documents()

@@ -5,6 +5,8 @@
 
 void VXM_ChangeDayNight() {}
 
+void ChangeVertHorItems() {}
+
 void InitLayoutsMap() {
   if (GetLangManager() == nullptr) return;
   CLayoutDialog::ClearPageMap();

@@ -1,5 +1,6 @@
 // The menu system's refresh after a palette or screen change: the day/night
-// switch the controller calls and the rebuild of the layout pages. GUI layer.
+// switch the controller calls, the rebuild of the layout pages and the items
+// chosen by orientation. GUI layer.
 #pragma once
 
 // Day/night switch of the whole menu system. Nothing to refresh yet: the
@@ -10,3 +11,7 @@ void VXM_ChangeDayNight();
 // its rectangle set to the full screen. The palette chosen for the screen
 // joins with the palette switch.
 void InitLayoutsMap();
+
+// The items that differ by orientation and time of day. Nothing to choose
+// yet: the pack's lists by orientation join with the palette switch.
+void ChangeVertHorItems();
