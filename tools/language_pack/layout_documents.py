@@ -54,6 +54,9 @@ byte-order mark, as the pack stores them.
   strips: each cell is as high as the screen and narrower than the one
   before it, so the strip between two widths shows the wider cell; the
   "_vert" layouts take other widths and colours.
+- "quick_menu.xml": the "QuickMenu" page of 12 items "quick1" ... "quick12",
+  the "marker" page with the quick menu's catalogue ("\\itemlist:name=QM",
+  one entry without a name), and a string table with the free slot's text;
 - "keyboard_langs.xml": four languages ("en", "de", "fr", "ru") for the
   keyboard-language switch of the menus;
 - the keyboards and their pages of keyboard_documents.py ("keyboards.xml",
@@ -469,6 +472,22 @@ def widgets_document():
     return "".join(out)
 
 
+QM_CATALOGUE = [("zoom_in", "Zoom in", "zoom_plus", "Closer"), ("route", "Route", "route", ""),
+                (None, "Nameless", "none", ""), ("night_view", "Ночь", "moon", "Night colours")]
+
+
+def quick_menu_document():
+    items = "".join('      <item name="quick%d"/>\n' % n for n in range(1, 13))
+    entries = "".join('    <item%s tip="%s" image="%s" info="%s"/>\n'
+                      % ('' if name is None else ' name="%s"' % name, tip, image, info)
+                      for name, tip, image, info in QM_CATALOGUE)
+    return ('<menus>\n  <menu name="QuickMenu">\n    <props layout="dlg"/>\n    <items>\n%s    </items>\n'
+            '  </menu>\n  <menu name="marker"/>\n  <itemlist name="QM">\n%s  </itemlist>\n'
+            '  <stringtable>\n    <table langid="1033">\n'
+            '      <string name="2settings" value="Free slot"/>\n    </table>\n  </stringtable>\n</menus>\n'
+            % (items, entries))
+
+
 KEYBOARD_LANGS = """<languages>
   <langname id="1033" name="English" sname="en"/>
   <langname id="1031" name="Deutsch" sname="de"/>
@@ -493,4 +512,5 @@ def documents(variant=1):
         ("widgets.xml", widgets_document()),
         ("cut_table.xml", CUT_TABLE),
         ("keyboard_langs.xml", KEYBOARD_LANGS),
+        ("quick_menu.xml", quick_menu_document()),
     ] + keyboard_documents()
