@@ -4,10 +4,10 @@
 
 #include "foundation/text/wide_runtime.h"
 #include "gui/language/lang_manager.h"
+#include "gui/menus/menu_doc_walk.h"
 #include "gui/menus/menu_page.h"
 #include "gui/menus/menu_palette.h"
 #include "gui/menus/menu_panel_hooks.h"
-#include "gui/xml/layout_document.h"
 #include "platform/command_interface.h"
 
 namespace {
@@ -170,14 +170,14 @@ bool CVXMenu2::UpdateMenuTitleProp() {
   CLangManager* lm = GetLangManager();
   VXXMLDocument* doc = lm->GetContainer(u"menu", m_currentMenu.c_str());
   if (doc == nullptr) return false;
-  doc->Push();
   VXString path;
   path.Format(u"\\\\menu:name=%s", m_currentMenu.c_str());
-  const bool found = doc->Navigate(path.c_str(), 0) == 0;
   VXString title;
-  if (found && doc->Navigate(u"props", 0) == 0) title = doc->GetPropertyStr(u"title", u"");
-  doc->Pop();
-  if (!found) return false;
+  {
+    MenuDocPosition keep(doc);
+    if (doc->Navigate(path.c_str(), 0) != 0) return false;
+    if (doc->Navigate(u"props", 0) == 0) title = doc->GetPropertyStr(u"title", u"");
+  }
   lm->AddString(u"title", title.c_str());
   return true;
 }

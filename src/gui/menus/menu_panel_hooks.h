@@ -4,7 +4,10 @@
 #pragma once
 
 typedef void (*VxPanelsInitedAll)(bool inited);
+typedef void (*VxPanelsReinit)();
 
-void VxSetPanelsInitedAll(VxPanelsInitedAll setInitedAll);
+void VxSetPanelsHooks(VxPanelsInitedAll setInitedAll, VxPanelsReinit reinitAll);
 // false makes every registered panel re-initialise before it is drawn next.
 void VxPanelsSetInitedAll(bool inited);
+// Every registered panel re-initialises itself now.
+void VxPanelsReinitAll();

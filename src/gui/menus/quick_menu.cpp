@@ -12,7 +12,7 @@
 #include "foundation/text/text_convert.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_dialog.h"
-#include "gui/xml/layout_document.h"
+#include "gui/menus/menu_doc_walk.h"
 #include "platform/folders.h"
 
 namespace {
@@ -23,19 +23,6 @@ constexpr size_t kLineBytes = 254;
 constexpr size_t kLineFrame = 9;
 constexpr int kSearchedSlots = 12;
 constexpr unsigned kOldCodePage = 1251;
-
-// The document's position comes back on every way out, a memory failure
-// included.
-class DocPosition {
- public:
-  explicit DocPosition(VXXMLDocument* doc) : m_doc(doc) { m_doc->Push(); }
-  ~DocPosition() { m_doc->Pop(); }
-  DocPosition(const DocPosition&) = delete;
-  DocPosition& operator=(const DocPosition&) = delete;
-
- private:
-  VXXMLDocument* m_doc;
-};
 
 VXString Translate(const vxchar* id) {
   vxchar buf[256];
@@ -61,7 +48,7 @@ int SlotLimit() {
   VXXMLDocument* doc = GetLangManager()->GetContainer(u"menu", u"QuickMenu");
   int32_t count = 0;
   if (doc) {
-    DocPosition keep(doc);
+    MenuDocPosition keep(doc);
     if (doc->Navigate(u"\\\\menu:name=QuickMenu\\items", 0) != 0 || doc->ItemCount(u"item", &count) != 0) count = 0;
   }
   return count > kSearchedSlots ? count : kSearchedSlots;
@@ -223,20 +210,15 @@ void AppendSlot(int slot, const VXString& command, std::string* out) {
 bool QuickMenuBytes(std::string* out) {
   VXXMLDocument* doc = GetLangManager()->GetContainer(u"menu", u"QuickMenu");
   if (doc == nullptr) return false;
-  DocPosition keep(doc);
-  int32_t count = 0;
-  const bool listed =
-      doc->Navigate(u"\\\\menu:name=QuickMenu\\items", 0) == 0 && doc->ItemCount(u"item", &count) == 0;
-  const int32_t items = listed ? *doc->GetCurrentNode() : 0;
-  if (listed) *out = "1|QM|65001\n";
-  for (int32_t i = 0; listed && i < count; ++i) {
-    doc->SetCurrentNode(&items);
-    if (doc->Navigate(u"item", i) != 0) break;
-    VXString command = doc->GetPropertyStr(u"name", u"");
+  std::string lines;
+  int slot = 0;
+  const bool listed = ForEachMenuChild(doc, VXString(u"\\\\menu:name=QuickMenu\\items"), u"item", [&](VXXMLDocument* item) {
+    VXString command = item->GetPropertyStr(u"name", u"");
     auto mapped = CVXMenu2::mapMatchInvoke2Cmd().find(command);
     if (mapped != CVXMenu2::mapMatchInvoke2Cmd().end()) command = mapped->second;
-    AppendSlot(i + 1, command, out);
-  }
+    AppendSlot(++slot, command, &lines);
+  });
+  if (listed) *out = "1|QM|65001\n" + lines;
   return listed;
 }
 
@@ -263,21 +245,14 @@ void InitArQMItems() {
   items.clear();
   VXXMLDocument* doc = GetLangManager()->GetContainer(u"menu", u"marker");
   if (doc == nullptr) return;
-  DocPosition keep(doc);
-  int32_t count = 0;
-  if (doc->Navigate(u"\\\\itemlist:name=QM", 0) == 0 && doc->ItemCount(u"item", &count) == 0) {
-    const int32_t list = *doc->GetCurrentNode();
-    for (int32_t i = 0; i < count; ++i) {
-      doc->SetCurrentNode(&list);
-      if (doc->Navigate(u"item", i) != 0) break;
-      qmItem_t item;
-      item.name = doc->GetPropertyStr(u"name", u"");
-      item.tip = doc->GetPropertyStr(u"tip", u"");
-      item.image = doc->GetPropertyStr(u"image", u"");
-      item.info = doc->GetPropertyStr(u"info", u"");
-      if (!item.name.empty()) items.push_back(item);
-    }
-  }
+  ForEachMenuChild(doc, VXString(u"\\\\itemlist:name=QM"), u"item", [&](VXXMLDocument* entry) {
+    qmItem_t item;
+    item.name = entry->GetPropertyStr(u"name", u"");
+    item.tip = entry->GetPropertyStr(u"tip", u"");
+    item.image = entry->GetPropertyStr(u"image", u"");
+    item.info = entry->GetPropertyStr(u"info", u"");
+    if (!item.name.empty()) items.push_back(item);
+  });
 }
 
 void LoadQuickMenuBytes(const char* data, size_t size) {

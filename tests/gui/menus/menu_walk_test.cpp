@@ -120,14 +120,14 @@ class MenuWalk : public ::testing::Test {
   void SetUp() override {
     guitest::LoadDialogPages(pack);
     VxSetCommandProcessor(&commands);
-    VxSetPanelsInitedAll([](bool inited) { g_panelResets += inited ? 0 : 1; });
+    VxSetPanelsHooks([](bool inited) { g_panelResets += inited ? 0 : 1; }, nullptr);
     CVXMenu2::m_arAllMenuList() = {VXString(u"walk_one"), VXString(u"walk_two"), VXString(u"walk_three"),
                                    VXString(u"mainscreens")};
     CVXMenu2 start(nullptr, 0, u"walk_one");
     start.InitLayoutsMap();  // as start-up does: the pages know their screen
   }
   void TearDown() override {
-    VxSetPanelsInitedAll(nullptr);
+    VxSetPanelsHooks(nullptr, nullptr);
     VxSetCommandProcessor(nullptr);
     VxSetResizeAllDialogs(nullptr);
     CLayoutDialog::ClearPageMap();
