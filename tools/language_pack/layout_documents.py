@@ -56,7 +56,13 @@ byte-order mark, as the pack stores them.
   "_vert" layouts take other widths and colours.
 - "quick_menu.xml": the "QuickMenu" page of 12 items "quick1" ... "quick12",
   the "marker" page with the quick menu's catalogue ("\\itemlist:name=QM",
-  one entry without a name), and a string table with the free slot's text;
+  one entry without a name), the settings sub-pages ("menulist": one of
+  Boolean settings, one with radio and unknown entries, one without a
+  page, one given twice), the dynamic items ("\\itemlist:name=dynamic":
+  "sound" twice, "route_mode", "fav2", "nowhere"), the page "settings"
+  holding them (with "fav2" first) and the page "settings_more" with
+  "route_mode" and "sound" again, and a string table with the free slot's text and the
+  dynamic items' texts;
 - "keyboard_langs.xml": four languages ("en", "de", "fr", "ru") for the
   keyboard-language switch of the menus;
 - the keyboards and their pages of keyboard_documents.py ("keyboards.xml",
@@ -476,16 +482,60 @@ QM_CATALOGUE = [("zoom_in", "Zoom in", "zoom_plus", "Closer"), ("route", "Route"
                 (None, "Nameless", "none", ""), ("night_view", "Ночь", "moon", "Night colours")]
 
 
+SETTINGS_PAGES = """  <menulist>
+    <setting name="settings_sound" menu="SoundDlg">
+      <subseting name="sound" layout="Row_bool"/>
+      <subseting name="voice" layout="Row_bool"/>
+    </setting>
+    <setting name="settings_route" menu="RouteDlg">
+      <subseting name="route_mode" layout="Row_radio" info="i1"/>
+      <subseting name="clear_history" layout="Row_action" info="Forget"/>
+    </setting>
+    <setting name="settings_plain">
+      <subseting name="sound"/>
+    </setting>
+    <setting name="settings_twice" menu="First"/>
+    <setting name="settings_twice" menu="Second"/>
+  </menulist>
+  <itemlist name="dynamic">
+    <item name="sound"/>
+    <item name="sound"/>
+    <item name="route_mode"/>
+    <item name="fav2"/>
+    <item name="nowhere"/>
+    <item name=""/>
+  </itemlist>
+  <menu name="settings">
+    <props layout="dlg"/>
+    <items>
+      <item name="fav2" tip="Favourite"/>
+      <item name="sound" tip="Sound" image="speaker"/>
+      <item name="route_mode" tip="Route"/>
+    </items>
+  </menu>
+  <menu name="settings_more">
+    <props layout="dlg"/>
+    <items>
+      <item name="route_mode" tip="Route again"/>
+      <item name="sound" tip="Sound again" image="speaker"/>
+    </items>
+  </menu>
+"""
+
+QM_STRINGS = [("2settings", "Free slot"), ("sound_on", "Sound on"), ("sound_off", "Sound off"),
+              ("route_mode", "Route mode"), ("fastest", "Fastest"), ("shortest", "Shortest")]
+
+
 def quick_menu_document():
     items = "".join('      <item name="quick%d"/>\n' % n for n in range(1, 13))
     entries = "".join('    <item%s tip="%s" image="%s" info="%s"/>\n'
                       % ('' if name is None else ' name="%s"' % name, tip, image, info)
                       for name, tip, image, info in QM_CATALOGUE)
+    strings = "".join('      <string name="%s" value="%s"/>\n' % pair for pair in QM_STRINGS)
     return ('<menus>\n  <menu name="QuickMenu">\n    <props layout="dlg"/>\n    <items>\n%s    </items>\n'
-            '  </menu>\n  <menu name="marker"/>\n  <itemlist name="QM">\n%s  </itemlist>\n'
-            '  <stringtable>\n    <table langid="1033">\n'
-            '      <string name="2settings" value="Free slot"/>\n    </table>\n  </stringtable>\n</menus>\n'
-            % (items, entries))
+            '  </menu>\n  <menu name="marker"/>\n  <itemlist name="QM">\n%s  </itemlist>\n%s'
+            '  <stringtable>\n    <table langid="1033">\n%s    </table>\n  </stringtable>\n</menus>\n'
+            % (items, entries, SETTINGS_PAGES, strings))
 
 
 KEYBOARD_LANGS = """<languages>

@@ -130,10 +130,6 @@ void CVXMenu2::InitTexts() {
   if (VXUIContext* context = GetLayoutManager()) context->UpdateTexts();
 }
 
-// The settings list and the quick slots join with the dynamic items' reader;
-// until then an item keeps the texts of its page.
-void CVXMenu2::ProcessSetting2Menu(const VXString&, const VXString&) {}
-
 void CVXMenu2::ChangeVertHorItems() { ::ChangeVertHorItems(); }
 
 int CVXMenu2::OnSize(unsigned int type, int cx, int cy) {

@@ -8,9 +8,8 @@
 
 #include "foundation/memory/memory_manager.h"
 #include "gui/dialogs/layout_dialog.h"
+#include "foundation/storage/settings_list.h"
 #include "gui/menus/menu_records.h"
-
-class VXSetingsList;
 
 class CVXMenu2 : public CSimpleLayoutDlg {
  public:
@@ -35,6 +34,14 @@ class CVXMenu2 : public CSimpleLayoutDlg {
   void InitTexts();
   // Updates a dynamic item on its page and on its quick-menu slot.
   void ProcessSetting2Menu(const VXString& menu, const VXString& item);
+  // Updates one item node (or quick slot) from the setting named item.
+  void ProcessSetting2Menu(const VXString& menu, const VXString& item, const VXString& targetMenu,
+                           const VXString& targetItem);
+  // The items of sub-page name taken from list (an entry naming no setting
+  // becomes an action row); allBool: every entry a Boolean setting.
+  static VXSetingsList GetSettingsSubList(const VXString& name, bool& allBool, VXSetingsList* list);
+  // The edited items of sub copied back into list by key.
+  static void FillSettingsBySubSettings(const VXSetingsList& sub, VXSetingsList* list);
   // The layout's keyboard moves on to the next language that takes part in
   // the keyboard cycle, wrapping round the list.
   void OnChangeKeyboardLang();
@@ -73,6 +80,11 @@ class CVXMenu2 : public CSimpleLayoutDlg {
 
 // cmd equals, case-sensitively, the text of "@GO".
 bool IsGoCommand(const vxchar* cmd);
+// The settings sub-pages of the "marker" document's "menulist".
+void InitMapSubSettings();
+// The dynamic items of the "dynamic" list, each bound to its first place
+// in the menus in the order of all menus; favourites items never.
+void InitArNonStaticItems();
 // n - 1 for "fav" and the decimal n (at most nine digits, nothing after
 // them); -1 for anything else and for n = 0.
 int GetFavoritesIndex(const vxchar* cmd);

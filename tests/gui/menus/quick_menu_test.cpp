@@ -54,11 +54,7 @@ VXString Key(int n, const vxchar* suffix = u"") {
 class QuickMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    CLangManager* lm = GetLangManager();
-    lm->ResetManager();
-    lm->InitFromXMLFile(pack.Name("quick_menu.xml").c_str(), false);
-    lm->InitStringTables(lm->GetContainer(u"menu", u"QuickMenu"));
-    lm->SetDefaultCP(1033);
+    guitest::LoadQuickMenuPages(pack);
     FreeAll();
   }
   void TearDown() override {
