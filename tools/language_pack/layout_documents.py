@@ -53,7 +53,8 @@ byte-order mark, as the pack stores them.
   "walk_two", "walk_three", "mainscreens", WALK_PAGES) lay their cells in
   strips: each cell is as high as the screen and narrower than the one
   before it, so the strip between two widths shows the wider cell; the
-  "_vert" layouts take other widths and colours.
+  "_vert" layouts take other widths and colours; "loop_page" for the menu
+  loop's commands, and the chain of screens "search", "scr_a", "scr_b".
 - "quick_menu.xml": the "QuickMenu" page of 12 items "quick1" ... "quick12",
   the "marker" page with the quick menu's catalogue ("\\itemlist:name=QM",
   one entry without a name), the settings sub-pages ("menulist": one of
@@ -320,14 +321,30 @@ WALK_PAGES = [
     ("walk_three", 'prevmenu="walk_two"',
      [("menu_back", 100, "#30A0A0", "#A0A030"), ("allscreens", 60, "#3070A0", "#A07030"),
       ("fav2", 30, "#3040A0", "#A04030")]),
+    ("loop_page", 'title="Loop"',
+     [("program_exit", 100, "#A05050", "#50A050"), ("cmd_again", 75, "#A07050", "#70A050"),
+      ("cmd_follow", 50, "#A09050", "#90A050"), ("cmd_done", 25, "#A0B050", "#B0A050")]),
     ("mainscreens", 'title="Main"',
      [("closedlg", 100, "#505050", "#A0A0A0"), ("_action", 60, "#707070", "#C0C0C0"),
       ("@GO", 30, "#909090", "#E0E0E0")]),
 ]
 
 
+# The chain of screens from "search" by "nextmenu", back to "search".
+SCREEN_CHAIN = """  <menu name="search">
+    <props nextmenu="scr_a"/>
+  </menu>
+  <menu name="scr_a">
+    <props nextmenu="scr_b"/>
+  </menu>
+  <menu name="scr_b">
+    <props nextmenu="Search"/>
+  </menu>
+"""
+
+
 def walk_documents():
-    out = []
+    out = [SCREEN_CHAIN]
     for page, props, cells in WALK_PAGES:
         out.append('  <menu name="%s">\n    <props layout="%s" %s/>\n  </menu>\n' % (page, page, props))
         for suffix, column, scale in (("_hor", 2, 1.0), ("_vert", 3, 0.9)):
@@ -358,6 +375,7 @@ def msgbox_document():
       <string name="GO" value="go_now"/>
       <string name="ask_restore_defaults" value="Restore the factory settings?"/>
       <string name="ask_delete_route_points" value="Delete the stopovers?"/>
+      <string name="ask_exit_program" value="Leave the program?"/>
     </table>
   </stringtable>
 </msgbox>

@@ -2,8 +2,9 @@
 // pages, every touch posted on a cell's centre computed from the layouts as
 // libxml2 reads them: forward by the next page, back by "menu_back", to the
 // main screens by "allscreens", each frame checked at the cells' centres and
-// left as PNG; the items that end the run as a table; and a screen change
-// during the run rebuilding the page for the new size.
+// left as PNG; the items that end the run as a table; a screen change
+// during the run rebuilding the page for the new size; and the menu loop
+// from page to command with a recording controller.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,6 +20,7 @@
 #include "gui/gui_packs.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_dialog.h"
+#include "gui/menus/menu_loop.h"
 #include "gui/menus/menu_panel_hooks.h"
 #include "gui/xml/libxml_tree.h"
 #include "platform/command_interface.h"
@@ -122,7 +124,7 @@ class MenuWalk : public ::testing::Test {
     VxSetCommandProcessor(&commands);
     VxSetPanelsHooks([](bool inited) { g_panelResets += inited ? 0 : 1; }, nullptr);
     CVXMenu2::m_arAllMenuList() = {VXString(u"walk_one"), VXString(u"walk_two"), VXString(u"walk_three"),
-                                   VXString(u"mainscreens")};
+                                   VXString(u"mainscreens"), VXString(u"loop_page")};
     CVXMenu2 start(nullptr, 0, u"walk_one");
     start.InitLayoutsMap();  // as start-up does: the pages know their screen
   }
@@ -267,6 +269,141 @@ TEST_F(MenuWalk, AScreenChangeDuringTheRunRebuildsThePage) {
   EXPECT_EQ(commands.reinits, (std::vector<std::pair<int, int>>{{480, 800}, {1024, 600}}));
   frames.clear();
   SetDeviceData(800, 480, nullptr, nullptr, nullptr);
+}
+
+// A controller that records the loop's calls and answers its commands:
+// "cmd_again" is not done, "cmd_follow" names the next page,
+// "program_exit" ends the program, anything else is done.
+class LoopController : public CVxCommand {
+ public:
+  std::vector<std::string> log;
+  int answer = 7;  // No
+  bool exiting = false;
+  int ProcessCommand(void*, const vxchar* name, VXString* follow) override {
+    const std::string n = guitest::Utf8(name);
+    log.push_back("command " + n);
+    if (n == "program_exit") exiting = true;
+    if (n == "cmd_follow" && follow) *follow = u"walk_two";
+    return n == "cmd_again" || n == "cmd_follow" ? 0 : 1;
+  }
+  bool IsExitProgram() override { return exiting; }
+  int Say(const vxchar* text, unsigned flags) override {
+    log.push_back("asked " + guitest::Utf8(text) + " " + std::to_string(flags));
+    return answer;
+  }
+  void OnMenuExit() override { log.push_back("menu exit"); }
+  int OnProgramExit(bool) override {
+    log.push_back("program exit");
+    return 1;
+  }
+  void HideMenuPanelOnScreen() override { log.push_back("to the map"); }
+  // Before each page: the tick seam's first timer message, which a page
+  // that closed took with it.
+  void SetVXMenuDispParams() override { AddSystemMessage(JAVA_TIMER); }
+  void SetKeepMenuPanelOnScreen(bool) override { log.push_back("panel kept"); }
+};
+
+// One tap (or a press held for 1.2 s) on a cell of the page open at that
+// moment, every few passes; the pages shown are noted.
+class LoopScript {
+ public:
+  struct Tap {
+    const char* cell;
+    bool held;
+  };
+  LoopScript(const WalkLayouts& layouts, std::vector<Tap> taps) : m_layouts(layouts), m_taps(std::move(taps)) {}
+  void Pass(int pass) {
+    if (pass < m_nextAt || m_next >= m_taps.size() || CVXMenu2::m_arMenuName().empty()) return;
+    const std::string page = guitest::Utf8(CVXMenu2::m_arMenuName().back().c_str());
+    const Tap& t = m_taps[m_next++];
+    pages.push_back(page);
+    const Cell c = m_layouts.At(page + "_hor", t.cell, 800, 480);
+    AddSystemMessage(MOUSE_DOWN, c.centre.x, c.centre.y);
+    if (!t.held) AddSystemMessage(MOUSE_UP, c.centre.x, c.centre.y);
+    m_upAt = t.held ? pass + 60 : -1;  // 60 passes of 20 ms
+    m_up = c.centre;
+    m_nextAt = pass + (t.held ? 64 : 4);
+  }
+  void Release(int pass) {
+    if (pass == m_upAt) AddSystemMessage(MOUSE_UP, m_up.x, m_up.y);
+  }
+  std::vector<std::string> pages;
+
+ private:
+  const WalkLayouts& m_layouts;
+  std::vector<Tap> m_taps;
+  size_t m_next = 0;
+  int m_nextAt = 1, m_upAt = -1;
+  vxPoint m_up = {0, 0};
+};
+
+TEST_F(MenuWalk, TheMenuLoopFromPageToCommand) {
+  const struct {
+    const char* what;
+    const char* start;
+    std::vector<LoopScript::Tap> taps;
+    int answer;
+    std::vector<std::string> pages;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"an empty name", "", {{"closedlg", false}}, 7, {"mainscreens"}, {"menu exit", "to the map"}},
+      {"a command done", "loop_page", {{"cmd_done", false}}, 7, {"loop_page"},
+       {"command cmd_done", "menu exit", "to the map"}},
+      {"not done: the page again", "loop_page", {{"cmd_again", false}, {"cmd_done", false}}, 7,
+       {"loop_page", "loop_page"}, {"command cmd_again", "command cmd_done", "menu exit", "to the map"}},
+      {"a follow page", "loop_page", {{"cmd_follow", false}, {"quick12", false}}, 7, {"loop_page", "walk_two"},
+       {"command cmd_follow", "command quick12", "menu exit", "to the map"}},
+      {"back with no page before", "walk_two", {{"menu_back", false}}, 7, {"walk_two"},
+       {"command menu_back", "menu exit", "panel kept"}},
+      {"exit tapped, answered no", "loop_page", {{"program_exit", false}}, 7, {"loop_page"},
+       {"asked Leave the program? 36", "menu exit", "to the map"}},
+      {"exit tapped, answered yes", "loop_page", {{"program_exit", false}}, 6, {"loop_page"},
+       {"asked Leave the program? 36", "command program_exit", "program exit", "to the map"}},
+      {"exit held for a second", "loop_page", {{"program_exit", true}}, 7, {"loop_page"},
+       {"command program_exit", "program exit", "to the map"}},
+  };
+  for (const auto& c : cases) {
+    LoopController controller;
+    controller.answer = c.answer;
+    controller.SetNeedDrawMap(true);
+    VxSetCommandProcessor(&controller);
+    vxtest::ModalTicks ticks(20);
+    LoopScript script(layouts, c.taps);
+    ticks.beforePass = [&](int pass) {
+      script.Release(pass);
+      script.Pass(pass);
+    };
+    EXPECT_EQ(VXM_ProcessCommandMenu(nullptr, vxtest::Wide(c.start).c_str()), 1) << c.what;
+    EXPECT_EQ(script.pages, c.pages) << c.what;
+    EXPECT_EQ(controller.log, c.log) << c.what;
+    EXPECT_TRUE(controller.GetNeedDrawMap()) << c.what;
+    EXPECT_TRUE(CVXMenu2::m_arMenuName().empty()) << c.what;
+  }
+  // "null" opens nothing and touches nothing.
+  LoopController controller;
+  VxSetCommandProcessor(&controller);
+  controller.SetNeedDrawMap(false);
+  EXPECT_EQ(VXM_ProcessCommandMenu(nullptr, u"null"), 0);
+  EXPECT_TRUE(controller.log.empty());
+  EXPECT_FALSE(controller.GetNeedDrawMap());
+  VxSetCommandProcessor(&commands);
+}
+
+TEST_F(MenuWalk, TheHistoryKeepsACaseEqualNameOnce) {
+  vxtest::ModalTicks ticks(20);
+  LoopScript script(layouts, {{"cmd_done", false}});
+  ticks.beforePass = [&](int pass) { script.Pass(pass); };
+  ticks.Start();
+  vx_vector<VXString> history = {VXString(u"LOOP_PAGE")};
+  EXPECT_EQ(guitest::Utf8(VXM_ProcessMenuDialogs(nullptr, u"loop_page", nullptr, history).c_str()), "cmd_done");
+  EXPECT_EQ(Names(history), (std::vector<std::string>{"LOOP_PAGE"}));
+}
+
+TEST_F(MenuWalk, TheChainOfScreensFromSearch) {
+  InitScreensList();
+  EXPECT_EQ(Names(CVXMenu2::m_arScreens()),
+            (std::vector<std::string>{"search", "scr_a", "scr_b", "tel_info", "chart_info"}));
+  CVXMenu2::m_arScreens().clear();
 }
 
 }  // namespace
