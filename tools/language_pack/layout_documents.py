@@ -63,7 +63,9 @@ byte-order mark, as the pack stores them.
   "sound" twice, "route_mode", "fav2", "nowhere"), the page "settings"
   holding them (with "fav2" first) and the page "settings_more" with
   "route_mode" and "sound" again, and a string table with the free slot's text and the
-  dynamic items' texts;
+  dynamic items' texts; the list of all menus ("allmenu", two marked
+  "2QM", one of them without a name, one "2qm") and the page
+  "MainCommands";
 - "keyboard_langs.xml": four languages ("en", "de", "fr", "ru") for the
   keyboard-language switch of the menus;
 - the keyboards and their pages of keyboard_documents.py ("keyboards.xml",
@@ -500,7 +502,18 @@ QM_CATALOGUE = [("zoom_in", "Zoom in", "zoom_plus", "Closer"), ("route", "Route"
                 (None, "Nameless", "none", ""), ("night_view", "Ночь", "moon", "Night colours")]
 
 
-SETTINGS_PAGES = """  <menulist>
+SETTINGS_PAGES = """  <itemlist name="allmenu">
+    <item name="QuickMenu" type="2QM"/>
+    <item name="settings"/>
+    <item type="2QM"/>
+    <item name="settings_more" type="2qm"/>
+  </itemlist>
+  <menu name="MainCommands">
+    <items>
+      <item name="search" image="find"/>
+    </items>
+  </menu>
+  <menulist>
     <setting name="settings_sound" menu="SoundDlg">
       <subseting name="sound" layout="Row_bool"/>
       <subseting name="voice" layout="Row_bool"/>
@@ -540,7 +553,7 @@ SETTINGS_PAGES = """  <menulist>
   </menu>
 """
 
-QM_STRINGS = [("2settings", "Free slot"), ("sound_on", "Sound on"), ("sound_off", "Sound off"),
+QM_STRINGS = [("2settings", "Free slot"), ("search_small_title", "Find"), ("sound_on", "Sound on"), ("sound_off", "Sound off"),
               ("route_mode", "Route mode"), ("fastest", "Fastest"), ("shortest", "Shortest")]
 
 
