@@ -64,8 +64,9 @@ byte-order mark, as the pack stores them.
   holding them (with "fav2" first) and the page "settings_more" with
   "route_mode" and "sound" again, and a string table with the free slot's text and the
   dynamic items' texts; the list of all menus ("allmenu", two marked
-  "2QM", one of them without a name, one "2qm") and the page
-  "MainCommands";
+  "2QM", one of them without a name, one "2qm"), the page "MainCommands",
+  and a "scr_b" leading back to "scr_a" (a chain of screens that never
+  comes back to "search");
 - "keyboard_langs.xml": four languages ("en", "de", "fr", "ru") for the
   keyboard-language switch of the menus;
 - the keyboards and their pages of keyboard_documents.py ("keyboards.xml",
@@ -508,6 +509,9 @@ SETTINGS_PAGES = """  <itemlist name="allmenu">
     <item type="2QM"/>
     <item name="settings_more" type="2qm"/>
   </itemlist>
+  <menu name="scr_b">
+    <props nextmenu="scr_a"/>
+  </menu>
   <menu name="MainCommands">
     <items>
       <item name="search" image="find"/>

@@ -403,6 +403,12 @@ TEST_F(MenuWalk, TheChainOfScreensFromSearch) {
   InitScreensList();
   EXPECT_EQ(Names(CVXMenu2::m_arScreens()),
             (std::vector<std::string>{"search", "scr_a", "scr_b", "tel_info", "chart_info"}));
+  // A damaged chain that never comes back to "search" ends where it turns
+  // back on itself.
+  GetLangManager()->InitFromXMLFile(pack.Name("quick_menu.xml").c_str(), false);
+  InitScreensList();
+  EXPECT_EQ(Names(CVXMenu2::m_arScreens()),
+            (std::vector<std::string>{"search", "scr_a", "scr_b", "tel_info", "chart_info"}));
   CVXMenu2::m_arScreens().clear();
 }
 
