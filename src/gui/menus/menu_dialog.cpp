@@ -224,6 +224,10 @@ bool CVXMenu2::ProcessStartupInvoke(const vxchar*, const VXString&, const VXStri
   return false;
 }
 
+void CVXMenu2::OnPageFlipped() {
+  if (!m_arMenuName().empty()) m_arMenuName().back() = m_currentMenu;
+}
+
 int CVXMenu2::SetTemplate(const vxchar* name) {
   PushPrevMenu(m_currentMenu);
   m_currentMenu = name ? name : u"";

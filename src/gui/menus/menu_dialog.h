@@ -73,6 +73,10 @@ class CVXMenu2 : public CSimpleLayoutDlg {
   // The sub-page of that exact name, or null.
   static subSetItem_t* GetSubSet(const vxchar* name);
 
+ protected:
+  // The open-menu stack names the page shown after a flip too.
+  void OnPageFlipped() override;
+
  private:
   int m_kind;
   VXSetingsList* m_settings = nullptr;

@@ -177,6 +177,7 @@ TEST_F(MenuWalk, ForwardBackAndToTheMainScreensWithEveryFrameDrawn) {
       const Step& done = steps[next - 1];
       EXPECT_EQ(guitest::Utf8(menu.GetCurrentMenu()), done.page) << label;
       EXPECT_EQ(Names(menu.MenuHistory()), done.history) << label;
+      EXPECT_EQ(Names(CVXMenu2::m_arMenuName()), (std::vector<std::string>{done.page})) << label;
       shown = done.page;
     }
     if (shown == "mainscreens") openAtMain = Names(CVXMenu2::m_arMenuName());
