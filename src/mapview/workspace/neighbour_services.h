@@ -132,6 +132,9 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   virtual bool LoadAlarmZones(const vxchar*) { return false; }
   virtual void LoadOperators() {}
   virtual void SendGetMonObjectList(uint32_t) {}
+  // The message provider the launcher runs as a periodic source; the least
+  // client has none.
+  virtual IAbstractProcessManager* GetMessProvider() { return nullptr; }
 
  private:
   CLogContainer m_history;

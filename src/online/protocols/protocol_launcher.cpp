@@ -2,6 +2,7 @@
 
 #include "foundation/time/tick_clock.h"
 #include "mapview/workspace/neighbour_services.h"
+#include "online/paging/message_manager.h"
 #include "online_links/server_protocol.h"
 
 void c_hang_up_checker::c_proc::StartProcess() {
@@ -52,4 +53,5 @@ void VxRegisterOnlineProtocols() {
     return new VXProtocolHistory(writePrefix);
   };
   VxSetNeighbourFactories(make);
+  VxRegisterMessageManager();
 }

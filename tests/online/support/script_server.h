@@ -3,15 +3,13 @@
 // that refuses, and the bytes each connection sent. Ended by its pid.
 #pragma once
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "online/support/python_child.h"
 #include "support/temp_dir.h"
 
 namespace vxtest {
@@ -23,26 +21,8 @@ class ScriptServer {
     std::ofstream out(m_file);
     for (const std::string& s : scripts) out << (s.empty() ? "close" : s) << "\n";
     out.close();
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      close(fds[1]);
-      execlp("python3", "python3", VX_SCRIPT_SERVER, m_file.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    FILE* in = fdopen(fds[0], "r");
-    if (in && std::fscanf(in, "PORT %u REFUSE %u", &m_port, &m_refuse) != 2) m_port = m_refuse = 0;
-    if (in) std::fclose(in);
-  }
-  ~ScriptServer() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-    }
+    m_child.reset(new PythonChild({VX_SCRIPT_SERVER, m_file}));
+    if (std::sscanf(m_child->FirstLine().c_str(), "PORT %u REFUSE %u", &m_port, &m_refuse) != 2) m_port = m_refuse = 0;
   }
   ScriptServer(const ScriptServer&) = delete;
   ScriptServer& operator=(const ScriptServer&) = delete;
@@ -60,7 +40,7 @@ class ScriptServer {
  private:
   TempDir m_dir;
   std::string m_file;
-  pid_t m_pid = -1;
+  std::unique_ptr<PythonChild> m_child;
   unsigned m_port = 0, m_refuse = 0;
 };
 
