@@ -38,10 +38,12 @@ class VxSearch : public VxOwnNewDelete {
   // Closed: every array empty, the stream deleted; the grid size kept.
   virtual void Close();
 
-  // Each opening takes the stream over, also when it fails.
+  // Each opening takes the stream over, also when it fails. For name search
+  // the items and names are held whole or read through the caches as they
+  // are asked for (a POI index holds its items either way).
   virtual int LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map);
   virtual int LoadToSearch(VxResources* r, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY p, uint32_t map,
-                           int tool);
+                           int heldInMemory);
   virtual int LoadToFindStreet(VxStream* s, uint32_t map);
   // The text form of a side file and the older bookmarks read the stream
   // and leave it to the caller; a text replaces whatever the index held.
@@ -140,8 +142,8 @@ class VxSearch : public VxOwnNewDelete {
   int IsMainItem() const { return 0; }
   // A cookie passes unchanged; an item index gives its name record's offset
   // with bit 31 set, 0xFFFFFFFF when the item cannot be read.
-  uint32_t MakeOffsetCookie(uint32_t itemOrCookie) const;
-  int GetNameOffset(uint32_t item, uint32_t* offset) const;
+  uint32_t MakeOffsetCookie(uint32_t itemOrCookie);
+  int GetNameOffset(uint32_t item, uint32_t* offset);
   void SetDictionary(VxDictionary* d) { m_dictionary = d; }
   // The big towns' names of the resource pack ("search_big_towns"), ended
   // by a null pointer; texts owned by the resource catalog.
@@ -197,6 +199,8 @@ class VxSearch : public VxOwnNewDelete {
  private:
   struct Tile {
     uint32_t offset, size, count, cachePos, cacheSize, firstCode, codes, scale1, scale2;
+    // Loaded for search: the tile's first and last item in name order.
+    uint32_t firstItem = 0xFFFFFFFF, lastItem = 0xFFFFFFFF;
   };
   struct Code {
     uint16_t code;
@@ -221,9 +225,15 @@ class VxSearch : public VxOwnNewDelete {
     int32_t lat, lon;
   };
 
+  // The 224 header bytes from the stream's start; false when they are not there.
+  bool parseHeader(VxStream* s);
   // Drawing: the header, the tables, the tiles' records.
   bool readHeader();
+  // The grid's frame in units; false when the header's frame is no frame.
+  bool gridFrame();
   bool readTables();
+  bool readTopic(uint32_t length);
+  bool readUnits(const VX_SEARCH_SECTION& s, uint32_t length, vx_vector<uint16_t>* out);
   bool readTiles(const VX_SEARCH_SECTION& s, uint32_t length);
   bool readCodes(const VX_SEARCH_SECTION& s, uint32_t length);
   bool readSection(const VX_SEARCH_SECTION& s, uint32_t length, void* out);
@@ -242,19 +252,26 @@ class VxSearch : public VxOwnNewDelete {
 
   // The address search.
   bool loadForSearch(VxStream* s);
+  bool decipherNames();
+  bool linkPoiItems(uint32_t length);
   bool readBigTowns(VxResources* r);
   bool loadForNames(VxStream* s);
   bool readRegions(VxStream* s, uint32_t length);
   // Bytes of the stream at an offset of a section, inside it.
   bool readIn(const VX_SEARCH_SECTION& sec, uint64_t at, uint32_t n, uint8_t* out) const;
   bool readAll(const VX_SEARCH_SECTION& sec, uint32_t length, VxStream* s, vx_vector<uint8_t>* out);
-  // The name record at an offset of the names section: its text's offset
-  // and units, false when it does not end inside the section.
-  bool nameAt(uint32_t offset, uint32_t* text, uint32_t* units) const;
-  const vxchar* textOf(uint32_t at, uint32_t units, VXString* out) const;
-  // -1 the word sorts before the typed text, 0 it begins with it, 1 after.
-  int testItem(uint32_t item) const;
-  bool included(uint32_t item) const;
+  static const vxchar* textOf(const uint8_t* text, uint32_t units, VXString* out);
+  // An item's record, held or read through the item cache; null when it
+  // cannot be read.
+  const uint8_t* itemRecord(uint32_t item);
+  // The name record at an offset, held or through the name cache, with its
+  // name's units up to the terminator or the end of what was read.
+  const uint8_t* nameRecord(uint32_t offset, const uint8_t** text, uint32_t* units);
+  // -1 the word sorts before the typed text, 0 it begins with it, 1 after,
+  // -2 the item cannot be read.
+  int testItem(uint32_t item);
+  bool included(uint32_t item);
+  bool readStreetInfo(uint32_t block);
   bool building(uint64_t at, Building* b) const;
   const vxchar* number(const char* text, size_t length);
 
@@ -275,6 +292,7 @@ class VxSearch : public VxOwnNewDelete {
   vx_vector<uint8_t> m_names;
   VX_SEARCH_FILE_HEADER m_head;
   vx_vector<uint8_t> m_regionRecs;
+  vx_vector<uint8_t> m_regionNames8;
   vx_vector<vxchar> m_regionNames;
   vx_vector<uint32_t> m_sortedRegions;
   vx_vector<uint8_t> m_letters;
@@ -283,7 +301,13 @@ class VxSearch : public VxOwnNewDelete {
   vx_vector<Tile> m_tiles;
   vx_vector<Code> m_codes;
   vx_vector<uint16_t> m_usedCodes;
+  // The street information buffer (the header's read size) and the
+  // section offset of the block it holds.
   vx_vector<uint8_t> m_info;
+  uint32_t m_infoAt = 0xFFFFFFFF, m_infoBytes = 0;
+  // A POI index's items chained tile by tile: the next item of the tile,
+  // or the tile's index with bit 31 set after its last item.
+  vx_vector<uint32_t> m_chain;
 
   bool m_forSearch = false;  // loaded for search
   bool m_namesOnly = false;  // for naming streets: the items and names stay in the file
