@@ -103,7 +103,7 @@ class VxSearch : public VxOwnNewDelete {
   virtual int GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon, uint32_t* region,
                           uint32_t* item, uint32_t* extra);
   virtual int InitBuildingsEnum(uint32_t street);
-  virtual int GetNextBuilding(double* lon, double* lat, const vxchar** number);
+  virtual int GetNextBuilding(double* lat, double* lon, const vxchar** number);
 
   // The regions (Part of the address search): the in-search flag of each,
   // links one level deep (a region with links takes the regions linked to

@@ -203,15 +203,15 @@ int VxSearch::InitBuildingsEnum(uint32_t street) {
   return m_buildings ? 1 : 0;
 }
 
-// Each record: latitude, longitude (map units), the house number in the
-// index's code page, zero-terminated inside the section.
+// Each record: longitude, latitude (map units), the house number in the
+// index's code page, zero-terminated inside the bytes read.
 bool VxSearch::building(uint64_t at, Building* b) const {
   if (at + 8 >= m_infoBytes) return false;
   const uint8_t* rec = &m_info[size_t(at)];
   const void* end = std::memchr(rec + 8, 0, m_infoBytes - size_t(at) - 8);
   if (!end) return false;
-  b->lat = int32_t(vxle::get32(rec));
-  b->lon = int32_t(vxle::get32(rec + 4));
+  b->lon = int32_t(vxle::get32(rec));
+  b->lat = int32_t(vxle::get32(rec + 4));
   b->text = reinterpret_cast<const char*>(rec + 8);
   b->length = size_t(static_cast<const uint8_t*>(end) - (rec + 8));
   b->next = at + 8 + b->length + 1;
@@ -227,7 +227,7 @@ const vxchar* VxSearch::number(const char* text, size_t length) {
 
 // A record "N->M" followed by one whose number is M opens a run: N, N + 2,
 // ... M, placed evenly from the first record's point to the second's.
-int VxSearch::GetNextBuilding(double* lon, double* lat, const vxchar** text) {
+int VxSearch::GetNextBuilding(double* lat, double* lon, const vxchar** text) {
   if (m_runAt >= 0 && m_runAt + 2 <= m_runLast) {
     m_runAt += 2;
     const double k = double(m_runAt - m_runFirst) / double(m_runLast - m_runFirst);

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (name) (void)name[0];
       if (!index.InitBuildingsEnum(item)) continue;
       const vxchar* number = nullptr;
-      for (int b = 0; b < 256 && index.GetNextBuilding(&lon, &lat, &number); ++b) (void)number[0];
+      for (int b = 0; b < 256 && index.GetNextBuilding(&lat, &lon, &number); ++b) (void)number[0];
     }
   }
   index.InitBuildingsEnum(0x80000000u);

@@ -68,7 +68,7 @@ class AddressIndex : public ::testing::Test {
       return got;
     double lon = 0, lat = 0;
     const vxchar* number = nullptr;
-    while (r->GetNextBuilding(&lon, &lat, &number))
+    while (r->GetNextBuilding(&lat, &lon, &number))
       got.push_back(Narrow(number) + " " + std::to_string(int(lat * 1000 + 0.5)) + " " +
                     std::to_string(int(lon * 1000 + 0.5)));
     return got;
