@@ -27,6 +27,8 @@ struct ListedPoi {
   uint16_t code;
   uint32_t source;
   std::u16string name;
+  uint32_t region = 4095;
+  std::u16string street, number;  // the address's text attributes
 };
 
 struct ListedIndex {
@@ -65,10 +67,12 @@ inline std::vector<ListedIndex> ReadPoiListing(const std::string& path) {
     } else if (what == "poi" && !out.empty()) {
       ListedPoi p;
       uint32_t code = 0;
-      std::string name;
-      f >> p.tile >> p.ordinal >> p.lon >> p.lat >> code >> p.source >> name;
+      std::string name, street = "-", number = "-";
+      f >> p.tile >> p.ordinal >> p.lon >> p.lat >> code >> p.source >> name >> p.region >> street >> number;
       p.code = uint16_t(code);
       p.name = FromHex(name);
+      p.street = FromHex(street);
+      p.number = FromHex(number);
       out.back().pois.push_back(p);
     }
   }

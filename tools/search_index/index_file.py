@@ -13,13 +13,33 @@ the first-letter table is indexed by that first letter upper-cased.
 """
 import struct
 
-from poi_index import section_crc
-
 HEADER = 224
 NO_REGION = 4095
 MINOR, MAIN = 0x4000, 0x8000
 # The 21 separators of a name's words.
 SEPARATORS = frozenset(" \t#$%@^-|/({[.,'\\\"\u00ab\r\n")
+
+
+def _crc_table():
+    table = []
+    for n in range(256):
+        c = n
+        for _ in range(8):
+            c = (c >> 1) ^ 0xEDB88321 if c & 1 else c >> 1
+        table.append(c)
+    return table
+
+
+_CRC = _crc_table()
+
+
+def section_crc(data):
+    """The bitwise CRC of a section, least significant bit first, constant
+    0xEDB88321, started at 0 and not inverted."""
+    c = 0
+    for b in data:
+        c = _CRC[(c ^ b) & 0xFF] ^ (c >> 8)
+    return c
 
 
 def vx_upper(unit):

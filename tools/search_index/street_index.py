@@ -97,7 +97,7 @@ def street_file(streets, region_records, code_page="cp1252", edges=None, words=T
     without words a name has only the item of its start."""
     names, at = b"", {}
     for s in streets:
-        at[id(s)] = len(names)
+        at[id(s)] = s.offset = len(names)
         names += struct.pack("<iiI", s.lat, s.lon, 0) + s.name.encode("utf-16-le") + b"\0\0"
     info, names = b"", bytearray(names)
     longest = 0
@@ -210,6 +210,10 @@ def add_builder_options(ap):
     """The options of the offline builders' inputs and outputs: the street
     index, the overview-map properties and town text files stored in the
     map, and a user POI index built elsewhere as the map's own."""
+    ap.add_argument("--search-indexes", action="store_true",
+                    help="the address search from the extract: the street (56) and towns (64) indexes, the POI "
+                         "indexes' regions and addresses (address_indexes.py)")
+    ap.add_argument("--search-expect", help="what a reader must find in the street and towns indexes")
     ap.add_argument("--street-index", action="store_true",
                     help="a street index (property 56) from the extract's addr:* tags")
     ap.add_argument("--addresses", help="a street index from a listing of town|street|lat|lon|house lines")
