@@ -137,6 +137,10 @@ class VxSearch : public VxOwnNewDelete {
   // The header's time stamp (version 10 and later, loaded in either mode),
   // else 0 with the stamp 0xFFFFFFFF.
   int GetTimeStamp(uint32_t* stamp) const;
+  // Clears the items' region flags (bits 12-15) and sets header flag bit 1,
+  // writing the file again through the stream's durable replace; 0 when
+  // the stream cannot be replaced or the index is not loaded for search.
+  int ProcToVer5();
   // 1000 for the address kinds, 1 for others, -1 when not loaded.
   int GetMaxInSearchCache() const;
   int IsMainItem() const { return 0; }
@@ -253,6 +257,7 @@ class VxSearch : public VxOwnNewDelete {
   // The address search.
   bool loadForSearch(VxStream* s);
   bool decipherNames();
+  bool convertItems();
   bool linkPoiItems(uint32_t length);
   bool readBigTowns(VxResources* r);
   bool loadForNames(VxStream* s);

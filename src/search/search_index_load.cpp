@@ -6,6 +6,7 @@
 
 #include "datafiles/le_bytes.h"
 #include "datafiles/stream.h"
+#include "foundation/checksums/section_crc.h"
 #include "foundation/checksums/simple_scrambler.h"
 #include "foundation/memory/memory_boundary.h"
 #include "search/search_index.h"
@@ -121,6 +122,50 @@ bool VxSearch::linkPoiItems(uint32_t length) {
       m_chain[tile.lastItem] = j;
     tile.lastItem = j;
     m_chain[j] = t | kTileBit;
+  }
+  return true;
+}
+
+// The item flags cleared in the whole file, written again through the
+// stream's durable replace so that a cut conversion leaves the old file;
+// the header's checksum follows the items. A stream that cannot be replaced
+// (an entry of a map container) is not converted.
+int VxSearch::ProcToVer5() {
+  const VX_SEARCH_FILE_HEADER& h = m_head;
+  if (!m_forSearch || m_namesOnly || !m_stream || h.version < 5 ||
+      (h.kind == VX_SEARCH_FILE_HEADER::kTowns && h.version < 6))
+    return 0;
+  const int ok = VxFailOnNoMemory("convert a search index", [&] { return convertItems() ? 1 : 0; });
+  if (!ok) TraceRefused(m_stream, "search index not converted");
+  return ok;
+}
+
+bool VxSearch::convertItems() {
+  const VX_SEARCH_SECTION& it = m_head.items;
+  const uint32_t length = m_stream->GetDataLength();
+  if (length == 0xFFFFFFFF || length < VX_SEARCH_FILE_HEADER::kSize || !it.Fits(length)) return false;
+  vx_vector<uint8_t> file(length);
+  if (!m_stream->Rewind() || m_stream->Read(file.data(), length) != length) return false;
+  uint8_t* items = file.data() + it.offset;
+  const size_t bytes = size_t(it.count) * it.recordSize;
+  uint32_t sum = vxle::get32(&file[16]) - uint32_t(cCrc32().add(items, bytes));
+  for (size_t at = 0; at < bytes; at += it.recordSize) vxle::put16(items + at + 4, vxle::get16(items + at + 4) & 0x0FFF);
+  sum += uint32_t(cCrc32().add(items, bytes));
+  vxle::put32(&file[16], sum);
+  vxle::put32(&file[68], vxle::get32(&file[68]) | 2);
+  m_stream->Close();
+  const bool written = m_stream->Create(true) && m_stream->Rewind() && m_stream->Write(file.data(), length);
+  const bool closed = m_stream->Close() != 0;
+  // Reading goes on in the stream whether or not the new file was committed.
+  if (!m_stream->Open() || !written || !closed) return false;
+  m_head.flags |= 2;
+  // Held items change with the file; a window of them is read again.
+  if (m_inMemory || m_head.kind == VX_SEARCH_FILE_HEADER::kPoi) {
+    for (size_t at = 0; at + it.recordSize <= m_items.size(); at += it.recordSize)
+      vxle::put16(&m_items[at + 4], vxle::get16(&m_items[at + 4]) & 0x0FFF);
+  } else {
+    m_items.clear();
+    m_itemOrigin = 0;
   }
   return true;
 }
