@@ -126,6 +126,30 @@ class VxSearch : public VxOwnNewDelete {
   int GetLinkedRegion(uint32_t region) const;
   int FillChartInds();
 
+  // The spatial search: a centre (degrees) and a radius (km) give a box of
+  // tiles; 0 when the centre lies outside the frame or the index has no
+  // grid (the box then stays), a radius 0 sets the centre only. The spiral
+  // walks the box's tiles from the centre tile outward ring by ring (-1 at
+  // the end or without a spatial search), the items of a POI index's tiles
+  // along their chain, and the name records of the tiles' blocks.
+  int SetPoiSpaceSearch(double lat, double lon, double radius);
+  void SetPoiSpaceSearchAllCenter();
+  void ResetPoiSpaceSearch();
+  int GetFirstSpiralSpaceInd();
+  int GetNextSpiralSpaceInd();
+  int GetFirstSpiralSemInd();
+  int GetNextSpiralSemInd();
+  const uint8_t* GetFirstSpiralNameRec(uint32_t* offset);
+  const uint8_t* GetNextSpiralNameRec(uint32_t* offset);
+  int InitSpaceNameRecs(uint32_t tile);
+  // The item (its record) lies in a tile of the box; every item without a
+  // radius.
+  int IsInSearchSpace(const uint8_t* item) const;
+  // The rows and columns (maximum excluded) a frame in map units meets.
+  int GetSpaceInRange(const cFrame64* f, uint32_t* r1, uint32_t* r2, uint32_t* c1, uint32_t* c2) const;
+  // The number of tile records, -1 when none or not rows x columns.
+  int GetSpaceIndsNumber() const;
+
   // The item cache: makes the item available (held whole, or a window of
   // records read from the stream from it on) and copies its record out.
   int InitIndexesCache(uint32_t first, uint32_t wanted, uint32_t window, uint8_t* out);
@@ -257,6 +281,11 @@ class VxSearch : public VxOwnNewDelete {
   // The address search.
   bool loadForSearch(VxStream* s);
   bool decipherNames();
+  // The spatial search's tiles (loaded when not yet) and the box.
+  bool spatialGrid();
+  void wholeGrid();
+  int nextSpiralItem();
+  const uint8_t* nextSpiralNameRec(uint32_t* offset);
   bool convertItems();
   bool linkPoiItems(uint32_t length);
   bool readBigTowns(VxResources* r);
@@ -329,6 +358,20 @@ class VxSearch : public VxOwnNewDelete {
   uint64_t m_buildingAt = 0;
   long m_runAt = -1, m_runFirst = 0, m_runLast = 0;
   Building m_runA{}, m_runB{};
+
+  // The spatial search: centre (map units), the cosine of its latitude
+  // (DBL_MAX: no centre), radius (km, 0: none), centre tile, box (maxima
+  // excluded), spiral limit (-1: no spatial search) and position, the
+  // walk's tile and item, and the name block of the tile walked.
+  int32_t m_centerLat = 0, m_centerLon = 0;
+  double m_cos = 1.7976931348623157e308, m_radius = 0;
+  int m_cr = 0, m_cc = 0, m_rowMin = 0, m_rowMax = 0, m_colMin = 0, m_colMax = 0;
+  int m_spiralLimit = -1, m_ring = 0, m_side = 0, m_step = -1;
+  int m_spiralTile = -1;
+  uint32_t m_spiralItem = 0xFFFFFFFF;
+  vx_vector<uint8_t> m_tileBlock;
+  const uint8_t* m_blockData = nullptr;
+  uint32_t m_blockOffset = 0, m_blockSize = 0, m_blockPos = 0;
 
   // The attributes handed out by the POI reads and their texts.
   vx_vector<VX_ATTRIBUTE> m_attrs;

@@ -49,6 +49,12 @@ void VxSearch::Close() {
   m_sortedRegions.clear();
   m_chain.clear();
   m_infoAt = 0xFFFFFFFF;
+  ResetPoiSpaceSearch();
+  m_rowMin = m_rowMax = m_colMin = m_colMax = 0;
+  m_spiralTile = -1;
+  m_blockSize = m_blockPos = 0;
+  m_blockData = nullptr;
+  m_tileBlock.clear();
   m_infoBytes = 0;
   m_topic.clear();
   m_usedCodes.clear();
@@ -206,7 +212,7 @@ uint32_t VxSearch::GetUsedObjects(uint16_t** codes) {
 // An index made empty and never rebuilt has no grid yet.
 int VxSearch::GetTileGeoFrame(uint32_t tile, cFrame* f) {
   const uint32_t cols = m_head.columns;
-  if (!m_loaded || !f || m_tiles.empty() || !cols || tile / cols >= m_head.rows) return 0;
+  if (!(m_loaded || m_forSearch) || !f || m_tiles.empty() || !cols || tile / cols >= m_head.rows) return 0;
   const uint32_t col = tile % cols, row = tile / cols;
   const double w = double(m_lon2 - m_lon1) / cols, h = double(m_lat2 - m_lat1) / m_head.rows;
   f->x1 = vxlong(m_lon1 + int64_t(col * w));

@@ -72,6 +72,7 @@ bool VxSearch::loadForSearch(VxStream* s) {
     return false;
   // A POI index always holds its items, linked tile by tile.
   if ((m_inMemory || poi) && !readAll(h.items, length, s, &m_items)) return false;
+  wholeGrid();
   return !poi || linkPoiItems(length);
 }
 

@@ -102,16 +102,20 @@ def grid_of(count):
     return side, side
 
 
-def index_bytes(pois, topic, listing=None, regions=None):
+def index_bytes(pois, topic, listing=None, regions=None, grid=None, frame=None):
     """The index file; listing, when given, gets the lines of expect_lines().
-    regions (regions.py): the table the items' regions index, else none."""
+    regions (regions.py): the table the items' regions index, else none;
+    grid (columns, rows) and frame (lon1, lat1, lon2, lat2) replace the
+    ones the POI give."""
     lon1, lat1 = min(p.lon for p in pois), min(p.lat for p in pois)
     lon2, lat2 = max(p.lon for p in pois), max(p.lat for p in pois)
     if lon2 - lon1 < 1e-4:
         lon1, lon2 = lon1 - 5e-4, lon2 + 5e-4
     if lat2 - lat1 < 1e-4:
         lat1, lat2 = lat1 - 5e-4, lat2 + 5e-4
-    cols, rows = grid_of(len(pois))
+    if frame:
+        lon1, lat1, lon2, lat2 = frame
+    cols, rows = grid or grid_of(len(pois))
     u_lon1, u_lat1, u_lon2, u_lat2 = units(lon1), units(lat1), units(lon2), units(lat2)
     width, height = (u_lon2 - u_lon1) / cols, (u_lat2 - u_lat1) / rows
 
