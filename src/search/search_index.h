@@ -126,6 +126,25 @@ class VxSearch : public VxOwnNewDelete {
   int GetLinkedRegion(uint32_t region) const;
   int FillChartInds();
 
+  // The name enumeration (see InitItemEnumFull above). TestItem: 1 the word
+  // sorts before the typed text, 0 it is the text, -1 after it or (the flag
+  // set) it begins with it, -2 a failed read. Inclusion: the item's region
+  // is in the search and, with the spatial test, it lies in the box.
+  int TestItem(uint32_t item, int* startsWith);
+  int IsIncludedInSearch(int spatial, uint32_t item);
+  // The first item of a letter's range whose word begins with the typed
+  // text, 0xFFFFFFFF when none does.
+  uint32_t FastPosition(uint32_t first, uint32_t count);
+  // As InitItemEnumFull, each name given once from now on (a bitmap that
+  // outlives Close); 0 when the names section is empty.
+  int InitItemEnumTool(const vxchar* text, const vxchar** letters);
+  // The capital letters that may follow the typed text; null when no set
+  // is available (a street-like index of kind 5, a letter of more than 2000
+  // items, a scan past 2000 words or a failed read).
+  int FillLetters(const vxchar** letters);
+  int FillFirstLetters(int spatial, const vxchar** letters);
+  int FillSecondLetters(const vxchar* typed, const vxchar** letters);
+
   // The spatial search: a centre (degrees) and a radius (km) give a box of
   // tiles; 0 when the centre lies outside the frame or the index has no
   // grid (the box then stays), a radius 0 sets the centre only. The spiral
@@ -305,6 +324,14 @@ class VxSearch : public VxOwnNewDelete {
   // -2 the item cannot be read.
   int testItem(uint32_t item);
   bool included(uint32_t item);
+  bool wordOf(uint32_t item, const uint8_t** text, uint32_t* units, uint32_t* start);
+  bool placeCursor();
+  bool letterEntry(vxchar letter, uint32_t* first, uint32_t* count) const;
+  bool seenBefore(uint32_t offset);
+  bool withinRadius(const uint8_t* record) const;
+  bool firstLetters(int spatial);
+  bool secondLetters();
+  bool longerLetters();
   bool readStreetInfo(uint32_t block);
   bool building(uint64_t at, Building* b) const;
   const vxchar* number(const char* text, size_t length);
@@ -348,9 +375,13 @@ class VxSearch : public VxOwnNewDelete {
   bool m_loaded = false;     // loaded for drawing, or built in memory
   int64_t m_lon1 = 0, m_lat1 = 0, m_lon2 = 0, m_lat2 = 0;  // the grid's frame in geo units
 
-  // The enumeration: the typed text, the texts handed out, the cursor.
-  VXString m_typed, m_name, m_number;
-  uint32_t m_cursor = 0xFFFFFFFF;
+  // The enumeration: the typed text, the texts handed out, the letters,
+  // the cursor, the first item matched, and the names already given since
+  // the last InitItemEnumTool (one bit a byte of the names section; kept
+  // through Close).
+  VXString m_typed, m_name, m_number, m_lettersBuf;
+  uint32_t m_cursor = 0xFFFFFFFF, m_firstMatch = 0xFFFFFFFF;
+  vx_vector<uint8_t> m_seen;
   // The street walk: the block, the next building and, for a run of house
   // numbers "N->M" on one side of a street, the number last given (-1: no
   // run), the run's ends and their points.

@@ -16,13 +16,9 @@
 
 namespace {
 
-constexpr uint32_t kHead = 12, kItem = 9, kLetter = 8, kBlockHead = 20, kCross = 12;
+constexpr uint32_t kHead = 12, kItem = 9, kBlockHead = 20, kCross = 12;
 constexpr double kDegreesPerUnit = 8.381903171539307e-08;
 constexpr long kLongestRun = 20000;
-// Leading characters a word is compared without.
-const vxchar kSeparators[] = u" \t#$%@^-|/({[.,'\\\"\u00AB\r\n";
-
-bool isSeparator(vxchar c) { return c && cStrProc::FindFirstCharU(kSeparators, c) != nullptr; }
 
 }  // namespace
 
@@ -88,83 +84,6 @@ const vxchar* VxSearch::textOf(const uint8_t* text, uint32_t units, VXString* ou
   out->clear();
   for (uint32_t i = 0; i < units; ++i) *out += vxchar(vxle::get16(text + 2 * size_t(i)));
   return out->c_str();
-}
-
-int VxSearch::testItem(uint32_t item) {
-  const uint8_t* rec = itemRecord(item);
-  if (!rec) return -2;
-  const uint32_t word = rec[8], offset = vxle::get32(rec);
-  const uint8_t* text = nullptr;
-  uint32_t units = 0;
-  if (word < kHead || (word - kHead) % 2 || !nameRecord(offset, &text, &units) || (word - kHead) / 2 > units)
-    return -2;
-  uint32_t i = (word - kHead) / 2;
-  while (i < units && isSeparator(vxchar(vxle::get16(text + 2 * size_t(i))))) ++i;
-  for (size_t k = 0; k < m_typed.size(); ++k, ++i) {
-    const vxchar c = i < units ? VXCharUpper(vxchar(vxle::get16(text + 2 * size_t(i)))) : 0;
-    if (c != m_typed[k]) return c > m_typed[k] ? 1 : -1;
-  }
-  return 0;
-}
-
-bool VxSearch::included(uint32_t item) {
-  const uint8_t* rec = itemRecord(item);
-  if (!rec) return false;
-  const uint32_t region = vxle::get16(rec + 4) & 0xFFF;
-  return region == kNoRegion || !m_head.regions.count || GetRegionStateInSearch(region);
-}
-
-int VxSearch::InitItemEnumFull(const vxchar* text, const vxchar** letters) {
-  if (letters) *letters = u"";
-  m_cursor = 0xFFFFFFFF;
-  if (!m_forSearch || m_namesOnly) return 0;
-  if (text) {
-    m_typed.clear();
-    for (; *text; ++text) m_typed += VXCharUpper(*text);
-  }
-  if (!AreRegionsInSearch()) return 0;
-  const uint32_t keys = m_head.letters.count, items = m_head.items.count;
-  if (m_typed.empty()) {
-    for (uint32_t k = 0; k < keys; ++k) m_cursor = std::min(m_cursor, vxle::get32(&m_letters[size_t(k) * kLetter]));
-  } else {
-    const uint32_t key = cStrProc::SmallToCapitalCharW(m_typed[0]);
-    if (key >= keys) return 0;
-    const uint32_t first = vxle::get32(&m_letters[size_t(key) * kLetter]);
-    const uint32_t count = vxle::get32(&m_letters[size_t(key) * kLetter + 4]);
-    for (uint64_t i = first; first != 0xFFFFFFFF && i < uint64_t(first) + count && i < items; ++i)
-      if (testItem(uint32_t(i)) == 0) {
-        m_cursor = uint32_t(i);
-        break;
-      }
-  }
-  return m_cursor < items ? 1 : 0;
-}
-
-int VxSearch::GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon,
-                                      uint32_t* region, uint32_t* item, uint32_t*) {
-  if (!m_forSearch || m_namesOnly) return 0;
-  while (m_cursor < m_head.items.count) {
-    const uint32_t i = m_cursor++;
-    if (!included(i)) continue;
-    const int t = testItem(i);
-    if (t == -1) continue;
-    const uint8_t* rec = t == 0 ? itemRecord(i) : nullptr;
-    const uint8_t* text = nullptr;
-    uint32_t units = 0;
-    const uint8_t* record = rec ? nameRecord(vxle::get32(rec), &text, &units) : nullptr;
-    if (!record) {
-      m_cursor = 0xFFFFFFFF;
-      return 0;
-    }
-    if (name) *name = textOf(text, units, &m_name);
-    if (wordPos) *wordPos = (rec[8] - kHead) / 2;
-    if (lat) *lat = int32_t(vxle::get32(record)) * kDegreesPerUnit;
-    if (lon) *lon = int32_t(vxle::get32(record + 4)) * kDegreesPerUnit;
-    if (region) *region = vxle::get16(rec + 4) & 0xFFF;
-    if (item) *item = i;
-    return 1;
-  }
-  return 0;
 }
 
 // The block is read into the street information buffer from its offset on,
