@@ -73,10 +73,11 @@ def read_addresses(path):
     return rows
 
 
-def index_bytes(rows, main_town, code_page="cp1252", links=None):
+def index_bytes(rows, main_town, code_page="cp1252", links=None, words=False):
     """The index of an address listing: its towns are the regions (the main
     town first), a street stands at its first building and spans its
-    buildings, found by the start of its name only; no crossroads. links: {region: the region it is linked to}."""
+    buildings, found by the start of its name only (with words, by each
+    word); no crossroads. links: {region: the region it is linked to}."""
     links = links or {}
     towns = [main_town] + sorted({r[0] for r in rows} - {main_town})
     region_of = {t: i for i, t in enumerate(towns)}
@@ -89,7 +90,7 @@ def index_bytes(rows, main_town, code_page="cp1252", links=None):
         streets[key].points.append((units(lon), units(lat)))
     records = [(links.get(t, t), (2 if i == 0 else 0) | (4 if t in links.values() else 0),
                 towns.index(links[t]) + 1 if t in links else 0, t) for i, t in enumerate(towns)]
-    return street_file([streets[k] for k in sorted(streets)], records, code_page, words=False)
+    return street_file([streets[k] for k in sorted(streets)], records, code_page, words=words)
 
 
 def street_file(streets, region_records, code_page="cp1252", edges=None, words=True):
