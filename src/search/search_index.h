@@ -144,6 +144,14 @@ class VxSearch : public VxOwnNewDelete {
   int FillLetters(const vxchar** letters);
   int FillFirstLetters(int spatial, const vxchar** letters);
   int FillSecondLetters(const vxchar* typed, const vxchar** letters);
+  // A found name by its cookie (an item index, or a name record's offset
+  // with bit 31 set): its name and point in degrees; by a name record's
+  // offset with the word at a byte offset of the record; the record offset
+  // a cookie stands for (-1 when its item cannot be read).
+  int GetItemByCookie(uint32_t cookie, const vxchar** name, double* lat, double* lon);
+  int GetSearchNameByOffset(uint32_t offset, uint32_t wordByte, double* lat, double* lon, const vxchar** name,
+                            const vxchar** word);
+  int64_t GetVizibleIndex(uint32_t cookie);
 
   // The spatial search: a centre (degrees) and a radius (km) give a box of
   // tiles; 0 when the centre lies outside the frame or the index has no
@@ -324,6 +332,8 @@ class VxSearch : public VxOwnNewDelete {
   // -2 the item cannot be read.
   int testItem(uint32_t item);
   bool included(uint32_t item);
+  int nameOfRecord(uint32_t offset, uint32_t wordByte, double* lat, double* lon, const vxchar** name,
+                   const vxchar** word);
   bool wordOf(uint32_t item, const uint8_t** text, uint32_t* units, uint32_t* start);
   bool placeCursor();
   bool letterEntry(vxchar letter, uint32_t* first, uint32_t* count) const;

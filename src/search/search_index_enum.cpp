@@ -315,3 +315,45 @@ bool VxSearch::longerLetters() {
   }
   return true;
 }
+
+// ---- names by cookie ----
+
+int VxSearch::GetItemByCookie(uint32_t cookie, const vxchar** name, double* lat, double* lon) {
+  if (!m_forSearch) return 0;
+  uint32_t offset = cookie & 0x7FFFFFFF;
+  if (!(cookie & 0x80000000u)) {
+    const uint8_t* rec = itemRecord(cookie);
+    if (!rec) return 0;
+    offset = vxle::get32(rec);
+  }
+  return nameOfRecord(offset, 0, lat, lon, name, nullptr);
+}
+
+int VxSearch::GetSearchNameByOffset(uint32_t offset, uint32_t wordByte, double* lat, double* lon, const vxchar** name,
+                                    const vxchar** word) {
+  return m_forSearch ? nameOfRecord(offset, wordByte, lat, lon, name, word) : 0;
+}
+
+// The name after the head (a POI's by its length) and the word at a byte
+// offset of the record, inside the name.
+int VxSearch::nameOfRecord(uint32_t offset, uint32_t wordByte, double* lat, double* lon, const vxchar** name,
+                           const vxchar** word) {
+  const uint8_t* text = nullptr;
+  uint32_t units = 0;
+  const uint8_t* record = nameRecord(offset, &text, &units);
+  if (!record) return 0;
+  if (m_head.kind == VX_SEARCH_FILE_HEADER::kPoi) units = std::min(units, (vxle::get16(record + 10) & 0x3FFFu) - 1);
+  if (word && (wordByte < kHead || (wordByte - kHead) / 2 > units)) return 0;
+  if (lat) *lat = int32_t(vxle::get32(record)) * kDegreesPerUnit;
+  if (lon) *lon = int32_t(vxle::get32(record + 4)) * kDegreesPerUnit;
+  const vxchar* whole = textOf(text, units, &m_name);
+  if (name) *name = whole;
+  if (word) *word = whole + (wordByte - kHead) / 2;
+  return 1;
+}
+
+int64_t VxSearch::GetVizibleIndex(uint32_t cookie) {
+  if (cookie & 0x80000000u) return cookie & 0x7FFFFFFF;
+  const uint8_t* rec = itemRecord(cookie);
+  return rec ? int64_t(vxle::get32(rec)) : -1;
+}

@@ -93,6 +93,33 @@ TEST_F(Enumeration, WordsBehindSeparatorsAndNamesUnderSeveralWords) {
   EXPECT_EQ(Names(&tool, true, u"AVENUE").size(), 1u) << "a new bitmap";
 }
 
+TEST_F(Enumeration, FoundNamesComeBackByTheirCookies) {
+  VxSearch r;
+  ASSERT_EQ(Open(&r, Index("Monaco|Saint-Roman|43.75|7.44|2\nMonaco|Quai Antoine|43.73|7.42|3\n"), 0), 1);
+  ASSERT_EQ(r.InitItemEnumFull(u"ROM", nullptr), 1);
+  const vxchar* name = nullptr;
+  uint32_t pos = 0, region = 0, item = 0;
+  double lat = 0, lon = 0;
+  ASSERT_EQ(r.GetNextItem(&name, &pos, &lat, &lon, &region, &item, nullptr), 1);
+  EXPECT_EQ(Ascii(name), "Saint-Roman");
+  const int64_t offset = r.GetVizibleIndex(item);
+  ASSERT_GE(offset, 0);
+  EXPECT_EQ(r.GetVizibleIndex(uint32_t(offset) | 0x80000000u), offset);
+  EXPECT_EQ(r.GetVizibleIndex(99), -1) << "past the items";
+  for (uint32_t cookie : {item, uint32_t(offset) | 0x80000000u}) {
+    double la = 0, lo = 0;
+    ASSERT_EQ(r.GetItemByCookie(cookie, &name, &la, &lo), 1);
+    EXPECT_EQ(Ascii(name), "Saint-Roman");
+    EXPECT_NEAR(la, 43.75, 1e-6);
+    EXPECT_NEAR(lo, 7.44, 1e-6);
+  }
+  const vxchar* word = nullptr;
+  ASSERT_EQ(r.GetSearchNameByOffset(uint32_t(offset), 12 + 2 * 6, &lat, &lon, &name, &word), 1);
+  EXPECT_EQ(Ascii(word), "Roman");
+  EXPECT_EQ(r.GetSearchNameByOffset(uint32_t(offset), 12 + 2 * 40, &lat, &lon, &name, &word), 0) << "past the name";
+  EXPECT_EQ(r.GetItemByCookie(0x80000000u | 100000, &name, nullptr, nullptr), 0);
+}
+
 TEST_F(Enumeration, NextLetters) {
   VxSearch r;
   ASSERT_EQ(Open(&r, Index("Monaco|Ab\u2116cd|43.73|7.41|1\nMonaco|Abri|43.74|7.42|2\nMonaco|Quai Antoine|43.73|7.42|3\n"
