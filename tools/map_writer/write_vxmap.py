@@ -291,7 +291,7 @@ def main():
     regions, addresses = None, None
     if args.search_indexes:
         regions = add_address_indexes(box, elements, (lon1, lat1, lon2, lat2), args.main_town or title,
-                                      args.search_expect)
+                                      args.search_expect, synthetic=args.synthetic_streets)
         addresses = poi_addresses(elements)
     if args.poi_indexes and points:
         add_poi_indexes(box, points, args.poi_expect, read_zones(args.poi_zones) if args.poi_zones else None,

@@ -31,11 +31,16 @@ def poi_addresses(elements):
             if t.get("addr:street") or t.get("addr:housenumber")}
 
 
-def add_address_indexes(box, elements, bounds, main_town, expect=None, code_page="cp1252"):
-    """Adds resources 56 and 64; gives the regions for the POI indexes."""
+def add_address_indexes(box, elements, bounds, main_town, expect=None, code_page="cp1252", synthetic=0):
+    """Adds resources 56 and 64; gives the regions for the POI indexes.
+    synthetic: that many more streets, named from the extract's words, in
+    an area "Synthetic" north-east of the extract (a large index for the
+    benchmarks)."""
     regions = Regions(elements, main_town)
     _, main, _ = road_graph.networks(elements, bounds)
     streets, edges = street_index.streets_from_elements(elements, regions, main.edges)
+    if synthetic:
+        streets += synthetic_streets(streets, regions.add("Synthetic"), bounds, synthetic)
     data = street_index.street_file(streets, regions.records(), code_page, edges)
     box.add_resource(56, "streets.sch", data)
     places = town_index.places_of(elements)
@@ -45,6 +50,22 @@ def add_address_indexes(box, elements, bounds, main_town, expect=None, code_page
         with open(expect, "w") as f:
             f.writelines(_listing(regions, streets, places, counts, edges, main))
     return regions
+
+
+def synthetic_streets(streets, region, bounds, count):
+    """count streets "WORD WORD N" from the words of the real names, on a
+    grid of points beyond the extract's north-east corner."""
+    words = sorted({w for s in streets for w in s.name.split() if len(w) > 2})
+    _, _, lon2, lat2 = bounds
+    side = max(1, int(count ** 0.5))
+    out = []
+    for i in range(count):
+        name = "%s %s %d" % (words[i % len(words)], words[(i // len(words) * 7 + 3) % len(words)], i)
+        lat, lon = lat2 + 0.01 + (i // side) * 1e-4, lon2 + 0.01 + (i % side) * 1e-4
+        st = street_index.Street(name, region, street_index.units(lat), street_index.units(lon))
+        st.points.append((st.lon, st.lat))
+        out.append(st)
+    return out
 
 
 def _listing(regions, streets, places, counts, edges, main):

@@ -79,6 +79,12 @@ class Regions:
         self._lookup = sorted(range(len(self.areas)), key=lambda i: sum(_area(r) for r in self.areas[i][1]))
         self.main = main if main in towns else None
 
+    def add(self, name):
+        """A region without an outline (a synthetic area); its index."""
+        self.names.append(name)
+        self.areas.append((name, []))
+        return len(self.names) - 1
+
     def of(self, lon, lat):
         for i in self._lookup:
             if any(_inside((lon, lat), r) for r in self.areas[i][1]):

@@ -215,6 +215,8 @@ def add_builder_options(ap):
                     help="the address search from the extract: the street (56) and towns (64) indexes, the POI "
                          "indexes' regions and addresses (address_indexes.py)")
     ap.add_argument("--search-expect", help="what a reader must find in the street and towns indexes")
+    ap.add_argument("--synthetic-streets", type=int, default=0, metavar="N",
+                    help="with --search-indexes: N more street names from the extract's words in a synthetic area")
     ap.add_argument("--street-index", action="store_true",
                     help="a street index (property 56) from the extract's addr:* tags")
     ap.add_argument("--addresses", help="a street index from a listing of town|street|lat|lon|house lines")
