@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -77,6 +79,36 @@ TEST_F(MonacoIndexFiles, HeldAndStreamedGiveTheSameItemsAndBuildings) {
     const std::vector<std::string> walk = Walk(&held);
     EXPECT_EQ(walk.size() >= held.Header().items.count, true);
     EXPECT_EQ(Walk(&lazy), walk);
+  }
+}
+
+// What an opened index holds, against its file: read lazily only the small
+// sections and the caches, held in memory about the file. Measured on the
+// heap (the sanitizer's heap reports no such figures: skipped there).
+TEST_F(MonacoIndexFiles, ALazyIndexHoldsTheSmallSectionsAndTheCachesOnly) {
+  for (VX_MAP_PROPERTY p : {56, 64}) {
+    SCOPED_TRACE(p);
+    const std::string b = Bytes(p);
+    cMemStruct m(1, 4096);
+    ASSERT_TRUE(m.add(unsigned(b.size()), nullptr, b.data()));
+    for (int held : {0, 1}) {
+      const size_t before = mallinfo2().uordblks;
+      {
+        VxSearch r;
+        ASSERT_EQ(r.LoadToSearch(nullptr, new VxStreamMemory(&m), 1252, p, 0, held), 1);
+        const size_t used = mallinfo2().uordblks - before;
+        if (used == 0) GTEST_SKIP() << "no heap figures";
+        const VX_SEARCH_FILE_HEADER& h = r.Header();
+        const size_t small = size_t(h.regions.count) * 12 + size_t(h.regionNames.count) * 2 +
+                             size_t(h.letters.count) * 8 + 64 * 1024;
+        if (held) {
+          EXPECT_GE(used, size_t(h.items.count) * h.items.recordSize + h.names.count);
+          EXPECT_LE(used, 2 * b.size() + small);
+        } else {
+          EXPECT_LE(used, small) << "of a file of " << b.size();
+        }
+      }
+    }
   }
 }
 
