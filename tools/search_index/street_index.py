@@ -28,11 +28,20 @@ import sys
 # The map codes and the extract reader are the map writer's.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "map_writer"))
 
-from index_file import Items, address_sections, index_file, units_of
+from index_file import SEPARATORS, Items, address_sections, index_file, units_of
 from poi_index import units
 
 KIND_STREETS, VERSION = 3, 6
 SCALE = 8.381903171539307e-08
+
+
+def _key(name):
+    """A name's order key as the test filters compare it: leading separators
+    skipped, upper-cased by Python's rule."""
+    i = 0
+    while i < len(name) and name[i] in SEPARATORS:
+        i += 1
+    return [ord(c.upper()) if len(c.upper()) == 1 else ord(c) for c in name[i:]]
 
 
 class Street:
