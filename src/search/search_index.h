@@ -102,6 +102,16 @@ class VxSearch : public VxOwnNewDelete {
   virtual int InitItemEnumFull(const vxchar* text, const vxchar** letters);
   virtual int GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon, uint32_t* region,
                           uint32_t* item, uint32_t* extra);
+  // A street's frame (north, west, south, east in degrees) and counts; its
+  // crossroads (coordinates A and B, the crossing street's cookie); a
+  // town's number of streets; the cookie of a road object's street.
+  int GetStreetInfo(uint32_t street, double* c1, double* c2, double* c3, double* c4, uint32_t* buildings,
+                    uint32_t* crosses);
+  int InitStreetCrossesEnum(uint32_t street);
+  int GetNextStreetCross(double* a, double* b, uint32_t* cookie);
+  int GetTownStreetsNumber(uint32_t town, uint32_t* count);
+  int GetCookieByExternalIndex(uint32_t i, uint32_t* cookie);
+  int GetItemIndByRoadObj(uint32_t roadObject) const;
   virtual int InitBuildingsEnum(uint32_t street);
   virtual int GetNextBuilding(double* lat, double* lon, const vxchar** number);
 
@@ -343,6 +353,8 @@ class VxSearch : public VxOwnNewDelete {
   bool secondLetters();
   bool longerLetters();
   bool readStreetInfo(uint32_t block);
+  const uint8_t* recordOf(uint32_t cookie);
+  bool streetBlock(uint32_t street);
   bool building(uint64_t at, Building* b) const;
   const vxchar* number(const char* text, size_t length);
 
@@ -395,7 +407,7 @@ class VxSearch : public VxOwnNewDelete {
   // The street walk: the block, the next building and, for a run of house
   // numbers "N->M" on one side of a street, the number last given (-1: no
   // run), the run's ends and their points.
-  uint32_t m_block = 0xFFFFFFFF, m_nextBuilding = 0, m_buildings = 0;
+  uint32_t m_block = 0xFFFFFFFF, m_nextBuilding = 0, m_buildings = 0, m_nextCross = 0, m_crosses = 0;
   uint64_t m_buildingAt = 0;
   long m_runAt = -1, m_runFirst = 0, m_runLast = 0;
   Building m_runA{}, m_runB{};

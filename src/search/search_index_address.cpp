@@ -99,21 +99,82 @@ bool VxSearch::readStreetInfo(uint32_t block) {
   return true;
 }
 
-int VxSearch::InitBuildingsEnum(uint32_t street) {
-  m_block = 0xFFFFFFFF;
-  m_buildings = m_nextBuilding = 0;
-  m_runAt = -1;
-  if (!m_forSearch || m_namesOnly) return 0;
-  uint32_t offset = street & 0x7FFFFFFF;
-  if (!(street & 0x80000000u)) {
-    const uint8_t* rec = itemRecord(street);
-    if (!rec) return 0;
+// The name record of a cookie (bit 31 set) or an item index.
+const uint8_t* VxSearch::recordOf(uint32_t cookie) {
+  uint32_t offset = cookie & 0x7FFFFFFF;
+  if (!(cookie & 0x80000000u)) {
+    const uint8_t* rec = itemRecord(cookie);
+    if (!rec) return nullptr;
     offset = vxle::get32(rec);
   }
   const uint8_t* text = nullptr;
   uint32_t units = 0;
-  const uint8_t* record = nameRecord(offset, &text, &units);
-  if (!record || !readStreetInfo(vxle::get32(record + 8)) || m_infoBytes < kBlockHead) return 0;
+  return nameRecord(offset, &text, &units);
+}
+
+// The street's block made current: its head must lie in the bytes read.
+bool VxSearch::streetBlock(uint32_t street) {
+  if (!m_forSearch || m_namesOnly) return false;
+  const uint8_t* record = recordOf(street);
+  return record && readStreetInfo(vxle::get32(record + 8)) && m_infoBytes >= kBlockHead;
+}
+
+int VxSearch::GetStreetInfo(uint32_t street, double* c1, double* c2, double* c3, double* c4, uint32_t* buildings,
+                            uint32_t* crosses) {
+  if (m_head.version < 5 || !streetBlock(street)) return 0;
+  const int at[4] = {4, 0, 12, 8};
+  double* outs[4] = {c1, c2, c3, c4};
+  for (int i = 0; i < 4; ++i)
+    if (outs[i]) *outs[i] = int32_t(vxle::get32(&m_info[at[i]])) * kDegreesPerUnit;
+  if (buildings) *buildings = vxle::get16(&m_info[18]);
+  if (crosses) *crosses = vxle::get16(&m_info[16]);
+  return 1;
+}
+
+int VxSearch::InitStreetCrossesEnum(uint32_t street) {
+  m_nextCross = m_crosses = 0;
+  if (m_head.version < 5 || !streetBlock(street)) return 0;
+  m_crosses = vxle::get16(&m_info[16]);
+  return m_crosses ? 1 : 0;
+}
+
+// A crossroad past the bytes read ends the walk.
+int VxSearch::GetNextStreetCross(double* a, double* b, uint32_t* cookie) {
+  const uint64_t at = kBlockHead + uint64_t(m_nextCross) * kCross;
+  if (m_nextCross >= m_crosses || at + kCross > m_infoBytes) return 0;
+  ++m_nextCross;
+  if (cookie) *cookie = vxle::get32(&m_info[at]);
+  if (a) *a = int32_t(vxle::get32(&m_info[at + 4])) * kDegreesPerUnit;
+  if (b) *b = int32_t(vxle::get32(&m_info[at + 8])) * kDegreesPerUnit;
+  return 1;
+}
+
+int VxSearch::GetTownStreetsNumber(uint32_t town, uint32_t* count) {
+  if (!m_forSearch || m_namesOnly || m_head.version < 5) return 0;
+  const uint8_t* record = recordOf(town);
+  if (!record) return 0;
+  if (count) *count = vxle::get16(record + 8);
+  return 1;
+}
+
+int VxSearch::GetCookieByExternalIndex(uint32_t i, uint32_t* cookie) {
+  const int item = GetSearchIndexByExternalIndex(i);
+  uint8_t rec[kItem];
+  if (item < 0 || m_head.items.recordSize != kItem || !readIn(m_head.items, uint64_t(item) * kItem, kItem, rec))
+    return 0;
+  if (cookie) *cookie = vxle::get32(rec) | 0x80000000u;
+  return 1;
+}
+
+// The road objects' table is held only while an index is re-sorted, which
+// no index of this program does yet.
+int VxSearch::GetItemIndByRoadObj(uint32_t) const { return -1; }
+
+int VxSearch::InitBuildingsEnum(uint32_t street) {
+  m_block = 0xFFFFFFFF;
+  m_buildings = m_nextBuilding = 0;
+  m_runAt = -1;
+  if (!streetBlock(street)) return 0;
   const uint32_t crosses = vxle::get16(&m_info[16]);
   m_buildingAt = kBlockHead + uint64_t(crosses) * kCross;
   if (m_buildingAt > m_infoBytes) return 0;
@@ -172,7 +233,10 @@ int VxSearch::GetNextBuilding(double* lat, double* lon, const vxchar** text) {
     const long starts = cStrProc::TokenToLongS(next.c_str(), &e2);
     // A run longer than any street's numbers would keep a caller's building
     // walk going for billions of steps: it is taken as two plain records.
-    if (first != last && e2 && e2 != next.c_str() && starts == last && last - first <= kLongestRun) {
+    // N->M reaches M by steps of 2 only upwards and with an even span;
+    // any other pair is two plain records.
+    if (first < last && (last - first) % 2 == 0 && e2 && e2 != next.c_str() && starts == last &&
+        last - first <= kLongestRun) {
       m_runAt = m_runFirst = first;
       m_runLast = last;
       m_runA = b;
