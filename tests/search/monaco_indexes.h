@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/stream.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "search/search_index.h"
 #include "support/temp_dir.h"
@@ -86,6 +87,16 @@ inline std::string MonacoPath(const char* file) {
 // The catalog copies resources beside the map, so the map is copied first.
 class MonacoCatalog : public ::testing::Test {
  protected:
+  // A resource of the map (an index file) as its bytes; empty when missing.
+  std::string ResourceBytes(VX_MAP_PROPERTY p) {
+    VxStream* s = catalog->GetVxStream(0, p, 0, 0, 0, 1);
+    std::string out;
+    if (!s) return out;
+    out.resize(s->GetDataLength());
+    EXPECT_EQ(s->Read(&out[0], uint32_t(out.size())), out.size());
+    delete s;
+    return out;
+  }
   void SetUp() override {
     listing = ReadPoiListing(MonacoPath("monaco_poi.txt"));
     ASSERT_EQ(listing.size(), 3u);

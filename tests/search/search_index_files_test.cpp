@@ -20,15 +20,6 @@ namespace {
 
 class MonacoIndexFiles : public vxtest::MonacoCatalog {
  protected:
-  std::string Bytes(VX_MAP_PROPERTY p) {
-    VxStream* s = catalog->GetVxStream(0, p, 0, 0, 0, 1);
-    std::string out;
-    if (!s) return out;
-    out.resize(s->GetDataLength());
-    EXPECT_EQ(s->Read(&out[0], uint32_t(out.size())), out.size());
-    delete s;
-    return out;
-  }
   int Open(VxSearch* r, cMemStruct* m, const std::string& bytes, VX_MAP_PROPERTY p, int held) {
     if (!m->add(unsigned(bytes.size()), nullptr, bytes.data())) return 0;
     return r->LoadToSearch(nullptr, new VxStreamMemory(m), 1252, p, 0, held);
@@ -59,7 +50,7 @@ class MonacoIndexFiles : public vxtest::MonacoCatalog {
 TEST_F(MonacoIndexFiles, AnIndependentReaderFindsWhatTheExtractHolds) {
   const std::string folder = dir.str();
   for (VX_MAP_PROPERTY p : {56, 64, 66}) {
-    const std::string b = Bytes(p);
+    const std::string b = ResourceBytes(p);
     ASSERT_GT(b.size(), 224u) << p;
     vxtest::WriteBytes(folder + "/" + std::to_string(p) + ".idx", b);
   }
@@ -71,7 +62,7 @@ TEST_F(MonacoIndexFiles, AnIndependentReaderFindsWhatTheExtractHolds) {
 TEST_F(MonacoIndexFiles, HeldAndStreamedGiveTheSameItemsAndBuildings) {
   for (VX_MAP_PROPERTY p : {56, 64}) {
     SCOPED_TRACE(p);
-    const std::string b = Bytes(p);
+    const std::string b = ResourceBytes(p);
     cMemStruct m1(1, 4096), m2(1, 4096);
     VxSearch held, lazy;
     ASSERT_EQ(Open(&held, &m1, b, p, 1), 1);
@@ -88,7 +79,7 @@ TEST_F(MonacoIndexFiles, HeldAndStreamedGiveTheSameItemsAndBuildings) {
 TEST_F(MonacoIndexFiles, ALazyIndexHoldsTheSmallSectionsAndTheCachesOnly) {
   for (VX_MAP_PROPERTY p : {56, 64}) {
     SCOPED_TRACE(p);
-    const std::string b = Bytes(p);
+    const std::string b = ResourceBytes(p);
     cMemStruct m(1, 4096);
     ASSERT_TRUE(m.add(unsigned(b.size()), nullptr, b.data()));
     for (int held : {0, 1}) {

@@ -115,11 +115,9 @@ class MonacoPoiSearch : public vxtest::MonacoCatalog {
  protected:
   void SetUp() override {
     vxtest::MonacoCatalog::SetUp();
-    VxStream* s = catalog->GetVxStream(0, 66, 0, 0, 0, 1);
-    ASSERT_NE(s, nullptr);
-    plain.resize(s->GetDataLength());
-    ASSERT_EQ(s->Read(plain.data(), uint32_t(plain.size())), plain.size());
-    delete s;
+    const std::string bytes = ResourceBytes(66);
+    ASSERT_GT(bytes.size(), 224u);
+    plain.assign(bytes.begin(), bytes.end());
     enciphered = plain;
     const uint32_t names = vxle::get32(&plain[136]), size = vxle::get32(&plain[140]);
     const cSimpleCrypt crypt;

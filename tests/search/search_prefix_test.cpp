@@ -57,15 +57,6 @@ std::vector<Query> ReadQueries(const std::string& path) {
 
 class MonacoPrefixes : public vxtest::MonacoCatalog {
  protected:
-  std::string Bytes(VX_MAP_PROPERTY p) {
-    VxStream* s = catalog->GetVxStream(0, p, 0, 0, 0, 1);
-    std::string out;
-    if (!s) return out;
-    out.resize(s->GetDataLength());
-    EXPECT_EQ(s->Read(&out[0], uint32_t(out.size())), out.size());
-    delete s;
-    return out;
-  }
 };
 
 TEST_F(MonacoPrefixes, EveryPrefixFindsWhatTheBruteForceFinds) {
@@ -79,7 +70,7 @@ TEST_F(MonacoPrefixes, EveryPrefixFindsWhatTheBruteForceFinds) {
   std::vector<std::unique_ptr<cMemStruct>> memories;
   std::vector<std::string> bytes;
   for (int p : {56, 64, 66}) {
-    bytes.push_back(Bytes(p));
+    bytes.push_back(ResourceBytes(p));
     memories.emplace_back(new cMemStruct(1, 4096));
     ASSERT_TRUE(memories.back()->add(unsigned(bytes.back().size()), nullptr, bytes.back().data()));
     indexes[p].reset(new VxSearch());

@@ -175,11 +175,8 @@ TEST_F(Spiral, BadCentresRadiiAndGridsAreRefused) {
 class MonacoSpiral : public vxtest::MonacoCatalog {};
 
 TEST_F(MonacoSpiral, NameRecordsComeRingByRingHeldOrStreamed) {
-  VxStream* s = catalog->GetVxStream(0, 66, 0, 0, 0, 1);
-  ASSERT_NE(s, nullptr);
-  std::string bytes(s->GetDataLength(), '\0');
-  ASSERT_EQ(s->Read(&bytes[0], uint32_t(bytes.size())), bytes.size());
-  delete s;
+  const std::string bytes = ResourceBytes(66);
+  ASSERT_GT(bytes.size(), 224u);
   const vxtest::ListedIndex& x = listing[0];
   std::vector<std::vector<uint32_t>> walks;
   for (int held : {1, 0}) {

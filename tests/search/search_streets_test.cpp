@@ -64,11 +64,8 @@ class MonacoStreets : public vxtest::MonacoCatalog {
 };
 
 TEST_F(MonacoStreets, EveryStreetGivesItsFrameCrossroadsAndBuildings) {
-  VxStream* s = catalog->GetVxStream(0, 56, 0, 0, 0, 1);
-  ASSERT_NE(s, nullptr);
-  std::string bytes(s->GetDataLength(), '\0');
-  ASSERT_EQ(s->Read(&bytes[0], uint32_t(bytes.size())), bytes.size());
-  delete s;
+  const std::string bytes = ResourceBytes(56);
+  ASSERT_GT(bytes.size(), 224u);
   cMemStruct m(1, 4096);
   ASSERT_TRUE(m.add(unsigned(bytes.size()), nullptr, bytes.data()));
   VxSearch r;
