@@ -18,21 +18,26 @@ namespace {
 constexpr double kUnitsPerDegree = 11930464.711111112;
 constexpr uint32_t kHead = 12, kNone = 0xFFFFFFFF;
 
+// Degrees to map units, clamped to the 32 bits (no number: 0).
 int32_t toUnits(double degrees) {
-  return int32_t(std::clamp(std::trunc(degrees * kUnitsPerDegree), double(INT32_MIN), double(INT32_MAX)));
+  const double units = std::trunc(degrees * kUnitsPerDegree);
+  return std::isnan(units) ? 0 : int32_t(std::clamp(units, double(INT32_MIN), double(INT32_MAX)));
 }
 
 // The tile a coordinate falls in, kept inside [lo, hi] in floating point so
-// that no radius or latitude overflows the integer.
+// that no radius or latitude overflows the integer (no number: lo).
 int clampedTile(double offset, double size, int lo, int hi) {
-  return int(std::clamp(std::trunc(offset / size), double(lo), double(hi)));
+  const double tile = std::trunc(offset / size);
+  return std::isnan(tile) ? lo : int(std::clamp(tile, double(lo), double(hi)));
 }
 
 }  // namespace
 
 bool VxSearch::spatialGrid() {
   const VX_SEARCH_FILE_HEADER& h = m_head;
-  if (!h.rows || !h.columns || !(h.maxLat > h.minLat) || !(h.maxLon > h.minLon)) return false;
+  const bool finite = std::isfinite(h.minLat) && std::isfinite(h.maxLat) && std::isfinite(h.minLon) &&
+                      std::isfinite(h.maxLon);
+  if (!h.rows || !h.columns || !finite || !(h.maxLat > h.minLat) || !(h.maxLon > h.minLon)) return false;
   if (m_tiles.empty() && (m_head.kind == VX_SEARCH_FILE_HEADER::kPoi || !m_stream)) return false;
   if (m_tiles.empty()) {
     const uint32_t length = m_stream->GetDataLength();

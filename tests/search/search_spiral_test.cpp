@@ -160,6 +160,17 @@ TEST_F(Spiral, BadCentresRadiiAndGridsAreRefused) {
   EXPECT_EQ(r.SetPoiSpaceSearch(43.73, 7.43, 1e300), 1) << "a huge radius takes the whole grid";
   EXPECT_EQ(TilesOf(&r).size(), 15u);
   EXPECT_EQ(r.SetPoiSpaceSearch(89.9999, 7.43, 1), 0) << "outside the frame";
+  // A frame with an infinite or no-number edge has no grid.
+  for (double edge : {double(INFINITY), double(NAN)}) {
+    std::string odd = bytes;
+    vxle::putDouble(reinterpret_cast<uint8_t*>(&odd[56]), edge);
+    VxSearch x;
+    cMemStruct mx(1, 4096);
+    if (Open(&x, &mx, odd, 1)) {
+      EXPECT_EQ(x.SetPoiSpaceSearch(43.73, 7.43, 1), 0);
+      EXPECT_EQ(x.GetFirstSpiralSpaceInd(), -1);
+    }
+  }
   // The frame made empty: minimum latitude = maximum latitude.
   vxle::putDouble(reinterpret_cast<uint8_t*>(&bytes[48]), vxle::getDouble(reinterpret_cast<uint8_t*>(&bytes[32])));
   VxSearch flat;
