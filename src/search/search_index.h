@@ -210,6 +210,9 @@ class VxSearch : public VxOwnNewDelete {
   uint32_t MakeOffsetCookie(uint32_t itemOrCookie);
   int GetNameOffset(uint32_t item, uint32_t* offset);
   void SetDictionary(VxDictionary* d) { m_dictionary = d; }
+  // An 8-bit text of a code page (0: the index's) in UTF-16, in the letters
+  // buffer until the next call.
+  const vxchar* TransToWString(const char* text, uint32_t codePage);
   // The big towns' names of the resource pack ("search_big_towns"), ended
   // by a null pointer; texts owned by the resource catalog.
   const vxchar* const* BigTowns() const;

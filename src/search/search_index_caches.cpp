@@ -8,6 +8,7 @@
 #include "datafiles/stream.h"
 #include "foundation/checksums/simple_scrambler.h"
 #include "foundation/memory/memory_boundary.h"
+#include "foundation/text/text_convert.h"
 #include "search/search_index.h"
 
 namespace {
@@ -162,4 +163,15 @@ void VxSearch::CopyFromBuff(const uint8_t** at, float* out) {
 void VxSearch::CopyFromBuff(const uint8_t** at, double* out) {
   *out = vxle::getDouble(*at);
   *at += 8;
+}
+
+const vxchar* VxSearch::TransToWString(const char* text, uint32_t codePage) {
+  const size_t n = text ? std::strlen(text) : 0;
+  const int ok = VxFailOnNoMemory("convert an 8-bit text", [&] {
+    vx_vector<vxchar> wide(n + 1, 0);
+    if (n && Char2Wide(codePage ? codePage : m_codePage, 0, text, int(n), wide.data(), int(n + 1)) < 0) wide.assign(1, 0);
+    m_lettersBuf.Assign(wide.data());
+    return 1;
+  });
+  return ok ? m_lettersBuf.c_str() : u"";
 }
