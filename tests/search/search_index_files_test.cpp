@@ -82,6 +82,11 @@ TEST_F(MonacoIndexFiles, ALazyIndexHoldsTheSmallSectionsAndTheCachesOnly) {
     const std::string b = ResourceBytes(p);
     cMemStruct m(1, 4096);
     ASSERT_TRUE(m.add(unsigned(b.size()), nullptr, b.data()));
+    {
+      // The memory manager's pools are made on first use: once before.
+      VxSearch warm;
+      ASSERT_EQ(warm.LoadToSearch(nullptr, new VxStreamMemory(&m), 1252, p, 0, 1), 1);
+    }
     for (int held : {0, 1}) {
       const size_t before = mallinfo2().uordblks;
       {
