@@ -154,8 +154,12 @@ bool VxSearch::convertItems() {
   sum += uint32_t(cCrc32().add(items, bytes));
   vxle::put32(&file[16], sum);
   vxle::put32(&file[68], vxle::get32(&file[68]) | 2);
+  // A memory stream keeps its position through Close and Create; a file
+  // stream is made afresh at its start. Nothing may fail between Create and
+  // the write but the write itself, which the replace then abandons.
+  m_stream->Rewind();
   m_stream->Close();
-  const bool written = m_stream->Create(true) && m_stream->Rewind() && m_stream->Write(file.data(), length);
+  const bool written = m_stream->Create(true) && m_stream->Write(file.data(), length);
   const bool closed = m_stream->Close() != 0;
   // Reading goes on in the stream whether or not the new file was committed.
   if (!m_stream->Open() || !written || !closed) return false;
