@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,6 +19,8 @@
 #include "foundation/containers/record_array.h"
 #include "search/monaco_indexes.h"
 #include "street_index_file.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -174,6 +178,44 @@ TEST(StreetRuns, ARunGivesEveryOtherNumberAndMalformedPairsStayPlain) {
       EXPECT_NEAR(lats[5], 43.63, 1e-6);
     }
   }
+}
+
+// An addr:interpolation way between two addresses of a street is written as
+// the run "N->M" and its end record: the walk gives every other number.
+TEST(StreetRuns, AnInterpolationWayOfTheExtractBecomesARun) {
+  vxtest::TempDir dir;
+  const std::string osm = dir.str() + "/run.osm", out = dir.str() + "/run.sch";
+  vxtest::WriteBytes(osm,
+                     "<osm version=\"0.6\">\n"
+                     "<node id=\"1\" lat=\"43.70\" lon=\"7.40\"/><node id=\"2\" lat=\"43.71\" lon=\"7.40\"/>\n"
+                     "<node id=\"3\" lat=\"43.700\" lon=\"7.401\"><tag k=\"addr:street\" v=\"Rue A\"/>"
+                     "<tag k=\"addr:housenumber\" v=\"1\"/></node>\n"
+                     "<node id=\"4\" lat=\"43.710\" lon=\"7.401\"><tag k=\"addr:street\" v=\"Rue A\"/>"
+                     "<tag k=\"addr:housenumber\" v=\"9\"/></node>\n"
+                     "<node id=\"5\" lat=\"43.705\" lon=\"7.399\"><tag k=\"addr:street\" v=\"Rue A\"/>"
+                     "<tag k=\"addr:housenumber\" v=\"4\"/></node>\n"
+                     "<way id=\"10\"><nd ref=\"1\"/><nd ref=\"2\"/><tag k=\"highway\" v=\"residential\"/>"
+                     "<tag k=\"name\" v=\"Rue A\"/></way>\n"
+                     "<way id=\"11\"><nd ref=\"3\"/><nd ref=\"4\"/><tag k=\"addr:interpolation\" v=\"odd\"/></way>\n"
+                     "</osm>\n");
+  const std::string command =
+      std::string(VX_PYTHON) + " -c \"import sys; sys.path[:0] = ['" + VX_SEARCH_WRITER + "', '" + VX_SEARCH_WRITER +
+      "/../map_writer']; import osm_source, regions, street_index as s; e = osm_source.read_elements('" + osm +
+      "'); r = regions.Regions(e, 'X'); st, t = s.streets_from_elements(e, r); open('" + out +
+      "', 'wb').write(s.street_file(st, r.records(), 'cp1252', t))\"";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string bytes = vxtest::ReadBytes(out);
+  cMemStruct m(1, 4096);
+  ASSERT_TRUE(m.add(unsigned(bytes.size()), nullptr, bytes.data()));
+  VxSearch r;
+  ASSERT_EQ(r.LoadToSearch(nullptr, new VxStreamMemory(&m), 1252, 56, 0, 0), 1);
+  ASSERT_EQ(r.InitBuildingsEnum(0), 1);
+  std::vector<std::string> got;
+  double lat = 0, lon = 0;
+  const vxchar* number = nullptr;
+  while (r.GetNextBuilding(&lat, &lon, &number)) got.push_back(vxtest::Narrow(number));
+  std::sort(got.begin(), got.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+  EXPECT_EQ(got, (std::vector<std::string>{"1", "3", "4", "5", "7", "9"}));
 }
 
 }  // namespace
