@@ -26,6 +26,23 @@ namespace {
 
 constexpr double kDegrees = 8.381903171539307e-08;
 
+// The house numbers of an index's first street, with their latitudes.
+std::vector<std::string> HouseNumbers(const std::string& bytes, int held, std::vector<double>* lats) {
+  std::vector<std::string> out;
+  cMemStruct m(1, 4096);
+  VxSearch r;
+  if (!m.add(unsigned(bytes.size()), nullptr, bytes.data()) ||
+      !r.LoadToSearch(nullptr, new VxStreamMemory(&m), 1252, 56, 0, held) || !r.InitBuildingsEnum(0))
+    return out;
+  double lat = 0, lon = 0;
+  const vxchar* number = nullptr;
+  while (r.GetNextBuilding(&lat, &lon, &number)) {
+    out.push_back(vxtest::Narrow(number));
+    if (lats) lats->push_back(lat);
+  }
+  return out;
+}
+
 struct ListedStreet {
   int32_t lat, lon, west, north, east, south;
   std::u16string name;
@@ -153,22 +170,9 @@ TEST(StreetRuns, ARunGivesEveryOtherNumberAndMalformedPairsStayPlain) {
     std::string listing, h;
     for (int i = 0; in >> h; ++i)
       listing += "Main|Run Road|" + std::to_string(43.60 + i * 0.01) + "|" + std::to_string(7.30 + i * 0.01) + "|" + h + "\n";
-    const std::string bytes = vxtest::WriteStreetIndex(dir.str(), listing, "Main");
-    cMemStruct m(1, 4096);
-    ASSERT_TRUE(m.add(unsigned(bytes.size()), nullptr, bytes.data()));
-    VxSearch r;
-    ASSERT_EQ(r.LoadToSearch(nullptr, new VxStreamMemory(&m), 1252, 56, 0, 1), 1);
-    ASSERT_EQ(r.InitBuildingsEnum(0), 1);
-    std::vector<std::string> got;
     std::vector<double> lats;
-    double lat = 0, lon = 0;
-    const vxchar* number = nullptr;
-    while (r.GetNextBuilding(&lat, &lon, &number)) {
-      got.push_back(vxtest::Narrow(number));
-      lats.push_back(lat);
-    }
-    EXPECT_EQ(got, c.numbers);
-    if (c.numbers.size() == 6) {
+    EXPECT_EQ(HouseNumbers(vxtest::WriteStreetIndex(dir.str(), listing, "Main"), 1, &lats), c.numbers);
+    if (c.numbers.size() == 6 && lats.size() == 6) {
       // 3 on the run record (the second), 9 on its end record (the third),
       // 5 and 7 a third and two thirds of the way.
       EXPECT_NEAR(lats[1], 43.61, 1e-6);
@@ -204,16 +208,7 @@ TEST(StreetRuns, AnInterpolationWayOfTheExtractBecomesARun) {
       "'); r = regions.Regions(e, 'X'); st, t = s.streets_from_elements(e, r); open('" + out +
       "', 'wb').write(s.street_file(st, r.records(), 'cp1252', t))\"";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::string bytes = vxtest::ReadBytes(out);
-  cMemStruct m(1, 4096);
-  ASSERT_TRUE(m.add(unsigned(bytes.size()), nullptr, bytes.data()));
-  VxSearch r;
-  ASSERT_EQ(r.LoadToSearch(nullptr, new VxStreamMemory(&m), 1252, 56, 0, 0), 1);
-  ASSERT_EQ(r.InitBuildingsEnum(0), 1);
-  std::vector<std::string> got;
-  double lat = 0, lon = 0;
-  const vxchar* number = nullptr;
-  while (r.GetNextBuilding(&lat, &lon, &number)) got.push_back(vxtest::Narrow(number));
+  std::vector<std::string> got = HouseNumbers(vxtest::ReadBytes(out), 0, nullptr);
   std::sort(got.begin(), got.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
   EXPECT_EQ(got, (std::vector<std::string>{"1", "3", "4", "5", "7", "9"}));
 }
