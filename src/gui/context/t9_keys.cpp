@@ -4,8 +4,11 @@
 
 int VXFillT9Index(const VXAbstractKeyboard::Binding& binding, CT9Index& index) {
   index.ResetIndex();
-  for (const auto& key : binding.keys)
-    if (key.first.size() == 1 && !index.AddKey(key.first[0], key.second.value.c_str())) return 0;
+  for (const auto& key : binding.keys) {
+    if (key.first.size() != 1) continue;
+    const VXString letters(vx_wstring(key.second.lower, static_cast<size_t>(key.second.count)));
+    if (!index.AddKey(key.first[0], letters.c_str())) return 0;
+  }
   return 1;
 }
 
