@@ -3,6 +3,7 @@
 // into the names of its pictures. Panels layer; engine thread.
 #pragma once
 
+#include "mapview/layers/objects/detector_records.h"
 #include "panels/map/panel_base.h"
 
 // The direction step of an angle in 22.5-degree steps, rounded away from
@@ -22,7 +23,26 @@ VXString GetNameByLineDirCircle(short angle);
 class VXNavPanel : public VXPanel {
  public:
   using VXPanel::VXPanel;
+  void ClearState() override;
+  bool Init4Draw() override;
+
+  // The lane signs to show; null shows none.
+  void SetTrLaneParams(TrLaneSignPack* pack);
+  // Appends one lane's images of one pass; true when images is not empty.
+  bool ProcSigns(TrLaneSign* sign, bool preferred, vx_vector<VXString>& images) const;
+  bool GetLaneBySign(TrLaneSign* sign, unsigned long bit, bool preferred, VXString& name) const;
+  void GetLaneBySignVal(unsigned long bit, bool preferred, VXString& name) const;
+  // The lane cells drawn again when the lanes changed.
+  void ProcessLanes();
+  const vx_vector<vx_vector<VXString>>& GetLaneImages() const { return m_lanes; }
+  bool LanesChanged() const { return m_lanesChanged; }
   // Switches the shared route texts between the finish and the next route
   // point; any other mode stays.
   static void OnSbrButton();
+
+ private:
+  vx_vector<vx_vector<VXString>> m_lanes;
+  bool m_lanesChanged = true;
+  // The pack shown last, shared by every navigation panel.
+  static TrLaneSignPack s_lastPack;
 };
