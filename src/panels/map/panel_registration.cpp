@@ -15,10 +15,13 @@ IVXPanelController* MakeController() { return new VXPanelController(); }
 
 }  // namespace
 
-void VxRegisterMapPanels() {
+void VxRegisterPanelController() {
   VxNaviManagerFactories make = VxGetNaviManagerFactories();
   make.panels = MakeController;
   VxSetNaviManagerFactories(make);
+}
+
+void VxRegisterMapPanels() {
   VxSetPanelsHooks(VXPanel::SetInitedAll, VXPanel::ReinitAll);
   VxDialogRuns& runs = VxDialogRunTable();
   runs.showMenuPanel = [](IVXPanelController* c, const vxchar* name) { Real(c)->ShowMenuPanel(name); };

@@ -4,4 +4,9 @@
 // layer.
 #pragma once
 
+// The menus' hooks into the panels and the controller's panel entries.
 void VxRegisterMapPanels();
+// The navigation view makes the real panel controller. Registered only
+// together with the panel drawer: undrawn panels would still take touches
+// (an open context menu nobody sees keeps the map from every touch).
+void VxRegisterPanelController();

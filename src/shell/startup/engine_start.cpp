@@ -321,7 +321,7 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterDetection();
   // The navigation panel shows the lanes of the route's next crossings.
   VxRegisterLanes();
-  // The navigation view shows the on-map panels.
+  // The menus reach the on-map panels' shared state.
   VxRegisterMapPanels();
   // The work space's server protocols run in the launcher its main manager
   // ticks, and write "History.txt".
