@@ -22,6 +22,7 @@
 #include "routing/jams/jam_manager.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
+#include "support/trace_log.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct Listener : CJamManNotifier {
 // The device code and data the jam server must never see.
 struct Users : CSrvProtSourceOfUserData {
   CSrvProtUserData* GetUserData() override {
-    return new CSrvProtUserData(u"driver1", u"pw", 41216, nullptr, "CODE-1", "DEVICE", 6);
+    return new CSrvProtUserData(u"driver1", u"P\u00e4sswort", 41216, nullptr, "CODE-1", "DEVICE", 6);
   }
 };
 
@@ -128,7 +129,8 @@ class JamExchangeEndToEnd : public ::testing::Test {
 };
 
 TEST_F(JamExchangeEndToEnd, AnswerOneThenSizeZeroAndTheRequestTheServerRead) {
-  Exchange("answer:1 size:0");
+  jm->SetDoTrace(true);
+  const std::string trace = vxtest::TraceOf([&] { Exchange("answer:1 size:0"); });
   EXPECT_EQ(jm->GetInetInfo().state, Status::kSucceeded);
   EXPECT_TRUE(listener.jams.empty());
   // The record: login, password, number and the request word, no device
@@ -145,7 +147,14 @@ TEST_F(JamExchangeEndToEnd, AnswerOneThenSizeZeroAndTheRequestTheServerRead) {
   EXPECT_NE(lines.find(" JUXI charts 3 ok\r\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find(" JUXI user: L\"driver1\" T\"0xa100\" 0 ok\r\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find(" JUXI Succ ended 0 ok\r\n"), std::string::npos) << lines;
-  EXPECT_EQ(lines.find("pw"), std::string::npos) << lines;
+  // The server read the password; no line of the history or the trace holds
+  // it in any form.
+  EXPECT_NE(seen.find("\"password\": \"P\\u00e4sswort\""), std::string::npos) << seen;
+  const std::string utf16("s\0s\0w\0o\0r\0t\0", 12);
+  for (const std::string& text : {ReadFile(History()), trace}) {
+    EXPECT_EQ(text.find("sswort"), std::string::npos) << text;
+    EXPECT_EQ(text.find(utf16), std::string::npos);
+  }
 }
 
 TEST_F(JamExchangeEndToEnd, BlocksReachTheJamManager) {
