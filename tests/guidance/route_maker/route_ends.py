@@ -1,6 +1,11 @@
 """Route ends for the networkx references of the route maker: a point on an
 edge, or a junction, which belongs to every edge meeting there.
 
+A junction end with more than one such edge end makes the maker search
+many-to-many, which weighs a plain start as its own search does: the rest of
+the start lane, then each turn out of it whole (the one-to-one search scales
+that turn by the part of the lane left).
+
 The driver (route_onmap_driver) prints an end as EDGE POSITION DIRECTIONAL
 HEADING; an end on a junction as one edge end there (position 0 or 255) with
 DIRECTIONAL 2. A junction start may leave by any edge end on its node, a
@@ -14,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "routing", "search"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "routing", "graph"))
 import lane_search_reference as ref  # noqa: E402
+import nearest_search_reference as many  # noqa: E402
 import router_graph_reference as rg  # noqa: E402
 
 
@@ -63,7 +69,37 @@ def points(nodes, end, start, any_direction=False):
     return out
 
 
-def arcs_of(m, pts):
+def many_start_arcs(m, s):
+    """A plain start as the many-to-many search leaves it."""
+    arcs, marked = {}, []
+    for lane, fraction, _ in many.lane_points(m, (s[0], s[1], int(s[2]), int(s[3]), 0)):
+        if not m.open(lane):
+            continue
+        marked.append(lane)
+        c0 = (255 - fraction) * m.end_weight(lane) // 255
+        for t, tw in ref.usable_turns(m, lane):
+            arcs[t] = min(arcs.get(t, ref.NONE), c0 + tw)
+    return arcs, marked
+
+
+def searched_many(m, nodes, s, f):
+    """Whether the maker searches many-to-many: a junction end with more than
+    one edge end it may leave or reach by (open by the cache's direction,
+    every one where every way is open)."""
+    free = getattr(m, "any_direction", False)
+    for end, start in ((s, True), (f, False)):
+        if is_junction(end):
+            pts = points(nodes, end, start, free)
+            count = len(pts) if free else sum(
+                m.l.way.get(p[0] if p[3] else -p[0], 0) != 0 for p in pts)
+            if count > 1:
+                return True
+    return False
+
+
+def arcs_of(m, pts, many_to_many=False):
+    if many_to_many and len(pts) == 1 and not is_junction(pts[0]):
+        return many_start_arcs(m, pts[0])
     arcs, marked = {}, []
     for s in pts:
         a, mk = ref.start_arcs(m, s)
@@ -107,7 +143,7 @@ def best(m, g, nodes, s, f):
     """networkx's best cost between two ends and its route."""
     free = getattr(m, "any_direction", False)
     sp, fp = points(nodes, s, True, free), points(nodes, f, False, free)
-    arcs, marked = arcs_of(m, sp)
+    arcs, marked = arcs_of(m, sp, searched_many(m, nodes, s, f))
     cost, route = rg.best_between(m, g, arcs, marked, fins_of(m, fp))
     if is_junction(s) and is_junction(f):
         one, e = direct(m, sp, fp)
@@ -125,7 +161,7 @@ def path_cost(m, g, nodes, s, f, edges):
         ways = [(direct(m, sp, [p])) for p in fp if p[0] == abs(edges[0])]
         costs = [one for one, e in ways if e == edges[0]]
         return min(costs) if costs else None
-    return rg.path_cost_between(m, g, arcs_of(m, sp)[0], fins_of(m, fp), edges)
+    return rg.path_cost_between(m, g, arcs_of(m, sp, searched_many(m, nodes, s, f))[0], fins_of(m, fp), edges)
 
 
 def verdict(m, g, nodes, s, f, ok, edges, banned, closed=frozenset()):

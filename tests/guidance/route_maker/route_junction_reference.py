@@ -3,14 +3,16 @@
 A point on a junction belongs to every edge meeting there: a start may
 leave by any of them, a finish arrive by any (route_ends). The driver
 (route_onmap_driver) must take both ends as junctions, and each piece it
-makes must cost networkx's best between the two nodes on the writer's
+makes must cost networkx's best between the two ends on the writer's
 listing, fastest (route type 0) and shortest (1), without a banned turn;
 where networkx joins nothing there is no piece.
 
 Cases: a table of junction kinds found on the map (where a one-way edge
 starts, where one ends, a dead end, where two one-ways of a divided road
 meet, a roundabout entry), each routed to and from a fixed well-joined
-junction; and seeded pairs of random junctions.
+junction; seeded pairs of random junctions; and seeded pairs of a junction
+and a point off a road, the plain end weighed as the many-to-many search
+weighs it (route_ends).
 
 Usage: route_junction_reference.py DRIVER MAP.vxmap LISTING_FOLDER PAIRS OSM
 """
@@ -24,6 +26,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "routing", "graph"))
 import lane_search_reference as ref  # noqa: E402
 import route_cost_reference as cost  # noqa: E402
 import route_ends  # noqa: E402
+import route_onmap_reference as onmap  # noqa: E402
 import router_graph_reference as rg  # noqa: E402
 
 
@@ -74,15 +77,17 @@ def hub(nodes, senses):
 
 def check(name, model, driver, vxmap, route_type, cases, nodes, banned):
     g = ref.lane_graph(model)
-    got = cost.run(driver, vxmap, route_type, ["%d %d %d %d" % (a + b) for _, a, b in cases])
+    got = cost.run(driver, vxmap, route_type, ["%.2f %.2f %.2f %.2f" % (a + b) for _, a, b in cases])
     failures = 0
     for (label, a, b), w in zip(cases, got):
         s, f = route_ends.parse(w[1:5]), route_ends.parse(w[5:9])
         ok, edges = w[0] == "1", [int(x) for x in w[17:]]
         problem = None
-        if not (route_ends.is_junction(s) and route_ends.is_junction(f)):
-            problem = "an end not taken as the junction (%s, %s)" % (s, f)
-        elif nodes.node(s[0], s[1]) != a or nodes.node(f[0], f[1]) != b:
+        # Nodes are whole map units; a point off a road may lie near one too.
+        on = [isinstance(p[0], int) for p in (a, b)]
+        if any(o and not route_ends.is_junction(e) for o, e in zip(on, (s, f))):
+            problem = "an end not taken as its junction (%s, %s)" % (s, f)
+        elif any(o and nodes.node(e[0], e[1]) != p for o, e, p in zip(on, (s, f), (a, b))):
             problem = "another junction taken (%s, %s)" % (s, f)
         else:
             problem, _ = route_ends.verdict(model, g, nodes, s, f, ok, edges, banned)
@@ -109,6 +114,12 @@ def main():
     rng = random.Random(105)
     usable = sorted(n for n, at in nodes.at.items() if any(any(senses[e]) for e, _ in at))
     cases += [("random",) + tuple(rng.sample(usable, 2)) for _ in range(pairs)]
+    # A junction and a point off a road: the search many-to-many with one
+    # plain end.
+    lines = onmap.points(folder)
+    for k in range(pairs // 4):
+        ends = (rng.choice(usable), onmap.near_road(rng, lines))
+        cases.append(("mixed",) + (ends if k % 2 else ends[::-1]))
     base = rg.listing(folder)
     banned = cost.banned_turns(base)
     failures = check("fastest", ref.NoJamModel(base, True), driver, vxmap, 0, cases, nodes, banned)
