@@ -34,61 +34,30 @@
 #include <vector>
 
 #include "guidance/route_maker/route_maker.h"
-#include "mapdata/catalog/map_catalog.h"
-#include "routing/chart/ctx_chart.h"
-#include "routing/graph/graph_services.h"
 #include "routing/graph/rou_graph_info.h"
-#include "routing/graph/router_graph.h"
-#include "routing/road_map_listing.h"
 #include "routing/search/lane_search.h"
-#include "routing/route/route_map_catalog.h"
-#include "support/lane_end_peer.h"
-#include "support/lane_grid.h"
+#include "support/monaco_roads.h"
 #include "support/peer_ratio.h"
 
 namespace {
 
 constexpr unsigned kPairs = 1000;
-constexpr double kOffset = 11;  // map units: 3 metres
 constexpr double kRadiansPerDegree = 1 / 57.29577951308232;
 
 using vx_bench::End;
 using vx_bench::PeerSearch;
 
-struct Monaco {
-  Monaco() : lanes(std::string(VX_ROAD_MAPS) + "/monaco/", 122) {
-    VxRegisterRouterGraphs();
-    const std::string path = std::string(VX_ROAD_MAPS) + "/monaco.vxmap";
-    if (maps.AddMap(std::u16string(path.begin(), path.end()).c_str()) != 0) return;
-    catalog = new jRouMapCatalogAL(&maps);
-    map = catalog->GetMapInfo(0);
-    graph = map ? map->RouterGraph(0, 1) : nullptr;
-    chart = graph ? graph->GetRouterChart() : nullptr;
+struct Monaco : vx_bench::MonacoRoads {
+  Monaco() {
     if (!chart) return;
-    listing = vxtest::ReadRoadListing(std::string(VX_ROAD_MAPS) + "/monaco/roads.txt");
     MakePairs();
     MakeTree();
-    MakeWeights();
-  }
-  void MakeWeights() {
-    loops = std::make_unique<c_graphdata_onndx_xi_speed_nojam>(lanes.xi(), *lanes.cache, jRgRouteParameters(), true, 0);
-    peer = std::make_unique<vx_bench::LaneEnds>(*lanes.csr, *loops, lanes.xi().getAmEdge());
   }
   void MakePairs() {
     std::mt19937 rng(74);
-    std::uniform_real_distribution<double> off(-kOffset, kOffset), t(0, 1);
-    while (pairs.size() < 2 * kPairs) {
-      const auto& e = listing.edges[rng() % listing.edges.size()];
-      const auto& pts = listing.points[e.number];
-      if (pts.size() < 2 || !graph->IsEdgeOpen(int(e.number))) continue;
-      const size_t k = rng() % (pts.size() - 1);
-      const double f = t(rng);
-      const cDblPoint p{pts[k].first + f * (pts[k + 1].first - pts[k].first) + off(rng),
-                        pts[k].second + f * (pts[k + 1].second - pts[k].second) + off(rng)};
-      jFL g{0, 0};
-      chart->map2geo(p.x, p.y, &g);
-      pairs.push_back(cGeoPoint(g.lat * 57.29577951308232, g.lon * 57.29577951308232));
-    }
+    cGeoPoint p;
+    while (pairs.size() < 2 * kPairs)
+      if (NearRoad(rng, p)) pairs.push_back(p);
   }
   // What our snapping may choose: a road (kinds 1 to 3) open one way at
   // least and of none of the way types it leaves out.
@@ -122,21 +91,12 @@ struct Monaco {
     GEOSSTRtree_nearest_r(geos, tree, points.front());
   }
 
-  VxMapCatalog maps{nullptr};
-  jRouMapCatalogAL* catalog = nullptr;
-  jRouMapInfo* map = nullptr;
-  jRouterGraph* graph = nullptr;
-  jCtxChartBase* chart = nullptr;
-  vxtest::RoadListing listing;
-  vx_bench::LaneGrid lanes;
   std::vector<cGeoPoint> pairs;
   GEOSContextHandle_t geos = nullptr;
   GEOSSTRtree* tree = nullptr;
   std::unordered_map<const GEOSGeometry*, unsigned> edgeOf;
   std::unordered_map<unsigned, const GEOSGeometry*> lineOf;
   std::vector<GEOSGeometry*> points;
-  std::unique_ptr<c_graphdata_onndx_xi_speed_nojam> loops;  // the lanes as loop removal reads them
-  std::unique_ptr<vx_bench::LaneEnds> peer;
   std::string mismatch;  // why the sides' routes differ; empty when they agree
   bool checked = false;
 };
@@ -231,7 +191,7 @@ std::string Compare(Monaco& m) {
   std::string first;
   auto route = [&](const End& a, const End& b, bool wholeTurn = false) {
     const std::vector<int> path =
-        a.edge && b.edge ? vx_bench::PeerRoute(*m.peer, search, a, b, wholeTurn) : std::vector<int>();
+        a.edge && b.edge ? vx_bench::PeerRoute(*m.peer, search, a, b, vx_bench::PeerOptions{wholeTurn}) : std::vector<int>();
     search.Reset();
     return path;
   };

@@ -130,25 +130,48 @@ inline uint64_t PathCost(const LaneEnds& m, const std::vector<int>& edges, const
 
 struct Reached {};
 
+// What the peer's searches examined (settled): in all, and after the first
+// finish lane, which a search stopped at its target would not.
+struct PeerCounts {
+  uint64_t discovered = 0, examined = 0, examinedPast = 0, arcs = 0;  // arcs: out of the lanes examined
+};
+
+// How the peer searches: wholeTurn weighs the turn out of a start lane as
+// StartCost says; stopAtFinish ends the search at the first finish lane
+// examined (the classic stop at the target) instead of once nothing lighter
+// than the best finish is left; counts, when given, are added to.
+struct PeerOptions {
+  bool wholeTurn = false;
+  bool stopAtFinish = false;
+  PeerCounts* counts = nullptr;
+};
+
 // Keeps what the search touched, to be reset; weighs each finish lane it
 // settles with its part and stops once nothing lighter than the best
-// finish is left.
+// finish is left (or at the first finish lane, as asked).
 class PeerVisitor : public boost::default_dijkstra_visitor {
  public:
   PeerVisitor(const Finish& f, const std::vector<uint32_t>& dist, std::vector<unsigned>& touched, uint64_t& best,
-              unsigned& reached)
-      : m_f(f), m_dist(&dist), m_touched(&touched), m_best(&best), m_reached(&reached) {}
+              unsigned& reached, const PeerOptions& options)
+      : m_f(f), m_dist(&dist), m_touched(&touched), m_best(&best), m_reached(&reached), m_options(options) {}
   template <class V, class G>
   void discover_vertex(V v, const G&) const {
     m_touched->push_back(unsigned(v));
+    if (m_options.counts) ++m_options.counts->discovered;
   }
   template <class V, class G>
-  void examine_vertex(V v, const G&) const {
+  void examine_vertex(V v, const G& g) const {
     const uint64_t d = (*m_dist)[v];
     if (d > *m_best) throw Reached();
+    if (PeerCounts* c = m_options.counts) {
+      ++c->examined;
+      c->arcs += boost::out_degree(v, g);
+      c->examinedPast += *m_reached != 0;
+    }
     if ((v == m_f.plus || v == m_f.minus) && d + m_f.Part(unsigned(v)) < *m_best) {
       *m_best = d + m_f.Part(unsigned(v));
       *m_reached = unsigned(v);
+      if (m_options.stopAtFinish) throw Reached();
     }
   }
 
@@ -158,6 +181,7 @@ class PeerVisitor : public boost::default_dijkstra_visitor {
   std::vector<unsigned>* m_touched;
   uint64_t* m_best;
   unsigned* m_reached;
+  PeerOptions m_options;
 };
 
 // The search arrays, made once; after each search only the lanes it touched
@@ -183,7 +207,7 @@ struct PeerSearch {
 // The cheapest route from end a to end b as signed edges in route order,
 // cleaned of loops; empty when there is none.
 inline std::vector<int> PeerRoute(const LaneEnds& m, PeerSearch& s, const End& a, const End& b,
-                                  bool wholeTurn = false) {
+                                  const PeerOptions& options = PeerOptions()) {
   const LaneCsr& csr = m.csr;
   const int n = m.n;
   uint64_t best = kNone;
@@ -203,7 +227,7 @@ inline std::vector<int> PeerRoute(const LaneEnds& m, PeerSearch& s, const End& a
     if (!m.weights.open[lane] || m.weights.exit[lane]) continue;
     for (auto [arc, z] = boost::out_edges(LaneCsr::vertex_descriptor(lane), csr); arc != z; ++arc) {
       const unsigned t = unsigned(boost::target(*arc, csr));
-      const uint64_t c = StartCost(m, lane, part, t, wholeTurn);
+      const uint64_t c = StartCost(m, lane, part, t, options.wholeTurn);
       if (s.color[t] == boost::black_color || c > 0xFFFFFFFE || c >= s.dist[t]) continue;
       s.dist[t] = uint32_t(c);
       s.pred[t] = lane;
@@ -225,7 +249,7 @@ inline std::vector<int> PeerRoute(const LaneEnds& m, PeerSearch& s, const End& a
         csr, sources.begin(), sources.end(), boost::make_iterator_property_map(s.pred.data(), index),
         boost::make_iterator_property_map(s.dist.data(), index), weight, index, std::less<uint64_t>(),
         [](uint64_t d, uint64_t w) { return d == kNone || w == kNone || d + w > 0xFFFFFFFE ? uint64_t(kNone) : d + w; },
-        uint64_t(0), PeerVisitor(fin, s.dist, s.touched, best, reached),
+        uint64_t(0), PeerVisitor(fin, s.dist, s.touched, best, reached, options),
         boost::make_iterator_property_map(s.color.data(), index));
   } catch (const Reached&) {
   }
