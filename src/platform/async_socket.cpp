@@ -65,7 +65,7 @@ VXSocketOperation& VXUniversalSocket::Current() { return *t_current; }
 
 bool VXUniversalSocket::CancelOperation(int descriptor) {
   if (!m_running || m_running->descriptor != descriptor) return false;
-  std::lock_guard<std::mutex> hold(m_running->lock);
+  std::lock_guard<std::recursive_mutex> hold(m_running->lock);
   if (m_running->finished) return false;
   m_running->cancelled = true;
   m_running->closeDescriptor = true;
@@ -75,7 +75,7 @@ bool VXUniversalSocket::CancelOperation(int descriptor) {
 
 void VXUniversalSocket::StopOperations() {
   if (m_running) {
-    std::lock_guard<std::mutex> hold(m_running->lock);
+    std::lock_guard<std::recursive_mutex> hold(m_running->lock);
     if (!m_running->finished) _WakeOperation(*m_running);
   }
   for (auto& entry : m_inFlight) {
@@ -178,7 +178,13 @@ int VXUniversalSocket::Receive(void* buffer, int length) {
   return Run(op);
 }
 
+// The close report is posted while the running operation's lock is held: the
+// cancelled operation can only finish, and post its error, after it, so the
+// listener hears the close first however the threads are scheduled.
 int VXUniversalSocket::Close() {
+  const std::shared_ptr<VXSocketOperation> running = m_running;
+  std::unique_lock<std::recursive_mutex> hold;
+  if (running) hold = std::unique_lock<std::recursive_mutex>(running->lock);
   if (!_Close()) return 0;
   Report(VXSOCK_OP_CLOSE, 0);
   return 1;
@@ -241,7 +247,7 @@ void VXUniversalSocket::RunOperation(VXSocketOperation& op) {
   }
   t_current = nullptr;
   {
-    std::lock_guard<std::mutex> hold(op.lock);
+    std::lock_guard<std::recursive_mutex> hold(op.lock);
     op.finished = true;
     // A connect that Close overtook did not give a usable connection,
     // whatever the platform call returned.
@@ -327,7 +333,7 @@ int VXAndroidSocket::_Create() {
 
 bool VXAndroidSocket::Cancelled() {
   VXSocketOperation& op = Current();
-  std::lock_guard<std::mutex> hold(op.lock);
+  std::lock_guard<std::recursive_mutex> hold(op.lock);
   return op.cancelled;
 }
 

@@ -25,7 +25,8 @@
 //   new socket made at the freed address from taking a stale one.
 // - Close while an operation runs marks it cancelled and shuts its
 //   descriptor down (the operation then fails and reports its error; a
-//   cancelled connect never reports success), and leaves closing that
+//   cancelled connect never reports success; the close is always heard
+//   before that error), and leaves closing that
 //   descriptor to the operation, so a descriptor number is never released
 //   while a thread may still use it.
 // - One operation at a time per socket; the next is started from the
@@ -130,7 +131,7 @@ struct VXSocketOperation {
   int error = 0;
   int detail = 0;
   // The hand-over with Close, under `lock`.
-  std::mutex lock;
+  std::recursive_mutex lock;  // Close holds it while cancelling (see Close)
   bool finished = false;
   bool cancelled = false;
   bool closeDescriptor = false;

@@ -315,6 +315,31 @@ TEST_F(SocketTest, CloseDuringReceivePostsOneMessageForEach) {
   EXPECT_EQ(2, posts.count);
 }
 
+// The owner hears the close of its own Close before the error of the
+// receive it cancelled, however the receive's thread is scheduled: a
+// protocol takes the first report as the reason it failed.
+TEST(SocketCloseOrder, TheCloseIsHeardBeforeTheCancelledReceive) {
+  std::atomic<bool> release{false};
+  Server server([&](int) {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  for (int round = 0; round < 40; ++round) {
+    Recorder rec;
+    IAbstractSocket* s = CreateSocket(&rec);
+    ASSERT_EQ(1, s->Connect(u"127.0.0.1", server.Port()));
+    ASSERT_TRUE(PumpUntil([&] { return rec.Has('c'); }));
+    char b[10];
+    ASSERT_EQ(1, s->Receive(b, 10));
+    if (round % 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(1, s->Close());
+    ASSERT_TRUE(PumpUntil([&] { return rec.Has('r') && rec.Has('x'); }, 5));
+    ASSERT_EQ(3u, rec.events.size());
+    EXPECT_EQ('x', rec.events[1].kind) << "round " << round;
+    delete s;
+  }
+  release = true;
+}
+
 // A socket deleted while its report is queued: the report is dropped, also
 // when a new socket takes the freed address.
 TEST(SocketLifetime, ReportOfADeletedSocketIsDropped) {

@@ -55,6 +55,7 @@ unsigned length(const C* s) {
 
 template <class C>
 bool inSet(const C* set, C c) {
+  if (!set) return false;  // no set: nothing stops or is skipped
   for (; *set; ++set)
     if (*set == c) return true;
   return false;

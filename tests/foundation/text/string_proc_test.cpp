@@ -103,6 +103,15 @@ TEST(Comparisons, StopSetEndsBothTexts) {
   EXPECT_EQ(0, cStrProc::StringCompareS(nullptr, "", 1, ""));
 }
 
+TEST(Comparisons, ANullStopOrSkipSetIsAnEmptyOne) {
+  const vxchar* none = nullptr;
+  unsigned m = 0;
+  EXPECT_EQ(-1, cStrProc::StringCompareW(u"ab;", u"ab;c", 1, none));
+  EXPECT_EQ(0, cStrProc::StringCompareS("ab", "AB", 0, static_cast<const char*>(nullptr)));
+  EXPECT_EQ(0, cStrProc::StringCompareSkipW(u"ab", u"AB", none, &m));
+  EXPECT_EQ(0, cStrProc::StrStartTestSkipU(u"s-t", u"ST", none));
+}
+
 TEST(Comparisons, MatchedCountsAgreedCharacters) {
   struct Case {
     const vxchar* a;
