@@ -3,7 +3,8 @@
 // noise), the first fix makes the route from the car, the distance to the
 // finish falls, a via point gives "@stopover" and the rest of the route,
 // the finish gives "@finish" and no route; simulated fixes leave no
-// traffic-report records, real ones deliver their passages.
+// traffic-report records, real ones deliver their passages; driving into a
+// parking lot moves the analysis to the yard's graph and remakes the route.
 //
 // Map data: Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "guidance/route_manager/manager_fixture.h"
 #include "guidance/route_maker/monaco_maker.h"
 #include "guidance/support/drive_simulator.h"
+#include "guidance/support/yard_way.h"
 #include "guidance/track_match/rta_manager.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "platform/command_interface.h"
@@ -198,6 +200,57 @@ TEST_F(GuidedDrive, LeavingTheRouteRemakesItFromTheCarWithinAFewFixes) {
   ASSERT_EQ(manager.IsRoute(), 1);
   EXPECT_LT(carThen.GetDist(&First()->start.point), 30) << "the new route starts at the car";
   EXPECT_LT(kFinish.GetDist(&First()->finish.point), 60);
+}
+
+// Driving off the road into a parking lot of the yard graph: the analysis
+// answers the other graph (0x7FFFFFFF), is made again over the yard's graph
+// and the route is made again from the car (reason 6) at that fix.
+TEST_F(GuidedDrive, EnteringAParkingLotRenewsTheAnalysisOnTheYardAndRemakesFromTheCar) {
+  jRouterGraph* yard = impl().GetOrCreateRouterGraph(0u, 1u);
+  ASSERT_NE(yard, nullptr);
+  ASSERT_NE(yard->GetRouterChart(), nullptr);
+  const vxtest::YardWay way = vxtest::FarthestYardWay(*yard->GetRouterChart(), Chart());
+  ASSERT_GT(way.farthest, 60) << "a yard way that leaves the roads";
+  const jFL s = Rad(kStart), f = Rad(kFinish);
+  set.SetStart(&s);
+  set.SetFinish(&f);
+  manager.SetRouteSet(&set);
+  ASSERT_EQ(manager.MakeRoute(), 1);
+  // To the gate by a route maker of its own, then into the lot.
+  vxtest::MakerOnRoadMap other{vxtest::RoadMap{"overview_first", 400}};
+  ASSERT_TRUE(other.maps.catalog.LoadCoverageFile(0));
+  ASSERT_NO_FATAL_FAILURE(other.Open());
+  jRcOnMap toGate;
+  ASSERT_TRUE(other.Route(kStart, other.Geo(way.points.front().x, way.points.front().y), toGate, 0));
+  vxtest::DriveSimulator sim(Chart());
+  sim.AddPiece(toGate);
+  sim.AddLine(way.points, CRtaManagerImpl::kOtherGraph, 15);
+  const double gate = sim.PartStart(1);
+  // The fix the analysis moved to the yard's graph, and the fixes from
+  // there to the remake from the car (held back until 6000 ms after the
+  // last make).
+  int renewedAt = -1, remadeAfter = -1, id = manager.RouteId(), fixes = 0;
+  for (const vxtest::SimFix& fix : sim.Fixes(5, 12, tick)) {
+    tick = fix.in.tick;
+    manager.CalcStateOnRoute(Pos(fix, false), tick);
+    ++fixes;
+    if (renewedAt < 0 && impl().ChartInfo().GraphLevel() == 1) {
+      renewedAt = fixes;
+      EXPECT_GE(fix.metres, gate) << "not on the road";
+      ASSERT_NE(impl().Analysis(), nullptr);
+    }
+    const bool remade = manager.RouteId() != id;
+    id = manager.RouteId();
+    if (renewedAt > 0 && remade &&
+        impl().Maker().LastMakeRouteReason() == uint32_t(jRouMaker::kTrafficReportPosition)) {
+      remadeAfter = fixes - renewedAt;
+      break;
+    }
+  }
+  ASSERT_GT(renewedAt, 0) << "the analysis never moved to the yard's graph";
+  EXPECT_GE(remadeAfter, 0) << "no remake from the car in the lot";
+  EXPECT_LE(remadeAfter, 6) << "within the 6000 ms a remake waits for";
+  EXPECT_EQ(impl().ChartInfo().GraphLevel(), 1u);
 }
 
 // The controller of the jam question: it asks nobody and hands the answer
