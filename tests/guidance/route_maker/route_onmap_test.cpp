@@ -207,6 +207,19 @@ void ExpectNear(const jXY& p, const cDblPoint& q, const char* what) {
   EXPECT_LE(std::fabs(double(p.y) - q.y), 1.0) << what;
 }
 
+// Where a piece ends for a point snapped as o on an edge with the end nodes
+// given: on the node when the point and its place on the edge lie within a
+// metre of it (a point on a junction starts or ends there, by whichever of
+// its edges), else at its place on the edge.
+cDblPoint EndFor(const CPointOnEdgeInfoEx& o, const std::pair<int, int>& first, const std::pair<int, int>& last,
+                 double mpu) {
+  const cDblPoint& q = o.point;
+  for (const auto& n : {first, last})
+    if (o.dist * mpu <= 1.0 && std::hypot(n.first - q.x, n.second - q.y) * mpu <= 1.0)
+      return cDblPoint{double(n.first), double(n.second)};
+  return q;
+}
+
 TEST_P(RouteOnMap, APieceIsTheSearchsRouteAlongTheEdgesPoints) {
   std::mt19937 rng(74);
   const unsigned m = unsigned(mapIndex);
@@ -236,8 +249,10 @@ TEST_P(RouteOnMap, APieceIsTheSearchsRouteAlongTheEdgesPoints) {
 
     // From the snapped start through every inner edge's own points to the snapped finish.
     ASSERT_GE(piece.points.size(), 2u);
-    ExpectNear(piece.points.front(), oa.point, "start");
-    ExpectNear(piece.points.back(), ob.point, "finish");
+    const auto& pa = listing.points[unsigned(sa.edge)];
+    const auto& pb = listing.points[unsigned(sb.edge)];
+    ExpectNear(piece.points.front(), EndFor(oa, pa.front(), pa.back(), mpu), "start");
+    ExpectNear(piece.points.back(), EndFor(ob, pb.front(), pb.back(), mpu), "finish");
     for (size_t i = 1; i + 1 < want.size(); ++i) {
       const auto pts = RunPoints(want[i]);
       ASSERT_LE(piece.pointIndexes[i] + pts.size(), piece.points.size());
