@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ clang cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libprotobuf-dev protobuf-compiler
   zlib1g-dev libminizip-dev liblzf-dev libutfcpp-dev python3
   libproj-dev libcgal-dev libexpat1-dev libxml2-dev libpugixml-dev libmimalloc-dev libbz2-dev
   libpng-dev libcairo2-dev libgeos-dev libboost-dev

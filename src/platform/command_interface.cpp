@@ -104,7 +104,7 @@ void CVxCommand::SetVXMenuDispParams() {
 }
 
 void CVxCommand::Finalize() {
-  CSrvProtTrafficAriStandard::Finalize();
+  VxFinalizeTrafficReports();
   CloseRoadComp();
 }
 

@@ -19,6 +19,30 @@ vxchar g_fontName[16];
 
 ICriticalSection* CreateCriticalSection() { return new CNoCriticalSection; }
 
+namespace {
+
+void (*g_keyboardSink)(const char*) = nullptr;
+
+class CSystemKeyboard : public ISysMenu {
+ public:
+  int Show(bool, bool numeric, const vxchar*, bool) override {
+    if (g_keyboardSink) g_keyboardSink(numeric ? "ShowKeyboard 1" : "ShowKeyboard 0");
+    return 0;
+  }
+  void Hide(bool) override {
+    if (g_keyboardSink) g_keyboardSink("HideKeyboard");
+  }
+};
+
+}  // namespace
+
+ISysMenu* GetSystemKeyboard() {
+  static CSystemKeyboard keyboard;
+  return &keyboard;
+}
+
+void VxSetSystemKeyboardSink(void (*sink)(const char* command)) { g_keyboardSink = sink; }
+
 char* VXGetGPSONCommand(char* out) {
   std::snprintf(out, 32, "GPSOn pause%d", GetCommandProcessor()->GetPauseGPS());
   return out;

@@ -1,5 +1,6 @@
 // Small platform services: the lock object (a no-op: its users run on the
-// engine thread alone), the system keyboard (absent here), threads and the
+// engine thread alone), the system keyboard (the host's, asked through the
+// shell's command stream), threads and the
 // fixed-value services the portable code asks of the platform. Platform layer.
 #pragma once
 
@@ -25,6 +26,12 @@ class ISysMenu {
   virtual void Hide(bool) {}
   virtual int IsEnabled() { return 0; }
 };
+
+// The platform keyboard: Show and Hide become the host commands
+// "ShowKeyboard 0" (letters), "ShowKeyboard 1" (digits) and "HideKeyboard"
+// on the sink the shell registers; nothing without one. The rest answers 0.
+ISysMenu* GetSystemKeyboard();
+void VxSetSystemKeyboardSink(void (*sink)(const char* command));
 
 // "GPSOn pause%d" with the controller's GPS pause; out holds at least 32 bytes.
 char* VXGetGPSONCommand(char* out);

@@ -1,9 +1,9 @@
-// The traffic-report statistics' hook at program end: the online services
-// save the reports still queued. Platform layer, so the controller's
-// shutdown can call it; it has nothing to save until those services exist.
+// The traffic-report statistics' hook at program end: the controller's
+// shutdown calls it and the online services register their stand-alone
+// sender, which saves the reports still pending. Platform layer.
 #pragma once
 
-class CSrvProtTrafficAriStandard {
- public:
-  static void Finalize() {}
-};
+typedef void (*VxTrafficReportFinalizer)();
+// Null: nothing to save at the end.
+void VxSetTrafficReportFinalizer(VxTrafficReportFinalizer finalizer);
+void VxFinalizeTrafficReports();

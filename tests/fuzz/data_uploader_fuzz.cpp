@@ -2,52 +2,14 @@
 // fed as socket completions from a fake socket: a short read completes with
 // an error. Whatever the bytes, the notifier hears exactly one end.
 // Build: see tests/fuzz/CMakeLists.txt; run: build-fuzz/tests/fuzz/data_uploader_fuzz -max_total_time=60
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
+#include "fake_socket.h"
 #include "foundation/runtime/process_manager.h"
-#include "online/protocols/data_uploader.h"
-#include "platform/socket_factory.h"
+#include "online_links/data_uploader.h"
 
 namespace {
-
-enum class Op { None, Internet, Connect, Send, Receive, Close };
-
-// Every call only notes the operation; the loop below completes it.
-struct FakeSocket : IAbstractSocket {
-  explicit FakeSocket(IAbstractSocketListener& l) : listener(l) {}
-  int ConnectInternet() override { return Note(Op::Internet); }
-  int Connect(const vxchar*, unsigned) override { return Note(Op::Connect); }
-  int Close() override { return Note(Op::Close); }
-  int SetTimeout(unsigned) override { return 1; }
-  int Send(const void*, int) override { return Note(Op::Send); }
-  int Receive(void* buffer, int length) override {
-    into = static_cast<unsigned char*>(buffer);
-    wanted = length;
-    return Note(Op::Receive);
-  }
-  int Note(Op o) {
-    op = o;
-    return 1;
-  }
-  IAbstractSocketListener& listener;
-  Op op = Op::None;
-  unsigned char* into = nullptr;
-  int wanted = 0;
-};
-
-struct Factory : IAbstractSocketFactory {
-  IAbstractSocket* AsfCreateSocket(IAbstractSocketListener& l) override { return socket = new FakeSocket(l); }
-  void AsfDeleteSocket(IAbstractSocket*& s) override {
-    delete s;
-    s = nullptr;
-    socket = nullptr;
-  }
-  void AsfAbortSocket(IAbstractSocket*&) override {}
-  FakeSocket* socket = nullptr;
-};
 
 struct Heard : IAbstractProtocolDataUploaderNotifier {
   void OnSpDuSuccess(const vxchar*, const void*, unsigned long, const CSrvProtUserData&) override { ++ends; }
@@ -58,34 +20,14 @@ struct Heard : IAbstractProtocolDataUploaderNotifier {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Factory factory;
+  vxfuzz::Factory factory;
   Heard heard;
   VXProcessManager pm;
   const CSrvProtUserData user(u"u", u"p", 1, nullptr, nullptr, nullptr, 0);
   auto* p = new IAbstractProtocolDataUploader(&heard, user, CInetAddr{u"127.0.0.1", 1}, {{'F', 'U', 'Z', 'Z'}});
   p->SetSocketFactory(&factory);
   pm.AddProtocol(p, 0.0);
-  size_t at = 0;
-  for (int pass = 0; pass < 64; ++pass) {
-    pm.TimerFunc(uint32_t(100 + pass));
-    FakeSocket* s = factory.socket;
-    if (!s) continue;
-    const Op op = s->op;
-    s->op = Op::None;
-    if (op == Op::Internet) s->listener.OnInternetConnect(0, 0);
-    if (op == Op::Connect) s->listener.OnConnect(0, 0);
-    if (op == Op::Send) s->listener.OnSend(0, 0);
-    if (op == Op::Receive) {
-      const size_t n = std::min(size - at, size_t(s->wanted));
-      if (n) std::memcpy(s->into, data + at, n);
-      at += n;
-      s->listener.OnReceive(s->into, int(n), n == size_t(s->wanted) ? 0 : 1, 0);
-    }
-    if (op == Op::Close) {
-      s->listener.OnClose(0);
-      break;
-    }
-  }
+  vxfuzz::PumpSocket(pm, factory, data, size);
   if (heard.ends != 1) std::abort();
   return 0;
 }

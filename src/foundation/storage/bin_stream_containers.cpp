@@ -18,6 +18,14 @@ int FromBinStream<VXString>(CBinStream& s, VXString& value) {
   return 1;
 }
 
+int FromBinStreamWhole(CBinStream& s, VXString& value) {
+  vx_vector<vxchar> units;
+  value.clear();
+  if (!c_bin_stream_arr<vxchar, kPlain>::vec_from(s, units)) return 0;
+  value = VXString(vx_wstring(units.begin(), units.end()));
+  return 1;
+}
+
 int ToBinStream(CBinStream& s, const CBinStreamUCharVec& nested) {
   return c_bin_stream_arr<unsigned char, kPlain>::vec_to(s, nested.GetVector());
 }

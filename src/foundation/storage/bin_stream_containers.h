@@ -43,6 +43,9 @@ int ToBinStream<VXString>(CBinStream& s, const VXString& value);
 // A failed read leaves the string empty.
 template <>
 int FromBinStream<VXString>(CBinStream& s, VXString& value);
+// The same keeping every unit, a zero unit too, so that a reader of outside
+// names can refuse one that hides a zero instead of reading it cut.
+int FromBinStreamWhole(CBinStream& s, VXString& value);
 
 int ToBinStream(CBinStream& s, const CBinStreamUCharVec& nested);
 // The nested stream takes the bytes and starts at their beginning.

@@ -147,3 +147,20 @@ int VXCreateDirectory(const vxchar* path, void*) {
   }
   return 1;
 }
+
+bool VxReadWholeFile(const vxchar* path, vx_vector<unsigned char>& out, uint64_t largest) {
+  FILE* f = vxwfopen(path, u"rb");
+  if (!f) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = size >= 0 && uint64_t(size) <= largest && std::fseek(f, 0, SEEK_SET) == 0;
+  try {
+    if (ok) out.resize(size_t(size));
+  } catch (...) {
+    std::fclose(f);
+    throw;
+  }
+  ok = ok && (size == 0 || std::fread(out.data(), 1, size_t(size), f) == size_t(size));
+  std::fclose(f);
+  return ok;
+}

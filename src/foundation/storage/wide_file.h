@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
 
 // The 8-bit form of a wide path as the system library sees it.
@@ -28,6 +29,11 @@ VxFileState VxProbeFile(const vxchar* path, uint64_t* size = nullptr);
 // "is missing", "cannot be read" or "is damaged or cut short (N bytes)": the
 // reason a reader names when the file at path was of no use to it.
 std::string VxFileProblem(const vxchar* path);
+
+// The whole file into out; false when it cannot be opened or read whole, or
+// is larger than `largest` bytes. A memory failure is thrown on, with the
+// file closed.
+bool VxReadWholeFile(const vxchar* path, vx_vector<unsigned char>& out, uint64_t largest = 0x7FFFFFFE);
 
 int VXRenameFile(const vxchar* from, const vxchar* to);
 bool RenameFile(const vxchar* from, const vxchar* to);

@@ -90,6 +90,7 @@ int VXUIContext::OnMouseMove(unsigned int, const vxPoint& point) {
 
 int VXUIContext::OnLButtonUp(unsigned int flags, const vxPoint& point) {
   HandlerScope scope(this);
+  HideKeyPressedView();
   int result = 0;
   if (m_root) {
     di::IntrusivePtr<VXWindow> root(m_root);

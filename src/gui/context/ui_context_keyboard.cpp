@@ -66,7 +66,7 @@ size_t FirstOf(const vxchar* type) {
 // binding; the cursor ends on "items" again.
 void ReadItems(VXXMLDocument* doc, VXAbstractKeyboard::Binding& binding) {
   binding.keys.clear();
-  binding.chars.clear();
+  binding.keyOfChar.clear();
   int32_t count = 0;
   doc->ItemCount(u"item", &count);
   const int32_t items = *doc->GetCurrentNode();

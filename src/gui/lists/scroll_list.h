@@ -28,6 +28,8 @@ struct ScrollEvent {
   di::IntrusivePtr<VXScrollList> list;
   di::IntrusivePtr<VXListStore> store;
   int32_t index = -1;
+  // The row a selection event is about; null for the others.
+  di::IntrusivePtr<VXWindow> row;
 };
 
 typedef std::function<void(ScrollEventType, const ScrollEvent&)> ScrollEventHandler;

@@ -1,16 +1,11 @@
 #include "gui/lists/search_engine_store.h"
 
-namespace {
-const size_t kIndexStep = 128;
-const size_t kTokensStep = 256;
-}  // namespace
-
 VXSearchEngineStore::VXSearchEngineStore() {
   m_engine.Init(&m_data, u"");
   m_result = OwnIndex();
 }
 
-int VXSearchEngineStore::GetSize() { return m_result ? static_cast<int>(m_result->items.size()) : 0; }
+int VXSearchEngineStore::GetSize() { return m_result ? m_result->getNum() : 0; }
 
 void VXSearchEngineStore::Init(SEngineData* data, const vxchar* area) {
   m_engine.Init(data, area);
@@ -18,13 +13,13 @@ void VXSearchEngineStore::Init(SEngineData* data, const vxchar* area) {
 }
 
 int VXSearchEngineStore::GetIndexAt(int i) const {
-  if (m_result == nullptr || i < 0 || static_cast<size_t>(i) >= m_result->items.size()) return -1;
-  return m_result->items[static_cast<size_t>(i)];
+  if (m_result == nullptr || i < 0 || i >= m_result->getNum()) return -1;
+  return (*m_result)[i];
 }
 
 SEngineDataItem* VXSearchEngineStore::GetDataAt(int n) {
-  if (n < 0 || static_cast<size_t>(n) >= m_data.items.size()) return nullptr;
-  return &m_data.items[static_cast<size_t>(n)];
+  if (n < 0 || n >= m_data.items.getNum()) return nullptr;
+  return &m_data.items[n];
 }
 
 int VXSearchEngineStore::SetWildcard(const vxchar* text, const vxchar* area, VXString* nextLetters,
@@ -48,20 +43,20 @@ int VXSearchEngineStore::Add(const vxchar* area, const vxchar* name, unsigned in
   const int n = m_data.Add(area, name, id, secondId, noCopy, flags);
   if (n < 0) return n;
   SEngineIndex* index = OwnIndex();
-  const bool listed = index && AppendInSteps(index->items, int32_t{n}, kIndexStep);
+  const bool listed = index && index->add(int32_t{n}) >= 0;
   // Word lists stand at their item's number: a slot missed earlier is
   // made up now.
-  while (m_data.tokens.size() < m_data.items.size() && AppendInSteps(m_data.tokens, CStringTokens(), kTokensStep)) {
+  while (m_data.tokens.getNum() < m_data.items.getNum() && m_data.tokens.add(CStringTokens()) >= 0) {
   }
   // The list counts rows, not item numbers: the new row is the index's last.
-  if (listed && m_listener) m_listener->StoreEventAdd(static_cast<int>(index->items.size()) - 1, 1);
+  if (listed && m_listener) m_listener->StoreEventAdd(index->getNum() - 1, 1);
   return n;
 }
 
 void VXSearchEngineStore::RemoveAll() {
   m_data.RemoveAll();
   SEngineIndex* index = OwnIndex();
-  if (index) VxIntVector().swap(index->items);
+  if (index) index->clear();
   m_result = index;
   if (m_listener) m_listener->StoreEventClear();
 }

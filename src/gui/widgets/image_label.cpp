@@ -37,6 +37,11 @@ void VXImageLabel::SetCaption(const vxchar* text) {
   m_contentUpdated = false;
 }
 
+void VXImageLabel::SetBackgroundImage(VXBmp* image) {
+  m_cell.SetImage(image);
+  m_contentUpdated = false;
+}
+
 void VXImageLabel::UpdateContent() {
   m_cell.UpdateText();
   VXWindow::UpdateContent();
@@ -44,7 +49,7 @@ void VXImageLabel::UpdateContent() {
 
 void VXImageLabel::RecalculateChildRects() {
   VXWindow::RecalculateChildRects();
-  m_cell.SetRect(GetRect());
+  FitCell();
 }
 
 void VXImageLabel::Toggle(bool on) {

@@ -34,11 +34,17 @@ class VXImageLabel : public VXWindow {
   void SetCaption(const vxchar* text);
   const CLayoutCell& GetCell() const { return m_cell; }
   // The picture shown when the cell names none that exists; not owned.
-  void SetBackgroundImage(VXBmp* image) { m_cell.SetImage(image); }
+  void SetBackgroundImage(VXBmp* image);
   // A cell whose command resolves to "skip_invoke" (or to nothing) carries none.
   bool IsCommandCell() const;
   void Toggle(bool on);
+  // Events and selection without a command, for rows that act themselves.
+  void SetExecutable(bool executable) { m_executable = executable; }
   bool IsToggled() const { return m_toggled; }
+
+ protected:
+  // The cell takes the window's rectangle, as after every layout.
+  void FitCell() { m_cell.SetRect(GetRect()); }
 
  private:
   bool SendEvent(VXWindowEvent event);

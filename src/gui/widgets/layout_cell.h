@@ -61,6 +61,7 @@ class CLayoutCell {
   void DrawWindow(const di::IntrusivePtr<VXWindow>& wnd, CViewPort& vp);
   // The owner's background bitmap, used when no named image is found; not owned.
   void SetImage(VXBmp* image) { m_image = image; }
+  VXBmp* GetImage() const { return m_image; }
   const CLayoutCellClass* GetClass() const { return m_cls; }
 
   // A one-line text shortened to the rectangle's width at its last

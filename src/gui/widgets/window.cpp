@@ -9,6 +9,7 @@
 #include "gui/context/ui_context.h"
 #include "gui/lists/scroll_list.h"
 #include "gui/widgets/edit_box.h"
+#include "gui/widgets/horizontal_panel.h"
 #include "gui/widgets/image_label.h"
 #include "gui/widgets/keyboard.h"
 #include "gui/widgets/table_window.h"
@@ -133,11 +134,17 @@ static void FillLoadMap(VXWindow::LoadMap& map) {
   map[VXString(u"WebView")] = &Create<VXWebView>;
   map[VXString(u"ScrollList")] = &Create<VXScrollList>;
   map[VXString(u"EditBox")] = &Create<VXEditBox>;
+  map[VXString(u"HorizontalPanel")] = &Create<VXHorizontalPanel>;
   map[VXString(u"Keyboard")] = &VXAbstractKeyboard::CreateEx;
 }
 
+// The map is filled whole or not at all: running out of memory half-way
+// would leave later layouts without the widgets not yet entered.
 VXWindow::VXWindow(VXUIContext* context, VXWindow* parent) : m_parent(parent), m_context(context) {
-  if (s_LoadMap().empty()) FillLoadMap(s_LoadMap());
+  if (!s_LoadMap().empty()) return;
+  LoadMap filled;
+  FillLoadMap(filled);
+  s_LoadMap().swap(filled);
 }
 
 VXWindow::~VXWindow() {

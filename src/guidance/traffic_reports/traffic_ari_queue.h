@@ -21,9 +21,6 @@ class CSrvProtTrafficAriManagerSinceSeven : public IAbstractProcessManager,
   static constexpr int kStartDelayMs = 20000;
   static constexpr int kPeriodMs = 30000;
   static constexpr unsigned kFileRecords = 512;  // the newest are kept
-  static constexpr uint32_t kMagic = 0x49524154;  // "TARI"
-  static constexpr uint32_t kVersion = 0;
-  static constexpr unsigned kHeaderSize = 16;
 
   // The route manager: whatever became available since the last call.
   class c_tari_data_source {

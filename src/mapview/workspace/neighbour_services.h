@@ -12,6 +12,9 @@
 #include "foundation/runtime/process_manager.h"
 #include "foundation/text/wide_string.h"
 #include "foundation/vx_types.h"
+#include "mapview/monitoring/alarm_zones.h"
+#include "mapview/monitoring/monitoring_container.h"
+#include "mapview/workspace/paging_file_store.h"
 #include "online_links/history_sink.h"
 
 class VxWorkSpace;
@@ -76,51 +79,20 @@ class VXVoiceManager : public VxPlayWave, public VxOwnNewDelete {
   virtual void SetPlaySounds(bool) {}
 };
 
-// The least forms of the four stores of the paging client that the
-// controller's settings save writes; they write nothing yet.
-class VxPagingFileStore {
- public:
-  virtual ~VxPagingFileStore() = default;
-  virtual bool SaveToFile(const vxchar*) { return false; }
-};
+// The least forms of the paging client's message history and profile, which
+// the controller's settings save writes; they write nothing yet.
 class CLogContainer : public VxPagingFileStore {};
-
-// One monitored friend or object of the paging client, as its last
-// position report left it.
-class CMonitoringObject {
- public:
-  bool IsInMayList() const { return inMyList; }
-  // 0 offline, 1-3 online states, 10-13 objects that are not persons.
-  uint16_t GetObjStatus() const { return status; }
-
-  uint8_t active = 0;
-  bool inMyList = false;  // in the user's own list
-  uint16_t status = 0;
-  double latitude = 0.0, longitude = 0.0;  // radians
-  double time = 0.0;                       // of the position, days since 1899-12-30
-  VXString name;
-};
-
-// The monitored users and objects by their identifier.
-class CMonitoringContainer : public VxPagingFileStore {
- public:
-  typedef vx_map<uint32_t, CMonitoringObject> Objects;
-  Objects& GetObjects() { return m_objects; }
-
- private:
-  Objects m_objects;
-};
 class InformationProfile : public VxPagingFileStore {};
-class AlarmZoneContainer : public VxPagingFileStore {};
 
 // The least paging client starts no process.
 class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
  public:
+  VXPagingClient() { m_monitoring.SetPagingClient(this); }
   // The message history, the monitored users, the information profile and
   // the alarm zones.
   virtual CLogContainer& GetMessageHistory() { return m_history; }
   virtual CMonitoringContainer& GetMonitoringContainer() { return m_monitoring; }
-  // The monitored objects the map shows.
+  // The monitored friends the map shows.
   CMonitoringContainer::Objects& GetMonObjects() { return m_monitoring.GetObjects(); }
   virtual InformationProfile& GetInformationProfile() { return m_profile; }
   virtual AlarmZoneContainer& GetAlarmZones() { return m_zones; }
@@ -129,9 +101,12 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   virtual int Init(const char*, int, void*) { return 1; }
   virtual bool LoadMessageHistory(const vxchar*) { return false; }
   virtual bool LoadProfile(const vxchar*) { return false; }
-  virtual bool LoadAlarmZones(const vxchar*) { return false; }
+  virtual bool LoadAlarmZones(const vxchar* path) { return m_zones.LoadFromFile(path); }
   virtual void LoadOperators() {}
   virtual void SendGetMonObjectList(uint32_t) {}
+  // The message provider the launcher runs as a periodic source; the least
+  // client has none.
+  virtual IAbstractProcessManager* GetMessProvider() { return nullptr; }
 
  private:
   CLogContainer m_history;

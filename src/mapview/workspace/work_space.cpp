@@ -290,7 +290,7 @@ void VxWorkSpace::InitPaging(const char* identifier, int interval) {
   m_paging->LoadProfile((m_writeFolder + u"profile.dat").c_str());
   m_paging->LoadAlarmZones((m_writeFolder + u"zones.dat").c_str());
   m_paging->LoadOperators();
-  m_srvProcesses->AddProtocol(1, m_paging, 0.0);
+  if (IAbstractProcessManager* provider = m_paging->GetMessProvider()) m_srvProcesses->AddProtocol(1, provider, 0.0);
   m_paging->SendGetMonObjectList(0xFFFFFFFF);
 }
 

@@ -2,7 +2,10 @@
 
 #include "foundation/time/tick_clock.h"
 #include "mapview/workspace/neighbour_services.h"
+#include "online/paging/message_manager.h"
 #include "online_links/server_protocol.h"
+#include "online_links/traffic_ari_standard.h"
+#include "platform/traffic_report_queue.h"
 
 void c_hang_up_checker::c_proc::StartProcess() {
   IAbstractProcess* busy = m_launcher.BusyProtocol();
@@ -52,4 +55,6 @@ void VxRegisterOnlineProtocols() {
     return new VXProtocolHistory(writePrefix);
   };
   VxSetNeighbourFactories(make);
+  VxRegisterMessageManager();
+  VxSetTrafficReportFinalizer(CSrvProtTrafficAriStandard::Finalize);
 }

@@ -72,5 +72,6 @@ class c_proc_man : public VXProcessManager, public IAbstractProcessManager, publ
 
 // Makes the launcher; a parent ticks it as a periodic source.
 VXProcessManager* VxMakeProtocolLauncher(VXProcessManager* parent, bool simultaneous);
-// The work space makes its launcher and its history sink through these.
+// The work space makes its launcher and its history sink through these, and
+// the controller's shutdown saves the stand-alone traffic sender's reports.
 void VxRegisterOnlineProtocols();

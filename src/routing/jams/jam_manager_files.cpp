@@ -31,19 +31,7 @@ uint32_t PackRoom(uint32_t raw) {
   return uint32_t(worst < most ? worst : most);
 }
 
-bool ReadFile(const vxchar* path, vx_vector<unsigned char>& out) {
-  FILE* f = vxwfopen(path, u"rb");
-  if (!f) return false;
-  bool ok = fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? ftell(f) : -1;
-  ok = size >= 0 && size < 0x7FFFFFFF && fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    out.resize(size_t(size));
-    ok = size == 0 || fread(out.data(), 1, size_t(size), f) == size_t(size);
-  }
-  fclose(f);
-  return ok;
-}
+bool ReadFile(const vxchar* path, vx_vector<unsigned char>& out) { return VxReadWholeFile(path, out); }
 
 bool TempOf(const Path& path, vxchar* temp, int size) {
   cBinaryFile file(path.c_str(), 0);

@@ -1,6 +1,7 @@
 #include "search/engine/engine_data.h"
 
-#include <memory>
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "foundation/text/wide_runtime.h"
@@ -77,7 +78,7 @@ void SEngineDataItem::Clear() {
 CStringTokens& CStringTokens::operator=(const CStringTokens& other) {
   if (this == &other) return *this;
   Clear();
-  m_text = other.m_text;
+  CopyText(other.m_text, other.m_textLength);
   FillTokens();
   return *this;
 }
@@ -93,79 +94,98 @@ CStringTokens& CStringTokens::operator=(CStringTokens&& other) noexcept {
 CStringTokens& CStringTokens::operator=(const vxchar* text) {
   Clear();
   if (text == nullptr) text = u"";
-  try {
-    m_text.assign(text, text + vxwcslen(text) + 1);
-  } catch (const std::bad_alloc&) {
-    m_text.clear();
-  }
+  size_t length = vxwcslen(text);
+  if (length > size_t(kMaxText)) length = kMaxText;
+  CopyText(text, static_cast<int>(length) + 1);
+  if (m_textLength > 0) m_text[m_textLength - 1] = 0;
   return *this;
 }
 
+void CStringTokens::CopyText(const vxchar* text, int length) {
+  if (length <= 0) return;
+  m_text = static_cast<vxchar*>(chkMalloc(0, uint32_t(length) * sizeof(vxchar), __FILE__, __LINE__));
+  if (m_text == nullptr) return;
+  std::memcpy(m_text, text, size_t(length) * sizeof(vxchar));
+  m_textLength = static_cast<int16_t>(length);
+}
+
 int CStringTokens::Split(vxchar separator) {
-  if (!m_tokens.empty()) return Count();
-  for (vxchar& c : m_text)
-    if (c == separator) c = 0;
+  if (Count() > 0) return Count();
+  for (int i = 0; i < m_textLength; ++i)
+    if (m_text[i] == separator) m_text[i] = 0;
   FillTokens();
   return Count();
 }
 
-// A list that cannot hold all its words keeps none: a name is matched
-// whole or not at all.
 void CStringTokens::FillTokens() {
   m_tokens.clear();
-  try {
-    for (size_t i = 0; i < m_text.size(); ++i)
-      if (m_text[i] != 0 && (i == 0 || m_text[i - 1] == 0)) m_tokens.push_back(&m_text[i]);
-  } catch (const std::bad_alloc&) {
-    m_tokens.clear();
+  m_starts = 0;
+  for (int i = 0; i < m_textLength; ++i) {
+    if (m_text[i] == 0 || (i > 0 && m_text[i - 1] != 0)) continue;
+    if (m_tokens.add(static_cast<const vxchar*>(m_text + i)) < 0) {
+      m_tokens.clear();
+      m_starts = 0;
+      return;
+    }
+    m_starts |= 1u << (m_text[i] & 31);
   }
 }
 
+void CStringTokens::sort() {
+  std::sort(m_tokens.begin(), m_tokens.end(), [](const vxchar* a, const vxchar* b) { return vxwcscmp(a, b) < 0; });
+}
+
 void CStringTokens::moveTo(CStringTokens& dst) noexcept {
-  // A moved vector keeps its block, so the word pointers stay valid.
-  dst.m_text = std::move(m_text);
-  dst.m_tokens = std::move(m_tokens);
-  m_text.clear();
-  m_tokens.clear();
+  // The text block moves as it is, so the word pointers stay valid.
+  dst.m_tokens.swap(m_tokens);
+  std::swap(dst.m_text, m_text);
+  std::swap(dst.m_textLength, m_textLength);
+  std::swap(dst.m_starts, m_starts);
+  Clear();
 }
 
 void CStringTokens::Clear() {
-  vx_vector<const vxchar*>().swap(m_tokens);
-  vx_vector<vxchar>().swap(m_text);
+  m_tokens.clear();
+  chkFree(0, m_text, __FILE__, __LINE__);
+  m_text = nullptr;
+  m_textLength = 0;
+  m_starts = 0;
 }
 
 int SEngineData::Add(const vxchar* area, const vxchar* name, uint32_t id, uint32_t secondId, int noCopy,
                      uint32_t flags) {
   SEngineDataItem item;
   item.Set(area, name, id, secondId, noCopy, flags);
-  try {
-    items.push_back(std::move(item));
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
-  return static_cast<int>(items.size()) - 1;
+  // A row whose name could not be copied would show empty: it is not added.
+  if (!noCopy && (item.flags & kOwnedName) == 0) return -1;
+  ++revision;
+  return items.add(std::move(item));
 }
 
 SEngineIndex* SEngineData::GetIndex(const vxchar* areaName, bool create) {
-  const VXString wanted(areaName ? areaName : u"");
-  for (size_t i = indexes.size(); i-- > 0;)
-    if (indexes[i]->name == wanted) return indexes[i];
+  if (areaName == nullptr) areaName = u"";
+  for (int i = indexes.getNum(); i-- > 0;)
+    if (vxwcscmp(indexes[i]->name.c_str(), areaName) == 0) return indexes[i];
   if (!create) return nullptr;
+  SEngineIndex* index = nullptr;
   try {
-    indexes.reserve(indexes.size() + 1);
-    std::unique_ptr<SEngineIndex> index(new SEngineIndex);
-    index->name = wanted;
-    indexes.push_back(index.get());
-    return index.release();
+    index = new SEngineIndex;
+    index->name = areaName;
   } catch (const std::bad_alloc&) {
+    delete index;
     return nullptr;
   }
+  ++revision;
+  if (indexes.add(index) >= 0) return index;
+  delete index;
+  return nullptr;
 }
 
 void SEngineData::RemoveAll() {
+  ++revision;
   tokensReady = false;
-  vx_vector<SEngineDataItem>().swap(items);
+  items.clear();
   for (SEngineIndex* index : indexes) delete index;
-  vx_vector<SEngineIndex*>().swap(indexes);
-  vx_vector<CStringTokens>().swap(tokens);
+  indexes.clear();
+  tokens.clear();
 }

@@ -124,6 +124,7 @@ void RegisterReceivers() {
   LIB_SetSystemMessageReceiver(OBTAIN_STRING, OnObtainedString);
   VxSetObtainedDataSink(ToNaviView);
   VxSetExchangeCommandSink(AddCommandToStream);
+  VxSetSystemKeyboardSink(AddCommandToStream);
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();

@@ -9,6 +9,7 @@
 #include "graphics/viewport/viewport.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/device_data.h"
+#include "search/engine/t9_index.h"
 #include "shell/screen_buffer.h"
 
 namespace {
@@ -22,6 +23,13 @@ VxStartupParts* g_parts = nullptr;
 
 void VxSetStartupParts(VxStartupParts* parts) { g_parts = parts; }
 VxStartupParts& VxGetStartupParts() { return g_parts ? *g_parts : g_leastParts; }
+
+int VxStartupParts::InitFSearch() {
+  GetT9Index().ResetIndex();
+  return 1;
+}
+
+void VxStartupParts::FinitFSearch() { GetT9Index().ResetIndex(); }
 
 int VxStartupParts::InitWorkSpace(VxWorkSpace* ws, const vxchar* resources, const vxchar* documents,
                                   const vxchar* logs, unsigned width, unsigned height,

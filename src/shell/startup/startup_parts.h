@@ -56,9 +56,9 @@ class VxStartupParts {
                             const vxchar* logs, unsigned width, unsigned height, double diagonal);
   virtual int InitDevRecord(VxDevRecord* record, VxWorkSpace* ws, unsigned width, unsigned height,
                             double diagonal, int openGL);
-  // 0 when the language packs cannot be loaded.
-  virtual int InitFSearch() { return 1; }
-  virtual void FinitFSearch() {}
+  // 0 when the language packs cannot be loaded. Both reset the T9 index.
+  virtual int InitFSearch();
+  virtual void FinitFSearch();
   virtual void InitStartupDialog() {}
   virtual void FinitStartupDialog() {}
   virtual void LangPackZipClose() {}

@@ -126,12 +126,18 @@ TEST_F(Keyboards, ChoicesByLanguageTypeAndMask) {
 TEST_F(Keyboards, KeyTablesWithTheSearchKeyInCapitals) {
   const VXAbstractKeyboard::Binding& en = VXUIContext::GetKeyboardBinding(VXString(u"en"), VXString(u"Qwerty"));
   ASSERT_EQ(en.keys.size(), 2u) << "items without \"key\" or \"name\" are skipped";
-  EXPECT_TRUE(en.keys.at(VXString(u"key_go")).isSearch);
-  EXPECT_FALSE(en.keys.at(VXString(u"key_q")).isSearch);
-  EXPECT_EQ(en.keys.at(VXString(u"key_q")).value.GetAString(), "qwe");
-  EXPECT_EQ(en.chars.at(u'w').GetAString(), "key_q");
+  // Only the search key's letters lead back to their key.
+  ASSERT_NE(en.GetKeyNameByChar(u'g'), nullptr);
+  EXPECT_EQ(en.GetKeyNameByChar(u'o')->GetAString(), "key_go");
+  EXPECT_EQ(en.GetKeyNameByChar(u'w'), nullptr);
+  const VXAbstractKeyboard::KeyParams& q = en.keys.at(VXString(u"key_q"));
+  EXPECT_EQ(q.count, 3);
+  EXPECT_EQ(VXString(vx_wstring(q.lower, 3)).GetAString(), "qwe");
+  EXPECT_EQ(VXString(vx_wstring(q.upper, 3)).GetAString(), "QWE");
   const VXAbstractKeyboard::Binding& ru = VXUIContext::GetKeyboardBinding(VXString(u"ru"), VXString(u"Qwerty"));
-  EXPECT_EQ(ru.keys.at(VXString(u"key_a")).value, VXString(u"\u0430\u0431"));
+  const VXAbstractKeyboard::KeyParams& a = ru.keys.at(VXString(u"key_a"));
+  EXPECT_EQ(VXString(vx_wstring(a.lower, 2)), VXString(u"\u0430\u0431"));
+  EXPECT_EQ(VXString(vx_wstring(a.upper, 2)), VXString(u"\u0410\u0411"));
   const VXAbstractKeyboard::Binding& none = VXUIContext::GetKeyboardBinding(VXString(u"xx"), VXString(u"Qwerty"));
   EXPECT_TRUE(none.keys.empty());
   EXPECT_EQ(&none, &VXUIContext::GetKeyboardBinding(VXString(u"ru"), VXString(u"Nothing"))) << "one shared empty table";
@@ -271,8 +277,8 @@ TEST_F(Keyboards, TypedTextSurvivesIntoTheNextPagesEditBox) {
   EXPECT_EQ(box1, first.GetRoot()->GetChildByName(u"editbox"));
   VXEditCompletion completion;
   completion.text = u"abbey road";
-  completion.first = 2;
-  completion.second = 10;
+  completion.offset = 2;
+  completion.prefix = 10;
   box1->SetCompletion(completion);
 
   VXUIContext second;
@@ -283,11 +289,13 @@ TEST_F(Keyboards, TypedTextSurvivesIntoTheNextPagesEditBox) {
   ASSERT_EQ(box2, second.GetRoot()->GetChildByName(u"editbox"));
   EXPECT_EQ(box2->GetText().GetAString(), "ab");
   EXPECT_EQ(box2->GetCompletion().text.GetAString(), "abbey road");
-  EXPECT_EQ(box2->GetCompletion().first, 2);
-  EXPECT_EQ(box2->GetCompletion().second, 10);
+  EXPECT_EQ(box2->GetCompletion().offset, 2);
+  EXPECT_EQ(box2->GetCompletion().prefix, 10);
   EXPECT_EQ(second.GetKeyReceiver(), box2);
   second.OnKeyPressed('c', false);
-  EXPECT_EQ(calls, (std::vector<std::string>{"first a", "first ab", "second abc"}));
+  // Setting the text is a change too; the carried text set into the second
+  // page's box is not, as its callback is bound after it.
+  EXPECT_EQ(calls, (std::vector<std::string>{"first ", "first a", "first ab", "second abc"}));
 }
 
 TEST_F(Keyboards, AContextDestroyedWhileItsTreeHoldsTheKeyboard) {

@@ -1,13 +1,13 @@
 """The expected answers of the search-engine list store over the Monaco
-streets (Data (c) OpenStreetMap contributors, ODbL 1.0), from this test's
-own reading of the name filter: the street names in the order the map
-writer's street index stores them, then for each typed text and area
+streets (Data (c) OpenStreetMap contributors, ODbL 1.0), from the engine
+tests' reading of the name filter (engine_filter.py): the street names in
+the order the map writer's street index stores them, then for each typed text and area
 filter the result rows, the letters that may follow and the match position.
 
     python3 name_filter.py EXTRACT OUT MAIN_TOWN
 
-The filter: the name is lower-cased, cut to 511 units and split at spaces
-into its words; the typed text is lower-cased and split at every space
+The filter: the name is lower-cased (the program's own table), cut to 511
+units and split at spaces into its words; the typed text is lower-cased and split at every space
 (empty pieces kept); every typed piece must begin one of the words before
 the area's words (the area filter's piece count, 0 for none or "*"); the
 letters are, for the last typed piece, the letter after it in the word it
@@ -27,13 +27,11 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "tools", "map_writer"))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "tools", "search_index"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "search", "engine"))
 
+from engine_filter import filter_names, words  # noqa: E402
 from osm_source import read_elements  # noqa: E402
 from street_index import _key, addresses_from_elements  # noqa: E402
-
-
-def lower(text):
-    return "".join(c.lower() if len(c.lower()) == 1 else c for c in text)
 
 
 def street_names(extract, main_town):
@@ -42,52 +40,6 @@ def street_names(extract, main_town):
     region_of = {t: i for i, t in enumerate(towns)}
     streets = {(street, region_of[town]) for town, street, _, _, _ in rows}
     return [street for street, _ in sorted(streets, key=lambda s: (_key(s[0]), s[1]))]
-
-
-def words(name):
-    return [w for w in lower(name[:511]).split(" ") if w]
-
-
-def append_next(word, typed, more, letters):
-    if len(word) > typed:
-        letters.append(word[typed])
-    elif more:
-        letters.append(" ")
-
-
-def filter_names(names, tokens, wildcard, area):
-    low = lower(wildcard)
-    area_words = 0 if area is None or area.startswith("*") else len(lower(area).split(" "))
-    typed = low.split(" ")
-    if low == "" and area is None:
-        letters = ["*"] if len(names) > 512 else [w[0] for t in tokens for w in t]
-        return list(range(len(names))), letters, -1
-    rows, letters, pos = [], [], -1
-    for n, name in enumerate(names):
-        t_words = tokens[n]
-        count = len(t_words)
-        k = count - area_words
-        if count < len(typed) or k < 1:
-            continue
-        ok = True
-        for i, t in enumerate(typed):
-            j = next((j for j in range(k) if t_words[j].startswith(t)), None)
-            if j is None:
-                ok = False
-                break
-            if not rows:
-                pos = lower(name).find(t_words[j])
-            if i == len(typed) - 1:
-                append_next(t_words[j], len(t), j < count - 1 - area_words, letters)
-                for j2 in range(j + 1, count):
-                    p = t_words[j2].find(t)
-                    if p >= 0:
-                        append_next(t_words[j2][p:], len(t), j2 < count - 1 - area_words, letters)
-        if not ok:
-            continue
-        if area is None or ("(" not in name if area.startswith("*") else lower(area) in lower(name)):
-            rows.append(n)
-    return rows, letters, pos
 
 
 def typed_texts(names):

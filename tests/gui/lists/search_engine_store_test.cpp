@@ -15,6 +15,7 @@
 #include "gui/lists/scroll_list_support.h"
 #include "gui/lists/search_engine_store.h"
 #include "support/alloc_sweep.h"
+#include "support/reference_lines.h"
 
 namespace {
 
@@ -30,31 +31,8 @@ class Events : public VXListStoreEvents {
   std::vector<std::string> calls;
 };
 
-std::vector<int> Numbers(const std::string& line) {
-  std::vector<int> out;
-  size_t at = line.find(' ');
-  while (at != std::string::npos && at + 1 < line.size()) {
-    const size_t next = line.find(' ', at + 1);
-    out.push_back(std::stoi(line.substr(at + 1, next - at - 1)));
-    at = next;
-  }
-  return out;
-}
-
-// The Python filter's UTF-8 lines as 16-bit text (the names are all in the
-// basic plane).
-VXString FromUtf8(const std::string& s) {
-  VXString out;
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : 2;
-    char32_t code = extra == 0 ? c : extra == 1 ? (c & 0x1F) : (c & 0x0F);
-    for (int k = 1; k <= extra && i + k < s.size(); ++k) code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(static_cast<vxchar>(code));
-    i += 1 + extra;
-  }
-  return out;
-}
+using vxtest::FromUtf8;
+using vxtest::Numbers;
 
 void Tokenise(VXSearchEngineStore& store) {
   CSearchEngine::InitEngineData(&store.OwnData(), store.OwnData().GetIndex(u"", false));
@@ -218,7 +196,7 @@ TEST(SearchEngineStore, ReadsOutsideTheResultsAnswerNothing) {
 TEST(SearchEngineStore, InitShowsAnotherDataSetsArea) {
   SEngineData data;
   for (const char16_t* name : {u"Port Hercule", u"Port de Fontvieille"}) data.Add(u"", name, 0, 0, 1, 0);
-  data.tokens.resize(2);
+  data.tokens.setSize(2);
   di::IntrusivePtr<VXSearchEngineStore> store(new VXSearchEngineStore);
   store->Init(&data, u"ports");
   EXPECT_EQ(store->GetSize(), 2) << "a missing area index is made of every item";
@@ -253,7 +231,7 @@ TEST(SearchEngineStore, AnAddThatCannotGrowTellsTheListenerNothing) {
         if (result < 0) {
           EXPECT_EQ(listed, 0) << "n=" << run.n;
         }
-        EXPECT_EQ(store->OwnData().items.size(), size_t(result < 0 ? 128 : 129)) << "n=" << run.n;
+        EXPECT_EQ(store->OwnData().items.getNum(), result < 0 ? 128 : 129) << "n=" << run.n;
         Tokenise(*store);
         store->SetWildcard(u"rue b", nullptr, nullptr, nullptr, -1);
         EXPECT_LE(store->GetSize(), 1) << "n=" << run.n;

@@ -2,7 +2,7 @@
 // answers and sizes it refuses with their codes, cut and dropped replies,
 // the durable store of the data (a failed or killed store keeps the old
 // file) and exactly one end heard by the notifier each time.
-#include "online/protocols/data_uploader.h"
+#include "online_links/data_uploader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

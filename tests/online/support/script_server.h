@@ -1,48 +1,23 @@
 // Test support: the Python loopback server (script_server.py) as a child
 // process: one script line per connection, the port it listens on, a port
-// that refuses, and the bytes each connection sent. Ended by its pid.
+// that refuses, and the bytes each connection sent.
 #pragma once
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "online/support/python_child.h"
 #include "support/temp_dir.h"
 
 namespace vxtest {
 
 class ScriptServer {
  public:
-  explicit ScriptServer(const std::vector<std::string>& scripts) {
-    m_file = m_dir.str() + "/scripts.txt";
-    std::ofstream out(m_file);
-    for (const std::string& s : scripts) out << (s.empty() ? "close" : s) << "\n";
-    out.close();
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      close(fds[1]);
-      execlp("python3", "python3", VX_SCRIPT_SERVER, m_file.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    FILE* in = fdopen(fds[0], "r");
-    if (in && std::fscanf(in, "PORT %u REFUSE %u", &m_port, &m_refuse) != 2) m_port = m_refuse = 0;
-    if (in) std::fclose(in);
-  }
-  ~ScriptServer() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-    }
+  explicit ScriptServer(const std::vector<std::string>& scripts) : m_file(WriteScripts(m_dir, scripts)),
+                                                                    m_peer({VX_SCRIPT_SERVER, m_file}) {
+    if (std::sscanf(m_peer.FirstLine().c_str(), "PORT %u REFUSE %u", &m_port, &m_refuse) != 2) m_port = m_refuse = 0;
   }
   ScriptServer(const ScriptServer&) = delete;
   ScriptServer& operator=(const ScriptServer&) = delete;
@@ -58,9 +33,16 @@ class ScriptServer {
   }
 
  private:
+  static std::string WriteScripts(const TempDir& dir, const std::vector<std::string>& scripts) {
+    const std::string file = dir.str() + "/scripts.txt";
+    std::ofstream out(file);
+    for (const std::string& s : scripts) out << (s.empty() ? "close" : s) << "\n";
+    return file;
+  }
+
   TempDir m_dir;
   std::string m_file;
-  pid_t m_pid = -1;
+  PythonChild m_peer;
   unsigned m_port = 0, m_refuse = 0;
 };
 

@@ -53,17 +53,17 @@ void VxDrawMon::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjecti
   VXPagingClient* pager = GetPager();
   if (!pager) return;
   for (auto& entry : pager->GetMonObjects()) {
-    const CMonitoringObject& o = entry.second;
-    if (!o.active || !o.IsInMayList() || (o.latitude == 0 && o.longitude == 0)) continue;
+    const CMonitoringObject& o = *entry.second;
+    if (!o.showOnMap || !o.IsInMayList() || (o.latitude == 0 && o.longitude == 0)) continue;
     const tagPOINT geo{static_cast<vxlong>(std::trunc(o.longitude * kUnitsPerRadian)),
                        static_cast<vxlong>(std::trunc(o.latitude * kUnitsPerRadian))};
     tagPOINT point{0, 0};
     if (!visible(settings, projection, geo, &point)) continue;
-    const VXString time = DoubleTimeToString(o.time, true);
+    const VXString time = DoubleTimeToString(o.reportTime, true);
     vx_wstring label = o.name;
     label += u",";
     label += time;
-    DrawMonObj(device, settings, o.GetObjStatus(), point, label.c_str());
+    DrawMonObj(device, settings, static_cast<uint16_t>(o.GetObjStatus()), point, label.c_str());
   }
 }
 

@@ -1,4 +1,4 @@
-// The monitoring layer: only active objects of the user's own list with a
+// The monitoring layer: only shown friends of the user's own list with a
 // position other than 0, 0 and strictly inside the drawn map frame get the
 // icon of their status; with the draw mark of the "MonObj" dictionary
 // cleared nothing is drawn, from the first frame on; in the tilted view only
@@ -6,17 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../layer_fixtures.h"
 #include "foundation/geometry/geo_point.h"
+#include "foundation/time/local_clock.h"
 #include "mapview/layers/objects/monitoring_layer.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "objects_fixture.h"
 #include "platform/command_interface.h"
 #include "projection/map_projection.h"
 #include "resources/object_dictionary.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -34,15 +37,19 @@ class PagerCommand : public CVxCommand {
   VXPagingClient* pager = nullptr;
 };
 
-CMonitoringObject Object(double lat, double lon, uint16_t status, bool active = true, bool mine = true) {
-  CMonitoringObject o;
-  o.active = active;
-  o.inMyList = mine;
-  o.status = status;
+// A friend shown on the map with the status the layer draws: 1 online with
+// an alarm, 2 online and free, 10 offline with the woman picture.
+CMonitoringObject Object(double lat, double lon, uint32_t status, bool shown = true, bool mine = true) {
+  CMonitoringObject o(u"Anna", u"anna", nullptr);
+  o.showOnMap = shown;
+  o.outOfMyList = !mine;
+  o.woman = status >= CMonitoringObject::kWoman;
+  o.updateTimeUtc = status % CMonitoringObject::kWoman == 0 ? 0.0 : GetCurrentDoubleTimeUtc();
+  o.statusState = status == 1 ? CMonitoringObject::kStateAlarm : 0;
   o.latitude = lat * kRadiansPerDegree;
   o.longitude = lon * kRadiansPerDegree;
-  o.time = 46000.5;
-  o.name = u"Anna";
+  o.reportTime = 46000.5;
+  EXPECT_EQ(o.GetObjStatus(), status);
   return o;
 }
 
@@ -66,6 +73,11 @@ class MonView : public ::testing::Test {
   void TearDown() override { VxSetCommandProcessor(nullptr); }
 
   void Draw() { layer.Draw(&device, &settings, &projection, nullptr); }
+  // The friend under his own key.
+  void Put(const vxchar* key, CMonitoringObject object) {
+    object.key = key;
+    pager.GetMonitoringContainer().Add(object, false);
+  }
   // Pixels of the colour in the picture's box above the object's point.
   int IconPixels(const GEO_POINT& g, uint32_t colour) {
     tagPOINT p{0, 0};
@@ -83,7 +95,7 @@ class MonView : public ::testing::Test {
   VxDrawMon layer{pack.get()};
 };
 
-TEST_F(MonView, OnlyActiveObjectsOfTheUsersListInsideTheFrameAreDrawn) {
+TEST_F(MonView, OnlyShownFriendsOfTheUsersListInsideTheFrameAreDrawn) {
   const GEO_POINT west{kCentre.lat, kCentre.lon - 0.0012}, east{kCentre.lat, kCentre.lon + 0.0012};
   const struct {
     const char* what;
@@ -94,15 +106,16 @@ TEST_F(MonView, OnlyActiveObjectsOfTheUsersListInsideTheFrameAreDrawn) {
   } cases[] = {
       {"online friend", Object(kCentre.lat, kCentre.lon, 1), kCentre, kOnline, true},
       {"vehicle", Object(west.lat, west.lon, 10), west, kVehicle, true},
-      {"unknown status takes the default object", Object(east.lat, east.lon, 7), east, kOffline, true},
+      {"a status the presentation lacks takes the default object", Object(east.lat, east.lon, 2), east, kOffline,
+       true},
       {"not in the user's list", Object(kCentre.lat, kCentre.lon, 1, true, false), kCentre, kOnline, false},
-      {"inactive", Object(kCentre.lat, kCentre.lon, 1, false), kCentre, kOnline, false},
+      {"not shown on the map", Object(kCentre.lat, kCentre.lon, 1, false), kCentre, kOnline, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     device.FillSurface(kBackground);
-    pager.GetMonObjects().clear();
-    pager.GetMonObjects()[1] = c.object;
+    pager.GetMonitoringContainer().clear();
+    Put(u"1", c.object);
     Draw();
     EXPECT_EQ(IconPixels(c.at, c.colour) > 50, c.drawn);
   }
@@ -113,15 +126,15 @@ TEST_F(MonView, AnObjectAtZeroZeroIsNeverDrawn) {
   const GEO_POINT origin{0, 0};
   projection.SetProjCamera(nullptr, &origin, nullptr, nullptr);
   projection.ApplyParams();
-  pager.GetMonObjects()[1] = Object(0, 0, 1);
-  pager.GetMonObjects()[2] = Object(0.0005, 0.0005, 10);
+  Put(u"1", Object(0, 0, 1));
+  Put(u"2", Object(0.0005, 0.0005, 10));
   Draw();
   EXPECT_EQ(IconPixels(origin, kOnline), 0);
   EXPECT_GT(IconPixels(GEO_POINT{0.0005, 0.0005}, kVehicle), 50) << "its neighbour is";
 }
 
 TEST_F(MonView, OnlyObjectsStrictlyInsideTheDrawnMapFrameAreDrawn) {
-  pager.GetMonObjects()[1] = Object(kCentre.lat, kCentre.lon, 1);
+  Put(u"1", Object(kCentre.lat, kCentre.lon, 1));
   const tagPOINT geo{int32_t(std::trunc(kCentre.lon * kRadiansPerDegree * 4294967296.0 / (2 * 3.14159265358979323846))),
                      int32_t(std::trunc(kCentre.lat * kRadiansPerDegree * 4294967296.0 / (2 * 3.14159265358979323846)))};
   const struct {
@@ -143,7 +156,7 @@ TEST_F(MonView, WithTheDrawMarkClearedNothingIsDrawn) {
   ASSERT_TRUE(pack.get()->GetDictionary(u"MonObj", &dict));
   dict->SwitchAllOnDraw(false);
   ASSERT_EQ(dict->GetFlagsUnion() & VX_MARK_DRAW, 0u);
-  pager.GetMonObjects()[1] = Object(kCentre.lat, kCentre.lon, 1);
+  Put(u"1", Object(kCentre.lat, kCentre.lon, 1));
   Draw();  // the first frame already keeps to the mark
   EXPECT_EQ(IconPixels(kCentre, kOnline), 0);
   dict->SwitchAllOnDraw(true);
@@ -172,8 +185,8 @@ TEST_F(MonView, InTheTiltedViewOnlyObjectsWithinThePoiHorizonAreDrawn) {
   ASSERT_TRUE(projection.GetLean()->SetClipWindow(&screen, &settings.widenedRect, &settings.planeFrame));
   settings.tilted = 1;
   const GEO_POINT ahead{kCentre.lat + 0.0009, kCentre.lon};  // 100 m north: 60 plane pixels
-  pager.GetMonObjects()[1] = Object(kCentre.lat, kCentre.lon, 1);
-  pager.GetMonObjects()[2] = Object(ahead.lat, ahead.lon, 10);
+  Put(u"1", Object(kCentre.lat, kCentre.lon, 1));
+  Put(u"2", Object(ahead.lat, ahead.lon, 10));
   auto screenIcon = [&](const GEO_POINT& g, uint32_t colour) {
     tagPOINT s{0, 0};
     EXPECT_TRUE(projection.GeoToScreen3D(g, &s));
@@ -192,6 +205,31 @@ TEST_F(MonView, InTheTiltedViewOnlyObjectsWithinThePoiHorizonAreDrawn) {
     EXPECT_GT(screenIcon(kCentre, kOnline), 50);
     EXPECT_EQ(screenIcon(ahead, kVehicle) > 50, bottom - far.y <= limit);
   }
+}
+
+// Friends who report their positions through the container, at places of
+// Monaco, as the paging client's position messages leave them: the online
+// ones, the offline woman and the one outside the user's list.
+TEST_F(MonView, FriendsReportingThroughTheContainerAreDrawnWhereTheyAre) {
+  CMonitoringContainer& friends = pager.GetMonitoringContainer();
+  const GEO_POINT casino{43.7394, 7.4277}, harbour{43.7377, 7.4245}, quay{43.7366, 7.4229};
+  const double now = GetCurrentDoubleTimeUtc();
+  friends.Add(u"Anna", u"1", u"All", true);
+  friends.SetPosition(u"1", CMonitoringObject::kStateAlarm, now, 46000.5, casino.lat, casino.lon, 0);
+  CMonitoringObject* bea = friends.Add(u"Bea", u"2", u"All", true);
+  bea->SetMan(true);  // the woman picture
+  friends.SetPosition(u"2", 0, 0.0, 46000.5, harbour.lat, harbour.lon, 0);
+  friends.Add(u"Carl", u"3", u"All", true)->SetOutOfMyList(true);
+  friends.SetPosition(u"3", CMonitoringObject::kStateAlarm, now, 46000.5, quay.lat, quay.lon, 0);
+  vxtest::AimCamera(projection, tagPOINT{kW / 2, kH / 2}, 20000, harbour, 0);
+  Draw();
+  EXPECT_GT(IconPixels(casino, kOnline), 50);
+  EXPECT_GT(IconPixels(harbour, kVehicle), 50);
+  EXPECT_EQ(IconPixels(quay, kOnline), 0) << "not in the user's list";
+  const std::vector<uint32_t> frame = vxtest::SoftwareFrame(device, kW, kH);
+  const char* tmp = std::getenv("VX_TEST_TMP");
+  EXPECT_TRUE(vxtest::WritePng(std::string(tmp ? tmp : "/tmp") + "/MonView_FriendsInMonaco.png", kW, kH, frame.data(),
+                               "Data (c) OpenStreetMap contributors, ODbL 1.0"));
 }
 
 }  // namespace

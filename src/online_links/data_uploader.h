@@ -1,7 +1,7 @@
 // The ready-made download exchange: tag, identity record, a 16-bit answer,
 // a 32-bit size and that many bytes, stored durably in a file when a path is
 // set and handed to a notifier (IAbstractProtocolDataUploader and its
-// notifier). Online services.
+// notifier). Online links layer.
 #pragma once
 
 #include <cstdint>

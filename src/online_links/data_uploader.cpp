@@ -1,4 +1,4 @@
-#include "online/protocols/data_uploader.h"
+#include "online_links/data_uploader.h"
 
 #include <sys/stat.h>
 

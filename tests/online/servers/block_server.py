@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""The download server of the block downloader's tests, from the exchange's
+byte table alone: tag (4 bytes) and identity record (--id-bytes), a u16
+answer, then the request pair (u32 block size asked, u32 start position),
+the u32 file size and the file from that position in blocks, each a u32
+size and its bytes.
+
+Usage: block_server.py FILE LOG --id-bytes N [options]
+  --answer A       the u16 answer (1: go on)
+  --size S         the file size announced instead of the file's own
+  --block B        every block announced with size B (and nothing after it)
+  --long-last X    the last block carries X bytes more than the file has
+  --drop-at K      close the socket after K bytes of block data
+  --stall-at K     go silent after K bytes of block data
+  --pause S        wait S seconds before announcing the file size
+Prints "PORT <port>" and flushes; each connection appends to LOG a line
+"<tag hex> <block asked> <position>" once the request pair is read.
+"""
+import argparse
+import asyncio
+import struct
+
+
+def parse():
+    p = argparse.ArgumentParser()
+    p.add_argument('file')
+    p.add_argument('log')
+    p.add_argument('--id-bytes', type=int, required=True)
+    p.add_argument('--answer', type=int, default=1)
+    p.add_argument('--size', type=int)
+    p.add_argument('--block', type=int)
+    p.add_argument('--long-last', type=int, default=0)
+    p.add_argument('--drop-at', type=int)
+    p.add_argument('--stall-at', type=int)
+    p.add_argument('--pause', type=float, default=0.0)
+    return p.parse_args()
+
+
+args = parse()
+data = open(args.file, 'rb').read()
+
+
+async def send_data(writer, chunk, sent):
+    """Sends chunk, honouring the drop and stall points; False when cut."""
+    for limit, stall in ((args.drop_at, False), (args.stall_at, True)):
+        if limit is not None and sent + len(chunk) > limit:
+            writer.write(chunk[:max(0, limit - sent)])
+            await writer.drain()
+            if stall:
+                await asyncio.sleep(3600)
+            return False
+    writer.write(chunk)
+    await writer.drain()
+    return True
+
+
+async def serve(reader, writer):
+    try:
+        tag = await reader.readexactly(4)
+        await reader.readexactly(args.id_bytes)
+        writer.write(struct.pack('<H', args.answer))
+        await writer.drain()
+        if args.answer != 1:
+            return
+        asked, position = struct.unpack('<II', await reader.readexactly(8))
+        with open(args.log, 'a') as log:
+            log.write('%s %d %d\n' % (tag.hex(), asked, position))
+        size = len(data) if args.size is None else args.size
+        await asyncio.sleep(args.pause)
+        writer.write(struct.pack('<I', size))
+        await writer.drain()
+        if args.block is not None:
+            writer.write(struct.pack('<I', args.block))
+            await writer.drain()
+            return
+        sent = 0
+        while position < len(data) and asked:
+            chunk = data[position:position + asked]
+            if position + asked >= len(data):
+                chunk += b'\xee' * args.long_last
+            writer.write(struct.pack('<I', len(chunk)))
+            if not await send_data(writer, chunk, sent):
+                return
+            sent += len(chunk)
+            position += asked
+        if not asked:
+            writer.write(struct.pack('<I', 0))
+            await writer.drain()
+        await reader.read()  # until the client closes
+    except (asyncio.IncompleteReadError, ConnectionError):
+        pass
+    finally:
+        writer.close()
+
+
+async def main():
+    server = await asyncio.start_server(serve, '127.0.0.1', 0)
+    print('PORT %d' % server.sockets[0].getsockname()[1], flush=True)
+    async with server:
+        await server.serve_forever()
+
+
+if __name__ == '__main__':
+    asyncio.run(main())
