@@ -157,6 +157,41 @@ TEST(RouteOnMapRules, GatesAtAnEdgeEndBecomeTheOpenEdgesThere) {
   }
 }
 
+// A junction where edge 4 starts (one-way along it), edge 7 ends (one-way
+// along it) and edge 5 ends (two-way): a start leaves by 4 along and by 5
+// against, never by 7; a finish arrives by 7 and by 5 along, never by 4.
+// With closures ignored every edge end stays, undirected.
+TEST(RouteOnMapRules, AJunctionsEdgesAreTheEndsThatLeaveOrArriveThere) {
+  StandInGraph g;
+  g.closed = {-4, -7};
+  jRgPoint e4, e7, e5;
+  e4.edge = 4, e4.position = 0;
+  e7.edge = 7, e7.position = 255;
+  e5.edge = 5, e5.position = 255;
+  const vx_vector<jRgPoint> atNode = {e4, e7, e5};
+  struct Want {
+    int edge;
+    unsigned position, heading;
+  };
+  const std::vector<Want> forStart = {{4, 0, 1}, {5, 255, 0}}, forFinish = {{7, 255, 1}, {5, 255, 1}};
+  for (bool start : {true, false}) {
+    SCOPED_TRACE(start ? "start" : "finish");
+    const vx_vector<jRgPoint> got = jRouMaker::junction_ends(atNode, g, start, false);
+    const std::vector<Want>& want = start ? forStart : forFinish;
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i].edge, want[i].edge) << i;
+      EXPECT_EQ(got[i].position, want[i].position) << i;
+      EXPECT_EQ(got[i].directional, 1) << i;
+      EXPECT_EQ(got[i].heading, want[i].heading) << i;
+    }
+    const vx_vector<jRgPoint> free = jRouMaker::junction_ends(atNode, g, start, true);
+    ASSERT_EQ(free.size(), 3u);
+    for (const jRgPoint& p : free) EXPECT_EQ(p.directional, 0);
+  }
+  EXPECT_TRUE(jRouMaker::junction_ends(vx_vector<jRgPoint>(), g, true, false).empty()) << "not on a junction";
+}
+
 TEST(RouteOnMapRules, PointInfoTakesTheSnappingAndKeepsTheCourse) {
   jRcOnMap::c_point_info pi;
   pi.direction = vx_unit::c_angle(45);
