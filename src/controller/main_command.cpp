@@ -6,10 +6,12 @@
 #include "gui/menus/menu_dialog.h"
 #include "gui/menus/menu_loop.h"
 #include "gui/menus/menu_palette.h"
+#include "mapview/location/track_recorder.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
+#include "platform/async_socket.h"
 #include "platform/dialog_runs.h"
 
 namespace {
@@ -39,6 +41,63 @@ CMainCommand::~CMainCommand() {
 void CMainCommand::SetReceiveUpd(bool on) {
   m_receiveUpd = on;
   ApplyJamUsage();
+  ApplyPaging();
+}
+
+void CMainCommand::SetPagingActive(bool on) {
+  m_pagingActive = on;
+  ApplyPaging();
+}
+
+// The paging client works while updates are received and paging is on.
+void CMainCommand::ApplyPaging() {
+  if (VXPagingClient* pager = GetPager()) pager->SetActive(m_receiveUpd && m_pagingActive);
+}
+
+// Without the monitoring kind (256) the news the info shower holds go too.
+void CMainCommand::SetShowDPOI(int mask) {
+  VXPagingClient* pager = GetPager();
+  if (!pager) return;
+  pager->SetShownEvents(unsigned(mask));
+  if (!(mask & 256)) EmptyInfoShowerNews();
+}
+
+int CMainCommand::GetShowDPOI() {
+  VXPagingClient* pager = GetPager();
+  return pager ? int(pager->GetShownEvents()) : 0;
+}
+
+namespace {
+int& BigButtons() {
+  static int mask = 0x95;
+  return mask;
+}
+}  // namespace
+
+void CMainCommand::SetBigButtons(int mask) { BigButtons() = mask; }
+int CMainCommand::GetBigButtons() { return BigButtons(); }
+
+void CMainCommand::SetRas(const vxchar* name) { VXInternetSetConnectionName(name); }
+
+VXString CMainCommand::GetRas() {
+  const vxchar* name = VXInternetGetConnectionName();
+  return VXString(name ? name : u"");
+}
+
+int CMainCommand::GetAvailableRas(vx_vector<VXString>& names) {
+  VXInternetGetAvailableConnections(names);
+  return int(names.size());
+}
+
+CTrackProc* CMainCommand::GetTrackProc() { return m_workSpace ? m_workSpace->GetTrackProc(nullptr) : nullptr; }
+
+void CMainCommand::SetTrack(bool on) {
+  if (CTrackProc* track = GetTrackProc()) on ? track->LogStart() : track->LogStop();
+}
+
+bool CMainCommand::GetTrack() {
+  CTrackProc* track = GetTrackProc();
+  return track && track->IsRecording();
 }
 
 void CMainCommand::SetJamsApplyed(bool on) {
@@ -81,11 +140,6 @@ int CMainCommand::CommandMenu(void* parent, const vxchar* name) {
 
 bool CMainCommand::IsInCommandMenu() {
   return !CVXMenu2::m_arMenuName().empty() || m_splashOnScreen || m_modalDialog;
-}
-
-void CMainCommand::SetNight(bool) {
-  VXM_ChangeDayNight();
-  ReinitDinPOI();
 }
 
 int CMainCommand::OnAskDeleteStopovers() {

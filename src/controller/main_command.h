@@ -14,6 +14,15 @@ class VxDocument;
 class VxNaviView;
 class VXPagingClient;
 class TSettingsRegistry;
+class CRouteManager;
+struct CRouteSettings;
+struct VX_VIEW_SETTINGS;
+
+// The route parameters a settings batch collects for the route manager:
+// one record for the process, holding the program-start values until a
+// batch or a setter writes it. Tests reset it.
+CRouteSettings& VxPendingRouteSettings();
+void VxResetPendingRouteSettings();
 
 // Runs on the posting thread inside the queue's lock: it only tells the
 // controller that no button is held any more, and never takes a message.
@@ -79,13 +88,104 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // keyboard windows are dropped before it is stored.
   void SetInputKeyboardType(const VXString& type) override;
 
-  // The settings tree and its application, as far as they are built.
-  void InitVXSettings(VXSetingsList& list, bool defaults) override;
-  void ProcessVXSettings(VXSetingsList& list, bool all) override;
-  void ProcessVXSetting(VXSetting& item) override;
+  // The settings tree: every item of the main settings in its order, the
+  // saved map position, the panel-list and taxi items.
+  bool InitVXSettings(VXSetingsList& list, bool defaults) override;
+  bool InitAdditionalSettings(VXSetingsList& list) override;
+  bool InitExtSettings(VXSetingsList& list, bool defaults) override;
+  // Applying a list: the changed items (all of them with all), the route
+  // parameters handed to the route manager once at the end; a key nobody
+  // knows answers false.
+  bool ProcessVXSettings(VXSetingsList& list, bool all) override;
+  bool ProcessVXSetting(VXSetting& item) override;
+  bool ProcessAdditionalSettings(VXSetingsList& list) override;
+  bool ProcessExtSetting(VXSetting& item) override;
+  void StartProcessVXSettings() override;
+  void StopProcessVXSettings() override;
+  // The names of the route presentations; none until they are built.
+  virtual vx_vector<VXString> GetRoutePresentationNames() { return vx_vector<VXString>(); }
+
+  // The route options: written into the pending record, read from the
+  // route manager's current parameters.
+  int GetRouteType() override;
+  void SetRouteType(int type) override;
+  int GetSmoothRoute() override;
+  void SetSmoothRoute(int smooth) override;
+  int GetRouteRecalc() override;
+  void SetRouteRecalc(int metres) override;
+  int GetWarnTurn() override;
+  void SetWarnTurn(int seconds) override;
+  bool GetUsingLimitsUpd() override;
+  void SetUsingLimitsUpd(bool on) override;
+  bool GetUseInnerPassages() override;
+  void SetUseInnerPassages(bool on) override;
+  bool GetUseTollRoads() override;
+  void SetUseTollRoads(bool on) override;
+  bool GetUseGroundRoads() override;
+  void SetUseGroundRoads(bool on) override;
+  bool GetUseSideWays() override;
+  void SetUseSideWays(bool on) override;
+  bool GetWarnNewRoute() override;
+  void SetWarnNewRoute(bool on) override;
+  bool GetWarnInet() override;
+  void SetWarnInet(bool on) override;
+  bool GetCalcDetailedRoute() override;
+  void SetCalcDetailedRoute(bool on) override;
+  bool GetCheckTwoWay() override;
+  void SetCheckTwoWay(bool on) override;
+  bool GetAllowUTurn() override;
+  void SetAllowUTurn(bool on) override;
+  bool GetWarnShortDist() override;
+  void SetWarnShortDist(bool on) override;
+  bool GetWarnLongDist() override;
+  void SetWarnLongDist(bool on) override;
+  bool GetWarnLongDistPeriodic() override;
+  void SetWarnLongDistPeriodic(bool on) override;
+
+  // The settings that live in the navigation view; OpenGL ES drawing is
+  // the hardware acceleration.
+  bool GetHardwareAcceleration() override;
+  void SetNight(bool night) override;
+  bool GetNight() override;
+  void SetDrawRouteMode(int mode) override;
+  int GetDrawRouteMode() override;
+  void SetAutoScale(int type) override;
+  int GetAutoScale() override;
+  void SetJamsView(int mode) override;
+  int GetJamsView() override;
+  void SetMapTextSize(int size) override;
+  int GetMapTextSize() override;
+  void SetDrawDetalizatoin(int level) override;
+  int GetDrawDetalizatoin() override;
+  void SetTextHoriz(bool on) override;
+  bool GetTextHoriz() override;
+  void SetPerspMode(int mask) override;
+  int GetPerspMode() override;
+  void SetDraw3DObjects(int style) override;
+  int GetDraw3DObjects() override;
+  void SetShowOneWay(bool on) override;
+  bool GetShowOneWay() override;
+  void SetViewTraffSignZones(int zones) override;
+  int GetViewTraffSignZones() override;
+  void SetViewCarZone(bool on) override;
+  bool GetViewCarZone() override;
+  void SetViewWarnPanel(int panel) override;
+  int GetViewWarnPanel() override;
+  void SetScreenResolutionInInches(double inches) override;
+  double GetScreenResolutionInInches() override;
+
+  // The interface language, also written into "settings.ini" at once.
+  void SetLanguage(int id) override;
+  // The trip computer's consumptions (litres per 100 km) and fuel price.
+  struct FuelFigures {
+    double highway = 0, city = 0, cost = 0;
+  };
+  FuelFigures GetFuelFigures();
+  void SetFuelHighway(double litres);
+  void SetFuelCity(double litres);
+  void SetFuelCost(double price);
 
   // Bodies that go through the GUI toolkit.
-  void SetNight(bool night) override;
   int OnAskDeleteStopovers() override;
 
   // The search states, each made on first use and kept to process exit.
@@ -104,6 +204,24 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // The driver's answer, handed to the view's route manager.
   void OnJamSendByUser(bool yes) override;
 
+  // The big-buttons mask of the process (0x95 until settings are applied).
+  void SetBigButtons(int mask) override;
+  int GetBigButtons() override;
+  // The platform's internet connection by name, and the names it offers.
+  void SetRas(const vxchar* name) override;
+  VXString GetRas() override;
+  int GetAvailableRas(vx_vector<VXString>& names) override;
+  // The paging client's shown event kinds; 0 without the client.
+  void SetShowDPOI(int mask) override;
+  int GetShowDPOI() override;
+  // The work space's track recorder: recording or not.
+  CTrackProc* GetTrackProc() override;
+  void SetTrack(bool on) override;
+  bool GetTrack() override;
+  // The info shower's news are emptied; nothing until the info shower is
+  // built.
+  virtual void EmptyInfoShowerNews() {}
+
   // Each stores its flag; the view's jam manager then uses jams only while
   // they are both applied and received.
   void SetReceiveUpd(bool on) override;
@@ -114,7 +232,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool GetDrawUIPanning() override { return m_drawPanning; }
   void SetDrawUIPanning(bool on) override { m_drawPanning = on; }
   bool GetJamsApplyed() override { return m_jamsApplied; }
-  void SetPagingActive(bool on) override { m_pagingActive = on; }
+  void SetPagingActive(bool on) override;
   bool IsPagingActive() override { return m_pagingActive; }
   void SetLogin(const vxchar* login) override { m_login = login ? login : u""; }
   VXString GetLogin() override { return m_login; }
@@ -177,6 +295,16 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void LoadSearchStates();
   void SavePagerFiles();
   void ApplyJamUsage();
+  void ApplyPaging();
+  CRouteManager* RouteManager() const;
+  // The route manager's parameters; false without one.
+  bool CurrentRouteSettings(CRouteSettings& out) const;
+  template <class Field>
+  int RouteOption(Field CRouteSettings::*field, int without);
+  template <class Field>
+  void SetRouteOption(Field CRouteSettings::*field, int value, bool needsManager);
+  VX_VIEW_SETTINGS* ViewSettings() const;
+  bool m_perspOverview = true;
 
  protected:
   // The application's state, in the order the settings and commands that

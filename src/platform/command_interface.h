@@ -252,7 +252,7 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual void SetSpeedWarn(int warn) { m_speedWarn = warn; }
   virtual int GetSpeedWarn() { return m_speedWarn; }
   virtual void SetWarnTurn(int) {}
-  virtual bool GetWarnTurn() { return true; }
+  virtual int GetWarnTurn() { return 1; }
   virtual bool GetWaitFlag() { return m_wait; }
   virtual void SetWaitFlag(bool wait) { m_wait = wait; }
   virtual void SetAutozoomType(int) {}
@@ -334,14 +334,14 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual bool IsSystemKeyboardEnabled() { return false; }
 
   // --- settings tree and message boxes ---
-  virtual void ProcessVXSettings(VXSetingsList&, bool) {}
-  virtual void ProcessVXSetting(VXSetting&) {}
+  virtual bool ProcessVXSettings(VXSetingsList&, bool) { return true; }
+  virtual bool ProcessVXSetting(VXSetting&) { return false; }
   virtual int GetBestLanguage() { return 0; }
-  virtual void InitVXSettings(VXSetingsList&, bool) {}
-  virtual int InitAdditionalSettings(VXSetingsList&) { return 1; }
-  virtual int ProcessAdditionalSettings(VXSetingsList&) { return 1; }
-  virtual void InitExtSettings(VXSetingsList&, bool) {}
-  virtual void ProcessExtSetting(VXSetting&) {}
+  virtual bool InitVXSettings(VXSetingsList&, bool) { return true; }
+  virtual bool InitAdditionalSettings(VXSetingsList&) { return true; }
+  virtual bool ProcessAdditionalSettings(VXSetingsList&) { return true; }
+  virtual bool InitExtSettings(VXSetingsList&, bool) { return true; }
+  virtual bool ProcessExtSetting(VXSetting&) { return false; }
   virtual void StartProcessVXSettings() {}
   virtual void StopProcessVXSettings() {}
   virtual int VXMessageBox(void* parent, int flags, const vxchar* text, const vxchar* extra, int first,

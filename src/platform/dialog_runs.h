@@ -10,6 +10,8 @@
 class IAbstractProcess;
 class VXPanelController;
 class VXSetListVec;
+class VXSetingsList;
+struct VXSetting;
 
 struct VxDialogRuns {
   // Message boxes: the button chosen (1 OK, 2 cancel or closed, 6 yes, 7 no).
@@ -43,8 +45,16 @@ struct VxDialogRuns {
   // controller's list, then the command run (non-zero when it was one).
   void (*taxiUpdateSettings)(VXSetListVec& settings) = nullptr;
   int (*taxiCommand)(void* parent, const vxchar* name, VXString* followUp) = nullptr;
+  // The taxi items of a settings list: appended, and applied one by one
+  // (true when the item was the taxi's).
+  void (*taxiInitSettings)(VXSetingsList& list, bool defaults) = nullptr;
+  bool (*taxiProcessSetting)(VXSetting& item) = nullptr;
   // The panels' menu panel opened by name on the active panel controller.
   void (*showMenuPanel)(VXPanelController* controller, const vxchar* name) = nullptr;
+  // The panel controller's panel lists as choices (each choice's text the
+  // list's name), and the list it shows chosen by name.
+  void (*fillPanelLists)(VXPanelController* controller, VXSetingsList& choices) = nullptr;
+  void (*setCurPanelList)(VXPanelController* controller, const vxchar* name) = nullptr;
   // The online services' message manager, a periodic job; null without them.
   IAbstractProcess* (*messageManager)() = nullptr;
 };

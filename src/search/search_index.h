@@ -38,10 +38,12 @@ class VxSearch : public VxOwnNewDelete {
   // Closed: every array empty, the stream deleted; the grid size kept.
   virtual void Close();
 
-  // Each opening takes the stream over, also when it fails.
+  // Each opening takes the stream over, also when it fails. For name search
+  // the items and names are held whole or read through the caches as they
+  // are asked for (a POI index holds its items either way).
   virtual int LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map);
   virtual int LoadToSearch(VxResources* r, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY p, uint32_t map,
-                           int tool);
+                           int heldInMemory);
   virtual int LoadToFindStreet(VxStream* s, uint32_t map);
   // The text form of a side file and the older bookmarks read the stream
   // and leave it to the caller; a text replaces whatever the index held.
@@ -100,8 +102,18 @@ class VxSearch : public VxOwnNewDelete {
   virtual int InitItemEnumFull(const vxchar* text, const vxchar** letters);
   virtual int GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon, uint32_t* region,
                           uint32_t* item, uint32_t* extra);
+  // A street's frame (north, west, south, east in degrees) and counts; its
+  // crossroads (coordinates A and B, the crossing street's cookie); a
+  // town's number of streets; the cookie of a road object's street.
+  int GetStreetInfo(uint32_t street, double* c1, double* c2, double* c3, double* c4, uint32_t* buildings,
+                    uint32_t* crosses);
+  int InitStreetCrossesEnum(uint32_t street);
+  int GetNextStreetCross(double* a, double* b, uint32_t* cookie);
+  int GetTownStreetsNumber(uint32_t town, uint32_t* count);
+  int GetCookieByExternalIndex(uint32_t i, uint32_t* cookie);
+  int GetItemIndByRoadObj(uint32_t roadObject) const;
   virtual int InitBuildingsEnum(uint32_t street);
-  virtual int GetNextBuilding(double* lon, double* lat, const vxchar** number);
+  virtual int GetNextBuilding(double* lat, double* lon, const vxchar** number);
 
   // The regions (Part of the address search): the in-search flag of each,
   // links one level deep (a region with links takes the regions linked to
@@ -124,6 +136,57 @@ class VxSearch : public VxOwnNewDelete {
   int GetLinkedRegion(uint32_t region) const;
   int FillChartInds();
 
+  // The name enumeration (see InitItemEnumFull above). TestItem: 1 the word
+  // sorts before the typed text, 0 it is the text, -1 after it or (the flag
+  // set) it begins with it, -2 a failed read. Inclusion: the item's region
+  // is in the search and, with the spatial test, it lies in the box.
+  int TestItem(uint32_t item, int* startsWith);
+  int IsIncludedInSearch(int spatial, uint32_t item);
+  // The first item of a letter's range whose word begins with the typed
+  // text, 0xFFFFFFFF when none does.
+  uint32_t FastPosition(uint32_t first, uint32_t count);
+  // As InitItemEnumFull, each name given once from now on (a bitmap that
+  // outlives Close); 0 when the names section is empty.
+  int InitItemEnumTool(const vxchar* text, const vxchar** letters);
+  // The capital letters that may follow the typed text; null when no set
+  // is available (a street-like index of kind 5, a letter of more than 2000
+  // items, a scan past 2000 words or a failed read).
+  int FillLetters(const vxchar** letters);
+  int FillFirstLetters(int spatial, const vxchar** letters);
+  int FillSecondLetters(const vxchar* typed, const vxchar** letters);
+  // A found name by its cookie (an item index, or a name record's offset
+  // with bit 31 set): its name and point in degrees; by a name record's
+  // offset with the word at a byte offset of the record; the record offset
+  // a cookie stands for (-1 when its item cannot be read).
+  int GetItemByCookie(uint32_t cookie, const vxchar** name, double* lat, double* lon);
+  int GetSearchNameByOffset(uint32_t offset, uint32_t wordByte, double* lat, double* lon, const vxchar** name,
+                            const vxchar** word);
+  int64_t GetVizibleIndex(uint32_t cookie);
+
+  // The spatial search: a centre (degrees) and a radius (km) give a box of
+  // tiles; 0 when the centre lies outside the frame or the index has no
+  // grid (the box then stays), a radius 0 sets the centre only. The spiral
+  // walks the box's tiles from the centre tile outward ring by ring (-1 at
+  // the end or without a spatial search), the items of a POI index's tiles
+  // along their chain, and the name records of the tiles' blocks.
+  int SetPoiSpaceSearch(double lat, double lon, double radius);
+  void SetPoiSpaceSearchAllCenter();
+  void ResetPoiSpaceSearch();
+  int GetFirstSpiralSpaceInd();
+  int GetNextSpiralSpaceInd();
+  int GetFirstSpiralSemInd();
+  int GetNextSpiralSemInd();
+  const uint8_t* GetFirstSpiralNameRec(uint32_t* offset);
+  const uint8_t* GetNextSpiralNameRec(uint32_t* offset);
+  int InitSpaceNameRecs(uint32_t tile);
+  // The item (its record) lies in a tile of the box; every item without a
+  // radius.
+  int IsInSearchSpace(const uint8_t* item) const;
+  // The rows and columns (maximum excluded) a frame in map units meets.
+  int GetSpaceInRange(const cFrame64* f, uint32_t* r1, uint32_t* r2, uint32_t* c1, uint32_t* c2) const;
+  // The number of tile records, -1 when none or not rows x columns.
+  int GetSpaceIndsNumber() const;
+
   // The item cache: makes the item available (held whole, or a window of
   // records read from the stream from it on) and copies its record out.
   int InitIndexesCache(uint32_t first, uint32_t wanted, uint32_t window, uint8_t* out);
@@ -135,14 +198,21 @@ class VxSearch : public VxOwnNewDelete {
   // The header's time stamp (version 10 and later, loaded in either mode),
   // else 0 with the stamp 0xFFFFFFFF.
   int GetTimeStamp(uint32_t* stamp) const;
+  // Clears the items' region flags (bits 12-15) and sets header flag bit 1,
+  // writing the file again through the stream's durable replace; 0 when
+  // the stream cannot be replaced or the index is not loaded for search.
+  int ProcToVer5();
   // 1000 for the address kinds, 1 for others, -1 when not loaded.
   int GetMaxInSearchCache() const;
   int IsMainItem() const { return 0; }
   // A cookie passes unchanged; an item index gives its name record's offset
   // with bit 31 set, 0xFFFFFFFF when the item cannot be read.
-  uint32_t MakeOffsetCookie(uint32_t itemOrCookie) const;
-  int GetNameOffset(uint32_t item, uint32_t* offset) const;
+  uint32_t MakeOffsetCookie(uint32_t itemOrCookie);
+  int GetNameOffset(uint32_t item, uint32_t* offset);
   void SetDictionary(VxDictionary* d) { m_dictionary = d; }
+  // An 8-bit text of a code page (0: the index's) in UTF-16, in the letters
+  // buffer until the next call.
+  const vxchar* TransToWString(const char* text, uint32_t codePage);
   // The big towns' names of the resource pack ("search_big_towns"), ended
   // by a null pointer; texts owned by the resource catalog.
   const vxchar* const* BigTowns() const;
@@ -197,6 +267,8 @@ class VxSearch : public VxOwnNewDelete {
  private:
   struct Tile {
     uint32_t offset, size, count, cachePos, cacheSize, firstCode, codes, scale1, scale2;
+    // Loaded for search: the tile's first and last item in name order.
+    uint32_t firstItem = 0xFFFFFFFF, lastItem = 0xFFFFFFFF;
   };
   struct Code {
     uint16_t code;
@@ -221,9 +293,15 @@ class VxSearch : public VxOwnNewDelete {
     int32_t lat, lon;
   };
 
+  // The 224 header bytes from the stream's start; false when they are not there.
+  bool parseHeader(VxStream* s);
   // Drawing: the header, the tables, the tiles' records.
   bool readHeader();
+  // The grid's frame in units; false when the header's frame is no frame.
+  bool gridFrame();
   bool readTables();
+  bool readTopic(uint32_t length);
+  bool readUnits(const VX_SEARCH_SECTION& s, uint32_t length, vx_vector<uint16_t>* out);
   bool readTiles(const VX_SEARCH_SECTION& s, uint32_t length);
   bool readCodes(const VX_SEARCH_SECTION& s, uint32_t length);
   bool readSection(const VX_SEARCH_SECTION& s, uint32_t length, void* out);
@@ -242,19 +320,44 @@ class VxSearch : public VxOwnNewDelete {
 
   // The address search.
   bool loadForSearch(VxStream* s);
+  bool decipherNames();
+  // The spatial search's tiles (loaded when not yet) and the box.
+  bool spatialGrid();
+  void wholeGrid();
+  int nextSpiralItem();
+  const uint8_t* nextSpiralNameRec(uint32_t* offset);
+  bool convertItems();
+  bool linkPoiItems(uint32_t length);
   bool readBigTowns(VxResources* r);
   bool loadForNames(VxStream* s);
   bool readRegions(VxStream* s, uint32_t length);
   // Bytes of the stream at an offset of a section, inside it.
   bool readIn(const VX_SEARCH_SECTION& sec, uint64_t at, uint32_t n, uint8_t* out) const;
   bool readAll(const VX_SEARCH_SECTION& sec, uint32_t length, VxStream* s, vx_vector<uint8_t>* out);
-  // The name record at an offset of the names section: its text's offset
-  // and units, false when it does not end inside the section.
-  bool nameAt(uint32_t offset, uint32_t* text, uint32_t* units) const;
-  const vxchar* textOf(uint32_t at, uint32_t units, VXString* out) const;
-  // -1 the word sorts before the typed text, 0 it begins with it, 1 after.
-  int testItem(uint32_t item) const;
-  bool included(uint32_t item) const;
+  static const vxchar* textOf(const uint8_t* text, uint32_t units, VXString* out);
+  // An item's record, held or read through the item cache; null when it
+  // cannot be read.
+  const uint8_t* itemRecord(uint32_t item);
+  // The name record at an offset, held or through the name cache, with its
+  // name's units up to the terminator or the end of what was read.
+  const uint8_t* nameRecord(uint32_t offset, const uint8_t** text, uint32_t* units);
+  // -1 the word sorts before the typed text, 0 it begins with it, 1 after,
+  // -2 the item cannot be read.
+  int testItem(uint32_t item);
+  bool included(uint32_t item);
+  int nameOfRecord(uint32_t offset, uint32_t wordByte, double* lat, double* lon, const vxchar** name,
+                   const vxchar** word);
+  bool wordOf(uint32_t item, const uint8_t** text, uint32_t* units, uint32_t* start);
+  bool placeCursor();
+  bool letterEntry(vxchar letter, uint32_t* first, uint32_t* count) const;
+  bool seenBefore(uint32_t offset);
+  bool withinRadius(const uint8_t* record) const;
+  bool firstLetters(int spatial);
+  bool secondLetters();
+  bool longerLetters();
+  bool readStreetInfo(uint32_t block);
+  const uint8_t* recordOf(uint32_t cookie);
+  bool streetBlock(uint32_t street);
   bool building(uint64_t at, Building* b) const;
   const vxchar* number(const char* text, size_t length);
 
@@ -275,6 +378,7 @@ class VxSearch : public VxOwnNewDelete {
   vx_vector<uint8_t> m_names;
   VX_SEARCH_FILE_HEADER m_head;
   vx_vector<uint8_t> m_regionRecs;
+  vx_vector<uint8_t> m_regionNames8;
   vx_vector<vxchar> m_regionNames;
   vx_vector<uint32_t> m_sortedRegions;
   vx_vector<uint8_t> m_letters;
@@ -283,23 +387,47 @@ class VxSearch : public VxOwnNewDelete {
   vx_vector<Tile> m_tiles;
   vx_vector<Code> m_codes;
   vx_vector<uint16_t> m_usedCodes;
+  // The street information buffer (the header's read size) and the
+  // section offset of the block it holds.
   vx_vector<uint8_t> m_info;
+  uint32_t m_infoAt = 0xFFFFFFFF, m_infoBytes = 0;
+  // A POI index's items chained tile by tile: the next item of the tile,
+  // or the tile's index with bit 31 set after its last item.
+  vx_vector<uint32_t> m_chain;
 
   bool m_forSearch = false;  // loaded for search
   bool m_namesOnly = false;  // for naming streets: the items and names stay in the file
   bool m_loaded = false;     // loaded for drawing, or built in memory
   int64_t m_lon1 = 0, m_lat1 = 0, m_lon2 = 0, m_lat2 = 0;  // the grid's frame in geo units
 
-  // The enumeration: the typed text, the texts handed out, the cursor.
-  VXString m_typed, m_name, m_number;
-  uint32_t m_cursor = 0xFFFFFFFF;
+  // The enumeration: the typed text, the texts handed out, the letters,
+  // the cursor, the first item matched, and the names already given since
+  // the last InitItemEnumTool (one bit a byte of the names section; kept
+  // through Close).
+  VXString m_typed, m_name, m_number, m_lettersBuf;
+  uint32_t m_cursor = 0xFFFFFFFF, m_firstMatch = 0xFFFFFFFF;
+  vx_vector<uint8_t> m_seen;
   // The street walk: the block, the next building and, for a run of house
   // numbers "N->M" on one side of a street, the number last given (-1: no
   // run), the run's ends and their points.
-  uint32_t m_block = 0xFFFFFFFF, m_nextBuilding = 0, m_buildings = 0;
+  uint32_t m_block = 0xFFFFFFFF, m_nextBuilding = 0, m_buildings = 0, m_nextCross = 0, m_crosses = 0;
   uint64_t m_buildingAt = 0;
   long m_runAt = -1, m_runFirst = 0, m_runLast = 0;
   Building m_runA{}, m_runB{};
+
+  // The spatial search: centre (map units), the cosine of its latitude
+  // (DBL_MAX: no centre), radius (km, 0: none), centre tile, box (maxima
+  // excluded), spiral limit (-1: no spatial search) and position, the
+  // walk's tile and item, and the name block of the tile walked.
+  int32_t m_centerLat = 0, m_centerLon = 0;
+  double m_cos = 1.7976931348623157e308, m_radius = 0;
+  int m_cr = 0, m_cc = 0, m_rowMin = 0, m_rowMax = 0, m_colMin = 0, m_colMax = 0;
+  int m_spiralLimit = -1, m_ring = 0, m_side = 0, m_step = -1;
+  int m_spiralTile = -1;
+  uint32_t m_spiralItem = 0xFFFFFFFF;
+  vx_vector<uint8_t> m_tileBlock;
+  const uint8_t* m_blockData = nullptr;
+  uint32_t m_blockOffset = 0, m_blockSize = 0, m_blockPos = 0;
 
   // The attributes handed out by the POI reads and their texts.
   vx_vector<VX_ATTRIBUTE> m_attrs;

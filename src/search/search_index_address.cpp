@@ -16,33 +16,11 @@
 
 namespace {
 
-constexpr uint32_t kHead = 12, kItem = 9, kRegion = 12, kLetter = 8, kBlockHead = 20, kCross = 12;
+constexpr uint32_t kHead = 12, kItem = 9, kBlockHead = 20, kCross = 12;
 constexpr double kDegreesPerUnit = 8.381903171539307e-08;
 constexpr long kLongestRun = 20000;
-// Leading characters a word is compared without.
-const vxchar kSeparators[] = u" \t#$%@^-|/({[.,'\\\"\u00AB\r\n";
-
-bool isSeparator(vxchar c) { return c && cStrProc::FindFirstCharU(kSeparators, c) != nullptr; }
 
 }  // namespace
-
-// The index is held whole, every offset checked against the file.
-int VxSearch::LoadToSearch(VxResources* r, VxStream* s, uint32_t codePage, VX_MAP_PROPERTY p, uint32_t map, int) {
-  Close();
-  m_stream = s;
-  const int ok =
-      s ? VxFailOnNoMemory("open a search index", [&] { return loadForSearch(s) && readBigTowns(r) ? 1 : 0; }) : 0;
-  if (!ok) {
-    TraceRefused(s, "search index: not a town or street index, or damaged");
-    Close();
-    return 0;
-  }
-  m_forSearch = true;
-  m_codePage = codePage ? codePage : 1251;
-  m_property = p;
-  m_map = map;
-  return 1;
-}
 
 const vxchar* const* VxSearch::BigTowns() const {
   static const vxchar* const kNone[1] = {nullptr};
@@ -74,145 +52,146 @@ bool VxSearch::readAll(const VX_SEARCH_SECTION& sec, uint32_t length, VxStream* 
   return s->SetPosition(sec.offset) && s->Read(out->data(), uint32_t(bytes)) == bytes;
 }
 
-bool VxSearch::loadForSearch(VxStream* s) {
-  unsigned char head[VX_SEARCH_FILE_HEADER::kSize];
-  if (!s->Rewind() || s->Read(head, sizeof head) != sizeof head) return false;
-  m_head.Parse(head);
-  const VX_SEARCH_FILE_HEADER& h = m_head;
-  const bool kindOk = (h.kind == VX_SEARCH_FILE_HEADER::kTowns && h.version >= 6) ||
-                      ((h.kind == VX_SEARCH_FILE_HEADER::kStreets || h.kind == VX_SEARCH_FILE_HEADER::kNames) &&
-                       h.version >= 5);
-  if (h.magic != VX_SEARCH_FILE_HEADER::kMagic || !kindOk) return false;
-  const uint32_t length = s->GetDataLength();
-  // Every section is checked against the file before room is taken for it.
-  for (const VX_SEARCH_SECTION* sec : {&h.regions, &h.regionNames, &h.letters, &h.items, &h.names, &h.streetInfo})
-    if (!sec->Fits(length)) return false;
-  return readAll(h.letters, length, s, &m_letters) && readAll(h.items, length, s, &m_items) &&
-         readAll(h.names, length, s, &m_names) && readAll(h.streetInfo, length, s, &m_info) && readRegions(s, length);
+const uint8_t* VxSearch::itemRecord(uint32_t item) {
+  const uint32_t size = m_head.items.recordSize;
+  if (item >= m_head.items.count || !InitIndexesCache(item, 1, 512, nullptr)) return nullptr;
+  return &m_items[size_t(item - m_itemOrigin) * size];
 }
 
-bool VxSearch::nameAt(uint32_t offset, uint32_t* text, uint32_t* units) const {
-  const uint64_t size = m_names.size();
-  if (uint64_t(offset) + kHead > size) return false;
-  uint64_t end = uint64_t(offset) + kHead;
-  while (end + 2 <= size && vxle::get16(&m_names[end])) end += 2;
-  if (end + 2 > size) return false;
-  *text = offset + kHead;
-  *units = uint32_t((end - *text) / 2);
-  return true;
+// Held whole, a name must end inside the section; read through the name
+// cache, a name cut by the cache ends at what was read.
+const uint8_t* VxSearch::nameRecord(uint32_t offset, const uint8_t** text, uint32_t* units) {
+  const uint8_t* rec = nullptr;
+  size_t size = 0;
+  if (m_inMemory) {
+    if (uint64_t(offset) + kHead > m_names.size()) return nullptr;
+    rec = &m_names[offset];
+    size = m_names.size() - offset;
+  } else {
+    rec = ReadNameRecordU(offset | 0x80000000u);
+    if (!rec) return nullptr;
+    size = m_nameCache.size();
+  }
+  size_t end = kHead;
+  while (end + 2 <= size && vxle::get16(rec + end)) end += 2;
+  if (m_inMemory && end + 2 > size) return nullptr;
+  *text = rec + kHead;
+  *units = uint32_t((end - kHead) / 2);
+  return rec;
 }
 
-const vxchar* VxSearch::textOf(uint32_t at, uint32_t units, VXString* out) const {
+const vxchar* VxSearch::textOf(const uint8_t* text, uint32_t units, VXString* out) {
   out->clear();
-  for (uint32_t i = 0; i < units; ++i) *out += vxchar(vxle::get16(&m_names[at + 2 * size_t(i)]));
+  for (uint32_t i = 0; i < units; ++i) *out += vxchar(vxle::get16(text + 2 * size_t(i)));
   return out->c_str();
 }
 
-int VxSearch::testItem(uint32_t item) const {
-  const uint8_t* rec = &m_items[size_t(item) * kItem];
-  uint32_t text = 0, units = 0;
-  const uint32_t word = rec[8];
-  if (word < kHead || (word - kHead) % 2 || !nameAt(vxle::get32(rec), &text, &units) ||
-      (word - kHead) / 2 > units)
-    return -2;
-  uint32_t i = (word - kHead) / 2;
-  while (i < units && isSeparator(vxchar(vxle::get16(&m_names[text + 2 * size_t(i)])))) ++i;
-  for (size_t k = 0; k < m_typed.size(); ++k, ++i) {
-    const vxchar c = i < units ? VXCharUpper(vxchar(vxle::get16(&m_names[text + 2 * size_t(i)]))) : 0;
-    if (c != m_typed[k]) return c > m_typed[k] ? 1 : -1;
-  }
-  return 0;
+// The block is read into the street information buffer from its offset on,
+// as much of it as the section holds; a walk never leaves the bytes read.
+bool VxSearch::readStreetInfo(uint32_t block) {
+  if (m_info.empty() || block >= m_head.streetInfo.count) return false;
+  if (block == m_infoAt) return true;
+  m_infoAt = 0xFFFFFFFF;
+  const uint32_t n = std::min<uint32_t>(uint32_t(m_info.size()), m_head.streetInfo.count - block);
+  if (!readIn(m_head.streetInfo, block, n, m_info.data())) return false;
+  m_infoBytes = n;
+  m_infoAt = block;
+  return true;
 }
 
-bool VxSearch::included(uint32_t item) const {
-  const uint32_t region = vxle::get16(&m_items[size_t(item) * kItem + 4]) & 0xFFF;
-  return region == kNoRegion || !m_head.regions.count || GetRegionStateInSearch(region);
+// The name record of a cookie (bit 31 set) or an item index.
+const uint8_t* VxSearch::recordOf(uint32_t cookie) {
+  uint32_t offset = cookie & 0x7FFFFFFF;
+  if (!(cookie & 0x80000000u)) {
+    const uint8_t* rec = itemRecord(cookie);
+    if (!rec) return nullptr;
+    offset = vxle::get32(rec);
+  }
+  const uint8_t* text = nullptr;
+  uint32_t units = 0;
+  return nameRecord(offset, &text, &units);
 }
 
-int VxSearch::InitItemEnumFull(const vxchar* text, const vxchar** letters) {
-  if (letters) *letters = u"";
-  m_cursor = 0xFFFFFFFF;
-  if (!m_forSearch || m_namesOnly) return 0;
-  if (text) {
-    m_typed.clear();
-    for (; *text; ++text) m_typed += VXCharUpper(*text);
-  }
-  if (!AreRegionsInSearch()) return 0;
-  const uint32_t keys = m_head.letters.count, items = m_head.items.count;
-  if (m_typed.empty()) {
-    for (uint32_t k = 0; k < keys; ++k) m_cursor = std::min(m_cursor, vxle::get32(&m_letters[size_t(k) * kLetter]));
-  } else {
-    const uint32_t key = cStrProc::SmallToCapitalCharW(m_typed[0]);
-    if (key >= keys) return 0;
-    const uint32_t first = vxle::get32(&m_letters[size_t(key) * kLetter]);
-    const uint32_t count = vxle::get32(&m_letters[size_t(key) * kLetter + 4]);
-    for (uint64_t i = first; first != 0xFFFFFFFF && i < uint64_t(first) + count && i < items; ++i)
-      if (testItem(uint32_t(i)) == 0) {
-        m_cursor = uint32_t(i);
-        break;
-      }
-  }
-  return m_cursor < items ? 1 : 0;
+// The street's block made current: its head must lie in the bytes read.
+bool VxSearch::streetBlock(uint32_t street) {
+  if (!m_forSearch || m_namesOnly) return false;
+  const uint8_t* record = recordOf(street);
+  return record && readStreetInfo(vxle::get32(record + 8)) && m_infoBytes >= kBlockHead;
 }
 
-int VxSearch::GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon,
-                                      uint32_t* region, uint32_t* item, uint32_t*) {
-  if (!m_forSearch || m_namesOnly) return 0;
-  while (m_cursor < m_head.items.count) {
-    const uint32_t i = m_cursor++;
-    if (!included(i)) continue;
-    const int t = testItem(i);
-    if (t == -1) continue;
-    if (t != 0) {
-      m_cursor = 0xFFFFFFFF;
-      return 0;
-    }
-    const uint8_t* rec = &m_items[size_t(i) * kItem];
-    const uint32_t offset = vxle::get32(rec);
-    uint32_t text = 0, units = 0;
-    nameAt(offset, &text, &units);
-    if (name) *name = textOf(text, units, &m_name);
-    if (wordPos) *wordPos = (rec[8] - kHead) / 2;
-    if (lat) *lat = int32_t(vxle::get32(&m_names[offset])) * kDegreesPerUnit;
-    if (lon) *lon = int32_t(vxle::get32(&m_names[offset + 4])) * kDegreesPerUnit;
-    if (region) *region = vxle::get16(rec + 4) & 0xFFF;
-    if (item) *item = i;
-    return 1;
-  }
-  return 0;
+int VxSearch::GetStreetInfo(uint32_t street, double* c1, double* c2, double* c3, double* c4, uint32_t* buildings,
+                            uint32_t* crosses) {
+  if (m_head.version < 5 || !streetBlock(street)) return 0;
+  const int at[4] = {4, 0, 12, 8};
+  double* outs[4] = {c1, c2, c3, c4};
+  for (int i = 0; i < 4; ++i)
+    if (outs[i]) *outs[i] = int32_t(vxle::get32(&m_info[at[i]])) * kDegreesPerUnit;
+  if (buildings) *buildings = vxle::get16(&m_info[18]);
+  if (crosses) *crosses = vxle::get16(&m_info[16]);
+  return 1;
 }
+
+int VxSearch::InitStreetCrossesEnum(uint32_t street) {
+  m_nextCross = m_crosses = 0;
+  if (m_head.version < 5 || !streetBlock(street)) return 0;
+  m_crosses = vxle::get16(&m_info[16]);
+  return m_crosses ? 1 : 0;
+}
+
+// A crossroad past the bytes read ends the walk.
+int VxSearch::GetNextStreetCross(double* a, double* b, uint32_t* cookie) {
+  const uint64_t at = kBlockHead + uint64_t(m_nextCross) * kCross;
+  if (m_nextCross >= m_crosses || at + kCross > m_infoBytes) return 0;
+  ++m_nextCross;
+  if (cookie) *cookie = vxle::get32(&m_info[at]);
+  if (a) *a = int32_t(vxle::get32(&m_info[at + 4])) * kDegreesPerUnit;
+  if (b) *b = int32_t(vxle::get32(&m_info[at + 8])) * kDegreesPerUnit;
+  return 1;
+}
+
+int VxSearch::GetTownStreetsNumber(uint32_t town, uint32_t* count) {
+  if (!m_forSearch || m_namesOnly || m_head.version < 5) return 0;
+  const uint8_t* record = recordOf(town);
+  if (!record) return 0;
+  if (count) *count = vxle::get16(record + 8);
+  return 1;
+}
+
+int VxSearch::GetCookieByExternalIndex(uint32_t i, uint32_t* cookie) {
+  const int item = GetSearchIndexByExternalIndex(i);
+  uint8_t rec[kItem];
+  if (item < 0 || m_head.items.recordSize != kItem || !readIn(m_head.items, uint64_t(item) * kItem, kItem, rec))
+    return 0;
+  if (cookie) *cookie = vxle::get32(rec) | 0x80000000u;
+  return 1;
+}
+
+// The road objects' table is held only while an index is re-sorted, which
+// no index of this program does yet.
+int VxSearch::GetItemIndByRoadObj(uint32_t) const { return -1; }
 
 int VxSearch::InitBuildingsEnum(uint32_t street) {
   m_block = 0xFFFFFFFF;
   m_buildings = m_nextBuilding = 0;
   m_runAt = -1;
-  if (!m_forSearch || m_namesOnly) return 0;
-  uint32_t offset = street & 0x7FFFFFFF;
-  if (!(street & 0x80000000u)) {
-    if (street >= m_head.items.count) return 0;
-    offset = vxle::get32(&m_items[size_t(street) * kItem]);
-  }
-  uint32_t text = 0, units = 0;
-  if (!nameAt(offset, &text, &units)) return 0;
-  const uint64_t block = vxle::get32(&m_names[offset + 8]);
-  if (block + kBlockHead > m_info.size()) return 0;
-  const uint32_t crosses = vxle::get16(&m_info[block + 16]);
-  m_buildingAt = block + kBlockHead + uint64_t(crosses) * kCross;
-  if (m_buildingAt > m_info.size()) return 0;
-  m_block = uint32_t(block);
-  m_buildings = vxle::get16(&m_info[block + 18]);
+  if (!streetBlock(street)) return 0;
+  const uint32_t crosses = vxle::get16(&m_info[16]);
+  m_buildingAt = kBlockHead + uint64_t(crosses) * kCross;
+  if (m_buildingAt > m_infoBytes) return 0;
+  m_block = m_infoAt;
+  m_buildings = vxle::get16(&m_info[18]);
   return m_buildings ? 1 : 0;
 }
 
-// Each record: latitude, longitude (map units), the house number in the
-// index's code page, zero-terminated inside the section.
+// Each record: longitude, latitude (map units), the house number in the
+// index's code page, zero-terminated inside the bytes read.
 bool VxSearch::building(uint64_t at, Building* b) const {
-  if (at + 8 >= m_info.size()) return false;
+  if (at + 8 >= m_infoBytes) return false;
   const uint8_t* rec = &m_info[size_t(at)];
-  const void* end = std::memchr(rec + 8, 0, m_info.size() - size_t(at) - 8);
+  const void* end = std::memchr(rec + 8, 0, m_infoBytes - size_t(at) - 8);
   if (!end) return false;
-  b->lat = int32_t(vxle::get32(rec));
-  b->lon = int32_t(vxle::get32(rec + 4));
+  b->lon = int32_t(vxle::get32(rec));
+  b->lat = int32_t(vxle::get32(rec + 4));
   b->text = reinterpret_cast<const char*>(rec + 8);
   b->length = size_t(static_cast<const uint8_t*>(end) - (rec + 8));
   b->next = at + 8 + b->length + 1;
@@ -228,7 +207,7 @@ const vxchar* VxSearch::number(const char* text, size_t length) {
 
 // A record "N->M" followed by one whose number is M opens a run: N, N + 2,
 // ... M, placed evenly from the first record's point to the second's.
-int VxSearch::GetNextBuilding(double* lon, double* lat, const vxchar** text) {
+int VxSearch::GetNextBuilding(double* lat, double* lon, const vxchar** text) {
   if (m_runAt >= 0 && m_runAt + 2 <= m_runLast) {
     m_runAt += 2;
     const double k = double(m_runAt - m_runFirst) / double(m_runLast - m_runFirst);
@@ -254,7 +233,10 @@ int VxSearch::GetNextBuilding(double* lon, double* lat, const vxchar** text) {
     const long starts = cStrProc::TokenToLongS(next.c_str(), &e2);
     // A run longer than any street's numbers would keep a caller's building
     // walk going for billions of steps: it is taken as two plain records.
-    if (first != last && e2 && e2 != next.c_str() && starts == last && last - first <= kLongestRun) {
+    // N->M reaches M by steps of 2 only upwards and with an even span;
+    // any other pair is two plain records.
+    if (first < last && (last - first) % 2 == 0 && e2 && e2 != next.c_str() && starts == last &&
+        last - first <= kLongestRun) {
       m_runAt = m_runFirst = first;
       m_runLast = last;
       m_runA = b;
@@ -290,10 +272,7 @@ int VxSearch::LoadToFindStreet(VxStream* s, uint32_t map) {
 }
 
 bool VxSearch::loadForNames(VxStream* s) {
-  unsigned char head[VX_SEARCH_FILE_HEADER::kSize];
-  if (!s->Rewind() || s->Read(head, sizeof head) != sizeof head) return false;
-  m_head.Parse(head);
-  if (m_head.magic != VX_SEARCH_FILE_HEADER::kMagic || m_head.kind != VX_SEARCH_FILE_HEADER::kStreets) return false;
+  if (!parseHeader(s) || m_head.magic != VX_SEARCH_FILE_HEADER::kMagic || m_head.kind != VX_SEARCH_FILE_HEADER::kStreets) return false;
   const uint32_t length = s->GetDataLength();
   return m_head.items.Fits(length) && m_head.names.Fits(length) && m_head.externals.Fits(length) &&
          readRegions(s, length);
@@ -303,7 +282,8 @@ bool VxSearch::loadForNames(VxStream* s) {
 // every region is in the search.
 bool VxSearch::readRegions(VxStream* s, uint32_t length) {
   vx_vector<uint8_t> pool;
-  if (!readAll(m_head.regions, length, s, &m_regionRecs) || !readAll(m_head.regionNames, length, s, &pool))
+  if (!readAll(m_head.regions, length, s, &m_regionRecs) || !readAll(m_head.regionNames8, length, s, &m_regionNames8) ||
+      !readAll(m_head.regionNames, length, s, &pool))
     return false;
   m_regionNames.resize(pool.size() / 2);
   for (size_t i = 0; i < m_regionNames.size(); ++i) m_regionNames[i] = vxchar(vxle::get16(&pool[2 * i]));

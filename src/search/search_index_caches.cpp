@@ -8,6 +8,7 @@
 #include "datafiles/stream.h"
 #include "foundation/checksums/simple_scrambler.h"
 #include "foundation/memory/memory_boundary.h"
+#include "foundation/text/text_convert.h"
 #include "search/search_index.h"
 
 namespace {
@@ -26,7 +27,7 @@ int VxSearch::InitIndexesCache(uint32_t first, uint32_t wanted, uint32_t window,
     if (out) std::memcpy(out, &m_items[size_t(first - m_itemOrigin) * size], size);
     return 1;
   }
-  if (!m_namesOnly) return 0;  // held whole: the item does not exist
+  if (m_inMemory) return 0;  // held whole: the item does not exist
   m_items.clear();
   m_itemOrigin = 0;
   const uint32_t records = std::min(std::max(window, n), count - first);
@@ -51,7 +52,7 @@ const uint8_t* VxSearch::ReadNameRecordU(uint32_t itemOrCookie) {
     offset = vxle::get32(item);
   }
   if (offset >= m_head.names.count) return nullptr;
-  if (!m_namesOnly) {
+  if (m_inMemory) {
     if (offset >= m_names.size()) return nullptr;
     const uint32_t n = uint32_t(std::min<uint64_t>(m_names.size() - offset, std::max<uint32_t>(m_head.nameCacheSize, 1)));
     const int ok = VxFailOnNoMemory("read a name record", [&] {
@@ -98,14 +99,14 @@ int VxSearch::GetMaxInSearchCache() const {
   return m_head.kind >= VX_SEARCH_FILE_HEADER::kTowns && m_head.kind <= VX_SEARCH_FILE_HEADER::kNames ? 1000 : 1;
 }
 
-int VxSearch::GetNameOffset(uint32_t item, uint32_t* offset) const {
-  const uint32_t size = m_head.items.recordSize;
-  if (m_head.version < 5 || !size || uint64_t(item + 1) * size > m_items.size()) return 0;
-  if (offset) *offset = vxle::get32(&m_items[size_t(item) * size]);
+int VxSearch::GetNameOffset(uint32_t item, uint32_t* offset) {
+  uint8_t rec[12];
+  if (m_head.version < 5 || m_head.items.recordSize > sizeof rec || !InitIndexesCache(item, 1, 512, rec)) return 0;
+  if (offset) *offset = vxle::get32(rec);
   return 1;
 }
 
-uint32_t VxSearch::MakeOffsetCookie(uint32_t itemOrCookie) const {
+uint32_t VxSearch::MakeOffsetCookie(uint32_t itemOrCookie) {
   if (itemOrCookie & 0x80000000u) return itemOrCookie;
   uint32_t offset = 0;
   return GetNameOffset(itemOrCookie, &offset) && !(offset & 0x80000000u) ? offset | 0x80000000u : 0xFFFFFFFF;
@@ -162,4 +163,15 @@ void VxSearch::CopyFromBuff(const uint8_t** at, float* out) {
 void VxSearch::CopyFromBuff(const uint8_t** at, double* out) {
   *out = vxle::getDouble(*at);
   *at += 8;
+}
+
+const vxchar* VxSearch::TransToWString(const char* text, uint32_t codePage) {
+  const size_t n = text ? std::strlen(text) : 0;
+  const int ok = VxFailOnNoMemory("convert an 8-bit text", [&] {
+    vx_vector<vxchar> wide(n + 1, 0);
+    if (n && Char2Wide(codePage ? codePage : m_codePage, 0, text, int(n), wide.data(), int(n + 1)) < 0) wide.assign(1, 0);
+    m_lettersBuf.Assign(wide.data());
+    return 1;
+  });
+  return ok ? m_lettersBuf.c_str() : u"";
 }

@@ -45,13 +45,23 @@ void VxSearch::Close() {
   m_head = VX_SEARCH_FILE_HEADER();
   for (vx_vector<uint8_t>* a : {&m_names, &m_regionRecs, &m_letters, &m_items, &m_info}) a->clear();
   m_regionNames.clear();
+  m_regionNames8.clear();
   m_sortedRegions.clear();
+  m_chain.clear();
+  m_infoAt = 0xFFFFFFFF;
+  ResetPoiSpaceSearch();
+  m_rowMin = m_rowMax = m_colMin = m_colMax = 0;
+  m_spiralTile = -1;
+  m_blockSize = m_blockPos = 0;
+  m_blockData = nullptr;
+  m_tileBlock.clear();
+  m_infoBytes = 0;
   m_topic.clear();
   m_usedCodes.clear();
   m_tiles.clear();
   m_codes.clear();
   m_cursor = m_block = 0xFFFFFFFF;
-  m_buildings = m_nextBuilding = 0;
+  m_buildings = m_nextBuilding = m_nextCross = m_crosses = 0;
   m_runAt = -1;
   m_scanPack = 0xFFFFFFFF;
   m_scanData = nullptr;
@@ -88,14 +98,21 @@ int VxSearch::LoadToDraw(VxStream* s, VX_MAP_PROPERTY p, uint32_t map) {
   return 1;
 }
 
-bool VxSearch::readHeader() {
+bool VxSearch::parseHeader(VxStream* s) {
   unsigned char bytes[VX_SEARCH_FILE_HEADER::kSize];
-  if (!m_stream->Rewind() || m_stream->Read(bytes, sizeof bytes) != sizeof bytes) return false;
+  if (!s->Rewind() || s->Read(bytes, sizeof bytes) != sizeof bytes) return false;
   m_head.Parse(bytes);
+  return true;
+}
+
+bool VxSearch::readHeader() {
+  return parseHeader(m_stream) && m_head.magic == VX_SEARCH_FILE_HEADER::kMagic && m_head.version >= 7 && gridFrame();
+}
+
+bool VxSearch::gridFrame() {
   const VX_SEARCH_FILE_HEADER& h = m_head;
-  if (h.magic != VX_SEARCH_FILE_HEADER::kMagic || h.version < 7 || !h.columns || !h.rows ||
-      !inWorld(h.minLat, h.minLon, h.maxLat, h.maxLon))
-    return false;
+  m_lon1 = m_lat1 = m_lon2 = m_lat2 = 0;
+  if (!h.columns || !h.rows || !inWorld(h.minLat, h.minLon, h.maxLat, h.maxLon)) return false;
   m_lon1 = units(h.minLon);
   m_lat1 = units(h.minLat);
   m_lon2 = std::min<int64_t>(units(h.maxLon), INT32_MAX);
@@ -114,20 +131,31 @@ bool VxSearch::readTables() {
   const uint32_t length = m_stream->GetDataLength();
   // Nothing is allocated for a section before it is known to be there.
   if (!h.names.Fits(length) || !h.topic.Fits(length) || !h.usedCodes.Fits(length)) return false;
-  vx_vector<uint8_t> raw(size_t(h.topic.count) * 2);
-  if (!readSection(h.topic, length, raw.data())) return false;
-  m_topic.resize(h.topic.count);
-  for (uint32_t i = 0; i < h.topic.count; ++i) m_topic[i] = vxchar(vxle::get16(&raw[2 * i]));
-  while (!m_topic.empty() && m_topic.back() == 0) m_topic.pop_back();
-  raw.resize(size_t(h.usedCodes.count) * 2);
-  if (!readSection(h.usedCodes, length, raw.data())) return false;
-  m_usedCodes.resize(h.usedCodes.count);
-  for (uint32_t i = 0; i < h.usedCodes.count; ++i) m_usedCodes[i] = vxle::get16(&raw[2 * i]);
+  if (!readTopic(length) || !readUnits(h.usedCodes, length, &m_usedCodes)) return false;
   const bool extended = h.version >= 10;
   if (extended && (h.tiles.recordSize < kTileRecord || h.codes.recordSize < kCodeRecord || !readCodes(h.codes, length)))
     return false;
   if (!readTiles(extended ? h.tiles : h.tiles20, length)) return false;
   return m_tiles.size() == uint32_t(h.columns) * h.rows;
+}
+
+// A section of u16 records (the topic's units, the used codes).
+bool VxSearch::readUnits(const VX_SEARCH_SECTION& s, uint32_t length, vx_vector<uint16_t>* out) {
+  if (!s.Fits(length)) return false;
+  vx_vector<uint8_t> raw(size_t(s.count) * 2);
+  if (!readSection(s, length, raw.data())) return false;
+  out->resize(s.count);
+  for (uint32_t i = 0; i < s.count; ++i) (*out)[i] = vxle::get16(&raw[2 * i]);
+  return true;
+}
+
+bool VxSearch::readTopic(uint32_t length) {
+  vx_vector<uint16_t> units;
+  if (!readUnits(m_head.topic, length, &units)) return false;
+  m_topic.clear();
+  for (uint16_t u : units) m_topic += vxchar(u);
+  while (!m_topic.empty() && m_topic.back() == 0) m_topic.pop_back();
+  return true;
 }
 
 bool VxSearch::readCodes(const VX_SEARCH_SECTION& s, uint32_t length) {
@@ -172,7 +200,7 @@ bool VxSearch::readTiles(const VX_SEARCH_SECTION& s, uint32_t length) {
 
 const vxchar* VxSearch::GetTopicName() {
   static const vxchar kPrefix[] = u"topic:";
-  if (!m_loaded || m_head.version < 6 || m_topic.compare(0, 6, kPrefix) != 0) return nullptr;
+  if (!(m_loaded || m_forSearch) || m_head.version < 6 || m_topic.compare(0, 6, kPrefix) != 0) return nullptr;
   return m_topic.c_str() + 6;
 }
 
@@ -184,7 +212,7 @@ uint32_t VxSearch::GetUsedObjects(uint16_t** codes) {
 // An index made empty and never rebuilt has no grid yet.
 int VxSearch::GetTileGeoFrame(uint32_t tile, cFrame* f) {
   const uint32_t cols = m_head.columns;
-  if (!m_loaded || !f || m_tiles.empty() || !cols || tile / cols >= m_head.rows) return 0;
+  if (!(m_loaded || m_forSearch) || !f || m_tiles.empty() || !cols || tile / cols >= m_head.rows) return 0;
   const uint32_t col = tile % cols, row = tile / cols;
   const double w = double(m_lon2 - m_lon1) / cols, h = double(m_lat2 - m_lat1) / m_head.rows;
   f->x1 = vxlong(m_lon1 + int64_t(col * w));

@@ -30,6 +30,7 @@ TEST(CommandMenuPage, ThePageIsInTheCommandMenuUntilItCloses) {
   guitest::LoadDialogPages(pack);
   CLangManager* lm = GetLangManager();
   lm->m_releaseAfterUse = true;
+  CVXMenu2::m_arAllMenuList() = {VXString(u"dlg_one")};  // as start-up lists the pages
   Journal c;
   VxSetCommandProcessor(&c);
   vxtest::ModalTicks ticks;
@@ -49,6 +50,7 @@ TEST(CommandMenuPage, ThePageIsInTheCommandMenuUntilItCloses) {
   // "null" opens nothing.
   EXPECT_EQ(c.CommandMenu(nullptr, u"null"), 0);
   VxSetCommandProcessor(nullptr);
+  CVXMenu2::m_arAllMenuList().clear();
   CLayoutDialog::ClearPageMap();
   lm->ResetManager();
 }

@@ -121,7 +121,7 @@ struct MemoryLog : CMainCommand {
 TEST(CommandMenu, KeepsTheDocumentsAndFreesMapMemoryFirst) {
   MemoryLog c;
   GetLangManager()->m_releaseAfterUse = true;
-  EXPECT_EQ(0, c.CommandMenu(nullptr, u"mainscreens"));  // no layout for the page yet
+  EXPECT_EQ(1, c.CommandMenu(nullptr, u"mainscreens"));  // a run, though no page is there to show
   EXPECT_FALSE(GetLangManager()->m_releaseAfterUse);
   EXPECT_EQ(std::vector<bool>{false}, c.flagAtReset);  // the flag cleared before
   // "func_Favorites" opens its page the same way.

@@ -20,6 +20,7 @@
 #include "foundation/checksums/secret_store.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/settings_file.h"
+#include "mapview/navi/navi_view.h"
 #include "mapview/stores/trip_computer.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
@@ -129,9 +130,11 @@ int SaveRoutes(VxNaviView*) {
 }
 
 TEST_F(SettingsStore, AForcedSaveWritesTheSettingsTheTripAndTheRoutePoints) {
-  // The view itself lives above the controller; the saver is all it uses.
-  static int viewStandIn;
-  c.SetNaviView(reinterpret_cast<VxNaviView*>(&viewStandIn));
+  // A view of no document: the saver and the stored camera are all the
+  // save uses of it.
+  VxWorkSpace ws;
+  VxNaviView view(&ws);
+  c.SetNaviView(&view);
   c.SetRoutePointSaver(SaveRoutes);
   g_routeSaves = 0;
   g_routesFile = File("routes.dat");
@@ -622,6 +625,9 @@ void ExpectSame(const VXPOISearchData& a, const VXPOISearchData& b) {
 TEST_F(SettingsStore, RandomStatesComeBackAndSaveToTheSameBytes) {
   RandomStates random(89);
   c.SetFirstRun(false);  // no factory settings on the loads
+  // Start-up stores the language before the settings are loaded; a load
+  // stores it again.
+  c.SetLanguage(c.GetBestLanguage());
   for (int round = 0; round < 25; ++round) {
     VXAddrSearchData address;
     VXPOISearchData poi, bookmarks;

@@ -2,7 +2,9 @@
 // index file; whatever opens has every tile loaded into a buffer of its size
 // and every record read with its attributes, every code group positioned,
 // the stored words read, written and masked, and the tiles of a few frames
-// listed. Build and run as the other targets:
+// listed; then the same bytes opened for name search, held in memory and
+// read lazily, every item's and every cookie's record and the item walk
+// read. Build and run as the other targets:
 //   cmake --build build-fuzz -j8 --target poi_index_fuzz
 //   build-fuzz/tests/fuzz/poi_index_fuzz -max_total_time=20
 #include <cstddef>
@@ -41,11 +43,32 @@ void readTile(VxSearch& index, uint32_t tile) {
   }
   index.MaskAllStoredInfo(buffer.data(), size, 0x7FFF, 0, 0xFFFF, 0);
 }
+
+void readForSearch(cMemStruct* memory, int held) {
+  VxSearch index;
+  if (!index.LoadToSearch(nullptr, new VxStreamMemory(memory), 0, 66, 0, held)) return;
+  index.GetTopicName();
+  const uint32_t items = index.Header().items.count < 4096 ? index.Header().items.count : 4096;
+  for (uint32_t i = 0; i < items; ++i) {
+    index.ReadNameRecordU(i);
+    index.ReadNameRecordU(index.MakeOffsetCookie(i));
+  }
+  for (const vxchar* text : {u"", u"A", u"MO", u"\u00C8ZE"}) {
+    if (!index.InitItemEnumFull(text, nullptr)) continue;
+    const vxchar* name = nullptr;
+    uint32_t pos = 0, region = 0, item = 0;
+    double lat = 0, lon = 0;
+    for (int n = 0; n < 4096 && index.GetNextItem(&name, &pos, &lat, &lon, &region, &item, nullptr); ++n)
+      (void)name[0];
+  }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cMemStruct memory(1, 4096);
   if (size && !memory.add(unsigned(size), nullptr, data)) return 0;
+  readForSearch(&memory, 1);
+  readForSearch(&memory, 0);
   VxSearch index;
   if (!index.LoadToDraw(new VxStreamMemory(&memory), 66, 0)) return 0;
   index.GetTopicName();

@@ -60,6 +60,16 @@ inline void LoadDialogPages(const OpenPack& pack) {
   lm->SetDefaultCP(1033);
 }
 
+// The quick menu, settings and dynamic pages of "quick_menu.xml" in a fresh
+// language manager, their string table current.
+inline void LoadQuickMenuPages(const OpenPack& pack) {
+  CLangManager* lm = GetLangManager();
+  lm->ResetManager();
+  lm->InitFromXMLFile(pack.Name("quick_menu.xml").c_str(), false);
+  lm->InitStringTables(lm->GetContainer(u"menu", u"QuickMenu"));
+  lm->SetDefaultCP(1033);
+}
+
 // The entry's bytes as the archive holds them, read with minizip alone.
 inline std::string EntryBytes(const std::string& pack, const std::string& entry) {
   unzFile zip = unzOpen64(PackPath(pack).c_str());

@@ -68,7 +68,7 @@ class AddressIndex : public ::testing::Test {
       return got;
     double lon = 0, lat = 0;
     const vxchar* number = nullptr;
-    while (r->GetNextBuilding(&lon, &lat, &number))
+    while (r->GetNextBuilding(&lat, &lon, &number))
       got.push_back(Narrow(number) + " " + std::to_string(int(lat * 1000 + 0.5)) + " " +
                     std::to_string(int(lon * 1000 + 0.5)));
     return got;
@@ -103,13 +103,15 @@ TEST_F(AddressIndex, AStreetGivesItsBuildings) {
 }
 
 // "1->7" followed by "7" is the run 1, 3, 5, 7 spread evenly between the two
-// points; "9->3" followed by "3" gives 9 alone; a run of more numbers than a
-// street has stays two records.
+// points; "9->3" followed by "3" never reaches 3 upwards: two plain records,
+// the end one not lost; a run of more numbers than a street has stays two
+// records.
 TEST_F(AddressIndex, AHouseNumberRunGivesEveryOtherNumber) {
   VxSearch r;
   ASSERT_EQ(Load(&r, bytes), 1);
   EXPECT_EQ(Buildings(&r, u"Run"), (std::vector<std::string>{"1 43600 7300", "3 43610 7310", "5 43620 7320", "7 43630 7330",
-                                           "9 43640 7340", "1->99999 43660 7360", "99999 43670 7370"}));
+                                           "9->3 43640 7340", "3 43650 7350", "1->99999 43660 7360",
+                                           "99999 43670 7370"}));
 }
 
 TEST_F(AddressIndex, DamagedIndexesAreRefused) {

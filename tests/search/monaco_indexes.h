@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/stream.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "search/search_index.h"
 #include "support/temp_dir.h"
@@ -27,6 +28,8 @@ struct ListedPoi {
   uint16_t code;
   uint32_t source;
   std::u16string name;
+  uint32_t region = 4095;
+  std::u16string street, number;  // the address's text attributes
 };
 
 struct ListedIndex {
@@ -65,10 +68,12 @@ inline std::vector<ListedIndex> ReadPoiListing(const std::string& path) {
     } else if (what == "poi" && !out.empty()) {
       ListedPoi p;
       uint32_t code = 0;
-      std::string name;
-      f >> p.tile >> p.ordinal >> p.lon >> p.lat >> code >> p.source >> name;
+      std::string name, street = "-", number = "-";
+      f >> p.tile >> p.ordinal >> p.lon >> p.lat >> code >> p.source >> name >> p.region >> street >> number;
       p.code = uint16_t(code);
       p.name = FromHex(name);
+      p.street = FromHex(street);
+      p.number = FromHex(number);
       out.back().pois.push_back(p);
     }
   }
@@ -82,6 +87,16 @@ inline std::string MonacoPath(const char* file) {
 // The catalog copies resources beside the map, so the map is copied first.
 class MonacoCatalog : public ::testing::Test {
  protected:
+  // A resource of the map (an index file) as its bytes; empty when missing.
+  std::string ResourceBytes(VX_MAP_PROPERTY p) {
+    VxStream* s = catalog->GetVxStream(0, p, 0, 0, 0, 1);
+    std::string out;
+    if (!s) return out;
+    out.resize(s->GetDataLength());
+    EXPECT_EQ(s->Read(&out[0], uint32_t(out.size())), out.size());
+    delete s;
+    return out;
+  }
   void SetUp() override {
     listing = ReadPoiListing(MonacoPath("monaco_poi.txt"));
     ASSERT_EQ(listing.size(), 3u);

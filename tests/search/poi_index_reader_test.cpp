@@ -25,7 +25,7 @@ namespace {
 using vxtest::ListedIndex;
 using vxtest::ListedPoi;
 
-const uint16_t kName = 1, kSource = 7;
+const uint16_t kName = 1, kSource = 7, kStreet = 9, kNumber = 10;
 
 class PoiIndexes : public vxtest::MonacoCatalog {
  protected:
@@ -74,15 +74,24 @@ TEST_F(PoiIndexes, EveryListedPoiReadsBackThroughThePoiCache) {
       EXPECT_EQ(at.y, p.lat);
       EXPECT_EQ(visible, 0);
       EXPECT_EQ(code, p.code);
-      ASSERT_EQ(count, 2);
+      // The name, the source id, then the address's street and number.
+      std::vector<std::pair<uint16_t, std::u16string>> texts;
+      for (const auto& t : {std::make_pair(kStreet, p.street), std::make_pair(kNumber, p.number)})
+        if (!t.second.empty()) texts.push_back(t);
+      ASSERT_EQ(count, 2 + texts.size());
       EXPECT_EQ(attrs[0].code, p.name.empty() ? 0 : kName);
       EXPECT_EQ(attrs[0].value.type, 4u);
       EXPECT_EQ(std::u16string(attrs[0].value.v.s), p.name);
       EXPECT_EQ(attrs[1].code, kSource);
       EXPECT_EQ(uint32_t(attrs[1].value.v.l), p.source);
+      for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(attrs[2 + i].code, texts[i].first);
+        EXPECT_EQ(attrs[2 + i].value.type, 4u);
+        EXPECT_EQ(std::u16string(attrs[2 + i].value.v.s), texts[i].second);
+      }
       // Without attributes only the code and the count.
       ASSERT_EQ(catalog->GetPoiRecord(x.property, 0, p.tile, p.ordinal, &at, &visible, &code, &count, nullptr), 1);
-      EXPECT_EQ(count, 2);
+      EXPECT_EQ(count, 2 + texts.size());
     }
     const ListedPoi& last = x.pois.back();
     EXPECT_EQ(catalog->GetPoiRecord(x.property, 0, last.tile, RecordsIn(x, last.tile), nullptr, nullptr, nullptr,

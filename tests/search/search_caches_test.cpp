@@ -84,6 +84,14 @@ TEST(CopyFromBuff, ReadsLittleEndianValuesAndMovesOn) {
   EXPECT_EQ(at, b + sizeof b);
 }
 
+TEST(TransToWString, ConvertsByTheCodePage) {
+  VxSearch r;
+  EXPECT_EQ(std::u16string(r.TransToWString("\xC0\xE1", 1251)), u"\u0410\u0431") << "Cyrillic";
+  EXPECT_EQ(std::u16string(r.TransToWString("\xC3\x88ze", 65001)), u"\u00C8ze") << "UTF-8";
+  EXPECT_EQ(std::u16string(r.TransToWString("12a", 0)), u"12a") << "the index's code page";
+  EXPECT_EQ(std::u16string(r.TransToWString(nullptr, 1251)), u"");
+}
+
 TEST_F(StreetIndexFixture, ClosedAndLoadedAnswers) {
   VxSearch r;
   EXPECT_EQ(r.GetMaxInSearchCache(), -1);

@@ -49,7 +49,26 @@ byte-order mark, as the pack stores them.
   layers: the second button (or the only one) at the bottom over the whole
   box, the first over its left half, the text over the top 70 %; each
   button shows in the lower 30 % of its half. A box over the map ("_map")
-  is the top half of the screen.
+  is the top half of the screen. The menu walk's pages ("walk_one",
+  "walk_two", "walk_three", "mainscreens", WALK_PAGES) lay their cells in
+  strips: each cell is as high as the screen and narrower than the one
+  before it, so the strip between two widths shows the wider cell; the
+  "_vert" layouts take other widths and colours; "loop_page" for the menu
+  loop's commands, and the chain of screens "search", "scr_a", "scr_b".
+- "quick_menu.xml": the "QuickMenu" page of 12 items "quick1" ... "quick12",
+  the "marker" page with the quick menu's catalogue ("\\itemlist:name=QM",
+  one entry without a name), the settings sub-pages ("menulist": one of
+  Boolean settings, one with radio and unknown entries, one without a
+  page, one given twice), the dynamic items ("\\itemlist:name=dynamic":
+  "sound" twice, "route_mode", "fav2", "nowhere"), the page "settings"
+  holding them (with "fav2" first) and the page "settings_more" with
+  "route_mode" and "sound" again, and a string table with the free slot's text and the
+  dynamic items' texts; the list of all menus ("allmenu", two marked
+  "2QM", one of them without a name, one "2qm"), the page "MainCommands",
+  and a "scr_b" leading back to "scr_a" (a chain of screens that never
+  comes back to "search");
+- "keyboard_langs.xml": four languages ("en", "de", "fr", "ru") for the
+  keyboard-language switch of the menus;
 - the keyboards and their pages of keyboard_documents.py ("keyboards.xml",
   "keyboards_en.xml", "keyboard_layouts.xml").
 Variant 2 writes a pack whose "menu/menu.xml" has the same name, time and
@@ -293,6 +312,52 @@ DLG_PAGES = """  <menu name="dlg_one">
 """
 
 
+# (page, props, cells): each cell (invoke, width in %, colour of "_hor",
+# colour of "_vert"), widest first.
+WALK_PAGES = [
+    ("walk_one", 'nextmenu="walk_two" title="First of the walk"',
+     [("NextPage", 100, "#C03030", "#30C030"), ("route_action", 60, "#C06030", "#60C030"),
+      ("search_favorites", 30, "#C09030", "#90C030")]),
+    ("walk_two", 'nextmenu="walk_three" prevmenu="walk_one"',
+     [("NextPage", 100, "#3030C0", "#30C0C0"), ("menu_back", 60, "#6030C0", "#C030C0"),
+      ("quick12", 30, "#9030C0", "#C0C030")]),
+    ("walk_three", 'prevmenu="walk_two"',
+     [("menu_back", 100, "#30A0A0", "#A0A030"), ("allscreens", 60, "#3070A0", "#A07030"),
+      ("fav2", 30, "#3040A0", "#A04030")]),
+    ("loop_page", 'title="Loop"',
+     [("program_exit", 100, "#A05050", "#50A050"), ("cmd_again", 75, "#A07050", "#70A050"),
+      ("cmd_follow", 50, "#A09050", "#90A050"), ("cmd_done", 25, "#A0B050", "#B0A050")]),
+    ("mainscreens", 'title="Main"',
+     [("closedlg", 100, "#505050", "#A0A0A0"), ("_action", 60, "#707070", "#C0C0C0"),
+      ("@GO", 30, "#909090", "#E0E0E0")]),
+]
+
+
+# The chain of screens from "search" by "nextmenu", back to "search".
+SCREEN_CHAIN = """  <menu name="search">
+    <props nextmenu="scr_a"/>
+  </menu>
+  <menu name="scr_a">
+    <props nextmenu="scr_b"/>
+  </menu>
+  <menu name="scr_b">
+    <props nextmenu="Search"/>
+  </menu>
+"""
+
+
+def walk_documents():
+    out = [SCREEN_CHAIN]
+    for page, props, cells in WALK_PAGES:
+        out.append('  <menu name="%s">\n    <props layout="%s" %s/>\n  </menu>\n' % (page, page, props))
+        for suffix, column, scale in (("_hor", 2, 1.0), ("_vert", 3, 0.9)):
+            rows = "".join('    <ImageLabel name="c%d" width="%d%%" invoke="%s" bgcolor="%s"/>\n'
+                           % (k, round(width * scale), cell[0], cell[column])
+                           for k, cell in enumerate(cells) for width in [cell[1]])
+            out.append('  <layout name="%s%s">\n%s  </layout>\n' % (page, suffix, rows))
+    return "".join(out)
+
+
 def many_items_page():
     items = "".join('      <item name="many%d" tip="Item %d"/>\n' % (n, n) for n in range(1, 41))
     return '  <menu name="dlg_many">\n    <props layout="dlg"/>\n    <items>\n%s    </items>\n  </menu>\n' % items
@@ -305,6 +370,7 @@ def msgbox_document():
         out.append(msgbox_layout(name, buttons, first))
     out.append(DLG_PAGES)
     out.append(many_items_page())
+    out.append(walk_documents())
     out.append(DLG_LAYOUT % "_hor")
     out.append(DLG_LAYOUT % "_vert")
     out.append("""  <stringtable>
@@ -312,6 +378,7 @@ def msgbox_document():
       <string name="GO" value="go_now"/>
       <string name="ask_restore_defaults" value="Restore the factory settings?"/>
       <string name="ask_delete_route_points" value="Delete the stopovers?"/>
+      <string name="ask_exit_program" value="Leave the program?"/>
     </table>
   </stringtable>
 </msgbox>
@@ -432,6 +499,89 @@ def widgets_document():
     return "".join(out)
 
 
+QM_CATALOGUE = [("zoom_in", "Zoom in", "zoom_plus", "Closer"), ("route", "Route", "route", ""),
+                (None, "Nameless", "none", ""), ("night_view", "Ночь", "moon", "Night colours")]
+
+
+SETTINGS_PAGES = """  <itemlist name="allmenu">
+    <item name="QuickMenu" type="2QM"/>
+    <item name="settings"/>
+    <item type="2QM"/>
+    <item name="settings_more" type="2qm"/>
+  </itemlist>
+  <menu name="scr_b">
+    <props nextmenu="scr_a"/>
+  </menu>
+  <menu name="MainCommands">
+    <items>
+      <item name="search" image="find"/>
+    </items>
+  </menu>
+  <menulist>
+    <setting name="settings_sound" menu="SoundDlg">
+      <subseting name="sound" layout="Row_bool"/>
+      <subseting name="voice" layout="Row_bool"/>
+    </setting>
+    <setting name="settings_route" menu="RouteDlg">
+      <subseting name="route_mode" layout="Row_radio" info="i1"/>
+      <subseting name="clear_history" layout="Row_action" info="Forget"/>
+    </setting>
+    <setting name="settings_plain">
+      <subseting name="sound"/>
+    </setting>
+    <setting name="settings_twice" menu="First"/>
+    <setting name="settings_twice" menu="Second"/>
+  </menulist>
+  <itemlist name="dynamic">
+    <item name="sound"/>
+    <item name="sound"/>
+    <item name="route_mode"/>
+    <item name="fav2"/>
+    <item name="nowhere"/>
+    <item name=""/>
+  </itemlist>
+  <menu name="settings">
+    <props layout="dlg"/>
+    <items>
+      <item name="fav2" tip="Favourite"/>
+      <item name="sound" tip="Sound" image="speaker"/>
+      <item name="route_mode" tip="Route"/>
+    </items>
+  </menu>
+  <menu name="settings_more">
+    <props layout="dlg"/>
+    <items>
+      <item name="route_mode" tip="Route again"/>
+      <item name="sound" tip="Sound again" image="speaker"/>
+    </items>
+  </menu>
+"""
+
+QM_STRINGS = [("2settings", "Free slot"), ("search_small_title", "Find"), ("sound_on", "Sound on"), ("sound_off", "Sound off"),
+              ("route_mode", "Route mode"), ("fastest", "Fastest"), ("shortest", "Shortest")]
+
+
+def quick_menu_document():
+    items = "".join('      <item name="quick%d"/>\n' % n for n in range(1, 13))
+    entries = "".join('    <item%s tip="%s" image="%s" info="%s"/>\n'
+                      % ('' if name is None else ' name="%s"' % name, tip, image, info)
+                      for name, tip, image, info in QM_CATALOGUE)
+    strings = "".join('      <string name="%s" value="%s"/>\n' % pair for pair in QM_STRINGS)
+    return ('<menus>\n  <menu name="QuickMenu">\n    <props layout="dlg"/>\n    <items>\n%s    </items>\n'
+            '  </menu>\n  <menu name="marker"/>\n  <itemlist name="QM">\n%s  </itemlist>\n%s'
+            '  <stringtable>\n    <table langid="1033">\n%s    </table>\n  </stringtable>\n</menus>\n'
+            % (items, entries, SETTINGS_PAGES, strings))
+
+
+KEYBOARD_LANGS = """<languages>
+  <langname id="1033" name="English" sname="en"/>
+  <langname id="1031" name="Deutsch" sname="de"/>
+  <langname id="1036" name="Fran\u00e7ais" sname="fr"/>
+  <langname id="1049" name="Russian" sname="ru"/>
+</languages>
+"""
+
+
 def documents(variant=1):
     menu_names = ("alpha", "bravo") if variant == 1 else ("delta", "bravo")
     return [
@@ -446,4 +596,6 @@ def documents(variant=1):
         ("msgbox.xml", msgbox_document()),
         ("widgets.xml", widgets_document()),
         ("cut_table.xml", CUT_TABLE),
+        ("keyboard_langs.xml", KEYBOARD_LANGS),
+        ("quick_menu.xml", quick_menu_document()),
     ] + keyboard_documents()

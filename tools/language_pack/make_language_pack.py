@@ -36,7 +36,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from bmp_writer import bmp_file  # noqa: E402
 from layout_documents import FIXED_TIME, documents, parse_time, utf16  # noqa: E402
-from menu_pack import fallback_documents, menu_entries, menus_document, palettes_document  # noqa: E402
+from menu_pack import (fallback_documents, menu_entries, menus_document, orientation_document,  # noqa: E402
+                       palettes_document)
 
 
 def picture(size, tag=0):
@@ -102,7 +103,9 @@ def write_documents(z, variant, time):
 def write_menus(z):
     for name, data in menu_entries():
         z.writestr(zipfile.ZipInfo(name, date_time=FIXED_TIME), data)
-    for name, text in [("palettes.xml", palettes_document()), ("menus.xml", menus_document())] + fallback_documents():
+    documents = [("palettes.xml", palettes_document()), ("menus.xml", menus_document()),
+                 ("orientation.xml", orientation_document())]
+    for name, text in documents + fallback_documents():
         info = zipfile.ZipInfo(name, date_time=FIXED_TIME)
         info.compress_type = zipfile.ZIP_DEFLATED
         z.writestr(info, utf16(text))

@@ -27,6 +27,10 @@ the rest is a pattern of the position. Masks are 8-bit grey ramps.
   "ref" chain, a class "Button" defined twice, and a string table with the
   id "home_pic"; "palettes_default.xml" with only a "default" palette and
   "palettes_none.xml" with none, each under the layout "marker" too.
+- "orientation.xml": a layout "marker" of its own with the default
+  palette's image list ("arrow", "home"), a class "page" in the "day" and
+  "night" palettes, the value lists "hor_night", "hor" and "vert" (one
+  value empty), and the page "pal_page" in "_hor" and "_vert".
 - "menus.xml": button menus: "seven" (seven items, for paging, with colour
   keys), "fixed" (never transposed), "tall" (a "minheight" above any
   rectangle), "gaps" (4 x 3, items without "name"), "press" (an item with
@@ -132,6 +136,44 @@ def palettes_document():
             + '  <stringtable>\n    <table langid="1033">\n'
             + '      <string name="home_pic" value="Nav:Arrow"/>\n    </table>\n  </stringtable>\n'
             + "</layouts>\n")
+
+
+def orientation_document():
+    return """<layouts>
+  <layout name="marker"/>
+  <palette name="default">
+    <image name="arrow"/>
+    <image name="home"/>
+    <class name="page" bgcolor="#808080"/>
+  </palette>
+  <palette name="day">
+    <class name="page" bgcolor="#D0A040"/>
+    <class name="dayonly"/>
+  </palette>
+  <palette name="night">
+    <class name="page" bgcolor="#203070"/>
+    <class name="nightonly"/>
+  </palette>
+  <itemlist name="hor_night">
+    <item name="side" val="wide at night"/>
+    <item name="empty" val=""/>
+  </itemlist>
+  <itemlist name="hor">
+    <item name="side" val="wide"/>
+    <item name="empty" val=""/>
+  </itemlist>
+  <itemlist name="vert">
+    <item name="side" val="tall"/>
+    <item name="upright" val="yes"/>
+  </itemlist>
+  <layout name="pal_page_hor">
+    <ImageLabel name="cell" class="page"/>
+  </layout>
+  <layout name="pal_page_vert">
+    <ImageLabel name="cell" class="page" height="50%"/>
+  </layout>
+</layouts>
+"""
 
 
 def fallback_documents():

@@ -35,6 +35,7 @@ from osm_source import objects_from_elements, read_elements, read_objects  # noq
 from map_resources import add_test_resources, resource_bytes  # noqa: E402
 import xvpz  # noqa: E402  (on the path map_resources sets)
 from vxmap_container import Container  # noqa: E402
+from address_indexes import add_address_indexes, poi_addresses  # noqa: E402
 from poi_index import add_poi_indexes, read_texts, read_zones  # noqa: E402
 from draw_codes import area_height, drawn, street_names  # noqa: E402
 from street_index import add_builder_options, apply_builder_options  # noqa: E402
@@ -168,7 +169,7 @@ def main():
     road_heights = read_road_heights(args.road_heights) if args.road_heights else {}
     marker_lists = read_marker_lists(args.marker_lists) if args.marker_lists else {}
     elements = None
-    if args.road_graph or args.street_index or args.half:
+    if args.road_graph or args.street_index or args.half or args.search_indexes:
         elements = read_elements(args.input)
         if args.half:
             elements = half_of(elements, args.split_lon, args.half == "west")
@@ -289,9 +290,14 @@ def main():
     elif args.key_by_id:
         props[34] = 1
     add_catalog_props(box, args, make_cell, frame)
+    regions, addresses = None, None
+    if args.search_indexes:
+        regions = add_address_indexes(box, elements, (lon1, lat1, lon2, lat2), args.main_town or title,
+                                      args.search_expect, synthetic=args.synthetic_streets)
+        addresses = poi_addresses(elements)
     if args.poi_indexes and points:
         add_poi_indexes(box, points, args.poi_expect, read_zones(args.poi_zones) if args.poi_zones else None,
-                        read_texts(args.poi_texts) if args.poi_texts else None)
+                        read_texts(args.poi_texts) if args.poi_texts else None, regions, addresses)
     if args.models:
         add_models(box, objects, (lon1, lat1, lon2, lat2), args.models)
     if args.models_desc:

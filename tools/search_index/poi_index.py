@@ -22,41 +22,19 @@ import sys
 # The map codes and the extract reader are the map writer's.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "map_writer"))
 
-import map_codes as mc
+import map_codes as mc  # noqa: E402
+from index_file import NO_REGION, Items, region_table, section_crc, units_of  # noqa: E402
 
 UNITS_PER_DEGREE = 11930464.711111112
 VERSION = 10
 KIND_POI = 4
 HEADER = 224
-NO_REGION = 4095
 PROPERTIES = ((66, "GeneralPOI", "GeneralPOI.idx"), (70, "TrafficSign", "TrafficSign.idx"),
               (72, "Radars", "Radars.idx"))
 
 
 def units(degrees):
     return int(degrees * UNITS_PER_DEGREE)  # truncated toward zero
-
-
-def _crc_table():
-    table = []
-    for n in range(256):
-        c = n
-        for _ in range(8):
-            c = (c >> 1) ^ 0xEDB88321 if c & 1 else c >> 1
-        table.append(c)
-    return table
-
-
-_CRC = _crc_table()
-
-
-def section_crc(data):
-    """The bitwise CRC of a section, least significant bit first, constant
-    0xEDB88321, started at 0 and not inverted."""
-    c = 0
-    for b in data:
-        c = _CRC[(c ^ b) & 0xFF] ^ (c >> 8)
-    return c
 
 
 class Poi:
@@ -114,27 +92,9 @@ def record_bytes(poi):
     return struct.pack("<iiHH", units(poi.lat), units(poi.lon), length, n) + name + tail
 
 
-def _words(name):
-    """(position, word) of each word of a name: runs of letters and digits."""
-    out, start = [], None
-    for i, ch in enumerate(name + " "):
-        if ch.isalnum():
-            if start is None:
-                start = i
-        elif start is not None:
-            out.append((start, name[start:i]))
-            start = None
-    return out
-
-
 def _hex(text):
     units_ = text.encode("utf-16-le")
     return "".join("%04x" % int.from_bytes(units_[i:i + 2], "little") for i in range(0, len(units_), 2)) or "-"
-
-
-def _upper(ch):
-    up = ch.upper()
-    return up if len(up) == 1 else ch
 
 
 def grid_of(count):
@@ -142,15 +102,20 @@ def grid_of(count):
     return side, side
 
 
-def index_bytes(pois, topic, listing=None):
-    """The index file; listing, when given, gets the lines of expect_lines()."""
+def index_bytes(pois, topic, listing=None, regions=None, grid=None, frame=None):
+    """The index file; listing, when given, gets the lines of expect_lines().
+    regions (regions.py): the table the items' regions index, else none;
+    grid (columns, rows) and frame (lon1, lat1, lon2, lat2) replace the
+    ones the POI give."""
     lon1, lat1 = min(p.lon for p in pois), min(p.lat for p in pois)
     lon2, lat2 = max(p.lon for p in pois), max(p.lat for p in pois)
     if lon2 - lon1 < 1e-4:
         lon1, lon2 = lon1 - 5e-4, lon2 + 5e-4
     if lat2 - lat1 < 1e-4:
         lat1, lat2 = lat1 - 5e-4, lat2 + 5e-4
-    cols, rows = grid_of(len(pois))
+    if frame:
+        lon1, lat1, lon2, lat2 = frame
+    cols, rows = grid or grid_of(len(pois))
     u_lon1, u_lat1, u_lon2, u_lat2 = units(lon1), units(lat1), units(lon2), units(lat2)
     width, height = (u_lon2 - u_lon1) / cols, (u_lat2 - u_lat1) / rows
 
@@ -162,7 +127,7 @@ def index_bytes(pois, topic, listing=None):
     tiles = [[] for _ in range(cols * rows)]
     for p in pois:
         tiles[tile_of(p)].append(p)
-    names, tile_recs, code_recs, items = bytearray(), [], [], []
+    names, tile_recs, code_recs, items = bytearray(), [], [], Items(12)
     for t, members in enumerate(tiles):
         members.sort(key=lambda p: (p.code, p.osm_id))
         start, first_code = len(names), len(code_recs)
@@ -171,29 +136,20 @@ def index_bytes(pois, topic, listing=None):
             if ordinal == 0 or members[ordinal - 1].code != p.code:
                 code_recs.append([p.code, at, ordinal, 0])
             code_recs[-1][3] += 1
-            for pos, word in _words(p.name):
-                items.append((p.name[pos:].upper(), at, word, pos, p.code))
+            items.add(units_of(p.name), at, regions.of(p.lon, p.lat) if regions else NO_REGION, p.code)
             names += record_bytes(p)
         tile_recs.append((start, len(names) - start, len(members), first_code, len(code_recs) - first_code))
         if listing is not None:
             for ordinal, p in enumerate(members):
-                listing.append("poi %d %d %d %d %d %d %s\n" % (t, ordinal, units(p.lon), units(p.lat), p.code,
-                                                               p.osm_id & 0xFFFFFFFF, _hex(p.name)))
+                region = regions.of(p.lon, p.lat) if regions else NO_REGION
+                texts = dict(p.texts)
+                listing.append("poi %d %d %d %d %d %d %s %d %s %s\n" % (
+                    t, ordinal, units(p.lon), units(p.lat), p.code, p.osm_id & 0xFFFFFFFF, _hex(p.name), region,
+                    _hex(texts.get(mc.ATTR_STRNAM, "")), _hex(texts.get(mc.ATTR_NUMBER, ""))))
     if listing is not None:
         listing.insert(0, "index %s %d %d %d\n" % (topic, cols, rows, len(pois)))
-    items.sort(key=lambda i: (i[0], i[1]))
-
-    letters = {}
-    for k, (_, _, word, _, _) in enumerate(items):
-        first = ord(_upper(word[0]))
-        if first not in letters:
-            letters[first] = [k, 0]
-        letters[first][1] += 1
-    top = max(letters) + 1 if letters else 0
-    first_letters = b"".join(struct.pack("<II", *letters.get(c, (0xFFFFFFFF, 0))) for c in range(top))
-    item_bytes = b"".join(
-        struct.pack("<IHHBBH", at, NO_REGION, ord(_upper(word[1])) if len(word) > 1 else 0, 12 + 2 * pos, 0, code)
-        for _, at, word, pos, code in items)
+    letters_bytes, top = items.letters()
+    item_bytes = items.records()
     topic_units = ("topic:" + topic).encode("utf-16-le") + b"\0\0"
     used = sorted({p.code for p in pois})
     used_bytes = struct.pack("<%dH" % len(used), *used)
@@ -203,22 +159,26 @@ def index_bytes(pois, topic, listing=None):
                           for off, size, n, fc, nc in tile_recs)
     code_bytes = b"".join(struct.pack("<HHIIII", code, 0, at, 0, ordinal, n) for code, at, ordinal, n in code_recs)
 
+    pool = []
+    region_bytes = region_table(regions.records(), pool) if regions else b""
+    pool_bytes = struct.pack("<%dH" % len(pool), *pool)
+    parts = (("regions", region_bytes, len(region_bytes) // 12), ("pool", pool_bytes, len(pool)),
+             ("topic", topic_units, len(topic_units) // 2), ("used", used_bytes, len(used)),
+             ("letters", letters_bytes, top), ("items", item_bytes, len(item_bytes) // 12),
+             ("names", bytes(names), len(names)), ("tiles", tile_bytes, len(tile_recs)),
+             ("codes", code_bytes, len(code_recs)))
     body, sections = bytearray(), {}
-    for key, data, count in (("topic", topic_units, len(topic_units) // 2), ("used", used_bytes, len(used)),
-                             ("letters", first_letters, top), ("items", item_bytes, len(items)),
-                             ("names", bytes(names), len(names)), ("tiles", tile_bytes, len(tile_recs)),
-                             ("codes", code_bytes, len(code_recs))):
+    for key, data, count in parts:
         sections[key] = (HEADER + len(body), count)
         body += data
-    checksum = sum(section_crc(d) for d in (topic_units, used_bytes, first_letters, item_bytes, bytes(names),
-                                             tile_bytes, code_bytes)) & 0xFFFFFFFF
+    checksum = sum(section_crc(data) for _, data, _ in parts) & 0xFFFFFFFF
     longest = max(len(record_bytes(p)) for p in pois)
     head = bytearray(HEADER)
     struct.pack_into("<4sH3HIIII", head, 0, b"ESXV", VERSION, 1, 0, 0, 1, checksum, HEADER, KIND_POI)
     struct.pack_into("<I", head, 28, max(256, longest))
     struct.pack_into("<4d", head, 32, lat1, lon1, lat2, lon2)
     struct.pack_into("<HHI", head, 64, cols, rows, 0)
-    for at, key in ((80, "used"), (104, "letters"), (112, "items"), (128, "topic"), (136, "names")):
+    for at, key in ((72, "regions"), (96, "pool"), (80, "used"), (104, "letters"), (112, "items"), (128, "topic"), (136, "names")):
         struct.pack_into("<II", head, at, *sections[key])
     struct.pack_into("<III", head, 164, *sections["tiles"], 36)
     struct.pack_into("<III", head, 176, *sections["codes"], 20)
@@ -231,23 +191,29 @@ def name_of(obj):
     return next((v for code, _, v in obj.attrs if code == mc.ATTR_NAME), "")
 
 
-def add_poi_indexes(box, points, expect=None, zones=None, texts=None):
+def add_poi_indexes(box, points, expect=None, zones=None, texts=None, regions=None, addresses=None):
     """The three indexes of the map's points, each added when it has a POI.
     expect, a path, gets per index "index TOPIC COLUMNS ROWS COUNT" and per
-    POI "poi TILE ORDINAL LON LAT CODE SOURCE_ID NAME" (map units, the name
-    as UTF-16 hex or -), tiles ascending. Signs and cameras carry the zones
-    of their direction tags, or those zones (read_zones) give them."""
+    POI "poi TILE ORDINAL LON LAT CODE SOURCE_ID NAME REGION STREET NUMBER"
+    (map units, texts as UTF-16 hex or -), tiles ascending. Signs and cameras carry the zones
+    of their direction tags, or those zones (read_zones) give them. With
+    regions (regions.py) the items carry the region holding the POI;
+    addresses (OSM id -> street, house number) become its text attributes
+    "STRNAM" and "NUMBER"."""
     lines = []
     kinds = {66: [], 70: [], 72: []}
     for o in points:
         prop = 70 if o.cls in mc.SIGN_CLASSES else 72 if o.cls in mc.CAMERA_CLASSES else 66
         lon, lat = o.paths[0][0]
         own = (zones or {}).get(o.osm_id) or (tag_zones(o) if prop != 66 else [])
-        kinds[prop].append(Poi(lon, lat, o.cls, name_of(o), o.osm_id, own, (texts or {}).get(o.osm_id, ())))
+        extra = list((texts or {}).get(o.osm_id, ()))
+        street, number = (addresses or {}).get(o.osm_id, ("", ""))
+        extra += [(code, text) for code, text in ((mc.ATTR_STRNAM, street), (mc.ATTR_NUMBER, number)) if text]
+        kinds[prop].append(Poi(lon, lat, o.cls, name_of(o), o.osm_id, own, extra))
     for prop, topic, name in PROPERTIES:
         if kinds[prop]:
             listing = []
-            box.add_resource(prop, name, index_bytes(kinds[prop], topic, listing))
+            box.add_resource(prop, name, index_bytes(kinds[prop], topic, listing, regions))
             lines += [listing[0].replace("index ", "index %d " % prop, 1)] + listing[1:]
     if expect:
         with open(expect, "w") as f:

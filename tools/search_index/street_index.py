@@ -1,25 +1,23 @@
 """Writes the street index of a map (map property 56): a kind-3 search index
-of version 6 whose regions are the map's towns and whose items are the
-streets, each with its buildings.
+of version 6 whose regions are the map's towns (or its administrative areas,
+regions.py) and whose items are the words of the street names (index_file.py).
 
-Layout: the 224-byte header, then the regions (12 bytes: area name, flags
-(bit 1: the main region), linked region + 1, name; both names in the UTF-16
-pool), the region names, the first-letter table (8 bytes by the capital of
-a street's first letter: first item, count), the items (9 bytes: name
-record offset, region word (bits 0-11 the region, bit 15 the main region),
-second letter, word offset; one item per street, at its name's start,
-sorted by name without letter case), the name records (latitude,
-longitude (map units, the street's first building), u32 offset of its
-information block, the name in UTF-16) and the street information
-section: per street its frame (longitude, latitude, longitude, latitude of
-its buildings), no crossroads, the building count, then each building:
-latitude, longitude and the house number as zero-terminated 8-bit text.
-All little-endian; the checksum at 16 is the sum of the section checksums.
+Each street's name record holds its point (latitude, longitude in map units),
+the offset of its information block and its name. The block: the street's
+frame as west, north, east, south (map units), the number of crossroads and
+of buildings, then per crossroad the cookie of the crossing street (its name
+record's offset with bit 31 set), the latitude and the longitude of the
+shared node, then per building its longitude, latitude and house number as
+zero-terminated 8-bit text in the map's code page; a run of numbers "N->M"
+is a record with that text followed by the record of M at the run's end.
+The external index table holds, per road-graph edge, the item index of its
+street's name (0xFFFFFFFF for an unnamed edge and for edge 0).
 
-addresses_from_elements() takes the addresses of an OpenStreetMap extract
-(addr:street, addr:housenumber, addr:city); read_addresses() a listing of
-"town|street|latitude|longitude|house" lines; index_bytes() writes the index.
-Run alone, it writes the street index of an extract as a file:
+streets_from_elements() takes the named highways of an extract with their
+crossroads, house numbers and road-graph edges; addresses_from_elements()
+and read_addresses() take addresses alone ("town|street|latitude|longitude|
+house" lines); index_bytes() writes the index. Run alone, it writes the
+street index of an extract's addresses as a file:
 
     python3 street_index.py EXTRACT OUT.sch MAIN_TOWN
 """
@@ -30,16 +28,30 @@ import sys
 # The map codes and the extract reader are the map writer's.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "map_writer"))
 
-from poi_index import section_crc, units
+from index_file import SEPARATORS, Items, address_sections, index_file, units_of
+from poi_index import units
 
-SEPARATORS = set(" \t#$%@^-|/({[.,'\\\"\u00ab\r\n")
+KIND_STREETS, VERSION = 3, 6
+SCALE = 8.381903171539307e-08
 
 
 def _key(name):
+    """A name's order key as the test filters compare it: leading separators
+    skipped, upper-cased by Python's rule."""
     i = 0
     while i < len(name) and name[i] in SEPARATORS:
         i += 1
     return [ord(c.upper()) if len(c.upper()) == 1 else ord(c) for c in name[i:]]
+
+
+class Street:
+    """One street: its name, region word, point (map units), the nodes of
+    its ways (lon, lat units) and, filled in later, crossroads (other
+    street, lat, lon) and buildings (lon, lat, house text)."""
+
+    def __init__(self, name, region, lat, lon):
+        self.name, self.region, self.lat, self.lon = name, region, lat, lon
+        self.points, self.crosses, self.houses = [], [], []
 
 
 def addresses_from_elements(elements, default_town):
@@ -47,14 +59,17 @@ def addresses_from_elements(elements, default_town):
     at its first node."""
     nodes, node_tags, ways, _ = elements
     out = []
+    for point, tags in _tagged(nodes, node_tags, ways):
+        if "addr:street" in tags and "addr:housenumber" in tags:
+            out.append((tags.get("addr:city", default_town), tags["addr:street"], point[1], point[0],
+                        tags["addr:housenumber"]))
+    return sorted(out)
+
+
+def _tagged(nodes, node_tags, ways):
     tagged = [(nodes.get(nid), tags) for nid, tags in node_tags.items()]
     tagged += [(nodes.get(refs[0]) if refs else None, tags) for refs, tags in ways.values()]
-    for point, tags in tagged:
-        if point is None or "addr:street" not in tags or "addr:housenumber" not in tags:
-            continue
-        out.append((tags.get("addr:city", default_town), tags["addr:street"], point[1], point[0],
-                    tags["addr:housenumber"]))
-    return sorted(out)
+    return [(p, t) for p, t in tagged if p is not None]
 
 
 def read_addresses(path):
@@ -67,70 +82,150 @@ def read_addresses(path):
     return rows
 
 
-def index_bytes(rows, main_town, code_page="cp1252", links=None):
-    """links: {region: the region it is linked to}; that one gets flag bit 2."""
+def index_bytes(rows, main_town, code_page="cp1252", links=None, words=False):
+    """The index of an address listing: its towns are the regions (the main
+    town first), a street stands at its first building and spans its
+    buildings, found by the start of its name only (with words, by each
+    word); no crossroads. links: {region: the region it is linked to}."""
     links = links or {}
-    towns = sorted({r[0] for r in rows} - {main_town})
-    towns = [main_town] + towns
+    towns = [main_town] + sorted({r[0] for r in rows} - {main_town})
     region_of = {t: i for i, t in enumerate(towns)}
     streets = {}
-    for town, street, lat, lon, house in rows:
-        streets.setdefault((street, region_of[town]), []).append((units(lat), units(lon), house))
-    order = sorted(streets, key=lambda s: (_key(s[0]), s[1]))
-    pool, regions = [], b""
-    for i, t in enumerate(towns):
-        at = len(pool)
-        pool += list(struct.unpack("<%dH" % (len(t.encode("utf-16-le")) // 2), t.encode("utf-16-le"))) + [0]
-        flags = (2 if i == 0 else 0) | (4 if t in links.values() else 0)
-        linked = towns.index(links[t]) + 1 if t in links else 0
-        regions += struct.pack("<IHHI", at, flags, linked, at)
-    names, info, items, max_block = b"", b"", [], 0
-    for street, region in order:
-        houses = streets[(street, region)]
-        block = struct.pack("<4iHH", min(h[1] for h in houses), min(h[0] for h in houses),
-                            max(h[1] for h in houses), max(h[0] for h in houses), 0, len(houses))
-        for lat, lon, house in houses:
-            block += struct.pack("<ii", lat, lon) + house.encode(code_page, "replace") + b"\0"
-        record_at = len(names)
-        names += struct.pack("<iiI", houses[0][0], houses[0][1], len(info)) + street.encode("utf-16-le") + b"\0\0"
+    for town, name, lat, lon, house in rows:
+        key = (name, region_of[town])
+        if key not in streets:
+            streets[key] = Street(name, region_of[town] | (0x8000 if town == main_town else 0), units(lat), units(lon))
+        streets[key].houses.append((units(lon), units(lat), house))
+        streets[key].points.append((units(lon), units(lat)))
+    records = [(links.get(t, t), (2 if i == 0 else 0) | (4 if t in links.values() else 0),
+                towns.index(links[t]) + 1 if t in links else 0, t) for i, t in enumerate(towns)]
+    return street_file([streets[k] for k in sorted(streets)], records, code_page, words=words)
+
+
+def street_file(streets, region_records, code_page="cp1252", edges=None, words=True):
+    """edges: per road-graph edge number the Street it belongs to or None;
+    without words a name has only the item of its start."""
+    names, at = b"", {}
+    for s in streets:
+        at[id(s)] = s.offset = len(names)
+        names += struct.pack("<iiI", s.lat, s.lon, 0) + s.name.encode("utf-16-le") + b"\0\0"
+    info, names = b"", bytearray(names)
+    longest = 0
+    for s in streets:
+        block = _block(s, at, code_page)
+        struct.pack_into("<I", names, at[id(s)] + 8, len(info))
         info += block
-        max_block = max(max_block, len(block))
-        stripped = street.lstrip("".join(SEPARATORS))
-        second = ord(stripped[1]) if len(stripped) > 1 else 0
-        items.append((record_at, region | (0x8000 if region == 0 else 0), second, 12, stripped[:1]))
-    letters = {}
-    for j, it in enumerate(items):
-        key = ord(it[4].upper()) if it[4] else 0
-        letters.setdefault(key, [j, 0])[1] += 1
-    table = b"".join(struct.pack("<II", *letters.get(k, [0xFFFFFFFF, 0]))
-                     for k in range(max(letters) + 1 if letters else 0))
-    item_bytes = b"".join(struct.pack("<IHHB", *it[:4]) for it in items)
-    region_names = struct.pack("<%dH" % len(pool), *pool)
-    sections = [(72, regions, len(towns)), (96, region_names, len(pool)), (104, table, len(table) // 8),
-                (112, item_bytes, len(items)), (136, names, len(names)), (144, info, len(info))]
-    head = bytearray(224)
-    body, checksum = b"", 0
-    for at, data, count in sections:
-        struct.pack_into("<II", head, at, 224 + len(body) if count else 0, count)
-        body += data
-        checksum += section_crc(data)
-    lats = [h[0] for hs in streets.values() for h in hs]
-    lons = [h[1] for hs in streets.values() for h in hs]
-    scale = 8.381903171539307e-08
-    head[0:4] = b"ESXV"
-    struct.pack_into("<HHHH", head, 4, 6, 1, 1, 1)
-    struct.pack_into("<IIIII", head, 12, 1, checksum & 0xFFFFFFFF, 224, 3, max(len(names), 256))
-    if lats:
-        struct.pack_into("<4d", head, 32, min(lats) * scale, min(lons) * scale, max(lats) * scale, max(lons) * scale)
-    struct.pack_into("<HHI", head, 64, 1, 1, 0)
-    struct.pack_into("<I", head, 152, max_block)
-    return bytes(head) + body
+        longest = max(longest, len(block))
+    items = Items(words=words)
+    for s in streets:
+        items.add(units_of(s.name), at[id(s)], s.region)
+    ordered = items.ordered()
+    first_item = {}
+    for j, e in enumerate(ordered):
+        if e[4] == 12:
+            first_item.setdefault(e[1], j)
+    externals = b"".join(struct.pack("<I", first_item[at[id(s)]] if s is not None else 0xFFFFFFFF)
+                         for s in (edges or []))
+    sections = address_sections(region_records, items, names)
+    sections.update({144: (info, len(info)), 156: (externals, len(externals) // 4)})
+    pts = [p for s in streets for p in s.points]
+    frame = (min(p[1] for p in pts) * SCALE, min(p[0] for p in pts) * SCALE, max(p[1] for p in pts) * SCALE,
+             max(p[0] for p in pts) * SCALE) if pts else None
+    longest_name = max((len(s.name.encode("utf-16-le")) + 14 for s in streets), default=0)
+    return index_file(KIND_STREETS, VERSION, sections, frame, name_cache=longest_name, info_read=longest)
+
+
+def _block(s, at, code_page):
+    pts = s.points or [(s.lon, s.lat)]
+    block = struct.pack("<4iHH", min(p[0] for p in pts), max(p[1] for p in pts), max(p[0] for p in pts),
+                        min(p[1] for p in pts), len(s.crosses), len(s.houses))
+    for other, lat, lon in s.crosses:
+        block += struct.pack("<Iii", at[id(other)] | 0x80000000, lat, lon)
+    for lon, lat, house in s.houses:
+        block += struct.pack("<ii", lon, lat) + house.encode(code_page, "replace") + b"\0"
+    return block
+
+
+def streets_from_elements(elements, regions, edges=()):
+    """The streets of an extract: named highways by name and region (the
+    region of a way's middle node), crossroads where two of them share a
+    node, the house numbers of addr:street (the street of that name in the
+    building's region, else the nearest one), runs of addr:interpolation
+    ways. edges: the road graph's edges (numbered from 1). Gives the
+    streets and, per edge number from 0, its street or None."""
+    nodes, node_tags, ways, _ = elements
+    streets, by_node, way_street = {}, {}, {}
+    for wid, (refs, tags) in sorted(ways.items()):
+        pts = [n for n in refs if n in nodes]
+        if "highway" not in tags or not tags.get("name") or len(pts) < 2:
+            continue
+        lon, lat = nodes[pts[len(pts) // 2]]
+        key = (tags["name"], regions.of(lon, lat))
+        if key not in streets:
+            streets[key] = Street(key[0], regions.word(key[1]), units(lat), units(lon))
+        st = streets[key]
+        way_street[wid] = st
+        for n in pts:
+            st.points.append((units(nodes[n][0]), units(nodes[n][1])))
+            by_node.setdefault(n, []).append(st)
+    ordered = [streets[k] for k in sorted(streets)]
+    for n in sorted(by_node):
+        here = by_node[n]
+        for st in here:
+            for other in here:
+                if other is not st and all(c[0] is not other for c in st.crosses):
+                    st.crosses.append((other, units(nodes[n][1]), units(nodes[n][0])))
+    _add_houses(elements, streets, regions)
+    by_edge = {e.number: way_street.get(e.road.osm_id) for e in edges}
+    table = [by_edge.get(i) for i in range(max(by_edge, default=-1) + 1)]
+    return ordered, table
+
+
+def _add_houses(elements, streets, regions):
+    """Each address to its street; an interpolation way between two
+    addresses becomes the run "N->M" at its first node and M at its last."""
+    nodes, node_tags, ways, _ = elements
+    by_name = {}
+    for (name, _), st in streets.items():
+        by_name.setdefault(name, []).append(st)
+    houses, run_ends = [], set()
+    for refs, tags in (ways[w] for w in sorted(ways)):
+        ends = (refs[0], refs[-1]) if refs else ()
+        if "addr:interpolation" not in tags or any(n not in nodes for n in ends):
+            continue
+        a, b = node_tags.get(ends[0], {}), node_tags.get(ends[1], {})
+        if a.get("addr:street") and "addr:housenumber" in a and "addr:housenumber" in b:
+            houses.append((a["addr:street"], nodes[ends[0]], a["addr:housenumber"] + "->" + b["addr:housenumber"],
+                           (nodes[ends[1]], b["addr:housenumber"])))
+            run_ends.update(ends)
+    alone = {k: v for k, v in node_tags.items() if k not in run_ends}
+    houses += [(tags["addr:street"], p, tags["addr:housenumber"], None) for p, tags in _tagged(nodes, alone, ways)
+               if tags.get("addr:street") and tags.get("addr:housenumber")]
+    for street, (lon, lat), house, end in sorted(houses, key=lambda h: (h[0], h[1], h[2])):
+        if street not in by_name:
+            continue
+        st = _nearest(by_name[street], units(lon), units(lat), regions.word(regions.of(lon, lat)))
+        st.houses.append((units(lon), units(lat), house))
+        if end:
+            st.houses.append((units(end[0][0]), units(end[0][1]), end[1]))
+
+
+def _nearest(candidates, x, y, region):
+    same = [s for s in candidates if s.region == region]
+    pool = same or candidates
+    return min(pool, key=lambda s: min((p[0] - x) ** 2 + (p[1] - y) ** 2 for p in s.points))
 
 
 def add_builder_options(ap):
     """The options of the offline builders' inputs and outputs: the street
     index, the overview-map properties and town text files stored in the
     map, and a user POI index built elsewhere as the map's own."""
+    ap.add_argument("--search-indexes", action="store_true",
+                    help="the address search from the extract: the street (56) and towns (64) indexes, the POI "
+                         "indexes' regions and addresses (address_indexes.py)")
+    ap.add_argument("--search-expect", help="what a reader must find in the street and towns indexes")
+    ap.add_argument("--synthetic-streets", type=int, default=0, metavar="N",
+                    help="with --search-indexes: N more street names from the extract's words in a synthetic area")
     ap.add_argument("--street-index", action="store_true",
                     help="a street index (property 56) from the extract's addr:* tags")
     ap.add_argument("--addresses", help="a street index from a listing of town|street|lat|lon|house lines")

@@ -309,6 +309,7 @@ void CSimpleLayoutDlg::FlipPage(const vxchar* key, const vxchar* missing) {
   PushPrevMenu(m_currentMenu);
   m_currentMenu = page;
   if (!m_currentMenu.empty()) SetActivePage(m_currentMenu.c_str());
+  OnPageFlipped();
 }
 
 void CSimpleLayoutDlg::PushPrevMenu(const VXString& name, vx_vector<VXString>& history) {

@@ -93,6 +93,9 @@ class CSimpleLayoutDlg : public CLayoutDialog, public ILayoutManagerConnection {
   vx_vector<VXString>& MenuHistory() { return m_menuHistory; }
 
  protected:
+  // After a page flip made another page current.
+  virtual void OnPageFlipped() {}
+
   VXString m_resultCommand;
   VXString m_currentMenu;
 

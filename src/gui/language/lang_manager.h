@@ -79,6 +79,8 @@ class CLangManager {
   void ResetManager();
 
   const vx_vector<SLangNameInfo>& Languages() const { return m_languages; }
+  // The same entries for the settings that change their input flags.
+  vx_vector<SLangNameInfo>& EditLanguages() { return m_languages; }
   // Set by ResetAllDocs; the controller clears it when it runs a menu command.
   bool m_releaseAfterUse = false;
 

@@ -1,11 +1,82 @@
-// The menu loop: one page opened as a menu dialog.
+// The menu loop and the dispatch of a chosen name.
 #include "gui/menus/menu_loop.h"
 
 #include "foundation/text/wide_string.h"
+#include "gui/language/lang_manager.h"
 #include "gui/menus/menu_dialog.h"
+#include "platform/command_interface.h"
+
+namespace {
+
+constexpr uint32_t kHeldExitMs = 1000;
+constexpr unsigned kAskYesNo = 36;
+constexpr int kAnswerYes = 6;
+
+// A quick tap on "program_exit" asks first; a press held for a second
+// exits at once.
+bool ExitConfirmed(const CVXMenu2& menu) {
+  if (static_cast<uint32_t>(menu.GetUpTick() - menu.GetDownTick()) >= kHeldExitMs) return true;
+  const VXString question = GetLangManager()->GetString(u"@ask_exit_program");
+  return GetCommandProcessor()->Say(question.c_str(), kAskYesNo) == kAnswerYes;
+}
+
+VXString RunMenuPage(void* hwnd, const VXString& name, VXSetingsList* list, vx_vector<VXString>& history) {
+  CVXMenu2 menu(hwnd, 0, name.c_str());
+  menu.SetSettings(list);
+  CSimpleLayoutDlg::PushPrevMenu(name, history);
+  menu.MenuHistory() = history;
+  VXString result = menu.DoModal() == 1 ? VXString(menu.GetCommand()) : VXString();
+  if (result.CompareNoCase(u"program_exit") == 0 && !ExitConfirmed(menu)) result.clear();
+  history = menu.MenuHistory();
+  return result;
+}
+
+}  // namespace
+
+// Settings sub-pages and single settings open in the options dialog, which
+// joins with it; until then their names reach the controller as commands.
+VXString VXM_ProcessMenuDialogs(void* hwnd, const vxchar* name, VXSetingsList* list, vx_vector<VXString>& history) {
+  VXString result(name ? name : u"");
+  while (!result.empty() && CVXMenu2::IsMenuExists(result.c_str())) result = RunMenuPage(hwnd, result, list, history);
+  return result;
+}
 
 int VXM_ProcessCommandMenu(void* hwnd, const vxchar* name) {
   if (name && VXString(name) == VXString(u"null")) return 0;
-  CVXMenu2 menu(hwnd, 0, name && name[0] ? name : u"mainscreens");
-  return menu.DoModal();
+  CVxCommand* controller = GetCommandProcessor();
+  VXString current(name && name[0] ? name : u"mainscreens");
+  vx_vector<VXString> history;
+  const bool savedDraw = controller->GetNeedDrawMap();
+  controller->SetNeedDrawMap(false);
+  VXSetingsList list;  // the controller's list, held here while the pages run
+  list.swap_it(controller->GetSetList());
+  if (list.empty()) controller->InitVXSettings(list, false);
+  bool toMap = true;
+  for (;;) {
+    controller->StopRouteReplay();
+    controller->SaveLastCarPos();
+    controller->SetVXMenuDispParams();
+    const VXString cmd = VXM_ProcessMenuDialogs(hwnd, current.c_str(), &list, history);
+    list.swap_it(controller->GetSetList());
+    VXString follow;
+    const bool again = !cmd.empty() && !controller->ProcessCommand(hwnd, cmd.c_str(), &follow);
+    list.swap_it(controller->GetSetList());
+    if (controller->IsExitProgram() || !again) {
+      toMap = cmd.empty() || cmd.CompareNoCase(u"menu_back") != 0;
+      break;
+    }
+    current = follow.empty() ? CSimpleLayoutDlg::PopPrevMenu(cmd, history) : follow;
+  }
+  if (!controller->IsExitProgram())
+    controller->OnMenuExit();
+  else
+    controller->OnProgramExit(true);
+  if (toMap)
+    controller->HideMenuPanelOnScreen();
+  else
+    controller->SetKeepMenuPanelOnScreen(true);
+  controller->SetNeedDrawMap(savedDraw);
+  controller->RedrawAll(false);
+  controller->GetSetList().clear();
+  return 1;
 }

@@ -31,6 +31,10 @@ class CRouteManagerFacade : public CRouteManager, public VxOwnNewDelete {
 
   CRouteInfos* GetRouteInfos();
   CRouteSettings RouteSettings();
+  bool GetRouteSettings(CRouteSettings& out) override {
+    out = RouteSettings();
+    return true;
+  }
   void SetRouteSettings(const CRouteSettings& settings) override;
   void RouteSettingsFinish() override {}
   CStateOnRoute* GetStateOnRoute() const override;

@@ -421,14 +421,15 @@ void VxTownContainer::addressTowns(VxSearch* search, unsigned* withAddresses) {
   const vxchar* name = nullptr;
   uint32_t pos = 0, region = 0, item = 0;
   double lat = 0, lon = 0;
+  // A street has an item per word of its name: it counts by its first.
   while (search->GetNextItem(&name, &pos, &lat, &lon, &region, &item, nullptr)) {
-    if (region >= regions) continue;
+    if (region >= regions || pos != 0) continue;
     Town& t = m_towns[region];
     ++t.streets;
     if (search->InitBuildingsEnum(item)) {
       double bx = 0, by = 0;
       const vxchar* number = nullptr;
-      while (search->GetNextBuilding(&bx, &by, &number)) widen(&t.frame, toUnits(bx), toUnits(by));
+      while (search->GetNextBuilding(&by, &bx, &number)) widen(&t.frame, toUnits(bx), toUnits(by));
     } else if (isEmpty(t.frame)) {
       widen(&t.frame, toUnits(lon), toUnits(lat));
     }

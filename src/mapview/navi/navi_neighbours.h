@@ -45,12 +45,16 @@ class IVxNaviJams : public VxOwnNewDelete {
   virtual VxDraw* VxDrawer() { return nullptr; }
   // Jams used and exchanged with the server, or not at all.
   virtual void SetJamUsage(bool) {}
+  // One-way roads drawn with the jams.
+  virtual void SetDrawOneWay(bool on) { m_drawOneWay = on; }
+  virtual bool GetDrawOneWay() const { return m_drawOneWay; }
   unsigned GetMapForDraw() const { return m_drawMap; }
 
  protected:
   VXString m_folder;
   int m_drawMode = 0;
   unsigned m_drawMap = 0xFFFFFFFF;
+  bool m_drawOneWay = false;
 };
 
 // How the view makes its managers: routing and guidance register their

@@ -190,6 +190,9 @@ class CRouteManager {
   virtual void SetWavePlayer(VxPlayWave*) {}
   // Avoids the next kilometre of the route ahead.
   virtual void Bypass() {}
+  // The current route parameters into out; false (out untouched) from a
+  // manager that keeps none.
+  virtual bool GetRouteSettings(CRouteSettings& /*out*/) { return false; }
   virtual void SetRouteSettings(const CRouteSettings&) {}
   virtual void RouteSettingsFinish() {}
 };

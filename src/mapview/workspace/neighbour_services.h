@@ -107,8 +107,16 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   // The message provider the launcher runs as a periodic source; the least
   // client has none.
   virtual IAbstractProcessManager* GetMessProvider() { return nullptr; }
+  // The dynamic-event kinds the map shows (a mask of the controller's
+  // values) and whether the client works; the least client keeps them.
+  virtual void SetShownEvents(unsigned mask) { m_shownEvents = mask; }
+  virtual unsigned GetShownEvents() const { return m_shownEvents; }
+  virtual void SetActive(bool on) { m_active = on; }
+  virtual bool IsActive() const { return m_active; }
 
  private:
+  unsigned m_shownEvents = 0;
+  bool m_active = false;
   CLogContainer m_history;
   CMonitoringContainer m_monitoring;
   InformationProfile m_profile;

@@ -6,7 +6,8 @@ mark, one key=value entry per line; a value between two quotes is the text
 inside them. The expected state comes as a small text
 file, one field a line, "kind<TAB>key<TAB>value": a point is two radians and
 is expected as the two integer entries key_lat and key_lon, each the degrees
-times 1,000,000 truncated toward zero; an int or a text is expected as it is;
+times 1,000,000 truncated toward zero; an int or a text is expected as it is; a
+"real" is compared as a number;
 "absent" names a key that must not be there; "protected" names a key whose
 value must be the protected form and must not hold the given plain text.
 Exit 0 when everything matches; otherwise the mismatches go to stderr.
@@ -55,6 +56,13 @@ def main():
             expect(key + "_lon", millionths(lon))
         elif kind in ("int", "text"):
             expect(key, value)
+        elif kind == "real":
+            try:
+                same = abs(float(entries.get(key, "nan")) - float(value)) <= 1e-6 * max(1.0, abs(float(value)))
+            except ValueError:
+                same = False
+            if not same:
+                faults.append("%s: want the real %s, got %r" % (key, value, entries.get(key)))
         elif kind == "absent":
             if key in entries:
                 faults.append("%s: should be absent, holds %r" % (key, entries[key]))

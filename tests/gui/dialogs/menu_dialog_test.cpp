@@ -452,3 +452,93 @@ TEST_F(MenuDialogs, AMoveWithoutTheButtonHeldNeverReachesTheLayout) {
   EXPECT_EQ(withoutButton, 0);
   EXPECT_EQ(run.command, "cmd_any");
 }
+
+// The slot numbers of "quick" and "fav" commands: digits to the end only,
+// at most nine of them, so no scan overflows and no stray text is a slot.
+TEST(MenuSlots, QuickAndFavouriteIndices) {
+  const struct {
+    const char* cmd;
+    int quick, fav;
+  } cases[] = {
+      {"quick12", 11, -1},  {"quick3", 2, -1},      {"quick1x", -1, -1},  {"quickmenu", -1, -1},
+      {"quick03", -1, -1},  {"quickX", -1, -1},     {"quick0", -1, -1},   {"quick", -1, -1},
+      {"quick 3", -1, -1},  {"quick+3", -1, -1},    {"quick12x", -1, -1}, {"quick99999999999", -1, -1},
+      {"quick999999999", 999999998, -1},            {"Quick3", -1, -1},   {"fav2", -1, 1},
+      {"fav0", -1, -1},     {"fav", -1, -1},        {"xfav1", -1, -1},    {"fav+1", -1, -1},
+      {"fav02", -1, 1},     {"fav2x", -1, -1},      {"fav99999999999", -1, -1},
+      {"fav4294967298", -1, -1},                    {"", -1, -1},
+  };
+  for (const auto& c : cases) {
+    const VXString cmd = vxtest::Wide(c.cmd);
+    EXPECT_EQ(CVXMenu2::GetQuickMenuIndex(cmd.c_str()), c.quick) << c.cmd;
+    EXPECT_EQ(GetFavoritesIndex(cmd.c_str()), c.fav) << c.cmd;
+  }
+  EXPECT_EQ(CVXMenu2::GetQuickMenuIndex(nullptr), -1);
+  EXPECT_EQ(GetFavoritesIndex(nullptr), -1);
+}
+
+TEST(MenuTables, MenuNamesIgnoreCaseWhileSubPagesAndCommandsDoNot) {
+  EXPECT_TRUE(CVXMenu2::m_arQMMenuList().empty());
+  EXPECT_TRUE(CVXMenu2::m_arScreens().empty());
+  EXPECT_TRUE(CVXMenu2::m_arQmItems().empty());
+  EXPECT_TRUE(CVXMenu2::m_arNonStaticItems().empty());
+  CVXMenu2::m_arAllMenuList() = {VXString(u"Settings")};
+  CVXMenu2::m_mapSubSettings()[VXString(u"Sound")].menu = VXString(u"OptionsDlg");
+  CVXMenu2::mapMatchInvoke2Cmd()[VXString(u"quick1")] = VXString(u"zoom_in");
+  EXPECT_TRUE(CVXMenu2::IsMenuExists(u"settings"));
+  EXPECT_FALSE(CVXMenu2::IsMenuExists(u"setting"));
+  ASSERT_NE(CVXMenu2::GetSubSet(u"Sound"), nullptr);
+  EXPECT_EQ(CVXMenu2::GetSubSet(u"Sound")->menu, VXString(u"OptionsDlg"));
+  EXPECT_EQ(CVXMenu2::GetSubSet(u"sound"), nullptr);
+  EXPECT_EQ(CVXMenu2::GetSubSet(nullptr), nullptr);
+  EXPECT_EQ(CVXMenu2::mapMatchInvoke2Cmd().count(VXString(u"Quick1")), 0u);
+  CVXMenu2::m_arAllMenuList().clear();
+  CVXMenu2::m_mapSubSettings().clear();
+  CVXMenu2::mapMatchInvoke2Cmd().clear();
+}
+
+TEST_F(MenuDialogs, TheTitleOfThePageGoesIntoTheStringTable) {
+  CLangManager* lm = GetLangManager();
+  const struct {
+    const char* page;
+    bool found;
+    const char* title;
+  } cases[] = {{"dlg_one", true, "One"}, {"dlg_two", true, ""}, {"no_such_page", false, "stale"}};
+  for (const auto& c : cases) {
+    lm->AddString(u"title", u"stale");
+    CVXMenu2 menu(nullptr, 0, vxtest::Wide(c.page).c_str());
+    EXPECT_EQ(menu.UpdateMenuTitleProp(), c.found) << c.page;
+    EXPECT_EQ(Text(u"@title"), c.title) << c.page;
+  }
+}
+
+// The languages "en", "de", "fr", "ru" with "de" out of the keyboard cycle.
+TEST_F(MenuDialogs, TheKeyboardMovesToTheNextLanguageOfTheCycle) {
+  CLangManager* lm = GetLangManager();
+  lm->InitFromXMLFile(pack.Name("keyboard_langs.xml").c_str(), false);
+  ASSERT_EQ(lm->Languages().size(), 4u);
+  const struct {
+    const char* binding;
+    std::vector<unsigned> outOfCycle;
+    const char* after;
+  } cases[] = {
+      {"en", {1031}, "fr"},                   // "de" skipped
+      {"de", {1031}, "fr"},                   // from a language out of the cycle
+      {"ru", {1031}, "en"},                   // wraps to the first
+      {"xx", {1031}, "en"},                   // not listed: the first in the cycle
+      {"xx", {1033, 1031, 1036, 1049}, "xx"}, // not listed, none in the cycle
+      {"fr", {1033, 1031, 1049}, "fr"},       // only itself in the cycle
+      {"fr", {1031, 1049}, "en"},
+  };
+  CVXMenu2 menu(nullptr, 0, u"dlg_one");
+  VXUIContext* context = menu.GetLayoutManager();
+  ASSERT_NE(context, nullptr);
+  for (const auto& c : cases) {
+    for (unsigned cp : {1033u, 1031u, 1036u, 1049u}) lm->GetCurLangInfo(cp)->keyboardCycle = true;
+    for (unsigned cp : c.outOfCycle) lm->GetCurLangInfo(cp)->keyboardCycle = false;
+    context->SetKeyboardLanguage(vxtest::Wide(c.binding));
+    menu.OnChangeKeyboardLang();
+    EXPECT_EQ(guitest::Utf8(VXUIContext::GetKeyboardLanguage().c_str()), c.after) << c.binding;
+  }
+  context->SetKeyboardLanguage(VXString());
+}

@@ -706,6 +706,9 @@ public class HostDriver {
     Path folder = monacoFolder();
     Files.copy(Path.of(System.getProperty("trevalo.roadsmap")), folder.resolve("VXMaps").resolve("monaco_roads.vxmap"));
     deviceData(480, 800, folder);
+    // The camera keeps the scale it flew in at: auto-scale off (the factory
+    // setting scales by the manoeuvres ahead).
+    writeSettings(folder, "programver=7.5\r\nautoscale=0\r\n");
     Probe.fileRoute(System.getProperty("trevalo.routes"));
     List<int[]> frames = receiveFrames(480, 800);
     check(Trevalo.OnNativeInitializeOnly() == 1, "init");

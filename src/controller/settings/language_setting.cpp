@@ -1,0 +1,51 @@
+// CMainCommand's interface language, stored into "settings.ini" at once, and
+// the trip computer's fuel figures the settings show.
+#include "controller/main_command.h"
+#include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
+#include "foundation/storage/settings_file.h"
+#include "gui/language/lang_manager.h"
+#include "gui/menus/menu_palette.h"
+#include "mapview/stores/trip_computer.h"
+#include "mapview/workspace/work_space.h"
+#include "platform/folders.h"
+
+// The key goes into the shared copy of "settings.ini", which holds every
+// other key as read, and the file is replaced whole; a file that exists but
+// was not read is never written over.
+void CMainCommand::SetLanguage(int id) {
+  m_language = id;
+  const int stored = VxFailOnNoMemory("store the language", [&] {
+    TSettingsRegistry registry(u"settings.ini");
+    return registry.OpenForSaving(u"") && registry.WriteInt(u"language_id", id) && registry.Flush() ? 1 : 0;
+  });
+  if (!stored) trace("settings.ini: the language %d was not stored", id);
+  VxFailOnNoMemory("switch the language", [&] {
+    GetLangManager()->SetDefaultCP(unsigned(id > 0 ? id : GetBestLanguage()));
+    if (GetProgramLoaded()) InitLayoutsMap();
+    if (m_workSpace) {
+      vxchar folder[VX_PATH_UNITS];
+      AddVoiceFolder(folder, u"/");
+      m_workSpace->InitVoiceManager(folder);
+    }
+    return 1;
+  });
+}
+
+CMainCommand::FuelFigures CMainCommand::GetFuelFigures() {
+  const VXRoadComputer* computer = GetRoadComputer();
+  if (!computer) return FuelFigures();
+  return FuelFigures{computer->consumption, computer->reserved, computer->fuelPrice};
+}
+
+void CMainCommand::SetFuelHighway(double litres) {
+  if (VXRoadComputer* computer = GetRoadComputer()) computer->consumption = litres;
+}
+
+void CMainCommand::SetFuelCity(double litres) {
+  if (VXRoadComputer* computer = GetRoadComputer()) computer->reserved = litres;
+}
+
+void CMainCommand::SetFuelCost(double price) {
+  if (VXRoadComputer* computer = GetRoadComputer()) computer->fuelPrice = price;
+}
