@@ -253,6 +253,26 @@ TEST(IdentityRecord, LoadGivesBackTheSavedRecord) {
   }
 }
 
+// The reverse: a record the Python writer made, read by Load without its
+// count byte.
+TEST(IdentityRecord, LoadReadsWhatTheServersWriterMade) {
+  const std::string fields =
+      "{\"login\": \"driver1\", \"password\": \"P\\u00e4sswort\", \"client_number\": 41216, "
+      "\"device_data\": \"0102ff\", \"request\": 4294967295, \"time\": 46384.25, \"device_code\": \"434f4445\", "
+      "\"version_minor\": 17, \"client_value\": 450, \"second_data\": \"\"}";
+  const std::string hex = vxtest::RunCommand("python3 " VX_IDENTITY_RECORD " write '" + fields + "'");
+  std::vector<unsigned char> bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  ASSERT_GT(bytes.size(), 8u);
+  ASSERT_EQ(bytes.size(), 5u + bytes[0] * 16u);
+  CSrvProtUserData want(u"driver1", u"P\u00e4sswort", 41216, nullptr, "CODE", "\x01\x02\xff", 3);
+  want.request = 0xFFFFFFFF, want.time = 46384.25, want.versionMinor = 17, want.clientValue = 450;
+  want.flags |= 0x20 | 0x40 | 0x400 | 0x800 | 0x1000;
+  CSrvProtUserData got;
+  ASSERT_TRUE(got.Load(bytes.data() + 1, bytes.size() - 1));
+  ExpectSameSent(want, got);
+}
+
 TEST(IdentityRecord, EveryCutIsRefusedUnchanged) {
   CSrvProtUserData u(u"driver1", u"secret", 0xA100, "t1", "DC", "\x01\x02\x03", 3);
   u.flags |= CSrvProtUserData::kTime | CSrvProtUserData::kClientValue;

@@ -7,6 +7,8 @@ padding, which must be zeros.
 Usage: identity_record.py HEX   (the record with its count byte)
 Prints one JSON object: "body" (hex, unscrambled), "seed_ok" (the seed is
 the one the body gives), "fields" and "problems" (empty for a sound record).
+       identity_record.py write JSON   (the fields, named as read prints them)
+Prints the record the fields make, with its count byte, as hex.
 """
 import json
 import struct
@@ -87,5 +89,31 @@ def read_record(record):
     return {"body": body.hex(), "seed_ok": seed_ok, "fields": fields, "problems": problems}
 
 
+def write_record(fields):
+    """The record of the fields: flags from the names given, the body in the
+    order of the bits, zeros to a whole block, scrambled with its own seed."""
+    flags = 0
+    body = b""
+    for bit, name, form, _ in FIELDS:
+        if name not in fields:
+            continue
+        flags |= bit
+        value = fields[name]
+        if form == "utf16":
+            body += bytes([len(value)]) + value.encode("utf-16-le")
+        elif form == "bytes":
+            raw = bytes.fromhex(value)
+            body += bytes([len(raw)]) + raw
+        else:
+            body += struct.pack(form, value)
+    body = struct.pack("<I", flags) + body
+    body += bytes(-len(body) % 16)
+    seed = user_scrambler.make_seed(body, len(body))
+    return bytes([len(body) // 16]) + struct.pack("<I", seed) + user_scrambler.crypt(seed, body)
+
+
 if __name__ == "__main__":
-    print(json.dumps(read_record(bytes.fromhex(sys.argv[1])), sort_keys=True))
+    if sys.argv[1] == "write":
+        print(write_record(json.loads(sys.argv[2])).hex())
+    else:
+        print(json.dumps(read_record(bytes.fromhex(sys.argv[1])), sort_keys=True))
