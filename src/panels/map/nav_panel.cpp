@@ -1,6 +1,8 @@
 // The navigation panel's angle-to-picture names and its route-point switch.
 #include "panels/map/nav_panel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "gui/language/lang_manager.h"
@@ -92,13 +94,31 @@ TrLaneSignPack EmptyPack() {
 TrLaneSignPack VXNavPanel::s_lastPack = EmptyPack();
 
 void VXNavPanel::ClearState() {
+  m_first.clear();
+  m_firstChanged = true;
+  m_flipFirst = false;
+  m_curStreet.clear();
+  m_nextStreet.clear();
+  m_dist1.clear();
+  m_dist1Unit.clear();
+  SetInited(false);
   m_lanes.clear();
   m_lanesChanged = true;
   s_lastPack = EmptyPack();
 }
 
 bool VXNavPanel::Init4Draw() {
-  if (GetLangManager() == nullptr) return false;
+  if (m_firstChanged) {
+    ChangeBMP((m_prefix + u"navPanel_m1").c_str(), (m_prefix + u"navPanel_m1_bg").c_str(), &m_first, m_flipFirst);
+    m_firstChanged = false;
+  }
+  ProcessMainRouteParams(m_prefix.c_str(), m_prefix.c_str());
+  CLangManager* lang = GetLangManager();
+  if (lang == nullptr) return false;
+  lang->AddString(u"navPanel_txt_nextstreet", m_nextStreet.c_str());
+  lang->AddString(u"navPanel_txt_curstreet", m_curStreet.c_str());
+  lang->AddString(u"navPanel_txt_dist2m1", m_dist1.c_str());
+  lang->AddString(u"navPanel_txt_dist2m1_dim", m_dist1Unit.c_str());
   if (m_lanesChanged) ProcessLanes();
   return VXPanel::Init4Draw();
 }
@@ -165,4 +185,132 @@ void VXNavPanel::ProcessLanes() {
     ChangeBMP(cell.c_str(), background.c_str(), &m_lanes[k], false);
   }
   m_lanesChanged = false;
+}
+
+namespace {
+
+// Stores list when it differs from stored (count or any name, exactly).
+void CompareAndStore(vx_vector<VXString>& list, vx_vector<VXString>& stored, bool& changed) {
+  if (list.size() != stored.size() || !std::equal(list.begin(), list.end(), stored.begin())) changed = true;
+  if (changed) stored.swap(list);
+}
+
+int Enterable(const jCross& c) { return c.listCounts & 0x0F; }
+int Closed(const jCross& c) { return c.listCounts >> 4; }
+
+// Two close exits whose roads run in nearly opposite directions count once.
+bool SameExit(const jCross& before, const jCross& at) {
+  return before.edgeLength <= 49 && Enterable(before) == 1 && Enterable(at) == 1 &&
+         before.enterable[0] > before.turnAngle && at.enterable[0] < at.turnAngle &&
+         std::fabs(diffAngle(before.enterable[0], at.enterable[0], 180)) > 160;
+}
+
+// The angle between the way into the ring and the way out of it; a vector
+// of length 0 (two equal points) counts as straight across.
+int RingAngle(const tagPOINT& p, const tagPOINT& q) {
+  const float pp = float(p.x) * float(p.x) + float(p.y) * float(p.y);
+  const float qq = float(q.x) * float(q.x) + float(q.y) * float(q.y);
+  const double length = std::sqrt(double(pp)) * std::sqrt(double(qq));
+  if (!(length > 0)) return 180;
+  float c = float((double(p.x) * q.x + double(p.y) * q.y) / length);
+  c = c < -1.f ? -1.f : c > 1.f ? 1.f : c;
+  return int(std::acos(c) * 180 / 3.14);
+}
+
+}  // namespace
+
+int VXNavPanel::SetRouteParams(const vxchar* curText, const vxchar* nextText, int distToTurn, int distToFinish,
+                               double speed, int timeToFinish, int crossType, const jCross* cross, bool showSpeed,
+                               int distToPoint, int timeToPoint, bool leftTraffic, const CStateOnRoute* state) {
+  m_curStreet = curText ? curText : u"";
+  m_nextStreet = nextText ? nextText : u"";
+  SetMainRouteParams(distToFinish, speed, timeToFinish, showSpeed, distToPoint, timeToPoint);
+  GenerateDistStrings(distToTurn, m_dist1, m_dist1Unit);
+  m_flipFirst = false;
+  m_exitCount = 0;
+  vx_vector<VXString> images;
+  int side = 0;
+  switch (crossType) {
+    case -3: images.push_back(m_prefix + u"navPanel_man1_NoGPS"); break;
+    case -2:
+    case -1: images.push_back(m_prefix + u"navPanel_man1_NoRoute"); break;
+    case 1: images.push_back(m_prefix + u"navPanel_man1_finish"); break;
+    case 10: images.push_back(m_prefix + u"navPanel_man1_point"); break;
+    case 0:
+    case 11: images.push_back(m_prefix + GetNameByDir(0, side, true)); break;
+    case 7:
+      images.push_back(m_prefix + (cross && cross->turnAngle > 0 ? u"navPanel_man1_uturn2" : u"navPanel_man1_uturn"));
+      break;
+    case 3: case 4: case 5: case 6: case 9:
+      if (cross) TurnImages(crossType, *cross, images);
+      break;
+    case 8:
+      if (cross) RoundaboutImages(*cross, leftTraffic, state, images);
+      break;
+    default: break;
+  }
+  CompareAndStore(images, m_first, m_firstChanged);
+  return 0;
+}
+
+void VXNavPanel::TurnImages(int crossType, const jCross& cross, vx_vector<VXString>& images) const {
+  int angle = cross.turnAngle;
+  int16_t roads[16];
+  std::copy(cross.enterable, cross.enterable + 16, roads);
+  const int enterable = Enterable(cross);
+  if (crossType == 5 || crossType == 6) {
+    const bool left = crossType == 5;
+    const int step = GetDirIVal(short(angle));
+    for (int i = 0; i < enterable; ++i) {
+      if (GetDirIVal(roads[i]) != step) continue;
+      if (step == 0) roads[i] = left ? 1 : -1;
+      else if ((step > 0) != left) roads[i] = 0;
+      else angle = 0;
+    }
+  }
+  if ((crossType == 3 && angle > 0) || (crossType == 4 && angle < 0)) angle = -angle;
+  int side = 0;
+  const VXString arrow = m_prefix + GetNameByDir(short(angle), side, true);
+  VXString line;
+  for (int i = 0; i < enterable; ++i) {
+    line.Format((m_prefix + u"navPanel_man1_line|%s").c_str(), (m_prefix + GetNameByLineDir(roads[i], side, true)).c_str());
+    images.push_back(line);
+  }
+  for (int i = 0; i < Closed(cross); ++i) {
+    line.Format((m_prefix + u"navPanel_man1_linedis|%s").c_str(),
+                (m_prefix + GetNameByLineDir(cross.closed[i], side, true)).c_str());
+    images.push_back(line);
+  }
+  images.push_back(arrow);
+}
+
+// The ring's records are walked through the state, which answers null past
+// the list: a route that ends on the ring never reads past its records.
+void VXNavPanel::RoundaboutImages(const jCross& cross, bool leftTraffic, const CStateOnRoute* state,
+                                  vx_vector<VXString>& images) {
+  const jCross* last = &cross;
+  const unsigned index = state ? state->CurCrossTurn() : VX_NO_CROSS;
+  const bool walk = index != VX_NO_CROSS && state->GetCross(index) == &cross;
+  for (unsigned i = 1; walk && i <= 9; ++i) {
+    const jCross* at = state->GetCross(index + i);
+    if (at == nullptr || at->marker != 1) break;
+    if (Enterable(*at) > 0 && !SameExit(*last, *at)) ++m_exitCount;
+    last = at;
+  }
+  const tagPOINT p{cross.crossPoint.x - cross.entryPoint.x, cross.crossPoint.y - cross.entryPoint.y};
+  const tagPOINT q{last->crossPoint.x - last->exitPoint.x, last->crossPoint.y - last->exitPoint.y};
+  int a = RingAngle(p, q);
+  const double z = double(p.x) * q.y - double(p.y) * q.x;
+  if ((z > 0 && !leftTraffic) || (z < 0 && leftTraffic)) a = 360 - a;
+  else if (a < 90 && m_exitCount > 3) a = 360;
+  VXString exit;
+  exit.Format((m_prefix + u"navPanel_man1_k_exit_%02d|%s").c_str(), m_exitCount,
+              (m_prefix + u"navPanel_man1_k_exit_mask").c_str());
+  images.push_back(exit);
+  VXString ring = m_prefix + GetNameByLineDirCircle(short(a));
+  if (leftTraffic) {
+    ring += u"_flip_ver";
+    m_flipFirst = true;
+  }
+  images.push_back(ring);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mapview/layers/objects/detector_records.h"
+#include "mapview/route_links/route_guidance.h"
 #include "panels/map/panel_base.h"
 
 // The direction step of an angle in 22.5-degree steps, rounded away from
@@ -26,6 +27,17 @@ class VXNavPanel : public VXPanel {
   void ClearState() override;
   bool Init4Draw() override;
 
+  // The next manoeuvre: its picture stack by cross type, the street texts
+  // and the distances. The state gives the records after a roundabout's
+  // entry; without one no exit is counted. Returns 0.
+  int SetRouteParams(const vxchar* curText, const vxchar* nextText, int distToTurn, int distToFinish, double speed,
+                     int timeToFinish, int crossType, const jCross* cross, bool showSpeed, int distToPoint,
+                     int timeToPoint, bool leftTraffic, const CStateOnRoute* state);
+  const vx_vector<VXString>& GetFirstImages() const { return m_first; }
+  bool FirstChanged() const { return m_firstChanged; }
+  bool FirstFlipped() const { return m_flipFirst; }
+  int ExitCount() const { return m_exitCount; }
+
   // The lane signs to show; null shows none.
   void SetTrLaneParams(TrLaneSignPack* pack);
   // Appends one lane's images of one pass; true when images is not empty.
@@ -41,6 +53,15 @@ class VXNavPanel : public VXPanel {
   static void OnSbrButton();
 
  private:
+  void TurnImages(int crossType, const jCross& cross, vx_vector<VXString>& images) const;
+  void RoundaboutImages(const jCross& cross, bool leftTraffic, const CStateOnRoute* state,
+                        vx_vector<VXString>& images);
+
+  vx_vector<VXString> m_first;
+  bool m_firstChanged = true;
+  bool m_flipFirst = false;
+  int m_exitCount = 0;
+  VXString m_curStreet, m_nextStreet, m_dist1, m_dist1Unit;
   vx_vector<vx_vector<VXString>> m_lanes;
   bool m_lanesChanged = true;
   // The pack shown last, shared by every navigation panel.
