@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/time/local_clock.h"
 #include "gui/language/lang_manager.h"
 
 namespace {
@@ -83,6 +84,18 @@ const vxchar* const kLaneMasks[] = {u"navPanel_trlane_l_4_mask", u"navPanel_trla
                                     u"navPanel_trlane_r_2_mask", u"navPanel_trlane_r_1_mask",
                                     u"navPanel_trlane_c_mask"};
 
+void PublishClock(CLangManager* lang, bool shown) {
+  VXString time, date;
+  if (shown) {
+    int year, month, day, hour, minute, second;
+    GetCurrentDeviceTime(getLocalTime(), &year, &month, &day, &hour, &minute, &second);
+    time.Format(u"%02d:%02d", hour, minute);
+    date.Format(u"%02d.%02d.%02d", day, month, year % 100);
+  }
+  lang->AddString(u"navPanel_txt_time", time.c_str());
+  lang->AddString(u"navPanel_txt_date", date.c_str());
+}
+
 TrLaneSignPack EmptyPack() {
   TrLaneSignPack pack;
   pack.latitude = pack.longitude = 1000.0;
@@ -95,7 +108,15 @@ TrLaneSignPack VXNavPanel::s_lastPack = EmptyPack();
 
 void VXNavPanel::ClearState() {
   m_first.clear();
-  m_firstChanged = true;
+  m_second.clear();
+  m_firstChanged = m_secondChanged = true;
+  for (VXString* image : {&m_jams, &m_gps, &m_routeType, &m_routeAvto, &m_northUp, &m_battery, &m_gsm}) image->clear();
+  m_jamsChanged = m_gpsChanged = m_routeTypeChanged = m_routeAvtoChanged = m_northUpChanged = m_batteryChanged =
+      m_gsmChanged = true;
+  m_dist2.clear();
+  m_dist2Unit.clear();
+  m_info.clear();
+  m_showDateTime = false;
   m_flipFirst = false;
   m_curStreet.clear();
   m_nextStreet.clear();
@@ -107,11 +128,25 @@ void VXNavPanel::ClearState() {
   s_lastPack = EmptyPack();
 }
 
+void VXNavPanel::ShowImage(const vxchar* cell, const VXString& image, bool& changed) {
+  if (!changed) return;
+  ChangeBMP((m_prefix + cell).c_str(), (m_prefix + image).c_str(), nullptr, false);
+  changed = false;
+}
+
 bool VXNavPanel::Init4Draw() {
   if (m_firstChanged) {
     ChangeBMP((m_prefix + u"navPanel_m1").c_str(), (m_prefix + u"navPanel_m1_bg").c_str(), &m_first, m_flipFirst);
     m_firstChanged = false;
   }
+  if (m_secondChanged) {
+    ChangeBMP((m_prefix + u"navPanel_m2").c_str(), (m_prefix + u"navPanel_m2_bg").c_str(), &m_second, false);
+    m_secondChanged = false;
+  }
+  ShowImage(u"navPanel_routeavto", m_routeAvto, m_routeAvtoChanged);
+  ShowImage(u"navPanel_northup", m_northUp, m_northUpChanged);
+  ProcessMainDispParams(m_routeType, m_routeTypeChanged, m_gps, m_gpsChanged, m_jams, m_jamsChanged, m_battery,
+                        m_batteryChanged, m_gsm, m_gsmChanged, m_prefix.c_str(), m_prefix.c_str());
   ProcessMainRouteParams(m_prefix.c_str(), m_prefix.c_str());
   CLangManager* lang = GetLangManager();
   if (lang == nullptr) return false;
@@ -119,6 +154,10 @@ bool VXNavPanel::Init4Draw() {
   lang->AddString(u"navPanel_txt_curstreet", m_curStreet.c_str());
   lang->AddString(u"navPanel_txt_dist2m1", m_dist1.c_str());
   lang->AddString(u"navPanel_txt_dist2m1_dim", m_dist1Unit.c_str());
+  lang->AddString(u"navPanel_txt_dist2m2", m_dist2.c_str());
+  lang->AddString(u"navPanel_txt_dist2m2_dim", m_dist2Unit.c_str());
+  PublishClock(lang, m_showDateTime);
+  lang->AddString(u"navPanel_txt_info", m_info.c_str());
   if (m_lanesChanged) ProcessLanes();
   return VXPanel::Init4Draw();
 }
@@ -251,6 +290,51 @@ int VXNavPanel::SetRouteParams(const vxchar* curText, const vxchar* nextText, in
   }
   CompareAndStore(images, m_first, m_firstChanged);
   return 0;
+}
+
+void VXNavPanel::Set2ndTurnParams(int distToTurn2, int crossType2, const jCross* cross2, bool leftTraffic) {
+  vx_vector<VXString> images;
+  int side = 0;
+  switch (crossType2) {
+    case 1: images.push_back(m_prefix + u"navPanel_man2_finish"); break;
+    case 7:
+      images.push_back(m_prefix + (cross2 && cross2->turnAngle > 0 ? u"navPanel_man2_uturn2" : u"navPanel_man2_uturn"));
+      break;
+    case 8: images.push_back(m_prefix + (leftTraffic ? u"navPanel_man2_k_left" : u"navPanel_man2_k")); break;
+    case 10: images.push_back(m_prefix + u"navPanel_man2_point"); break;
+    case 11: images.push_back(m_prefix + GetNameByDir(0, side, false)); break;
+    default:
+      if (cross2) images.push_back(m_prefix + GetNameByDir(cross2->turnAngle, side, false));
+      break;
+  }
+  GenerateDistStrings(images.empty() ? -1 : distToTurn2, m_dist2, m_dist2Unit);
+  CompareAndStore(images, m_second, m_secondChanged);
+}
+
+void VXNavPanel::SetDispParams(bool showDateTime, int routeType, double hdop, int jamIndicator, bool notNorthUp,
+                               int powerState, int phoneLineState) {
+  m_showDateTime = showDateTime;
+  const VXString avto = unsigned(routeType) <= 2 ? VXString(u"navPanel_routeavto_1") : VXString();
+  if (m_routeAvto.CompareNoCase(avto.c_str()) != 0) {
+    m_routeAvto = avto;
+    m_routeAvtoChanged = true;
+  }
+  const int state = hdop < -1 ? 2 : hdop < 0 ? 1 : 0;
+  if (hdop < -2) m_info = u"@txt_GPS_off";
+  else m_info = state == 2 ? u"@txt_GPS_none" : state == 1 ? u"@txt_GPS_nofix" : u"";
+  const VXString north = notNorthUp ? u"navPanel_northup_1" : u"navPanel_northup_0";
+  if (m_northUp.CompareNoCase(north.c_str()) != 0) {
+    m_northUp = north;
+    m_northUpChanged = true;
+  }
+  SetMainDispParams(routeType, hdop, jamIndicator, powerState, phoneLineState, m_routeType, m_routeTypeChanged, m_gps,
+                    m_gpsChanged, m_jams, m_jamsChanged, m_battery, m_batteryChanged, m_gsm, m_gsmChanged);
+}
+
+void VXNavPanel::Reset() {
+  VXPanel::Reset();
+  SetRouteParams(u"", u"", -1, -1, -1.0, 0, -1, nullptr, false, -1, 0, false, nullptr);
+  SetDispParams(false, -1, -2.0, 0, true, -1, -1);
 }
 
 void VXNavPanel::TurnImages(int crossType, const jCross& cross, vx_vector<VXString>& images) const {

@@ -23,7 +23,7 @@ VXString GetNameByLineDirCircle(short angle);
 
 class VXNavPanel : public VXPanel {
  public:
-  using VXPanel::VXPanel;
+  VXNavPanel(void* parent, int flags, const vxchar* name) : VXPanel(parent, flags, name) { ClearState(); }
   void ClearState() override;
   bool Init4Draw() override;
 
@@ -33,6 +33,15 @@ class VXNavPanel : public VXPanel {
   int SetRouteParams(const vxchar* curText, const vxchar* nextText, int distToTurn, int distToFinish, double speed,
                      int timeToFinish, int crossType, const jCross* cross, bool showSpeed, int distToPoint,
                      int timeToPoint, bool leftTraffic, const CStateOnRoute* state);
+  void Set2ndTurnParams(int distToTurn2, int crossType2, const jCross* cross2, bool leftTraffic);
+  void SetDispParams(bool showDateTime, int routeType, double hdop, int jamIndicator, bool notNorthUp, int powerState,
+                     int phoneLineState);
+  void Reset() override;
+  const vx_vector<VXString>& GetSecondImages() const { return m_second; }
+  const VXString& GetInfoText() const { return m_info; }
+  const VXString& GetRouteForCarImage() const { return m_routeAvto; }
+  const VXString& GetNorthUpImage() const { return m_northUp; }
+  const VXString& GetGpsImage() const { return m_gps; }
   const vx_vector<VXString>& GetFirstImages() const { return m_first; }
   bool FirstChanged() const { return m_firstChanged; }
   bool FirstFlipped() const { return m_flipFirst; }
@@ -53,11 +62,18 @@ class VXNavPanel : public VXPanel {
   static void OnSbrButton();
 
  private:
+  void ShowImage(const vxchar* cell, const VXString& image, bool& changed);
   void TurnImages(int crossType, const jCross& cross, vx_vector<VXString>& images) const;
   void RoundaboutImages(const jCross& cross, bool leftTraffic, const CStateOnRoute* state,
                         vx_vector<VXString>& images);
 
-  vx_vector<VXString> m_first;
+  vx_vector<VXString> m_first, m_second;
+  bool m_secondChanged = true;
+  VXString m_dist2, m_dist2Unit, m_info;
+  bool m_showDateTime = false;
+  VXString m_jams, m_gps, m_routeType, m_routeAvto, m_northUp, m_battery, m_gsm;
+  bool m_jamsChanged = true, m_gpsChanged = true, m_routeTypeChanged = true, m_routeAvtoChanged = true,
+       m_northUpChanged = true, m_batteryChanged = true, m_gsmChanged = true;
   bool m_firstChanged = true;
   bool m_flipFirst = false;
   int m_exitCount = 0;

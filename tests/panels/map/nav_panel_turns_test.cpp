@@ -167,3 +167,53 @@ TEST_F(NavTurns, SameArgumentsTwiceChangeOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavTurns, SecondManoeuvreKinds) {
+  const jCross right = Turn(90), uturn = Turn(3);
+  const struct {
+    int type;
+    const jCross* cross;
+    bool left;
+    Names names;
+  } cases[] = {{1, nullptr, false, {"navPanel_man2_finish"}},  {7, &uturn, false, {"navPanel_man2_uturn2"}},
+               {7, nullptr, false, {"navPanel_man2_uturn"}},   {8, nullptr, false, {"navPanel_man2_k"}},
+               {8, nullptr, true, {"navPanel_man2_k_left"}},   {10, nullptr, false, {"navPanel_man2_point"}},
+               {11, nullptr, false, {"navPanel_man2_c_0"}},    {4, &right, false, {"navPanel_man2_l_4"}},
+               {3, &right, false, {"navPanel_man2_l_4"}},      {4, nullptr, false, {}}};
+  for (const auto& c : cases) {
+    panel.Set2ndTurnParams(1500, c.type, c.cross, c.left);
+    Names names;
+    for (const VXString& n : panel.GetSecondImages()) names.push_back(Narrow(n));
+    EXPECT_EQ(names, c.names) << c.type;
+  }
+}
+
+TEST_F(NavTurns, InfoTextAndRouteForCar) {
+  const struct {
+    double hdop;
+    const char* info;
+  } infos[] = {{-2.5, "@txt_GPS_off"}, {-2, "@txt_GPS_none"}, {-0.5, "@txt_GPS_nofix"}, {0, ""}};
+  for (const auto& c : infos) {
+    panel.SetDispParams(false, 0, c.hdop, 0, false, 0, 0);
+    EXPECT_EQ(Narrow(panel.GetInfoText()), c.info) << c.hdop;
+  }
+  for (int type : {3, -1}) {
+    panel.SetDispParams(false, type, 1, 0, false, 0, 0);
+    EXPECT_TRUE(panel.GetRouteForCarImage().empty()) << type;
+  }
+  panel.SetDispParams(false, 2, 1, 0, false, 0, 0);
+  EXPECT_EQ(Narrow(panel.GetRouteForCarImage()), "navPanel_routeavto_1");
+  EXPECT_EQ(Narrow(panel.GetNorthUpImage()), "navPanel_northup_0");
+}
+
+TEST_F(NavTurns, ResetShowsNoRoute) {
+  panel.Reset();
+  EXPECT_EQ(Narrow(panel.GetFirstImages().at(0)), "navPanel_man1_NoRoute");
+  EXPECT_EQ(Narrow(panel.GetInfoText()), "@txt_GPS_none");
+  EXPECT_EQ(Narrow(panel.GetNorthUpImage()), "navPanel_northup_1");
+  EXPECT_EQ(Narrow(panel.GetGpsImage()), "navPanel_GPS_6");
+}
+
+}  // namespace
