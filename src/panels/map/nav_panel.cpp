@@ -246,12 +246,21 @@ bool SameExit(const jCross& before, const jCross& at) {
 
 // The angle between the way into the ring and the way out of it; a vector
 // of length 0 (two equal points) counts as straight across.
-int RingAngle(const tagPOINT& p, const tagPOINT& q) {
+struct Way {
+  double x, y;
+};
+// Differences of map coordinates taken in 64 bits: far-apart points never
+// overflow.
+Way Between(const tagPOINT& to, const tagPOINT& from) {
+  return Way{double(int64_t(to.x) - from.x), double(int64_t(to.y) - from.y)};
+}
+
+int RingAngle(const Way& p, const Way& q) {
   const float pp = float(p.x) * float(p.x) + float(p.y) * float(p.y);
   const float qq = float(q.x) * float(q.x) + float(q.y) * float(q.y);
   const double length = std::sqrt(double(pp)) * std::sqrt(double(qq));
   if (!(length > 0)) return 180;
-  float c = float((double(p.x) * q.x + double(p.y) * q.y) / length);
+  float c = float((p.x * q.x + p.y * q.y) / length);
   c = c < -1.f ? -1.f : c > 1.f ? 1.f : c;
   return int(std::acos(c) * 180 / 3.14);
 }
@@ -381,10 +390,10 @@ void VXNavPanel::RoundaboutImages(const jCross& cross, bool leftTraffic, const C
     if (Enterable(*at) > 0 && !SameExit(*last, *at)) ++m_exitCount;
     last = at;
   }
-  const tagPOINT p{cross.crossPoint.x - cross.entryPoint.x, cross.crossPoint.y - cross.entryPoint.y};
-  const tagPOINT q{last->crossPoint.x - last->exitPoint.x, last->crossPoint.y - last->exitPoint.y};
+  const Way p = Between(cross.crossPoint, cross.entryPoint);
+  const Way q = Between(last->crossPoint, last->exitPoint);
   int a = RingAngle(p, q);
-  const double z = double(p.x) * q.y - double(p.y) * q.x;
+  const double z = p.x * q.y - p.y * q.x;
   if ((z > 0 && !leftTraffic) || (z < 0 && leftTraffic)) a = 360 - a;
   else if (a < 90 && m_exitCount > 3) a = 360;
   VXString exit;
