@@ -129,7 +129,7 @@ bool VXPanelController::FillSetList(VXSetingsList* list) {
 void VXPanelController::ShowMenuPanel(const vxchar* name) {
   if (name == nullptr) return;
   if (m_cmMode != 0) SetContextMenu(0);
-  if (m_menuPanel.GetMenuName() == name) return;
+  if (m_menuPanel.GetMenuName().compare(name) == 0) return;
   m_menuPanel.FInit();
   m_menuPanel.SetMenuName(name);
   m_shownAgain = true;
@@ -144,7 +144,7 @@ void VXPanelController::ShowMenuPanel(const vxchar* name) {
 }
 
 void VXPanelController::HideMenuPanel(const vxchar* name) {
-  if (name != nullptr && m_menuPanel.GetMenuName() != name) return;
+  if (name != nullptr && m_menuPanel.GetMenuName().compare(name) != 0) return;
   m_menuPanel.FInit();
   m_menuPanel.SetMenuName(u"");
   m_contextMenu.SetInited(false);
@@ -164,7 +164,7 @@ void VXPanelController::CheckHideMenuPanel() {
 }
 
 bool VXPanelController::IsShowMenuPanel(const vxchar* name) const {
-  return name == nullptr ? !m_menuPanel.GetMenuName().empty() : m_menuPanel.GetMenuName() == name;
+  return name == nullptr ? !m_menuPanel.GetMenuName().empty() : m_menuPanel.GetMenuName().compare(name) == 0;
 }
 
 void VXPanelController::SetContextMenu(short mode) {
