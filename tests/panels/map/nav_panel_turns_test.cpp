@@ -2,12 +2,14 @@
 // without side roads, keep left and right, the kinds without a record, and
 // roundabouts walked through a state of hand-made records (exit counting,
 // the close-exit rule at its bounds, left-hand traffic, a zero-length way
-// out, a ring at the end of the route); and the change tracking.
+// out, a ring at the end of the route); the second manoeuvre, the info
+// texts and reset; and the change tracking down to the cells.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "gui/images/image_container.h"
 #include "panels/map/nav_panel.h"
 
 namespace {
@@ -214,6 +216,35 @@ TEST_F(NavTurns, ResetShowsNoRoute) {
   EXPECT_EQ(Narrow(panel.GetInfoText()), "@txt_GPS_none");
   EXPECT_EQ(Narrow(panel.GetNorthUpImage()), "navPanel_northup_1");
   EXPECT_EQ(Narrow(panel.GetGpsImage()), "navPanel_GPS_6");
+}
+
+}  // namespace
+
+namespace {
+
+VXBmp* Cell(const vxchar* key) { return GetImageContainer()->_internal_get_image(key); }
+
+TEST_F(NavTurns, SteadyGuidanceTouchesNoCell) {
+  const jCross right = Turn(90);
+  auto frame = [&] {
+    panel.SetRouteParams(u"Cur", u"Next", 200, 1000, 30, 60, 4, &right, false, -1, 0, false, nullptr);
+    panel.Set2ndTurnParams(900, 1, nullptr, false);
+    panel.SetDispParams(true, 1, 1.0, 0, false, 2, 3);
+    panel.Init4Draw();
+  };
+  frame();
+  VXBmp* first = Cell(u"navpanel_m1");
+  VXBmp* second = Cell(u"navpanel_m2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  frame();
+  EXPECT_EQ(Cell(u"navpanel_m1"), first);
+  EXPECT_EQ(Cell(u"navpanel_m2"), second);
+  const jCross left = Turn(-90);
+  panel.SetRouteParams(u"Cur", u"Next", 200, 1000, 30, 60, 3, &left, false, -1, 0, false, nullptr);
+  panel.Init4Draw();
+  EXPECT_NE(Cell(u"navpanel_m1"), first);
+  EXPECT_EQ(Cell(u"navpanel_m2"), second);
 }
 
 }  // namespace
