@@ -7,9 +7,9 @@
 
 namespace {
 
-// Every controller the lower layers hand back is one the view made with
-// the maker below.
-VXPanelController* Real(IVXPanelController* controller) { return static_cast<VXPanelController*>(controller); }
+// A view made without the maker below holds the least controller, which
+// has no panels to show.
+VXPanelController* Real(IVXPanelController* controller) { return dynamic_cast<VXPanelController*>(controller); }
 
 IVXPanelController* MakeController() { return new VXPanelController(); }
 
@@ -24,7 +24,13 @@ void VxRegisterPanelController() {
 void VxRegisterMapPanels() {
   VxSetPanelsHooks(VXPanel::SetInitedAll, VXPanel::ReinitAll);
   VxDialogRuns& runs = VxDialogRunTable();
-  runs.showMenuPanel = [](IVXPanelController* c, const vxchar* name) { Real(c)->ShowMenuPanel(name); };
-  runs.fillPanelLists = [](IVXPanelController* c, VXSetingsList& choices) { Real(c)->FillSetList(&choices); };
-  runs.setCurPanelList = [](IVXPanelController* c, const vxchar* name) { Real(c)->SetCurPanelList(name); };
+  runs.showMenuPanel = [](IVXPanelController* c, const vxchar* name) {
+    if (VXPanelController* panels = Real(c)) panels->ShowMenuPanel(name);
+  };
+  runs.fillPanelLists = [](IVXPanelController* c, VXSetingsList& choices) {
+    if (VXPanelController* panels = Real(c)) panels->FillSetList(&choices);
+  };
+  runs.setCurPanelList = [](IVXPanelController* c, const vxchar* name) {
+    if (VXPanelController* panels = Real(c)) panels->SetCurPanelList(name);
+  };
 }

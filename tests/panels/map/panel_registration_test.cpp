@@ -21,6 +21,8 @@ TEST(PanelRegistration, MakerAndEntriesReachTheController) {
   EXPECT_TRUE(panels->IsShowMenuPanel(u"SettingsPage"));
   VxDialogRunTable().setCurPanelList(made.get(), u"panels_main");
   EXPECT_EQ(std::u16string(panels->GetCurListName().c_str()), u"panels_main");
+  IVXPanelController least;  // a view without the maker: nothing happens
+  VxDialogRunTable().showMenuPanel(&least, u"SettingsPage");
 }
 
 }  // namespace
