@@ -90,11 +90,13 @@ int COptionsDlg::GetFocusedItemNdx() const {
   return row ? m_list->GetIndex(row) : -1;
 }
 
+// The row's own model names its setting: with a group open, row positions
+// no longer match the store's (the choices sit between the settings).
 VXSetting* COptionsDlg::GetFocusedSetting(int& index) const {
-  index = GetFocusedItemNdx();
-  VXSetting* setting = m_store && index >= 0 ? m_store->GetSetting(index) : nullptr;
-  if (setting == nullptr) index = -1;
-  return setting;
+  VXWindow* row = m_list ? m_list->GetActiveRow() : nullptr;
+  auto* model = row ? dynamic_cast<VXSettingRowModel*>(row->GetDataModel()) : nullptr;
+  index = model && model->GetSetting() ? model->GetIndex() : -1;
+  return index >= 0 ? model->GetSetting() : nullptr;
 }
 
 void COptionsDlg::UpdateCheckList() {
