@@ -14,10 +14,12 @@
 #include "gui/context/ui_context.h"
 #include "gui/gui_packs.h"
 #include "gui/language/lang_manager.h"
+#include "gui/menus/menu_dialog.h"
+#include "platform/command_interface.h"
 
 namespace dlgtest {
 
-inline void LoadDialogPages(const guitest::OpenPack& pack) {
+inline void LoadEditPages(const guitest::OpenPack& pack) {
   CLangManager* lm = GetLangManager();
   lm->ResetManager();
   lm->InitFromXMLFile(pack.Name("edit_keyboards.xml").c_str(), false);
@@ -28,6 +30,14 @@ inline void LoadDialogPages(const guitest::OpenPack& pack) {
   VXUIContext::s_keyboards().clear();
   VXUIContext::RegisterKeyboards();
   VXUIContext::SetDefaultKeyboardType(u"Qwerty");
+}
+
+// The writer's key name of a character.
+inline std::string KeyName(char c) {
+  if (c == '.') return "dot";
+  if (c == '-') return "minus";
+  if (c == ' ') return "space";
+  return std::string(1, c);
 }
 
 struct Point {
@@ -122,6 +132,29 @@ class Centres {
   std::map<std::string, Point> m_letters, m_digits, m_editBar, m_optionsBar;
   int m_optionsListTop = 0;
   int m_rowHeight = 0;
+};
+
+// The pages loaded with a controller in place; the page cache, the
+// keyboards and the open-menu stack emptied afterwards.
+class DialogPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadEditPages(pack);
+    VxSetCommandProcessor(&commands);
+  }
+  void TearDown() override {
+    VxSetCommandProcessor(nullptr);
+    CLayoutDialog::ClearPageMap();
+    CLayoutDialog::ClearLockedPageMap();
+    VXUIContext::s_keyboards().clear();
+    VXUIContext::SetDefaultKeyboardType(u"Qwerty");
+    GetLangManager()->ResetManager();
+    CVXMenu2::m_arMenuName().clear();
+  }
+
+  guitest::OpenPack pack;
+  CVxCommand commands;
+  Centres centres{"first.zip", "_hor"};
 };
 
 }  // namespace dlgtest

@@ -19,21 +19,8 @@
 
 namespace {
 
-class EditDialogs : public ::testing::Test {
+class EditDialogs : public dlgtest::DialogPages {
  protected:
-  void SetUp() override {
-    dlgtest::LoadDialogPages(pack);
-    VxSetCommandProcessor(&commands);
-  }
-  void TearDown() override {
-    VxSetCommandProcessor(nullptr);
-    CLayoutDialog::ClearPageMap();
-    CLayoutDialog::ClearLockedPageMap();
-    VXUIContext::s_keyboards().clear();
-    VXUIContext::SetDefaultKeyboardType(u"Qwerty");
-    GetLangManager()->ResetManager();
-    CVXMenu2::m_arMenuName().clear();
-  }
   // Taps posted one a pass from pass 1; the frame of every pass saved.
   int Run(CEditDlg& dlg, const std::vector<dlgtest::Point>& taps, const std::string& png,
           std::function<void(int)> extra = nullptr) {
@@ -68,9 +55,6 @@ class EditDialogs : public ::testing::Test {
     return box ? box->GetText().GetAString() : "(no edit box)";
   }
 
-  guitest::OpenPack pack;
-  CVxCommand commands;
-  dlgtest::Centres centres{"first.zip", "_hor"};
 };
 
 TEST_F(EditDialogs, TypedTextIsConfirmedWithDone) {
