@@ -7,7 +7,8 @@
   "key_showkeyboard" switching to "Digits") and a numeric one ("Digits",
   flags 2, the digits, "." and "-", switching back to "Qwerty");
 - "edit_dialogs.xml": the menu pages "EditKbd_Dlg" (layout "editkbd") and
-  "settings_dlg" (layout "options"), their layouts in "_hor" and "_vert",
+  "settings_dlg" and "settings_mymenu" (layout "options"), the quick
+  menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), their layouts in "_hor" and "_vert",
   the keyboards' layouts, and the rows "SearchListElement_hor"/"_vert".
   "editkbd" stacks a bar (the title "@EditKbd_title", "SeacrhResNum",
   "StdButtonBack", "StdButtonNext"), the "editbox", the result "list" and
@@ -92,14 +93,14 @@ def edit_page(suffix):
                EDIT_HEIGHT, LIST_HEIGHT))
 
 
-def options_page(suffix):
-    return ('  <layout name="options%s">\n    <VerticalPanel name="page">\n'
+def options_page(suffix, name="options"):
+    return ('  <layout name="%s%s">\n    <VerticalPanel name="page">\n'
             '      <VerticalPanel name="barrow" height="%d">\n        <HorizontalPanel name="bar">\n'
             '%s%s%s        </HorizontalPanel>\n      </VerticalPanel>\n'
             '      <VerticalPanel name="listrow" height="-1">\n'
             '        <ScrollList name="list" bgcolor="#202020" delimiterColor="#808080"/>\n'
             '      </VerticalPanel>\n    </VerticalPanel>\n  </layout>\n'
-            % (suffix, BAR_HEIGHT, button("StdButtonBack", 150, "Back"), button("StdButtonAction", 150, "Action"),
+            % (name, suffix, BAR_HEIGHT, button("StdButtonBack", 150, "Back"), button("StdButtonAction", 150, "Action"),
                button("StdButtonClose", 150, "Close")))
 
 
@@ -112,9 +113,11 @@ def row_layout(suffix):
 
 def dialogs():
     out = ['<dialogs>\n  <menu name="EditKbd_Dlg">\n    <props layout="editkbd"/>\n  </menu>\n'
-           '  <menu name="settings_dlg">\n    <props layout="options"/>\n  </menu>\n']
+           '  <menu name="settings_dlg">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="settings_mymenu">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
-        out.append(edit_page(suffix) + options_page(suffix) + row_layout(suffix) + keyboard_layouts(suffix))
+        out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") + row_layout(suffix) + keyboard_layouts(suffix))
     out.append('  <stringtable>\n    <table langid="1033">\n'
                '      <string name="kbd_search_res_num_txt" value=""/>\n    </table>\n  </stringtable>\n'
                '</dialogs>\n')

@@ -66,7 +66,7 @@ COptionsDlg::COptionsDlg(void* hwnd, const vxchar* pageName, bool) : CVXMenu2(hw
 
 // The page outlives the dialog: its list must not keep this dialog's rows.
 COptionsDlg::~COptionsDlg() {
-  if (!m_list) return;
+  if (!m_list || m_list->GetStore() != m_store.get()) return;
   m_list->SetEventHandler(ScrollEventLoadMore, nullptr);
   m_list->SetStore(di::IntrusivePtr<VXListStore>());
   m_list->SetElementManager(di::IntrusivePtr<VXElementManager>());
