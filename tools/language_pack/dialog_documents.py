@@ -7,7 +7,8 @@
   "key_showkeyboard" switching to "Digits") and a numeric one ("Digits",
   flags 2, the digits, "." and "-", switching back to "Qwerty");
 - "edit_dialogs.xml": the menu pages "EditKbd_Dlg" (layout "editkbd") and
-  "settings_dlg" and "settings_mymenu" (layout "options"), the quick
+  "settings_dlg", "settings_mymenu", "OptionsDlg" and "SoundDlg" (layout
+  "options"), the quick
   menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), their layouts in "_hor" and "_vert",
   the keyboards' layouts, and the rows "SearchListElement_hor"/"_vert".
   "editkbd" stacks a bar (the title "@EditKbd_title", "SeacrhResNum",
@@ -115,6 +116,8 @@ def dialogs():
     out = ['<dialogs>\n  <menu name="EditKbd_Dlg">\n    <props layout="editkbd"/>\n  </menu>\n'
            '  <menu name="settings_dlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="settings_mymenu">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="OptionsDlg">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="SoundDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
         out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") + row_layout(suffix) + keyboard_layouts(suffix))
