@@ -12,6 +12,7 @@
 #include "gui/dialogs/dialog_pages.h"
 #include "gui/dialogs/edit_dialog.h"
 #include "gui/draw_frames.h"
+#include "gui/system_fonts.h"
 #include "gui/widgets/edit_box.h"
 #include "gui/widgets/keyboard.h"
 #include "platform/command_interface.h"
@@ -36,6 +37,7 @@ class EditDialogs : public dlgtest::DialogPages {
   }
   void Frame(CEditDlg& dlg, const std::string& png) {
     guitest::SoftwareFrame frame(800, 480, 0);
+    guitest::SystemFonts fonts(frame.Port().vp);
     dlg.BaseDrawer(vxRect{0, 0, 800, 480}, frame.Port());
     frame.Save(png);
   }

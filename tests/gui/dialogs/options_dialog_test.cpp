@@ -13,6 +13,7 @@
 #include "gui/dialogs/dialog_pages.h"
 #include "gui/dialogs/options_dialog.h"
 #include "gui/draw_frames.h"
+#include "gui/system_fonts.h"
 #include "gui/widgets/edit_box.h"
 #include "platform/command_interface.h"
 #include "support/modal_ticks.h"
@@ -51,6 +52,7 @@ class OptionsDialogs : public dlgtest::DialogPages {
   }
   static void Frame(COptionsDlg& dlg, const std::string& png) {
     guitest::SoftwareFrame frame(800, 480, 0);
+    guitest::SystemFonts fonts(frame.Port().vp);
     dlg.BaseDrawer(vxRect{0, 0, 800, 480}, frame.Port());
     frame.Save(png);
   }
@@ -211,6 +213,35 @@ TEST_F(OptionsDialogs, TypedNumbersAreStoredOnlyWhenTheyRead) {
       EXPECT_DOUBLE_EQ(settings[0].real_value, c.realValue) << c.what;
     else
       EXPECT_EQ(settings[0].int_value, c.intValue) << c.what;
+  }
+}
+
+TEST_F(OptionsDialogs, LoginAndPasswordAreTypedOnTheEnglishKeyboard) {
+  const struct {
+    const vxchar* key;
+    const char* language;
+  } cases[] = {{u"subset_login", "en"}, {u"subset_password", "en"}, {u"name", "de"}};
+  for (const auto& c : cases) {
+    VXSetingsList settings;
+    settings.AddString(c.key, u"", true);
+    COptionsDlg dlg(nullptr, u"settings_dlg", false);
+    dlg.SetSettings(&settings);
+    std::string during;
+    Run(dlg, "", [&](int pass) {
+      if (pass == 1) {
+        CLayoutDialog::FindPage(u"options_hor")->SetKeyboardLanguage(VXString(u"de"));
+        AddSystemMessage(KEY_DOWN, 20, 0);
+        AddSystemMessage(KEY_DOWN, 23, 0);
+      } else if (pass == 2) {
+        during = VXUIContext::GetKeyboardLanguage().GetAString();
+        const dlgtest::Point done = centres.EditBar("StdButtonNext");
+        vxtest::PostTap(done.x, done.y);
+      } else if (pass == 4) {
+        dlg.Invoke(u"StdButtonClose");
+      }
+    });
+    EXPECT_EQ(during, c.language) << VXString(c.key).GetAString();
+    CLayoutDialog::FindPage(u"options_hor")->SetKeyboardLanguage(VXString(u"en"));
   }
 }
 
