@@ -36,8 +36,7 @@ class EditDialogs : public dlgtest::DialogPages {
     return dlg.DoModal();
   }
   void Frame(CEditDlg& dlg, const std::string& png) {
-    guitest::SoftwareFrame frame(800, 480, 0);
-    guitest::SystemFonts fonts(frame.Port().vp);
+    FillViewport(frame.Port().vp, 0);
     dlg.BaseDrawer(vxRect{0, 0, 800, 480}, frame.Port());
     frame.Save(png);
   }
@@ -57,6 +56,9 @@ class EditDialogs : public dlgtest::DialogPages {
     return box ? box->GetText().GetAString() : "(no edit box)";
   }
 
+  // The lists keep the viewport they were drawn into: one for the test.
+  guitest::SoftwareFrame frame{800, 480, 0};
+  guitest::SystemFonts fonts{frame.Port().vp};
 };
 
 TEST_F(EditDialogs, TypedTextIsConfirmedWithDone) {

@@ -50,9 +50,8 @@ class OptionsDialogs : public dlgtest::DialogPages {
     ticks.Start();
     return dlg.DoModal();
   }
-  static void Frame(COptionsDlg& dlg, const std::string& png) {
-    guitest::SoftwareFrame frame(800, 480, 0);
-    guitest::SystemFonts fonts(frame.Port().vp);
+  void Frame(COptionsDlg& dlg, const std::string& png) {
+    FillViewport(frame.Port().vp, 0);
     dlg.BaseDrawer(vxRect{0, 0, 800, 480}, frame.Port());
     frame.Save(png);
   }
@@ -62,6 +61,9 @@ class OptionsDialogs : public dlgtest::DialogPages {
     return row;
   }
 
+  // The lists keep the viewport they were drawn into: one for the test.
+  guitest::SoftwareFrame frame{800, 480, 0};
+  guitest::SystemFonts fonts{frame.Port().vp};
 };
 
 TEST_F(OptionsDialogs, TheWaysInAndOut) {
