@@ -127,11 +127,10 @@ void CEditDlg::OnChangeKeyboardType() {
 }
 
 // The text typed so far survives the new layout.
-// Read before the page is laid out again: a rebuilt page has a new edit box.
 int CEditDlg::OnSize(unsigned int type, int cx, int cy) {
+  const int result = CVXMenu2::OnSize(type, cx, cy);
   const VXString typed = m_keyboard.GetTypedText();
   if (typed != m_text) m_text = typed;
-  const int result = CVXMenu2::OnSize(type, cx, cy);
   OnInitDialog();
   return result;
 }

@@ -16,6 +16,8 @@
 #include "gui/widgets/edit_box.h"
 #include "gui/widgets/keyboard.h"
 #include "platform/command_interface.h"
+#include "platform/device_data.h"
+#include "platform/system_message.h"
 #include "support/modal_ticks.h"
 
 namespace {
@@ -126,22 +128,29 @@ TEST_F(EditDialogs, ANumericRunUsesTheNumericKeyboardAndGivesTheTypeBack) {
   EXPECT_EQ(VXUIContext::GetKeyboardType().GetAString(), "Digits");
 }
 
-TEST_F(EditDialogs, TheTypeCycleAndAResizeKeepTheTypedText) {
+TEST_F(EditDialogs, AQuarterTurnKeepsTheTypedTextAndTheTypeCycles) {
+  VxRegisterDialogs();
   CEditDlg dlg(VXString(u"EditKbd_Dlg"), nullptr, VXString(u"t"), u"", false);
   std::vector<dlgtest::Point> taps = Type("mon");
-  std::string afterCycle, afterResize;
-  const int code = Run(dlg, taps, "edit_resize", [&](int pass) {
+  std::string afterTurn, layoutAfterTurn, afterCycle;
+  const int code = Run(dlg, taps, "edit_turn", [&](int pass) {
     if (pass == 4) {
-      dlg.OnSize(0, 800, 480);
-      afterResize = Typed();
+      SetDeviceData(480, 800, nullptr, nullptr, nullptr);
+      AddSystemMessage(SCREEN_SIZE, 480, 800);
+    }
+    if (pass == 5) {
+      afterTurn = Typed();
+      layoutAfterTurn = dlg.GetLayout().GetAString();
       dlg.OnChangeKeyboardType();
       afterCycle = VXUIContext::GetKeyboardType().GetAString();
       dlg.OnChangeKeyboardType();
     }
-    if (pass == 5) dlg.Invoke(u"Button_Done");
+    if (pass == 6) dlg.Invoke(u"Button_Done");
   });
+  SetDeviceData(800, 480, nullptr, nullptr, nullptr);
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(afterResize, "mon");
+  EXPECT_EQ(layoutAfterTurn, "editkbd_vert");
+  EXPECT_EQ(afterTurn, "mon") << "the page built again for the new size";
   EXPECT_EQ(afterCycle, "Digits");
   EXPECT_EQ(VXUIContext::GetKeyboardType().GetAString(), "Qwerty") << "round the cycle";
   EXPECT_EQ(dlg.GetText().GetAString(), "mon");
