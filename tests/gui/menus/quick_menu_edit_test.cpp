@@ -83,7 +83,8 @@ TEST_F(QuickMenuEdit, SlotsAreChosenAndAssigned) {
   };
   for (const auto& c : cases) {
     CVXMenu2::mapMatchInvoke2Cmd().clear();
-    std::remove(pack.Documents("QM.dat").c_str());
+    const std::string old = "1|QM|65001\n\"Old\" \"old\" \"old_cmd\"\n";
+    std::ofstream(pack.Documents("QM.dat"), std::ios::binary) << old;
     VXSetingsList list = given;
     VXQMEditDlg dlg(nullptr, u"settings_mymenu", false);
     dlg.SetSettings(&list);
@@ -112,9 +113,10 @@ TEST_F(QuickMenuEdit, SlotsAreChosenAndAssigned) {
       EXPECT_TRUE(dlg.IsChanged());
       const std::string line = "\"" + second.tip.GetAString() + "\" \"" + second.image.GetAString() + "\" \"" +
                                second.name.GetAString() + "\"\n";
+      EXPECT_EQ(File().rfind("1|QM|65001\n", 0), 0u) << File();
       EXPECT_NE(File().find(line), std::string::npos) << File();
     } else {
-      EXPECT_EQ(File(), "(none)") << c.what << ": nothing written";
+      EXPECT_EQ(File(), old) << c.what << ": nothing written";
       EXPECT_FALSE(dlg.IsChanged()) << c.what;
       EXPECT_EQ(Text(("@" + slot + "_img").c_str()), c.row == 2 ? "route" : "add") << c.what;
     }
