@@ -15,7 +15,7 @@ namespace {
 void History(const uint8_t* data, size_t size) {
   CLogContainer h;
   h.AddMessage(1.0, 6, u"held", u"text", true);
-  if (!h.LoadFromBytes(data, size, u"fuzz") && (h.size() != 1 || h[0].peer != u"held")) abort();
+  if (!h.LoadFromBytes(data, size, u"fuzz") && (h.size() != 1 || !(h[0].peer == u"held"))) abort();
   vx_vector<PagingMessage*> found;
   if (h.GetMessagesByInstId(nullptr, found) != int(h.size())) abort();
   h.GetMessagesByInstId(u"HELD", found);
@@ -24,7 +24,7 @@ void History(const uint8_t* data, size_t size) {
 void Profile(const uint8_t* data, size_t size) {
   InformationProfile p;
   p.text = u"held";
-  if (!p.LoadFromBytes(data, size, u"fuzz") && p.text != u"held") abort();
+  if (!p.LoadFromBytes(data, size, u"fuzz") && !(p.text == u"held")) abort();
 }
 
 void Operators(const uint8_t* data, size_t size) {

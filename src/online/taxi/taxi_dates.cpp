@@ -14,19 +14,24 @@ bool Leap(int year) { return year % 4 == 0; }
 int MonthDays(int year, int month) { return month == 2 && Leap(year) ? 29 : kMonthDays[month - 1]; }
 
 
-bool DateFirst(const vxchar* text, int& day, int& month, int& year, int& hour, int& minute) {
-  static const vxchar* const formats[] = {u"%02d.%02d.%d %02d:%02d", u"%02d-%02d-%d %02d:%02d",
-                                          u"%02d/%02d/%d %02d:%02d"};
-  for (const vxchar* f : formats)
-    if (vxswscanf(text, f, &day, &month, &year, &hour, &minute) == 5) return true;
-  return false;
-}
+constexpr const vxchar* kDateFirst[] = {u"%02d.%02d.%d %02d:%02d", u"%02d-%02d-%d %02d:%02d",
+                                        u"%02d/%02d/%d %02d:%02d"};
+constexpr const vxchar* kTimeFirst[] = {u"%02d:%02d %02d.%02d.%d", u"%02d:%02d %02d-%02d-%d",
+                                        u"%02d:%02d %02d/%02d/%d"};
 
-bool TimeFirst(const vxchar* text, int& day, int& month, int& year, int& hour, int& minute) {
-  static const vxchar* const formats[] = {u"%02d:%02d %02d.%02d.%d", u"%02d:%02d %02d-%02d-%d",
-                                          u"%02d:%02d %02d/%02d/%d"};
-  for (const vxchar* f : formats)
-    if (vxswscanf(text, f, &hour, &minute, &day, &month, &year) == 5) return true;
+// The first format giving all five fields; a scan that stops early has
+// still written the fields before it, so the fields change only on success.
+bool ScanFive(const vxchar* text, int& day, int& month, int& year, int& hour, int& minute) {
+  for (int timeFirst = 0; timeFirst < 2; ++timeFirst) {
+    for (const vxchar* f : timeFirst ? kTimeFirst : kDateFirst) {
+      int v[5];
+      if (vxswscanf(text, f, &v[0], &v[1], &v[2], &v[3], &v[4]) != 5) continue;
+      const int* dateAt = timeFirst ? v + 2 : v;
+      const int* timeAt = timeFirst ? v : v + 3;
+      day = dateAt[0], month = dateAt[1], year = dateAt[2], hour = timeAt[0], minute = timeAt[1];
+      return true;
+    }
+  }
   return false;
 }
 
@@ -50,7 +55,7 @@ bool ParseDateTime(const vxchar* text, double& out) {
   vx_datetime now{};
   ole2time(GetCurrentDoubleTimeLocal(), now);
   int day = now.day, month = now.month, year = now.year, hour = 0, minute = 0;
-  if (DateFirst(text, day, month, year, hour, minute) || TimeFirst(text, day, month, year, hour, minute)) {
+  if (ScanFive(text, day, month, year, hour, minute)) {
     if (year < 100) year += 2000;
     if (year < now.year) return false;
   } else if (vxswscanf(text, u"%02d:%02d", &hour, &minute) != 2) {
