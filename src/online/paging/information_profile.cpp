@@ -25,30 +25,16 @@ bool CountFits(VxIo::CBinStream& s, unsigned count, unsigned least) {
 }  // namespace
 
 bool InformationProfile::SaveToFile(const vxchar* path) {
-  try {
-    VxIo::CBinStreamUCharVec bytes;
+  return VxSavePagingStore(path, kWhat, [&](VxIo::CBinStream& bytes) {
     bytes << int(version);
     VxIo::ToBinStream<VXString>(bytes, text);
     bytes << static_cast<unsigned>(strings.size());
     for (const StatusString& s : strings) VxIo::ToBinStream(bytes, s);
-    return VxSavePagingFile(path, bytes, kWhat);
-  } catch (...) {
-    VxRethrowUnlessNoMemory();
-    trace(u"%ls: no memory to save the information profile", path ? path : u"");
-    return false;
-  }
+  });
 }
 
 bool InformationProfile::LoadFromFile(const vxchar* path) {
-  try {
-    vx_vector<unsigned char> bytes;
-    if (!VxReadPagingFile(path, bytes, kWhat)) return false;
-    return LoadFromBytes(bytes.p_arr(), bytes.size(), path);
-  } catch (...) {
-    VxRethrowUnlessNoMemory();
-    trace(u"%ls: no memory to load the information profile", path);
-    return false;
-  }
+  return VxLoadPagingStore(path, kWhat, [&](const unsigned char* data, size_t n) { return LoadFromBytes(data, n, path); });
 }
 
 bool InformationProfile::LoadFromBytes(const unsigned char* data, size_t n, const vxchar* what) {

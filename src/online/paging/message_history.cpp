@@ -32,31 +32,17 @@ int CLogContainer::GetMessagesByInstId(const vxchar* peer, vx_vector<PagingMessa
 void CLogContainer::Clear() { messages.clear(); }
 
 bool CLogContainer::SaveToFile(const vxchar* path) {
-  try {
-    VxIo::CBinStreamUCharVec bytes;
+  return VxSavePagingStore(path, kWhat, [&](VxIo::CBinStream& bytes) {
     bytes << kMagic << version << static_cast<unsigned>(messages.size());
     for (const auto& m : messages) {
       bytes << static_cast<unsigned char>(1);
       VxIo::ToBinStream(bytes, *m);
     }
-    return VxSavePagingFile(path, bytes, kWhat);
-  } catch (...) {
-    VxRethrowUnlessNoMemory();
-    trace(u"%ls: no memory to save the message history", path ? path : u"");
-    return false;
-  }
+  });
 }
 
 bool CLogContainer::LoadFromFile(const vxchar* path) {
-  try {
-    vx_vector<unsigned char> bytes;
-    if (!VxReadPagingFile(path, bytes, kWhat)) return false;
-    return LoadFromBytes(bytes.p_arr(), bytes.size(), path);
-  } catch (...) {
-    VxRethrowUnlessNoMemory();
-    trace(u"%ls: no memory to load the message history", path);
-    return false;
-  }
+  return VxLoadPagingStore(path, kWhat, [&](const unsigned char* data, size_t n) { return LoadFromBytes(data, n, path); });
 }
 
 bool CLogContainer::LoadFromBytes(const unsigned char* data, size_t n, const vxchar* what) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "foundation/diagnostics/trace.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/storage/bin_stream.h"
 #include "foundation/text/wide_string.h"
@@ -20,3 +22,33 @@ bool VxSavePagingFile(const vxchar* path, VxIo::CBinStreamUCharVec& bytes, const
 // first zero unit. A count beyond the bytes left fails the stream; running
 // out of memory throws, so a loader never takes it for a cut file.
 bool VxReadPagingText(VxIo::CBinStream& s, VXString& out);
+
+// A save whose bytes `write` puts on the stream; running out of memory is
+// a failed save, the old file kept.
+template <class Write>
+bool VxSavePagingStore(const vxchar* path, const vxchar* what, Write write) {
+  try {
+    VxIo::CBinStreamUCharVec bytes;
+    write(bytes);
+    return VxSavePagingFile(path, bytes, what);
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
+    trace(u"%ls: no memory to save the %ls", path ? path : u"", what);
+    return false;
+  }
+}
+
+// A load handing the whole file to `load(data, n)`; running out of memory
+// is a failed load.
+template <class Load>
+bool VxLoadPagingStore(const vxchar* path, const vxchar* what, Load load) {
+  try {
+    vx_vector<unsigned char> bytes;
+    if (!VxReadPagingFile(path, bytes, what)) return false;
+    return load(bytes.p_arr(), bytes.size());
+  } catch (...) {
+    VxRethrowUnlessNoMemory();
+    trace(u"%ls: no memory to load the %ls", path, what);
+    return false;
+  }
+}

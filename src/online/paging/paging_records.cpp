@@ -29,27 +29,20 @@ void VxLoadOperators(const vxchar* path, vx_vector<OperatorRecord>& out) {
 }
 
 bool VxSaveAdvancedInfo(CMonitoringContainer& friends, const vxchar* path) {
-  try {
+  return VxSavePagingStore(path, kWhat, [&](VxIo::CBinStream& bytes) {
     vx_vector<CAdvancedRecord> records;
     for (const auto& entry : friends.GetObjects())
       for (const CAdvancedInfo& info : entry.second->advancedInfo)
         records.push_back({entry.second->key, info.name, info.value});
-    VxIo::CBinStreamUCharVec bytes;
     bytes << static_cast<unsigned>(records.size());
     for (const CAdvancedRecord& r : records) VxIo::ToBinStream(bytes, r);
-    return VxSavePagingFile(path, bytes, kWhat);
-  } catch (...) {
-    VxRethrowUnlessNoMemory();
-    trace(u"%ls: no memory to save the advanced information", path ? path : u"");
-    return false;
-  }
+  });
 }
 
 void VxLoadAdvancedInfo(CMonitoringContainer& friends, const vxchar* path) {
-  try {
-    vx_vector<unsigned char> bytes;
-    if (!VxReadPagingFile(path, bytes, kWhat) || bytes.size() > 0xFFFFFFFFu) return;
-    VxIo::CBinStreamReadMemBuf s(bytes.p_arr(), unsigned(bytes.size()));
+  VxLoadPagingStore(path, kWhat, [&](const unsigned char* data, size_t n) {
+    if (n > 0xFFFFFFFFu) return false;
+    VxIo::CBinStreamReadMemBuf s(data, unsigned(n));
     unsigned count = 0;
     s >> count;
     for (unsigned i = 0; i < count && s.IsValid(); ++i) {
@@ -58,10 +51,8 @@ void VxLoadAdvancedInfo(CMonitoringContainer& friends, const vxchar* path) {
       if (CMonitoringObject* who = friends.GetObject(r.key.c_str()))
         who->advancedInfo.push_back({std::move(r.name), std::move(r.value)});
     }
-  } catch (...) {
-    VxRethrowUnlessNoMemory();
-    trace(u"%ls: no memory to load the advanced information", path);
-  }
+    return true;
+  });
 }
 
 namespace VxIo {
