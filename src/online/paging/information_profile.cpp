@@ -25,6 +25,7 @@ bool CountFits(VxIo::CBinStream& s, unsigned count, unsigned least) {
 }  // namespace
 
 bool InformationProfile::SaveToFile(const vxchar* path) {
+  if (VxRefuseSaveOverUnread(keepFile, path, kWhat)) return false;
   return VxSavePagingStore(path, kWhat, [&](VxIo::CBinStream& bytes) {
     bytes << int(version);
     VxIo::ToBinStream<VXString>(bytes, text);
@@ -34,7 +35,8 @@ bool InformationProfile::SaveToFile(const vxchar* path) {
 }
 
 bool InformationProfile::LoadFromFile(const vxchar* path) {
-  return VxLoadPagingStore(path, kWhat, [&](const unsigned char* data, size_t n) { return LoadFromBytes(data, n, path); });
+  return VxLoadPagingStore(
+      path, kWhat, [&](const unsigned char* data, size_t n) { return LoadFromBytes(data, n, path); }, keepFile);
 }
 
 bool InformationProfile::LoadFromBytes(const unsigned char* data, size_t n, const vxchar* what) {
@@ -70,6 +72,7 @@ bool InformationProfile::LoadFromBytes(const unsigned char* data, size_t n, cons
   } catch (...) {
     VxRethrowUnlessNoMemory();
     trace(u"%ls: no memory to load the information profile", what);
+    keepFile = true;
     return false;
   }
 }

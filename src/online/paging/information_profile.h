@@ -24,7 +24,8 @@ struct StatusString {
 
 class InformationProfile : public VxPagingFileStore {
  public:
-  // Through the durable replace: false, the old file kept, on any failure.
+  // Through the durable replace: false, the old file kept, on any failure,
+  // and after a load that could not read the file there.
   bool SaveToFile(const vxchar* path) override;
   // False, the profile unchanged, for a missing, short or other-version
   // file, or when memory runs out; a damaged list keeps the strings before
@@ -35,6 +36,9 @@ class InformationProfile : public VxPagingFileStore {
   int32_t version = 1;
   VXString text;
   vx_vector<StatusString> strings;
+
+ private:
+  bool keepFile = false;
 };
 
 namespace VxIo {

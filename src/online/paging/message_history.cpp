@@ -32,6 +32,7 @@ int CLogContainer::GetMessagesByInstId(const vxchar* peer, vx_vector<PagingMessa
 void CLogContainer::Clear() { messages.clear(); }
 
 bool CLogContainer::SaveToFile(const vxchar* path) {
+  if (VxRefuseSaveOverUnread(keepFile, path, kWhat)) return false;
   return VxSavePagingStore(path, kWhat, [&](VxIo::CBinStream& bytes) {
     bytes << kMagic << version << static_cast<unsigned>(messages.size());
     for (const auto& m : messages) {
@@ -42,7 +43,8 @@ bool CLogContainer::SaveToFile(const vxchar* path) {
 }
 
 bool CLogContainer::LoadFromFile(const vxchar* path) {
-  return VxLoadPagingStore(path, kWhat, [&](const unsigned char* data, size_t n) { return LoadFromBytes(data, n, path); });
+  return VxLoadPagingStore(
+      path, kWhat, [&](const unsigned char* data, size_t n) { return LoadFromBytes(data, n, path); }, keepFile);
 }
 
 bool CLogContainer::LoadFromBytes(const unsigned char* data, size_t n, const vxchar* what) {
@@ -79,6 +81,7 @@ bool CLogContainer::LoadFromBytes(const unsigned char* data, size_t n, const vxc
   } catch (...) {
     VxRethrowUnlessNoMemory();
     trace(u"%ls: no memory to load the message history", what);
+    keepFile = true;
     return false;
   }
 }

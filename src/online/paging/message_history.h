@@ -44,7 +44,8 @@ class CLogContainer : public VxPagingFileStore {
   size_t size() const { return messages.size(); }
   const PagingMessage& operator[](size_t i) const { return *messages[i]; }
 
-  // Through the durable replace: false, the old file kept, on any failure.
+  // Through the durable replace: false, the old file kept, on any failure,
+  // and after a load that could not read the file there.
   bool SaveToFile(const vxchar* path) override;
   // False, the history unchanged, for a missing, short, foreign or
   // other-version file, or when memory runs out. A file cut inside a
@@ -56,6 +57,7 @@ class CLogContainer : public VxPagingFileStore {
 
  private:
   vx_vector<std::unique_ptr<PagingMessage>> messages;
+  bool keepFile = false;
 };
 
 namespace VxIo {

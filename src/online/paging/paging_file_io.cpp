@@ -14,12 +14,19 @@ VXString TemporaryOf(const vxchar* path) { return VXString(path) + u".tmp"; }
 
 }  // namespace
 
-bool VxReadPagingFile(const vxchar* path, vx_vector<unsigned char>& out, const vxchar* what) {
+bool VxReadPagingFile(const vxchar* path, vx_vector<unsigned char>& out, const vxchar* what, bool& unreadable) {
+  unreadable = false;
   if (!path || !*path) return false;
   if (!VxDurableRecover(TemporaryOf(path).c_str(), path)) return false;
   if (VxReadWholeFile(path, out, kLargestFile)) return true;
   trace(u"%ls: the %ls could not be read", path, what);
+  unreadable = true;
   return false;
+}
+
+bool VxRefuseSaveOverUnread(bool keepFile, const vxchar* path, const vxchar* what) {
+  if (keepFile) trace(u"%ls: the %ls was not read whole at start, so it is not saved over", path ? path : u"", what);
+  return keepFile;
 }
 
 bool VxSavePagingFile(const vxchar* path, VxIo::CBinStreamUCharVec& bytes, const vxchar* what) {

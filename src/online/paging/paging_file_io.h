@@ -13,8 +13,9 @@
 #include "foundation/text/wide_string.h"
 #include "foundation/vx_types.h"
 
-// False (and a trace line naming `what`) for a missing or unreadable file.
-bool VxReadPagingFile(const vxchar* path, vx_vector<unsigned char>& out, const vxchar* what);
+// False (and a trace line naming `what`) for a missing or unreadable file;
+// `unreadable` tells the second.
+bool VxReadPagingFile(const vxchar* path, vx_vector<unsigned char>& out, const vxchar* what, bool& unreadable);
 // False, the old file kept, when the bytes could not all be made or stored.
 bool VxSavePagingFile(const vxchar* path, VxIo::CBinStreamUCharVec& bytes, const vxchar* what);
 
@@ -38,17 +39,24 @@ bool VxSavePagingStore(const vxchar* path, const vxchar* what, Write write) {
   }
 }
 
-// A load handing the whole file to `load(data, n)`; running out of memory
-// is a failed load.
+// A load handing the whole file to `load(data, n)`. A file that is there
+// but could not be read, or memory running out, sets `keepFile`: the store
+// then holds less than the file, and a save would lose the rest.
 template <class Load>
-bool VxLoadPagingStore(const vxchar* path, const vxchar* what, Load load) {
+bool VxLoadPagingStore(const vxchar* path, const vxchar* what, Load load, bool& keepFile) {
+  keepFile = false;
   try {
     vx_vector<unsigned char> bytes;
-    if (!VxReadPagingFile(path, bytes, what)) return false;
+    if (!VxReadPagingFile(path, bytes, what, keepFile)) return false;
     return load(bytes.p_arr(), bytes.size());
   } catch (...) {
     VxRethrowUnlessNoMemory();
     trace(u"%ls: no memory to load the %ls", path, what);
+    keepFile = true;
     return false;
   }
 }
+
+// The save of a store whose load left the file unread refuses, so that
+// what the file holds is not written over.
+bool VxRefuseSaveOverUnread(bool keepFile, const vxchar* path, const vxchar* what);

@@ -40,6 +40,7 @@ bool VxSaveAdvancedInfo(CMonitoringContainer& friends, const vxchar* path) {
 }
 
 void VxLoadAdvancedInfo(CMonitoringContainer& friends, const vxchar* path) {
+  bool unread = false;
   VxLoadPagingStore(path, kWhat, [&](const unsigned char* data, size_t n) {
     if (n > 0xFFFFFFFFu) return false;
     VxIo::CBinStreamReadMemBuf s(data, unsigned(n));
@@ -52,7 +53,7 @@ void VxLoadAdvancedInfo(CMonitoringContainer& friends, const vxchar* path) {
         who->advancedInfo.push_back({std::move(r.name), std::move(r.value)});
     }
     return true;
-  });
+  }, unread);
 }
 
 namespace VxIo {

@@ -366,6 +366,8 @@ TEST_F(PagingFiles, AllocationFailuresInLoadAndSaveGiveAnHonestResultAndLoseNoth
   const VXString path = Path(history);
   CLogContainer held;
   bool result = false;
+  // A load that ran out of memory holds less than the file: its save must
+  // not write over the user's history at shutdown.
   vxtest::AllocSweep(
       [&] {
         held.Clear();
@@ -380,6 +382,7 @@ TEST_F(PagingFiles, AllocationFailuresInLoadAndSaveGiveAnHonestResultAndLoseNoth
           EXPECT_TRUE(run.injected);
           ASSERT_EQ(held.size(), 1u) << run.n;
           EXPECT_EQ(held[0].peer, u"old");
+          EXPECT_FALSE(held.SaveToFile(Path(dir.path() / "over.txt").c_str())) << "the unread file is kept";
         }
       });
   vxtest::AllocSweep([] {}, [&] { result = source.SaveToFile(path.c_str()); },
@@ -413,6 +416,7 @@ TEST_F(PagingFiles, AllocationFailuresInLoadAndSaveGiveAnHonestResultAndLoseNoth
         } else {
           EXPECT_EQ(q.text, u"old") << run.n;
           EXPECT_TRUE(q.strings.empty());
+          EXPECT_FALSE(q.SaveToFile(Path(dir.path() / "over.dat").c_str()));
         }
       });
   vxtest::AllocSweep([] {}, [&] { result = p.SaveToFile(ppath.c_str()); },
