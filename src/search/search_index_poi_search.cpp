@@ -246,14 +246,14 @@ bool VxSearch::collectPoi(uint32_t limit, int* more, int* fromNames) {
   if (m_typed.empty()) {
     *fromNames = 1;
     uint32_t offset = 0;
-    for (const uint8_t* r = GetFirstSpiralNameRec(&offset); r && !full(); r = GetNextSpiralNameRec(&offset))
-      if (TestSpiralNameRec(r)) ProcResortedNameRec(offset, r);
+    for (const uint8_t* r = GetFirstSpiralNameRec(&offset); r; r = GetNextSpiralNameRec(&offset))
+      if (TestSpiralNameRec(r) && ProcResortedNameRec(offset, r) > 0 && full()) break;
     return true;
   }
   uint32_t first = 0, count = 0;
   if (!letterEntry(m_typed[0], &first, &count)) return true;
-  for (int i = GetFirstSpiralSemInd(); i >= 0 && !full(); i = GetNextSpiralSemInd())
-    if (poiMatches(uint32_t(i), first, count)) ProcResortedInd(uint32_t(i));
+  for (int i = GetFirstSpiralSemInd(); i >= 0; i = GetNextSpiralSemInd())
+    if (poiMatches(uint32_t(i), first, count) && ProcResortedInd(uint32_t(i)) > 0 && full()) break;
   return true;
 }
 

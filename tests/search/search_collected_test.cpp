@@ -1,0 +1,369 @@
+// Collected results: duplicates of one name record dropped only within 200
+// results of each other, the letters taken from the results (repeats kept
+// when not adjacent; sorted and unique with category tags); and the POI
+// search of the Monaco POI index: every POI of the marked categories within
+// the radius nearest first, every POI whose word begins with a typed text
+// as the brute force (brute_search.py) finds it, the limit setting the more
+// flag, the attribute order, and a POI's attributes as the writer lists them.
+#include "search/search_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datafiles/memory_stream.h"
+#include "foundation/containers/record_array.h"
+#include "resources/object_dictionary.h"
+#include "resources/resource_catalog.h"
+#include "search/monaco_indexes.h"
+#include "support/wide_text.h"
+
+namespace {
+
+using vxtest::Wide;
+
+std::vector<std::u16string> Names(VxSearch& r, std::vector<uint32_t>* tags = nullptr) {
+  std::vector<std::u16string> out;
+  const vxchar* name = nullptr;
+  uint32_t pos = 0, region = 0, item = 0, tag = 0;
+  double lat = 0, lon = 0;
+  while (r.GetNextItem(&name, &pos, &lat, &lon, &region, &item, &tag)) {
+    out.push_back(name);
+    if (tags) tags->push_back(tag);
+  }
+  return out;
+}
+
+VX_SEARCH_RESORTED_REC Rec(uint32_t offset, uint32_t wordPos = 0) {
+  VX_SEARCH_RESORTED_REC r;
+  r.nameOffset = offset;
+  r.wordPos = wordPos;
+  return r;
+}
+
+TEST(CollectedResults, ADuplicateIsDroppedOnlyWithin200Results) {
+  struct Case {
+    uint32_t apart;
+    size_t kept;
+  } cases[] = {{1, 200}, {199, 200}, {200, 201}, {201, 201}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.apart);
+    VxSearch r;
+    int more = 0;
+    r.InitItemEnum(u"", &more, nullptr);
+    // Record 7 first at position 0 and again c.apart results later; the
+    // others are all different. The later one stays, in its place.
+    for (uint32_t i = 0; i <= 200; ++i) {
+      const uint32_t offset = i == 0 || i == c.apart ? 7 : 1000 + i;
+      ASSERT_EQ(r.AddResortedRec(Rec(offset), nullptr, (u"n" + std::u16string(1, char16_t(u'0' + i % 10))).c_str()),
+                int(i + 1));
+    }
+    r.RemoveDoubleResortedRecs();
+    ASSERT_EQ(r.GetResortedRecsNumber(), c.kept);
+    const std::vector<std::u16string> names = Names(r);
+    ASSERT_EQ(names.size(), c.kept);
+    if (c.kept == 200) EXPECT_EQ(names[c.apart - 1], u"n" + std::u16string(1, char16_t(u'0' + c.apart % 10)));
+  }
+}
+
+TEST(CollectedResults, ResultsGiveTheLettersAfterTheTypedText) {
+  struct Case {
+    const char16_t* typed;
+    std::vector<std::pair<const char16_t*, uint32_t>> results;  // display name, word position
+    const char16_t* letters;
+  } cases[] = {
+      {u"BA", {{u"Bar", 0}, {u"Bank", 0}, {u"Bar one", 0}, {u"Bay", 0}, {u"Barn", 0}}, u"RNRYR"},
+      {u"CA", {{u"Le (Cafe", 3}, {u"Ca\u2116\u2116fe", 0}, {u"Ca", 0}}, u"F"},
+      {u"", {{u"alpha", 0}, {u"Beta", 0}}, u"AB"},
+      {u"X", {}, u""},
+  };
+  for (const Case& c : cases) {
+    VxSearch r;
+    int more = 0;
+    r.InitItemEnum(c.typed, &more, nullptr);
+    for (const auto& res : c.results) r.AddResortedRec(Rec(0, res.second), nullptr, res.first);
+    const vxchar* letters = nullptr;
+    ASSERT_EQ(r.FillResortedLetters(0, &letters), 1);
+    ASSERT_NE(letters, nullptr);
+    EXPECT_EQ(std::u16string(letters), c.letters) << vxtest::Narrow(c.typed);
+  }
+}
+
+TEST(CollectedResults, TaggedResultsGiveSortedLettersWithoutRepeats) {
+  VxSearch r;
+  int more = 0;
+  r.InitItemEnum(u"FU", &more, nullptr);
+  // "Fuel Esso": tag "Fuel" and its blank take 5 characters.
+  r.AddResortedRec(Rec(1), u"Fuel", u"Esso");
+  r.AddResortedRec(Rec(2), nullptr, u"Fun fair");
+  r.AddResortedRec(Rec(3), nullptr, u"Fuchsia");
+  r.AddResortedRec(Rec(4), u"Fuel", u"Agip");
+  const vxchar* letters = nullptr;
+  ASSERT_EQ(r.FillResortedLettersCatTags(&letters), 1);
+  EXPECT_EQ(std::u16string(letters), u"CEN");
+  std::vector<uint32_t> tags;
+  EXPECT_EQ(Names(r, &tags), (std::vector<std::u16string>{u"Fuel Esso", u"Fun fair", u"Fuchsia", u"Fuel Agip"}));
+  EXPECT_EQ(tags, (std::vector<uint32_t>{5, 0, 0, 5}));
+
+  VxSearch past;
+  past.InitItemEnum(u"FUEL A", &more, nullptr);
+  past.AddResortedRec(Rec(1), u"Fuel", u"Esso");
+  past.AddResortedRec(Rec(4), u"Fuel", u"A\u2116gip");
+  past.AddResortedRec(Rec(5), u"Fuel", u"Avia");
+  ASSERT_EQ(past.FillResortedLettersCatTags(&letters), 1);
+  EXPECT_EQ(std::u16string(letters), u"GSV") << "the name's letters past the typed part, numero signs skipped";
+  const vxchar a = u'A', b = u'B';
+  EXPECT_EQ(VxSearch::CmpLetters(&a, &b), -1);
+  EXPECT_EQ(VxSearch::CmpLetters(&b, &a), 1);
+  EXPECT_EQ(VxSearch::CmpLetters(&a, &a), 0);
+}
+
+// ---- the Monaco POI index ----
+
+constexpr double kUnitsPerDegree = 11930464.711111112, kMetresPerUnit = 0.009313225746154785;
+
+class MonacoPoiSearch : public vxtest::MonacoCatalog {
+ protected:
+  void SetUp() override {
+    vxtest::MonacoCatalog::SetUp();
+    const std::string folder = dir.str() + "/res";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(res.Initialize(Wide(VX_RESOURCE_PACK).c_str(), Wide(folder).c_str(), Wide(folder).c_str()), 1);
+    ASSERT_EQ(res.GetDictionary(u"GeneralPOI", &dictionary), 1);
+    ASSERT_NE(dictionary, nullptr);
+    dictionary->SwitchAllOnSearch(true);
+    bytes = ResourceBytes(66);
+    ASSERT_FALSE(bytes.empty());
+    for (const vxtest::ListedIndex& x : listing)
+      if (x.property == 66) pois = x.pois;
+    ASSERT_GT(pois.size(), 100u);
+  }
+  std::unique_ptr<VxSearch> Open(int held) {
+    memories.emplace_back(new cMemStruct(1, 4096));
+    EXPECT_TRUE(memories.back()->add(unsigned(bytes.size()), nullptr, bytes.data()));
+    std::unique_ptr<VxSearch> r(new VxSearch());
+    EXPECT_EQ(r->LoadToSearch(nullptr, new VxStreamMemory(memories.back().get()), 1252, 66, 0, held), 1);
+    r->SetDictionary(dictionary);
+    return r;
+  }
+  // The Part's straight distance from a centre given in degrees.
+  static double Distance(const vxtest::ListedPoi& p, double lat, double lon) {
+    const double cLat = std::trunc(lat * kUnitsPerDegree), cLon = std::trunc(lon * kUnitsPerDegree);
+    const double dx = (p.lon - cLon) * kMetresPerUnit * std::cos(lat * 0.01745329252) / 1000;
+    const double dy = (p.lat - cLat) * kMetresPerUnit / 1000;
+    return std::sqrt(dx * dx + dy * dy);
+  }
+  VxResources res;
+  VxDictionary* dictionary = nullptr;
+  std::string bytes;
+  std::vector<vxtest::ListedPoi> pois;
+  std::vector<std::unique_ptr<cMemStruct>> memories;
+};
+
+// Capitals of the Latin and Latin-1 letters, as the brute force folds them.
+std::u16string Upper(std::u16string s) {
+  for (char16_t& c : s)
+    if ((c >= u'a' && c <= u'z') || (c >= 224 && c <= 255)) c = char16_t(c - 32);
+  return s;
+}
+
+struct Found {
+  std::vector<std::u16string> names;
+  std::vector<double> distances;
+};
+
+// Distances from the centre; without one GetDistance answers 0.
+Found Collect(VxSearch& r, bool centred = false) {
+  Found f;
+  const vxchar* name = nullptr;
+  uint32_t pos = 0, region = 0, item = 0;
+  double lat = 0, lon = 0;
+  while (r.GetNextItem(&name, &pos, &lat, &lon, &region, &item, nullptr)) {
+    f.names.push_back(name);
+    double km = -1;
+    EXPECT_EQ(r.GetDistance(item, &km), centred ? 1 : 0);
+    f.distances.push_back(km);
+  }
+  return f;
+}
+
+TEST_F(MonacoPoiSearch, AnEmptyTextFindsEveryPoiOfTheMarkedCategoriesWithinTheRadiusNearestFirst) {
+  for (int held : {1, 0}) {
+    std::unique_ptr<VxSearch> r = Open(held);
+    // Centres at a few POIs spread over the listing, one category or all.
+    for (size_t c = 0; c < pois.size(); c += pois.size() / 5) {
+      const double lat = pois[c].lat / kUnitsPerDegree + 1e-7, lon = pois[c].lon / kUnitsPerDegree + 1e-7;
+      for (double radius : {0.2, 1.0, 5.0}) {
+        for (int oneCategory : {0, 1}) {
+          SCOPED_TRACE(std::to_string(held) + " " + std::to_string(c) + " " + std::to_string(radius) + " " +
+                       std::to_string(oneCategory));
+          dictionary->SwitchAllOnSearch(true);
+          if (oneCategory) {
+            dictionary->SwitchAllOnSearch(false);
+            ASSERT_EQ(dictionary->SwitchOnSearch(dictionary->GetIndByObjCode(pois[c].code), true), 1);
+          }
+          ASSERT_EQ(r->SetPoiSpaceSearch(lat, lon, radius), 1);
+          std::multiset<std::u16string> expected;
+          for (const vxtest::ListedPoi& p : pois)
+            if ((!oneCategory || p.code == pois[c].code) && Distance(p, lat, lon) <= radius) expected.insert(p.name);
+          int more = -1;
+          const vxchar* letters = nullptr;
+          const int n = r->InitItemEnum(u"", &more, &letters);
+          EXPECT_EQ(more, 0);
+          EXPECT_EQ(letters, nullptr) << "no letters from name records";
+          const Found f = Collect(*r, true);
+          EXPECT_EQ(size_t(n), f.names.size());
+          EXPECT_EQ(std::multiset<std::u16string>(f.names.begin(), f.names.end()), expected);
+          EXPECT_TRUE(std::is_sorted(f.distances.begin(), f.distances.end()));
+          for (double d : f.distances) EXPECT_LE(d, radius);
+        }
+      }
+    }
+    r->ResetPoiSpaceSearch();
+  }
+}
+
+TEST_F(MonacoPoiSearch, WithoutARadiusAnEmptyTextIsAlphabeticalAndTheLimitSetsMore) {
+  std::unique_ptr<VxSearch> r = Open(1);
+  int more = -1;
+  const int n = r->InitItemEnum(u"", &more, nullptr);
+  EXPECT_EQ(size_t(n), std::min<size_t>(pois.size(), 1000));
+  EXPECT_EQ(more, pois.size() >= 1000 ? 1 : 0);
+  const Found all = Collect(*r);
+  ASSERT_EQ(all.names.size(), size_t(n));
+  EXPECT_TRUE(std::is_sorted(all.names.begin(), all.names.end(), [](const std::u16string& a, const std::u16string& b) {
+    return Upper(a) < Upper(b);
+  }));
+  ASSERT_EQ(r->InitItemEnumPoi(u"", 10, &more, nullptr), 10);
+  EXPECT_EQ(more, 1);
+  ASSERT_EQ(r->InitItemEnumPoi(u"", uint32_t(pois.size()), &more, nullptr), int(pois.size()));
+  EXPECT_EQ(more, 1) << "exactly the limit sets the flag";
+}
+
+TEST_F(MonacoPoiSearch, TypedTextsFindWhatTheBruteForceFinds) {
+  const std::string out = dir.str() + "/brute.txt";
+  const std::string command = std::string(VX_PYTHON) + " " + VX_BRUTE_SEARCH + " " +
+                              vxtest::MonacoPath("monaco_search.txt") + " " + vxtest::MonacoPath("monaco_poi.txt") +
+                              " " + out;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(out);
+  std::string line;
+  struct Query {
+    std::u16string prefix, letters;
+    std::set<std::u16string> names;
+  };
+  std::vector<Query> queries;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string what, a, mode;
+    int index = 0;
+    f >> what;
+    if (what == "q") {
+      f >> index >> mode >> a;
+      if (index == 66) queries.push_back(Query{vxtest::FromHex(a), u"", {}});
+      else queries.push_back(Query{u"\uFFFF", u"", {}});
+    } else if (what == "i") {
+      f >> a;
+      queries.back().names.insert(vxtest::FromHex(a));
+    } else if (what == "l") {
+      f >> a;
+      queries.back().letters = vxtest::FromHex(a);
+    }
+  }
+  std::unique_ptr<VxSearch> r = Open(0);
+  int checked = 0, mismatches = 0;
+  for (const Query& q : queries) {
+    if (q.prefix == u"\uFFFF" || q.prefix.empty()) continue;
+    int more = -1;
+    const vxchar* letters = nullptr;
+    r->InitItemEnum(q.prefix.c_str(), &more, &letters);
+    const Found f = Collect(*r);
+    const std::set<std::u16string> got(f.names.begin(), f.names.end());
+    std::u16string set;
+    if (letters) {
+      const std::set<vxchar> unique(letters, letters + std::char_traits<char16_t>::length(letters));
+      set.assign(unique.begin(), unique.end());
+    }
+    ++checked;
+    if ((got != q.names || (!more && set != q.letters)) && ++mismatches <= 10)
+      ADD_FAILURE() << "'" << vxtest::Narrow(q.prefix.c_str()) << "': " << got.size() << " names for "
+                    << q.names.size() << ", letters '" << vxtest::Narrow(letters) << "' for '"
+                    << vxtest::Narrow(q.letters.c_str()) << "'";
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(MonacoPoiSearch, AnAttributeOrdersThePoiThoseWithoutItFirstAscendingLastDescending) {
+  std::unique_ptr<VxSearch> r = Open(1);
+  std::vector<std::u16string> streets;
+  for (const vxtest::ListedPoi& p : pois) streets.push_back(p.street);
+  ASSERT_GT(std::count(streets.begin(), streets.end(), u""), 0);
+  ASSERT_GT(std::count_if(streets.begin(), streets.end(), [](const std::u16string& s) { return !s.empty(); }), 0);
+  const int strnam = dictionary->GetCodeByInd(dictionary->GetIndByAttrAcron(u"STRNAM"));
+  ASSERT_GT(strnam, 0);
+  VX_ATTRIBUTE by{uint16_t(strnam), {4, {0}}};
+  for (int ascending : {1, 0}) {
+    SCOPED_TRACE(ascending);
+    r->SetResorting(&by, ascending);
+    int more = 0;
+    r->InitItemEnumPoi(u"", uint32_t(pois.size() + 1), &more, nullptr);
+    std::vector<std::u16string> got;
+    const vxchar* name = nullptr;
+    uint32_t pos = 0, region = 0, item = 0;
+    double lat = 0, lon = 0;
+    while (r->GetNextItem(&name, &pos, &lat, &lon, &region, &item, nullptr)) {
+      uint16_t code = 0, n = 0;
+      VX_ATTRIBUTE* attrs = nullptr;
+      ASSERT_EQ(r->GetPoiInfoByIndex(item, &code, &n, &attrs), 1);
+      std::u16string street;
+      for (uint16_t i = 0; i < n; ++i)
+        if (attrs[i].code == strnam) street = attrs[i].value.v.s;
+      got.push_back(street);
+    }
+    ASSERT_EQ(got.size(), pois.size());
+    std::vector<std::u16string> expected;
+    for (const std::u16string& s : streets) expected.push_back(Upper(s));
+    std::sort(expected.begin(), expected.end());
+    if (!ascending) std::reverse(expected.begin(), expected.end());
+    for (auto& s : got) s = Upper(s);
+    EXPECT_EQ(got, expected);
+  }
+  VX_ATTRIBUTE off{0, {0, {0}}};
+  r->SetResorting(&off, 1);
+}
+
+TEST_F(MonacoPoiSearch, APoisAttributesAreTheListedOnes) {
+  std::unique_ptr<VxSearch> r = Open(1);
+  const int strnam = dictionary->GetCodeByInd(dictionary->GetIndByAttrAcron(u"STRNAM"));
+  const int number = dictionary->GetCodeByInd(dictionary->GetIndByAttrAcron(u"NUMBER"));
+  ASSERT_GT(number, 0);
+  std::multiset<std::tuple<std::u16string, uint16_t, std::u16string, std::u16string>> walked, listed;
+  for (const vxtest::ListedPoi& p : pois) listed.emplace(p.name, p.code, p.street, p.number);
+  uint32_t at = 0;
+  tagPOINT point{};
+  uint16_t code = 0, n = 0;
+  VX_ATTRIBUTE* attrs = nullptr;
+  while (r->GetNextPoi(&at, &point, &code, &n, &attrs)) {
+    std::u16string name, street, house;
+    for (uint16_t i = 0; i < n; ++i) {
+      if (attrs[i].code == 1) name = attrs[i].value.v.s;
+      if (attrs[i].code == strnam) street = attrs[i].value.v.s;
+      if (attrs[i].code == number) house = attrs[i].value.v.s;
+    }
+    walked.emplace(name, code, street, house);
+  }
+  EXPECT_EQ(walked, listed);
+}
+
+}  // namespace
