@@ -436,6 +436,7 @@ class VxSearch : public VxOwnNewDelete {
   bool streetBlock(uint32_t street);
   // The collected search.
   void clearResults();
+  int addResult(VX_SEARCH_RESORTED_REC r, const vxchar* tag, const vxchar* name);
   int procResorted(VX_SEARCH_RESORTED_REC r, const uint8_t* record, const vxchar* name, uint16_t code);
   int ProcResortedInd(uint32_t item);
   int ProcResortedNameRec(uint32_t offset, const uint8_t* record);

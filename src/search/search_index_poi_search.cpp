@@ -151,7 +151,7 @@ int VxSearch::procResorted(VX_SEARCH_RESORTED_REC r, const uint8_t* record, cons
   const vxchar* tag = nullptr;
   uint16_t entry = 0;
   if (m_tags && m_dicCache.GetObjIndDic(code, &entry) == 2) tag = m_tags->GetTag(entry);
-  return AddResortedRec(r, tag, name);
+  return addResult(r, tag, name);
 }
 
 // ---- the search ----
@@ -209,8 +209,11 @@ int VxSearch::finishPoiSearch(int fromNames, int more, int cat, const vxchar** l
   if (!VxFailOnNoMemory("sort the POI found", [&] {
         sortResults();
         return 1;
-      }))
+      })) {
+    clearResults();
+    if (letters) *letters = u"";
     return 0;
+  }
   RemoveDoubleResortedRecs();
   return int(m_results.size());
 }
@@ -234,6 +237,9 @@ int VxSearch::InitItemEnumPoiIntern(const vxchar* text, uint32_t limit, int* mor
     return ok ? 1 : 0;
   });
   m_typed = saved;
+  // Running out of memory loses the whole search, not a part of it.
+  if (!done) clearResults();
+  m_collected = true;
   return done ? int(m_results.size()) : 0;
 }
 

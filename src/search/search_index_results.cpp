@@ -35,10 +35,16 @@ int VxSearch::InitItemEnum(const vxchar* text, int* more, const vxchar** letters
 }
 
 int VxSearch::AddResortedRec(VX_SEARCH_RESORTED_REC r, const vxchar* tag, const vxchar* name) {
-  return VxFailOnNoMemory("collect a search result", [&] {
-    const size_t pool = m_resultNames.size();
-    r.namePos = uint32_t(pool);
-    r.tagLength = 0;
+  const int n = VxFailOnNoMemory("collect a search result", [&] { return addResult(r, tag, name); });
+  return n ? n : -1;
+}
+
+// Throws when memory runs out, the pool as it was.
+int VxSearch::addResult(VX_SEARCH_RESORTED_REC r, const vxchar* tag, const vxchar* name) {
+  const size_t pool = m_resultNames.size();
+  r.namePos = uint32_t(pool);
+  r.tagLength = 0;
+  try {
     if (tag && *tag) {
       for (; *tag; ++tag, ++r.tagLength) m_resultNames.push_back(*tag);
       m_resultNames.push_back(u' ');
@@ -46,15 +52,13 @@ int VxSearch::AddResortedRec(VX_SEARCH_RESORTED_REC r, const vxchar* tag, const 
     }
     for (; name && *name; ++name) m_resultNames.push_back(*name);
     m_resultNames.push_back(0);
-    try {
-      m_results.push_back(r);
-    } catch (...) {
-      m_resultNames.resize(pool);
-      throw;
-    }
-    m_collected = true;
-    return int(m_results.size());
-  });
+    m_results.push_back(r);
+  } catch (...) {
+    m_resultNames.resize(pool);
+    throw;
+  }
+  m_collected = true;
+  return int(m_results.size());
 }
 
 // Each result is checked against the 199 after it; the marks are made

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <tuple>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,9 +25,11 @@
 
 #include "datafiles/memory_stream.h"
 #include "foundation/containers/record_array.h"
+#include "mapview/workspace/cat_search_tags.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
 #include "search/monaco_indexes.h"
+#include "support/alloc_sweep.h"
 #include "support/wide_text.h"
 
 namespace {
@@ -364,6 +368,146 @@ TEST_F(MonacoPoiSearch, APoisAttributesAreTheListedOnes) {
     walked.emplace(name, code, street, house);
   }
   EXPECT_EQ(walked, listed);
+}
+
+}  // namespace
+
+namespace {
+
+// "FUEL " names the fuel stations' category whole: they come first, tagged;
+// "FO" begins the food tag: the restaurants come tagged, then every POI of
+// any category whose word begins with "FO", and the letters are sorted.
+TEST_F(MonacoPoiSearch, CategoryTagsFindTheirCategoriesFirst) {
+  VxCatSearchTags tags;
+  tags.Initialize(dictionary);
+  ASSERT_EQ(tags.AddCatTags(u"FUEL", u"Fuel"), 1);
+  ASSERT_EQ(tags.AddCatTags(u"FOOD", u"Food"), 1);
+  tags.ProcessCatTags();
+  std::unique_ptr<VxSearch> r = Open(1);
+  r->SetCatSearchTags(&tags);
+  const uint16_t fuel = 200, food = 202;
+  struct Case {
+    const char16_t* typed;
+    uint16_t code;
+    const char16_t* tag;
+  } cases[] = {{u"Fuel ", fuel, u"Fuel "}, {u"fo", food, u"Food "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(vxtest::Narrow(c.typed));
+    int more = -1;
+    const vxchar* letters = nullptr;
+    const int n = r->InitItemEnum(c.typed, &more, &letters);
+    EXPECT_EQ(more, 0);
+    std::multiset<std::u16string> ofCategory, tagged;
+    for (const vxtest::ListedPoi& p : pois)
+      if (p.code == c.code) ofCategory.insert(c.tag + p.name);
+    const vxchar* name = nullptr;
+    uint32_t pos = 0, region = 0, item = 0, tagLength = 0;
+    double lat = 0, lon = 0;
+    int given = 0;
+    bool untaggedSeen = false;
+    std::set<vxchar> expectedLetters;
+    while (r->GetNextItem(&name, &pos, &lat, &lon, &region, &item, &tagLength)) {
+      ++given;
+      const std::u16string display = name;
+      if (tagLength) {
+        EXPECT_FALSE(untaggedSeen) << "the tagged category comes first";
+        EXPECT_EQ(tagLength, 5u);
+        EXPECT_EQ(display.substr(0, 5), c.tag);
+        tagged.insert(display);
+      } else {
+        untaggedSeen = true;
+        EXPECT_EQ(Upper(display.substr(pos, std::char_traits<char16_t>::length(c.typed))), Upper(c.typed));
+      }
+    }
+    EXPECT_EQ(given, n);
+    for (const std::u16string& t : tagged) EXPECT_EQ(ofCategory.count(t), tagged.count(t)) << vxtest::Narrow(t.c_str());
+    EXPECT_EQ(tagged.size(), ofCategory.size());
+    if (c.code == food) {
+      ASSERT_NE(letters, nullptr);
+      const std::u16string l = letters;
+      EXPECT_TRUE(std::is_sorted(l.begin(), l.end()));
+      EXPECT_EQ(std::set<vxchar>(l.begin(), l.end()).size(), l.size()) << "no repeats";
+      EXPECT_NE(l.find(u'O'), std::u16string::npos) << "the tag's own next letter";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One attribute code holding a text on some POIs and an integer on others:
+// the values order by their kind (integers before texts), each kind by its
+// values; POIs without it first ascending, last descending.
+TEST_F(MonacoPoiSearch, AttributeValuesOfDifferentKindsOrderByKind) {
+  const uint16_t street = 9;
+  struct Poi {
+    const char16_t* name;
+    int kind;  // 0 none, 1 an integer, 4 a text
+    int number;
+    const char16_t* text;
+  } given[] = {{u"t-rue b", 4, 0, u"Rue B"}, {u"i-7", 1, 7, nullptr}, {u"none", 0, 0, nullptr},
+               {u"t-avenue", 4, 0, u"avenue"}, {u"i-minus", 1, -3, nullptr}};
+  // Our index writer's POIs: integer attributes go with the zone values.
+  std::string script = "import sys; sys.path.insert(0, '" + std::string(VX_SEARCH_WRITER) +
+                       "'); import poi_index as p; pois = [";
+  for (size_t i = 0; i < std::size(given); ++i) {
+    std::string name(given[i].name, given[i].name + std::char_traits<char16_t>::length(given[i].name));
+    script += "p.Poi(7.42, 43.73 + 0.001 * " + std::to_string(i) + ", 200, '" + name + "', " + std::to_string(i + 1);
+    if (given[i].kind == 1) script += ", zones=[(9, " + std::to_string(given[i].number) + ")]";
+    if (given[i].kind == 4)
+      script += ", texts=[(9, '" + std::string(given[i].text, given[i].text + std::char_traits<char16_t>::length(given[i].text)) + "')]";
+    script += "), ";
+  }
+  const std::string path = dir.str() + "/mixed.idx";
+  script += "]; open('" + path + "', 'wb').write(p.index_bytes(pois, 'GeneralPOI'))";
+  ASSERT_EQ(std::system((std::string(VX_PYTHON) + " -c \"" + script + "\"").c_str()), 0);
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::unique_ptr<VxSearch> r = Open(1);
+  VX_ATTRIBUTE by{street, {4, {0}}};
+  for (int ascending : {1, 0}) {
+    r->SetResorting(&by, ascending);
+    int more = 0;
+    ASSERT_EQ(r->InitItemEnumPoi(u"", 1000, &more, nullptr), int(std::size(given)));
+    std::vector<std::u16string> order = Collect(*r).names;
+    std::vector<std::u16string> expected = {u"none", u"i-minus", u"i-7", u"t-avenue", u"t-rue b"};
+    if (!ascending) std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(order, expected) << ascending;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever allocation fails, the search finds all it found before or
+// nothing, and no exception leaves it.
+TEST_F(MonacoPoiSearch, AFailedAllocationLosesTheWholeSearch) {
+  for (int held : {1, 0}) {
+    std::unique_ptr<VxSearch> r = Open(held);
+    const vxtest::ListedPoi& centre = pois[pois.size() / 2];
+    const double lat = centre.lat / kUnitsPerDegree + 1e-7, lon = centre.lon / kUnitsPerDegree + 1e-7;
+    ASSERT_EQ(r->SetPoiSpaceSearch(lat, lon, 1.0), 1);
+    int more = 0;
+    const int near = r->InitItemEnumPoi(u"", 1000, &more, nullptr);
+    r->ResetPoiSpaceSearch();
+    const int typed = r->InitItemEnumPoi(u"PA", 1000, &more, nullptr);
+    ASSERT_GT(near, 0);
+    ASSERT_GT(typed, 0);
+    vxtest::AllocSweep([] {},
+                       [&] {
+                         r->SetPoiSpaceSearch(lat, lon, 1.0);
+                         const int a = r->InitItemEnumPoi(u"", 1000, &more, nullptr);
+                         EXPECT_TRUE(a == 0 || a == near) << a;
+                         r->ResetPoiSpaceSearch();
+                         const vxchar* letters = nullptr;
+                         const int b = r->InitItemEnumPoi(u"PA", 1000, &more, &letters);
+                         EXPECT_TRUE(b == 0 || b == typed) << b;
+                         EXPECT_EQ(int(r->GetResortedRecsNumber()), b);
+                       },
+                       [](const vxtest::SweepRun& run) { EXPECT_FALSE(run.threw_bad_alloc) << run.n; });
+  }
 }
 
 }  // namespace
