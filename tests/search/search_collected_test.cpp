@@ -76,7 +76,9 @@ TEST(CollectedResults, ADuplicateIsDroppedOnlyWithin200Results) {
     ASSERT_EQ(r.GetResortedRecsNumber(), c.kept);
     const std::vector<std::u16string> names = Names(r);
     ASSERT_EQ(names.size(), c.kept);
-    if (c.kept == 200) EXPECT_EQ(names[c.apart - 1], u"n" + std::u16string(1, char16_t(u'0' + c.apart % 10)));
+    if (c.kept == 200) {
+      EXPECT_EQ(names[c.apart - 1], u"n" + std::u16string(1, char16_t(u'0' + c.apart % 10)));
+    }
   }
 }
 
