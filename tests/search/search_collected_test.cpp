@@ -356,20 +356,40 @@ TEST_F(MonacoPoiSearch, APoisAttributesAreTheListedOnes) {
   ASSERT_GT(number, 0);
   std::multiset<std::tuple<std::u16string, uint16_t, std::u16string, std::u16string>> walked, listed;
   for (const vxtest::ListedPoi& p : pois) listed.emplace(p.name, p.code, p.street, p.number);
-  uint32_t at = 0;
+  uint32_t at = 0, before = 0;
   tagPOINT point{};
   uint16_t code = 0, n = 0;
   VX_ATTRIBUTE* attrs = nullptr;
-  while (r->GetNextPoi(&at, &point, &code, &n, &attrs)) {
+  int unnamed = 0;
+  while (before = at, r->GetNextPoi(&at, &point, &code, &n, &attrs)) {
     std::u16string name, street, house;
+    std::vector<std::pair<uint16_t, vxulong>> kinds;
     for (uint16_t i = 0; i < n; ++i) {
       if (attrs[i].code == 1) name = attrs[i].value.v.s;
       if (attrs[i].code == strnam) street = attrs[i].value.v.s;
       if (attrs[i].code == number) house = attrs[i].value.v.s;
+      kinds.emplace_back(attrs[i].code, attrs[i].value.type);
     }
     walked.emplace(name, code, street, house);
+    // The lookup by the record's cookie gives the same, with the name
+    // always first, empty or not.
+    uint16_t code2 = 0, n2 = 0;
+    VX_ATTRIBUTE* attrs2 = nullptr;
+    ASSERT_EQ(r->GetPoiInfoByIndex(before | 0x80000000u, &code2, &n2, &attrs2), 1);
+    EXPECT_EQ(code2, code);
+    ASSERT_GE(n2, 1);
+    EXPECT_EQ(attrs2[0].code, name.empty() ? 0 : 1);
+    EXPECT_EQ(std::u16string(attrs2[0].value.v.s), name);
+    if (name.empty()) {
+      ++unnamed;
+      kinds.insert(kinds.begin(), {attrs2[0].code, attrs2[0].value.type});
+    }
+    std::vector<std::pair<uint16_t, vxulong>> kinds2;
+    for (uint16_t i = 0; i < n2; ++i) kinds2.emplace_back(attrs2[i].code, attrs2[i].value.type);
+    EXPECT_EQ(kinds2, kinds);
   }
   EXPECT_EQ(walked, listed);
+  EXPECT_GT(unnamed, 0) << "the extract has POIs without a name";
 }
 
 }  // namespace
