@@ -192,8 +192,9 @@ class VxSearch : public VxOwnNewDelete {
   int64_t GetVizibleIndex(uint32_t cookie);
 
   // A search of the typed text with a limit of 1000 results: a map's POI
-  // index collects them (their number; more set when the limit cut the
-  // search), any other index places the cursor (1 or 0).
+  // index, a town or street index and an editable POI index collect them
+  // (their number; more set when the limit cut the search), any other
+  // index places the cursor (1 or 0).
   int InitItemEnum(const vxchar* text, int* more, const vxchar** letters);
   // Appends a collected result with its display name (a tag, when given,
   // and one blank before the name): the number of results, -1 on failure.
@@ -219,6 +220,15 @@ class VxSearch : public VxOwnNewDelete {
   int InitItemEnumPoiCatTags(uint32_t limit, int* more, const vxchar** letters);
   int InitItemEnumPoiIntern(const vxchar* text, uint32_t limit, int* more, int* fromNames);
   void SetCatSearchTags(VxPoiSearchTags* tags) { m_tags = tags; }
+
+  // The ranked search of a town or street index (and the name-order
+  // collection of an editable POI index): main towns and streets, big-town
+  // names, exact names and streets of unlinked regions rank higher; the
+  // main items of the typed letter are picked up past the limit.
+  int InitItemEnumEx(uint32_t limit, int* more, const vxchar** letters);
+  int PickUpBigTownsStreets();
+  static int CmpTownResortedRecs(const void* a, const void* b);
+  static int CmpStreetResortedRecs(const void* a, const void* b);
   // An attribute of kind 0 switches the attribute order off.
   int SetResorting(const VX_ATTRIBUTE* attr, int ascending);
   // The category and attributes of a POI by cookie or item index (its name
@@ -436,6 +446,11 @@ class VxSearch : public VxOwnNewDelete {
   bool streetBlock(uint32_t street);
   // The collected search.
   void clearResults();
+  // Direct mode's next match (the cursor stepped).
+  int stepItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon, uint32_t* region, uint32_t* item);
+  int16_t rankOf(uint16_t regionWord, const vxchar* name, bool picked);
+  bool countsOf(uint32_t item, const uint8_t* record, VX_SEARCH_RESORTED_REC* r);
+  bool containsBigTown(const vxchar* name) const;
   int addResult(VX_SEARCH_RESORTED_REC r, const vxchar* tag, const vxchar* name);
   int procResorted(VX_SEARCH_RESORTED_REC r, const uint8_t* record, const vxchar* name, uint16_t code);
   int ProcResortedInd(uint32_t item);

@@ -199,6 +199,11 @@ int VxSearch::GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, d
     if (extra) *extra = r.tagLength;
     return 1;
   }
+  return stepItem(name, wordPos, lat, lon, region, item);
+}
+
+int VxSearch::stepItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon, uint32_t* region,
+                       uint32_t* item) {
   if (!m_forSearch || m_namesOnly) return 0;
   while (m_cursor < m_head.items.count) {
     const uint32_t i = m_cursor++;

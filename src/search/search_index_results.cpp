@@ -29,8 +29,10 @@ int VxSearch::InitItemEnum(const vxchar* text, int* more, const vxchar** letters
   m_firstMatch = 0xFFFFFFFF;
   clearResults();
   const bool editable = m_textBuilt || (m_property >= 74 && m_property <= 76);
-  if (m_head.kind == VX_SEARCH_FILE_HEADER::kPoi && !editable)
-    return InitItemEnumPoi(nullptr, kLimit, more, letters);
+  const uint32_t kind = m_head.kind;
+  if (kind == VX_SEARCH_FILE_HEADER::kPoi && !editable) return InitItemEnumPoi(nullptr, kLimit, more, letters);
+  if (kind >= VX_SEARCH_FILE_HEADER::kTowns && kind <= VX_SEARCH_FILE_HEADER::kNames)
+    return InitItemEnumEx(kLimit, more, letters);
   return InitItemEnumFull(nullptr, letters);
 }
 

@@ -136,6 +136,44 @@ TEST(CollectedResults, TaggedResultsGiveSortedLettersWithoutRepeats) {
 
 // ---- the Monaco POI index ----
 
+// The brute force's queries over the Monaco names (brute_search.py): the
+// index, the region mode, the prefix, the names found and the letters.
+struct BruteQuery {
+  int index = 0;
+  std::string mode;
+  std::u16string prefix, letters;
+  std::set<std::u16string> names;
+};
+
+std::vector<BruteQuery> BruteForce(const std::string& folder) {
+  const std::string out = folder + "/brute.txt";
+  const std::string command = std::string(VX_PYTHON) + " " + VX_BRUTE_SEARCH + " " +
+                              vxtest::MonacoPath("monaco_search.txt") + " " + vxtest::MonacoPath("monaco_poi.txt") +
+                              " " + out;
+  std::vector<BruteQuery> queries;
+  if (std::system(command.c_str()) != 0) return queries;
+  std::ifstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string what, a;
+    f >> what;
+    if (what == "q") {
+      BruteQuery q;
+      f >> q.index >> q.mode >> a;
+      q.prefix = vxtest::FromHex(a);
+      queries.push_back(q);
+    } else if (what == "i" && !queries.empty()) {
+      f >> a;
+      queries.back().names.insert(vxtest::FromHex(a));
+    } else if (what == "l" && !queries.empty()) {
+      f >> a;
+      queries.back().letters = vxtest::FromHex(a);
+    }
+  }
+  return queries;
+}
+
 constexpr double kUnitsPerDegree = 11930464.711111112, kMetresPerUnit = 0.009313225746154785;
 
 class MonacoPoiSearch : public vxtest::MonacoCatalog {
@@ -257,39 +295,12 @@ TEST_F(MonacoPoiSearch, WithoutARadiusAnEmptyTextIsAlphabeticalAndTheLimitSetsMo
 }
 
 TEST_F(MonacoPoiSearch, TypedTextsFindWhatTheBruteForceFinds) {
-  const std::string out = dir.str() + "/brute.txt";
-  const std::string command = std::string(VX_PYTHON) + " " + VX_BRUTE_SEARCH + " " +
-                              vxtest::MonacoPath("monaco_search.txt") + " " + vxtest::MonacoPath("monaco_poi.txt") +
-                              " " + out;
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream in(out);
-  std::string line;
-  struct Query {
-    std::u16string prefix, letters;
-    std::set<std::u16string> names;
-  };
-  std::vector<Query> queries;
-  while (std::getline(in, line)) {
-    std::istringstream f(line);
-    std::string what, a, mode;
-    int index = 0;
-    f >> what;
-    if (what == "q") {
-      f >> index >> mode >> a;
-      if (index == 66) queries.push_back(Query{vxtest::FromHex(a), u"", {}});
-      else queries.push_back(Query{u"\uFFFF", u"", {}});
-    } else if (what == "i") {
-      f >> a;
-      queries.back().names.insert(vxtest::FromHex(a));
-    } else if (what == "l") {
-      f >> a;
-      queries.back().letters = vxtest::FromHex(a);
-    }
-  }
+  const std::vector<BruteQuery> queries = BruteForce(dir.str());
+  ASSERT_FALSE(queries.empty());
   std::unique_ptr<VxSearch> r = Open(0);
   int checked = 0, mismatches = 0;
-  for (const Query& q : queries) {
-    if (q.prefix == u"\uFFFF" || q.prefix.empty()) continue;
+  for (const BruteQuery& q : queries) {
+    if (q.index != 66 || q.prefix.empty()) continue;
     int more = -1;
     const vxchar* letters = nullptr;
     r->InitItemEnum(q.prefix.c_str(), &more, &letters);
@@ -530,6 +541,64 @@ TEST_F(MonacoPoiSearch, AFailedAllocationLosesTheWholeSearch) {
                        },
                        [](const vxtest::SweepRun& run) { EXPECT_FALSE(run.threw_bad_alloc) << run.n; });
   }
+}
+
+}  // namespace
+
+namespace {
+
+class MonacoRanked : public vxtest::MonacoCatalog {};
+
+// Every prefix of every Monaco town and street word: the ranked list holds
+// the names the brute force finds, once each name record, and a name as
+// long as the typed text (the same flags and regions otherwise) comes
+// before the longer ones.
+TEST_F(MonacoRanked, TheRankedListHoldsTheMatchesExactNamesFirst) {
+  const std::vector<BruteQuery> queries = BruteForce(dir.str());
+  ASSERT_FALSE(queries.empty());
+  std::map<int, std::unique_ptr<VxSearch>> indexes;
+  std::vector<std::unique_ptr<cMemStruct>> memories;
+  std::vector<std::string> bytes;
+  for (int p : {56, 64}) {
+    bytes.push_back(ResourceBytes(p));
+    memories.emplace_back(new cMemStruct(1, 4096));
+    ASSERT_TRUE(memories.back()->add(unsigned(bytes.back().size()), nullptr, bytes.back().data()));
+    indexes[p].reset(new VxSearch());
+    ASSERT_EQ(indexes[p]->LoadToSearch(nullptr, new VxStreamMemory(memories.back().get()), 1252, p, 0, p == 64), 1);
+  }
+  int checked = 0, mismatches = 0, exactFirst = 0;
+  for (const BruteQuery& q : queries) {
+    if (q.mode != "all" || !indexes.count(q.index) || q.prefix.empty()) continue;
+    VxSearch* r = indexes[q.index].get();
+    int more = -1;
+    const vxchar* letters = nullptr;
+    const int n = r->InitItemEnum(q.prefix.c_str(), &more, &letters);
+    std::vector<std::u16string> names;
+    const vxchar* name = nullptr;
+    uint32_t pos = 0, region = 0, item = 0;
+    double lat = 0, lon = 0;
+    std::set<uint32_t> items;
+    while (r->GetNextItem(&name, &pos, &lat, &lon, &region, &item, nullptr)) {
+      names.push_back(name);
+      items.insert(item);
+    }
+    ++checked;
+    const std::set<std::u16string> got(names.begin(), names.end());
+    if ((size_t(n) != names.size() || got != q.names || more != 0) && ++mismatches <= 10)
+      ADD_FAILURE() << q.index << " '" << vxtest::Narrow(q.prefix.c_str()) << "': " << got.size() << " names for "
+                    << q.names.size();
+    bool longerSeen = false, order = true;
+    for (const std::u16string& s : names) {
+      if (s.size() != q.prefix.size()) longerSeen = true;
+      else if (longerSeen) order = false;
+    }
+    if (order && !names.empty() && names[0].size() == q.prefix.size()) ++exactFirst;
+    if (!order && ++mismatches <= 10)
+      ADD_FAILURE() << q.index << " '" << vxtest::Narrow(q.prefix.c_str()) << "': an exact name after a longer one";
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_GT(exactFirst, 10);
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
