@@ -605,55 +605,88 @@ TEST_F(MonacoRanked, TheRankedListHoldsTheMatchesExactNamesFirst) {
 
 namespace {
 
-// Made-up towns (ranked_cases.py): the list for each typed text in the
-// order the rules give, with the resource pack's big towns.
-TEST(RankedTowns, TheListIsInTheOrderOfTheRankRules) {
-  vxtest::TempDir dir;
-  const std::string command = std::string(VX_PYTHON) + " " + VX_RANKED_CASES + " " + VX_SEARCH_WRITER + " " +
-                              VX_RES_CATALOG + " " + dir.str();
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::string folder = dir.str() + "/res";
-  std::filesystem::create_directories(folder);
-  VxResources res;
-  ASSERT_EQ(res.Initialize(Wide(VX_RESOURCE_PACK).c_str(), Wide(folder).c_str(), Wide(folder).c_str()), 1);
-  std::ifstream file(dir.str() + "/towns.sch", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::ifstream in(dir.str() + "/ranked.txt");
-  struct Case {
-    std::u16string typed;
-    int more;
-    size_t count;
-    std::vector<std::u16string> names;
-  };
-  std::vector<Case> cases;
+// The ranked lists ranked_cases.py renders from the rank rules: for
+// made-up towns of our writer (towns.sch) and, given the writer's listing,
+// for every prefix of the Monaco towns.
+struct RankedCase {
+  std::u16string typed;
+  int more;
+  size_t count;
+  std::vector<std::u16string> names;
+};
+
+std::vector<RankedCase> ReadRanked(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<RankedCase> cases;
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream f(line);
     std::string what, a;
     f >> what >> a;
     if (what == "case") {
-      Case c{vxtest::FromHex(a), 0, 0, {}};
+      RankedCase c{vxtest::FromHex(a), 0, 0, {}};
       f >> c.more >> c.count;
       cases.push_back(c);
-    } else if (what == "n") {
+    } else if (what == "n" && !cases.empty()) {
       cases.back().names.push_back(vxtest::FromHex(a));
     }
   }
+  return cases;
+}
+
+int RenderRanked(const std::string& folder, const std::string& listing) {
+  const std::string command = std::string(VX_PYTHON) + " " + VX_RANKED_CASES + " " + VX_SEARCH_WRITER + " " +
+                              VX_RES_CATALOG + " " + folder + " " + listing;
+  return std::system(command.c_str());
+}
+
+void ExpectRanked(VxSearch& r, const std::vector<RankedCase>& cases) {
+  for (const RankedCase& c : cases) {
+    SCOPED_TRACE(vxtest::Narrow(c.typed.c_str()));
+    int more = -1;
+    const vxchar* letters = nullptr;
+    EXPECT_EQ(r.InitItemEnum(c.typed.c_str(), &more, &letters), int(c.count));
+    EXPECT_EQ(more, c.more);
+    EXPECT_EQ(Names(r), c.names);
+  }
+}
+
+void OpenResources(VxResources* res, const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(res->Initialize(Wide(VX_RESOURCE_PACK).c_str(), Wide(folder).c_str(), Wide(folder).c_str()), 1);
+}
+
+TEST(RankedTowns, TheListIsInTheOrderOfTheRankRules) {
+  vxtest::TempDir dir;
+  ASSERT_EQ(RenderRanked(dir.str(), ""), 0);
+  VxResources res;
+  OpenResources(&res, dir.str() + "/res");
+  std::ifstream file(dir.str() + "/towns.sch", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<RankedCase> cases = ReadRanked(dir.str() + "/ranked.txt");
   ASSERT_EQ(cases.size(), 6u);
   for (int held : {1, 0}) {
     cMemStruct m(1, 4096);
     ASSERT_TRUE(m.add(unsigned(bytes.size()), nullptr, bytes.data()));
     VxSearch r;
     ASSERT_EQ(r.LoadToSearch(&res, new VxStreamMemory(&m), 1252, 64, 0, held), 1);
-    for (const Case& c : cases) {
-      SCOPED_TRACE(vxtest::Narrow(c.typed.c_str()) + " " + std::to_string(held));
-      int more = -1;
-      const vxchar* letters = nullptr;
-      EXPECT_EQ(r.InitItemEnum(c.typed.c_str(), &more, &letters), int(c.count));
-      EXPECT_EQ(more, c.more);
-      EXPECT_EQ(Names(r), c.names);
-    }
+    SCOPED_TRACE(held);
+    ExpectRanked(r, cases);
   }
+}
+
+TEST_F(MonacoRanked, EveryTownPrefixGivesTheRankedOrder) {
+  ASSERT_EQ(RenderRanked(dir.str(), vxtest::MonacoPath("monaco_search.txt")), 0);
+  VxResources res;
+  OpenResources(&res, dir.str() + "/res");
+  const std::vector<RankedCase> cases = ReadRanked(dir.str() + "/listed.txt");
+  ASSERT_GT(cases.size(), 100u);
+  const std::string bytes = ResourceBytes(64);
+  cMemStruct m(1, 4096);
+  ASSERT_TRUE(m.add(unsigned(bytes.size()), nullptr, bytes.data()));
+  VxSearch r;
+  ASSERT_EQ(r.LoadToSearch(&res, new VxStreamMemory(&m), 1252, 64, 0, 0), 1);
+  ExpectRanked(r, cases);
 }
 
 }  // namespace
