@@ -31,24 +31,35 @@ def places():
            ("Monaco", 3000), ("bravo", 2000), ("Bravo", 2000), ("Bravos", 2000)]
     out += [("Zed %04d" % i, 20) for i in range(1001)]
     out.append(("Zed Main", 5000))
-    return [(name, count, 0) for name, count in out]
+    return out
 
 
 NO_REGION = 4095
 
 
-def flags(name, count, main_town=MAIN_TOWN):
-    return {"main": count > 1000 or name == main_town, "minor": count < 10}
+class Entry:
+    """One name record: its name, its order in the names, region, flags,
+    whether it is a town, whether its region has no linked region, and its
+    size (a town's streets, a street's buildings times crossroads)."""
+
+    def __init__(self, name, order, region, main, minor, town, unlinked, size):
+        self.name, self.order, self.region, self.main, self.minor = name, order, region, main, minor
+        self.town, self.unlinked, self.size = town, unlinked, size
 
 
-def rank(name, count, typed, big, picked, main_town):
-    f = flags(name, count, main_town)
+def town_entry(name, count, region, order, main_town):
+    return Entry(name, order, region, count > 1000 or name == main_town, count < 10, True, False, count)
+
+
+def rank(e, typed, big, picked):
     r = 0
-    if f["main"]:
-        r = 1 + any(upper_text(b) in upper_text(name) for b in big)
-    if f["minor"] and not picked:
+    if e.main:
+        r = 1 + ((e.town or picked) and any(upper_text(b) in upper_text(e.name) for b in big))
+    if e.minor and not picked:
         r -= 1
-    if len(name) == len(typed):
+    if len(e.name) == len(typed):
+        r += 1
+    if not e.town and e.unlinked:
         r += 1
     return r
 
@@ -72,22 +83,26 @@ def word_at(name, s):
     return name[s:]
 
 
-def ranked(all_places, typed, big, main_town=MAIN_TOWN):
-    """all_places: (name, streets, region) in the order of their records."""
-    items = sorted(((upper_text(word_at(name, s)), i, s) for i, (name, _, _) in enumerate(all_places)
-                    for s in words([ord(c) for c in name])), key=lambda m: (m[0], m[1]))
-    matches = [m for m in items if starts(word_at(all_places[m[1]][0], m[2]), typed)]
+def items_of(entries):
+    """The items in index order: (word key, record order, entry, word start)."""
+    return sorted(((upper_text(word_at(e.name, s)), e.order, k, s) for k, e in enumerate(entries)
+                   for s in words([ord(c) for c in e.name])), key=lambda m: (m[0], m[1]))
+
+
+def ranked(entries, typed, big, items=None):
+    """entries: Entry of each name record."""
+    items = items if items is not None else items_of(entries)
+    key = upper_text(typed)
     results = []
-    for _, i, s in matches[:LIMIT]:
-        name, count, _ = all_places[i]
-        results.append((rank(name, count, typed, big, False, main_town), name[s:], count, i, name))
+    for _, _, k, s in [m for m in items if m[0][:len(key)] == key][:LIMIT]:
+        e = entries[k]
+        results.append((rank(e, typed, big, False), e.name[s:], e.size, k, e.name))
     more = 1 if len(results) == LIMIT else 0
     letter = upper(ord(typed[0]))
-    for key, i, s in items:
-        name, count, region = all_places[i]
-        if key and key[0] == letter and region != NO_REGION and flags(name, count, main_town)["main"] \
-                and starts(name, typed):
-            results.append((rank(name, count, typed, big, True, main_town), name[s:], count, i, name))
+    for key, _, k, s in items:
+        e = entries[k]
+        if key and key[0] == letter and e.region != NO_REGION and e.main and starts(e.name, typed):
+            results.append((rank(e, typed, big, True), e.name[s:], e.size, k, e.name))
     import functools
 
     def cmp(a, b):
@@ -116,13 +131,14 @@ def main():
             return [("Synth", 0, 0, "Synth")]
 
     ps = places()
-    at = [(name, 7.40 + 0.0001 * k, 43.70 + 0.0001 * k, k + 1) for k, (name, _, _) in enumerate(ps)]
+    at = [(name, 7.40 + 0.0001 * k, 43.70 + 0.0001 * k, k + 1) for k, (name, _) in enumerate(ps)]
+    entries = [town_entry(name, count, 0, k, MAIN_TOWN) for k, (name, count) in enumerate(ps)]
     out = sys.argv[3]
     with open(os.path.join(out, "towns.sch"), "wb") as f:
-        f.write(town_index.town_file(at, [c for _, c, _ in ps], OneRegion(), MAIN_TOWN))
+        f.write(town_index.town_file(at, [c for _, c in ps], OneRegion(), MAIN_TOWN))
     lines = []
     for typed in ("Alba", "ALBERT", "monaco", "bravo", "Zed", "Zed M"):
-        more, names = ranked(ps, typed, big)
+        more, names = ranked(entries, typed, big)
         lines.append("case %s %d %d\n" % (hexed([ord(c) for c in typed]), more, len(names)))
         lines += ["n %s\n" % hexed([ord(c) for c in n]) for n in names]
     with open(os.path.join(out, "ranked.txt"), "w") as f:
@@ -132,21 +148,35 @@ def main():
 
 
 def write_listed(listing, big, path):
-    towns, main_town = [], None
+    text = lambda h: bytes.fromhex(h).decode("utf-16-be") if h != "-" else ""
+    regions, towns, streets, houses, crosses = {}, [], [], {}, {}
     with open(listing) as f:
-        for line in f:
-            p = line.split()
-            if p[0] == "region" and int(p[2]) & 2:
-                main_town = bytes.fromhex(p[5]).decode("utf-16-be")
-            elif p[0] == "town":
-                towns.append((bytes.fromhex(p[4]).decode("utf-16-be"), int(p[3]), int(p[2])))
-    prefixes = sorted({word_at(name, s)[:k] for name, _, _ in towns for s in words([ord(c) for c in name])
-                       for k in range(1, len(word_at(name, s)) + 1)})
+        rows = [line.split() for line in f]
+    for p in rows:
+        if p[0] == "region":
+            regions[int(p[1])] = (int(p[2]), int(p[3]), text(p[5]))
+        elif p[0] in ("house", "cross"):
+            counts = houses if p[0] == "house" else crosses
+            counts[int(p[1])] = counts.get(int(p[1]), 0) + 1
+    main_region = next(i for i, r in regions.items() if r[0] & 2)
+    main_town = regions[main_region][2]
+    for p in rows:
+        if p[0] == "town":
+            towns.append(town_entry(text(p[4]), int(p[3]), int(p[2]), len(towns), main_town))
+        elif p[0] == "street":
+            offset, region = int(p[1]), int(p[2])
+            unlinked = region in regions and regions[region][1] == 0
+            streets.append(Entry(text(p[9]), offset, region, region == main_region, False, False, unlinked,
+                                 houses.get(offset, 0) * crosses.get(offset, 0)))
     lines = []
-    for typed in prefixes:
-        more, names = ranked(towns, typed, big, main_town)
-        lines.append("case %s %d %d\n" % (hexed([ord(c) for c in typed]), more, len(names)))
-        lines += ["n %s\n" % hexed([ord(c) for c in n]) for n in names]
+    for kind, entries in (("towns", towns), ("streets", streets)):
+        prefixes = sorted({word_at(e.name, s)[:k] for e in entries for s in words([ord(c) for c in e.name])
+                           for k in range(1, len(word_at(e.name, s)) + 1)})
+        items = items_of(entries)
+        for typed in prefixes:
+            more, names = ranked(entries, typed, big, items)
+            lines.append("case %s %d %d %s\n" % (hexed([ord(c) for c in typed]), more, len(names), kind))
+            lines += ["n %s\n" % hexed([ord(c) for c in n]) for n in names]
     with open(path, "w") as f:
         f.writelines(lines)
 

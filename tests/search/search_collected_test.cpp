@@ -613,6 +613,7 @@ struct RankedCase {
   int more;
   size_t count;
   std::vector<std::u16string> names;
+  std::string kind;  // "towns" or "streets" for the listed map
 };
 
 std::vector<RankedCase> ReadRanked(const std::string& path) {
@@ -624,8 +625,8 @@ std::vector<RankedCase> ReadRanked(const std::string& path) {
     std::string what, a;
     f >> what >> a;
     if (what == "case") {
-      RankedCase c{vxtest::FromHex(a), 0, 0, {}};
-      f >> c.more >> c.count;
+      RankedCase c{vxtest::FromHex(a), 0, 0, {}, ""};
+      f >> c.more >> c.count >> c.kind;
       cases.push_back(c);
     } else if (what == "n" && !cases.empty()) {
       cases.back().names.push_back(vxtest::FromHex(a));
@@ -675,18 +676,23 @@ TEST(RankedTowns, TheListIsInTheOrderOfTheRankRules) {
   }
 }
 
-TEST_F(MonacoRanked, EveryTownPrefixGivesTheRankedOrder) {
+TEST_F(MonacoRanked, EveryTownAndStreetPrefixGivesTheRankedOrder) {
   ASSERT_EQ(RenderRanked(dir.str(), vxtest::MonacoPath("monaco_search.txt")), 0);
   VxResources res;
   OpenResources(&res, dir.str() + "/res");
   const std::vector<RankedCase> cases = ReadRanked(dir.str() + "/listed.txt");
-  ASSERT_GT(cases.size(), 100u);
-  const std::string bytes = ResourceBytes(64);
-  cMemStruct m(1, 4096);
-  ASSERT_TRUE(m.add(unsigned(bytes.size()), nullptr, bytes.data()));
-  VxSearch r;
-  ASSERT_EQ(r.LoadToSearch(&res, new VxStreamMemory(&m), 1252, 64, 0, 0), 1);
-  ExpectRanked(r, cases);
+  for (const char* kind : {"towns", "streets"}) {
+    SCOPED_TRACE(kind);
+    std::vector<RankedCase> of;
+    std::copy_if(cases.begin(), cases.end(), std::back_inserter(of), [&](const RankedCase& c) { return c.kind == kind; });
+    ASSERT_GT(of.size(), 100u);
+    const std::string bytes = ResourceBytes(std::string(kind) == "towns" ? 64 : 56);
+    cMemStruct m(1, 4096);
+    ASSERT_TRUE(m.add(unsigned(bytes.size()), nullptr, bytes.data()));
+    VxSearch r;
+    ASSERT_EQ(r.LoadToSearch(&res, new VxStreamMemory(&m), 1252, std::string(kind) == "towns" ? 64 : 56, 0, 0), 1);
+    ExpectRanked(r, of);
+  }
 }
 
 }  // namespace
