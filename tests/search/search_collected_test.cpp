@@ -528,7 +528,7 @@ TEST_F(MonacoPoiSearch, AFailedAllocationLosesTheWholeSearch) {
     const int typed = r->InitItemEnumPoi(u"PA", 1000, &more, nullptr);
     ASSERT_GT(near, 0);
     ASSERT_GT(typed, 0);
-    vxtest::AllocSweep([] {},
+    const vxtest::SweepResult swept = vxtest::AllocSweep([] {},
                        [&] {
                          r->SetPoiSpaceSearch(lat, lon, 1.0);
                          const int a = r->InitItemEnumPoi(u"", 1000, &more, nullptr);
@@ -540,6 +540,7 @@ TEST_F(MonacoPoiSearch, AFailedAllocationLosesTheWholeSearch) {
                          EXPECT_EQ(int(r->GetResortedRecsNumber()), b);
                        },
                        [](const vxtest::SweepRun& run) { EXPECT_FALSE(run.threw_bad_alloc) << run.n; });
+    EXPECT_GT(swept.failing_runs, 0u);
   }
 }
 
@@ -692,6 +693,33 @@ TEST_F(MonacoRanked, EveryTownAndStreetPrefixGivesTheRankedOrder) {
     VxSearch r;
     ASSERT_EQ(r.LoadToSearch(&res, new VxStreamMemory(&m), 1252, std::string(kind) == "towns" ? 64 : 56, 0, 0), 1);
     ExpectRanked(r, of);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever allocation fails, the ranked list is whole or empty.
+TEST_F(MonacoRanked, AFailedAllocationLosesTheWholeRankedList) {
+  for (int p : {56, 64}) {
+    const std::string bytes = ResourceBytes(p);
+    cMemStruct m(1, 4096);
+    ASSERT_TRUE(m.add(unsigned(bytes.size()), nullptr, bytes.data()));
+    VxSearch r;
+    ASSERT_EQ(r.LoadToSearch(nullptr, new VxStreamMemory(&m), 1252, p, 0, 0), 1);
+    int more = 0;
+    const vxchar* letters = nullptr;
+    const int whole = r.InitItemEnum(u"M", &more, &letters);
+    ASSERT_GT(whole, 0);
+    const vxtest::SweepResult swept = vxtest::AllocSweep([] {},
+                       [&] {
+                         const int n = r.InitItemEnum(u"M", &more, &letters);
+                         EXPECT_TRUE(n == 0 || n == whole) << n;
+                         EXPECT_EQ(int(r.GetResortedRecsNumber()), n);
+                       },
+                       [](const vxtest::SweepRun& run) { EXPECT_FALSE(run.threw_bad_alloc) << run.n; });
+    EXPECT_GT(swept.failing_runs, 0u);
   }
 }
 
