@@ -120,6 +120,9 @@ TEST(CollectedResults, TaggedResultsGiveSortedLettersWithoutRepeats) {
   std::vector<uint32_t> tags;
   EXPECT_EQ(Names(r, &tags), (std::vector<std::u16string>{u"Fuel Esso", u"Fun fair", u"Fuchsia", u"Fuel Agip"}));
   EXPECT_EQ(tags, (std::vector<uint32_t>{5, 0, 0, 5}));
+  r.AddResortedRec(Rec(6), nullptr, u"Fuel");
+  r.Close();
+  EXPECT_TRUE(Names(r).empty()) << "closing drops the results";
 
   VxSearch past;
   past.InitItemEnum(u"FUEL A", &more, nullptr);
