@@ -276,6 +276,16 @@ TEST_F(MonacoPoiSearch, AnEmptyTextFindsEveryPoiOfTheMarkedCategoriesWithinTheRa
         }
       }
     }
+    // No category on: nothing, and the empty letter set.
+    dictionary->SwitchAllOnSearch(false);
+    int more = -1;
+    const vxchar* letters = nullptr;
+    EXPECT_EQ(r->InitItemEnum(u"", &more, &letters), 0);
+    EXPECT_EQ(r->InitItemEnum(u"PA", &more, &letters), 0);
+    ASSERT_NE(letters, nullptr);
+    EXPECT_EQ(letters[0], 0);
+    EXPECT_TRUE(Collect(*r, true).names.empty());
+    dictionary->SwitchAllOnSearch(true);
     r->ResetPoiSpaceSearch();
   }
 }
