@@ -1,5 +1,6 @@
 #include "controller/main_command.h"
 
+#include "controller/info_shower.h"
 #include "foundation/text/wide_runtime.h"
 #include "gui/context/ui_context.h"
 #include "gui/language/lang_manager.h"
@@ -53,6 +54,8 @@ void CMainCommand::SetPagingActive(bool on) {
 void CMainCommand::ApplyPaging() {
   if (VXPagingClient* pager = GetPager()) pager->SetActive(m_receiveUpd && m_pagingActive);
 }
+
+void CMainCommand::EmptyInfoShowerNews() { GetInfoShower()->ClearNews(); }
 
 // Without the monitoring kind (256) the news the info shower holds go too.
 void CMainCommand::SetShowDPOI(int mask) {

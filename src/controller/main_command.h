@@ -218,9 +218,8 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   CTrackProc* GetTrackProc() override;
   void SetTrack(bool on) override;
   bool GetTrack() override;
-  // The info shower's news are emptied; nothing until the info shower is
-  // built.
-  virtual void EmptyInfoShowerNews() {}
+  // The info shower's news are emptied.
+  virtual void EmptyInfoShowerNews();
 
   // Each stores its flag; the view's jam manager then uses jams only while
   // they are both applied and received.
