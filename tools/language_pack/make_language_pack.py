@@ -28,6 +28,11 @@ also writes the GUI toolkit's XML documents (layout_documents.py);
 
 writes instead the menus' interface images and palettes (menu_pack.py);
 
+    make_language_pack.py OUT.zip --demo
+
+adds the demo's interface: menu pages, layouts per screen size, the
+"marker" lists and two languages (demo_pack.py);
+
     make_language_pack.py OUT.zip --loader [--langs 1252,1251,1250]
 
 writes instead the pack of the loader's tests (loader_pack.py) with one
@@ -40,6 +45,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bitmaps"))
 
 from bmp_writer import bmp_file  # noqa: E402
+from demo_pack import demo_entries  # noqa: E402
 from loader_pack import loader_entries  # noqa: E402
 from layout_documents import FIXED_TIME, documents, parse_time, utf16  # noqa: E402
 from menu_pack import (fallback_documents, menu_entries, menus_document, orientation_document,  # noqa: E402
@@ -145,6 +151,11 @@ def main():
         z.writestr("Textures/brick.bmp", picture(8, 3))
         z.writestr("Textures/SKY_DAY.bmp", day_sky())
         z.writestr("Textures/SKY_NIGHT.bmp", night_sky())
+        if "--demo" in sys.argv:
+            for name, data in demo_entries(picture):
+                info = zipfile.ZipInfo(name, date_time=FIXED_TIME)
+                info.compress_type = zipfile.ZIP_DEFLATED
+                z.writestr(info, data)
 
 
 if __name__ == "__main__":
