@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui/base/cell_class.h"
+#include "gui/dialogs/layout_dialog.h"
 #include "gui/gui_packs.h"
 #include "gui/images/image_container.h"
 #include "gui/language/lang_manager.h"
@@ -197,11 +198,13 @@ TEST_F(PackLoader, AScreenChangeLoadsThePackAgainForTheNewSize) {
   GetImageContainer()->AddImageInfo(u"stale", stale);
   GetLangManager()->InitFromXMLFile((GetLangPackPath() + u"layouts480x320.xml").c_str(), false);
   ASSERT_NE(Layout(u"size_480x320"), nullptr);
+  ASSERT_EQ(CLayoutDialog::AddPage2Map(u"size_480x320", vxRect{0, 0, 800, 480}), 1);
   GetLangManager()->SetDefaultCP(1033);
   controller.set.clear();
   Screen(480, 800);
   ASSERT_EQ(ReloadLanguagePacks(), 1);
   EXPECT_EQ(CLayoutCellClass::GetCellClass(u"old_class"), nullptr);
+  EXPECT_EQ(CLayoutDialog::FindPage(u"size_480x320"), nullptr);
   EXPECT_EQ(Layout(u"size_480x320"), nullptr);
   EXPECT_NE(Layout(u"size_800x480"), nullptr);
   EXPECT_EQ(Images(), (std::vector<std::string>{"arrow", "day_2x:arrow", "day_2x:knob", std::string(243, 'd'),
