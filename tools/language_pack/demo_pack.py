@@ -11,10 +11,13 @@ start-up (added to the pictures make_language_pack.py always writes):
   cell shows in the strip between its width and the next one's; the
   widths differ per document (SCALES), so the one loaded can be told;
 - "marker.xml": the "marker" menu with the "allmenu" list (the two pages
-  marked "2QM") and an "itemlist" of the screens;
+  marked "2QM"), an "itemlist" of the screens and the settings sub-page
+  "settings_demo" (two Boolean settings) that the main menu's cell of that
+  name opens;
 - "menus.xml": the pages: "mainscreens", the main menu, goes by
   "NextPage" to "demo_view", whose "zoomin" cell runs the controller's
-  command (the map zooms in); "program_exit" on the main menu;
+  command (the map zooms in); "program_exit" and "settings_demo" on the
+  main menu;
 - "lang/english.xml" (1033) and "lang/deutsch.xml" (1031): a "langname"
   each, the string tables (page titles, "ask_exit_program"), "translit"
   and "poitags" of "GeneralPOI".
@@ -26,7 +29,7 @@ from layout_documents import utf16
 DEMO_PAGES = [
     ("mainscreens", 'nextmenu="demo_view" title="@main_title"',
      [("NextPage", 100, "#2060C0", "#20C060"), ("program_exit", 55, "#C03030", "#30C030"),
-      ("closedlg", 20, "#606060", "#A0A0A0")]),
+      ("settings_demo", 38, "#30A050", "#50A030"), ("closedlg", 20, "#606060", "#A0A0A0")]),
     ("demo_view", 'prevmenu="mainscreens" title="@view_title"',
      [("menu_back", 100, "#30A0A0", "#A0A030"), ("zoomin", 60, "#E0A020", "#20A0E0"),
       ("zoomout", 30, "#A05020", "#2050A0")]),
@@ -61,6 +64,12 @@ MARKER = """<menus>
   <itemlist name="screens">
     <item name="mainscreens"/>
   </itemlist>
+  <menulist>
+    <setting name="settings_demo">
+      <subseting name="sound" layout="Row_bool"/>
+      <subseting name="voice" layout="Row_bool"/>
+    </setting>
+  </menulist>
 </menus>
 """
 

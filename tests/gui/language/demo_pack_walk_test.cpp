@@ -76,6 +76,9 @@ TEST(DemoPack, StartUpLoadsItAndTheWalkRunsTheCommand) {
   EXPECT_EQ(GetLangManager()->GetString(u"@main_title"), VXString(u"Main menu"));
   EXPECT_EQ(guitest::Utf8(CVXMenu2::m_arQMMenuList().empty() ? u"" : CVXMenu2::m_arQMMenuList()[0].c_str()),
             "mainscreens");
+  const subSetItem_t* settings = CVXMenu2::GetSubSet(u"settings_demo");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->items.size(), 2u);
   const std::unique_ptr<XNode> layouts(
       guitest::ParseWithLibxml(guitest::EntryBytes("demo.zip", "layouts800x480.xml")));
   ASSERT_NE(layouts, nullptr);
