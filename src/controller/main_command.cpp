@@ -121,7 +121,7 @@ int CMainCommand::ProcessExtCommand(void* parent, const vxchar* name, VXString* 
   if (vxwcsncmp(name, u"showpanel_", 10) == 0) {
     const VXString panel(name + 10);
     if (panel.find(u"_MD") != VXString::npos) return 0;
-    VXPanelController* panels = GetActivePanelController();
+    IVXPanelController* panels = GetActivePanelController();
     if (panels && runs.showMenuPanel) runs.showMenuPanel(panels, panel.c_str());
     return 1;
   }

@@ -56,7 +56,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
 
   VXProcessManager* GetProcessManager() override;
   // The navigation view's panel controller; none until the view has panels.
-  virtual VXPanelController* GetActivePanelController() { return nullptr; }
+  virtual IVXPanelController* GetActivePanelController() { return nullptr; }
 
   // "showpanel_" and a panel name opens that menu panel (1; 0 for a name
   // holding "_MD"); any other name is the taxi handler's.
