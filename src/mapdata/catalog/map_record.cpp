@@ -39,9 +39,15 @@ void VxDecodeMapRecord(const unsigned char* p, VX_MAP_RECORD* r) {
   r->uniqueId = vxle::get32(p + 84);
   r->copyright = vxle::get32(p + 88);
   r->parent = int32_t(vxle::get32(p + 92));
-  r->routerEdges = vxle::get32(p + 96);
-  r->routerObjects = vxle::get32(p + 100);
-  r->routerManoeuvres = vxle::get32(p + 104);
+  // Atlases stored by earlier builds hold a count the map left out as all
+  // ones; it means not known, which is 0.
+  const auto count = [p](size_t at) {
+    const uint32_t w = vxle::get32(p + at);
+    return w == 0xFFFFFFFFu ? 0u : w;
+  };
+  r->routerEdges = count(96);
+  r->routerObjects = count(100);
+  r->routerManoeuvres = count(104);
   for (unsigned i = 0; i < 3; ++i) r->reserved108[i] = vxle::get32(p + 108 + 4 * i);
   r->country = vxle::get32(p + 140);
   r->codePage = vxle::get32(p + 148);

@@ -280,6 +280,20 @@ TEST_F(MapCatalogTest, RouterCountsAMapLeavesOutAreZero) {
   EXPECT_EQ(r->routerObjects, 0u);
   EXPECT_EQ(r->routerManoeuvres, 0u);
   EXPECT_EQ(doc.GetCatalog()->GetMapCtlgInfo(0).RouterEdgesNumber(), 0u);
+  // An atlas stored with the counts as all ones reads them as 0 too.
+  ASSERT_EQ(doc.GetCatalog()->StoreAtlas(), 1);
+  std::vector<unsigned char> b = ReadBytes(write() / "VXMaps.atlas");
+  ASSERT_GE(b.size(), 88u + 108u);
+  std::fill(b.begin() + 88 + 96, b.begin() + 88 + 108, 0xFF);
+  WriteBytes(write() / "VXMaps.atlas", b);
+  VxDocument again;
+  int rebuilt = 0;
+  ASSERT_EQ(Start(&again, &rebuilt), 1);
+  EXPECT_EQ(rebuilt, 0);
+  const VX_MAP_RECORD* stored = again.GetCatalog()->GetRecord(0);
+  EXPECT_EQ(stored->routerEdges, 0u);
+  EXPECT_EQ(stored->routerObjects, 0u);
+  EXPECT_EQ(stored->routerManoeuvres, 0u);
 }
 
 TEST_F(MapCatalogTest, AddMapOpensItAndAToolMapIsNotEnciphered) {
