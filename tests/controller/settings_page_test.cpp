@@ -123,11 +123,12 @@ class SettingsPage : public ::testing::Test {
   VXSetingsList items;
 };
 
-// The page as it draws now, into a frame of its own.
-void Snapshot(CLayoutDialog& page, const std::string& file) {
-  CViewPort port(CreateViewport(nullptr, 800, 480), false, true);
+// The page as it draws now, into the test's frame. The list keeps the last
+// viewport it drew into, so the frame lives as long as the page.
+void Snapshot(CLayoutDialog& page, VIEWPORT* frame, const std::string& file) {
+  CViewPort port(frame, false, false);
   if (VXUIContext* context = page.GetLayoutManager()) context->DrawMenu(vxRect{0, 0, 800, 480}, port);
-  guitest::SaveFrame(port.vp, file);
+  guitest::SaveFrame(frame, file);
 }
 
 TEST_F(SettingsPage, TouchesChangeTheTreeWhichIsAppliedAndSaved) {
@@ -145,6 +146,7 @@ TEST_F(SettingsPage, TouchesChangeTheTreeWhichIsAppliedAndSaved) {
   tick->checked = !tickBefore;
 
   VIEWPORT* frame = CreateViewport(nullptr, 800, 480);
+  VIEWPORT* snapshot = CreateViewport(nullptr, 800, 480);
   VXDialog::SetBuffViewPort(frame);
   {
     PageDialog page(&items);
@@ -179,7 +181,7 @@ TEST_F(SettingsPage, TouchesChangeTheTreeWhichIsAppliedAndSaved) {
         if (phase == 1) AddSystemMessage(MOUSE_UP, at.x, at.y);
       }
       const int end = 3 + 3 * int(touches.size());
-      if (pass == end) Snapshot(page, "settings_page_day.png");
+      if (pass == end) Snapshot(page, snapshot, "settings_page_day.png");
       if (pass == end) {
         // The night classes, as the palette switch reads them.
         struct Night : CVxCommand {
@@ -193,7 +195,7 @@ TEST_F(SettingsPage, TouchesChangeTheTreeWhichIsAppliedAndSaved) {
 
       }
       if (pass == end + 3) {
-        Snapshot(page, "settings_page_night.png");
+        Snapshot(page, snapshot, "settings_page_night.png");
         page.Close(1);
       }
     };
@@ -205,6 +207,7 @@ TEST_F(SettingsPage, TouchesChangeTheTreeWhichIsAppliedAndSaved) {
   }
   VXDialog::SetBuffViewPort(nullptr);
   DeleteViewport(frame);
+  DeleteViewport(snapshot);
   VXScrollList::DeleteScrollBuff();
   CLayoutDialog::ClearPageMap();
   CLayoutDialog::ClearLockedPageMap();
