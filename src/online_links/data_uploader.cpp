@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/wide_file.h"
 
@@ -75,26 +76,37 @@ void IAbstractProtocolDataUploader::TakeData() {
   SuccessfullyEnded();
 }
 
-// Through a temporary and a rename: a failed or killed store leaves the
-// old file as it was, never a torn one.
-bool IAbstractProtocolDataUploader::StoreData() {
+bool IAbstractProtocolDataUploader::IsFolder() const {
   struct stat st;
-  const bool folder = stat(VxPathToSystem(m_path.c_str()).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  const VXString temp = m_path + u".tmp";
-  FILE* f = folder ? nullptr : VxDurableBegin(temp.c_str(), m_path.c_str());
-  if (!f) {
-    const VXString line = VXString(u"unable to open file ") + m_path;
-    DoWriteHistory(line.c_str(), 3, kSrvProtUnknown);
-    ProcessFailure(line.c_str(), kSrvProtUnknown);
-    return false;
-  }
+  return stat(VxPathToSystem(m_path.c_str()).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The line names the file when there is memory for it.
+bool IAbstractProtocolDataUploader::FailStore(const vxchar* what, int number) {
+  VXString line;
+  VxFailOnNoMemory("name the data file", [&] {
+    line = VXString(what) + m_path;
+    return 1;
+  });
+  const vxchar* text = line.empty() ? what : line.c_str();
+  DoWriteHistory(text, number, kSrvProtUnknown);
+  ProcessFailure(text, kSrvProtUnknown);
+  return false;
+}
+
+// Through a temporary and a rename: a failed or killed store leaves the
+// old file as it was, never a torn one. Out of memory it fails as a file
+// that cannot be made.
+bool IAbstractProtocolDataUploader::StoreData() {
+  VXString temp;
+  const int made = VxFailOnNoMemory("store the uploaded data", [&] {
+    temp = m_path + u".tmp";
+    return IsFolder() ? 0 : 1;
+  });
+  FILE* f = made ? VxDurableBegin(temp.c_str(), m_path.c_str()) : nullptr;
+  if (!f) return FailStore(u"unable to open file ", 3);
   const bool written = VxDurableWrite(f, GetBuffer(), m_dataSize, m_path.c_str());
   if (!written) VxDurableAbort(f, temp.c_str());
-  if (!written || !VxDurableCommit(f, temp.c_str(), m_path.c_str())) {
-    const VXString line = VXString(u"unable to save file ") + m_path;
-    DoWriteHistory(line.c_str(), 4, kSrvProtUnknown);
-    ProcessFailure(line.c_str(), kSrvProtUnknown);
-    return false;
-  }
+  if (!written || !VxDurableCommit(f, temp.c_str(), m_path.c_str())) return FailStore(u"unable to save file ", 4);
   return true;
 }

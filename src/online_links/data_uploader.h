@@ -46,6 +46,8 @@ class IAbstractProtocolDataUploader : public IAbstractProtocolEx {
   void TakeSize();
   void TakeData();
   bool StoreData();
+  bool IsFolder() const;
+  bool FailStore(const vxchar* what, int number);
 
   IAbstractProtocolDataUploaderNotifier* m_notifier;
   CSrvProtUserData m_user;

@@ -2,16 +2,20 @@
 // the order of its flag bits once unscrambled with that seed, padded to
 // whole blocks; the room rule and the size of the largest record; the
 // record read back, and every cut or over-limit record refused unchanged.
+// The tests' own Python reader (its own scrambler) reads what Save wrote as
+// a server does.
 #include "platform/server_identity.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/checksums/data_hash.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -33,6 +37,62 @@ TEST(IdentityRecord, ShortRecordIsOneBlock) {
   EXPECT_EQ(buf[0], 1);
   const std::vector<unsigned char> want = {0x07, 0, 0, 0, 0, 0, 0x00, 0xA1, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(Body(buf, size), want);
+}
+
+std::string HexOf(const unsigned char* p, size_t n) {
+  std::string hex;
+  char d[3];
+  for (size_t i = 0; i < n; ++i) hex += (std::snprintf(d, sizeof d, "%02x", p[i]), d);
+  return hex;
+}
+
+// What the Python reader makes of Save's bytes: one JSON line.
+std::string PeerReads(const CSrvProtUserData& user) {
+  unsigned char buf[1024];
+  unsigned long size = sizeof buf;
+  if (!user.Save(buf, size)) return "not saved";
+  return vxtest::RunCommand("python3 " VX_IDENTITY_RECORD " " + HexOf(buf, size));
+}
+
+// The server's reading of each record: the body byte for byte where the
+// layout is the point, the fields, a seed the body gives and no problem.
+TEST(IdentityRecord, TheServersReaderUnscramblesWhatSaveWrote) {
+  const std::u16string name39(39, u'\u0416');
+  const std::string text19(19, 'x');
+  unsigned char data[254];
+  for (int i = 0; i < 254; ++i) data[i] = static_cast<unsigned char>(i);
+  CSrvProtUserData largest(name39.c_str(), u"P\u00e4sswort", 41216, text19.c_str(), "CODE-0123456789ABCD", data, 254);
+  std::memcpy(largest.secondData, data, 254);
+  largest.secondDataLength = 254;
+  largest.flags = 0x1FFF;
+  largest.request = 0xFFFFFFFF, largest.requestParam = 9, largest.time = 46384.5;
+  largest.versionMajor = 3, largest.versionMinor = 17, largest.clientValue = 450;
+  std::string login, text;
+  for (int i = 0; i < 39; ++i) login += "\\u0416";
+  for (int i = 0; i < 19; ++i) text += "78";
+  struct Case {
+    const char* name;
+    CSrvProtUserData user;
+    std::vector<std::string> holds;
+  } cases[] = {
+      // Flags 7, two empty names, 41216: ten bytes and six of padding.
+      {"worked example", CSrvProtUserData(u"", u"", 41216, nullptr, nullptr, nullptr, 0),
+       {"\"body\": \"07000000000000a10000000000000000\"", "\"client_number\": 41216", "\"login\": \"\""}},
+      {"largest", largest,
+       {"\"flags\": 8191", "\"login\": \"" + login + "\"", "\"password\": \"P\\u00e4sswort\"",
+        "\"text1\": \"" + text + "\"", "\"device_code\": \"" + HexOf((const unsigned char*)"CODE-0123456789ABCD", 19) + "\"",
+        "\"device_data\": \"" + HexOf(data, 254) + "\"", "\"second_data\": \"" + HexOf(data, 254) + "\"",
+        "\"client_value\": 450", "\"version_major\": 3", "\"version_minor\": 17", "\"time\": 46384.5",
+        "\"request\": 4294967295", "\"request_param\": 9"}},
+      {"no device code", CSrvProtUserData(u"a", u"b", 1, "t", nullptr, nullptr, 0), {"\"flags\": 15", "\"text1\": \"74\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string seen = PeerReads(c.user);
+    EXPECT_NE(seen.find("\"problems\": []"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\"seed_ok\": true"), std::string::npos) << seen;
+    for (const std::string& h : c.holds) EXPECT_NE(seen.find(h), std::string::npos) << h << " in " << seen;
+  }
 }
 
 TEST(IdentityRecord, FieldsFollowTheirFlagBits) {
@@ -191,6 +251,26 @@ TEST(IdentityRecord, LoadGivesBackTheSavedRecord) {
     ASSERT_TRUE(back.Load(bytes.data(), bytes.size())) << round;
     ExpectSameSent(u, back);
   }
+}
+
+// The reverse: a record the Python writer made, read by Load without its
+// count byte.
+TEST(IdentityRecord, LoadReadsWhatTheServersWriterMade) {
+  const std::string fields =
+      "{\"login\": \"driver1\", \"password\": \"P\\u00e4sswort\", \"client_number\": 41216, "
+      "\"device_data\": \"0102ff\", \"request\": 4294967295, \"time\": 46384.25, \"device_code\": \"434f4445\", "
+      "\"version_minor\": 17, \"client_value\": 450, \"second_data\": \"\"}";
+  const std::string hex = vxtest::RunCommand("python3 " VX_IDENTITY_RECORD " write '" + fields + "'");
+  std::vector<unsigned char> bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  ASSERT_GT(bytes.size(), 8u);
+  ASSERT_EQ(bytes.size(), 5u + bytes[0] * 16u);
+  CSrvProtUserData want(u"driver1", u"P\u00e4sswort", 41216, nullptr, "CODE", "\x01\x02\xff", 3);
+  want.request = 0xFFFFFFFF, want.time = 46384.25, want.versionMinor = 17, want.clientValue = 450;
+  want.flags |= 0x20 | 0x40 | 0x400 | 0x800 | 0x1000;
+  CSrvProtUserData got;
+  ASSERT_TRUE(got.Load(bytes.data() + 1, bytes.size() - 1));
+  ExpectSameSent(want, got);
 }
 
 TEST(IdentityRecord, EveryCutIsRefusedUnchanged) {

@@ -104,6 +104,8 @@ def main():
                          "when bad)")
     ap.add_argument("--map-scale", type=int, default=10000, help="property 5")
     ap.add_argument("--max-scale", type=int, default=1000000, help="property 6: the catalog sorts maps by it")
+    ap.add_argument("--main-scale", type=int, default=DETAIL_MAX_SCALE,
+                    help="property 7: the scale of the map's detail, which tells a more detailed map")
     ap.add_argument("--resources", help="add the test resources of map_resources.py; their bytes go here")
     ap.add_argument("--pictures", help="add the building and road picture files of picture_resources.py (58, "
                     "60); their bytes and listing go here")
@@ -267,7 +269,7 @@ def main():
     box.set_text(4, title)
     props[5] = args.map_scale
     props[6] = args.max_scale
-    props[7] = DETAIL_MAX_SCALE
+    props[7] = args.main_scale
     props[8], props[9], props[10], props[11] = (geo_units(frame[1]), geo_units(frame[0]), geo_units(frame[3]),
                                                 geo_units(frame[2]))
     props[12], props[13] = geo_units((frame[1] + frame[3]) / 2), geo_units((frame[0] + frame[2]) / 2)

@@ -148,15 +148,20 @@ void VXProcessManager::endEntry(HandlerList& list, uint32_t serial) {
   if (h->type == 0) list.erase(list.begin() + (h - list.data()));
 }
 
+// Without a copy of the serials: a process must be able to report its end
+// when memory is short, or it would run for ever. Ending one entry may move
+// the others, so each match is looked for from the start again; an ended
+// entry no longer matches.
 bool VXProcessManager::endEntries(HandlerList& list, IAbstractProcess* process) {
   bool found = false;
-  for (uint32_t serial : serials(list)) {
-    _ProcessHandler* h = find(list, serial);
-    if (!h || !h->running || h->process != process) continue;
+  for (;;) {
+    const _ProcessHandler* h = nullptr;
+    for (const _ProcessHandler& e : list)
+      if (e.running && e.process == process) h = &e;
+    if (!h) return found;
     found = true;
-    endEntry(list, serial);
+    endEntry(list, h->serial);
   }
-  return found;
 }
 
 bool VXProcessManager::RemoveProtocol(IAbstractProcess* process) {

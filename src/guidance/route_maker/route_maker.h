@@ -109,6 +109,9 @@ class jRouMaker : public VxOwnNewDelete {
     jRgPoint point;
     CPointOnEdgeInfoEx info;
     cGeoPoint onEdge{DBL_MAX, DBL_MAX};
+    // A point on a junction (and no course to choose by): the ends of every
+    // usable edge meeting there, positions 0 or 255, undirected; else empty.
+    vx_vector<jRgPoint> junction;
   };
 
   // The piece from start to finish on one map and graph level; result is
@@ -131,6 +134,10 @@ class jRouMaker : public VxOwnNewDelete {
   // The gates as search ends; an empty list when not used.
   static vx_vector<jRgPoint> expand_yard_exits(bool use, const vx_vector<jRgPoint>& exits, CRouGraphInfo& info,
                                                bool forStart);
+  // The junction's edge ends as search ends: those that can be left (a
+  // start) or arrived by (a finish), every one when closures do not count.
+  static vx_vector<jRgPoint> junction_ends(const vx_vector<jRgPoint>& atNode, CRouGraphInfo& info, bool forStart,
+                                           bool anyDirection);
   // A straight line more than three times the route and over 200 m: the
   // route cannot be the one asked for.
   static bool implausible(double straightMetres, double routeMetres);

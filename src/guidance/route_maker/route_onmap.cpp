@@ -13,6 +13,7 @@
 #include "routing/graph/router_graph.h"
 #include "routing/index/way_types.h"
 #include "routing/route/route_map_catalog.h"
+#include "routing/search/route_parameters.h"
 #include "routing/snapping/nearest_edge.h"
 #include "routing/snapping/point_on_edge.h"
 
@@ -21,6 +22,9 @@ namespace {
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kTwoWayOffside = 10.0;  // map units
 constexpr double kNoCourse = -1e10;
+// A point this close to an edge's end node is on the junction: GPS and the
+// round trip through degrees cannot tell it from the node.
+constexpr double kJunctionReachMetres = 1.0;
 
 // What one calculation on one map works with.
 struct c_onmap {
@@ -31,6 +35,7 @@ struct c_onmap {
   double mpu = 0;
   unsigned mapIndex = 0;
   unsigned level = 0;
+  bool anyDirection = false;  // the route type ignores closures and banned turns
 };
 
 // One end of the piece while it is worked out.
@@ -45,6 +50,7 @@ struct c_end {
   jRouMaker::c_snapped snapped;
   cGeoPoint requested;  // the point snapped: the route point or its gate
   bool yardUsed = false;
+  bool atJunction = false;  // the search ends are the junction's edges
 };
 
 bool AtEdgeEnd(uint8_t position) { return position <= 1 || position >= 254; }
@@ -53,6 +59,39 @@ const char* HeadingMark(const jRgPoint& p) { return !p.directional ? "" : p.head
 
 void TraceCandidates(const char* what, const vx_vector<jRgPoint>& list) {
   for (size_t i = 0; i < list.size(); ++i) trace("dij %s[%d]: %s%d ", what, int(i), HeadingMark(list[i]), list[i].edge);
+}
+
+// The end node of the edge nearest the point on it, when within reach.
+bool NodeNear(jCtxChartBase& chart, unsigned edge, const cDblPoint& at, double reach, jXY& node) {
+  jCcPnts pts(chart, edge);
+  if (pts.count() < 2) return false;
+  for (const jXY& end : {pts[0], pts[pts.count() - 1]}) {
+    if (std::hypot(double(end.x) - at.x, double(end.y) - at.y) <= reach) {
+      node = end;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Every end on node of the edges the nearest-edge search kept usable.
+vx_vector<jRgPoint> EdgeEndsAt(jCtxChartBase& chart, const jRouChartEdgeCacheBase& cache, const jXY& node) {
+  vx_vector<jRgPoint> out;
+  for (unsigned i = 0; i < cache.count(); ++i) {
+    const uint32_t edge = cache.edges()[i];
+    if (edge == 0) continue;
+    jCcPnts pts(chart, edge);
+    if (pts.count() < 2) continue;
+    const jXY ends[2] = {pts[0], pts[pts.count() - 1]};
+    for (int k = 0; k < 2; ++k) {
+      if (ends[k].x != node.x || ends[k].y != node.y) continue;
+      jRgPoint p;
+      p.edge = int32_t(edge);
+      p.position = k == 0 ? 0 : 255;
+      out.push_back(p);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -95,6 +134,11 @@ bool jRouMaker::search_route_point(jCtxChartBase& chart, CRouGraphInfo& info, co
       p.heading = onEdge.rightSide;
     }
   }
+  out.junction.clear();
+  const double reach = kJunctionReachMetres / chart.MetersInMapUnit();
+  jXY node{0, 0};
+  if (!course.is_valid() && onEdge.dist <= reach && NodeNear(chart, edge, onEdge.point, reach, node))
+    out.junction = EdgeEndsAt(chart, cache, node);
   jFL g{DBL_MAX, DBL_MAX};
   if (!chart.map2geo(onEdge.point.x, onEdge.point.y, &g)) return false;
   out.point = p;
@@ -146,6 +190,23 @@ vx_vector<jRgPoint> jRouMaker::expand_yard_exits(bool use, const vx_vector<jRgPo
       p.heading = (e > 0) == forStart;
       out.push_back(p);
     }
+  }
+  return out;
+}
+
+vx_vector<jRgPoint> jRouMaker::junction_ends(const vx_vector<jRgPoint>& atNode, CRouGraphInfo& info, bool forStart,
+                                             bool anyDirection) {
+  // Every way open: each edge end undirected reaches every turn there.
+  if (anyDirection) return atNode;
+  vx_vector<jRgPoint> out;
+  for (const jRgPoint& x : atNode) {
+    const int leaving = x.position == 0 ? x.edge : -x.edge;
+    const int driven = forStart ? leaving : -leaving;
+    if (!info.IsEdgeOpen(driven, true)) continue;
+    jRgPoint p = x;
+    p.directional = 1;
+    p.heading = driven > 0;
+    out.push_back(p);
   }
   return out;
 }
@@ -282,6 +343,7 @@ bool OpenMap(jRouMapInfo* map, unsigned level, c_onmap& m) {
   if (!m.chart || !m.info) return false;
   m.level = level;
   m.mapIndex = map->MapInfo().mapIndex;
+  m.anyDirection = MakeRouteParameters(m.graph->RouteParams()).ignoreRestrictions != 0;
   return true;
 }
 
@@ -319,15 +381,37 @@ bool SnapEnd(c_end& end, const c_onmap& m, jRouMapCatalog& catalog, double maxRa
   return true;
 }
 
-// The search ends of one side: the yard's gates when used, else the point.
+// The search ends of one side: the yard's gates when used, else the
+// junction's edges when the point is on one, else the point.
 vx_vector<jRgPoint> Candidates(c_end& end, const c_onmap& m) {
   vx_vector<jRgPoint> list = jRouMaker::expand_yard_exits(end.yardUsed, end.point.yard.exits, *m.info, end.isStart);
   // Gates that all lead nowhere: the point itself is the only way left.
   if (list.empty()) {
     end.yardUsed = false;
-    list.push_back(end.snapped.point);
+    list = jRouMaker::junction_ends(end.snapped.junction, *m.info, end.isStart, m.anyDirection);
+    end.atJunction = !list.empty();
   }
+  if (list.empty()) list.push_back(end.snapped.point);
   return list;
+}
+
+// The search left or reached the junction by one of its edges: the end is
+// that edge's end on the junction.
+void TakeJunctionEdge(c_end& end, const jRgPoint& chosen, const c_onmap& m) {
+  jCcPnts pts(*m.chart, unsigned(chosen.edge));
+  if (pts.count() < 2) return;
+  const bool atFirst = chosen.position == 0;
+  const jXY node = pts[atFirst ? 0 : pts.count() - 1];
+  CPointOnEdgeInfoEx& info = end.snapped.info;
+  info.segments = pts.count() - 1;
+  info.segIndex = atFirst ? 0 : info.segments - 1;
+  info.fraction = atFirst ? 0 : 1;
+  info.point = cDblPoint{double(node.x), double(node.y)};
+  info.edgeLength = m.info->GetEdgeLength(unsigned(chosen.edge));
+  info.along = atFirst ? 0 : info.edgeLength;
+  jFL g{DBL_MAX, DBL_MAX};
+  if (m.chart->map2geo(node.x, node.y, &g)) end.snapped.onEdge = cGeoPoint(g.lat * kDegreesPerRadian, g.lon * kDegreesPerRadian);
+  end.snapped.point = chosen;
 }
 
 // The search went through a gate: the end becomes the gate, and the yard
@@ -404,6 +488,9 @@ bool jRouMaker::do_make_route_onmap(jRouMapInfo* map, unsigned level, jRouMakerP
                        previousPiece ? previousPiece->resData.data() : nullptr, found);
   if (found.count && s.yardUsed) TakeGate(s, starts, found.startIndex, m, checkTwoWay, routeType2, maxRadius);
   if (found.count && f.yardUsed) TakeGate(f, finishes, found.finishIndex, m, checkTwoWay, routeType2, maxRadius);
+  if (found.count && s.atJunction && found.startIndex < starts.size()) TakeJunctionEdge(s, starts[found.startIndex], m);
+  if (found.count && f.atJunction && found.finishIndex < finishes.size())
+    TakeJunctionEdge(f, finishes[found.finishIndex], m);
 
   result.SetMapInfo(&m_catalog, m.mapIndex, 0);
   result.segNo = segmentNumber;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/time/tick_clock.h"
+#include "support/alloc_sweep.h"
 
 namespace {
 
@@ -238,6 +239,26 @@ TEST_F(ProcessManager, EndingOrAddingInsideCallbacksSkipsNoEntry) {
   tickAt(3);
   tickAt(4);
   EXPECT_EQ(g_log, (std::vector<std::string>{"a", "b", "c", "added"}));
+}
+
+// Reporting an end takes no memory: under any failing allocation the
+// process's entry ends and the list is free for the next.
+TEST_F(ProcessManager, AnEndIsReportedUnderFailingAllocations) {
+  Job job("job"), other("other");
+  vxtest::AllocSweep(
+      [&] {
+        pm.AddProtocol(&job, 2.0);
+        pm.AddProcess(&other, 1.0);
+        tickAt(g_tick + 1);
+        tickAt(g_tick + 1);
+      },
+      [&] { job.ProcessEnded(); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        EXPECT_FALSE(pm.IsBusyProtocol()) << run.n;
+        EXPECT_TRUE(pm.IsBusyProcess()) << run.n;
+        other.ProcessEnded();
+      });
 }
 
 TEST_F(ProcessManager, ProtocolEndingAtOnceLeavesTheListFree) {

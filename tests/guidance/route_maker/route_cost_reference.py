@@ -11,7 +11,8 @@ start's partial arcs, each lane and turn between, the finish's part. That
 price must be networkx's best between the snapped ends: loop removal or
 anything else after the search may not make a route dearer. With
 restrictions heeded no piece may take a banned turn, nor any street the
-OSM data closes to cars (closed_to_cars). Pairs snapped to one
+OSM data closes to cars (closed_to_cars). An end on a junction may
+leave or arrive by any edge meeting there (route_ends). Pairs snapped to one
 edge are left out (the lane graph's reference joins different edges).
 
 Usage: route_cost_reference.py DRIVER MAP.vxmap LISTING_FOLDER PAIRS OSM
@@ -27,12 +28,14 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "routing", "graph"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools", "map_writer"))
 import lane_search_reference as ref  # noqa: E402
 import osm_source  # noqa: E402
+import route_ends  # noqa: E402
 import route_onmap_reference as onmap  # noqa: E402
 import router_graph_reference as rg  # noqa: E402
 
 
 class FreeModel(ref.DistModel):
     """Lengths, every lane open and every turn allowed (route type 2)."""
+    any_direction = True
 
     def open(self, lane):
         return lane in self.l.lanes
@@ -102,34 +105,17 @@ def run(driver, vxmap, route_type, lines):
     return got
 
 
-def check(name, model, driver, vxmap, route_type, cases, banned, closed=frozenset()):
+def check(name, model, driver, vxmap, route_type, cases, banned, nodes, closed=frozenset()):
     g = ref.lane_graph(model)
     got = run(driver, vxmap, route_type, ["%.2f %.2f %.2f %.2f" % (a + b) for a, b in cases])
     failures = priced = 0
     for (a, b), w in zip(cases, got):
-        s = (int(w[1]), int(w[2]), w[3] == "1", w[4] == "1")
-        f = (int(w[5]), int(w[6]), w[7] == "1", w[8] == "1")
-        if s[0] == f[0]:
+        s, f = route_ends.parse(w[1:5]), route_ends.parse(w[5:9])
+        if route_ends.shares_edge(nodes, s, f):
             continue
         ok, edges = w[0] == "1", [int(x) for x in w[17:]]
-        want, path = rg.best(model, g, s, f)
-        problem = None
-        if want == ref.NONE:
-            if ok:
-                problem = "a piece where networkx finds no route"
-        elif not ok:
-            problem = "no piece, networkx finds %d by %s" % (want, path)
-        else:
-            priced += 1
-            cost = rg.path_cost(model, g, s, f, edges)
-            used = [t for t in zip(edges, edges[1:]) if t in banned]
-            shut = [e for e in edges if abs(e) in closed]
-            if used:
-                problem = "banned turns %s" % used
-            elif shut:
-                problem = "streets closed to cars %s" % shut
-            elif cost != want:
-                problem = "costs %s, networkx %d by %s" % (cost, want, path)
+        problem, was_priced = route_ends.verdict(model, g, nodes, s, f, ok, edges, banned, closed)
+        priced += was_priced
         if problem:
             failures += 1
             if failures <= 8:
@@ -144,13 +130,14 @@ def main():
     lines = onmap.points(folder)
     cases = [(onmap.near_road(rng, lines), onmap.near_road(rng, lines)) for _ in range(pairs)]
     base = rg.listing(folder)
+    nodes = route_ends.Nodes(folder)
     banned = banned_turns(base)
     tags = way_tags(osm)
     closed = frozenset(e for e, w in edge_ways(folder).items() if closed_to_cars(tags[w]))
     print("%d edges closed to cars" % len(closed))
-    failures = check("fastest", ref.NoJamModel(base, True), driver, vxmap, 0, cases, banned, closed)
-    failures += check("shortest", ref.DistModel(base), driver, vxmap, 1, cases, banned, closed)
-    failures += check("unrestricted", FreeModel(base), driver, vxmap, 2, cases, set())
+    failures = check("fastest", ref.NoJamModel(base, True), driver, vxmap, 0, cases, banned, nodes, closed)
+    failures += check("shortest", ref.DistModel(base), driver, vxmap, 1, cases, banned, nodes, closed)
+    failures += check("unrestricted", FreeModel(base), driver, vxmap, 2, cases, set(), nodes)
     print("failures: %d" % failures)
     return 1 if failures else 0
 

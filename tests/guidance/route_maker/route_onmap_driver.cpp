@@ -2,7 +2,8 @@
 // made, for the point pairs read from stdin, one a line in map units:
 //   x1 y1 x2 y2
 // and prints for each: whether a piece was made, both snapped end points
-// (edge, position, directional, heading), the records' covered length in
+// (edge, position, directional, heading; on a junction one edge end there,
+// position 0 or 255, directional 2), the records' covered length in
 // map units, the piece's length in metres, metres per map unit, the edge
 // count, the two points in degrees (latitude, longitude) and the piece's
 // signed edges in route order. The route type (0 fastest, 1 shortest, 2
@@ -64,8 +65,13 @@ int main(int argc, char** argv) {
     unsigned long covered = 0;
     for (const jRouResData& r : piece.resData) covered += r.covered;
     std::printf("%d", ok ? 1 : 0);
-    for (const auto& s : snapped)
-      std::printf(" %d %u %u %u", s.point.edge, s.point.position, s.point.directional, s.point.heading);
+    for (const auto& s : snapped) {
+      if (s.junction.empty()) {
+        std::printf(" %d %u %u %u", s.point.edge, s.point.position, s.point.directional, s.point.heading);
+      } else {
+        std::printf(" %d %u 2 0", s.junction[0].edge, s.junction[0].position);
+      }
+    }
     std::printf(" %lu %.3f %.9f %u %.8f %.8f %.8f %.8f", covered, piece.length.value, mpu, piece.edgeCount, from.lat,
                 from.lon, to.lat, to.lon);
     for (int32_t e : piece.edges) std::printf(" %d", e);

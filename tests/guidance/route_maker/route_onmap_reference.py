@@ -21,6 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "routing", "search"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "routing", "graph"))
 import lane_search_reference as ref  # noqa: E402
+import route_ends  # noqa: E402
 import router_graph_reference as rg  # noqa: E402
 
 
@@ -67,15 +68,15 @@ def main():
         return 1
     model = ref.DistModel(rg.listing(folder))
     g = ref.lane_graph(model)
+    nodes = route_ends.Nodes(folder)
     failures = made = 0
     for (a, b), w in zip(cases, got):
         ok = w[0] == "1"
-        s = (int(w[1]), int(w[2]), w[3] == "1", w[4] == "1")
-        f = (int(w[5]), int(w[6]), w[7] == "1", w[8] == "1")
+        s, f = route_ends.parse(w[1:5]), route_ends.parse(w[5:9])
         covered, metres, mpu = int(w[9]), float(w[10]), float(w[11])
-        if s[0] == f[0]:
+        if route_ends.shares_edge(nodes, s, f):
             continue  # the lane graph's reference joins only different edges
-        want, _ = rg.best(model, g, s, f)
+        want, _ = route_ends.best(model, g, nodes, s, f)
         problem = None
         if want == ref.NONE:
             if ok:

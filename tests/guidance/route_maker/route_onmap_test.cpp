@@ -157,6 +157,41 @@ TEST(RouteOnMapRules, GatesAtAnEdgeEndBecomeTheOpenEdgesThere) {
   }
 }
 
+// A junction where edge 4 starts (one-way along it), edge 7 ends (one-way
+// along it) and edge 5 ends (two-way): a start leaves by 4 along and by 5
+// against, never by 7; a finish arrives by 7 and by 5 along, never by 4.
+// With closures ignored every edge end stays, undirected.
+TEST(RouteOnMapRules, AJunctionsEdgesAreTheEndsThatLeaveOrArriveThere) {
+  StandInGraph g;
+  g.closed = {-4, -7};
+  jRgPoint e4, e7, e5;
+  e4.edge = 4, e4.position = 0;
+  e7.edge = 7, e7.position = 255;
+  e5.edge = 5, e5.position = 255;
+  const vx_vector<jRgPoint> atNode = {e4, e7, e5};
+  struct Want {
+    int edge;
+    unsigned position, heading;
+  };
+  const std::vector<Want> forStart = {{4, 0, 1}, {5, 255, 0}}, forFinish = {{7, 255, 1}, {5, 255, 1}};
+  for (bool start : {true, false}) {
+    SCOPED_TRACE(start ? "start" : "finish");
+    const vx_vector<jRgPoint> got = jRouMaker::junction_ends(atNode, g, start, false);
+    const std::vector<Want>& want = start ? forStart : forFinish;
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i].edge, want[i].edge) << i;
+      EXPECT_EQ(got[i].position, want[i].position) << i;
+      EXPECT_EQ(got[i].directional, 1) << i;
+      EXPECT_EQ(got[i].heading, want[i].heading) << i;
+    }
+    const vx_vector<jRgPoint> free = jRouMaker::junction_ends(atNode, g, start, true);
+    ASSERT_EQ(free.size(), 3u);
+    for (const jRgPoint& p : free) EXPECT_EQ(p.directional, 0);
+  }
+  EXPECT_TRUE(jRouMaker::junction_ends(vx_vector<jRgPoint>(), g, true, false).empty()) << "not on a junction";
+}
+
 TEST(RouteOnMapRules, PointInfoTakesTheSnappingAndKeepsTheCourse) {
   jRcOnMap::c_point_info pi;
   pi.direction = vx_unit::c_angle(45);
@@ -207,6 +242,19 @@ void ExpectNear(const jXY& p, const cDblPoint& q, const char* what) {
   EXPECT_LE(std::fabs(double(p.y) - q.y), 1.0) << what;
 }
 
+// Where a piece ends for a point snapped as o on an edge with the end nodes
+// given: on the node when the point and its place on the edge lie within a
+// metre of it (a point on a junction starts or ends there, by whichever of
+// its edges), else at its place on the edge.
+cDblPoint EndFor(const CPointOnEdgeInfoEx& o, const std::pair<int, int>& first, const std::pair<int, int>& last,
+                 double mpu) {
+  const cDblPoint& q = o.point;
+  for (const auto& n : {first, last})
+    if (o.dist * mpu <= 1.0 && std::hypot(n.first - q.x, n.second - q.y) * mpu <= 1.0)
+      return cDblPoint{double(n.first), double(n.second)};
+  return q;
+}
+
 TEST_P(RouteOnMap, APieceIsTheSearchsRouteAlongTheEdgesPoints) {
   std::mt19937 rng(74);
   const unsigned m = unsigned(mapIndex);
@@ -236,8 +284,10 @@ TEST_P(RouteOnMap, APieceIsTheSearchsRouteAlongTheEdgesPoints) {
 
     // From the snapped start through every inner edge's own points to the snapped finish.
     ASSERT_GE(piece.points.size(), 2u);
-    ExpectNear(piece.points.front(), oa.point, "start");
-    ExpectNear(piece.points.back(), ob.point, "finish");
+    const auto& pa = listing.points[unsigned(sa.edge)];
+    const auto& pb = listing.points[unsigned(sb.edge)];
+    ExpectNear(piece.points.front(), EndFor(oa, pa.front(), pa.back(), mpu), "start");
+    ExpectNear(piece.points.back(), EndFor(ob, pb.front(), pb.back(), mpu), "finish");
     for (size_t i = 1; i + 1 < want.size(); ++i) {
       const auto pts = RunPoints(want[i]);
       ASSERT_LE(piece.pointIndexes[i] + pts.size(), piece.points.size());

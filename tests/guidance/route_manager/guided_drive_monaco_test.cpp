@@ -3,17 +3,24 @@
 // noise), the first fix makes the route from the car, the distance to the
 // finish falls, a via point gives "@stopover" and the rest of the route,
 // the finish gives "@finish" and no route; simulated fixes leave no
-// traffic-report records, real ones deliver their passages.
+// traffic-report records, real ones deliver their passages; driving into a
+// parking lot moves the analysis to the yard's graph and remakes the route.
 //
 // Map data: Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "guidance/route_manager/manager_fixture.h"
 #include "guidance/route_maker/monaco_maker.h"
 #include "guidance/support/drive_simulator.h"
+#include "guidance/support/yard_way.h"
+#include "guidance/traffic_reports/traffic_ari_queue.h"
+#include "online_links/exchange_driver.h"
+#include "online_links/traffic_server.h"
 #include "guidance/track_match/rta_manager.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "platform/command_interface.h"
@@ -39,6 +46,14 @@ class GuidedDrive : public ::testing::Test {
  protected:
   void SetUp() override { impl().SetMarkerSetter(&marks); }
   CRouteManagerImpl& impl() { return manager.Impl(); }
+  // The route from kStart to kFinish, made.
+  bool MakeDirect() {
+    const jFL s = Rad(kStart), f = Rad(kFinish);
+    set.SetStart(&s);
+    set.SetFinish(&f);
+    manager.SetRouteSet(&set);
+    return manager.MakeRoute() == 1;
+  }
   const jRcOnMap* First() { return impl().Maker().RouSegContCalc()->GetFirstSegment(); }
   jCtxChartBase& Chart() {
     jRouterGraph* g = impl().GetOrCreateRouterGraph(0u, 0u);
@@ -121,11 +136,7 @@ TEST_F(GuidedDrive, TheFirstFixMakesTheRouteFromTheCarAndTheFinishEndsIt) {
 
 TEST_F(GuidedDrive, AViaPointGivesTheStopoverAndTheRestOfTheRoute) {
   // A via point on the direct route, half way.
-  const jFL s = Rad(kStart), f = Rad(kFinish);
-  set.SetStart(&s);
-  set.SetFinish(&f);
-  manager.SetRouteSet(&set);
-  ASSERT_EQ(manager.MakeRoute(), 1);
+  ASSERT_TRUE(MakeDirect());
   unsigned n = 0;
   cGeoPoint* direct = GetRouteGeoPoints(*manager.GetRouteInfos(), n);
   ASSERT_GT(n, 4u);
@@ -154,11 +165,7 @@ TEST_F(GuidedDrive, AViaPointGivesTheStopoverAndTheRestOfTheRoute) {
 }
 
 TEST_F(GuidedDrive, LeavingTheRouteRemakesItFromTheCarWithinAFewFixes) {
-  const jFL s = Rad(kStart), f = Rad(kFinish);
-  set.SetStart(&s);
-  set.SetFinish(&f);
-  manager.SetRouteSet(&set);
-  ASSERT_EQ(manager.MakeRoute(), 1);
+  ASSERT_TRUE(MakeDirect());
   const jRcOnMap route = *First();
   ASSERT_GT(route.edges.size(), 8u);
   // A way from a junction half way along the route to a point west of it,
@@ -200,6 +207,104 @@ TEST_F(GuidedDrive, LeavingTheRouteRemakesItFromTheCarWithinAFewFixes) {
   EXPECT_LT(kFinish.GetDist(&First()->finish.point), 60);
 }
 
+// Driving off the road into a parking lot of the yard graph: the analysis
+// answers the other graph (0x7FFFFFFF), is made again over the yard's graph
+// and the route is made again from the car (reason 6) at that fix.
+TEST_F(GuidedDrive, EnteringAParkingLotRenewsTheAnalysisOnTheYardAndRemakesFromTheCar) {
+  jRouterGraph* yard = impl().GetOrCreateRouterGraph(0u, 1u);
+  ASSERT_NE(yard, nullptr);
+  ASSERT_NE(yard->GetRouterChart(), nullptr);
+  const vxtest::YardWay way = vxtest::FarthestYardWay(*yard->GetRouterChart(), Chart());
+  ASSERT_GT(way.farthest, 60) << "a yard way that leaves the roads";
+  ASSERT_TRUE(MakeDirect());
+  // To the gate by a route maker of its own, then into the lot.
+  vxtest::MakerOnRoadMap other{vxtest::RoadMap{"overview_first", 400}};
+  ASSERT_TRUE(other.maps.catalog.LoadCoverageFile(0));
+  ASSERT_NO_FATAL_FAILURE(other.Open());
+  jRcOnMap toGate;
+  ASSERT_TRUE(other.Route(kStart, other.Geo(way.points.front().x, way.points.front().y), toGate, 0));
+  vxtest::DriveSimulator sim(Chart());
+  sim.AddPiece(toGate);
+  sim.AddLine(way.points, CRtaManagerImpl::kOtherGraph, 15);
+  const double gate = sim.PartStart(1);
+  // The fix the analysis moved to the yard's graph, and the fixes from
+  // there to the remake from the car (held back until 6000 ms after the
+  // last make).
+  int renewedAt = -1, remadeAfter = -1, id = manager.RouteId(), fixes = 0;
+  for (const vxtest::SimFix& fix : sim.Fixes(5, 12, tick)) {
+    tick = fix.in.tick;
+    manager.CalcStateOnRoute(Pos(fix, false), tick);
+    ++fixes;
+    if (renewedAt < 0 && impl().ChartInfo().GraphLevel() == 1) {
+      renewedAt = fixes;
+      EXPECT_GE(fix.metres, gate) << "not on the road";
+      ASSERT_NE(impl().Analysis(), nullptr);
+    }
+    const bool remade = manager.RouteId() != id;
+    id = manager.RouteId();
+    if (renewedAt > 0 && remade &&
+        impl().Maker().LastMakeRouteReason() == uint32_t(jRouMaker::kTrafficReportPosition)) {
+      remadeAfter = fixes - renewedAt;
+      break;
+    }
+  }
+  ASSERT_GT(renewedAt, 0) << "the analysis never moved to the yard's graph";
+  EXPECT_GE(remadeAfter, 0) << "no remake from the car in the lot";
+  EXPECT_LE(remadeAfter, 6) << "within the 6000 ms a remake waits for";
+  EXPECT_EQ(impl().ChartInfo().GraphLevel(), 1u);
+}
+
+// The controller of the upload: receive updates on.
+struct Receiving : CVxCommand {
+  Receiving() { VxSetCommandProcessor(this); }
+  ~Receiving() override { VxSetCommandProcessor(nullptr); }
+  bool GetReceiveUpd() override { return true; }
+};
+
+// The loopback traffic server as the uploads' peer while it lives.
+struct TrafficPeer {
+  TrafficPeer() {
+    VxSetTrafficServerHost(u"127.0.0.1");
+    VxSetTrafficServerPort(server.Port());
+  }
+  ~TrafficPeer() {
+    VxSetTrafficServerHost(nullptr);
+    VxSetTrafficServerPort(0);
+  }
+  vxtest::TrafficServer server;
+};
+
+TEST_F(GuidedDrive, RealFixesDeliverTheirPassagesToTheTrafficServer) {
+  TrafficPeer peer;
+  Receiving controller;
+  ASSERT_TRUE(MakeDirect());
+  const jRcOnMap route = *First();
+  DrivePiece(false, 7);
+  // The route manager as the queue's source, uploading on the queue's
+  // first period.
+  VXProcessManager pm;
+  std::unique_ptr<CSrvProtTrafficAriManagerSinceSeven> queue(
+      CSrvProtTrafficAriManagerSinceSeven::Create(impl(), nullptr, pm));
+  ASSERT_NE(queue, nullptr);
+  pm.TimerFunc(tick);
+  ASSERT_TRUE(vxtest::RunUntil(pm, [&] { return peer.server.Connections() > 0 && !pm.IsBusyProtocol(); }, &tick, 100));
+  const auto seen = peer.server.SeenAtLeast(1);
+  ASSERT_EQ(seen.size(), 1u);
+  ASSERT_TRUE(seen[0].whole);
+  std::set<int32_t> driven;
+  for (int32_t e : route.edges) driven.insert(e < 0 ? -e : e);
+  const uint32_t uid = catalog.maps.GetMapCtlgInfo(0).UniqueId();
+  size_t passages = 0;
+  for (const vxtest::WireAri& r : seen[0].records) {
+    if (r.edge == 0) continue;
+    ++passages;
+    EXPECT_EQ(r.map, uid);
+    EXPECT_EQ(driven.count(r.edge < 0 ? -r.edge : r.edge), 1u) << "edge " << r.edge << " of the route";
+  }
+  EXPECT_GT(passages, route.edges.size() / 3) << "the passages of the drive";
+  EXPECT_TRUE(queue->Records().empty()) << "delivered";
+}
+
 // The controller of the jam question: it asks nobody and hands the answer
 // the test gives through the named command to the route manager.
 struct JamController : CVxCommand {
@@ -213,11 +318,7 @@ struct JamController : CVxCommand {
 
 TEST_F(GuidedDrive, StandingOnAnEdgeAsksOfAJamAndTheDriversYesQueuesTheAnswer) {
   JamController controller(manager);
-  const jFL s = Rad(kStart), f = Rad(kFinish);
-  set.SetStart(&s);
-  set.SetFinish(&f);
-  manager.SetRouteSet(&set);
-  ASSERT_EQ(manager.MakeRoute(), 1);
+  ASSERT_TRUE(MakeDirect());
   vxtest::DriveSimulator sim(Chart());
   sim.AddPiece(*First());
   const std::vector<vxtest::SimFix> fixes = sim.Fixes(2, 21, tick);

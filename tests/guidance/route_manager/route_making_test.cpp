@@ -1,12 +1,14 @@
 // Making and following routes on the writer's Monaco map, case by case:
 // a set before making is allowed only redraws, the settings that remake
 // and those that do not, no route found, light and full passes, unusable
-// and poor first fixes, jams before making is allowed, the route's edge bits.
+// and poor first fixes, jams before making is allowed, the route's edge bits,
+// the remake without the car when it is on a more detailed map.
 //
 // Map data: Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "guidance/route_manager/manager_fixture.h"
 #include "mapview/navi/navi_neighbours.h"
@@ -176,3 +178,47 @@ TEST_F(Making, TheRoutesEdgeBitsAreExactlyItsEdges) {
 }
 
 }  // namespace
+
+// Monaco twice: the overview of the other cases (index 0, main scale
+// 1:50,000) and the same roads of coarser detail (index 1, 1:100,000), both
+// known before the manager is made.
+struct TwoDetails : vxtest::MonacoCatalog {
+  TwoDetails() { EXPECT_EQ(Add("overview_coarse"), 1); }
+};
+
+class MakingOnTwoDetails : public Making {
+ protected:
+  // Whether the route lies on the coarser map.
+  bool OnCoarse() {
+    const jRcOnMap* first = two.Impl().Maker().RouSegContCalc()->GetFirstSegment();
+    return first && first->mapIndex == 1;
+  }
+  TwoDetails details;
+  CRouteManagerFacade two{details.maps, nullptr, false};
+};
+
+// The car on a map more detailed than its route's remakes the route without
+// the car (reason 7), and not sooner than 6000 ms after the last make.
+TEST_F(MakingOnTwoDetails, ACarOnAMoreDetailedMapRemakesWithoutItOncePer6000Ms) {
+  CRouteManagerImpl& m = two.Impl();
+  details.maps.SwitchOn(0, 0);
+  two.SetRouteSet(&set);
+  ASSERT_EQ(two.MakeRoute(), 1);
+  two.CalcStateOnRoute(At(kStart), 100000);
+  ASSERT_EQ(m.Maker().LastMakeRouteReason(), uint32_t(jRouMaker::kStateOnRoute)) << "the first fix";
+  ASSERT_TRUE(OnCoarse());
+  details.maps.SwitchOn(0, 1);
+  std::vector<uint32_t> remade;  // ticks of the remakes without the car
+  int id = two.RouteId();
+  for (uint32_t t = 101000; t <= 120000; t += 1000) {
+    two.CalcStateOnRoute(At(kStart), t);
+    if (two.RouteId() != id && m.Maker().LastMakeRouteReason() == uint32_t(jRouMaker::kStateOnRouteWithoutCar))
+      remade.push_back(t);
+    id = two.RouteId();
+  }
+  // The maker keeps the route on the coarser map (it covers every route
+  // point as well), so the car stays on a more detailed one and the remake
+  // comes again, each time as soon as 6000 ms have passed.
+  EXPECT_EQ(remade, (std::vector<uint32_t>{106000, 112000, 118000}));
+  EXPECT_TRUE(OnCoarse());
+}

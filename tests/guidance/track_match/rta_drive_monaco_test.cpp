@@ -14,6 +14,7 @@
 #include "guidance/route_info/route_info_manager.h"
 #include "guidance/support/drive_simulator.h"
 #include "guidance/support/match_map.h"
+#include "guidance/support/yard_way.h"
 #include "guidance/track_match/rta_manager.h"
 
 namespace {
@@ -133,38 +134,11 @@ TEST_F(MonacoDrives, TheCurrentEdgeIsTheEdgeDrivenMoreOftenThanTheNearestEdge) {
   }
 }
 
-// A yard edge that leaves the roads at a gate and runs far from them.
-struct YardWay {
-  std::vector<jXY> points;  // from the gate on, in main-graph units
-  double farthest = 0;      // metres from the roads
-  unsigned edge = 0;
-};
-
 TEST_F(MonacoDrives, EnteringAParkingLotReportsTheOtherGraph) {
   jCtxChartBase& yard = *map.charts.extraChart;
   jCtxChartBase& main = *map.road.chart;
   ASSERT_DOUBLE_EQ(yard.MetersInMapUnit(), mpu);
-  YardWay best;
-  for (unsigned y = 1; y <= yard.getEdgeNum(); ++y) {
-    jCcPnts pts(yard, y);
-    if (pts.count() < 2) continue;
-    std::vector<jXY> line;
-    for (unsigned i = 0; i < pts.count(); ++i) {
-      jFL g{0, 0};
-      yard.map2geo(pts[i].x, pts[i].y, &g);
-      cDblPoint p{0, 0};
-      main.geo2map(g.lat, g.lon, &p);
-      line.push_back(jXY{vxlong(std::lround(p.x)), vxlong(std::lround(p.y))});
-    }
-    double first = 0, last = 0;
-    vxtest::MatchMap::Nearest(main, {double(line.front().x), double(line.front().y)}, &first);
-    vxtest::MatchMap::Nearest(main, {double(line.back().x), double(line.back().y)}, &last);
-    if (std::min(first, last) * mpu > 1) continue;
-    if (last < first) std::reverse(line.begin(), line.end());
-    double far = 0;
-    vxtest::MatchMap::Nearest(main, {double(line.back().x), double(line.back().y)}, &far);
-    if (far * mpu > best.farthest) best = YardWay{line, far * mpu, y};
-  }
+  const vxtest::YardWay best = vxtest::FarthestYardWay(yard, main);
   ASSERT_GT(best.farthest, 60) << "a yard way that leaves the roads";
   const jXY gate = best.points.front();
   std::mt19937 rng(7);

@@ -7,15 +7,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fuzz/fake_socket.h"
 #include "online/protocols/protocol_launcher.h"
 #include "online/support/script_server.h"
 #include "online_links/exchange_driver.h"
 #include "platform/device_data.h"
+#include "support/alloc_sweep.h"
+#include "support/std_alloc_fault.h"
 #include "support/save_kill.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
@@ -146,6 +150,85 @@ TEST_F(Uploader, AKillDuringTheStoreKeepsTheOldFile) {
     vxtest::RunKilledAt(step, [&] { Exchange(server.Port(), path); });
     EXPECT_EQ(ReadFile(path), step == VxDurableStep::FolderSync ? "hello" : "old");
   }
+}
+
+// An exchange on a socket of the test's own, completed in process up to the
+// receive of the data; the store runs when the test completes that.
+class UploaderStore : public ::testing::Test {
+ protected:
+  // Notes the end only: the notifier takes no memory of its own.
+  struct Ends : IAbstractProtocolDataUploaderNotifier {
+    void OnSpDuSuccess(const vxchar*, const void*, unsigned long, const CSrvProtUserData&) override { ++ends; }
+    void OnSpDuFailure(int code) override { ++ends, failure = code; }
+    int ends = 0, failure = 0;
+  };
+  void UpToTheData() {
+    ends = Ends();
+    { std::ofstream(path, std::ios::binary) << "old"; }
+    auto* p = new IAbstractProtocolDataUploader(&ends, kUser, CInetAddr{u"127.0.0.1", 1}, {{'D', 'U', 'P', 'L'}});
+    p->SetDataFilePath(std::u16string(path.begin(), path.end()).c_str());
+    p->SetSocketFactory(&factory);
+    pm.AddProtocol(p, 0.0);
+    static const unsigned char head[] = {1, 0, 5, 0, 0, 0};  // answer 1, size 5
+    size_t at = 0;
+    for (uint32_t pass = 0; pass < 64; ++pass) {
+      pm.TimerFunc(100 + pass);
+      vxfuzz::FakeSocket* s = factory.socket;
+      if (!s || s->op == vxfuzz::Op::None) continue;
+      const vxfuzz::Op op = s->op;
+      s->op = vxfuzz::Op::None;
+      if (op == vxfuzz::Op::Internet) s->listener.OnInternetConnect(0, 0);
+      if (op == vxfuzz::Op::Connect) s->listener.OnConnect(0, 0);
+      if (op == vxfuzz::Op::Send) s->listener.OnSend(0, 0);
+      if (op != vxfuzz::Op::Receive) continue;
+      if (at == sizeof head) {
+        s->op = op;  // the data's receive, left for the test
+        return;
+      }
+      std::memcpy(s->into, head + at, size_t(s->wanted));
+      at += size_t(s->wanted);
+      s->listener.OnReceive(s->into, s->wanted, 0, 0);
+    }
+    ADD_FAILURE() << "the exchange never asked for its data";
+  }
+  // The data's completion: the store and the end.
+  void CompleteTheData() {
+    vxfuzz::FakeSocket* s = factory.socket;
+    s->op = vxfuzz::Op::None;
+    std::memcpy(s->into, "hello", 5);
+    s->listener.OnReceive(s->into, 5, 0, 0);
+  }
+  // The close that follows either end, then what stands on disk.
+  void Judge(const vxtest::SweepRun& run) {
+    SCOPED_TRACE(run.n);
+    if (factory.socket && factory.socket->op == vxfuzz::Op::Close) factory.socket->listener.OnClose(0);
+    EXPECT_FALSE(run.threw_bad_alloc);
+    EXPECT_EQ(factory.socket, nullptr);  // closed, the protocol gone
+    EXPECT_EQ(ends.ends, 1);
+    EXPECT_EQ(ReadFile(path), ends.failure ? "old" : "hello");
+    EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+    if (!run.injected) {
+      EXPECT_EQ(ends.failure, 0);
+    }
+  }
+
+  vxtest::TempDir dir;
+  const std::string path = dir.str() + "/data.bin";
+  vxfuzz::Factory factory;
+  VXProcessManager pm;
+  Ends ends;
+};
+
+// Each failing allocation of the store, of the engine's and of the C++
+// library's: one end heard, the file old or new but never torn, no
+// temporary left, nothing leaked.
+TEST_F(UploaderStore, UnderFailingAllocationsTheFileIsOldOrNew) {
+  const vxtest::SweepResult engine = vxtest::AllocSweep([&] { UpToTheData(); }, [&] { CompleteTheData(); },
+                                                        [&](const vxtest::SweepRun& run) { Judge(run); });
+  EXPECT_GT(engine.failing_runs, 0u);
+  EXPECT_GT(vxtest::StdAllocSweep([&] { UpToTheData(); }, [&] { CompleteTheData(); },
+                                  [&](const vxtest::SweepRun& run) { Judge(run); }),
+            0u);
 }
 
 TEST_F(Uploader, ASlowReplyTimesOut) {

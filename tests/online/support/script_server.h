@@ -1,6 +1,7 @@
-// Test support: the Python loopback server (script_server.py) as a child
-// process: one script line per connection, the port it listens on, a port
-// that refuses, and the bytes each connection sent.
+// Test support: a Python loopback server (script_server.py, or another
+// peer that reads scripts the same way) as a child process: one script line
+// per connection, the port it listens on, a port that refuses, and what each
+// connection sent.
 #pragma once
 
 #include <cstdio>
@@ -15,9 +16,14 @@ namespace vxtest {
 
 class ScriptServer {
  public:
-  explicit ScriptServer(const std::vector<std::string>& scripts) : m_file(WriteScripts(m_dir, scripts)),
-                                                                    m_peer({VX_SCRIPT_SERVER, m_file}) {
-    if (std::sscanf(m_peer.FirstLine().c_str(), "PORT %u REFUSE %u", &m_port, &m_refuse) != 2) m_port = m_refuse = 0;
+#ifdef VX_SCRIPT_SERVER
+  explicit ScriptServer(const std::vector<std::string>& scripts) : ScriptServer(VX_SCRIPT_SERVER, scripts) {}
+#endif
+  // Another peer of the same kind: it reads the script file and says its
+  // port first (a refusing port only when it has one).
+  ScriptServer(const std::string& peer, const std::vector<std::string>& scripts)
+      : m_file(WriteScripts(m_dir, scripts)), m_peer({peer, m_file}) {
+    if (std::sscanf(m_peer.FirstLine().c_str(), "PORT %u REFUSE %u", &m_port, &m_refuse) < 1) m_port = m_refuse = 0;
   }
   ScriptServer(const ScriptServer&) = delete;
   ScriptServer& operator=(const ScriptServer&) = delete;

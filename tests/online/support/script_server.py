@@ -13,17 +13,14 @@ connection's bytes read are appended to SCRIPT_FILE + ".seen" as one hex line.
 """
 import asyncio
 import socket
-import sys
 
-scripts = []
-seen_path = ""
-count = 0
+import script_peer
+
+scripts = None
 
 
 async def serve(reader, writer):
-    global count
-    script = scripts[min(count, len(scripts) - 1)]
-    count += 1
+    script = scripts.next()
     got = b""
     try:
         for step in script.split():
@@ -40,24 +37,13 @@ async def serve(reader, writer):
     except (asyncio.IncompleteReadError, ConnectionError):
         pass
     finally:
-        with open(seen_path, "a") as f:
-            f.write(got.hex() + "\n")
+        scripts.note(got.hex())
         writer.close()
 
 
-async def main():
-    server = await asyncio.start_server(serve, "127.0.0.1", 0)
+if __name__ == "__main__":
+    scripts = script_peer.scripts_from_argv()
     # Bound but never listening: a connection to it is refused.
     refuse = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     refuse.bind(("127.0.0.1", 0))
-    port = server.sockets[0].getsockname()[1]
-    print("PORT %d REFUSE %d" % (port, refuse.getsockname()[1]), flush=True)
-    async with server:
-        await server.serve_forever()
-
-
-if __name__ == "__main__":
-    with open(sys.argv[1]) as f:
-        scripts = [line.strip() for line in f if line.strip()]
-    seen_path = sys.argv[1] + ".seen"
-    asyncio.run(main())
+    script_peer.serve_forever(serve, lambda: " REFUSE %d" % refuse.getsockname()[1])

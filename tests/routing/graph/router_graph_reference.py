@@ -127,7 +127,12 @@ def best(m, g, s, f):
     """networkx's best cost and its route (signed edges), as jam_best finds
     it: the finish lanes lead only to the sink."""
     arcs, marked = ref.start_arcs(m, s)
-    fins = ref.finish_lanes(m, f)
+    return best_between(m, g, arcs, marked, ref.finish_lanes(m, f))
+
+
+def best_between(m, g, arcs, marked, fins):
+    """best from the start's arcs (its marked lanes never entered) to the
+    finish lanes (lane, partial weight)."""
     hidden, stops = set(marked), {lane for lane, _ in fins}
     g.add_weighted_edges_from(("S", t, c) for t, c in arcs.items() if t not in hidden)
     g.add_weighted_edges_from((lane, "T", w) for lane, w in fins if m.open(lane))
@@ -153,10 +158,15 @@ def path_cost(m, g, s, f, edges):
     """What the route costs in the model: the start's partial arcs, the
     lanes and turns between, the finish's partial weight; None when the
     model has no such route."""
+    return path_cost_between(m, g, ref.start_arcs(m, s)[0], ref.finish_lanes(m, f), edges)
+
+
+def path_cost_between(m, g, arcs, fins, edges):
+    """path_cost from the start's arcs to the finish lanes (lane, partial
+    weight)."""
     lanes = [e + m.l.n for e in edges]
     if len(lanes) < 2:
         return None
-    arcs, _ = ref.start_arcs(m, s)
     if lanes[1] not in arcs:
         return None
     cost = arcs[lanes[1]]
@@ -164,7 +174,7 @@ def path_cost(m, g, s, f, edges):
         if not g.has_edge(a, b):
             return None
         cost += g[a][b]["weight"]
-    finish = dict(ref.finish_lanes(m, f))
+    finish = dict(fins)
     if lanes[-1] not in finish or not m.open(lanes[-1]):
         return None
     return cost + finish[lanes[-1]]
