@@ -525,6 +525,8 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual int ExecuteHotKey(unsigned /*key*/) { return 0; }
   // The number of hot keys defined; the hardware keys are taken only then.
   virtual int GetHotKeyCount() { return static_cast<int>(m_hotKeys.size()); }
+  // The bindings by key code, for the hot-keys dialog and the key chain.
+  std::map<unsigned, VXHotKey>& GetHotKeys() { return m_hotKeys; }
   virtual void OpenHWKeysInput() {}
   virtual void CloseHWKeysInput() {}
   // Refreshes the panels' status icons from the route type, GPS, jams,
