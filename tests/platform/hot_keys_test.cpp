@@ -74,6 +74,19 @@ TEST(HotKeyFile, FilesGiveTheirBindings) {
   }
 }
 
+// The same bindings in every form the writer's tool prepares.
+TEST(HotKeyFile, PreparedFilesInEveryCodePageGiveTheSameBindings) {
+  const VxHotKeyMap expected = Map({{0x0D, u"\u0412\u0432\u043E\u0434", u"ok", u"menu_main"},
+                                    {0x1B, u"Esc", u"", u"back"},
+                                    {0x25, u"\u0412\u043B\u0435\u0432\u043E", u"\u0441\u0442\u0440\u0435\u043B\u043A\u0430", u"left"},
+                                    {0x70, u"", u"", u"MainCommands"}});
+  for (const char* file : {"utf8.dat", "cp1251.dat", "header1251.dat", "crlf.dat"}) {
+    VxHotKeyMap keys;
+    ASSERT_TRUE(VxLoadHotKeyFile(vxtest::Wide(std::string(VX_HOT_KEY_FILES) + "/" + file).c_str(), keys)) << file;
+    EXPECT_EQ(Dump(keys), Dump(expected)) << file;
+  }
+}
+
 TEST(HotKeyFile, TheWriterWritesEveryTextSoItReadsBack) {
   const VxHotKeyMap keys = Map({{0x1B, u"Esc", u"", u"back"}, {0xD, u"", u"A", u"say \"hi\"\nnow"}});
   EXPECT_EQ(VxHotKeyBytes(keys), "1|HotKeys|65001\nD \"\" \"A\" \"say 'hi' now\"\n1B \"Esc\" \"\" \"back\"\n");
