@@ -6,8 +6,11 @@
 # (resource pack, language pack, the DejaVu-built "system.vxf", and the
 # Monaco map from ../shared/data/osm/monaco.osm.pbf in its maps folder);
 # start-up, the main loop with timer ticks, touches, a directive that shows
-# Monaco, the bundled drive on Monaco's streets replayed as GPS fixes while
-# the navigation view follows the car, then shutdown. Every frame is saved
+# Monaco, a route to the drive's end set as another application sets it, the
+# drive (written from the extract: Fontvieille to Monte Carlo with a detour
+# off the planned way, so the route is made, followed, remade where the car
+# leaves it, and reached) replayed as GPS fixes while the navigation view
+# follows the car, then shutdown. Every frame is saved
 # as PNG. The data folder is one folder, $VX_DEMO_DATA or
 # ${TMPDIR:-/tmp}/trevalo-demo, made anew at each run (the last run's is
 # removed), named at the start and kept at the end.
@@ -77,16 +80,21 @@ if [ -n "$pbf" ]; then
   python3 tools/map_writer/write_vxmap.py "$pbf" "$data/VXMaps/monaco.vxmap" \
     --id 301 --title Monaco --whole --coverage --draw-codes --street-names --cell-format block --store-triangles --road-graph "$(mktemp -d)/road_graph.txt" >/dev/null
   echo "   made VXMaps/monaco.vxmap from $pbf (Data (c) OpenStreetMap contributors, ODbL 1.0)"
+  # The detour's point lies some 260 m off the shortest way to the end.
+  python3 tools/sample_track/make_monaco_drive.py "$pbf" "$data/drive.csv" --via 7.4180,43.7360
+  track="$data/drive.csv"
+  echo "   made drive.csv ($(($(wc -l < "$track") - 1)) fixes, one a second) with tools/sample_track/make_monaco_drive.py"
 else
   echo "   skipped the map: monaco.osm.pbf is not in ../shared/data/osm (set VX_SHARED_DATA)"
 fi
 phase_done
 
 phase "running the engine under the JVM"
+track="${track:-host/demo/data/sample_track.csv}"
 status=0
 java -Djava.awt.headless=true -cp build-demo/host/trevalo_demo.jar \
   -Dtrevalo.lib="$PWD/build-demo/src/shell/libtrevalo.so" \
-  trevalo.zolvek.nav.Demo "$data" host/demo/data/sample_track.csv || status=$?
+  trevalo.zolvek.nav.Demo "$data" "$track" || status=$?
 phase_done
 echo "engine data folder: $data (the next run replaces it)"
 # What the engine wrote there: its shutdown saves "settings.ini" among them.

@@ -9,7 +9,9 @@ course (degrees clockwise from north), speed (km/h) and time (seconds since
 
 With "--fixes N" the drive goes back and forth between the two ends, each
 leg the shortest path again, until it has N fixes (a long drive for the
-GUI's list tests).
+GUI's list tests). With "--via LON,LAT" the driver takes a detour: the
+shortest path to the road point nearest that place, then on to the end (the
+demo's drive, which leaves the route the engine planned).
 """
 import math
 import os
@@ -50,16 +52,27 @@ def fixes(points, step):
 
 def main():
     args = sys.argv[1:]
-    wanted = 0
+    wanted, via = 0, None
     if len(args) == 4 and args[2] == "--fixes":
         wanted = int(args[3])
+    elif len(args) == 4 and args[2] == "--via":
+        via = tuple(float(v) for v in args[3].split(","))
+        if len(via) != 2:
+            raise SystemExit("--via takes LON,LAT")
     elif len(args) != 2:
-        raise SystemExit("usage: make_monaco_drive.py EXTRACT OUT.csv [--fixes N]")
+        raise SystemExit("usage: make_monaco_drive.py EXTRACT OUT.csv [--fixes N | --via LON,LAT]")
     nodes, _, ways, _ = read_elements(args[0])
     g = road_graph(nodes, ways)
     ends = [nearest(g, nodes, FROM), nearest(g, nodes, TO)]
     drive = []
-    while True:
+    if via:
+        stops = [ends[0], nearest(g, nodes, via), ends[1]]
+        path = []
+        for a, b in zip(stops, stops[1:]):
+            leg = nx.shortest_path(g, a, b, weight="weight")
+            path += leg if not path else leg[1:]
+        drive = fixes([nodes[n] for n in path], SPEED_KMH / 3.6)
+    while not via:
         path = nx.shortest_path(g, ends[0], ends[1], weight="weight")
         drive += fixes([nodes[n] for n in path], SPEED_KMH / 3.6)
         ends.reverse()

@@ -30,6 +30,13 @@ uint32_t wordOf(VxCellsCollection* c, unsigned p) {
   return w && p < count ? w[p] : kNone;
 }
 
+// A count the map may leave out: absent, it is 0 (not known; the router
+// fills it from its graph), never the all-ones word of a missing property.
+uint32_t countOf(VxCellsCollection* c, unsigned p) {
+  const uint32_t w = wordOf(c, p);
+  return w == kNone ? 0 : w;
+}
+
 const char* textOf(VxCellsCollection* c, unsigned p) {
   VX_VARIANT v;
   return c->GetProperty(p, &v) && v.type == 5 ? v.v.a : nullptr;
@@ -229,9 +236,9 @@ bool VxMapCatalog::completeRecord(uint32_t map, int loadCoverage) {
   r->overviewLat = degreesToUnits(lat);
   if (wordOf(c, VX_PROP_ROAD_CLASSIFIED) == 1) r->flags |= VX_MAP_ROAD_CLASSES;
   if (wordOf(c, VX_PROP_GLOBAL_MAP) == 1) r->flags |= VX_MAP_GENERAL;
-  r->routerEdges = wordOf(c, 31);
-  r->routerObjects = wordOf(c, 30);
-  r->routerManoeuvres = wordOf(c, 32);
+  r->routerEdges = countOf(c, 31);
+  r->routerObjects = countOf(c, 30);
+  r->routerManoeuvres = countOf(c, 32);
   r->parent = int32_t(c->GetChildsNumber());
   // The coverage cell is enciphered like the others: the key comes first.
   if (loadCoverage) assignKey(r);

@@ -269,6 +269,19 @@ TEST_F(MapCatalogTest, SwitchingACountryMapOffCompletesTheAtlasAgain) {
   cat->RemoveNotifier(&listener);
 }
 
+// A map that leaves its router counts out has them as 0 (not known), which
+// the router fills from its graph and the jam server reads as any count.
+TEST_F(MapCatalogTest, RouterCountsAMapLeavesOutAreZero) {
+  Map("a.vxmap", "--id 1");
+  VxDocument doc;
+  ASSERT_EQ(Start(&doc), 1);
+  const VX_MAP_RECORD* r = doc.GetCatalog()->GetRecord(0);
+  EXPECT_EQ(r->routerEdges, 0u);
+  EXPECT_EQ(r->routerObjects, 0u);
+  EXPECT_EQ(r->routerManoeuvres, 0u);
+  EXPECT_EQ(doc.GetCatalog()->GetMapCtlgInfo(0).RouterEdgesNumber(), 0u);
+}
+
 TEST_F(MapCatalogTest, AddMapOpensItAndAToolMapIsNotEnciphered) {
   const std::string a = Map("a.vxmap", "--id 1"), b = Map("b.vxmap", "--id 2");
   VxMapCatalog cat(nullptr);
