@@ -1,5 +1,6 @@
 #include "controller/main_command.h"
 
+#include "controller/info_shower.h"
 #include "foundation/text/wide_runtime.h"
 #include "gui/context/ui_context.h"
 #include "gui/language/lang_manager.h"
@@ -53,6 +54,8 @@ void CMainCommand::SetPagingActive(bool on) {
 void CMainCommand::ApplyPaging() {
   if (VXPagingClient* pager = GetPager()) pager->SetActive(m_receiveUpd && m_pagingActive);
 }
+
+void CMainCommand::EmptyInfoShowerNews() { GetInfoShower()->ClearNews(); }
 
 // Without the monitoring kind (256) the news the info shower holds go too.
 void CMainCommand::SetShowDPOI(int mask) {
@@ -121,7 +124,7 @@ int CMainCommand::ProcessExtCommand(void* parent, const vxchar* name, VXString* 
   if (vxwcsncmp(name, u"showpanel_", 10) == 0) {
     const VXString panel(name + 10);
     if (panel.find(u"_MD") != VXString::npos) return 0;
-    VXPanelController* panels = GetActivePanelController();
+    IVXPanelController* panels = GetActivePanelController();
     if (panels && runs.showMenuPanel) runs.showMenuPanel(panels, panel.c_str());
     return 1;
   }

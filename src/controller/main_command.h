@@ -56,7 +56,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
 
   VXProcessManager* GetProcessManager() override;
   // The navigation view's panel controller; none until the view has panels.
-  virtual VXPanelController* GetActivePanelController() { return nullptr; }
+  virtual IVXPanelController* GetActivePanelController() { return nullptr; }
 
   // "showpanel_" and a panel name opens that menu panel (1; 0 for a name
   // holding "_MD"); any other name is the taxi handler's.
@@ -223,9 +223,8 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   CTrackProc* GetTrackProc() override;
   void SetTrack(bool on) override;
   bool GetTrack() override;
-  // The info shower's news are emptied; nothing until the info shower is
-  // built.
-  virtual void EmptyInfoShowerNews() {}
+  // The info shower's news are emptied.
+  virtual void EmptyInfoShowerNews();
 
   // Each stores its flag; the view's jam manager then uses jams only while
   // they are both applied and received.

@@ -421,7 +421,7 @@ bool CMainCommand::InitAdditionalSettings(VXSetingsList& list) {
 bool CMainCommand::InitExtSettings(VXSetingsList& list, bool defaults) {
   VXSetingsList& panels = list.AddRadioList(u"subset_navPanels", false);
   const VxDialogRuns& runs = VxDialogRunTable();
-  VXPanelController* controller = GetActivePanelController();
+  IVXPanelController* controller = GetActivePanelController();
   if (controller && runs.fillPanelLists) {
     runs.fillPanelLists(controller, panels);
     for (unsigned i = 0; defaults && i < panels.size(); ++i)

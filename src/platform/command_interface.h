@@ -26,7 +26,7 @@ class VXMarkersStore;
 class VXPagingClient;
 class VxDictionary;
 class VxArraySquareEvent;
-class VXPanelController;
+class IVXPanelController;
 class cRoutePresColors;
 class VXAddrSearchData;
 class VXPOISearchData;

@@ -8,7 +8,7 @@
 #include "foundation/text/wide_string.h"
 
 class IAbstractProcess;
-class VXPanelController;
+class IVXPanelController;
 class VXSetListVec;
 class VXSetingsList;
 struct VXSetting;
@@ -50,11 +50,11 @@ struct VxDialogRuns {
   void (*taxiInitSettings)(VXSetingsList& list, bool defaults) = nullptr;
   bool (*taxiProcessSetting)(VXSetting& item) = nullptr;
   // The panels' menu panel opened by name on the active panel controller.
-  void (*showMenuPanel)(VXPanelController* controller, const vxchar* name) = nullptr;
+  void (*showMenuPanel)(IVXPanelController* controller, const vxchar* name) = nullptr;
   // The panel controller's panel lists as choices (each choice's text the
   // list's name), and the list it shows chosen by name.
-  void (*fillPanelLists)(VXPanelController* controller, VXSetingsList& choices) = nullptr;
-  void (*setCurPanelList)(VXPanelController* controller, const vxchar* name) = nullptr;
+  void (*fillPanelLists)(IVXPanelController* controller, VXSetingsList& choices) = nullptr;
+  void (*setCurPanelList)(IVXPanelController* controller, const vxchar* name) = nullptr;
   // The online services' message manager, a periodic job; null without them.
   IAbstractProcess* (*messageManager)() = nullptr;
 };

@@ -23,11 +23,11 @@ std::string Narrow(const vxchar* text) {
 }
 
 int panelToken;
-VXPanelController* const kPanels = reinterpret_cast<VXPanelController*>(&panelToken);
+IVXPanelController* const kPanels = reinterpret_cast<IVXPanelController*>(&panelToken);
 
 struct WithPanels : CMainCommand {
   bool hasPanels = true;
-  VXPanelController* GetActivePanelController() override { return hasPanels ? kPanels : nullptr; }
+  IVXPanelController* GetActivePanelController() override { return hasPanels ? kPanels : nullptr; }
 };
 
 class ExtCommands : public ::testing::Test {
@@ -37,7 +37,7 @@ class ExtCommands : public ::testing::Test {
     g_settingsSeen = 0;
     VxDialogRuns& r = VxDialogRunTable();
     r = VxDialogRuns();
-    r.showMenuPanel = [](VXPanelController* panels, const vxchar* name) {
+    r.showMenuPanel = [](IVXPanelController* panels, const vxchar* name) {
       g_log.push_back(std::string(panels == kPanels ? "panels " : "? ") + Narrow(name));
     };
     r.taxiUpdateSettings = [](VXSetListVec& settings) {

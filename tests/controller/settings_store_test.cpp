@@ -213,13 +213,13 @@ struct Store {
     return true;
   }
 };
-struct History : CLogContainer {
+struct History : VxPagingFileStore {
   bool SaveToFile(const vxchar* p) override { return Store<0>().SaveToFile(p); }
 };
 struct Users : CMonitoringContainer {
   bool SaveToFile(const vxchar* p) override { return Store<1>().SaveToFile(p); }
 };
-struct Profile : InformationProfile {
+struct Profile : VxPagingFileStore {
   bool SaveToFile(const vxchar* p) override { return Store<2>().SaveToFile(p); }
 };
 struct Zones : AlarmZoneContainer {
@@ -230,9 +230,9 @@ struct Pager : VXPagingClient {
   Users users;
   Profile profile;
   Zones zones;
-  CLogContainer& GetMessageHistory() override { return history; }
+  VxPagingFileStore& GetMessageHistory() override { return history; }
   CMonitoringContainer& GetMonitoringContainer() override { return users; }
-  InformationProfile& GetInformationProfile() override { return profile; }
+  VxPagingFileStore& GetInformationProfile() override { return profile; }
   AlarmZoneContainer& GetAlarmZones() override { return zones; }
 };
 

@@ -78,6 +78,7 @@ Every entry carries the fixed time FIXED_TIME, or the time given.
 import random
 
 from keyboard_documents import keyboard_documents
+from dialog_documents import dialog_documents
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -598,4 +599,4 @@ def documents(variant=1):
         ("cut_table.xml", CUT_TABLE),
         ("keyboard_langs.xml", KEYBOARD_LANGS),
         ("quick_menu.xml", quick_menu_document()),
-    ] + keyboard_documents()
+    ] + keyboard_documents() + dialog_documents()

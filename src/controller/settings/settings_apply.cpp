@@ -305,7 +305,7 @@ bool CMainCommand::ProcessAdditionalSettings(VXSetingsList& list) {
 bool CMainCommand::ProcessExtSetting(VXSetting& item) {
   const VxDialogRuns& runs = VxDialogRunTable();
   if (item.key.CompareNoCase(u"subset_navPanels") == 0) {
-    VXPanelController* panels = GetActivePanelController();
+    IVXPanelController* panels = GetActivePanelController();
     const vxchar* list = item.GetVal();
     if (panels && list) {
       if (item.changed) SetPanelType(list);

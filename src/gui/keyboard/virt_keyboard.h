@@ -82,6 +82,8 @@ class CVirtKeyboard : public CAdvancedMenuEx {
   virtual int KeysSelect() { return ShowKbd(), 1; }
 
   void SetContext(VXUIContext* context) { m_context = context; }
+  // The row maker of the result list bound by CreateRegularMenu.
+  void SetElementManager(const di::IntrusivePtr<VirtKeyboardElemManager>& manager) { m_elementManager = manager; }
   VXUIContext* GetContext() const { return m_context; }
   ILayoutManagerConnection* GetConnection() { return &m_connection; }
   void ReinitEditbox();

@@ -1,9 +1,12 @@
 // The menu loop and the dispatch of a chosen name.
 #include "gui/menus/menu_loop.h"
 
+#include <memory>
+
 #include "foundation/text/wide_string.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_dialog.h"
+#include "gui/menus/quick_menu_edit.h"
 #include "platform/command_interface.h"
 
 namespace {
@@ -31,14 +34,54 @@ VXString RunMenuPage(void* hwnd, const VXString& name, VXSetingsList* list, vx_v
   return result;
 }
 
+// The dialog of a settings sub-page or a single setting; the quick-menu
+// editor for "settings_mymenu".
+std::unique_ptr<COptionsDlg> MakeSettingsDialog(void* hwnd, const VXString& name, const subSetItem_t* sub, bool allBool) {
+  const VXString page = sub ? sub->menu : VXString(u"OptionsDlg");
+  GetLangManager()->AddString((page + VXString(u"_title")).c_str(), (VXString(u"@") + name).c_str());
+  if (sub && name.CompareNoCase(u"settings_mymenu") == 0)
+    return std::unique_ptr<COptionsDlg>(new VXQMEditDlg(hwnd, page.c_str(), allBool));
+  return std::unique_ptr<COptionsDlg>(new COptionsDlg(hwnd, page.c_str(), allBool));
+}
+
+// False (next untouched) when name is neither a sub-page nor a setting of
+// list: it is a command for the controller. Otherwise next is the
+// dialog's result text; the edited items are copied back into list and,
+// but for the quick-menu editor, applied.
+bool RunSettingsDialog(void* hwnd, const VXString& name, VXSetingsList& list, vx_vector<VXString>& history,
+                       VXString& next) {
+  const subSetItem_t* sub = CVXMenu2::GetSubSet(name.c_str());
+  const VXSetting* setting = sub ? nullptr : list.GetSetting(name.c_str());
+  if (sub == nullptr && setting == nullptr) return false;
+  bool allBool = false;
+  VXSetingsList items;
+  if (sub)
+    items = CVXMenu2::GetSettingsSubList(name, allBool, &list);
+  else
+    items.Add(*setting);
+  CSimpleLayoutDlg::PushPrevMenu(name, history);
+  std::unique_ptr<COptionsDlg> dialog = MakeSettingsDialog(hwnd, name, sub, allBool);
+  dialog->SetSettings(&items);
+  dialog->DoModal();
+  if (dialog->IsChanged()) {
+    CVXMenu2::FillSettingsBySubSettings(items, &list);
+    if (dynamic_cast<VXQMEditDlg*>(dialog.get()) == nullptr) GetCommandProcessor()->ProcessVXSettings(items, false);
+  }
+  next = dialog->GetResultText();
+  return true;
+}
+
 }  // namespace
 
-// Settings sub-pages and single settings open in the options dialog, which
-// joins with it; until then their names reach the controller as commands.
 VXString VXM_ProcessMenuDialogs(void* hwnd, const vxchar* name, VXSetingsList* list, vx_vector<VXString>& history) {
   VXString result(name ? name : u"");
-  while (!result.empty() && CVXMenu2::IsMenuExists(result.c_str())) result = RunMenuPage(hwnd, result, list, history);
-  return result;
+  for (;;) {
+    while (!result.empty() && CVXMenu2::IsMenuExists(result.c_str())) result = RunMenuPage(hwnd, result, list, history);
+    VXString next;
+    if (result.empty() || list == nullptr || !RunSettingsDialog(hwnd, result, *list, history, next)) return result;
+    // Back from the settings returns to the page they were opened from.
+    result = next.CompareNoCase(u"menu_back") == 0 ? CSimpleLayoutDlg::PopPrevMenu(result, history) : next;
+  }
 }
 
 int VXM_ProcessCommandMenu(void* hwnd, const vxchar* name) {

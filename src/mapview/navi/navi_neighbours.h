@@ -26,6 +26,7 @@ class CStateOnRoute;
 class CRouteManager;
 class TrLaneSrcRoute;
 class jRouteSet;
+class IVXPanelController;
 struct VIEWPORT;
 
 // The jam manager as the view drives it; routing's jam manager fills it.
@@ -71,6 +72,8 @@ struct VxNaviManagerFactories {
   void (*lanes)(TrafficLaneProc*& processor, TrLaneSrcRoute*& source) = nullptr;
   // Without it the least route-point set is made.
   jRouteSet* (*routeSet)(VxProjection* projection, const vxchar* folder) = nullptr;
+  // The panels' controller; without it the least one (no panels) is made.
+  IVXPanelController* (*panels)() = nullptr;
 };
 void VxSetNaviManagerFactories(const VxNaviManagerFactories& factories);
 const VxNaviManagerFactories& VxGetNaviManagerFactories();
@@ -161,18 +164,19 @@ class jRouteSet : public IRouteSet, public VxDraw, public VxOwnNewDelete {
   bool m_loaded = false;
 };
 
-// The panel controller: the on-map buttons. The least one has no panels, so
-// it takes no touch or key and leaves the whole screen to the map.
-class VXPanelController : public VxOwnNewDelete {
+// The panel controller as the view drives it: the on-map buttons. The
+// panels layer registers the real one; the least one has no panels, so it
+// takes no touch or key and leaves the whole screen to the map.
+class IVXPanelController : public VxOwnNewDelete {
  public:
-  virtual ~VXPanelController() = default;
+  virtual ~IVXPanelController() = default;
   virtual void OnTimer(unsigned) {}
-  // Non-zero when a panel took the touch or key.
-  virtual int OnLButtonDown(unsigned, const tagPOINT&, VIEWPORT*, bool /*openGL*/) { return 0; }
-  virtual int OnLButtonUp(unsigned, const tagPOINT&) { return 0; }
-  virtual int OnKeyDown(unsigned, unsigned, unsigned) { return 0; }
-  virtual int OnKeyUp(unsigned, unsigned, unsigned) { return 0; }
-  virtual int CheckActiveButtonInPoint(const tagPOINT&) { return 0; }
+  // True when a panel took the touch or key.
+  virtual bool OnLButtonDown(unsigned, const tagPOINT&, VIEWPORT*, bool /*noSelectionDraw*/) { return false; }
+  virtual bool OnLButtonUp(unsigned, const tagPOINT&) { return false; }
+  virtual bool OnKeyDown(unsigned, unsigned, unsigned) { return false; }
+  virtual bool OnKeyUp(unsigned, unsigned, unsigned) { return false; }
+  virtual bool CheckActiveButtonInPoint(const tagPOINT&) { return false; }
   // Whether panels are shown at all.
   virtual int IsShown() const { return 0; }
   // The moved flag of the current drag.
@@ -184,7 +188,7 @@ class VXPanelController : public VxOwnNewDelete {
 // Draws the panel controller's panels (a layer).
 class VXPanelDrawer : public VxDraw, public VxOwnNewDelete {
  public:
-  explicit VXPanelDrawer(VXPanelController* controller) : m_controller(controller) {}
+  explicit VXPanelDrawer(IVXPanelController* controller) : m_controller(controller) {}
   virtual void CheckReInit() {}
   virtual void InitPanelController(const vxchar*) {}
   virtual void ReInitPanelController(const cFrame*) {}
@@ -193,7 +197,7 @@ class VXPanelDrawer : public VxDraw, public VxOwnNewDelete {
   void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) override {}
 
  protected:
-  VXPanelController* m_controller;
+  IVXPanelController* m_controller;
 };
 
 // The lane signs of the route ahead; the least one has none.

@@ -61,7 +61,8 @@ VxNaviView::VxNaviView(VxWorkSpace* workSpace) : VxView(workSpace) {
   m_advDinPoi = new VxDrawAdvDinPoi(res);
   m_monitoring = new VxDrawMon(res);
   m_routeSet = CreateRouteSetByNaviView(&m_projection, nullptr);
-  m_panelController = new VXPanelController();
+  const auto panels = VxGetNaviManagerFactories().panels;
+  m_panelController = panels ? panels() : new IVXPanelController();
   m_panelDrawer = new VXPanelDrawer(m_panelController);
   if (const auto lanes = VxGetNaviManagerFactories().lanes) {
     lanes(m_laneProc, m_laneSource);

@@ -106,7 +106,7 @@ class VxNaviView : public VxView, public VxRoadsView {
   CRouteManager* GetRouteManager() const { return m_routeManager; }
   IVxNaviJams* GetJamManager() const { return m_jamManager; }
   VXMarkersStore* GetMarkersStore() const { return m_markersStore; }
-  VXPanelController* GetPanelController() const { return m_panelController; }
+  IVXPanelController* GetPanelController() const { return m_panelController; }
   VxDrawCar* GetCarLayer() const { return m_car; }
   VxDrawRouteStd* GetRouteLayer() const { return m_route; }
   VxDrawWarnObj* GetWarningsLayer() const { return m_warnings; }
@@ -153,7 +153,7 @@ class VxNaviView : public VxView, public VxRoadsView {
   VxDrawAdvDinPoi* m_advDinPoi = nullptr;
   VxDrawMon* m_monitoring = nullptr;
   jRouteSet* m_routeSet = nullptr;
-  VXPanelController* m_panelController = nullptr;
+  IVXPanelController* m_panelController = nullptr;
   VXPanelDrawer* m_panelDrawer = nullptr;
   TrafficLaneProc* m_laneProc = nullptr;
   TrLaneSrcRoute* m_laneSource = nullptr;

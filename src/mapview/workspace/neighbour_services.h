@@ -79,22 +79,19 @@ class VXVoiceManager : public VxPlayWave, public VxOwnNewDelete {
   virtual void SetPlaySounds(bool) {}
 };
 
-// The least forms of the paging client's message history and profile, which
-// the controller's settings save writes; they write nothing yet.
-class CLogContainer : public VxPagingFileStore {};
-class InformationProfile : public VxPagingFileStore {};
-
 // The least paging client starts no process.
 class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
  public:
   VXPagingClient() { m_monitoring.SetPagingClient(this); }
   // The message history, the monitored users, the information profile and
   // the alarm zones.
-  virtual CLogContainer& GetMessageHistory() { return m_history; }
+  // The real client's stores are the online services' records; the least
+  // client's write nothing.
+  virtual VxPagingFileStore& GetMessageHistory() { return m_history; }
   virtual CMonitoringContainer& GetMonitoringContainer() { return m_monitoring; }
   // The monitored friends the map shows.
   CMonitoringContainer::Objects& GetMonObjects() { return m_monitoring.GetObjects(); }
-  virtual InformationProfile& GetInformationProfile() { return m_profile; }
+  virtual VxPagingFileStore& GetInformationProfile() { return m_profile; }
   virtual AlarmZoneContainer& GetAlarmZones() { return m_zones; }
   IAbstractProcess* OnStartProcess() override { return nullptr; }
   int OnGetPeriod() override { return 1000; }
@@ -117,9 +114,9 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
  private:
   unsigned m_shownEvents = 0;
   bool m_active = false;
-  CLogContainer m_history;
+  VxPagingFileStore m_history;
   CMonitoringContainer m_monitoring;
-  InformationProfile m_profile;
+  VxPagingFileStore m_profile;
   AlarmZoneContainer m_zones;
 };
 

@@ -27,6 +27,7 @@
 #include "online/protocols/protocol_launcher.h"
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
+#include "panels/map/panel_registration.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
 #include "platform/message_handlers.h"
@@ -320,6 +321,8 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterDetection();
   // The navigation panel shows the lanes of the route's next crossings.
   VxRegisterLanes();
+  // The menus reach the on-map panels' shared state.
+  VxRegisterMapPanels();
   // The work space's server protocols run in the launcher its main manager
   // ticks, and write "History.txt".
   VxRegisterOnlineProtocols();

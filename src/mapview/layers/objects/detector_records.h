@@ -54,6 +54,16 @@ constexpr uint32_t TRLANE_STRAIGHT = 512;
 // One lane of a lane sign: the directions it allows and those of the route
 // on it (0 or 1: the lane is not preferred).
 struct TrLaneSign {
+  static constexpr uint32_t SignNone = 0x001;
+  static constexpr uint32_t SignL_uturn = 0x002;
+  static constexpr uint32_t SignL_back = 0x004;
+  static constexpr uint32_t SignL_left = 0x008;
+  static constexpr uint32_t SignL_forward = 0x010;
+  static constexpr uint32_t SignR_uturn = 0x020;
+  static constexpr uint32_t SignR_back = 0x040;
+  static constexpr uint32_t SignR_right = 0x080;
+  static constexpr uint32_t SignR_forward = 0x100;
+  static constexpr uint32_t SignForward = 0x200;
   uint32_t bits = 0;
   uint32_t second = 0;
 };

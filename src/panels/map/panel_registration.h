@@ -1,0 +1,12 @@
+// Start-up registration of the on-map panels: the navigation view makes
+// their controller, the menus reach their shared state and the controller's
+// commands and settings reach the menu panel and the panel lists. Panels
+// layer.
+#pragma once
+
+// The menus' hooks into the panels and the controller's panel entries.
+void VxRegisterMapPanels();
+// The navigation view makes the real panel controller. Registered only
+// together with the panel drawer: undrawn panels would still take touches
+// (an open context menu nobody sees keeps the map from every touch).
+void VxRegisterPanelController();

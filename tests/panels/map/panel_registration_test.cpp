@@ -1,0 +1,28 @@
+// The panels' start-up registration: the navigation view's panel maker
+// makes the real controller, and the controller's panel entries reach it.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "panels/map/panel_controller.h"
+#include "panels/map/panel_registration.h"
+#include "platform/dialog_runs.h"
+
+namespace {
+
+TEST(PanelRegistration, MakerAndEntriesReachTheController) {
+  VxRegisterMapPanels();
+  VxRegisterPanelController();
+  ASSERT_NE(VxGetNaviManagerFactories().panels, nullptr);
+  std::unique_ptr<IVXPanelController> made(VxGetNaviManagerFactories().panels());
+  auto* panels = dynamic_cast<VXPanelController*>(made.get());
+  ASSERT_NE(panels, nullptr);
+  VxDialogRunTable().showMenuPanel(made.get(), u"SettingsPage");
+  EXPECT_TRUE(panels->IsShowMenuPanel(u"SettingsPage"));
+  VxDialogRunTable().setCurPanelList(made.get(), u"panels_main");
+  EXPECT_EQ(std::u16string(panels->GetCurListName().c_str()), u"panels_main");
+  IVXPanelController least;  // a view without the maker: nothing happens
+  VxDialogRunTable().showMenuPanel(&least, u"SettingsPage");
+}
+
+}  // namespace

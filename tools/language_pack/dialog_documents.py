@@ -1,0 +1,131 @@
+"""The language pack's text-entry and settings-list dialog pages.
+
+    dialog_documents() -> list of (entry name, text)
+
+- "edit_keyboards.xml": an English letter keyboard ("Qwerty", one letter a
+  key, "key_shift" a toggle, "key_space", "key_backspace", a
+  "key_showkeyboard" switching to "Digits") and a numeric one ("Digits",
+  flags 2, the digits, "." and "-", switching back to "Qwerty");
+- "edit_dialogs.xml": the menu pages "EditKbd_Dlg" (layout "editkbd") and
+  "settings_dlg", "settings_mymenu", "OptionsDlg" and "SoundDlg" (layout
+  "options"), the quick
+  menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), their layouts in "_hor" and "_vert",
+  the keyboards' layouts, and the rows "SearchListElement_hor"/"_vert".
+  "editkbd" stacks a bar (the title "@EditKbd_title", "SeacrhResNum",
+  "StdButtonBack", "StdButtonNext"), the "editbox", the result "list" and
+  the "KeyboardRoot" the keyboard shows in; "options" a bar of
+  "StdButtonBack", "StdButtonAction", "StdButtonClose" over the "list".
+"""
+
+BAR_HEIGHT = 40
+EDIT_HEIGHT = 40
+LIST_HEIGHT = 80
+ROW_HEIGHT = 60
+
+LETTER_ROWS = ["qwertyuiop", "asdfghjkl", "zxcvbnm"]
+DIGIT_ROWS = ["1234567", "890.-"]
+
+
+def key_items(letters):
+    return "".join('      <item key="key_%s" name="%s"/>\n' % (key_name(c), c) for c in letters)
+
+
+def key_name(c):
+    return {".": "dot", "-": "minus", " ": "space"}.get(c, c)
+
+
+def keyboards():
+    letters = "".join(LETTER_ROWS) + " "
+    digits = "".join(DIGIT_ROWS)
+    special = ('      <item key="key_shift" name="s"/>\n      <item key="key_backspace" name="b"/>\n'
+               '      <item key="key_showkeyboard" name="k"/>\n')
+    return ('<keyboards>\n'
+            '  <Keyboard name="edit_en" lang="en" type="Qwerty" layout="kbd_edit_en">\n    <items>\n%s%s'
+            '    </items>\n  </Keyboard>\n'
+            '  <Keyboard name="edit_numeric" lang="en" type="Digits" layout="kbd_edit_digits" flags="2">\n'
+            '    <items>\n%s%s    </items>\n  </Keyboard>\n</keyboards>\n'
+            % (key_items(letters), special, key_items(digits), special))
+
+
+def key(name, width, command=None, extra=""):
+    return ('          <ImageLabel name="%s" width="%d" type="text" class="key" invoke="%s" fontsize="14"'
+            ' text="%s"%s/>\n' % (name, width, command or name, name[4:], extra))
+
+
+def keyboard_layout(name, rows, last, suffix):
+    out = ['  <layout name="%s%s">\n    <Keyboard name="keyboard" height="%d">\n'
+           '      <VerticalPanel name="rows">\n' % (name, suffix, 4 * ROW_HEIGHT)]
+    for i, row in enumerate(rows + [None]):
+        out.append('        <HorizontalPanel name="row%d" height="%d">\n' % (i, ROW_HEIGHT))
+        if row is None:
+            out.append(last)
+        else:
+            out.extend(key("key_" + key_name(c), 80) for c in row)
+        out.append("        </HorizontalPanel>\n")
+    out.append("      </VerticalPanel>\n    </Keyboard>\n  </layout>\n")
+    return "".join(out)
+
+
+def keyboard_layouts(suffix):
+    letters_last = (key("key_shift", 100, extra=' toggle="1"') + key("key_space", 300) +
+                    key("key_backspace", 100) + key("key_showkeyboard", 120, "Digits"))
+    digits_last = key("key_backspace", 100) + key("key_showkeyboard", 120, "Qwerty")
+    return (keyboard_layout("kbd_edit_en", LETTER_ROWS, letters_last, suffix) +
+            keyboard_layout("kbd_edit_digits", DIGIT_ROWS, digits_last, suffix))
+
+
+def button(name, width, text):
+    return ('          <ImageLabel name="%s" width="%d" type="text" invoke="%s" text="%s" bgcolor="#3C5C8C"'
+            ' border="1" bordercolor="#FFFFFF"/>\n' % (name, width, name, text))
+
+
+def edit_page(suffix):
+    return ('  <layout name="editkbd%s">\n    <VerticalPanel name="page">\n'
+            '      <VerticalPanel name="barrow" height="%d">\n        <HorizontalPanel name="bar">\n'
+            '          <ImageLabel name="title" width="-1" type="text" text="@EditKbd_title"/>\n'
+            '          <ImageLabel name="SeacrhResNum" width="80" type="text" text="@kbd_search_res_num_txt"/>\n'
+            '%s%s        </HorizontalPanel>\n      </VerticalPanel>\n'
+            '      <VerticalPanel name="top" height="%d">\n'
+            '        <EditBox name="editbox" type="text" class="edit"/>\n      </VerticalPanel>\n'
+            '      <VerticalPanel name="listrow" height="%d">\n'
+            '        <ScrollList name="list" bgcolor="#202020"/>\n      </VerticalPanel>\n'
+            '      <VerticalPanel name="KeyboardRoot" height="-1"/>\n    </VerticalPanel>\n  </layout>\n'
+            % (suffix, BAR_HEIGHT, button("StdButtonBack", 100, "Back"), button("StdButtonNext", 100, "Done"),
+               EDIT_HEIGHT, LIST_HEIGHT))
+
+
+def options_page(suffix, name="options"):
+    return ('  <layout name="%s%s">\n    <VerticalPanel name="page">\n'
+            '      <VerticalPanel name="barrow" height="%d">\n        <HorizontalPanel name="bar">\n'
+            '%s%s%s        </HorizontalPanel>\n      </VerticalPanel>\n'
+            '      <VerticalPanel name="listrow" height="-1">\n'
+            '        <ScrollList name="list" bgcolor="#202020" delimiterColor="#808080"/>\n'
+            '      </VerticalPanel>\n    </VerticalPanel>\n  </layout>\n'
+            % (name, suffix, BAR_HEIGHT, button("StdButtonBack", 150, "Back"), button("StdButtonAction", 150, "Action"),
+               button("StdButtonClose", 150, "Close")))
+
+
+def row_layout(suffix):
+    return ('  <layout name="SearchListElement%s" height="50">\n    <HorizontalPanel name="cols">\n'
+            '      <ImageLabel name="smallText" type="text" width="40"/>\n'
+            '      <ImageLabel name="largeText" type="text" width="-1" textcolor="#F0F0F0"/>\n'
+            '    </HorizontalPanel>\n  </layout>\n' % suffix)
+
+
+def dialogs():
+    out = ['<dialogs>\n  <menu name="EditKbd_Dlg">\n    <props layout="editkbd"/>\n  </menu>\n'
+           '  <menu name="settings_dlg">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="settings_mymenu">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="OptionsDlg">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="SoundDlg">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n']
+    for suffix in ("_hor", "_vert"):
+        out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") + row_layout(suffix) + keyboard_layouts(suffix))
+    out.append('  <stringtable>\n    <table langid="1033">\n'
+               '      <string name="kbd_search_res_num_txt" value=""/>\n    </table>\n  </stringtable>\n'
+               '</dialogs>\n')
+    return "".join(out)
+
+
+def dialog_documents():
+    return [("edit_keyboards.xml", keyboards()), ("edit_dialogs.xml", dialogs())]
