@@ -75,13 +75,17 @@ def palette(name, row, text, state, swatch):
             '  </palette>\n' % (name, row, row, state, text, state, swatch))
 
 
+def row_layouts(suffix, height):
+    """Every kind's row layout of one orientation, with the action-only one."""
+    return "".join(row_layout(kind, suffix, height) for kind in ROW_CHILDREN)
+
+
 def settings_document():
     out = ["<layouts>\n", '  <layout name="marker"/>\n',
            palette("day", "#F0F0E8", "#101010", "#C0C0C0", "#808080"),
            palette("night", "#102040", "#E0E0F0", "#304060", "#404040")]
     for suffix, height in (("_hor", 40), ("_vert", 56)):
-        for kind in ROW_CHILDREN:
-            out.append(row_layout(kind, suffix, height))
+        out.append(row_layouts(suffix, height))
         custom = row_layout("RadioGroup", suffix, 64, "customrow").replace(
             'name="RadioGroup%s"' % suffix, 'name="CustomRadio%s"' % suffix)
         out.append(custom)

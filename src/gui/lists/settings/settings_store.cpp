@@ -8,14 +8,20 @@
 
 int VXSettingListStore::GetSize() { return m_list ? static_cast<int>(m_list->Size()) : 0; }
 
-VXDataModel* VXSettingListStore::GetDataModel(int index) {
+VXSetting* VXSettingListStore::GetSetting(int index) {
   if (index < 0 || index >= GetSize()) return nullptr;
-  return VXSettingsDataModel::Create(&(*m_list)[static_cast<unsigned>(index)], nullptr, -1);
+  return &(*m_list)[static_cast<unsigned>(index)];
+}
+
+VXDataModel* VXSettingListStore::GetDataModel(int index) {
+  VXSetting* item = GetSetting(index);
+  return item ? VXSettingsDataModel::Create(item, nullptr, -1) : nullptr;
 }
 
 int VXSettingListStore::CheckItem(int index, bool value, bool toggle) {
-  if (index < 0 || index >= GetSize()) return 0;
-  VXSetting& item = (*m_list)[static_cast<unsigned>(index)];
+  VXSetting* found = GetSetting(index);
+  if (found == nullptr) return 0;
+  VXSetting& item = *found;
   const bool marked = toggle ? !item.checked : value;
   if (marked != item.checked) item.changed = true;
   item.checked = marked;

@@ -19,6 +19,8 @@ class VXSettingListStore : public VXListStore {
   // The changed flag, once set by a new value, stays set; 0 for an index
   // outside the list.
   int CheckItem(int index, bool value, bool toggle) override;
+  // Null outside the list.
+  VXSetting* GetSetting(int index);
 
  private:
   VXSetingsList* m_list;
