@@ -58,15 +58,18 @@ phase "making the data folder $data with our own writers"
 # start-up then reports what it missed.
 make_file() {
   local writer="$1" target="$2" python="${3:-python3}"
+  shift $(($# < 3 ? $# : 3))
   if [ -f "$writer" ]; then
-    "$python" "$writer" "$data/$target" >/dev/null
+    "$python" "$writer" "$data/$target" "$@" >/dev/null
     echo "   made $target with $writer"
   else
     echo "   skipped $target: its writer $writer is not in this tree"
   fi
 }
 make_file tools/resource_pack/make_resource_pack.py Resources.rsr
-make_file tools/language_pack/make_language_pack.py LangPack.rsr
+# The pictures of the map and the demo's interface: the menu pages, the
+# layouts of each screen size and two languages.
+make_file tools/language_pack/make_language_pack.py LangPack.rsr python3 --demo
 # The font writer needs the system interpreter's FreeType binding.
 make_file tools/font_library/make_font_library.py system.vxf /usr/bin/python3
 # The map: the OpenStreetMap extract beside the project (data (c) OpenStreetMap

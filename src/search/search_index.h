@@ -24,6 +24,31 @@ class cSimpleCrypt;
 // The operations are virtual only so that a test can stand a search index
 // of its own in the catalog's place (VxNewSearch); no class of the library
 // derives from this one.
+// One collected result of a name or POI search, in the order of its fields.
+// The display name lies in the index's result name pool; the distance (km)
+// is a POI's; the region is an item's 16-bit region word (0xFFFFFFFF for a
+// POI found through its name record); the item is an item index or a name
+// record cookie; the counts and the rank serve the town and street search.
+struct VX_SEARCH_RESORTED_REC {
+  uint32_t namePos = 0, wordPos = 0, nameOffset = 0, reserved = 0;
+  double lat = 0, lon = 0, distance = 0;
+  uint32_t region = 0, item = 0, countA = 0, countB = 0, tagLength = 0;
+  int32_t rank = 0;
+};
+
+// The category tags the POI search matches typed text against: switching
+// the dictionary's search marks of the categories a text begins, and the
+// tag of a dictionary entry. The map view's tags register through
+// VxSearch::SetCatSearchTags.
+class VxPoiSearchTags {
+ public:
+  virtual ~VxPoiSearchTags() = default;
+  // The characters a whole tag and its separators take at the text's
+  // start, 0 when no tag stands whole there.
+  virtual int ApplyCatTags(const vxchar* text) = 0;
+  virtual const vxchar* GetTag(unsigned int entry) = 0;
+};
+
 class VxSearch : public VxOwnNewDelete {
  public:
   static constexpr uint32_t kNoRegion = 4095;
@@ -100,6 +125,9 @@ class VxSearch : public VxOwnNewDelete {
   virtual const vxchar* GetRegionName(uint32_t region);
   virtual void AddAllRegionsInSearch(int include);
   virtual int InitItemEnumFull(const vxchar* text, const vxchar** letters);
+  // Direct mode steps the cursor; collected mode (after InitItemEnum of a
+  // POI index) hands out the sorted results, with the category tag's
+  // length through the extra out.
   virtual int GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon, uint32_t* region,
                           uint32_t* item, uint32_t* extra);
   // A street's frame (north, west, south, east in degrees) and counts; its
@@ -163,6 +191,58 @@ class VxSearch : public VxOwnNewDelete {
                             const vxchar** word);
   int64_t GetVizibleIndex(uint32_t cookie);
 
+  // A search of the typed text with a limit of 1000 results: a map's POI
+  // index, a town or street index and an editable POI index collect them
+  // (their number; more set when the limit cut the search), any other
+  // index places the cursor (1 or 0).
+  int InitItemEnum(const vxchar* text, int* more, const vxchar** letters);
+  // Appends a collected result with its display name (a tag, when given,
+  // and one blank before the name): the number of results, -1 on failure.
+  int AddResortedRec(VX_SEARCH_RESORTED_REC r, const vxchar* tag, const vxchar* name);
+  uint32_t GetResortedRecsNumber() const { return uint32_t(m_results.size()); }
+  // Of two results with one name record within 200 results of each other
+  // the later stays; the order is kept.
+  void RemoveDoubleResortedRecs();
+  // The letters after the typed text in the collected results (the full
+  // scan of FillLetters when wanted); sorted without repeats for results
+  // with category tags.
+  int FillResortedLetters(int fullScan, const vxchar** letters);
+  int FillResortedLettersCatTags(const vxchar** letters);
+  static int CmpLetters(const void* a, const void* b);
+  // The 21 characters a word is compared without at its start.
+  static bool IsWordSeparator(vxchar c);
+
+  // The POI search of a map index (kind 4): the POIs of the categories
+  // marked for search whose word begins with the text (null: the stored
+  // one), nearest tiles first, sorted by distance with a radius, else by
+  // the resort attribute, else alphabetically for an empty text.
+  int InitItemEnumPoi(const vxchar* text, uint32_t limit, int* more, const vxchar** letters);
+  int InitItemEnumPoiCatTags(uint32_t limit, int* more, const vxchar** letters);
+  int InitItemEnumPoiIntern(const vxchar* text, uint32_t limit, int* more, int* fromNames);
+  void SetCatSearchTags(VxPoiSearchTags* tags) { m_tags = tags; }
+
+  // The ranked search of a town or street index (and the name-order
+  // collection of an editable POI index): main towns and streets, big-town
+  // names, exact names and streets of unlinked regions rank higher; the
+  // main items of the typed letter are picked up past the limit.
+  int InitItemEnumEx(uint32_t limit, int* more, const vxchar** letters);
+  int PickUpBigTownsStreets();
+  static int CmpTownResortedRecs(const void* a, const void* b);
+  static int CmpStreetResortedRecs(const void* a, const void* b);
+  // An attribute of kind 0 switches the attribute order off.
+  int SetResorting(const VX_ATTRIBUTE* attr, int ascending);
+  // The category and attributes of a POI by cookie or item index (its name
+  // first); the next POI record of an index held whole from a byte
+  // position of its names (deleted ones skipped, an empty name left out);
+  // the straight distance (km) from the search centre.
+  int GetPoiInfoByIndex(uint32_t cookie, uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs);
+  int GetNextPoi(uint32_t* pos, tagPOINT* point, uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs);
+  int GetDistance(uint32_t cookie, double* km);
+  // The category test of the spiral walks: every POI without a dictionary
+  // or with all its categories on, else those marked for search.
+  int TestSpiralSemInd(uint32_t item);
+  int TestSpiralNameRec(const uint8_t* record);
+
   // The spatial search: a centre (degrees) and a radius (km) give a box of
   // tiles; 0 when the centre lies outside the frame or the index has no
   // grid (the box then stays), a radius 0 sets the centre only. The spiral
@@ -186,6 +266,11 @@ class VxSearch : public VxOwnNewDelete {
   int GetSpaceInRange(const cFrame64* f, uint32_t* r1, uint32_t* r2, uint32_t* c1, uint32_t* c2) const;
   // The number of tile records, -1 when none or not rows x columns.
   int GetSpaceIndsNumber() const;
+  // The rebuild grid's cell of a name record; the rebuild's orders of name
+  // record offsets (g_pSearch's names) by that cell and of object codes.
+  uint16_t ComputeSpaceIndex(const uint8_t* record) const;
+  static int SearchCmpPoiCoords(const void* a, const void* b);
+  static int SearchCmpUsedObjs(const void* a, const void* b);
 
   // The item cache: makes the item available (held whole, or a window of
   // records read from the stream from it on) and copies its record out.
@@ -325,6 +410,7 @@ class VxSearch : public VxOwnNewDelete {
   bool spatialGrid();
   void wholeGrid();
   int nextSpiralItem();
+  int stepSpiralItem();
   const uint8_t* nextSpiralNameRec(uint32_t* offset);
   bool convertItems();
   bool linkPoiItems(uint32_t length);
@@ -358,6 +444,25 @@ class VxSearch : public VxOwnNewDelete {
   bool readStreetInfo(uint32_t block);
   const uint8_t* recordOf(uint32_t cookie);
   bool streetBlock(uint32_t street);
+  // The collected search.
+  void clearResults();
+  // Direct mode's next match (the cursor stepped).
+  int stepItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon, uint32_t* region, uint32_t* item);
+  int16_t rankOf(uint16_t regionWord, const vxchar* name, bool picked);
+  bool countsOf(uint32_t item, const uint8_t* record, VX_SEARCH_RESORTED_REC* r);
+  bool containsBigTown(const vxchar* name) const;
+  int addResult(VX_SEARCH_RESORTED_REC r, const vxchar* tag, const vxchar* name);
+  int procResorted(VX_SEARCH_RESORTED_REC r, const uint8_t* record, const vxchar* name, uint16_t code);
+  int ProcResortedInd(uint32_t item);
+  int ProcResortedNameRec(uint32_t offset, const uint8_t* record);
+  bool poiMatches(uint32_t item, uint32_t first, uint32_t count);
+  bool collectPoi(uint32_t limit, int* more, int* fromNames);
+  bool categoryPasses(uint16_t code);
+  void sortResults();
+  int finishPoiSearch(int fromNames, int more, int cat, const vxchar** letters);
+  // The straight distance (km) of a name record from the centre.
+  double distanceOf(const uint8_t* record) const;
+  vxchar resortedLetter(const VX_SEARCH_RESORTED_REC& r, bool skipSeparators) const;
   bool building(uint64_t at, Building* b) const;
   const vxchar* number(const char* text, size_t length);
 
@@ -366,7 +471,6 @@ class VxSearch : public VxOwnNewDelete {
   bool addLine(const VxPoiTextLine& line, VxDictionary* d, unsigned codePage);
   bool rebuild();
   void compact(vx_vector<Kept>* kept);
-  uint32_t tileOf(int32_t lat, int32_t lon) const;
   void addWords(const vx_vector<uint8_t>& names, uint32_t record, uint16_t code);
   void sortWords();
   void writeHeader(uint8_t* bytes) const;
@@ -428,6 +532,17 @@ class VxSearch : public VxOwnNewDelete {
   vx_vector<uint8_t> m_tileBlock;
   const uint8_t* m_blockData = nullptr;
   uint32_t m_blockOffset = 0, m_blockSize = 0, m_blockPos = 0;
+
+  // The collected results, their display names and the read position;
+  // the POI search's tags, the resort attribute (kind 0: off) and order.
+  bool m_collected = false;
+  vx_vector<VX_SEARCH_RESORTED_REC> m_results;
+  vx_vector<vxchar> m_resultNames;
+  uint32_t m_resultPos = 0;
+  VxPoiSearchTags* m_tags = nullptr;
+  uint16_t m_resortCode = 0;
+  vxulong m_resortKind = 0;
+  int m_resortAscending = 1;
 
   // The attributes handed out by the POI reads and their texts.
   vx_vector<VX_ATTRIBUTE> m_attrs;

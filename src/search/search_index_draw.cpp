@@ -61,6 +61,7 @@ void VxSearch::Close() {
   m_tiles.clear();
   m_codes.clear();
   m_cursor = m_block = 0xFFFFFFFF;
+  clearResults();
   m_buildings = m_nextBuilding = m_nextCross = m_crosses = 0;
   m_runAt = -1;
   m_scanPack = 0xFFFFFFFF;

@@ -151,7 +151,9 @@ void VxSearch::compact(vx_vector<Kept>* kept) {
       const uint16_t code = vxle::get16(r + tail + 4);
       kept->push_back(Kept{write, length, int32_t(vxle::get32(r)), int32_t(vxle::get32(r + 4))});
       from.push_back(at);
-      const auto u = std::lower_bound(used.begin(), used.end(), code);
+      const auto u = std::lower_bound(used.begin(), used.end(), code, [](uint16_t x, uint16_t y) {
+        return SearchCmpUsedObjs(&x, &y) < 0;
+      });
       if (u == used.end() || *u != code) used.insert(u, code);
       write += length;
     }
@@ -163,10 +165,24 @@ void VxSearch::compact(vx_vector<Kept>* kept) {
   m_usedCodes.swap(used);
 }
 
-uint32_t VxSearch::tileOf(int32_t lat, int32_t lon) const {
+// A coordinate on the grid's far edge belongs to the last cell.
+uint16_t VxSearch::ComputeSpaceIndex(const uint8_t* record) const {
+  const int32_t lat = int32_t(vxle::get32(record)), lon = int32_t(vxle::get32(record + 4));
   const uint32_t col = std::min<uint32_t>(m_grid - 1, uint32_t(double(lon - m_boxLon1) / m_tileW));
   const uint32_t row = std::min<uint32_t>(m_grid - 1, uint32_t(double(lat - m_boxLat1) / m_tileH));
-  return row * m_grid + col;
+  return uint16_t(row * m_grid + col);
+}
+
+int VxSearch::SearchCmpPoiCoords(const void* a, const void* b) {
+  const uint8_t* names = g_pSearch->m_names.data();
+  const uint16_t x = g_pSearch->ComputeSpaceIndex(names + *static_cast<const uint32_t*>(a));
+  const uint16_t y = g_pSearch->ComputeSpaceIndex(names + *static_cast<const uint32_t*>(b));
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int VxSearch::SearchCmpUsedObjs(const void* a, const void* b) {
+  const uint16_t x = *static_cast<const uint16_t*>(a), y = *static_cast<const uint16_t*>(b);
+  return x < y ? -1 : x > y ? 1 : 0;
 }
 
 bool VxSearch::rebuild() {
@@ -191,15 +207,16 @@ bool VxSearch::rebuild() {
   m_boxLon1 = clampUnits(lon1 - margin), m_boxLon2 = clampUnits(lon2 + margin);
   m_tileW = double(m_boxLon2 - m_boxLon1) / m_grid;
   m_tileH = double(m_boxLat2 - m_boxLat1) / m_grid;
+  g_pSearch = this;
   std::stable_sort(kept.begin(), kept.end(),
-                   [&](const Kept& a, const Kept& b) { return tileOf(a.lat, a.lon) < tileOf(b.lat, b.lon); });
+                   [](const Kept& a, const Kept& b) { return SearchCmpPoiCoords(&a.offset, &b.offset) < 0; });
   VxBytes names;
   names.reserve(m_names.size());
   m_tiles.assign(size_t(m_grid) * m_grid, Tile{0, 0, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0, 0, 0});
   uint32_t previous = 0xFFFFFFFF;
   for (const Kept& k : kept) {
     m_nameCacheNeed = std::max(m_nameCacheNeed, k.length + 2);
-    const uint32_t t = tileOf(k.lat, k.lon);
+    const uint32_t t = ComputeSpaceIndex(m_names.data() + k.offset);
     if (previous != 0xFFFFFFFF && t < previous) return false;
     const uint32_t o = uint32_t(names.size());
     if (t != previous) {

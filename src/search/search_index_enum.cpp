@@ -11,6 +11,7 @@
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/text/string_proc.h"
 #include "foundation/text/text_case.h"
+#include "resources/object_dictionary.h"
 #include "search/search_index.h"
 
 namespace {
@@ -25,6 +26,8 @@ const vxchar kSeparators[] = u" \t#$%@^-|/({[.,'\\\"\u00AB\r\n";
 bool isSeparator(vxchar c) { return c && cStrProc::FindFirstCharU(kSeparators, c) != nullptr; }
 
 }  // namespace
+
+bool VxSearch::IsWordSeparator(vxchar c) { return isSeparator(c); }
 
 // The item's word, its leading separators skipped: its units from there to
 // the end of the name.
@@ -68,6 +71,9 @@ int VxSearch::IsIncludedInSearch(int spatial, uint32_t item) {
     if (region >= m_head.regions.count) return 0;
     if (m_head.kind != VX_SEARCH_FILE_HEADER::kPoi && !GetRegionStateInSearch(region)) return 0;
   }
+  if (m_head.kind == VX_SEARCH_FILE_HEADER::kPoi && m_dictionary && !m_dictionary->IsAllOnSearch() &&
+      (m_head.items.recordSize < 12 || !m_dictionary->IsInCreatedSet(vxle::get16(rec + 10))))
+    return 0;
   return !spatial || IsInSearchSpace(rec) ? 1 : 0;
 }
 
@@ -76,6 +82,7 @@ bool VxSearch::included(uint32_t item) { return IsIncludedInSearch(1, item) != 0
 int VxSearch::InitItemEnumFull(const vxchar* text, const vxchar** letters) {
   if (letters) *letters = u"";
   m_cursor = m_firstMatch = kNone;
+  clearResults();
   if (!m_forSearch || m_namesOnly) return 0;
   if (text) {
     m_typed.clear();
@@ -179,7 +186,24 @@ bool VxSearch::withinRadius(const uint8_t* record) const {
 }
 
 int VxSearch::GetNextItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon, uint32_t* region,
-                          uint32_t* item, uint32_t*) {
+                          uint32_t* item, uint32_t* extra) {
+  if (m_collected) {
+    if (m_resultPos >= m_results.size()) return 0;
+    const VX_SEARCH_RESORTED_REC& r = m_results[m_resultPos++];
+    if (name) *name = m_resultNames.data() + r.namePos;
+    if (wordPos) *wordPos = r.wordPos;
+    if (lat) *lat = r.lat;
+    if (lon) *lon = r.lon;
+    if (region) *region = r.region & 0xFFF;
+    if (item) *item = r.item;
+    if (extra) *extra = r.tagLength;
+    return 1;
+  }
+  return stepItem(name, wordPos, lat, lon, region, item);
+}
+
+int VxSearch::stepItem(const vxchar** name, uint32_t* wordPos, double* lat, double* lon, uint32_t* region,
+                       uint32_t* item) {
   if (!m_forSearch || m_namesOnly) return 0;
   while (m_cursor < m_head.items.count) {
     const uint32_t i = m_cursor++;

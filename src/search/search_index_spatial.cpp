@@ -136,14 +136,23 @@ int VxSearch::GetNextSpiralSpaceInd() {
   return -1;
 }
 
-// Every item passes until the POI search brings its category test.
+// Items that fail the category test are passed over.
 int VxSearch::GetFirstSpiralSemInd() {
   m_spiralItem = kNone;
   m_spiralTile = GetFirstSpiralSpaceInd();
-  return nextSpiralItem();
+  int i = nextSpiralItem();
+  while (i >= 0 && !TestSpiralSemInd(uint32_t(i))) i = stepSpiralItem();
+  return i;
 }
 
 int VxSearch::GetNextSpiralSemInd() {
+  int i = stepSpiralItem();
+  while (i >= 0 && !TestSpiralSemInd(uint32_t(i))) i = stepSpiralItem();
+  return i;
+}
+
+// The chain's next item, else the first item of the next tile.
+int VxSearch::stepSpiralItem() {
   if (m_spiralItem < m_chain.size() && !(m_chain[m_spiralItem] & 0x80000000u)) {
     m_spiralItem = m_chain[m_spiralItem];
     return int(m_spiralItem);

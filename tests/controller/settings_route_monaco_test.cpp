@@ -24,6 +24,9 @@
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
 
+// The route maker's test maps are built only where the guidance tests are
+// (not in the ThreadSanitizer tree): elsewhere this program holds no test.
+#ifdef VX_ROUTE_MAKER_MAPS
 namespace {
 
 constexpr double kRad = 0.017453292519943295;
@@ -143,3 +146,4 @@ TEST_F(SettingsRouteMonaco, TheShortestTypeRemakesTheRouteOnceNoLonger) {
 }
 
 }  // namespace
+#endif  // VX_ROUTE_MAKER_MAPS

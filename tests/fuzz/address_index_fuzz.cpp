@@ -2,8 +2,9 @@
 // opens has its regions named, sorted, linked and renamed, its cookies
 // made, its items walked from an empty text and from a few typed ones, and
 // every street's buildings and crossroads read, prefixes taken from its
-// own names typed with their letters, the spatial box walked, and the
-// seen-names bitmap of a small index carried into this one; opened for
+// own names typed with their letters (stepped and ranked), the spatial
+// box walked, and the seen-names bitmap of a small index carried into
+// this one; opened for
 // street naming, every item, road object and name record read. Build and
 // run as the other targets:
 //   cmake --build build-fuzz -j8 --target address_index_fuzz
@@ -54,13 +55,18 @@ void typeName(VxSearch& index, const vxchar* name) {
   vxchar typed[8] = {0};
   for (int len = 1; len < 8 && name[len - 1]; ++len) {
     typed[len - 1] = name[len - 1];
-    const vxchar* letters = nullptr;
-    if (!index.InitItemEnumFull(typed, &letters)) continue;
-    if (letters) (void)letters[0];
-    const vxchar* found = nullptr;
-    uint32_t pos = 0, region = 0, item = 0;
-    double lat = 0, lon = 0;
-    for (int n = 0; n < 64 && index.GetNextItem(&found, &pos, &lat, &lon, &region, &item, nullptr); ++n) (void)found[0];
+    // Stepped, then ranked and collected.
+    for (int ranked = 0; ranked < 2; ++ranked) {
+      const vxchar* letters = nullptr;
+      int more = 0;
+      if (!(ranked ? index.InitItemEnum(typed, &more, &letters) : index.InitItemEnumFull(typed, &letters))) continue;
+      if (letters) (void)letters[0];
+      const vxchar* found = nullptr;
+      uint32_t pos = 0, region = 0, item = 0;
+      double lat = 0, lon = 0;
+      for (int n = 0; n < 64 && index.GetNextItem(&found, &pos, &lat, &lon, &region, &item, nullptr); ++n)
+        (void)found[0];
+    }
   }
 }
 }  // namespace

@@ -4,7 +4,9 @@
 // the stored words read, written and masked, and the tiles of a few frames
 // listed; then the same bytes opened for name search, held in memory and
 // read lazily, every item's and every cookie's record and the item walk
-// read. Build and run as the other targets:
+// read, and POI searches of a few texts by category, around a centre and
+// ordered by an attribute, with every result's attributes read. Build and
+// run as the other targets:
 //   cmake --build build-fuzz -j8 --target poi_index_fuzz
 //   build-fuzz/tests/fuzz/poi_index_fuzz -max_total_time=20
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include "datafiles/memory_stream.h"
 #include "foundation/containers/record_array.h"
 #include "resources/object_attribute.h"
+#include "resources/object_dictionary.h"
 #include "search/search_index.h"
 
 namespace {
@@ -44,6 +47,50 @@ void readTile(VxSearch& index, uint32_t tile) {
   index.MaskAllStoredInfo(buffer.data(), size, 0x7FFF, 0, 0xFFFF, 0);
 }
 
+// Code 100 marked for search, 200 not.
+VxDictionary* dictionary() {
+  static VxDictionary* d = [] {
+    VxDictionary* made = new VxDictionary();
+    made->LoadFromXml(u"<dictionary><header attrLabel=\"1\"/><objects><category acron=\"P\" flags=\"0\">"
+                      u"<obj code=\"100\" acron=\"A\" flags=\"1000000\"/><obj code=\"200\" acron=\"B\" flags=\"0\"/>"
+                      u"</category></objects></dictionary>");
+    return made;
+  }();
+  return d;
+}
+
+void searchPoi(VxSearch& index) {
+  index.SetDictionary(dictionary());
+  const VX_ATTRIBUTE by{7, {1, {0}}};
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass == 1) index.SetPoiSpaceSearch(43.73, 7.42, 0.5);
+    if (pass == 2) index.SetResorting(&by, 0);
+    for (const vxchar* text : {u"", u"A", u"MO", u"\u00C8\u2116ZE"}) {
+      int more = 0;
+      const vxchar* letters = nullptr;
+      if (index.InitItemEnumPoi(text, 64, &more, &letters) <= 0) continue;
+      const vxchar* name = nullptr;
+      uint32_t pos = 0, region = 0, item = 0, tag = 0;
+      double lat = 0, lon = 0, km = 0;
+      while (index.GetNextItem(&name, &pos, &lat, &lon, &region, &item, &tag)) {
+        uint16_t code = 0, count = 0;
+        VX_ATTRIBUTE* attrs = nullptr;
+        index.GetPoiInfoByIndex(item, &code, &count, &attrs);
+        index.GetDistance(item, &km);
+      }
+    }
+  }
+  const VX_ATTRIBUTE off{0, {0, {0}}};
+  index.SetResorting(&off, 1);
+  index.ResetPoiSpaceSearch();
+  uint32_t at = 0;
+  tagPOINT point;
+  uint16_t code = 0, count = 0;
+  VX_ATTRIBUTE* attrs = nullptr;
+  for (int n = 0; n < 4096 && index.GetNextPoi(&at, &point, &code, &count, &attrs); ++n) {
+  }
+}
+
 void readForSearch(cMemStruct* memory, int held) {
   VxSearch index;
   if (!index.LoadToSearch(nullptr, new VxStreamMemory(memory), 0, 66, 0, held)) return;
@@ -61,6 +108,7 @@ void readForSearch(cMemStruct* memory, int held) {
     for (int n = 0; n < 4096 && index.GetNextItem(&name, &pos, &lat, &lon, &region, &item, nullptr); ++n)
       (void)name[0];
   }
+  searchPoi(index);
 }
 }  // namespace
 

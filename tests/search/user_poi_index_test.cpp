@@ -17,6 +17,7 @@
 
 #include "datafiles/file_streams.h"
 #include "foundation/storage/durable_file.h"
+#include "datafiles/le_bytes.h"
 #include "resources/resource_catalog.h"
 #include "search/poi_records.h"
 #include "support/alloc_sweep.h"
@@ -252,6 +253,34 @@ TEST_F(UserPoiTest, EveryWordOfANameButALoneLetterInsideGetsAnItem) {
     SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
     EXPECT_EQ(WordsOf(c.name), c.words);
   }
+}
+
+// A record's cell on the rebuilt 32 x 32 grid: column from the west, row
+// from the south, the far edges in the last cell; the rebuild's orders.
+TEST_F(UserPoiTest, ARecordsCellIsItsColumnAndRowOnTheRebuiltGrid) {
+  VxSearch x;
+  ASSERT_EQ(x.Create(74, 1, 1), 1);
+  ASSERT_EQ(x.StartEdit(), 1);
+  ASSERT_GE(x.AddNextPoi(43.70, 7.40, 100, 0, nullptr, -1), 0);
+  ASSERT_GE(x.AddNextPoi(43.76, 7.46, 100, 0, nullptr, -1), 0);
+  ASSERT_EQ(x.StopEdit(), 1);
+  const VX_SEARCH_FILE_HEADER& h = x.Header();
+  ASSERT_EQ(x.GridSize(), 32u);
+  auto cell = [&](double lat, double lon) {
+    uint8_t record[12] = {};
+    vxle::put32(record, uint32_t(int32_t(std::llround(lat * kUnitsPerDegree))));
+    vxle::put32(record + 4, uint32_t(int32_t(std::llround(lon * kUnitsPerDegree))));
+    return x.ComputeSpaceIndex(record);
+  };
+  const double dLat = (h.maxLat - h.minLat) / 32, dLon = (h.maxLon - h.minLon) / 32;
+  EXPECT_EQ(cell(h.minLat + dLat / 2, h.minLon + dLon / 2), 0);
+  EXPECT_EQ(cell(h.minLat + dLat / 2, h.minLon + 5.5 * dLon), 5);
+  EXPECT_EQ(cell(h.minLat + 3.5 * dLat, h.minLon + dLon / 2), 3 * 32);
+  EXPECT_EQ(cell(h.maxLat, h.maxLon), 32 * 32 - 1) << "the far edges";
+  const uint16_t a = 7, b = 9;
+  EXPECT_EQ(VxSearch::SearchCmpUsedObjs(&a, &b), -1);
+  EXPECT_EQ(VxSearch::SearchCmpUsedObjs(&b, &a), 1);
+  EXPECT_EQ(VxSearch::SearchCmpUsedObjs(&a, &a), 0);
 }
 
 TEST_F(UserPoiTest, ItemsFollowTheirWordsAndTheFirstLettersCountThem) {

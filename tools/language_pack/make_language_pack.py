@@ -31,7 +31,17 @@ writes instead the menus' interface images and palettes (menu_pack.py);
     make_language_pack.py OUT.zip --settings
 
 writes instead the rows of settings pages with their pictures
-(settings_rows.py).
+(settings_rows.py);
+
+    make_language_pack.py OUT.zip --demo
+
+adds the demo's interface: menu pages, layouts per screen size, the
+"marker" lists and two languages (demo_pack.py);
+
+    make_language_pack.py OUT.zip --loader [--langs 1252,1251,1250]
+
+writes instead the pack of the loader's tests (loader_pack.py) with one
+language document per code page (1033 and 1049 by default).
 """
 import os
 import sys
@@ -40,6 +50,8 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bitmaps"))
 
 from bmp_writer import bmp_file  # noqa: E402
+from demo_pack import demo_entries  # noqa: E402
+from loader_pack import loader_entries  # noqa: E402
 from layout_documents import FIXED_TIME, documents, parse_time, utf16  # noqa: E402
 from menu_pack import (fallback_documents, menu_entries, menus_document, orientation_document,  # noqa: E402
                        palettes_document)
@@ -130,6 +142,11 @@ def main():
     out = sys.argv[1]
     variant = int(sys.argv[sys.argv.index("--variant") + 1]) if "--variant" in sys.argv else 1
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        if "--loader" in sys.argv:
+            langs = sys.argv[sys.argv.index("--langs") + 1] if "--langs" in sys.argv else "1033,1049"
+            for name, data in loader_entries([int(cp) for cp in langs.split(",")], picture):
+                z.writestr(zipfile.ZipInfo(name, date_time=FIXED_TIME), data)
+            return
         if "--layouts" in sys.argv:
             time = parse_time(sys.argv[sys.argv.index("--time") + 1]) if "--time" in sys.argv else FIXED_TIME
             write_documents(z, variant, time)
@@ -152,6 +169,11 @@ def main():
         z.writestr("Textures/brick.bmp", picture(8, 3))
         z.writestr("Textures/SKY_DAY.bmp", day_sky())
         z.writestr("Textures/SKY_NIGHT.bmp", night_sky())
+        if "--demo" in sys.argv:
+            for name, data in demo_entries(picture):
+                info = zipfile.ZipInfo(name, date_time=FIXED_TIME)
+                info.compress_type = zipfile.ZIP_DEFLATED
+                z.writestr(info, data)
 
 
 if __name__ == "__main__":

@@ -63,6 +63,7 @@ ATTR_OSM_ID = 7      # type 6: u32, low 32 bits of the OSM id (for tests)
 ATTR_LANDUSE = 8     # type 2: the OSM land-use value of a LAND_OTHER area
 ATTR_STRNAM = 9      # POI text attribute: the street of its address (addr:street)
 ATTR_NUMBER = 10     # POI text attribute: its house number (addr:housenumber)
+ATTR_OBJUSG = 11     # POI integer attribute: the object's use (the extract writes none)
 ATTR_SCALE_MIN = 132  # type 6: shown only at scales above this
 ATTR_SCALE_MAX = 133  # type 6: shown only at scales up to this
 # The warning zones of signs and cameras (POI index records only): compass

@@ -146,8 +146,9 @@ int RegisterPackImages(CImageContainer* images) {
     char raw[256];
     unz_file_info info;
     unz_file_pos pos;
+    // A name as long as the buffer comes back cut and unterminated.
     if (unzGetCurrentFileInfo(zip, &info, raw, sizeof raw, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        unzGetFilePos(zip, &pos) != UNZ_OK) {
+        info.size_filename >= sizeof raw || unzGetFilePos(zip, &pos) != UNZ_OK) {
       continue;
     }
     vxchar wide[256];

@@ -5,6 +5,7 @@
 #include "foundation/text/wide_runtime.h"
 #include "gui/language/lang_manager.h"
 #include "gui/xml/layout_document.h"
+#include "mapview/workspace/cat_search_tags.h"
 #include "platform/platform_services.h"
 
 namespace {
@@ -103,6 +104,26 @@ bool CLangManager::Transliterate(const vxchar* src, int len, vxchar* dst, const 
     for (vxchar c : it->second) *out++ = c;
   }
   *out = 0;
+  return true;
+}
+
+bool CLangManager::InitPOITags(VxCatSearchTags* tags, const vxchar* topic) {
+  if (tags == nullptr || topic == nullptr) return false;
+  VXXMLDocument* doc = GetCurLangDoc();
+  if (doc == nullptr) return false;
+  doc->Push();
+  VXString path;
+  path.Format(u"\\\\poitags:topic=%s", topic);
+  if (doc->Navigate(path.c_str(), 0) == 0) {
+    int32_t count = 0;
+    doc->ItemCount(u"tag", &count);
+    for (int32_t i = 0; i < count && doc->Navigate(u"tag", i) == 0; ++i) {
+      const VXString acron = doc->GetPropertyStr(u"acron", u"");
+      const VXString value = doc->GetPropertyStr(u"value", u"");
+      if (!acron.empty() && !value.empty()) tags->AddCatTags(acron.c_str(), value.c_str());
+    }
+  }
+  doc->Pop();
   return true;
 }
 

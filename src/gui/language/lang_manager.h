@@ -9,6 +9,7 @@
 #include "foundation/vx_types.h"
 
 class VXXMLDocument;
+class VxCatSearchTags;
 
 // One language of the pack.
 struct SLangNameInfo {
@@ -63,6 +64,9 @@ class CLangManager {
   // dst must hold len times the longest replacement, plus the terminator;
   // len < 0 takes src to its end. False for a null src or dst.
   bool Transliterate(const vxchar* src, int len, vxchar* dst, const vxchar* reserved = nullptr) const;
+  // The current language's "poitags" of the topic into tags; false only
+  // without tags, topic or a document of the current language.
+  bool InitPOITags(VxCatSearchTags* tags, const vxchar* topic);
   // The document of that kind holding the named element, read again first
   // when its content was dropped; null when there is none.
   VXXMLDocument* GetContainer(const vxchar* kind, const vxchar* name);

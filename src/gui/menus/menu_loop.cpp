@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "foundation/diagnostics/trace.h"
 #include "foundation/text/wide_string.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_dialog.h"
@@ -102,6 +103,8 @@ int VXM_ProcessCommandMenu(void* hwnd, const vxchar* name) {
     const VXString cmd = VXM_ProcessMenuDialogs(hwnd, current.c_str(), &list, history);
     list.swap_it(controller->GetSetList());
     VXString follow;
+    // The journal of what the user ran from the menu.
+    if (!cmd.empty()) trace(u"menu command '%s'", cmd.c_str());
     const bool again = !cmd.empty() && !controller->ProcessCommand(hwnd, cmd.c_str(), &follow);
     list.swap_it(controller->GetSetList());
     if (controller->IsExitProgram() || !again) {

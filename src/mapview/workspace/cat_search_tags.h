@@ -1,16 +1,18 @@
 // VxCatSearchTags: the words ("tags") of the current language by which the
 // POI search finds categories and object kinds of the "GeneralPOI"
 // dictionary; typed text switches the dictionary's search marks, and the
-// next letters of the search keyboard come from the tags. Map view layer.
+// next letters of the search keyboard come from the tags; the POI search
+// of an index reads them through VxPoiSearchTags. Map view layer.
 #pragma once
 
 #include "foundation/containers/record_array.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/vx_types.h"
+#include "search/search_index.h"
 
 class VxDictionary;
 
-class VxCatSearchTags : public VxOwnNewDelete {
+class VxCatSearchTags : public VxOwnNewDelete, public VxPoiSearchTags {
  public:
   VxCatSearchTags();
 
@@ -21,8 +23,8 @@ class VxCatSearchTags : public VxOwnNewDelete {
   void ProcessCatTags();
   // Switches the search mark of every entry a tag matches; the position in
   // text after a tag matched as a whole word, else 0.
-  int ApplyCatTags(const vxchar* text);
-  const vxchar* GetTag(unsigned int entry);
+  int ApplyCatTags(const vxchar* text) override;
+  const vxchar* GetTag(unsigned int entry) override;
   int ModifyFirstLetters(cMemStruct* letters);
   int ModifyLetters(const vxchar* typed, cMemStruct* letters);
 

@@ -15,6 +15,8 @@
 #include "foundation/storage/wide_file.h"
 #include "gui/dialogs/dialog.h"
 #include "gui/language/lang_manager.h"
+#include "gui/language/lang_pack_loader.h"
+#include "gui/menus/menu_palette.h"
 #include "guidance/detection/make_detection.h"
 #include "guidance/lanes/lane_processor.h"
 #include "guidance/route_manager/route_manager.h"
@@ -455,8 +457,8 @@ bool ReinitDevices(unsigned w, unsigned h) {
 }
 }  // namespace
 
-// The layout caches of the GUI toolkit are rebuilt by the toolkit itself
-// once it exists; until then there is nothing of them to reset.
+// The new size takes its own scale folder and layouts document: the pack is
+// loaded again and the menus laid out anew before the panels follow.
 void LibResetByScreenSize(int) {
   if (!g_pWorkSpace || !g_pMapDevRecord || !g_pCommonDevRecord) return;
   CVxCommand& controller = *GetCommandProcessor();
@@ -471,6 +473,8 @@ void LibResetByScreenSize(int) {
   VxResetSystemBuffer(width, height);
   VXDialog::back_vp = g_pMapDevRecord->GetViewport();
   VXDialog::SetBuffViewPort(g_pCommonDevRecord->GetViewport());
+  ReloadLanguagePacks();
+  VXM_InitLayoutsMap();
   if (g_pNaviView) g_pNaviView->ReInitPanel();
   controller.SetNeedDrawMap(needDraw);
   if (g_pNaviView) g_pNaviView->Render(VX_DRAW_FULL, 0, 0xFFFFFFFFu);

@@ -4,12 +4,13 @@
 #include "device/record/dev_record.h"
 #include "graphics/shapes/rectangles.h"
 #include "gui/dialogs/dialog.h"
+#include "gui/language/lang_pack_loader.h"
+#include "gui/menus/menu_loop.h"
 #include "graphics/text/text_draw.h"
 #include "graphics/text/text_font.h"
 #include "graphics/viewport/viewport.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/device_data.h"
-#include "search/engine/t9_index.h"
 #include "shell/screen_buffer.h"
 
 namespace {
@@ -24,12 +25,13 @@ VxStartupParts* g_parts = nullptr;
 void VxSetStartupParts(VxStartupParts* parts) { g_parts = parts; }
 VxStartupParts& VxGetStartupParts() { return g_parts ? *g_parts : g_leastParts; }
 
-int VxStartupParts::InitFSearch() {
-  GetT9Index().ResetIndex();
-  return 1;
-}
+int VxStartupParts::InitFSearch() { return ::InitFSearch(); }
 
-void VxStartupParts::FinitFSearch() { GetT9Index().ResetIndex(); }
+void VxStartupParts::FinitFSearch() { ::FinitFSearch(); }
+
+void VxStartupParts::InitStartupDialog() { VXM_InitStartupDialog(); }
+
+void VxStartupParts::FinitStartupDialog() { VXM_FinitStartupDialog(); }
 
 int VxStartupParts::InitWorkSpace(VxWorkSpace* ws, const vxchar* resources, const vxchar* documents,
                                   const vxchar* logs, unsigned width, unsigned height,

@@ -56,11 +56,13 @@ class VxStartupParts {
                             const vxchar* logs, unsigned width, unsigned height, double diagonal);
   virtual int InitDevRecord(VxDevRecord* record, VxWorkSpace* ws, unsigned width, unsigned height,
                             double diagonal, int openGL);
-  // 0 when the language packs cannot be loaded. Both reset the T9 index.
+  // The user interface's resources from the language pack; 0 when it
+  // cannot be loaded. Both reset the T9 index.
   virtual int InitFSearch();
   virtual void FinitFSearch();
-  virtual void InitStartupDialog() {}
-  virtual void FinitStartupDialog() {}
+  // The menu system, after the pack is loaded, and its release.
+  virtual void InitStartupDialog();
+  virtual void FinitStartupDialog();
   virtual void LangPackZipClose() {}
   // The identity handed to the paging client.
   virtual const char* PagingIdentity();

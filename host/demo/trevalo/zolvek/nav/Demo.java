@@ -1,6 +1,7 @@
 // The desktop demo: plays the activity around the engine. It hands over the
-// device data, runs start-up and then the engine's main loop on its own
-// thread, touches the screen, sends directives as another application would
+// device data, runs start-up, during which it walks the main menu that
+// start-up opens by touches down to the zoom command and back to the map,
+// then the engine's main loop on its own thread, touches the screen, sends directives as another application would
 // to show the start of the drive and to set its end as the route's finish,
 // replays the drive on Monaco's streets as GPS fixes while the navigation
 // view follows the car, saves every frame it receives as PNG and prints the
@@ -80,11 +81,13 @@ public class Demo {
     Trevalo.OnSetSystemLanguage("en");
 
     AtomicInteger frames = new AtomicInteger();
+    java.util.concurrent.atomic.AtomicReference<int[]> lastFrame = new java.util.concurrent.atomic.AtomicReference<>();
     Thread painter = new Thread(() -> {
-      int[] pixels = new int[WIDTH * HEIGHT];
       for (;;) {
+        int[] pixels = new int[WIDTH * HEIGHT];
         Trevalo.WaitNativePaint();
         if (Trevalo.OnNativePaint(pixels, WIDTH, HEIGHT) == 0) continue;
+        lastFrame.set(pixels);
         int n = frames.incrementAndGet();
         File file = new File(frameFolder, String.format("frame-%03d.png", n));
         try {
@@ -111,6 +114,23 @@ public class Demo {
     painter.start();
     listener.start();
 
+    // Start-up ends by opening the main menu: the walk goes to the next page
+    // and touches the zoom command there, at the cells' centres the layouts
+    // of the pack give; a walk that fails closes the menu.
+    Thread walker = new Thread(() -> {
+      String[][] steps = {{"mainscreens_hor", "NextPage"}, {"demo_view_hor", "zoomin"}};
+      String failure;
+      try {
+        failure = MenuWalk.walk(Path.of(dataFolder, "LangPack.rsr"), steps, WIDTH, HEIGHT, lastFrame::get,
+            (k, frame) -> System.out.println("menu: " + steps[k][0] + " shown, touching " + steps[k][1]), 10000);
+      } catch (Exception e) {
+        failure = e.toString();
+      }
+      System.out.println("menu walk: " + (failure == null ? "done" : failure));
+      if (failure != null) MenuWalk.tap(new MenuWalk.Cell("closedlg", 80, HEIGHT / 2, 0));
+    });
+    walker.setDaemon(true);
+    walker.start();
     int started = Trevalo.OnNativeInitializeOnly();
     System.out.println("start-up: " + started);
     if (started != 1) {

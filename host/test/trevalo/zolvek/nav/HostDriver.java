@@ -895,6 +895,7 @@ public class HostDriver {
       case "navi_roads_mesa": OglRoadsScenario.run(); break;
       case "slow_drive": SlowDriveScenario.run(); break;
       case "map_refusals": MapRefusalsScenario.run(); break;
+      case "menu_walk": MenuWalkScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;
