@@ -64,6 +64,11 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // Opens a menu page by name: the language documents are kept from then
   // on and the map gives back its cached memory before the page is built.
   int CommandMenu(void* parent, const vxchar* name) override;
+  // The fixed keys first, then the key's binding: a menu of that name, an
+  // extension command, or a named command.
+  int ExecuteHotKey(unsigned key) override;
+  // 33 zooms in and 34 out, whatever is bound to them.
+  int ProcessHotkey(unsigned key) override;
   // True while the splash screen or a modal dialog is on screen.
   bool IsInCommandMenu() override;
   // Start-up tells the controller while its splash screen exists.

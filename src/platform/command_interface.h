@@ -517,12 +517,16 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual void PhoneCall(const vxchar*) {}
 
   // --- hot keys, menu display, keyboard state, search state, viewports ---
-  virtual void SaveVXHotKeys() {}
-  virtual void LoadVXHotKeys() {}
+  // "HotKeys.dat" in the documents folder (platform/hot_keys.h): false when
+  // it cannot be written (the old file stays) or read (no bindings then).
+  virtual bool SaveVXHotKeys();
+  virtual bool LoadVXHotKeys();
   // Non-zero when the key was a hot key and was handled.
   virtual int ExecuteHotKey(unsigned /*key*/) { return 0; }
   // The number of hot keys defined; the hardware keys are taken only then.
   virtual int GetHotKeyCount() { return static_cast<int>(m_hotKeys.size()); }
+  // The bindings by key code, for the hot-keys dialog and the key chain.
+  std::map<unsigned, VXHotKey>& GetHotKeys() { return m_hotKeys; }
   virtual void OpenHWKeysInput() {}
   virtual void CloseHWKeysInput() {}
   // Refreshes the panels' status icons from the route type, GPS, jams,

@@ -10,12 +10,14 @@
   "settings_dlg", "settings_mymenu", "OptionsDlg" and "SoundDlg" (layout
   "options"), the quick
   menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), their layouts in "_hor" and "_vert",
-  the keyboards' layouts, and the rows "SearchListElement_hor"/"_vert".
+  the keyboards' layouts, the rows "SearchListElement_hor"/"_vert" and the
+  settings rows of settings_rows.py.
   "editkbd" stacks a bar (the title "@EditKbd_title", "SeacrhResNum",
   "StdButtonBack", "StdButtonNext"), the "editbox", the result "list" and
   the "KeyboardRoot" the keyboard shows in; "options" a bar of
   "StdButtonBack", "StdButtonAction", "StdButtonClose" over the "list".
 """
+from settings_rows import row_layouts
 
 BAR_HEIGHT = 40
 EDIT_HEIGHT = 40
@@ -120,7 +122,8 @@ def dialogs():
            '  <menu name="SoundDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
-        out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") + row_layout(suffix) + keyboard_layouts(suffix))
+        out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") + row_layout(suffix) +
+                   row_layouts(suffix, 50) + keyboard_layouts(suffix))
     out.append('  <stringtable>\n    <table langid="1033">\n'
                '      <string name="kbd_search_res_num_txt" value=""/>\n    </table>\n  </stringtable>\n'
                '</dialogs>\n')

@@ -28,6 +28,11 @@ also writes the GUI toolkit's XML documents (layout_documents.py);
 
 writes instead the menus' interface images and palettes (menu_pack.py);
 
+    make_language_pack.py OUT.zip --settings
+
+writes instead the rows of settings pages with their pictures
+(settings_rows.py);
+
     make_language_pack.py OUT.zip --demo
 
 adds the demo's interface: menu pages, layouts per screen size, the
@@ -50,6 +55,7 @@ from loader_pack import loader_entries  # noqa: E402
 from layout_documents import FIXED_TIME, documents, parse_time, utf16  # noqa: E402
 from menu_pack import (fallback_documents, menu_entries, menus_document, orientation_document,  # noqa: E402
                        palettes_document)
+from settings_rows import settings_documents, settings_pictures  # noqa: E402
 
 
 def picture(size, tag=0):
@@ -123,6 +129,15 @@ def write_menus(z):
         z.writestr(info, utf16(text))
 
 
+def write_settings(z):
+    for name, data in settings_pictures():
+        z.writestr(zipfile.ZipInfo(name, date_time=FIXED_TIME), data)
+    for name, text in settings_documents():
+        info = zipfile.ZipInfo(name, date_time=FIXED_TIME)
+        info.compress_type = zipfile.ZIP_DEFLATED
+        z.writestr(info, utf16(text))
+
+
 def main():
     out = sys.argv[1]
     variant = int(sys.argv[sys.argv.index("--variant") + 1]) if "--variant" in sys.argv else 1
@@ -135,6 +150,9 @@ def main():
         if "--layouts" in sys.argv:
             time = parse_time(sys.argv[sys.argv.index("--time") + 1]) if "--time" in sys.argv else FIXED_TIME
             write_documents(z, variant, time)
+        if "--settings" in sys.argv:
+            write_settings(z)
+            return
         if "--menus" in sys.argv:
             write_menus(z)
             return

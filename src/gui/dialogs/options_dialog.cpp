@@ -11,6 +11,7 @@
 
 #include "gui/dialogs/edit_dialog.h"
 #include "gui/language/lang_manager.h"
+#include "gui/lists/settings/settings_models.h"
 #include "gui/menus/menu_button.h"
 #include "gui/menus/menu_page.h"
 
@@ -75,7 +76,7 @@ COptionsDlg::~COptionsDlg() {
 void COptionsDlg::SetSettings(VXSetingsList* settings) {
   CVXMenu2::SetSettings(settings);
   m_store = new VXSettingListStore(settings);
-  m_elementManager = new VXSettingsElementManager(m_store);
+  m_elementManager = new VXSettingsElementManager(m_store.get());
 }
 
 void COptionsDlg::AddItem2List(int, const VXString& a, const VXString& b, int count) {
@@ -91,12 +92,17 @@ int COptionsDlg::GetFocusedItemNdx() const {
 }
 
 // The row's own model names its setting: with a group open, row positions
-// no longer match the store's (the choices sit between the settings).
+// no longer match the store's (the choices sit between the settings). A
+// choice's row gives its list item and the choice's place, any other row its
+// item and the item's place in the list.
 VXSetting* COptionsDlg::GetFocusedSetting(int& index) const {
   VXWindow* row = m_list ? m_list->GetActiveRow() : nullptr;
-  auto* model = row ? dynamic_cast<VXSettingRowModel*>(row->GetDataModel()) : nullptr;
-  index = model && model->GetSetting() ? model->GetIndex() : -1;
-  return index >= 0 ? model->GetSetting() : nullptr;
+  auto* model = row ? dynamic_cast<VXSettingsDataModel*>(row->GetDataModel()) : nullptr;
+  VXSetting* setting = model ? model->GetSetting() : nullptr;
+  index = setting ? model->GetIndex() : -1;
+  for (int i = 0; setting && index < 0 && m_store && i < m_store->GetSize(); ++i)
+    if (m_store->GetSetting(i) == setting) index = i;
+  return index >= 0 ? setting : nullptr;
 }
 
 void COptionsDlg::UpdateCheckList() {

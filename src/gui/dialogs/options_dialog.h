@@ -5,7 +5,7 @@
 // code and the result text after the run. GUI layer; engine thread.
 #pragma once
 
-#include "gui/dialogs/settings_rows.h"
+#include "gui/lists/settings/settings_store.h"
 #include "gui/lists/scroll_list.h"
 #include "gui/menus/menu_dialog.h"
 

@@ -156,7 +156,8 @@ TEST_F(OptionsDialogs, TheRowsToggleAndTheirChangeIsReported) {
     }
   });
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(texts, (std::vector<std::string>{"mode", "sound", "layers", "reset: reset_all", "name: home"}));
+  // Each kind's row: the key in the large text, a string's value there instead.
+  EXPECT_EQ(texts, (std::vector<std::string>{"mode", "sound", "layers", "reset", "home"}));
   EXPECT_FALSE(settings[1].checked);
   EXPECT_TRUE(settings[1].changed);
 }

@@ -59,7 +59,10 @@ struct Controller : CVxCommand {
   void SetPagingActive(bool) override { Note("SetPagingActive"); }
   void SetAtlasChanged(bool c) override { Note(std::string("SetAtlasChanged ") + (c ? "1" : "0")); }
   void InitMapCatalogNotifier() override { Note("InitMapCatalogNotifier"); }
-  void LoadVXHotKeys() override { Note("LoadVXHotKeys"); }
+  bool LoadVXHotKeys() override {
+    Note("LoadVXHotKeys");
+    return true;
+  }
   void InitRoutePresses() override { Note("InitRoutePresses"); }
   void LoadSettings() override { Note("LoadSettings"); }
   void UpdateNavPanelType() override { Note("UpdateNavPanelType"); }
