@@ -64,7 +64,6 @@ def main():
     nodes, _, ways, _ = read_elements(args[0])
     g = road_graph(nodes, ways)
     ends = [nearest(g, nodes, FROM), nearest(g, nodes, TO)]
-    drive = []
     if via:
         stops = [ends[0], nearest(g, nodes, via), ends[1]]
         path = []
@@ -72,12 +71,14 @@ def main():
             leg = nx.shortest_path(g, a, b, weight="weight")
             path += leg if not path else leg[1:]
         drive = fixes([nodes[n] for n in path], SPEED_KMH / 3.6)
-    while not via:
-        path = nx.shortest_path(g, ends[0], ends[1], weight="weight")
-        drive += fixes([nodes[n] for n in path], SPEED_KMH / 3.6)
-        ends.reverse()
-        if len(drive) >= wanted:
-            break
+    else:
+        drive = []
+        while True:
+            path = nx.shortest_path(g, ends[0], ends[1], weight="weight")
+            drive += fixes([nodes[n] for n in path], SPEED_KMH / 3.6)
+            ends.reverse()
+            if len(drive) >= wanted:
+                break
     if wanted:
         drive = drive[:wanted]
     with open(args[1], "w", encoding="ascii") as out:
