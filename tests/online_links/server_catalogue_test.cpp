@@ -15,6 +15,7 @@
 #include "foundation/storage/bin_stream.h"
 #include "online/support/script_server.h"
 #include "online_links/exchange_driver.h"
+#include "support/alloc_sweep.h"
 #include "support/run_command.h"
 
 namespace {
@@ -184,6 +185,36 @@ TEST(ResourceRecords, AnEmptyByteStringIsFourZeroBytesAndAFailedReadKeepsTheReco
   EXPECT_FALSE(LoadSrvProtResourceDataVec(in, records));
   ASSERT_EQ(records.size(), 1u) << "the first record, read whole, stays";
   EXPECT_EQ(records[0].fileName, u"monaco.vxmap");
+}
+
+// Under every failing allocation a read and a write answer honestly. The
+// read may let the failure out to its caller (the catalogue's notifier turns
+// it into failure 7) but never answers true short of the records.
+TEST(ResourceRecords, FailedAllocationsGiveAnHonestResult) {
+  const std::string bytes = Unhex(Body("two"));
+  vx_vector<CSrvProtResourceData> records;
+  bool done = false;
+  vxtest::AllocSweep([&] { records.clear(); },
+                     [&] {
+                       VxIo::CBinStreamReadMemBuf in(bytes.data(), unsigned(bytes.size()));
+                       done = LoadSrvProtResourceDataVec(in, records);
+                     },
+                     [&](const vxtest::SweepRun& run) {
+                       if (run.threw_bad_alloc) return;
+                       EXPECT_TRUE(done || run.injected) << run.n;
+                       EXPECT_EQ(records.size() == 2u, done) << run.n;
+                     });
+  VxIo::CBinStreamReadMemBuf whole(bytes.data(), unsigned(bytes.size()));
+  ASSERT_TRUE(LoadSrvProtResourceDataVec(whole, records));
+  vxtest::AllocSweep([] {},
+                     [&] {
+                       VxIo::CBinStreamUCharVec out;
+                       done = SaveSrvProtResourceDataVec(out, records);
+                     },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       EXPECT_TRUE(done || run.injected) << run.n;
+                     });
 }
 
 }  // namespace

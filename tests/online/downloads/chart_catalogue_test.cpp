@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -102,6 +103,33 @@ TEST(ChartList, RefusedListsAndStoresKeepWhatTheyHeld) {
     EXPECT_FALSE(items.Load(storeIn));
     EXPECT_EQ(items.GetCount(), 1u);
   }
+}
+
+// Under every failing allocation the list is read whole or left as it was.
+TEST(ChartList, AFailedAllocationLeavesTheListAsItWas) {
+  const std::vector<unsigned char> bytes = List(0, 2, {Chart(0, 1, 1, "a.vxmap", 1), Chart(1, 2, 2, "b.vxmap", 7)});
+  vx_vector<CChCatalogData> list;
+  bool read = false;
+  vxtest::AllocSweep(
+      [&] {
+        list.assign(1, CChCatalogData());
+        list[0].chartId = 55;
+      },
+      [&] {
+        VxIo::CBinStreamReadMemBuf in(bytes.data(), unsigned(bytes.size()));
+        read = LoadChartCatalog(in, list);
+      },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        if (read) {
+          ASSERT_EQ(list.size(), 2u) << run.n;
+          EXPECT_EQ(list[1].fileSize, 7u) << run.n;
+        } else {
+          EXPECT_TRUE(run.injected) << run.n;
+          ASSERT_EQ(list.size(), 1u) << run.n;
+          EXPECT_EQ(list[0].chartId, 55u) << run.n;
+        }
+      });
 }
 
 TEST(ChartStore, ItemsStaySortedAndAReinsertKeepsTheLocalRecord) {
