@@ -333,6 +333,24 @@ class VxSearch : public VxOwnNewDelete {
   int64_t AddNextPoi(double lat, double lon, uint16_t code, int count, const VX_ATTRIBUTE* attrs, int nameIndex);
   int StopEdit();
   int RecreateIndexes();
+  // Marks one record deleted (an item index or a cookie); queries pass it
+  // over and the next rebuild drops it. Removing all drops every section.
+  int RemovePoiByInd(uint32_t itemOrCookie);
+  int RemoveAllPois();
+  // The rebuild's order of word items (g_pSearch's names), and the 8-bit
+  // twins of the region comparisons: a text against a region index, and
+  // two region indexes, by their names in the 8-bit pool, ignoring case.
+  static int SearchCmpItemInds(const void* a, const void* b);
+  static int CmpSearchRecsS(const void* text, const void* region);
+  static int CmpSortSearchRecsS(const void* a, const void* b);
+  // Renumbering a map's street index after its road objects were numbered
+  // anew: the table read from the file (its number of entries), the new
+  // table filled entry by entry, then written in place over the old one;
+  // and reading every item from the file.
+  uint32_t StartObjIndexesResort();
+  int SetNewIndexByOldIndex(uint32_t oldIndex, uint32_t newIndex);
+  int SaveNewIndexes();
+  int InitEntiereItemInds();
 
   const VX_SEARCH_FILE_HEADER& Header() const { return m_head; }
   uint32_t TileCount() const { return uint32_t(m_tiles.size()); }
@@ -474,6 +492,11 @@ class VxSearch : public VxOwnNewDelete {
   void addWords(const vx_vector<uint8_t>& names, uint32_t record, uint16_t code);
   void sortWords();
   void writeHeader(uint8_t* bytes) const;
+  void countSections();
+  // A record of an editable index starts at this offset of its names.
+  bool isRecordStart(uint32_t offset) const;
+  bool storeText(VxStream* s, VxResources* r);
+  bool loadBookmarks(VxStream* s, VxResources* r);
 
   // The sections: the names (the whole section when held in memory, and
   // the records of an editable index), the header, the regions and their
@@ -491,6 +514,9 @@ class VxSearch : public VxOwnNewDelete {
   vx_vector<Tile> m_tiles;
   vx_vector<Code> m_codes;
   vx_vector<uint16_t> m_usedCodes;
+  // The external index table, and its renumbered form while a renumbering
+  // runs.
+  vx_vector<uint32_t> m_externals, m_newExternals;
   // The street information buffer (the header's read size) and the
   // section offset of the block it holds.
   vx_vector<uint8_t> m_info;

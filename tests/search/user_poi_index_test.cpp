@@ -32,14 +32,17 @@ namespace {
 using vxtest::Wide;
 
 const double kUnitsPerDegree = 11930464.711111112;
-const uint16_t kName = 1, kOneWay = 6, kOsmId = 7;  // attributes of the sample dictionary
+// Attributes of the sample dictionary: the label, integers, a list, a
+// 32-bit and a 64-bit real.
+const uint16_t kName = 1, kOneWay = 6, kOsmId = 7, kScaleMin = 132, kRef = 2, kHeight = 3;
 
 int32_t Units(double degrees) { return int32_t(degrees * kUnitsPerDegree); }
 
 struct Attr {
   uint16_t code;
   std::vector<int64_t> values;  // an integer, or a list's numbers
-  bool operator==(const Attr& o) const { return code == o.code && values == o.values; }
+  double real = 0;              // a real of either width
+  bool operator==(const Attr& o) const { return code == o.code && values == o.values && real == o.real; }
 };
 
 struct Poi {
@@ -60,6 +63,13 @@ std::vector<Poi> AllPoi(VxSearch& x) {
     for (uint16_t i = 1; i < count; ++i) {
       Attr v{a[i].code, {}};
       if (a[i].value.type == 1) v.values.push_back(a[i].value.v.l);
+      if (a[i].value.type == 2) {
+        const uint32_t bits = uint32_t(a[i].value.v.l);
+        float f;
+        std::memcpy(&f, &bits, 4);
+        v.real = f;
+      }
+      if (a[i].value.type == 3) v.real = a[i].value.v.d;
       if (a[i].value.type == 6) {
         const vxchar* list = static_cast<const vxchar*>(a[i].value.v.p);
         for (unsigned k = 1; k <= list[0]; ++k) v.values.push_back(list[k]);
@@ -162,10 +172,12 @@ TEST_F(UserPoiTest, AttributesAreReadByTheDictionarysKinds) {
   } cases[] = {
       {"6|1|", {{kOneWay, {1}}}},
       {"6|4294967295|", {{kOneWay, {-1}}}},
-      {"7|1,2;3 4|", {{kOsmId, {1, 2, 3, 4}}}},
+      {"132|1,2;3 4|", {{kScaleMin, {1, 2, 3, 4}}}},
       {"7|12|6|0|", {{kOsmId, {12}}, {kOneWay, {0}}}},
-      // Kinds 2 and 3 are not read from a text; an empty value skips its pair.
-      {"2|A7|3|12.5|6||7|9|", {{kOsmId, {9}}}},
+      // Reals are read as the dictionary's kind says; an empty value skips
+      // its pair.
+      {"2|0.25|3|12.5|6||7|9|", {{kRef, {}, 0.25}, {kHeight, {}, 12.5}, {kOsmId, {9}}}},
+      {"2|-7.|3|-0.000001|", {{kRef, {}, -7}, {kHeight, {}, -0.000001}}},
       // An unknown code is passed over: the field after it is the next code.
       {"999|6|1|", {{kOneWay, {1}}}},
       // A code of 0 ends the line.
@@ -179,7 +191,7 @@ TEST_F(UserPoiTest, AttributesAreReadByTheDictionarysKinds) {
   }
   std::string forty, first31;
   for (int i = 1; i <= 40; ++i) forty += (i > 1 ? "," : "") + std::to_string(i);
-  const std::vector<Poi> pois = Read({"100|Cafe|55.5|37.5|7|" + forty + "|"});
+  const std::vector<Poi> pois = Read({"100|Cafe|55.5|37.5|132|" + forty + "|"});
   ASSERT_EQ(pois.size(), 1u);
   ASSERT_EQ(pois[0].attrs.size(), 1u);
   std::vector<int64_t> want;
@@ -576,7 +588,7 @@ TEST_F(UserPoiBinary, AKilledSaveLeavesTheOldFileOrTheNewOne) {
 
 TEST_F(UserPoiTest, AFailedAllocationWhileReadingATextIsAnHonestFailure) {
   std::string text = "2|GeneralPOI|65001\r\n";
-  for (int i = 0; i < 20; ++i) text += "100|Cafe " + std::to_string(i) + "|43.7" + std::to_string(i) + "|7.4|7|1,2|\r\n";
+  for (int i = 0; i < 20; ++i) text += "100|Cafe " + std::to_string(i) + "|43.7" + std::to_string(i) + "|7.4|132|1,2|\r\n";
   vxtest::WriteBytes(Path("Poi.bkm"), text);
   std::unique_ptr<VxSearch> x;
   std::unique_ptr<VxStreamBinFile> f;
