@@ -359,6 +359,8 @@ class VxSearch : public VxOwnNewDelete {
   // The derived sections as the binary file holds them.
   const vx_vector<uint8_t>& WordItems() const { return m_items; }
   const vx_vector<uint8_t>& FirstLetters() const { return m_letters; }
+  const vx_vector<uint8_t>& NameRecords() const { return m_names; }
+  int EditState() const { return m_edit; }
 
   uint32_t m_visibleLimit = 0x7FFFFFFF;  // 31 bits: objects shown at most
   double m_modified = 0;                 // of the text a binary cache was built from

@@ -140,10 +140,12 @@ int VxSearch::LoadBookmarks(VxStream* s, VxResources* r) {
   const size_t held = m_names.size();
   const int editing = m_edit;
   if (VxFailOnNoMemory("import the bookmarks", [&] { return loadBookmarks(s, r) ? 1 : 0; })) return 1;
-  // The records the import added go; those held before stay as they were.
-  if (!editing && m_edit) {
+  // The records the import added go, also when the rebuild failed; those
+  // held before stay, indexed again.
+  if (!editing) {
     m_names.resize(std::min(held, m_names.size()));
     m_edit = 0;
+    if (held) RecreateIndexes();
   }
   TraceRefused(s, "bookmarks not imported");
   return 0;
