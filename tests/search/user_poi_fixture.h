@@ -25,8 +25,8 @@ namespace vxtest {
 
 inline const double kUnitsPerDegree = 11930464.711111112;
 // Attributes of the sample dictionary: the label, integers, a list, a
-// 32-bit and a 64-bit real.
-inline const uint16_t kName = 1, kOneWay = 6, kOsmId = 7, kScaleMin = 132, kRef = 2, kHeight = 3;
+// 32-bit and a 64-bit real, a text.
+inline const uint16_t kName = 1, kOneWay = 6, kOsmId = 7, kScaleMin = 132, kRef = 2, kHeight = 3, kStreet = 9;
 
 inline int32_t Units(double degrees) { return int32_t(degrees * kUnitsPerDegree); }
 

@@ -29,7 +29,7 @@ namespace {
 
 using namespace vxtest;
 
-const uint16_t kStreet = 9, kLevels = 4;
+const uint16_t kLevels = 4;
 
 // The text's lines after the first, their CR LF taken off; a last line
 // without its CR LF stays as it is.
