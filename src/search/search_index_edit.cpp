@@ -82,6 +82,7 @@ int VxSearch::StartEdit() {
   m_edit = 1;
   m_letters.clear();
   m_tiles.clear();
+  m_externals.clear();
   m_usedCodes.clear();
   m_nameCacheNeed = 0;
   return 1;
