@@ -72,7 +72,8 @@ int VxSearch::Create(VX_MAP_PROPERTY p, int heldInMemory, int textBuilt) {
     m_head.headerLength = VX_SEARCH_FILE_HEADER::kSize;
     m_head.kind = VX_SEARCH_FILE_HEADER::kPoi;
     m_inMemory = heldInMemory != 0;
-    m_loaded = true;
+    countSections();
+    m_loaded = m_forSearch = true;
     return 1;
   });
 }
@@ -398,33 +399,43 @@ bool VxSearch::addLine(const VxPoiTextLine& line, VxDictionary* d, unsigned code
     texts.push_back(VXString(convert.Convert(bytes, unsigned(n), codePage)));
     return texts.back().c_str();
   };
-  if (line.name) {
+  // A text that converts to nothing (malformed in its code page) and a
+  // list without a number hold no value, as an empty field; a real beyond
+  // the range of its kind neither.
+  const vxchar* name = line.name ? text(line.name, line.nameLength) : nullptr;
+  if (name && *name) {
     VX_ATTRIBUTE a{uint16_t(d->GetCodeAttrLabel()), {4, {0}}};
-    a.value.v.s = text(line.name, line.nameLength);
+    a.value.v.s = name;
     attrs.push_back(a);
   }
+  const int nameIndex = attrs.empty() ? -1 : 0;
   for (const VxPoiTextPair& pair : line.pairs) {
     VX_ATTRIBUTE a{pair.code, {vxulong(pair.kind), {0}}};
+    bool held = true;
     if (pair.kind == kVxTextString) {
       a.value.v.s = text(pair.value, pair.length);
+      held = *a.value.v.s != 0;
     } else if (pair.kind == kVxTextList) {
       lists.emplace_back();
       VxReadPoiTextList(pair.value, pair.length, &lists.back());
       a.value.v.p = lists.back().data();
+      held = lists.back()[0] != 0;
     } else if (pair.kind == kVxTextFloat) {
       // The four bytes of the real, as the records store it.
       const float f = float(cStrProc::TokenToDoubleS(pair.value, nullptr));
       uint32_t bits = 0;
       std::memcpy(&bits, &f, 4);
       a.value.v.l = vxlong(bits);
+      held = std::isfinite(f);
     } else if (pair.kind == kVxTextDouble) {
       a.value.v.d = cStrProc::TokenToDoubleS(pair.value, nullptr);
+      held = std::isfinite(a.value.v.d);
     } else {
       a.value.v.l = cStrProc::TokenToLongS(pair.value, nullptr);
     }
-    attrs.push_back(a);
+    if (held) attrs.push_back(a);
   }
-  return AddNextPoi(line.lat, line.lon, line.code, int(attrs.size()), attrs.data(), line.name ? 0 : -1) >= 0;
+  return AddNextPoi(line.lat, line.lon, line.code, int(attrs.size()), attrs.data(), nameIndex) >= 0;
 }
 
 // ---- the binary file ----
