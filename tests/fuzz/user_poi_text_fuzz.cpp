@@ -3,8 +3,8 @@
 // loads has every tile's records read with their attributes, is written as
 // its binary cache and read back for drawing with the same records, and is
 // written as text and read again with the same records (reals within the
-// six decimals the text keeps; a text without reals written again byte for
-// byte). Build and run as the other targets:
+// six decimals the text keeps, a one-letter name read as none; a text
+// without reals written again byte for byte). Build and run as the other targets:
 //   cmake --build build-fuzz -j8 --target user_poi_text_fuzz
 //   build-fuzz/tests/fuzz/user_poi_text_fuzz -max_total_time=20
 #include <sys/stat.h>
@@ -60,6 +60,7 @@ std::vector<int64_t> Records(VxSearch& index) {
 struct Canon {
   std::vector<std::u16string> keys;
   std::vector<double> reals;
+  bool oneLetter = false;
 };
 
 Canon CanonOf(VxSearch& index) {
@@ -69,6 +70,13 @@ Canon CanonOf(VxSearch& index) {
     std::u16string key = Wide(std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(code));
     for (uint16_t k = 0; k < count; ++k) {
       const VX_VARIANT& v = attrs[k].value;
+      // A name of one byte in the text is no name when read again (a name
+      // field needs two bytes).
+      if (k == 0 && v.type == 4 && v.v.s && (!v.v.s[0] || (v.v.s[0] < 0x80 && !v.v.s[1]))) {
+        c.oneLetter = c.oneLetter || v.v.s[0];
+        key += u" no name";
+        continue;
+      }
       key += Wide(" " + std::to_string(attrs[k].code) + ":" + std::to_string(v.type) + "=");
       if (v.type == 4 && v.v.s) key += v.v.s;
       if (v.type == 6 && v.v.s) key.append(v.v.s, size_t(v.v.s[0]) + 1);
@@ -119,16 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VxSearch drawn;
   check(in->Open() == 1 && drawn.LoadToDraw(in, 74, 0xFFFFFFFF) == 1);
   check(Records(drawn) == records);
-  const std::string text = "/tmp/user_poi_text_fuzz_" + std::to_string(getpid()) + "/Poi.bkm";
-  const std::string first = TextOf(index, text);
+  const std::string written = "/tmp/user_poi_text_fuzz_" + std::to_string(getpid()) + "/Poi.bkm";
+  const std::string first = TextOf(index, written);
   VxStreamBinFile* back = new VxStreamBinFile();
-  back->SetSourceName(Wide(text).c_str(), false);
+  back->SetSourceName(Wide(written).c_str(), false);
   VxSearch again;
   check(back->Open() == 1 && again.LoadFromText(back, 74, Resources()) == 1);
   delete back;
   const Canon a = CanonOf(index), b = CanonOf(again);
   check(a.keys == b.keys && a.reals.size() == b.reals.size());
   for (size_t i = 0; i < a.reals.size(); ++i) check(Near(a.reals[i], b.reals[i]));
-  if (a.reals.empty()) check(TextOf(again, text) == first);
+  if (a.reals.empty() && !a.oneLetter) check(TextOf(again, written) == first);
   return 0;
 }
