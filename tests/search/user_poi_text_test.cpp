@@ -242,6 +242,25 @@ TEST_F(UserPoiText, AttributesOfEveryKindSurviveASaveAndALoad) {
   EXPECT_EQ(Cycle(&x), first) << "a loaded text is written again as it was";
 }
 
+// A text adds its POI to the records an index holds.
+TEST_F(UserPoiText, ATextAddsToTheRecordsHeld) {
+  VxSearch x;
+  ASSERT_EQ(x.Create(74, 1, 1), 1);
+  ASSERT_EQ(x.StartEdit(), 1);
+  VX_ATTRIBUTE held = Text(kName, u"Held");
+  ASSERT_GE(x.AddNextPoi(43.73, 7.42, 201, 1, &held, 0), 0);
+  ASSERT_EQ(x.StopEdit(), 1);
+  ASSERT_EQ(Load(x, "2|GeneralPOI|65001\r\n202|Read|43.74|7.43|\r\n203||43.75|7.44|\r\n"), 1);
+  std::map<uint16_t, Poi> by;
+  for (const Poi& p : AllPoi(x)) by.emplace(p.code, p);
+  ASSERT_EQ(by.size(), 3u);
+  EXPECT_EQ(by[201].name, u"Held");
+  EXPECT_EQ(by[202].name, u"Read");
+  EXPECT_EQ(by[203].name, u"");
+  EXPECT_EQ(by[203].nameCode, 0);
+  EXPECT_EQ(x.Header().version, 9);
+}
+
 // The map's POI copied into a user index: its text reads back with every
 // unit, code and attribute, is written again byte for byte, and the
 // independent reader finds in it the POI the map writer listed.
