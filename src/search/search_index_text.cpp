@@ -103,7 +103,9 @@ bool VxSearch::storeText(VxStream* s, VxResources* r) {
   uint16_t code = 0, count = 0;
   VX_ATTRIBUTE* attrs = nullptr;
   while (before = pos, GetNextPoi(&pos, &at, &code, &count, &attrs)) {
-    if (text.capacity() - text.size() < 1024) text.reserve(text.capacity() + 1024);
+    // Whole steps of 1024 bytes, doubling, so that a long list is not
+    // copied once for every step.
+    if (text.capacity() - text.size() < 1024) text.reserve((text.capacity() * 2 + 1023) / 1024 * 1024);
     VxAppendPoiTextNumber(&text, code);
     text.push_back('|');
     int last = -1;
