@@ -1,7 +1,7 @@
 // VxSearch: one search index of a map (towns, streets, POI) or of a side
 // file, opened on a stream it takes over, for drawing its POI tiles, for the
 // address search or editable in memory (the user's own POI lists, rebuilt
-// and written as their binary cache). The catalog makes each one through
+// and written as their text and their binary cache). The catalog makes each one through
 // VxNewSearch. Search layer.
 #pragma once
 
@@ -71,12 +71,16 @@ class VxSearch : public VxOwnNewDelete {
                            int heldInMemory);
   virtual int LoadToFindStreet(VxStream* s, uint32_t map);
   // The text form of a side file and the older bookmarks read the stream
-  // and leave it to the caller; a text replaces whatever the index held.
+  // and leave it to the caller; a text's POI join the records an index
+  // held in memory, all else it held goes. A failed text leaves the index
+  // neither editable nor writable.
   virtual int LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r);
   virtual int LoadBookmarks(VxStream* s, VxResources* r);
+  // Both writers make the stream's file anew through its safe replace and
+  // succeed only once it has committed: the old file stays unless all of
+  // the new one was written. The text needs an index held whole outside
+  // edit mode and its topic's dictionary.
   virtual int StoreToTextFile(VxStream* s, VxResources* r);
-  // The rebuilt index in the search-index format, written through the
-  // stream's safe replace: the old file stays unless all of it was written.
   virtual int StoreToBinaryFile(VxStream* s);
   // An empty index of a POI kind (66/74, 70/75, 72/76); records already
   // held stay and are indexed by the next rebuild.

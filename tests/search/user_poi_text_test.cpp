@@ -19,6 +19,7 @@
 #include <tuple>
 #include <vector>
 
+#include "mapdata/document/map_document.h"
 #include "resources/object_dictionary.h"
 #include "search/monaco_indexes.h"
 #include "search/user_poi_fixture.h"
@@ -502,6 +503,42 @@ TEST_F(UserPoiKept, AKilledImportLeavesNoTextOrTheWholeOne) {
     VxSearch next;
     ASSERT_EQ(Load(next, ReadBytes(Path("Poi.bkm"))), 1);
     EXPECT_EQ(AllPoi(next).size(), 2u);
+  }
+}
+
+// The catalog's start imports the older bookmarks when the user has no
+// text: a start killed in the import's write leaves no text (the next start
+// imports again) or the whole one, and a start with a text imports nothing.
+TEST_F(UserPoiKept, TheCatalogsImportIsWholeOrNotAtAll) {
+  const std::string read = Path("read"), write = Path("write");
+  std::filesystem::create_directories(read);
+  std::filesystem::create_directories(write);
+  WriteBytes(write + "/bookmarks.dat", "1|bookmark\nHome|43.73|7.42\nWork|43.74|7.43\n");
+  static int workSpace;
+  auto start = [&] {
+    VxDocument doc;
+    int rebuilt = 0;
+    doc.Initialize(reinterpret_cast<VxWorkSpace*>(&workSpace), Wide(read).c_str(), Wide(write).c_str(), &rebuilt);
+    doc.GetCatalog()->SetResources(&res);
+    doc.GetCatalog()->InitEnvironment();
+    VxSearch* poi = doc.GetCatalog()->GetSearchPtr(74, 0xFFFFFFFF);
+    return poi ? AllPoi(*poi).size() : size_t(0);
+  };
+  for (VxDurableStep step : kSaveSteps) {
+    SCOPED_TRACE(int(step));
+    std::filesystem::remove(write + "/Poi.bkm");
+    RunKilledAt(step, [&] { start(); });
+    if (std::filesystem::exists(write + "/Poi.bkm")) {
+      VxSearch next;
+      ASSERT_EQ(Load(next, ReadBytes(write + "/Poi.bkm")), 1);
+      EXPECT_EQ(AllPoi(next).size(), 2u);
+    }
+    EXPECT_EQ(start(), 2u);
+    const std::string made = ReadBytes(write + "/Poi.bkm");
+    WriteBytes(write + "/bookmarks.dat", "1|bookmark\nOther|43.75|7.44\n");
+    EXPECT_EQ(start(), 2u) << "imported once";
+    EXPECT_TRUE(ReadBytes(write + "/Poi.bkm") == made);
+    WriteBytes(write + "/bookmarks.dat", "1|bookmark\nHome|43.73|7.42\nWork|43.74|7.43\n");
   }
 }
 
