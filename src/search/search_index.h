@@ -1,8 +1,8 @@
 // VxSearch: one search index of a map (towns, streets, POI) or of a side
 // file, opened on a stream it takes over, for drawing its POI tiles, for the
 // address search or editable in memory (the user's own POI lists, rebuilt
-// and written as their text and their binary cache). The catalog makes each one through
-// VxNewSearch. Search layer.
+// and written as their text and their binary cache). The catalog makes
+// each one through VxNewSearch. Search layer.
 #pragma once
 
 #include <cstdint>
