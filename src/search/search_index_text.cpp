@@ -108,16 +108,18 @@ bool VxSearch::storeText(VxStream* s, VxResources* r) {
     if (text.capacity() - text.size() < 1024) text.reserve((text.capacity() * 2 + 1023) / 1024 * 1024);
     VxAppendPoiTextNumber(&text, code);
     text.push_back('|');
-    int last = -1;
+    // Every text of the label code is the name; none is written again as a
+    // pair, which the reader would not take back.
+    auto named = [&](uint16_t i) { return attrs[i].code == label && attrs[i].value.type == 4; };
     for (uint16_t i = 0; i < count; ++i)
-      if (attrs[i].code == label && attrs[i].value.type == 4) appendUtf8(&text, attrs[i].value.v.s), last = i;
+      if (named(i)) appendUtf8(&text, attrs[i].value.v.s);
     text.push_back('|');
     VxAppendPoiTextUnits(&text, int32_t(at.y));
     text.push_back('|');
     VxAppendPoiTextUnits(&text, int32_t(at.x));
     text.push_back('|');
     for (uint16_t i = 0; i < count; ++i) {
-      if (i == last) continue;
+      if (named(i)) continue;
       VxAppendPoiTextNumber(&text, attrs[i].code);
       text.push_back('|');
       appendValue(&text, attrs[i].value);

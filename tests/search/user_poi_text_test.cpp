@@ -132,6 +132,8 @@ TEST_F(UserPoiText, EachPoiIsOneLineOfItsFieldsAndPairs) {
   } cases[] = {
       {"a name", 100, {Text(kName, u"Cafe")}, 0, "100|Cafe|"},
       {"no name", 100, {}, -1, "100||"},
+      // Every text of the label's code is the name, and no pair.
+      {"two labels", 100, {Text(kName, u"Cafe"), Int(kOneWay, 1), Text(kName, u" Bar")}, 0, "100|Cafe Bar|6|1|"},
       {"-1 unsigned", 100, {Text(kName, u"Cafe"), Int(kOneWay, -1)}, 0, "100|Cafe|6|4294967295|"},
       {"reals", 100, {Float(kRef, 0.25f), Real(kHeight, 12.5), Real(kHeight, 55), Real(kHeight, -0.1234567)}, -1,
        "100||2|0.25|3|12.5|3|55.|3|-0.123456|"},
