@@ -187,6 +187,30 @@ TEST_F(UserPoiEdit, EditsNeedTheirStates) {
   EXPECT_EQ(ReadBytes(Path("Poi.bkm")), text);
 }
 
+// The cookie AddNextPoi gives addresses the new record until the rebuild:
+// its attributes read through it, and it removes the record.
+TEST_F(UserPoiEdit, ACookieAddressesItsRecordUntilTheRebuild) {
+  ASSERT_EQ(x.StartEdit(), 1);
+  VX_ATTRIBUTE a[2] = {{kName, {4, {0}}}, {kOneWay, {1, {0}}}};
+  a[0].value.v.s = u"Pharmacie";
+  a[1].value.v.l = 1;
+  const int64_t added = x.AddNextPoi(43.735, 7.425, 204, 2, a, 0);
+  const int64_t other = x.AddNextPoi(43.736, 7.426, 205, 1, a, 0);
+  ASSERT_GE(added, 0);
+  ASSERT_GE(other, 0);
+  uint16_t code = 0, n = 0;
+  VX_ATTRIBUTE* got = nullptr;
+  ASSERT_EQ(x.GetPoiInfoByIndex(uint32_t(added), &code, &n, &got), 1);
+  EXPECT_EQ(code, 204);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(std::u16string(got[0].value.v.s), u"Pharmacie");
+  EXPECT_EQ(got[1].code, kOneWay);
+  EXPECT_EQ(x.RemovePoiByInd(uint32_t(other)), 1);
+  ASSERT_EQ(x.StopEdit(), 1);
+  EXPECT_EQ(Names(), (std::set<std::u16string>{u"Cafe", u"Bar", u"Shop", u"Museum", u"Pharmacie"}));
+  EXPECT_EQ(Used(), (std::vector<uint16_t>{201, 202, 203, 204}));
+}
+
 TEST_F(UserPoiEdit, AFailedAllocationWhileEditingKeepsTheRecords) {
   VX_ATTRIBUTE a[2] = {{kName, {4, {0}}}, {kOneWay, {1, {0}}}};
   a[0].value.v.s = u"Pharmacie";
