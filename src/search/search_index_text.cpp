@@ -66,6 +66,30 @@ void appendValue(vx_vector<char>* out, const VX_VARIANT& v) {
   }
 }
 
+// Every text of the label code is the name; none is written again as a
+// pair, which the reader would not take back.
+void appendLine(vx_vector<char>* text, uint16_t code, const tagPOINT& at, uint16_t count, const VX_ATTRIBUTE* attrs,
+                uint16_t label) {
+  auto named = [&](uint16_t i) { return attrs[i].code == label && attrs[i].value.type == 4; };
+  VxAppendPoiTextNumber(text, code);
+  text->push_back('|');
+  for (uint16_t i = 0; i < count; ++i)
+    if (named(i)) appendUtf8(text, attrs[i].value.v.s);
+  text->push_back('|');
+  VxAppendPoiTextUnits(text, int32_t(at.y));
+  text->push_back('|');
+  VxAppendPoiTextUnits(text, int32_t(at.x));
+  text->push_back('|');
+  for (uint16_t i = 0; i < count; ++i) {
+    if (named(i)) continue;
+    VxAppendPoiTextNumber(text, attrs[i].code);
+    text->push_back('|');
+    appendValue(text, attrs[i].value);
+    text->push_back('|');
+  }
+  appendText(text, "\r\n");
+}
+
 // The fields of a bookmark line or the first line, inside the line.
 const char* field(const char* p, const char* lineEnd) {
   const void* bar = p < lineEnd ? std::memchr(p, '|', size_t(lineEnd - p)) : nullptr;
@@ -106,26 +130,7 @@ bool VxSearch::storeText(VxStream* s, VxResources* r) {
     // Whole steps of 1024 bytes, doubling, so that a long list is not
     // copied once for every step.
     if (text.capacity() - text.size() < 1024) text.reserve((text.capacity() * 2 + 1023) / 1024 * 1024);
-    VxAppendPoiTextNumber(&text, code);
-    text.push_back('|');
-    // Every text of the label code is the name; none is written again as a
-    // pair, which the reader would not take back.
-    auto named = [&](uint16_t i) { return attrs[i].code == label && attrs[i].value.type == 4; };
-    for (uint16_t i = 0; i < count; ++i)
-      if (named(i)) appendUtf8(&text, attrs[i].value.v.s);
-    text.push_back('|');
-    VxAppendPoiTextUnits(&text, int32_t(at.y));
-    text.push_back('|');
-    VxAppendPoiTextUnits(&text, int32_t(at.x));
-    text.push_back('|');
-    for (uint16_t i = 0; i < count; ++i) {
-      if (named(i)) continue;
-      VxAppendPoiTextNumber(&text, attrs[i].code);
-      text.push_back('|');
-      appendValue(&text, attrs[i].value);
-      text.push_back('|');
-    }
-    appendText(&text, "\r\n");
+    appendLine(&text, code, at, count, attrs, label);
   }
   // The walk ends early only when a record could not be read.
   for (uint64_t p = before; p + kHead <= m_names.size(); p += vxle::get16(m_names.data() + p + 8))
