@@ -175,11 +175,8 @@ class MonacoSearchUtils : public vxtest::MonacoCatalog {
     ASSERT_GT(listed.streets.size(), 100u);
     state.ChartFileName = Wide(map);
     state.ChartTitle = u"Monaco";
-    const std::string folder = dir.str() + "/res";
-    std::filesystem::create_directories(folder);
-    ASSERT_EQ(res.Initialize(Wide(VX_RESOURCE_PACK).c_str(), Wide(folder).c_str(), Wide(folder).c_str()), 1);
-    ASSERT_EQ(res.GetDictionary(u"GeneralPOI", &poiDictionary), 1);
-    poiDictionary->SwitchAllOnSearch(true);
+    poiDictionary = vxtest::OpenPoiDictionary(&res, VX_RESOURCE_PACK, dir.str() + "/res");
+    ASSERT_NE(poiDictionary, nullptr);
     for (const vxtest::ListedIndex& x : listing)
       if (x.property == 66) pois = x.pois;
     ASSERT_GT(pois.size(), 100u);

@@ -45,11 +45,8 @@ class MonacoPoiSource : public vxtest::MonacoCatalog {
  protected:
   void SetUp() override {
     vxtest::MonacoCatalog::SetUp();
-    const std::string folder = dir.str() + "/res";
-    std::filesystem::create_directories(folder);
-    ASSERT_EQ(res.Initialize(Wide(VX_RESOURCE_PACK).c_str(), Wide(folder).c_str(), Wide(folder).c_str()), 1);
-    ASSERT_EQ(res.GetDictionary(u"GeneralPOI", &dictionary), 1);
-    dictionary->SwitchAllOnSearch(true);
+    dictionary = vxtest::OpenPoiDictionary(&res, VX_RESOURCE_PACK, dir.str() + "/res");
+    ASSERT_NE(dictionary, nullptr);
     for (VxSearch* s : {&own, &peer}) {
       ASSERT_EQ(catalog->InitSearchByRes(0, 66, s, 1), 1);
       s->SetDictionary(dictionary);
