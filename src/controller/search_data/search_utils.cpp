@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/text/string_proc.h"
 #include "foundation/text/wide_number.h"
 #include "gui/images/image_container.h"
 #include "gui/language/lang_manager.h"
+#include "gui/menus/menu_doc_walk.h"
 #include "gui/xml/layout_document.h"
 
 namespace {
@@ -112,6 +114,10 @@ VXString VXSearchUtils::GetLonStrNMEA(double rad) { return Nmea(rad, u"%03d%02d.
 
 int VXSearchUtils::ParseDegree(const vxchar* text, double* deg, bool latitude) {
   if (!text || !deg) return 0;
+  return VxFailOnNoMemory("read typed degrees", [&] { return parseDegree(text, deg, latitude); });
+}
+
+int VXSearchUtils::parseDegree(const vxchar* text, double* deg, bool latitude) {
   const double limit = latitude ? 90 : 180;
   VXString work(text);
   if (work.size() > kWorkUnits) work.resize(kWorkUnits);
@@ -153,23 +159,23 @@ int VXSearchUtils::InitMapPOIImgs() {
   CLangManager* lm = GetLangManager();
   VXXMLDocument* doc = lm ? lm->GetContainer(u"menu", u"marker") : nullptr;
   if (!doc) return 0;
-  doc->Push();
-  int32_t count = 0;
-  const bool listed = doc->Navigate(u"\\\\itemlist:name=POI", 0) == 0 && doc->ItemCount(u"item", &count) == 0;
-  const int32_t list = *doc->GetCurrentNode();
-  for (int32_t i = 0; listed && i < count; ++i) {
-    doc->SetCurrentNode(&list);
-    if (doc->Navigate(u"item", i) != 0) break;
-    const VXString name = doc->GetPropertyStr(u"name", u"");
-    const VXString image = doc->GetPropertyStr(u"image", u"");
-    if (!name.empty()) images.table[name] = image.empty() ? name : image;
-  }
-  doc->Pop();
-  if (!listed) return 0;
-  const tagRECT r = GetDefRect();
-  const int64_t area = int64_t(r.right - r.left) * int64_t(r.bottom - r.top);
-  images.set = area < 108101 ? u"poi_24" : area < 296101 ? u"poi_32" : area <= 466100 ? u"poi_48" : u"poi_64";
-  return 1;
+  // Filled aside and taken whole, so that running out of memory half way
+  // leaves the table as it was.
+  return VxFailOnNoMemory("read the POI images", [&] {
+    vx_map<VXString, VXString> table;
+    const bool listed = ForEachMenuChild(doc, VXString(u"\\\\itemlist:name=POI"), u"item", [&](VXXMLDocument* item) {
+      const VXString name = item->GetPropertyStr(u"name", u"");
+      const VXString image = item->GetPropertyStr(u"image", u"");
+      if (!name.empty()) table[name] = image.empty() ? name : image;
+    });
+    if (!listed) return 0;
+    const tagRECT r = GetDefRect();
+    const int64_t area = int64_t(r.right - r.left) * int64_t(r.bottom - r.top);
+    VXString set(area < 108101 ? u"poi_24" : area < 296101 ? u"poi_32" : area <= 466100 ? u"poi_48" : u"poi_64");
+    images.table.swap(table);
+    images.set.swap(set);
+    return 1;
+  });
 }
 
 const vx_map<VXString, VXString>& VXSearchUtils::GetMapPOIImgs() { return Images().table; }
@@ -182,9 +188,13 @@ void VXSearchUtils::ResetMapPOIImgs() {
 vxchar* VXSearchUtils::GetPOIImgName(vxchar* out, const vxchar* category) {
   if (!out || !category) return nullptr;
   out[0] = 0;
+  return VxFailOnNoMemory("name a POI image", [&] { return poiImgName(out, category); }) ? out : nullptr;
+}
+
+int VXSearchUtils::poiImgName(vxchar* out, const vxchar* category) {
   const PoiImages& images = Images();
   const auto found = images.table.find(VXString(category));
-  if (found == images.table.end()) return nullptr;
+  if (found == images.table.end()) return 0;
   const VXString& image = found->second;
   VXString name = images.set + u":" + image;
   if (image.size() >= 7) {
@@ -195,7 +205,7 @@ vxchar* VXSearchUtils::GetPOIImgName(vxchar* out, const vxchar* category) {
       name += suffix;
     }
   }
-  if (name.size() + 1 > kPoiImgNameSize) return nullptr;
+  if (name.size() + 1 > kPoiImgNameSize) return 0;
   cStrProc::CopyStrU(out, name.c_str(), int(kPoiImgNameSize * sizeof(vxchar)));
-  return out;
+  return 1;
 }

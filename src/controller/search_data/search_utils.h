@@ -75,4 +75,8 @@ class VXSearchUtils {
   // The found POI alone shown on its map, and all of them again.
   static int ShowPoiOnChart(VxSearch* index, VXPOISearchData* state, VxMapCatalog* catalog);
   static int ResetShownPoi(VXPOISearchData* state, VxMapCatalog* catalog);
+
+ private:
+  static int parseDegree(const vxchar* text, double* deg, bool latitude);
+  static int poiImgName(vxchar* out, const vxchar* category);
 };

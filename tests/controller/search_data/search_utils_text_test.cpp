@@ -15,6 +15,7 @@
 #include "foundation/text/text_convert.h"
 #include "gui/gui_packs.h"
 #include "platform/device_data.h"
+#include "support/alloc_sweep.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -240,6 +241,40 @@ TEST_F(PoiImages, AMissingListLeavesEveryLookupNull) {
     EXPECT_EQ(Image(u"fuel"), "(null)");
     EXPECT_EQ(VXSearchUtils::GetPOIImgName(nullptr, u"fuel"), nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParseDegree, RunningOutOfMemoryIsARefusalThatLeavesTheOutput) {
+  double got = 7;
+  vxtest::AllocSweep([] {}, [&] { got = 7, VXSearchUtils::ParseDegree(u"N 55 45 30", &got, true); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       if (got != 7) EXPECT_NEAR(got, 55.758333333333333, 1e-12) << run.n;
+                     });
+  EXPECT_NEAR(got, 55.758333333333333, 1e-12);
+}
+
+TEST_F(PoiImages, RunningOutOfMemoryLeavesTheTableEmptyOrWhole) {
+  SetDeviceData(800, 480, nullptr, nullptr, nullptr);
+  int filled = -1;
+  const vxtest::SweepResult r = vxtest::AllocSweep(
+      [] { VXSearchUtils::ResetMapPOIImgs(); }, [&] { filled = VXSearchUtils::InitMapPOIImgs(); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        EXPECT_EQ(VXSearchUtils::GetMapPOIImgs().size(), filled ? 7u : 0u) << run.n;
+      });
+  EXPECT_GT(r.failing_runs, 5u);
+  EXPECT_EQ(filled, 1);
+  vxtest::AllocSweep([&] {
+    vxchar out[VXSearchUtils::kPoiImgNameSize];
+    const vxchar* got = VXSearchUtils::GetPOIImgName(out, u"fuel");
+    // Checked without the program's allocator, which the sweep fails.
+    EXPECT_TRUE(got == nullptr || std::u16string(got) == u"poi_48:fuel__7|mask7");
+  });
+  EXPECT_EQ(Image(u"fuel"), "poi_48:fuel__7|mask7");
 }
 
 }  // namespace
