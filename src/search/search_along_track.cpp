@@ -76,9 +76,10 @@ double VxSearch::VxAlongTrack::SegmentMetres(const cGeoTrackInterpolator& track,
   const GEO_POINT* g1 = track.GetGeoPoint(i, &m1, nullptr);
   if (!g0 || !g1) return 0;
   if (!scale) return double(m1 - m0);
+  // Not through whole units: a truncation a segment would lose metres over
+  // a few hundred of them.
   const tagPOINT a = unitsOf(*g0), b = unitsOf(*g1);
-  const tagPOINT d = scaled(a, b.x, b.y, 65536.0 / scale);
-  return std::hypot(double(d.x), double(d.y)) * kMetresPerGeoUnit;
+  return std::hypot((double(b.x) - a.x) * 65536.0 / scale, double(b.y) - a.y) * kMetresPerGeoUnit;
 }
 
 double VxSearch::VxAlongTrack::TrackMetres(const cGeoTrackInterpolator& track) {

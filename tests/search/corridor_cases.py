@@ -9,10 +9,12 @@ counts once, at the smaller distance.
 
     python3 corridor_cases.py WRITER_FOLDER OUT_FOLDER
 
+(corridor() and track_metres() serve the search along the route's test too)
+
 writes OUT_FOLDER/corridor.idx (a POI index from our writer) and
 OUT_FOLDER/corridor.txt: per case "case NAME WIDTH SIDES START_KM ZERO"
 (ZERO: the track point given scale 0, -1 none), its points "pt LAT LON",
-then "must NAME KM" for each POI found and "may NAME" for those within two
+then "must NAME KM TOLERANCE_KM" for each POI found and "may NAME" for those within two
 metres of a rectangle's edge.
 """
 import math
@@ -65,39 +67,49 @@ def segments(case):
     return out
 
 
+def track_metres(case):
+    return sum(math.hypot(dx, dy) for _, _, (dx, dy), _, _ in segments(case)) * METRES_PER_UNIT
+
+
 def corridor(case, pois):
+    """The POIs (name, latitude units, longitude units) found: name -> (km,
+    tolerance km), and the names whose finding or distance the map's whole
+    units leave open (within two metres of a rectangle's edge, allowing for
+    the direction of a short segment, which whole units at both ends give
+    to within about two units in its length)."""
     half = int(case.width * UNITS_PER_METRE) / 2
-    found, doubtful = {}, set()
+    sure, near = {}, {}
     for (x0, y0), cos, (dx, dy), metres, built in segments(case):
         if case.start + metres * 0.001 > MAX_KM:
             break
         if not built:
             continue
         length = math.hypot(dx, dy)
+        turn = 2.0 / length + 5e-4  # radians the segment's direction may be off
         for name, lat, lon in pois:
-            px, py = (units(lon) - x0) * cos, units(lat) - y0
+            px, py = (lon - x0) * cos, lat - y0
             s, c = (px * dx + py * dy) / length, (px * dy - py * dx) / length
-            margin = 2 * UNITS_PER_METRE
-            near = abs(abs(c) - half) < margin or abs(s + half) < margin or abs(s - length - half) < margin
+            shift = math.hypot(s, c) * turn
+            margin = 2 * UNITS_PER_METRE + shift
             if abs(c) >= half + margin or s <= -half - margin or s >= length + half + margin:
                 continue
-            inside = abs(c) < half and -half < s < length + half
-            side = 1 if c > 0 else 2
-            if not side & case.sides:
+            if not (1 if c > 0 else 2) & case.sides:
                 continue
             km = case.start + (metres + abs(s) * METRES_PER_UNIT) * 0.001
-            if near:
-                doubtful.add(name)
-            if inside and (name not in found or km < found[name][0]):
-                found[name] = (km, near)
-    return found, doubtful
+            tol = 0.001 + shift * METRES_PER_UNIT * 0.001
+            if abs(abs(c) - half) < margin or abs(s + half) < margin or abs(s - length - half) < margin:
+                near[name] = min(near.get(name, km), km - tol)
+            elif name not in sure or km < sure[name][0]:
+                sure[name] = (km, tol)
+    found = {name: v for name, v in sure.items() if near.get(name, v[0]) >= v[0] - v[1]}
+    return found, set(near) - set(found)
 
 
 def cases_and_pois():
     cases, pois = [], []
 
     def poi(name, point):
-        pois.append((name, point[0], point[1]))
+        pois.append((name, units(point[0]), units(point[1])))
 
     # One straight segment of 2 km per bearing, POIs on it, beside its
     # middle at 240 and 260 m, past its ends.
@@ -145,7 +157,8 @@ def main():
     import poi_index
     folder = sys.argv[2]
     cases, pois = cases_and_pois()
-    index = [poi_index.Poi(lon, lat, 100, name, k + 1) for k, (name, lat, lon) in enumerate(pois)]
+    index = [poi_index.Poi((lon + 0.5) / UNITS, (lat + 0.5) / UNITS, 100, name, k + 1)
+             for k, (name, lat, lon) in enumerate(pois)]
     with open(os.path.join(folder, "corridor.idx"), "wb") as f:
         f.write(poi_index.index_bytes(index, "GeneralPOI", grid=(8, 8), frame=(7.37, 43.70, 7.48, 43.785)))
     lines = []
@@ -153,9 +166,7 @@ def main():
         lines.append("case %s %d %d %.3f %d\n" % (case.name, case.width, case.sides, case.start, case.zero))
         lines += ["pt %.10f %.10f\n" % p for p in case.points]
         found, doubtful = corridor(case, pois)
-        for name, (km, near) in sorted(found.items()):
-            if not near:
-                lines.append("must %s %.6f\n" % (name, km))
+        lines += ["must %s %.6f %.6f\n" % (name, km, tol) for name, (km, tol) in sorted(found.items())]
         lines += ["may %s\n" % name for name in sorted(doubtful)]
     with open(os.path.join(folder, "corridor.txt"), "w") as f:
         f.writelines(lines)

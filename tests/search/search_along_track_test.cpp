@@ -32,7 +32,7 @@ struct Case {
   double startKm = 0;
   int zero = -1;
   std::vector<GEO_POINT> points;
-  std::map<std::string, double> must;
+  std::map<std::string, std::pair<double, double>> must;  // km and tolerance
   std::set<std::string> may;
 };
 
@@ -64,9 +64,9 @@ class Corridor : public ::testing::Test {
         f >> p.lat >> p.lon;
         cases.back().points.push_back(p);
       } else if (what == "must") {
-        double km = 0;
-        f >> name >> km;
-        cases.back().must[name] = km;
+        double km = 0, tolerance = 0;
+        f >> name >> km >> tolerance;
+        cases.back().must[name] = {km, tolerance};
       } else if (what == "may") {
         f >> name;
         cases.back().may.insert(name);
@@ -127,7 +127,7 @@ TEST_F(Corridor, ThePoisBesideEachSegmentComeOnceWithTheirRouteDistance) {
       for (const auto& [name, km] : c.must) {
         const auto at = found.find(name);
         ASSERT_NE(at, found.end()) << name;
-        EXPECT_NEAR(at->second, km, 0.001) << name;
+        EXPECT_NEAR(at->second, km.first, km.second) << name;
       }
       for (const auto& [name, km] : found) EXPECT_TRUE(c.must.count(name) || c.may.count(name)) << name << " " << km;
       EXPECT_EQ(corridor->IsOffsetIncluded(0xFFFFFFF0u, nullptr), 0);
@@ -165,7 +165,7 @@ TEST_F(Corridor, EveryFailingAllocationOfTheBuildFailsIt) {
           EXPECT_TRUE(r.AlongTrack()->Entries().empty()) << run.n;
         } else {
           EXPECT_EQ(result, 1);
-          EXPECT_EQ(Found(r).size(), c.must.size() + c.may.size());
+          EXPECT_GE(Found(r).size(), c.must.size());
         }
       });
   EXPECT_GT(swept.failing_runs, 0u);
