@@ -33,17 +33,25 @@ struct Row {
 
 class PoiSourceAlongRoute : public vxtest::StripRouteTest {
  protected:
+  // The source over the route with the car at its start.
+  void SetUp() override {
+    vxtest::StripRouteTest::SetUp();
+    source.m_pMultMapSearch = &ms;
+    source.m_pRouteGeometry = geometry.get();
+    source.m_pStateOnRoute = &car;
+    source.SetDictionary(dictionary);
+  }
   // The multi-map search's own indexes in turn, the peer of the source.
   std::vector<Row> PeerRows(int* firstResults, int* firstMore, const vxchar** firstLetters) {
-    VxMultMapSearch ms(&maps);
-    ms.SetDictionary(dictionary);
-    CarOnRoute car(0, 0);
+    VxMultMapSearch peer(&maps);
+    peer.SetDictionary(dictionary);
+    CarOnRoute start(0, 0);
     std::vector<Row> rows;
-    EXPECT_EQ(ms.InitRouteSearch(geometry.get(), &car, u""), 1);
+    EXPECT_EQ(peer.InitRouteSearch(geometry.get(), &start, u""), 1);
     int results = 0;
     size_t k = 0;
-    for (VxSearch* s = ms.GetNextSearch(firstResults, firstMore, firstLetters); s;
-         s = ms.GetNextSearch(&results, nullptr, nullptr), ++k) {
+    for (VxSearch* s = peer.GetNextSearch(firstResults, firstMore, firstLetters); s;
+         s = peer.GetNextSearch(&results, nullptr, nullptr), ++k) {
       const vxchar* name = nullptr;
       Row r{};
       while (s->GetNextItem(&name, &r.word, &r.lat, &r.lon, &r.kind, &r.item, &r.extra)) {
@@ -55,6 +63,9 @@ class PoiSourceAlongRoute : public vxtest::StripRouteTest {
     }
     return rows;
   }
+  VxMultMapSearch ms{&maps};
+  CarOnRoute car{0, 0};
+  VXPOISearchSrc source;
 };
 
 TEST_F(PoiSourceAlongRoute, RowsAreTheRouteIndexesOneAfterTheOther) {
@@ -65,13 +76,6 @@ TEST_F(PoiSourceAlongRoute, RowsAreTheRouteIndexesOneAfterTheOther) {
   for (const Row& r : peer) peerIndexes.insert(r.index);
   ASSERT_EQ(peerIndexes.size(), size_t(kStrips)) << "POI beside the route on every strip";
 
-  VxMultMapSearch ms(&maps);
-  CarOnRoute car(0, 0);
-  VXPOISearchSrc source;
-  source.m_pMultMapSearch = &ms;
-  source.m_pRouteGeometry = geometry.get();
-  source.m_pStateOnRoute = &car;
-  source.SetDictionary(dictionary);
   int more = -1;
   const vxchar* letters = u"x";
   EXPECT_EQ(source.InitItemEnum(u"", &more, &letters), peerResults);
@@ -116,13 +120,6 @@ TEST_F(PoiSourceAlongRoute, RowsAreTheRouteIndexesOneAfterTheOther) {
 }
 
 TEST_F(PoiSourceAlongRoute, ANewSearchForgetsTheIndexesOfTheLast) {
-  VxMultMapSearch ms(&maps);
-  CarOnRoute car(0, 0);
-  VXPOISearchSrc source;
-  source.m_pMultMapSearch = &ms;
-  source.m_pRouteGeometry = geometry.get();
-  source.m_pStateOnRoute = &car;
-  source.SetDictionary(dictionary);
   int more = 0;
   ASSERT_GT(source.InitItemEnum(u"", &more, nullptr), 0);
   const vxchar* name = nullptr;
