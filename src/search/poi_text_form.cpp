@@ -58,7 +58,8 @@ bool VxPoiTextLine::Parse(const char* line, const char* end, KindOf kindOf, void
   lon = cStrProc::TokenToDoubleS(bars[2] + 1, nullptr);
   if (!code || !inRange(lat, 80) || !inRange(lon, 180)) return false;
   nameLength = size_t(bars[1] - bars[0] - 1);
-  name = nameLength >= 2 ? bars[0] + 1 : nullptr;
+  // A one-letter name is the writer's too: it must read back.
+  name = nameLength >= 1 ? bars[0] + 1 : nullptr;
   if (!name) nameLength = 0;
   readPairs(nextMark(bars[2] + 1, end), end, kindOf, context);
   return true;

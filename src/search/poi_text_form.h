@@ -54,7 +54,7 @@ class VxPoiTextLine {
 
   uint16_t code = 0;
   double lat = 0, lon = 0;
-  const char* name = nullptr;  // null when the name field is shorter than 2 bytes
+  const char* name = nullptr;  // null when the name field is empty
   size_t nameLength = 0;
   vx_vector<VxPoiTextPair> pairs;
 

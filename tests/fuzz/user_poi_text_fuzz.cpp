@@ -3,8 +3,8 @@
 // loads has every tile's records read with their attributes, is written as
 // its binary cache and read back for drawing with the same records, and is
 // written as text and read again with the same records (reals within the
-// six decimals the text keeps, a one-letter name read as none; a text
-// without reals written again byte for byte). Build and run as the other targets:
+// six decimals the text keeps; a text without reals written again byte for
+// byte). Build and run as the other targets:
 //   cmake --build build-fuzz -j8 --target user_poi_text_fuzz
 //   build-fuzz/tests/fuzz/user_poi_text_fuzz -max_total_time=20
 #include <sys/stat.h>
@@ -60,7 +60,6 @@ std::vector<int64_t> Records(VxSearch& index) {
 struct Canon {
   std::vector<std::u16string> keys;
   std::vector<double> reals;
-  bool oneLetter = false;
 };
 
 Canon CanonOf(VxSearch& index) {
@@ -70,10 +69,8 @@ Canon CanonOf(VxSearch& index) {
     std::u16string key = Wide(std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(code));
     for (uint16_t k = 0; k < count; ++k) {
       const VX_VARIANT& v = attrs[k].value;
-      // A name of one byte in the text is no name when read again (a name
-      // field needs two bytes).
-      if (k == 0 && v.type == 4 && v.v.s && (!v.v.s[0] || (v.v.s[0] < 0x80 && !v.v.s[1]))) {
-        c.oneLetter = c.oneLetter || v.v.s[0];
+      // An empty name is none, whatever code it came with.
+      if (k == 0 && v.type == 4 && v.v.s && !v.v.s[0]) {
         key += u" no name";
         continue;
       }
@@ -137,6 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Canon a = CanonOf(index), b = CanonOf(again);
   check(a.keys == b.keys && a.reals.size() == b.reals.size());
   for (size_t i = 0; i < a.reals.size(); ++i) check(Near(a.reals[i], b.reals[i]));
-  if (a.reals.empty() && !a.oneLetter) check(TextOf(again, written) == first);
+  if (a.reals.empty()) check(TextOf(again, written) == first);
   return 0;
 }

@@ -80,13 +80,15 @@ TEST_F(UserPoiTest, TheFirstLineDecidesTheTopicAndTheCodePage) {
   pois = Read({"100|\xC4om|55.5|37.5|"}, "3|GeneralPOI|1251");
   ASSERT_EQ(pois.size(), 1u);
   EXPECT_EQ(pois[0].name, u"\u0414om");
-  // A name field shorter than two bytes gives no name.
+  // An empty name field gives no name; a one-letter name, which the writer
+  // writes, is a name.
   pois = Read({"100|A|55.5|37.5|", "100||55.5|37.6|"});
   ASSERT_EQ(pois.size(), 2u);
-  for (const Poi& p : pois) {
-    EXPECT_EQ(p.name, u"");
-    EXPECT_EQ(p.nameCode, 0);
-  }
+  std::sort(pois.begin(), pois.end(), [](const Poi& a, const Poi& b) { return a.lon < b.lon; });
+  EXPECT_EQ(pois[0].name, u"A");
+  EXPECT_EQ(pois[0].nameCode, kName);
+  EXPECT_EQ(pois[1].name, u"");
+  EXPECT_EQ(pois[1].nameCode, 0);
 }
 
 TEST_F(UserPoiTest, AttributesAreReadByTheDictionarysKinds) {

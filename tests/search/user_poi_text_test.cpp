@@ -132,6 +132,7 @@ TEST_F(UserPoiText, EachPoiIsOneLineOfItsFieldsAndPairs) {
   } cases[] = {
       {"a name", 100, {Text(kName, u"Cafe")}, 0, "100|Cafe|"},
       {"no name", 100, {}, -1, "100||"},
+      {"one letter", 100, {Text(kName, u"A")}, 0, "100|A|"},
       // Every text of the label's code is the name, and no pair.
       {"two labels", 100, {Text(kName, u"Cafe"), Int(kOneWay, 1), Text(kName, u" Bar")}, 0, "100|Cafe Bar|6|1|"},
       {"-1 unsigned", 100, {Text(kName, u"Cafe"), Int(kOneWay, -1)}, 0, "100|Cafe|6|4294967295|"},
