@@ -20,7 +20,7 @@
 #include "support/mesa_stand_in.h"
 
 #ifndef VX_BENCH_ITERATIONS
-#define VX_BENCH_ITERATIONS 1
+#define VX_BENCH_ITERATIONS 15
 #endif
 
 namespace {
