@@ -1,14 +1,20 @@
-// The objects of street- and town-scale frames of the Monaco map (classic
-// and block cells) through the frame enumeration (cells chosen by the
-// catalog, objects filtered, clipped and composed), against two brute-force
-// scans of every object of every cell of the frame's maps: one that only
-// tests each object's frame in cell units (no clipping), and one that also
-// filters, clips and composes the objects it keeps with the enumeration's
-// own clipper and assembler, so it hands out the very records ours does
-// (checked before timing: the same objects, the same points, from the
-// decoded edges as well as from the stored ones it is timed with). The ratio
-// lines show our time as a share of each scan's (goal: below 0.1 at street
-// scale).
+// The objects of street- (1:5,000), town- (1:50,000) and region-scale
+// (1:100,000) frames of the Monaco map (classic and block cells) through the
+// frame enumeration (cells chosen by the catalog, objects filtered, clipped
+// and composed), against GEOS at its best doing the same work: an STRtree
+// query of each frame and GEOSClipByRect of every hit, over the very objects
+// the enumeration hands out, decoded, thinned and projected once before
+// timing (each row prints the peer's input objects and points, and both
+// sides the objects found, equal within 0.1 %). Goals: 0.4 of GEOS's time at
+// street scale, 0.8 at town scale. As information, two brute-force scans of
+// every object of every cell of the frame's maps: one that only tests each
+// object's frame in cell units (no clipping), and one that also filters,
+// clips and composes the objects it keeps with the enumeration's own clipper
+// and assembler, so it hands out the very records ours does (checked before
+// timing: the same objects, the same points, from the decoded edges as well
+// as from the stored ones it is timed with). Five repetitions each, medians
+// compared; run with --benchmark_enable_random_interleaving=true on a busy
+// machine.
 // Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>

@@ -106,8 +106,11 @@ inline void Path(cairo_t* cr, const Shape& s, bool close) {
   }
 }
 
-// Areas as they come, then every road's border, then every road's fill.
-inline void CairoFrame(cairo_t* cr, const std::vector<Shape>& shapes) {
+// Areas as they come, then every road's border, then every road's fill;
+// matched, with the anti-aliasing ours gives each kind (areas and road fills
+// aliased, road borders anti-aliased), else cairo's default for all.
+inline void CairoShapes(cairo_t* cr, const std::vector<Shape>& shapes, bool matched) {
+  if (matched) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_source_rgb(cr, 0.94, 0.96, 0.96);
   cairo_paint(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -117,7 +120,8 @@ inline void CairoFrame(cairo_t* cr, const std::vector<Shape>& shapes) {
       Source(cr, s.fill);
       cairo_fill(cr);
     }
-  for (int pass = 0; pass < 2; ++pass)
+  for (int pass = 0; pass < 2; ++pass) {
+    if (matched) cairo_set_antialias(cr, pass ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
     for (const Shape& s : shapes)
       if (s.border != 0xFFFFFFFFu) {
         Path(cr, s, false);
@@ -125,7 +129,10 @@ inline void CairoFrame(cairo_t* cr, const std::vector<Shape>& shapes) {
         cairo_set_line_width(cr, pass ? std::max(1.0, s.width - 2) : std::max(1.0, s.width));
         cairo_stroke(cr);
       }
+  }
 }
+
+inline void CairoFrame(cairo_t* cr, const std::vector<Shape>& shapes) { CairoShapes(cr, shapes, false); }
 
 // A text of the frame as our texts drawer placed it: its box's baseline
 // corner, pixel height, angle (radians) and colours.
@@ -173,26 +180,7 @@ inline std::vector<Label> Labels(MapWorld& w) {
 // The frame drawn with the anti-aliasing ours gives each kind of object:
 // areas and road fills aliased, road borders and texts anti-aliased.
 inline void CairoFrameMatched(cairo_t* cr, const std::vector<Shape>& shapes, const std::vector<Label>& labels) {
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_source_rgb(cr, 0.94, 0.96, 0.96);
-  cairo_paint(cr);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  for (const Shape& s : shapes)
-    if (s.border == 0xFFFFFFFFu) {
-      Path(cr, s, true);
-      Source(cr, s.fill);
-      cairo_fill(cr);
-    }
-  for (int pass = 0; pass < 2; ++pass) {
-    cairo_set_antialias(cr, pass ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
-    for (const Shape& s : shapes)
-      if (s.border != 0xFFFFFFFFu) {
-        Path(cr, s, false);
-        Source(cr, pass ? s.fill : s.border);
-        cairo_set_line_width(cr, pass ? std::max(1.0, s.width - 2) : std::max(1.0, s.width));
-        cairo_stroke(cr);
-      }
-  }
+  CairoShapes(cr, shapes, true);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   for (const Label& l : labels) {
