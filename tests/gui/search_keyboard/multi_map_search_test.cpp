@@ -185,6 +185,8 @@ class MultMapSearch : public ::testing::Test {
   // Every index GetNextSearch hands out, with its POIs in its order.
   std::vector<Found> Search(VxMultMapSearch& ms, CStateOnRoute* car) {
     std::vector<Found> out;
+    // Each index's first POI, asked again at the route's end.
+    std::vector<std::tuple<VxSearch*, uint32_t, double>> firsts;
     EXPECT_EQ(ms.InitRouteSearch(geometry.get(), car, u""), 1);
     for (int guard = 0; guard < 10; ++guard) {
       Found f{0, -1, -1, u"x", {}, {}};
@@ -198,10 +200,16 @@ class MultMapSearch : public ::testing::Test {
         double km = -1;
         EXPECT_EQ(s->GetPoiInfoByIndex(item, &code, nullptr, nullptr), 1);
         EXPECT_EQ(s->GetDistance(item, &km), 1);
+        if (f.items.empty()) firsts.emplace_back(s, item, km);
         f.items.insert(item);
         f.pois.emplace_back(Key(std::llround(lon * kUnitsPerDegree), std::llround(lat * kUnitsPerDegree), code), km);
       }
       out.push_back(f);
+    }
+    for (const auto& [s, item, km] : firsts) {
+      double again = -1;
+      EXPECT_EQ(s->GetDistance(item, &again), 1) << "an index read after the next stretch";
+      EXPECT_EQ(again, km);
     }
     return out;
   }
