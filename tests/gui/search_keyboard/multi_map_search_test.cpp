@@ -342,6 +342,25 @@ TEST_F(MultMapSearch, AMapWithoutPoisOfTheCategoriesBesideTheRouteIsPassedOver) 
   dictionary->SwitchAllOnSearch(true);
 }
 
+// A typed text: the letters of one map stand for no more than that map.
+TEST_F(MultMapSearch, WhileRoutePartsRemainTheLettersAreNone) {
+  VxMultMapSearch ms(&maps);
+  ms.SetDictionary(dictionary);
+  CarOnRoute car(0, 0);
+  ASSERT_EQ(ms.InitRouteSearch(geometry.get(), &car, u"R"), 1);
+  std::vector<std::pair<int, const vxchar*>> flags;
+  int results = 0, more = -1;
+  const vxchar* letters = u"x";
+  for (VxSearch* s = ms.GetNextSearch(&results, &more, &letters); s && results > 0;
+       s = ms.GetNextSearch(&results, &more, &letters))
+    flags.emplace_back(more, letters);
+  ASSERT_GE(flags.size(), 2u);
+  for (size_t i = 0; i + 1 < flags.size(); ++i) {
+    EXPECT_EQ(flags[i].first, 1) << i;
+    EXPECT_EQ(flags[i].second, nullptr) << i;
+  }
+}
+
 TEST_F(MultMapSearch, TopicsOfThePoiProperties) {
   const std::u16string general = u"GeneralPOI", signs = u"TrafficSign", radars = u"Radars";
   for (VX_MAP_PROPERTY p : {66u, 74u}) EXPECT_EQ(VxMultMapSearch::GetTopicNameByMapProperty(p), general);
