@@ -27,6 +27,7 @@
 #include <tuple>
 #include <vector>
 
+#include "gui/search_keyboard/strip_route.h"
 #include "guidance/accessors/draw_geometry.h"
 #include "guidance/route_maker/route_maker.h"
 #include "guidance/route_maker/segment_containers.h"
@@ -46,30 +47,8 @@
 
 namespace {
 
-constexpr double kRad = 0.01745329252, kUnitsPerDegree = 11930464.711111112;
-constexpr unsigned kStrips = 3;
-
-// Start, two via points in the overlaps of the strips, finish, west to east:
-// one leg on each strip.
-const cGeoPoint kPoints[] = {{43.7300, 7.4060}, {43.73596, 7.4179}, {43.73791, 7.4279}, {43.74932, 7.4379}};
-
-std::string Strip(unsigned k) { return std::string(VX_STRIP_MAPS) + "/strip" + std::to_string(k); }
-
-// The car on a part and at a point of the drawing view.
-class CarOnRoute : public CStateOnRoute {
- public:
-  CarOnRoute(int part, unsigned point) : m_part(part), m_point(point) {}
-  int GeometryPart() const override { return m_part; }
-  unsigned GeometryEdgeIndex() const override { return 0; }
-  unsigned GeometryPointIndex() const override { return m_point; }
-  unsigned CurCrossTurn() const override { return VX_NO_CROSS; }
-  unsigned CurCrossTurn2() const override { return VX_NO_CROSS; }
-  const jCross* GetCross(unsigned) const override { return nullptr; }
-
- private:
-  int m_part;
-  unsigned m_point;
-};
+using vxtest::CarOnRoute;
+constexpr double kUnitsPerDegree = 11930464.711111112;
 
 // A POI by its point and object code.
 using Key = std::tuple<int64_t, int64_t, int>;
@@ -94,37 +73,8 @@ struct Found {
   std::set<uint32_t> items;
 };
 
-class MultMapSearch : public ::testing::Test {
+class MultMapSearch : public vxtest::StripRouteTest {
  protected:
-  static void SetUpTestSuite() { VxRegisterRouterGraphs(); }
-  void SetUp() override {
-    for (unsigned i = 0; i < kStrips; ++i) {
-      ASSERT_EQ(maps.AddMap(vxtest::Wide(Strip(i) + ".vxmap").c_str()), int(i));
-      ASSERT_TRUE(maps.LoadCoverageFile(i));
-    }
-    catalog = std::make_unique<jRouMapCatalogAL>(&maps);
-    maker = std::make_unique<jRouMaker>(*catalog, nullptr, nullptr, params, u"", false);
-    const jFL s{kPoints[0].lat * kRad, kPoints[0].lon * kRad}, f{kPoints[3].lat * kRad, kPoints[3].lon * kRad};
-    set.SetStart(&s);
-    set.SetFinish(&f);
-    for (unsigned i = 1; i < 3; ++i) {
-      const jFL via{kPoints[i].lat * kRad, kPoints[i].lon * kRad};
-      set.AddRoutePoint(&via);
-    }
-    maker->SetRouteSet(&set);
-    maker->MakeRoute(jRouMaker::kRoutePointsChanged, nullptr);
-    geometry = std::make_unique<jRouAccDrawGeometry>(*maker);
-    ASSERT_GE(geometry->GetPartsCount(), kStrips) << "a part on each strip";
-    const std::string folder = dir.str() + "/res";
-    std::filesystem::create_directories(folder);
-    ASSERT_EQ(res.Initialize(vxtest::Wide(VX_RESOURCE_PACK).c_str(), vxtest::Wide(folder).c_str(),
-                             vxtest::Wide(folder).c_str()),
-              1);
-    ASSERT_EQ(res.GetDictionary(u"GeneralPOI", &dictionary), 1);
-    dictionary->SwitchAllOnSearch(true);
-  }
-  void TearDown() override { maker.reset(); }
-
   // Python's corridors for the runs (car part, point, sides) over the parts
   // of the drawing view in degrees.
   std::vector<Expectation> Expected(const std::vector<std::tuple<int, int, int>>& runs) {
@@ -256,16 +206,6 @@ class MultMapSearch : public ::testing::Test {
     for (const Stretch& s : stretches) n += !s.must.empty();
     return n;
   }
-
-  vxtest::TempDir dir;
-  VxMapCatalog maps{nullptr};
-  std::unique_ptr<jRouMapCatalogAL> catalog;
-  jRouteParamUser params;
-  jRouteSet set{nullptr, u"routes"};
-  std::unique_ptr<jRouMaker> maker;
-  std::unique_ptr<jRouAccDrawGeometry> geometry;
-  VxResources res;
-  VxDictionary* dictionary = nullptr;
 };
 
 TEST_F(MultMapSearch, EachMapAlongTheRouteGivesItsPoisWithTheirRouteDistancesNearestFirst) {
