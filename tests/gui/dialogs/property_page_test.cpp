@@ -8,6 +8,7 @@
 // to T9. Every frame is left as PNG.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,9 +19,13 @@
 #include "gui/lists/monaco_lists.h"
 #include "gui/system_fonts.h"
 #include "gui/widgets/edit_box.h"
+#include "mapdata/catalog/map_catalog.h"
+#include "search/search_index.h"
 #include "platform/system_message.h"
 #include "support/modal_ticks.h"
 #include "support/reference_lines.h"
+#include "support/temp_dir.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -230,6 +235,52 @@ TEST(PropertyPageRows, SelectionByNameAndTheRegionsWithoutAnIndex) {
   EXPECT_EQ(page.LoadPoiSearchByFileName(u"/maps", nullptr, 66), 3);
   page.ClearContent();
   EXPECT_EQ(page.Store()->GetSize(), 0);
+}
+
+class CatalogCommands : public CVxCommand {
+ public:
+  VxMapCatalog* GetVxMapCatalog() override { return catalog; }
+  VxMapCatalog* catalog = nullptr;
+};
+
+// The POI index of the map writer's Monaco map (Data (c) OpenStreetMap
+// contributors, ODbL 1.0) opened by the map's folder and file name, or by
+// its whole path, added to the catalog the first time.
+TEST(PropertyPageIndex, LoadPoiSearchByFileName) {
+  vxtest::TempDir dir;
+  const std::string folder = dir.str(), path = folder + "/monaco.vxmap";
+  std::filesystem::copy_file(VX_MONACO_MAP, path);
+  VxMapCatalog catalog(nullptr);
+  CatalogCommands commands;
+  VxSetCommandProcessor(&commands);
+  VXPropertyPage page(VXString(u"none"), nullptr, 0, false, false);
+  VxSearch search;
+  page.Keyboard().SetPoiSearch(&search);
+  EXPECT_EQ(page.LoadPoiSearchByFileName(vxtest::Wide(folder).c_str(), u"monaco.vxmap", 66), 3) << "no catalog";
+  commands.catalog = &catalog;
+  const VXString wideFolder = vxtest::Wide(folder), widePath = vxtest::Wide(path);
+  const struct {
+    const char* what;
+    const vxchar* folder;
+    const vxchar* file;
+    VX_MAP_PROPERTY kind;
+    int result;
+  } cases[] = {
+      {"folder and file, the map added", wideFolder.c_str(), u"monaco.vxmap", 66, 0},
+      {"again, the map in the catalog", wideFolder.c_str(), u"monaco.vxmap", 66, 0},
+      {"the whole path as the folder", widePath.c_str(), nullptr, 66, 0},
+      {"an index the map lacks", widePath.c_str(), nullptr, 74, 1},
+      {"no such map", wideFolder.c_str(), u"nowhere.vxmap", 66, 1},
+  };
+  for (const auto& c : cases) {
+    search.Close();
+    EXPECT_EQ(page.LoadPoiSearchByFileName(c.folder, c.file, c.kind), c.result) << c.what;
+    EXPECT_EQ(search.GetTopicName() != nullptr, c.result == 0) << c.what << ": the index open";
+  }
+  EXPECT_EQ(catalog.GetMapsNumber(), 1u) << "added once";
+  EXPECT_GE(catalog.GetMapInd(widePath.c_str()), 0);
+  page.Keyboard().SetPoiSearch(nullptr);
+  VxSetCommandProcessor(nullptr);
 }
 
 }  // namespace
