@@ -2,7 +2,8 @@
 // "EditKbd_Dlg" page, its rows the Monaco street names of the map writer's
 // street index (Data (c) OpenStreetMap contributors, ODbL 1.0): "mon" typed
 // on its keyboard selects the row the test's Python filter gives, Next ends
-// it with 3 and its data; in the key-driven mode the arrows hide and show
+// it with 3 and its data; every command of the page's table ends it with
+// its code and the keyboard types cycle; in the key-driven mode the arrows hide and show
 // the keyboard; a save without a selection keeps the old state; shown
 // again it restores the typed text and selection, but not after a switch
 // to T9. Every frame is left as PNG.
@@ -132,6 +133,33 @@ TEST_F(PropertyPages, TypingSelectsTheFilteredStreetAndNextHandsItOn) {
   EXPECT_EQ(page.out.Text0, names[size_t(rows[0])]);
   EXPECT_EQ(page.out.nItemNdx, rows[0]) << "the row's value is its index";
   EXPECT_EQ(page.Store()->GetSize(), 0) << "the rows are cleared as the page ends";
+}
+
+TEST_F(PropertyPages, EachCommandEndsThePageWithItsCode) {
+  const struct {
+    const char16_t* command;
+    int pageResult;
+  } cases[] = {{u"StdButtonClose", 1}, {u"Button2", 1},     {u"Back", 2},          {u"StdButtonBack", 2},
+               {u"Button1", 2},        {u"StdButtonNext", 3}, {u"Button_Done", 3}, {u"StdButtonOk", 5},
+               {u"StdButtonReturn", 5}, {u"StdButtonAction", 6}};
+  for (const auto& c : cases) {
+    StreetPage page(names);
+    const int code = Run(page, "page_command", [&](int pass) {
+      if (pass == 1) page.Invoke(c.command);
+    });
+    EXPECT_EQ(code, 1) << VXString(c.command).GetAString();
+    EXPECT_EQ(page.GetPageResult(), c.pageResult) << VXString(c.command).GetAString();
+  }
+  StreetPage page(names);
+  std::vector<std::string> types;
+  Run(page, "page_types", [&](int pass) {
+    if (pass == 1 || pass == 2) {
+      page.Invoke(u"kbd_ChangeType");
+      types.push_back(VXUIContext::GetKeyboardType().GetAString());
+    }
+    if (pass == 3) page.Invoke(u"StdButtonClose");
+  });
+  EXPECT_EQ(types, (std::vector<std::string>{"Digits", "Qwerty"})) << "round the type cycle";
 }
 
 TEST_F(PropertyPages, TheArrowsOfTheKeyDrivenModeHideAndShowTheKeyboard) {
