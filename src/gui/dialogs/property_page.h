@@ -85,8 +85,12 @@ class VXPropertyPage : public CVXMenu2, public IChangeKBDNotifier {
   const di::IntrusivePtr<VirtualKeyboardStore>& Store() const { return m_store; }
 
  protected:
+  // Next keeps the state while the rows and the selection are still there:
+  // OnOK clears them, so a save after the run (the wizard's) finds nothing
+  // selected and keeps this one.
   void EndPage(PageResult code) {
     m_pageResult = code;
+    if (code == kNext) SaveState();
     OnOK();
   }
 

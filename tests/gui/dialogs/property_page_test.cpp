@@ -6,7 +6,8 @@
 // its code and the keyboard types cycle; in the key-driven mode the arrows hide and show
 // the keyboard; a save without a selection keeps the old state; shown
 // again it restores the typed text and selection, but not after a switch
-// to T9. Every frame is left as PNG.
+// to T9; a wizard of two of them steps back to the first with its state.
+// Every frame is left as PNG.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "gui/dialogs/dialog_pages.h"
 #include "gui/dialogs/property_page.h"
+#include "gui/dialogs/wizard.h"
 #include "gui/draw_frames.h"
 #include "gui/lists/monaco_lists.h"
 #include "gui/system_fonts.h"
@@ -48,7 +50,12 @@ class StreetPage : public VXPropertyPage {
   explicit StreetPage(const std::vector<VXString>& names)
       : VXPropertyPage(VXString(u"EditKbd_Dlg"), nullptr, 0, false, false), names(names) {}
 
+  int SetData(VXPropertyPageData* d) override {
+    data.push_back(d);
+    return 1;
+  }
   int OnInitDialog() override {
+    ++shown;
     for (size_t i = 0; i < names.size(); ++i)
       AddItem2List(0, VXString(u"Monaco"), names[i], VXString(), static_cast<int>(names.size()),
                    static_cast<unsigned>(i), 0);
@@ -65,6 +72,8 @@ class StreetPage : public VXPropertyPage {
 
   std::vector<VXString> names;
   VXPropertyPageData out;
+  std::vector<VXPropertyPageData*> data;
+  int shown = 0;
 };
 
 class PropertyPages : public dlgtest::DialogPages {
@@ -232,6 +241,50 @@ TEST_F(PropertyPages, TheStateIsSavedOnlyWithASelectionAndRestoredOnlyInTheSameI
   EXPECT_TRUE(page.GetState().t9);
   EXPECT_EQ(page.GetState().selRow, -1);
   EXPECT_TRUE(page.GetState().text.empty());
+}
+
+// Two real pages in a wizard: "mon" typed on the first and Next, the text
+// typed away on the second and Back, and the first shown again with its
+// text and selection, without new data. (The wizard's save after the run
+// came too late: the page's rows and selection are gone once it ends, and
+// it was shown again empty.)
+TEST_F(PropertyPages, AWizardStepsBackToTheFirstPageWithItsState) {
+  const std::vector<int> rows = FilteredRows("mon");
+  ASSERT_FALSE(rows.empty());
+  StreetPage first(names), second(names);
+  VXWizard wizard;
+  wizard.AddPage(&first);
+  wizard.AddPage(&second);
+  vxtest::ModalTicks ticks(20);
+  int start = -1, visit = 0;
+  std::string typedAgain, selectedAgain;
+  ticks.beforePass = [&](int pass) {
+    const int now = first.shown + second.shown;
+    if (now != visit) visit = now, start = pass;  // a page was opened since
+    const int at = pass - start;
+    if (pass >= 1) Frame(first.shown > second.shown || visit == 3 ? first : second,
+                         "wizard_" + std::to_string(pass) + ".png");
+    if (visit == 1) {
+      TypeAt(at, 1, "mon");
+      if (at == 5) first.Invoke(u"StdButtonNext");
+    } else if (visit == 2 && at == 1) {
+      if (VXEditBox* box = VXUIContext::GetSharedEditBox()) box->SetText(u"");
+      second.Invoke(u"StdButtonBack");
+    } else if (visit == 3 && at == 1) {
+      typedAgain = Typed();
+      selectedAgain = Name(first.Keyboard().GetSelectedItem());
+      first.Invoke(u"StdButtonOk");
+    }
+  };
+  ticks.Start();
+  EXPECT_EQ(wizard.DoModal(), 1);
+  EXPECT_EQ(first.shown, 2);
+  EXPECT_EQ(second.shown, 1);
+  EXPECT_EQ(typedAgain, "mon");
+  EXPECT_EQ(selectedAgain, names[size_t(rows[0])].GetAString());
+  EXPECT_EQ(first.data, (std::vector<VXPropertyPageData*>{nullptr})) << "no new data the second time";
+  ASSERT_EQ(second.data, (std::vector<VXPropertyPageData*>{&first.out}));
+  EXPECT_EQ(first.out.Text0, names[size_t(rows[0])]);
 }
 
 TEST(PropertyPageRows, SelectionByNameAndTheRegionsWithoutAnIndex) {
