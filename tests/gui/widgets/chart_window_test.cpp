@@ -195,12 +195,18 @@ TEST_P(ChartWindows, ADragMovesTheMapAndTheReleaseDrawsTheMarker) {
   const tagPOINT moved = Projected(centre);
   EXPECT_GT(moved.x, at.x + 100) << "the marked point moved with the map";
   EXPECT_TRUE(released.Has(kRing, Around(moved, Radius()))) << Device() << " the ring at the point";
-  // The disc inside the ring: the map seen through the marker's colour.
-  const uint32_t inside = released.At(moved.x, moved.y);
-  EXPECT_GT(int(inside & 0xFF), 0x60) << std::hex << inside;
-
   chart->SetMarker(nullptr, false);
-  EXPECT_FALSE(Draw("no_marker").Has(kRing, Around(moved, Radius())));
+  const Shot bare = Draw("no_marker");
+  EXPECT_FALSE(bare.Has(kRing, Around(moved, Radius())));
+  // Inside the ring the map is seen through the disc's colour at 150/256.
+  const uint32_t map = bare.At(moved.x, moved.y), inside = released.At(moved.x, moved.y);
+  uint32_t blend = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int under = int(map >> shift & 0xFF), over = int(kDisc >> shift & 0xFF);
+    blend |= uint32_t(under + (over - under) * 150 / 256) << shift;
+  }
+  EXPECT_TRUE(guitest::Near(inside, blend, 16)) << Device() << std::hex << " " << inside << " over " << map
+                                                << " for " << blend;
   GEO_POINT outside{centre.lat, centre.lon - 1.0};
   chart->SetMarker(&outside, false);
   EXPECT_FALSE(Draw("marker_outside").Has(kRing, frame)) << "a disc wholly outside is not drawn";
@@ -208,7 +214,6 @@ TEST_P(ChartWindows, ADragMovesTheMapAndTheReleaseDrawsTheMarker) {
   const vxRect middle{(frame.left + frame.right) / 2 - Radius() - 2, (frame.top + frame.bottom) / 2 - Radius() - 2,
                       (frame.left + frame.right) / 2 + Radius() + 3, (frame.top + frame.bottom) / 2 + Radius() + 3};
   EXPECT_TRUE(Draw("marker_centred").Has(kRing, middle));
-  (void)kDisc;
 }
 
 TEST_P(ChartWindows, ADragLeavingTheWindowEndsAsARelease) {
