@@ -287,6 +287,36 @@ TEST_F(PropertyPages, AWizardStepsBackToTheFirstPageWithItsState) {
   EXPECT_EQ(first.out.Text0, names[size_t(rows[0])]);
 }
 
+// A page kept to show a menu that is not there.
+class LostMenuPage : public StreetPage {
+ public:
+  using StreetPage::StreetPage;
+  void Lose() {
+    m_state.menu = u"no_such_menu";
+    SetKeep(true);
+  }
+};
+
+TEST_F(PropertyPages, MenuModeAndAMenuThatCannotBeOpened) {
+  VXPropertyPage menuPage(VXString(u"EditKbd_Dlg"), nullptr, 0, true, false);
+  vxtest::ModalTicks ticks(20);
+  bool keyboardAttached = true;
+  ticks.beforePass = [&](int pass) {
+    if (pass != 1) return;
+    keyboardAttached = menuPage.Keyboard().GetContext() != nullptr;
+    menuPage.Invoke(u"StdButtonClose");
+  };
+  ticks.Start();
+  EXPECT_EQ(menuPage.DoModal(), 1);
+  EXPECT_EQ(menuPage.GetPageResult(), 1);
+  EXPECT_FALSE(keyboardAttached) << "menu mode shows no keyboard";
+
+  LostMenuPage lost(names);
+  lost.Lose();
+  EXPECT_EQ(lost.DoModal(), 2) << "the saved menu is missing: the page closes at once";
+  EXPECT_EQ(lost.GetPageName(), VXString(u"no_such_menu"));
+}
+
 TEST(PropertyPageRows, SelectionByNameAndTheRegionsWithoutAnIndex) {
   VXPropertyPage page(VXString(u"none"), nullptr, 0, false, false);
   page.AddItem2List(7, VXString(u"Monaco"), VXString(u"Rue Grimaldi"), VXString(u"img"), 3, 0xFFFFFFFFu, 0);
