@@ -1,8 +1,7 @@
-// VXMessageDlg, the self-drawn full-screen message box (a caption, a
-// message, one to three buttons, an optional time-out shown as a progress
-// bar), its drawn controls laid out in percent of the box (VXControl,
-// VXButton, VXText, VXProgressBar: plain records, not windows), and
-// VXMessageBox, which runs one modally. GUI layer; engine thread.
+// VXMessageDlg, the self-drawn message box (caption, message, one to three
+// buttons, a time-out bar), its drawn controls laid out in percent of the
+// box (plain records, not windows), and VXMessageBox, which runs one
+// modally. GUI layer; engine thread.
 #pragma once
 
 #include <cstdint>

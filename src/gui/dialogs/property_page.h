@@ -1,8 +1,7 @@
 // VXPropertyPage: the base of the search pages, a layout menu page with the
-// type-ahead search keyboard and its result rows (or a plain button menu in
-// menu mode), ended with a page result code a caller or a wizard reads, and
-// the saved keyboard state (typed text, selected result, result page) that
-// stepping back restores. GUI layer; engine thread.
+// search keyboard and its result rows (or a button menu), ended with a page
+// result code, and the keyboard state (typed text, selected result, result
+// page) that stepping back restores. GUI layer; engine thread.
 #pragma once
 
 #include <cstdint>
