@@ -80,6 +80,8 @@ class VXPropertyPage : public CVXMenu2, public IChangeKBDNotifier {
   const VXString& GetPageName() const { return m_pageName; }
   void SetRowTemplate(const VXString& name) { m_rowTemplate = name; }
   const SavedState& GetState() const { return m_state; }
+  // A state is saved only with a selected result.
+  bool HasSavedState() const { return m_state.selRow >= 0; }
   CSearchKeyboard& Keyboard() { return m_keyboard; }
   const di::IntrusivePtr<VirtualKeyboardStore>& Store() const { return m_store; }
 

@@ -43,8 +43,8 @@ int VXWizard::Step(int current, vx_vector<Passed>& passed) {
     }
     case VXPropertyPage::kNext:
       if (size_t(current) + 1 == m_pages.size()) return kCompleted;
-      passed.push_back(Passed{current, true, m_data});
       page->SaveState();
+      passed.push_back(Passed{current, page->HasSavedState(), m_data});
       m_data = page->GetData();
       return current + 1;
     case 4:

@@ -35,7 +35,12 @@ class ScriptedPage : public VXPropertyPage {
     return 1;
   }
   VXPropertyPageData* GetData() override { return &out; }
-  void SaveState() override { saved = typed; }
+  // As a page saves: only with a selected result.
+  void SaveState() override {
+    if (!selects) return;
+    saved = typed;
+    m_state.selRow = 0;
+  }
   void RestoreState() override { typed = saved; }
   void DropState() override {
     ++drops;
@@ -61,6 +66,7 @@ class ScriptedPage : public VXPropertyPage {
   int dataCalls = 0;
   int drops = 0;
   std::string typed, saved;
+  bool selects = true;
   VXPropertyPageData out;
 };
 
@@ -149,6 +155,21 @@ TEST(Wizard, APageShownAgainKeepsItsSavedTextAndTakesNoNewData) {
   EXPECT_EQ(second.shown[0].data, &first.out);
   EXPECT_EQ(second.shown[1].data, &first.out) << "the first page's data again after its second Next";
   EXPECT_FALSE(first.GetKeep()) << "the keep flag is spent by the showing";
+}
+
+// Next on a page without a selected result saves nothing: stepping back,
+// the page is not told to keep a state and takes its data again.
+TEST(Wizard, APageThatSavedNothingTakesItsDataAgain) {
+  ScriptedPage first(0, {3, 5}), second(1, {2});
+  first.selects = false;
+  CountingWizard wizard;
+  wizard.AddPage(&first);
+  wizard.AddPage(&second);
+  EXPECT_EQ(wizard.DoModal(), 1);
+  ASSERT_EQ(first.shown.size(), 2u);
+  EXPECT_FALSE(first.shown[1].kept);
+  EXPECT_EQ(first.dataCalls, 2);
+  EXPECT_EQ(wizard.closes, 1);
 }
 
 }  // namespace
