@@ -139,37 +139,29 @@ TEST(Wizard, BackAfterAJumpShowsThePageThatJumpedWithItsData) {
 }
 
 // Next saves the page's state and hands its data on; Back from the next
-// page shows it with what was typed, without new data.
-TEST(Wizard, APageShownAgainKeepsItsSavedTextAndTakesNoNewData) {
-  ScriptedPage first(0, {3, 3}), second(1, {2, 3});
-  CountingWizard wizard;
-  wizard.AddPage(&first);
-  wizard.AddPage(&second);
-  EXPECT_EQ(wizard.DoModal(), 1);
-  ASSERT_EQ(first.shown.size(), 2u);
-  EXPECT_FALSE(first.shown[0].kept);
-  EXPECT_TRUE(first.shown[1].kept);
-  EXPECT_EQ(first.typed, "typed on page 0 visit 1") << "the text of the first visit restored";
-  EXPECT_EQ(first.dataCalls, 1) << "no new data when shown again";
-  ASSERT_EQ(second.shown.size(), 2u);
-  EXPECT_EQ(second.shown[0].data, &first.out);
-  EXPECT_EQ(second.shown[1].data, &first.out) << "the first page's data again after its second Next";
-  EXPECT_FALSE(first.GetKeep()) << "the keep flag is spent by the showing";
-}
-
-// Next on a page without a selected result saves nothing: stepping back,
-// the page is not told to keep a state and takes its data again.
-TEST(Wizard, APageThatSavedNothingTakesItsDataAgain) {
-  ScriptedPage first(0, {3, 5}), second(1, {2});
-  first.selects = false;
-  CountingWizard wizard;
-  wizard.AddPage(&first);
-  wizard.AddPage(&second);
-  EXPECT_EQ(wizard.DoModal(), 1);
-  ASSERT_EQ(first.shown.size(), 2u);
-  EXPECT_FALSE(first.shown[1].kept);
-  EXPECT_EQ(first.dataCalls, 2);
-  EXPECT_EQ(wizard.closes, 1);
+// page shows it with what was typed, without new data. A page that had no
+// result selected saved nothing: it is not told to keep a state and takes
+// its data again.
+TEST(Wizard, APageShownAgainKeepsItsSavedTextOnlyWhenItSavedOne) {
+  for (bool selects : {true, false}) {
+    ScriptedPage first(0, {3, 3}), second(1, {2, 3});
+    first.selects = selects;
+    CountingWizard wizard;
+    wizard.AddPage(&first);
+    wizard.AddPage(&second);
+    EXPECT_EQ(wizard.DoModal(), 1) << selects;
+    ASSERT_EQ(first.shown.size(), 2u);
+    EXPECT_FALSE(first.shown[0].kept);
+    EXPECT_EQ(first.shown[1].kept, selects);
+    EXPECT_EQ(first.typed, selects ? "typed on page 0 visit 1" : "typed on page 0 visit 2")
+        << "the text of the first visit restored, or typed anew";
+    EXPECT_EQ(first.dataCalls, selects ? 1 : 2) << "new data only without a saved state";
+    ASSERT_EQ(second.shown.size(), 2u);
+    EXPECT_EQ(second.shown[0].data, &first.out);
+    EXPECT_EQ(second.shown[1].data, &first.out) << "the first page's data again after its second Next";
+    EXPECT_FALSE(first.GetKeep()) << "the keep flag is spent by the showing";
+    EXPECT_EQ(wizard.closes, 1);
+  }
 }
 
 }  // namespace
