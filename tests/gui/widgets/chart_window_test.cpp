@@ -89,9 +89,8 @@ class ChartWindows : public ::testing::TestWithParam<bool> {
     chart->SetView(world.view.get());
     chart->Update();
     chart->SetInMove(false);  // the actions' texts, as the owner starts the screen
-    std::ofstream(std::string(std::getenv("VX_TEST_TMP") ? std::getenv("VX_TEST_TMP") : ".") +
-                  "/chart_ATTRIBUTION.txt")
-        << "Data (c) OpenStreetMap contributors, ODbL 1.0\n";
+    if (const char* tmp = std::getenv("VX_TEST_TMP"))
+      std::ofstream(std::string(tmp) + "/chart_ATTRIBUTION.txt") << "Data (c) OpenStreetMap contributors, ODbL 1.0\n";
   }
   void TearDown() override {
     if (chart) chart->SetView(nullptr);
