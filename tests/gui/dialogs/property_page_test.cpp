@@ -24,6 +24,7 @@
 #include "gui/widgets/edit_box.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "search/search_index.h"
+#include "platform/device_data.h"
 #include "platform/system_message.h"
 #include "support/modal_ticks.h"
 #include "support/reference_lines.h"
@@ -285,6 +286,33 @@ TEST_F(PropertyPages, AWizardStepsBackToTheFirstPageWithItsState) {
   EXPECT_EQ(first.data, (std::vector<VXPropertyPageData*>{nullptr})) << "no new data the second time";
   ASSERT_EQ(second.data, (std::vector<VXPropertyPageData*>{&first.out}));
   EXPECT_EQ(first.out.Text0, names[size_t(rows[0])]);
+}
+
+// A quarter turn lays the page out again for the new screen with the typed
+// text, and saves the state it had.
+TEST_F(PropertyPages, AQuarterTurnRebuildsThePageWithItsTypedText) {
+  VxRegisterDialogs();
+  StreetPage page(names);
+  std::string layout, typed;
+  VXPropertyPage::SavedState saved;
+  Run(page, "page_turn", [&](int pass) {
+    TypeAt(pass, 1, "mon");
+    if (pass == 5) {
+      SetDeviceData(480, 800, nullptr, nullptr, nullptr);
+      AddSystemMessage(SCREEN_SIZE, 480, 800);
+    }
+    if (pass == 6) {
+      layout = page.GetLayout().GetAString();
+      typed = Typed();
+      saved = page.GetState();
+      page.Invoke(u"StdButtonClose");
+    }
+  });
+  SetDeviceData(800, 480, nullptr, nullptr, nullptr);
+  EXPECT_EQ(layout, "editkbd_vert");
+  EXPECT_EQ(typed, "mon");
+  EXPECT_EQ(saved.text, VXString(u"mon")) << "saved as the size changed";
+  EXPECT_EQ(saved.selRow, 0);
 }
 
 // A page kept to show a menu that is not there.
