@@ -1,0 +1,91 @@
+// The real navigation view over a Monaco map written by tools/map_writer
+// (Data (c) OpenStreetMap contributors, ODbL 1.0) on an 800 x 480 software
+// device, with the engine's route manager and stored route set; each frame
+// takes frameMs on the test clock. Controller tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "controller/main_command.h"
+#include "device/record/dev_record.h"
+#include "guidance/route_manager/route_manager.h"
+#include "guidance/route_set/stored_route_set.h"
+#include "mapdata/document/map_document.h"
+#include "mapview/navi/navi_view.h"
+#include "mapview/workspace/work_space.h"
+#include "platform/device_data.h"
+#include "platform/dialog_runs.h"
+#include "routing/graph/graph_services.h"
+#include "support/temp_dir.h"
+#include "support/test_clocks.h"
+#include "support/wide_text.h"
+
+namespace vxtest {
+
+class FramedView : public VxNaviView {
+ public:
+  using VxNaviView::VxNaviView;
+  void Render(VX_DRAW_DETAILES detail, int updateDevice, unsigned scale) override {
+    TestTick() += frameMs;
+    ++renders;
+    VxNaviView::Render(detail, updateDevice, scale);
+  }
+  unsigned frameMs = 100;
+  int renders = 0;
+};
+
+class MonacoView : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 800, kHeight = 480;
+  explicit MonacoView(std::string map) : m_map(std::move(map)) {}
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    SetDeviceData(kWidth, kHeight, "uniq:0123456789ABCDEF", dir.str().c_str(), "1.0");
+    VxDialogRunTable() = VxDialogRuns();
+    VxRegisterRouterGraphs();
+    VxRegisterRouteManager();
+    VxRegisterStoredRouteSet();
+    fs::create_directories(dir.path() / "read");
+    fs::create_directories(dir.path() / "write");
+    fs::copy_file(m_map, dir.path() / "read" / "monaco.vxmap");
+    int rebuilt = 0;
+    ASSERT_GT(doc.Initialize(&ws, Wide(dir.str() + "/read/").c_str(), Wide(dir.str() + "/write/").c_str(), &rebuilt),
+              0);
+    ASSERT_EQ(device.Initialize(&ws, kWidth, kHeight, 4.0, 0), 1);
+    StartView();
+    controller.SetDocument(&doc);
+    controller.SetWorkSpace(&ws);
+  }
+  void TearDown() override {
+    controller.SetNaviView(nullptr);
+    view.reset();
+    VxSetNaviManagerFactories(VxNaviManagerFactories());
+    VxDialogRunTable() = VxDialogRuns();
+  }
+  // A view as start-up makes it, with the points of "routes.dat".
+  void StartView() {
+    controller.SetNaviView(nullptr);
+    view.reset(new FramedView(&ws));
+    view->SetDocument(&doc);
+    view->SetCommonOutputDevice(&device);
+    view->Initialize();
+    view->GetRouteSet().SetFolder(Wide(dir.str() + "/").c_str());
+    ASSERT_TRUE(view->GetRouteSet().Load());
+    controller.SetNaviView(view.get());
+  }
+
+  std::string m_map;
+  TempDir dir;
+  FixedClocks clocks{1000000, 1798459200};
+  VxWorkSpace ws;
+  VxDocument doc;
+  VxDevRecord device;
+  std::unique_ptr<FramedView> view;
+  CMainCommand controller;
+};
+
+}  // namespace vxtest
