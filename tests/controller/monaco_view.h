@@ -16,6 +16,7 @@
 #include "guidance/route_set/stored_route_set.h"
 #include "mapdata/document/map_document.h"
 #include "mapview/navi/navi_view.h"
+#include "mapview/navi/route_steering.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/device_data.h"
 #include "platform/dialog_runs.h"
@@ -74,7 +75,8 @@ class MonacoView : public ::testing::Test {
     view->SetCommonOutputDevice(&device);
     view->Initialize();
     view->GetRouteSet().SetFolder(Wide(dir.str() + "/").c_str());
-    ASSERT_TRUE(view->GetRouteSet().Load());
+    view->GetRouteSet().Load();  // false while there is no file yet
+    ASSERT_TRUE(view->GetRouteSet().IsLoaded());
     controller.SetNaviView(view.get());
   }
 

@@ -39,7 +39,7 @@ bool Address(jFL point, double far, double near, VXString texts[3]) {
 
 std::u16string Name(const VXRoutePoint& p) { return std::u16string(p.name); }
 std::u16string NameOf(const jFL& p) {
-  return vxtest::Wide("Street " + std::to_string(long(p.lat * kDeg * 1e6 + 0.5)) + ",Monaco,98000");
+  return vxtest::Wide("Street " + std::to_string(long(p.lat * kDeg * 1e6 + 0.5)) + ",Monaco,98000").c_str();
 }
 
 class RouteData : public RoutePointsView {
@@ -189,7 +189,7 @@ TEST_F(RouteData, RecordsAreThe280ByteLayoutPythonReads) {
 // The three texts may be of any length; the parts mask picks them.
 TEST_F(RouteData, TheNearestAddressIsJoinedFromTextsOfAnyLength) {
   g_streetLength = 5000;
-  const std::u16string street = vxtest::Wide("Street " + std::to_string(long(kVia1.lat * kDeg * 1e6 + 0.5)));
+  const std::u16string street = vxtest::Wide("Street " + std::to_string(long(kVia1.lat * kDeg * 1e6 + 0.5))).c_str();
   std::u16string longStreet = street;
   longStreet.resize(5000, u'x');
   const struct {

@@ -14,6 +14,7 @@
 #include "guidance/route_set/stored_route_set.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/navi/navi_view.h"
+#include "mapview/navi/route_steering.h"
 #include "mapview/route_links/route_geometry.h"
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/workspace/work_space.h"
@@ -121,7 +122,8 @@ class RoutePointsView : public ::testing::Test {
     view.reset(new TickingView(&ws));
     view->Initialize();
     view->GetRouteSet().SetFolder(Wide(dir.str() + "/").c_str());
-    ASSERT_TRUE(view->GetRouteSet().Load());
+    view->GetRouteSet().Load();  // false while there is no file yet
+    ASSERT_TRUE(view->GetRouteSet().IsLoaded());
     controller.SetNaviView(view.get());
   }
   void TearDown() override {

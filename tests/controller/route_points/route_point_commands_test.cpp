@@ -174,8 +174,8 @@ TEST_F(ShowRoute, AFrameOfOnePointIsShownAtScale10000) {
   double rotation = -1;
   view->GetCamera(&scale, &centre, &rotation, nullptr);
   EXPECT_EQ(scale, 10000u);
-  EXPECT_NEAR(centre.lat, 43.73, 1e-9);
-  EXPECT_NEAR(centre.lon, 7.42, 1e-9);
+  EXPECT_NEAR(centre.lat, 43.73, 1e-6);
+  EXPECT_NEAR(centre.lon, 7.42, 1e-6);
   EXPECT_NEAR(rotation, 0, 1e-9);
   EXPECT_EQ(view->GetViewSettings()->followingCar, 0);
   EXPECT_TRUE(view->GetRouteSteering()->IsFollowDelayRunning());

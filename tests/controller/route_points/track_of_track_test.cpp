@@ -100,13 +100,14 @@ TEST_F(TrackOfTrack, EveryFailingAllocationGivesACleanNone) {
   Read(path, whole);
   ASSERT_NE(whole.points, nullptr);
   Track t;
+  const VXString wide = vxtest::Wide(path);
   const vxtest::SweepResult r = vxtest::AllocSweep(
       [&] {
         jMemFree(t.points);
         t.points = nullptr;
         t.count = 99;
       },
-      [&] { Read(path, t); },
+      [&] { t.points = calcTrackOfTrack(&t.count, wide.c_str()); },
       [&](const vxtest::SweepRun& run) {
         EXPECT_FALSE(run.threw_bad_alloc) << run.n;
         if (run.injected) {
