@@ -17,9 +17,11 @@
 #include "mapdata/document/map_document.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/navi/route_steering.h"
+#include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/device_data.h"
 #include "platform/dialog_runs.h"
+#include "resources/resource_catalog.h"
 #include "routing/graph/graph_services.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
@@ -42,7 +44,8 @@ class FramedView : public VxNaviView {
 class MonacoView : public ::testing::Test {
  protected:
   static constexpr int kWidth = 800, kHeight = 480;
-  explicit MonacoView(std::string map) : m_map(std::move(map)) {}
+  // The pack, when given, supplies the view's scales and camera tunables.
+  explicit MonacoView(std::string map, std::string pack = "") : m_map(std::move(map)), m_pack(std::move(pack)) {}
   void SetUp() override {
     namespace fs = std::filesystem;
     SetDeviceData(kWidth, kHeight, "uniq:0123456789ABCDEF", dir.str().c_str(), "1.0");
@@ -53,6 +56,9 @@ class MonacoView : public ::testing::Test {
     fs::create_directories(dir.path() / "read");
     fs::create_directories(dir.path() / "write");
     fs::copy_file(m_map, dir.path() / "read" / "monaco.vxmap");
+    const VXString folder = Wide(dir.str() + "/");
+    if (!m_pack.empty())
+      ASSERT_EQ(ws.GetResources()->Initialize(Wide(m_pack).c_str(), folder.c_str(), folder.c_str()), 1) << m_pack;
     int rebuilt = 0;
     ASSERT_GT(doc.Initialize(&ws, Wide(dir.str() + "/read/").c_str(), Wide(dir.str() + "/write/").c_str(), &rebuilt),
               0);
@@ -80,7 +86,7 @@ class MonacoView : public ::testing::Test {
     controller.SetNaviView(view.get());
   }
 
-  std::string m_map;
+  std::string m_map, m_pack;
   TempDir dir;
   FixedClocks clocks{1000000, 1798459200};
   VxWorkSpace ws;

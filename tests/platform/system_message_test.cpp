@@ -241,9 +241,9 @@ TEST_F(QueueTest, AFilterMayRemoveItselfWhileItLooks) {
   } before, leaving, after, last;
   leaving.leave = true;
   for (Count* f : {&before, &leaving, &after, &last}) LIB_AddSysMessageHandler(f);
-  AddSystemMessage(MUTE);
-  AddSystemMessage(MUTE);
-  EXPECT_EQ(Codes(DrainAll()), (std::vector<uint32_t>{MUTE, MUTE}));
+  AddSystemMessage(KEY_DOWN);
+  AddSystemMessage(KEY_UP);
+  EXPECT_EQ(Codes(DrainAll()), (std::vector<uint32_t>{KEY_DOWN, KEY_UP}));
   EXPECT_EQ(before.calls, 2);
   EXPECT_EQ(leaving.calls, 1);
   EXPECT_EQ(after.calls, 2);
@@ -263,7 +263,7 @@ TEST_F(QueueTest, AFilterMayRemoveItselfWhileItLooks) {
   LIB_RemoveSysMessageHandler(&last);
   LIB_AddSysMessageHandler(&evict);
   LIB_AddSysMessageHandler(&last);
-  AddSystemMessage(MUTE);
+  AddSystemMessage(KEY_DOWN);
   DrainAll();
   EXPECT_EQ(before.calls, 3);
   EXPECT_EQ(evict.calls, 1);

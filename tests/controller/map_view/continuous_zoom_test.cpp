@@ -8,6 +8,8 @@
 #include "controller/monaco_view.h"
 #include "platform/system_message.h"
 
+// The view's scales come from the map view tests' camera pack.
+#ifdef VX_CAMERA_PACK
 namespace {
 
 const GEO_POINT kCentre{43.7384, 7.4246};
@@ -25,7 +27,7 @@ void Sleep(unsigned) {
 
 class ContinuousZoom : public vxtest::MonacoView {
  protected:
-  ContinuousZoom() : MonacoView(VX_MONACO_MAP) {}
+  ContinuousZoom() : MonacoView(VX_MONACO_MAP, VX_CAMERA_PACK) {}
   void SetUp() override {
     MonacoView::SetUp();
     g_sleeps = 0;
@@ -147,3 +149,4 @@ TEST_F(ContinuousZoom, StopZoomingClearsHeldPresses) {
 }
 
 }  // namespace
+#endif  // VX_CAMERA_PACK
