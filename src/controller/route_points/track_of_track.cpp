@@ -1,5 +1,6 @@
 #include "controller/route_points/track_of_track.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "foundation/diagnostics/trace.h"
@@ -12,6 +13,12 @@ constexpr double kRadPerDeg = 0.017453292519943295;
 constexpr unsigned kGrowth = 3600;
 // The array never outgrows what a 32-bit count and byte size can hold.
 constexpr unsigned kMaxPoints = 0xFFFFFFFFu / sizeof(jFL) - kGrowth;
+
+// A line that is no place on the globe ("nan", "1e999", a latitude of 200)
+// would steer the simulated car off the map: it is not a point.
+bool OnGlobe(double lat, double lon) {
+  return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90 && std::fabs(lon) <= 180;
+}
 
 jFL Third(const jFL& a, const jFL& b) { return jFL{(2 * a.lat + b.lat) / 3, (2 * a.lon + b.lon) / 3}; }
 
@@ -48,7 +55,7 @@ jFL* calcTrackOfTrack(unsigned* count, const vxchar* path) {
   char line[1024];
   while (std::fgets(line, sizeof line, file)) {
     double lat, lon, third;
-    if (line[0] == '#' || std::sscanf(line, "%lf%lf%lf", &lat, &lon, &third) != 3) continue;
+    if (line[0] == '#' || std::sscanf(line, "%lf%lf%lf", &lat, &lon, &third) != 3 || !OnGlobe(lat, lon)) continue;
     if (n % kGrowth == 0 && !Grow(points, n)) {
       trace("track of track: no room for %u points", n + kGrowth);
       std::fclose(file);

@@ -84,9 +84,10 @@ TEST_F(TrackOfTrack, NothingToReadGivesNone) {
   EXPECT_EQ(calcTrackOfTrack(nullptr, u"x"), nullptr);
   unsigned count = 3;
   EXPECT_EQ(calcTrackOfTrack(&count, nullptr), nullptr);
-  // Comments and lines that are no point give an empty track.
+  // Comments, lines that are no point and points off the globe give an
+  // empty track.
   const std::string path = Path("comments.txt");
-  std::ofstream(path) << "# only\nno numbers here\n43.7 7.4\n";
+  std::ofstream(path) << "# only\nno numbers here\n43.7 7.4\nnan 7.4 0\n43.7 inf 0\n90.5 7 0\n43 -180.5 0\n";
   Track empty;
   Read(path, empty);
   EXPECT_EQ(empty.points, nullptr);
