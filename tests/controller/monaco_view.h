@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controller/main_command.h"
 #include "device/record/dev_record.h"
@@ -39,6 +40,18 @@ class FramedView : public VxNaviView {
   }
   unsigned frameMs = 100;
   int renders = 0;
+};
+
+// The controller with the host's and the map catalog's calls recorded.
+struct MonacoController : CMainCommand {
+  std::vector<std::string> calls;
+  vx_vector<unsigned> ids;
+  void SetBackLight(bool on) override { calls.push_back(on ? "backlight on" : "backlight off"); }
+  int GetServerMapCatalog(int kind, bool ask, const vx_vector<unsigned>& wanted) override {
+    calls.push_back("catalog " + std::to_string(kind) + (ask ? " ask" : " quiet"));
+    ids = wanted;
+    return 1;
+  }
 };
 
 class MonacoView : public ::testing::Test {
@@ -93,7 +106,7 @@ class MonacoView : public ::testing::Test {
   VxDocument doc;
   VxDevRecord device;
   std::unique_ptr<FramedView> view;
-  CMainCommand controller;
+  MonacoController controller;
 };
 
 }  // namespace vxtest

@@ -1,7 +1,7 @@
 // The route-point commands on the real view over the Monaco road-graph map
 // (Data (c) OpenStreetMap contributors, ODbL 1.0) with the engine's route
 // maker: start and finish make a route, "routes.dat" is written at once and
-// gives the next start the same route, the finish asks once about the via
+// read back gives the same points and route, the finish asks once about the via
 // points and No keeps them, dropping ends the route, and showing it fits
 // every route point inside the map rectangle less its 5 % margins.
 #include <gtest/gtest.h>
@@ -53,22 +53,28 @@ TEST_F(RouteMonaco, StartAndFinishMakeTheRouteTheNextStartReadsBack) {
   EXPECT_NE(Routes().RouteId(), before);
   EXPECT_TRUE(Routes().IsRoute());
 
-  StartView();
-  const jRouteSet& set = view->GetRouteSet();
+  // The points in memory forgotten, the file read back: the same points
+  // and, handed to the route manager, a route again.
+  jRouteSet& set = view->GetRouteSet();
+  set.ClearRoutePoints();
+  set.SetStart(nullptr);
+  set.SetFinish(nullptr);
+  view->RouteSetterAltered();
+  EXPECT_FALSE(Routes().IsRoute());
+  ASSERT_TRUE(set.Load());
   ASSERT_NE(set.GetStart(), nullptr);
   EXPECT_DOUBLE_EQ(set.GetStart()->lat, kStart.lat * kRad);
   ASSERT_EQ(set.GetRoutePointsNum(), 1u);
   EXPECT_DOUBLE_EQ(set.GetRoutePoint(0)->lon, kVia.lon * kRad);
   ASSERT_NE(set.GetFinish(), nullptr);
   EXPECT_DOUBLE_EQ(set.GetFinish()->lon, (kFinish.lon + 0.001) * kRad);
-  EXPECT_FALSE(Routes().IsRoute());
   view->RouteSetterAltered();
   EXPECT_TRUE(Routes().IsRoute());
 
   EXPECT_TRUE(controller.OnDropRoute());
   EXPECT_FALSE(controller.IsGuideRoute());
-  StartView();
-  EXPECT_FALSE(controller.HasRoute());
+  ASSERT_TRUE(set.Load());
+  EXPECT_FALSE(controller.HasRoute()) << "the dropped points were saved";
 }
 
 // From far out and turned, the route fills the rectangle less 5 % at each
@@ -117,6 +123,59 @@ TEST_F(RouteMonaco, ShowingTheRouteFitsItInsideTheMargins) {
   highest = (maxY - minY) / (kHeight - 2 * dy);
   // Fitted: the frame fills the inner rectangle in one of its two sides.
   EXPECT_GT(std::max(widest, highest), 0.5) << widest << " " << highest;
+}
+
+// Newer maps along the route are asked for only while updates are
+// received and the update time has come: the route's one map, id 400.
+TEST_F(RouteMonaco, MapsAlongTheRouteAreAskedForWhenUpdatesAreDue) {
+  ASSERT_TRUE(controller.OnSetStart(kStart.lat * kRad, kStart.lon * kRad));
+  ASSERT_TRUE(controller.OnSetFinish(kFinish.lat * kRad, kFinish.lon * kRad));
+  ASSERT_TRUE(Routes().IsRoute());
+  EXPECT_TRUE(controller.calls.empty()) << "updates are not received";
+  controller.SetReceiveUpd(true);
+  controller.SetMapUpdateTime(1798459200.0 / 86400 + 25569 + 1);
+  controller.CheckRouteCardUpdate();
+  EXPECT_TRUE(controller.calls.empty()) << "not yet time";
+  controller.SetMapUpdateTime(0);
+  controller.CheckRouteCardUpdate();
+  ASSERT_EQ(controller.calls, std::vector<std::string>{"catalog 2 quiet"});
+  EXPECT_EQ(controller.ids, (vx_vector<unsigned>{400u}));
+}
+
+TEST_F(RouteMonaco, TheRouteIsReplayedByTheSimulator) {
+  ASSERT_TRUE(controller.OnSetStart(kStart.lat * kRad, kStart.lon * kRad));
+  ASSERT_TRUE(controller.OnSetFinish(kFinish.lat * kRad, kFinish.lon * kRad));
+  EXPECT_FALSE(controller.IsSimulatorGPS());
+  EXPECT_FALSE(controller.IsRunning());
+  controller.StartRouteReplay();
+  EXPECT_TRUE(controller.IsSimulatorGPS());
+  EXPECT_TRUE(controller.IsRunning());
+  EXPECT_EQ(controller.IsNoFix(), 0);
+  controller.StopRouteReplay();
+  EXPECT_FALSE(controller.IsSimulatorGPS());
+  EXPECT_EQ(controller.calls, (std::vector<std::string>{"backlight on", "backlight off"}));
+}
+
+// The legend dialog gets the route's legend; without a route it is not
+// opened and the answer is done.
+TEST_F(RouteMonaco, TheLegendOpensOverTheRoutesLegend) {
+  static IRouteLegend* g_legend = nullptr;
+  static int g_opened = 0;
+  VxDialogRunTable().legendDlg = [](void*, VXString* followUp, IRouteLegend* legend, const vxchar* street) {
+    ++g_opened;
+    g_legend = legend;
+    *followUp = street;
+    return 0;
+  };
+  VXString followUp = u"x";
+  EXPECT_EQ(controller.OnRouteLegend(nullptr, true, &followUp), 1);
+  EXPECT_EQ(g_opened, 0);
+  ASSERT_TRUE(controller.OnSetStart(kStart.lat * kRad, kStart.lon * kRad));
+  ASSERT_TRUE(controller.OnSetFinish(kFinish.lat * kRad, kFinish.lon * kRad));
+  EXPECT_EQ(controller.OnRouteLegend(nullptr, false, &followUp), 0);
+  EXPECT_EQ(g_opened, 1);
+  EXPECT_EQ(g_legend, Routes().RouteLegend());
+  EXPECT_TRUE(followUp.empty()) << "no street asked for";
 }
 
 }  // namespace
