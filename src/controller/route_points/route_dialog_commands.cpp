@@ -20,7 +20,9 @@ int CMainCommand::OnSaveRoute(void* parent) {
   jRouteSet* set = RouteSet();
   if (!set || !HasRoute()) return 0;
   CEditDlg dialog(u"EditKbd_Dlg", parent, u"@EditRouteName_title", u"", false);
-  if (dialog.DoModal() != 1) return 0;
+  dialog.DoModal();
+  // A name was confirmed only when the dialog was done with a text typed.
+  if (!dialog.IsChanged() || dialog.GetText().empty()) return 0;
   const VxDialogRuns& runs = VxDialogRunTable();
   if (runs.addCurRouteWithName && runs.addCurRouteWithName(dialog.GetText().c_str())) set->Save();
   return 1;
