@@ -11,7 +11,6 @@ class IAbstractProcess;
 class IRouteLegend;
 class IVXPanelController;
 class VxSearch;
-class VxSearchView;
 class VXSetListVec;
 class VXSetingsList;
 struct VXSetting;
@@ -75,8 +74,6 @@ struct VxDialogRuns {
   // first distance, then the second (metres): its three texts; false when
   // none was found.
   bool (*nearestAddress)(jFL point, double far, double near, VXString texts[3]) = nullptr;
-  // The map view of the open search dialog; null while none is open.
-  VxSearchView* (*searchView)() = nullptr;
   // The on-map message panel's timer.
   void (*messagePanelTimer)() = nullptr;
 };

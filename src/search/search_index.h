@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/containers/record_array.h"
 #include "foundation/geometry/frame.h"
@@ -220,6 +221,11 @@ class VxSearch : public VxOwnNewDelete {
   int InitItemEnumPoiCatTags(uint32_t limit, int* more, const vxchar** letters);
   int InitItemEnumPoiIntern(const vxchar* text, uint32_t limit, int* more, int* fromNames);
   void SetCatSearchTags(VxPoiSearchTags* tags) { m_tags = tags; }
+  // The corridor along a route (search_along_track.h): while its track is
+  // set, the POI search keeps only the POIs inside it, with their distance
+  // along the route, nearest first. Made on first use; null out of memory.
+  class VxAlongTrack;
+  VxAlongTrack* AlongTrack();
 
   // The ranked search of a town or street index (and the name-order
   // collection of an editable POI index): main towns and streets, big-town
@@ -577,6 +583,11 @@ class VxSearch : public VxOwnNewDelete {
   vx_vector<const vxchar*> m_bigTowns;
   VxDictionary* m_dictionary = nullptr;
   VxObjIndDicCache m_dicCache;
+  struct AlongTrackDelete {
+    void operator()(VxAlongTrack* t) const;
+  };
+  std::unique_ptr<VxAlongTrack, AlongTrackDelete> m_along;
+  bool alongTrack() const;
 };
 
 // The index the comparison functions of its sorts and bisections read; set

@@ -11,6 +11,7 @@
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
+#include "search/search_along_track.h"
 
 namespace {
 const double kUnitsPerDegree = 11930464.711111112;
@@ -79,6 +80,7 @@ void VxSearch::Close() {
   m_nameCacheAt = 0xFFFFFFFF;
   m_dictionary = nullptr;
   m_dicCache.Reset();
+  if (m_along) m_along->Clear();
 }
 
 // A failed opening keeps the stream until the next Close.

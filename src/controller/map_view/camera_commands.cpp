@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "controller/main_command.h"
+#include "controller/search_data/search_utils.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/navi/route_steering.h"
-#include "platform/dialog_runs.h"
 #include "platform/screen_info.h"
 
 namespace {
@@ -95,9 +95,7 @@ void CMainCommand::StartAutoCarFollow(unsigned grade) {
   if (!m_view) return;
   VxNaviView::VxRouteSteering* steering = m_view->GetRouteSteering();
   steering->SetNextDelayGrad(grade >= 1 && grade <= 4 ? int(grade) : 0);
-  const VxDialogRuns& runs = VxDialogRunTable();
-  VxSearchView* search = runs.searchView ? runs.searchView() : nullptr;
-  if (search)
+  if (VxSearchView* search = VXSearchUtils::GetSearchView())
     search->m_followAfterSearch = 1;
   else
     steering->MakeCarFollowDelay();

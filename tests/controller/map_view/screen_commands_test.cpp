@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controller/route_points/route_fakes.h"
+#include "controller/search_data/search_utils.h"
 #include "mapview/stores/markers_store.h"
 
 namespace {
@@ -108,6 +109,36 @@ TEST_F(ScreenCommands, TheMenuPanelIsKeptOrHiddenThroughThePanels) {
   controller.SetPanelType(u"big");
   controller.UpdateNavPanelType();
   EXPECT_EQ(g_list, u"big");
+}
+
+// Following waits for the steering's delay, by a grade of 1 to 4 (others
+// are 0); under an open search dialog it waits for the dialog instead.
+TEST_F(ScreenCommands, AutoFollowWaitsForTheDelayOrTheSearchDialog) {
+  VxNaviView::VxRouteSteering* steering = view->GetRouteSteering();
+  view->GetViewSettings()->followingCar = 0;
+  const unsigned before = steering->GetFollowDelayStart();
+  vxtest::TestTick() += 5000;
+  {
+    VxSearchView search(view.get());
+    VXSearchUtils::SetSearchView(&search);
+    controller.StartAutoCarFollow(2);
+    EXPECT_EQ(search.m_followAfterSearch, 1);
+    EXPECT_EQ(steering->GetFollowDelayStart(), before) << "the dialog's close starts it";
+    VXSearchUtils::SetSearchView(nullptr);
+  }
+  EXPECT_EQ(steering->GetFollowDelayStart(), vxtest::TestTick());
+  EXPECT_TRUE(steering->IsFollowDelayRunning());
+  const struct {
+    unsigned grade;
+    int taken;
+  } grades[] = {{1, 1}, {4, 4}, {5, 0}, {0, 0}, {0xFFFFFFFF, 0}};
+  for (const auto& g : grades) {
+    controller.SetFollow(true);
+    controller.StartAutoCarFollow(g.grade);
+    EXPECT_EQ(steering->GetCarFollowDelayGrad(), g.taken) << g.grade;
+    EXPECT_TRUE(steering->IsFollowDelayRunning());
+    EXPECT_FALSE(controller.IsFollow());
+  }
 }
 
 struct Minimized : CMainCommand {

@@ -43,14 +43,16 @@ class TrackOfTrack : public ::testing::Test {
  protected:
   std::string Path(const char* name) const { return dir.str() + "/" + name; }
   void Read(const std::string& path, Track& t) { t.points = calcTrackOfTrack(&t.count, vxtest::Wide(path).c_str()); }
+  void ReadText(const char* name, const char* text, Track& t) {
+    std::ofstream(Path(name)) << text;
+    Read(Path(name), t);
+  }
   vxtest::TempDir dir;
 };
 
 TEST_F(TrackOfTrack, TwoLinesGiveTheirPointsAndTheTwoThirdsBetween) {
-  const std::string path = Path("two.txt");
-  std::ofstream(path) << "# start\n43.7 7.4 0\n#43 7 0\n43.73 7.43 15\n";
   Track t;
-  Read(path, t);
+  ReadText("two.txt", "# start\n43.7 7.4 0\n#43 7 0\n43.73 7.43 15\n", t);
   ASSERT_NE(t.points, nullptr);
   ASSERT_EQ(t.count, 4u);
   const double a = 43.7 * kRad, b = 43.73 * kRad, c = 7.4 * kRad, d = 7.43 * kRad;
@@ -86,10 +88,8 @@ TEST_F(TrackOfTrack, NothingToReadGivesNone) {
   EXPECT_EQ(calcTrackOfTrack(&count, nullptr), nullptr);
   // Comments, lines that are no point and points off the globe give an
   // empty track.
-  const std::string path = Path("comments.txt");
-  std::ofstream(path) << "# only\nno numbers here\n43.7 7.4\nnan 7.4 0\n43.7 inf 0\n90.5 7 0\n43 -180.5 0\n";
   Track empty;
-  Read(path, empty);
+  ReadText("comments.txt", "# only\nno numbers here\n43.7 7.4\nnan 7.4 0\n43.7 inf 0\n90.5 7 0\n43 -180.5 0\n", empty);
   EXPECT_EQ(empty.points, nullptr);
   EXPECT_EQ(empty.count, 0u);
 }
