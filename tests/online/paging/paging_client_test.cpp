@@ -1,0 +1,340 @@
+// The paging client: its requests' records decoded by the tests' Python
+// envelope reader (the edge cases as a table, then every request once
+// through the launcher to the seven-port Python server, checked against the
+// Python request table), the periodic requests over mask settings and
+// exchanges, the switch, the announced result, and the dispatch of every
+// listened code from a reply to its handler.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "online/messaging/message_provider.h"
+#include "online/paging/adv_poi_statistic.h"
+#include "online/paging/paging_client.h"
+#include "online/protocols/protocol_launcher.h"
+#include "online/support/mapped_socket.h"
+#include "online/support/mess_server.h"
+#include "online_links/exchange_driver.h"
+#include "platform/command_interface.h"
+#include "platform/device_data.h"
+#include "support/temp_dir.h"
+#include "support/test_clocks.h"
+
+namespace {
+
+const vxtest::FixedClocks* g_clocks = nullptr;
+
+struct TestCommand : CVxCommand {
+  IAbstractSocketFactory* GetAbstractSocketFactory() override { return &factory; }
+  IAbstractProtocolHistory* GetDefaultProtocolHistory() override { return &history; }
+  void SetDinEvents(int kind, const vx_vector<jFL>&) override { cleared.push_back(kind); }
+  int GetData(vx_vector<VXRoutePoint>& route, double& lat, double& lon, unsigned& status, double& value,
+              vxchar*) override {
+    lat = 55.75;
+    lon = 37.62;
+    value = 12.9;
+    status |= 4;
+    if (routeNow.empty()) return 0;
+    status |= 2;
+    if (route.size() == routeNow.size() && std::equal(route.begin(), route.end(), routeNow.begin())) return 0;
+    route.assign(routeNow.begin(), routeNow.end());
+    return 1;
+  }
+  bool IsSimulatorGPS() override { return simulator; }
+  bool GetScreenCenterGeoPoint(GEO_POINT& c) override {
+    c = centre;
+    return hasCentre;
+  }
+  bool GetAdvDinEventCodes(const VXMS_ADV_DIN_POI_CODE** codes, unsigned& n) override {
+    *codes = advCodes.data();
+    n = unsigned(advCodes.size());
+    return !advCodes.empty();
+  }
+  int GetDinTextPoiStamps(VxArraySquareEvent& out) override {
+    out.Append(9, 1234, 0);
+    return 1;
+  }
+  int Say(const vxchar* text, unsigned) override {
+    said.push_back(VXString(text).GetAString());
+    return 0;
+  }
+  unsigned GetLanguage() override { return 7; }
+
+  vxtest::MappedFactory factory;
+  vxtest::RecordingHistory history;
+  std::vector<int> cleared;
+  std::vector<VXRoutePoint> routeNow;
+  std::vector<std::string> said;
+  std::vector<VXMS_ADV_DIN_POI_CODE> advCodes;
+  GEO_POINT centre{43.7384, 7.4246};
+  bool hasCentre = false;
+  bool simulator = false;
+};
+
+VXRoutePoint Point(double lat, double lon, double time, const char16_t* name) {
+  VXRoutePoint p;
+  p.latitude = lat;
+  p.longitude = lon;
+  p.time = time;
+  for (unsigned i = 0; name[i] && i + 1 < VXRoutePoint::kNameUnits; ++i) p.name[i] = name[i];
+  return p;
+}
+
+std::string Python(const std::string& args) {
+  const std::string cmd = "python3 " VX_PAGING_REQUESTS_PY " " + args;
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char chunk[4096];
+  for (size_t n; p && (n = fread(chunk, 1, sizeof chunk, p)) > 0;) out.append(chunk, n);
+  if (p) pclose(p);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+class PagingClient : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDeviceData(800, 480, "uniq:0123456789ABCDEF", dir.str().c_str(), "1.0");
+    VxSetCommandProcessor(&command);
+    VxSetMessHostSuffix(u".Test");
+    launcher.reset(VxMakeProtocolLauncher(nullptr, true));
+    SetSrvProtProcessManager(launcher.get());
+    client.reset(new VXPagingClientImpl());
+  }
+  void TearDown() override {
+    client.reset();
+    SetSrvProtProcessManager(nullptr);
+    launcher.reset();
+    VxSetMessHostSuffix(nullptr);
+    VxSetCommandProcessor(nullptr);
+    SetDeviceData(800, 480, nullptr, "", nullptr);
+  }
+  CVxMessSubInfo& Sub(const char16_t* tag) {
+    for (CVxMessSubInfo* s : client->Provider().Subscriptions())
+      if (s->m_tag == tag) return *s;
+    throw std::runtime_error("no subscription");
+  }
+  // The records queued for the subscription, as the Python reader decodes them.
+  std::vector<std::string> Records(const char16_t* tag) {
+    const cMemStruct& since = *Sub(tag).m_since;
+    std::vector<std::string> out;
+    if (since.getCount() == 0) return out;
+    const std::string bytes(reinterpret_cast<const char*>(since.getAll(nullptr)), since.getCount());
+    std::istringstream lines(vxtest::MessEnvelope("read", vxtest::ToHex(bytes)));
+    for (std::string l; std::getline(lines, l);)
+      if (l.compare(0, 4, "hdr ") != 0) out.push_back(l);
+    return out;
+  }
+  void Drain() {
+    for (CVxMessSubInfo* s : client->Provider().Subscriptions()) {
+      s->m_since->truncate(0);
+      s->m_send->truncate(0);
+    }
+  }
+
+  vxtest::TempDir dir;
+  vxtest::FixedClocks clocks{1000000};
+  TestCommand command;
+  std::unique_ptr<VXProcessManager> launcher;
+  std::unique_ptr<VXPagingClientImpl> client;
+};
+
+// ---- the requests' edge cases ----
+
+struct RequestCase {
+  const char* what;
+  std::function<int(VXPagingClientImpl&)> call;
+  int result;
+  const char16_t* tag;
+  std::vector<std::string> records;
+};
+
+TEST_F(PagingClient, RequestEdgeCasesAsThePythonReaderDecodesThem) {
+  const std::string twoPoints =
+      Python("route '[[55.75, 37.62, 0, \"A\"], [43.7384, 7.4246, 45658.75, \"Monaco\"]]'");
+  ASSERT_EQ(twoPoints.size(), 2u * 560u);
+  const std::string longName = std::string(300, 'n') + "\\u041f\\u0440\\u0438";
+  const std::u16string longWide = std::u16string(300, u'n') + u"\u041f\u0440\u0438";
+  const std::vector<RequestCase> cases = {
+      {"position without bit 4", [](VXPagingClientImpl& c) { return c.SendPosition(55.75, 37.62, 2, 7); }, 1,
+       u"MONI", {"rec code=1 n=2 4:3:45658.5 6:1:2"}},
+      {"position with bit 4", [](VXPagingClientImpl& c) { return c.SendPosition(55.75, 37.62, 6, 7); }, 1, u"MONI",
+       {"rec code=1 n=5 25:1:5196276 26:1:3506438 13:1:7 4:3:45658.5 6:1:6"}},
+      {"broadcasts without a kind",
+       [](VXPagingClientImpl& c) { return c.GetBroadCastByInstId(u"ab12", 1.5, -1); }, 1, u"MESS",
+       {"rec code=10 n=2 29:5:\"ab12\" 22:3:1.5"}},
+      {"broadcasts of kind 3", [](VXPagingClientImpl& c) { return c.GetBroadCastByInstId(u"ab12", 1.5, 3); }, 1,
+       u"MESS", {"rec code=10 n=3 29:5:\"ab12\" 22:3:1.5 6:1:3"}},
+      {"friends list without an id",
+       [](VXPagingClientImpl& c) { return c.SendGetMonObjectList(0xFFFFFFFF); }, 1, u"MONI",
+       {"rec code=51 n=1 8:1:5"}},
+      {"friends list with an id", [](VXPagingClientImpl& c) { return c.SendGetMonObjectList(42); }, 1, u"MONI",
+       {"rec code=51 n=2 29:1:42 8:1:5"}},
+      {"a route of two points",
+       [](VXPagingClientImpl& c) {
+         return c.SendRoute({Point(55.75, 37.62, 0, u"A"), Point(43.7384, 7.4246, 45658.75, u"Monaco")});
+       },
+       1, u"MESS", {"rec code=9 n=5 22:3:45658.5 6:1:1 5:1:1440 20:8:" + twoPoints + " 8:1:1"}},
+      {"an empty route", [](VXPagingClientImpl& c) { return c.SendRoute({}); }, 0, u"MESS", {}},
+      {"an event of no type",
+       [](VXPagingClientImpl& c) { return c.SendDinEvent(u"x", 55.75, 37.62, unsigned(-1)); }, 1, u"DPOI",
+       {"rec code=7 n=5 6:0 25:1:5196276 26:1:3506438 30:4:\"x\" 4:3:45658.5"}},
+      {"a group nobody is in", [](VXPagingClientImpl& c) { return c.SendMessageByGroup(u"none", u"hi", 1); }, 0,
+       u"MESS", {}},
+      {"events of kinds 2 and 5",
+       [](VXPagingClientImpl& c) {
+         c.SetMessagesType(2, true);
+         c.SetMessagesType(5, true);
+         return c.GetEvents(u"t");
+       },
+       1, u"DPOI", {"rec code=43 n=3 6:1:2 22:3:0.0 30:4:\"t\"", "rec code=43 n=3 6:1:5 22:3:0.0 30:4:\"t\""}},
+      {"a long 8-bit name is sent whole",
+       [&](VXPagingClientImpl& c) { return c.SendMessageByName(longWide.c_str(), u"hi", nullptr, 1); }, 1, u"MESS",
+       {"rec code=6 n=3 1:5:\"" + longName + "\" 7:4:\"hi\" 6:1:1"}},
+      {"nothing while inactive",
+       [](VXPagingClientImpl& c) {
+         c.SetActive(false);
+         return c.SendDinEvent(u"x", 1, 2, 3);
+       },
+       0, u"DPOI", {}},
+      {"a code no subscription carries", [](VXPagingClientImpl& c) { return c.GetProfile(u"p", u"c"); }, 1,
+       u"MESS", {}},
+      {"a file that is not there",
+       [](VXPagingClientImpl& c) { return c.SetBinaryData(u"me", u"b", u"/nonexistent/x.bin"); }, 0, u"MESS", {}},
+      {"double events need their flag",
+       [](VXPagingClientImpl& c) { return c.SendDinEvent(1.0, 2.0, 3.0, 4, 0); }, 0, u"DPOI", {}},
+      {"a friend added by login needs a name",
+       [](VXPagingClientImpl& c) { return c.SendAddMonObject(u"login", nullptr, 1, 0xFFFFFFFF); }, 0, u"MONI", {}},
+  };
+  for (const RequestCase& k : cases) {
+    client.reset(new VXPagingClientImpl());
+    EXPECT_EQ(k.call(*client), k.result) << k.what;
+    EXPECT_EQ(Records(k.tag), k.records) << k.what;
+  }
+}
+
+// The mend of the provider's refusal: a record the full buffer did not take
+// makes the request answer 0, so a dialog can say it was not queued.
+TEST_F(PagingClient, ARequestTheProviderRefusedAnswersZero) {
+  for (int i = 0; i < int(VxMessFormat::kMaxRecords); ++i)
+    ASSERT_EQ(client->SendDinEvent(u"e", 1.0 + i, 2.0, 3), 1) << i;
+  EXPECT_EQ(client->SendDinEvent(u"e", 0.5, 2.0, 3), 0);
+  EXPECT_EQ(Records(u"DPOI").size(), size_t(VxMessFormat::kMaxRecords));
+}
+
+// ---- every request once, through the server ----
+
+TEST_F(PagingClient, EveryRequestReachesItsServersAsTheRequestTableSays) {
+  struct Quiet : VXPagingClientImpl {
+    void OutputMessage() override {}
+  };
+  client.reset(new Quiet());
+  vxtest::MessServer server({{0, R"(["request", {"reply": {}}])"},
+                             {1, R"(["request", {"reply": {}}])"},
+                             {2, R"(["request", {"reply": {}}])"},
+                             {3, R"(["request", {"reply": {}}])"},
+                             {4, R"(["request", {"reply": {}}])"},
+                             {5, R"(["request", {"reply": {}}])"},
+                             {6, R"(["request", {"reply": {}}])"}},
+                            7);
+  command.factory.map = [&](unsigned port) { return server.Port(int(port) - 2010); };
+  command.advCodes = {{77, 3}};
+  CMonitoringObject* friend1 = client->GetMonitoringContainer().Add(u"Ann", u"ann-key", u"g", false);
+  client->GetMonitoringContainer().Add(u"Bob", u"bob-key", u"g", false);
+  friend1->instanceId = 501;
+  friend1->woman = 1;
+  client->SetMessagesType(10, true);
+  client->SetMessagesType(3, true);
+  const std::vector<VXRoutePoint> route = {Point(1, 2, 0, u"a"), Point(3, 4, 45658.6, u"b")};
+  const GEO_POINT here{43.7384, 7.4246};
+  const uint32_t ids[] = {501, 502};
+  const unsigned char token[] = {1, 2, 3};
+  const VxBinaryParam block("order", 5);
+  std::vector<std::string> calls;
+  auto call = [&](const char* name, int result) {
+    EXPECT_EQ(result, 1) << name;
+    calls.push_back(name);
+  };
+  ASSERT_EQ(client->Init("0123-4567-89ab", 10, nullptr), 1);
+  launcher->AddProtocol(1, client->GetMessProvider(), 0.0);
+  calls = {"GetBroadCastByInstIdText", "SendGetInstID"};
+  call("SendRequestAuthorization", client->SendRequestAuthorization(u"login", u"let me", 1));
+  call("SendConfirmAuthorization", client->SendConfirmAuthorization(u"login", u"ok", 2, 77, true));
+  call("SendAddMonObject", client->SendAddMonObject(u"login", u"Name", 3, 78));
+  call("SendDeleMonObject", client->SendDeleMonObject(79));
+  call("SendGetMonObjectList", client->SendGetMonObjectList(80));
+  call("SendGetMonObjectPos", client->SendGetMonObjectPos());
+  call("SendUpdateMonObj", client->SendUpdateMonObj(friend1, 7));
+  call("SendUpdateMeMonObj", client->SendUpdateMeMonObj(81, 4));
+  call("SendDelFromContacts", client->SendDelFromContacts(82));
+  call("SendDeviceToken", client->SendDeviceToken(token, 3));
+  call("SendPosition", client->SendPosition(55.75, 37.62, 6, 9));
+  call("GetPosition", client->GetPosition(u"p1", 2));
+  call("GetBroadCastByName", client->GetBroadCastByName(u"op", 1.25, 4));
+  call("GetBroadCastByInstIdWide", client->GetBroadCastByInstId(u"w1", 2.0, 3));
+  call("GetBroadCastByInstIdObject", client->GetBroadCastByInstId(uint32_t(501), 2.0, 3));
+  call("SendBroadCast", client->SendBroadCast(5, 60, 3, token, true, VXMS_OVERRIDE_ADD));
+  call("SendRoute", client->SendRoute(vx_vector<VXRoutePoint>(route.begin(), route.end())));
+  call("SendOperatorMessage", client->SendOperatorMessage(u"to the operators"));
+  call("SendCustomEvent", client->SendCustomEvent(2, 43.7, 7.4, 30, u"works"));
+  call("OfferRoute", client->OfferRoute(u"ann-key", vx_vector<VXRoutePoint>(route.begin(), route.end()), u"go"));
+  call("SendAcceptRoute", client->SendAcceptRoute(u"ann-key", 1));
+  call("SendMessageByInstId", client->SendMessageByInstId(u"ann-key", u"hello", &here, 1));
+  call("SendMessageByName", client->SendMessageByName(u"bob", u"hi bob", nullptr, 2));
+  call("SendMessageByInstIds", client->SendMessageByInstId(ids, 2, u"to both", nullptr, 3));
+  call("SendMessageByGroup", client->SendMessageByGroup(u"g", u"group text", 4));
+  calls.push_back("SendMessageByGroup");
+  call("SendDinEvent", client->SendDinEvent(u"jam", 43.7, 7.4, 2));
+  call("SendDinEventDoubles", client->SendDinEvent(1.0, 2.0, 3.0, 4, 1));
+  call("SendDinTextEvent", client->SendDinTextEvent(u"t1", 43.7, 7.4, u"t2", 5));
+  call("SendDinTextEventDoubles", client->SendDinTextEvent(4.0, 5.0, 6.0, 6, 1));
+  call("GetEvents", client->GetEvents(u"ev"));
+  call("GetTextEvents", client->GetTextEvents(u"tx"));
+  call("GetSquareEvents", client->GetSquareEvents(43.7, 7.4, true));
+  calls.push_back("GetSquareEventsAdv");
+  call("GetSquareTextEvents", client->GetSquareTextEvents(43.7, 7.4));
+  call("SendClientCustomEvent", client->SendClientCustomEvent(u"ann-key", 43.7, 7.4, 600, u"c"));
+  call("GetNews", client->GetNews(45658.0, &here));
+  call("SendSos", client->SendSos(1, u"a", u"b", u"c", &here));
+  call("SendClientTaxiOrder", client->SendClientTaxiOrder(u"from", u"to", u"note", 45658.6, 3, 1, block));
+  call("GetTaxiTarif", client->GetTaxiTarif());
+  call("SetBinaryData", client->SetBinaryData(u"backup", token, 3));
+  call("GetBinaryData", client->GetBinaryData(u"backup"));
+  call("SendProfile", client->SendProfile(u"prof", u"comment", token, 3));
+  call("GetProfile", client->GetProfile(u"prof", u"comment"));
+  // A finished statistics slot: one group, sent at the next call.
+  GetAdvStat().AddEvent(u"Adv", VX_ADV_POI_EVENT(0), 7, 2);
+  vxtest::TestNow() += 1810;
+  vxtest::TestTick() += 5000;
+  call("SetAdvPoiStatistic", client->SetAdvPoiStatistic());
+  std::ofstream(dir.str() + "/calls.txt") << [&] {
+    std::string all;
+    for (const std::string& c : calls) all += c + "\n";
+    return all;
+  }();
+  // Every subscription with records goes once (five due, three pending).
+  ASSERT_TRUE(vxtest::RunUntil(
+      *launcher, [&] { return command.history.lines.size() > 0 && server.Ended(0) + server.Ended(1) +
+                                  server.Ended(2) + server.Ended(3) + server.Ended(4) + server.Ended(5) +
+                                  server.Ended(6) >= 7; },
+      &vxtest::TestTick(), 100));
+  std::ofstream seen(dir.str() + "/seen.txt");
+  for (const vxtest::MessSeen& l : server.Seen()) seen << l.port << "\t" << l.connection << "\t" << l.line << "\n";
+  seen.close();
+  const std::string verdict = Python("check " + dir.str() + "/seen.txt " + dir.str() + "/calls.txt");
+  EXPECT_EQ(verdict.substr(0, 3), "ok ") << verdict << "\n" << [&] {
+    std::string all;
+    for (const vxtest::MessSeen& l : server.Seen()) all += std::to_string(l.port) + " " + l.line + "\n";
+    return all;
+  }();
+}
+
+}  // namespace
