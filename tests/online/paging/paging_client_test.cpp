@@ -88,16 +88,7 @@ VXRoutePoint Point(double lat, double lon, double time, const char16_t* name) {
   return p;
 }
 
-std::string Python(const std::string& args) {
-  const std::string cmd = "python3 " VX_PAGING_REQUESTS_PY " " + args;
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char chunk[4096];
-  for (size_t n; p && (n = fread(chunk, 1, sizeof chunk, p)) > 0;) out.append(chunk, n);
-  if (p) pclose(p);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
+std::string Python(const std::string& args) { return vxtest::CommandOutput("python3 " VX_PAGING_REQUESTS_PY " " + args); }
 
 class PagingClient : public ::testing::Test {
  protected:
@@ -335,6 +326,248 @@ TEST_F(PagingClient, EveryRequestReachesItsServersAsTheRequestTableSays) {
     for (const vxtest::MessSeen& l : server.Seen()) all += std::to_string(l.port) + " " + l.line + "\n";
     return all;
   }();
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the periodic requests ----
+
+// Each test a day later at noon: the taxi tariff (once in 12 hours) is due
+// again and the statistics slot is the same one.
+class Periodic : public PagingClient {
+ protected:
+  void SetUp() override {
+    static int day = 0;
+    PagingClient::SetUp();
+    vxtest::TestNow() += 86400 * ++day;
+    cAdvPoiStatictic& stat = GetAdvStat();
+    stat.StartGetDataForSend();
+    unsigned short slot;
+    while (stat.GetNextDataForSend(slot, nullptr, nullptr)) {
+    }
+  }
+  std::string Now() const {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.1f", double(vxtest::TestNow()) / 86400 + 25569);
+    return t;
+  }
+  // The records of every subscription that has any, as "TAG record".
+  std::vector<std::string> All() {
+    std::string args;
+    for (CVxMessSubInfo* s : client->Provider().Subscriptions()) {
+      const cMemStruct& since = *s->m_since;
+      if (since.getCount() == 0) continue;
+      const std::string bytes(reinterpret_cast<const char*>(since.getAll(nullptr)), since.getCount());
+      args += " " + s->m_tag.GetAString() + "=" + vxtest::ToHex(bytes);
+    }
+    std::vector<std::string> out;
+    std::istringstream lines(args.empty() ? std::string() : Python("read" + args));
+    for (std::string l; std::getline(lines, l);) out.push_back(l);
+    return out;
+  }
+};
+
+const char kInstId[] = "MONI rec code=51 n=1 8:1:7";
+const char kTariff[] = "TAXI rec code=50 n=0";
+const char kTextStamps[] = " 18:7:12:1:09000000d204000000000000";
+
+std::vector<std::string> Squares(const std::string& at) {
+  return {"DPOI rec code=44 n=3 " + at + " 18:7:12:0:", "DPOI rec code=13 n=4 " + at + " 66:1:3 8:1:1",
+          "DPOI rec code=42 n=3 " + at + kTextStamps, "ADDP rec code=13 n=4 " + at + " 66:1:3 8:1:1"};
+}
+
+struct PeriodicCase {
+  const char* what;
+  std::function<void(VXPagingClientImpl&, TestCommand&)> setup;
+  std::function<std::vector<std::string>(const std::string& now)> want;
+};
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+  std::stable_sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(0, 4) < b.substr(0, 4);
+  });
+  return v;
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return Sorted(a);
+}
+
+TEST_F(Periodic, OneExchangesRequestsOverMaskSettings) {
+  const std::string here = "25:1:5196276 26:1:3506438", centre = "25:1:4076714 26:1:692022";
+  const std::vector<VXRoutePoint> route = {Point(55.75, 37.62, 0, u"a"), Point(55.8, 37.7, 45700.1, u"b")};
+  const std::vector<PeriodicCase> cases = {
+      {"mask 0", [](VXPagingClientImpl&, TestCommand&) {},
+       [&](const std::string&) { return Join({kInstId, kTariff}, Squares(here)); }},
+      {"type 8, the route unchanged", [](VXPagingClientImpl& c, TestCommand&) { c.SetMessagesType(8, true); },
+       [&](const std::string& now) {
+         const std::string p = "rec code=1 n=5 " + here + " 13:1:12 4:3:" + now + " 6:1:4";
+         return Join({kInstId, "MONI " + p, "TAXI " + p, kTariff}, Squares(here));
+       }},
+      {"type 8, the route changed: broadcast, then position",
+       [&](VXPagingClientImpl& c, TestCommand& t) {
+         c.SetMessagesType(8, true);
+         t.routeNow = route;
+       },
+       [&](const std::string& now) {
+         const std::string b = "rec code=9 n=5 22:3:" + now + " 6:1:1 5:1:1440 20:8:";
+         const std::string p = "rec code=1 n=5 " + here + " 13:1:12 4:3:" + now + " 6:1:6";
+         return Join({kInstId, "MONI " + b, "MONI " + p, "MESS " + b, "TAXI " + p, kTariff}, Squares(here));
+       }},
+      {"type 8 on the simulator: the route, no position",
+       [&](VXPagingClientImpl& c, TestCommand& t) {
+         c.SetMessagesType(8, true);
+         t.routeNow = route;
+         t.simulator = true;
+       },
+       [&](const std::string& now) {
+         const std::string b = "rec code=9 n=5 22:3:" + now + " 6:1:1 5:1:1440 20:8:";
+         return Join({kInstId, "MONI " + b, "MESS " + b, kTariff}, Squares(here));
+       }},
+      {"type 10 without 9: the operators only",
+       [](VXPagingClientImpl& c, TestCommand&) {
+         c.SetMessagesType(10, true);
+         c.GetOperators().push_back(OperatorRecord{VXString(u"op1"), 1.5});
+         c.GetMonitoringContainer().Add(u"Ann", u"ann", u"g", false)->instanceId = 11;
+       },
+       [&](const std::string&) {
+         const std::string op = "rec code=10 n=3 29:5:\"op1\" 22:3:1.5 6:1:3";
+         return Join({kInstId, "MONI " + op, "MESS " + op, kTariff}, Squares(here));
+       }},
+      {"types 9 and 10: friends inside their windows, not external",
+       [](VXPagingClientImpl& c, TestCommand&) {
+         c.SetMessagesType(9, true);
+         c.SetMessagesType(10, true);
+         CMonitoringContainer& m = c.GetMonitoringContainer();
+         CMonitoringObject* in = m.Add(u"In", u"in", u"g", false);
+         in->instanceId = 11;
+         in->lastBroadcastTime = 2.5;
+         CMonitoringObject* late = m.Add(u"Late", u"late", u"g", false);
+         late->instanceId = 12;
+         late->fromHour = 13;
+         late->toHour = 14;
+         CMonitoringObject* ext = m.Add(u"Ext", u"ext", u"g", false);
+         ext->instanceId = 13;
+         ext->external = 1;
+         CMonitoringObject* edge = m.Add(u"Edge", u"edge", u"g", false);
+         edge->instanceId = 14;
+         edge->fromHour = 12;  // from 12:00 exclusive
+       },
+       [&](const std::string&) {
+         const std::string b = "rec code=10 n=3 29:1:11 22:3:2.5 6:1:3";
+         return Join({kInstId, "MONI rec code=51 n=2 8:1:6 6:1:3", "MONI " + b, "MESS " + b, kTariff},
+                     Squares(here));
+       }},
+      {"type 9 with no friends asks for the list",
+       [](VXPagingClientImpl& c, TestCommand&) { c.SetMessagesType(9, true); },
+       [&](const std::string&) {
+         return Join({kInstId, "MONI rec code=51 n=1 8:1:5", "MONI rec code=51 n=1 8:1:6", kTariff}, Squares(here));
+       }},
+      {"type 11: news without a point while the route stands",
+       [](VXPagingClientImpl& c, TestCommand&) { c.SetMessagesType(11, true); },
+       [&](const std::string&) {
+         return Join({kInstId, "NEWS rec code=38 n=2 22:3:0.0 8:1:1", kTariff}, Squares(here));
+       }},
+      {"the screen centre while the route stands",
+       [](VXPagingClientImpl&, TestCommand& t) { t.hasCentre = true; },
+       [&](const std::string&) { return Join({kInstId, kTariff}, Squares(centre)); }},
+      {"a far screen centre with a changed route",
+       [&](VXPagingClientImpl&, TestCommand& t) {
+         t.hasCentre = true;
+         t.routeNow = route;
+       },
+       [&](const std::string&) { return Join({kInstId, kTariff}, Squares(centre)); }},
+      {"a near screen centre with a changed route: the position",
+       [&](VXPagingClientImpl&, TestCommand& t) {
+         t.hasCentre = true;
+         t.centre = GEO_POINT{55.7501, 37.6201};
+         t.routeNow = route;
+       },
+       [&](const std::string&) { return Join({kInstId, kTariff}, Squares(here)); }},
+  };
+  for (const PeriodicCase& k : cases) {
+    client.reset(new VXPagingClientImpl());
+    command.routeNow.clear();
+    command.simulator = command.hasCentre = false;
+    command.centre = GEO_POINT{43.7384, 7.4246};
+    vxtest::TestNow() += 86400;
+    k.setup(*client, command);
+    client->OutputMessage();
+    std::vector<std::string> got = Sorted(All());
+    std::vector<std::string> want = k.want(Now());
+    // Blobs are compared up to their bytes: the route's are checked elsewhere.
+    for (std::string& g : got)
+      if (g.find(" 20:8:") != std::string::npos) g = g.substr(0, g.find(" 20:8:") + 6);
+    EXPECT_EQ(got, want) << k.what;
+  }
+}
+
+TEST_F(Periodic, SquaresEveryFourthExchangeAndTheStatisticsWhenASlotEnded) {
+  std::vector<int> squares;
+  for (int i = 1; i <= 9; ++i) {
+    if (i == 6) client->ResetDinPoiCounter();
+    client->OutputMessage();
+    if (!Records(u"DPOI").empty()) squares.push_back(i);
+    Drain();
+  }
+  EXPECT_EQ(squares, (std::vector<int>{1, 5, 6}));
+  // A finished statistics slot goes with the next exchange.
+  GetAdvStat().AddEvent(u"Grp", VX_ADV_POI_EVENT(0), 5, 1);
+  vxtest::TestNow() += 1810;
+  client->OutputMessage();
+  bool found = false;
+  for (const std::string& r : Records(u"ADDP")) found |= r.find("rec code=49 n=6 30:4:\"Grp\"") == 0;
+  EXPECT_TRUE(found);
+}
+
+TEST_F(Periodic, AChangedRouteIsSentOnceAndThenKept) {
+  client->SetMessagesType(8, true);
+  command.routeNow = {Point(55.75, 37.62, 0, u"a"), Point(55.8, 37.7, 45700.1, u"b")};
+  client->OutputMessage();
+  EXPECT_EQ(Records(u"MESS").size(), 1u);
+  Drain();
+  client->OutputMessage();
+  EXPECT_TRUE(Records(u"MESS").empty());
+}
+
+// ---- the switch and the announced result ----
+
+TEST_F(PagingClient, SwitchingDropsStampsOnlyOnARealChange) {
+  CDinPoiContainer& stamps = client->GetDinPoiContainer();
+  const vx_vector<jFL> points(1);
+  stamps.UpdateEventCode(3, 77, 5, points);
+  client->SetActive(true);
+  EXPECT_EQ(stamps.GetSquares().size(), 1u);
+  EXPECT_TRUE(command.cleared.empty());
+  client->SetActive(false);
+  EXPECT_TRUE(stamps.GetSquares().empty() || stamps.GetSquares().begin()->second.empty());
+  EXPECT_EQ(command.cleared, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_FALSE(client->IsActive());
+  stamps.UpdateEventCode(3, 78, 6, points);
+  client->SetActive(false);
+  EXPECT_EQ(stamps.GetSquares().at(3).size(), 1u);
+  EXPECT_EQ(command.cleared.size(), 16u);
+  client->SetActive(true);
+  EXPECT_TRUE(stamps.GetSquares().empty() || stamps.GetSquares().begin()->second.empty());
+  EXPECT_TRUE(client->IsActive());
+}
+
+TEST_F(PagingClient, AnAnnouncedUploadSaysItsSuccessOnce) {
+  const unsigned char data[] = {1, 2};
+  command.SetWaitFlag(true);
+  client->OutputResult(0);
+  EXPECT_TRUE(command.said.empty());
+  ASSERT_EQ(client->SetBinaryData(u"me", u"b", data, 2), 1);
+  client->OutputResult(kSrvProtNet);
+  EXPECT_TRUE(command.said.empty());
+  EXPECT_TRUE(command.GetWaitFlag());
+  client->OutputResult(0);
+  client->OutputResult(0);
+  EXPECT_EQ(command.said, (std::vector<std::string>{"@say_data_send_succes"}));
+  EXPECT_FALSE(command.GetWaitFlag());
 }
 
 }  // namespace

@@ -6,6 +6,9 @@ port carries which codes. Checks what the message server saw.
 
 CLI:
   paging_requests.py check SEEN CALLS
+  paging_requests.py read TAG=HEX ...
+                                  each request buffer decoded by the
+                                  envelope reader, its records as "TAG rec ..."
   paging_requests.py route JSON   [[lat, lon, time, name], ...] as the
                                   280-byte route points, in hex
 SEEN is the message server's ".seen" file; CALLS lists the requests made,
@@ -15,6 +18,7 @@ each with exactly its parameters. Prints "ok N" (N records checked) or one
 line per difference.
 """
 import json
+import os
 import re
 import struct
 import sys
@@ -125,6 +129,20 @@ def check(seen_path, calls_path):
     print("\n".join(errors) if errors else "ok %d" % checked)
 
 
+def read(args):
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+    import mess_envelope
+    for arg in args:
+        tag, _, hexed = arg.partition("=")
+        try:
+            lines = mess_envelope.read_request(bytes.fromhex(hexed))
+        except mess_envelope.Bad as e:
+            lines = ["bad " + str(e)]
+        for line in lines:
+            if not line.startswith("hdr "):
+                print(tag + " " + line.rstrip())
+
+
 def route(points):
     out = b""
     for lat, lon, time, name in points:
@@ -135,5 +153,7 @@ def route(points):
 if __name__ == "__main__":
     if sys.argv[1] == "check":
         check(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "read":
+        read(sys.argv[2:])
     elif sys.argv[1] == "route":
         print(route(json.loads(sys.argv[2])))
