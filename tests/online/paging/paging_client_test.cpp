@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "mapview/workspace/work_space.h"
 #include "online/messaging/message_provider.h"
 #include "online/paging/adv_poi_statistic.h"
 #include "online/paging/paging_client.h"
@@ -568,6 +569,95 @@ TEST_F(PagingClient, AnAnnouncedUploadSaysItsSuccessOnce) {
   client->OutputResult(0);
   EXPECT_EQ(command.said, (std::vector<std::string>{"@say_data_send_succes"}));
   EXPECT_FALSE(command.GetWaitFlag());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- dispatch ----
+
+#define VX_COUNT(name, code) \
+  void name(unsigned n, VXMS_PARAM*) override { calls.push_back({code, n}); }
+
+struct Counting : VXPagingClientImpl {
+  VX_COUNT(ProcessSetPosition, 1)
+  VX_COUNT(ProcessPersonal, 6)
+  VX_COUNT(ProcessEvents, 8)
+  VX_COUNT(ProcessBroadCast, 10)
+  VX_COUNT(ProcessRoute, 11)
+  VX_COUNT(ProcessAceptRoute, 12)
+  VX_COUNT(ProcessSquareEvents, 13)
+  VX_COUNT(ProcessBinaryData, 15)
+  VX_COUNT(ProcessProfile, 17)
+  VX_COUNT(ProcessAddCustomEvent, 18)
+  VX_COUNT(ProcessNews, 38)
+  VX_COUNT(ProcessTextEvents, 41)
+  VX_COUNT(ProcessSquareTextEvents, 42)
+  VX_COUNT(ProcessDateEvents, 43)
+  VX_COUNT(ProcessSquareDateEvents, 44)
+  VX_COUNT(ProcessAdvDPoiInfo, 49)
+  VX_COUNT(ProcessTaxiTarif, 50)
+  VX_COUNT(ProcessAutorization, 51)
+  std::vector<std::pair<unsigned, unsigned>> calls;
+};
+
+// A reply holding every listened code (with k parameters for code k % 3)
+// and codes nobody listens to reaches each handler once, in reply order.
+TEST_F(PagingClient, EveryListenedCodeOfAReplyReachesItsHandlerOnce) {
+  const unsigned listened[] = {11, 6, 8, 13, 1, 12, 10, 15, 38, 18, 41, 42, 43, 44, 49, 50, 51};
+  std::string records;
+  std::vector<std::pair<unsigned, unsigned>> want;
+  for (unsigned code : {7u, 17u, 99u}) records += (records.empty() ? "" : ",") + std::string("{\"code\": ") +
+                                                std::to_string(code) + "}";
+  for (unsigned code : listened) {
+    std::string params;
+    for (unsigned i = 0; i < code % 3; ++i) params += std::string(i ? "," : "") + "[6, 1, " + std::to_string(i) + "]";
+    records += ",{\"code\": " + std::to_string(code) + ", \"params\": [" + params + "]}";
+    want.push_back({code, code % 3});
+  }
+  const std::string reply = vxtest::FromHex(vxtest::MessEnvelope("write", "{\"records\": [" + records + "]}"));
+  auto* counting = new Counting();
+  client.reset(counting);
+  client->Provider().OnPagingProtSuccess(reply.data(), int(reply.size()), 0);
+  EXPECT_EQ(counting->calls, want);
+  // Called directly, the profile code has its (empty) handler; others none.
+  counting->calls.clear();
+  client->IncomMessage(17, 0, nullptr);
+  client->IncomMessage(99, 0, nullptr);
+  EXPECT_EQ(counting->calls, (std::vector<std::pair<unsigned, unsigned>>{{17, 0}}));
+}
+
+// ---- Init and the work space ----
+
+TEST_F(PagingClient, InitKeepsTheIdentifierWithoutDashesAndAsksForItsBroadcastsAndId) {
+  const std::string id = "0123-4567-89ab-" + std::string(300, 'z');
+  ASSERT_EQ(client->Init(id.c_str(), 10, &command), 1);
+  EXPECT_EQ(client->GetOwnIdentifier().GetAString(), "0123456789ab" + std::string(255 - 15, 'z'));
+  EXPECT_EQ(client->GetParentWindow(), &command);
+  EXPECT_EQ(client->Provider().GetExchangeInterval(), 10u);
+  EXPECT_EQ(Records(u"MESS"), (std::vector<std::string>{"rec code=10 n=3 29:5:\"" + id + "\" 22:3:0.0 6:1:3"}));
+  EXPECT_EQ(Records(u"MONI"), (std::vector<std::string>{"rec code=10 n=3 29:5:\"" + id + "\" 22:3:0.0 6:1:3",
+                                                        "rec code=51 n=1 8:1:7"}));
+  VXPagingClientImpl wide;
+  ASSERT_EQ(wide.Init(u"ab-cd", 10, nullptr), 1);
+  EXPECT_EQ(wide.GetOwnIdentifier().GetAString(), "abcd");
+}
+
+TEST_F(PagingClient, TheWorkSpaceMakesTheRealClientAndRunsItsProvider) {
+  client.reset();
+  SetSrvProtProcessManager(nullptr);
+  const VxNeighbourFactories saved = VxGetNeighbourFactories();
+  VxRegisterPagingClient();
+  {
+    VxWorkSpace workSpace;
+    auto* pager = dynamic_cast<VXPagingClientImpl*>(workSpace.GetPagingClient());
+    ASSERT_NE(pager, nullptr);
+    workSpace.InitPaging("0123-4567", 10);
+    EXPECT_EQ(pager->GetOwnIdentifier().GetAString(), "01234567");
+    EXPECT_TRUE(workSpace.GetSrvProtProcessManager()->RemoveProcessManager(pager->GetMessProvider()));
+  }
+  VxSetNeighbourFactories(saved);
 }
 
 }  // namespace
