@@ -19,6 +19,7 @@
 #include "mapview/workspace/work_space.h"
 #include "online/messaging/message_provider.h"
 #include "online/paging/adv_poi_statistic.h"
+#include "online/paging/counting_client.h"
 #include "online/paging/paging_client.h"
 #include "online/protocols/protocol_launcher.h"
 #include "online/support/mapped_socket.h"
@@ -577,47 +578,22 @@ namespace {
 
 // ---- dispatch ----
 
-#define VX_COUNT(name, code) \
-  void name(unsigned n, VXMS_PARAM*) override { calls.push_back({code, n}); }
-
-struct Counting : VXPagingClientImpl {
-  VX_COUNT(ProcessSetPosition, 1)
-  VX_COUNT(ProcessPersonal, 6)
-  VX_COUNT(ProcessEvents, 8)
-  VX_COUNT(ProcessBroadCast, 10)
-  VX_COUNT(ProcessRoute, 11)
-  VX_COUNT(ProcessAceptRoute, 12)
-  VX_COUNT(ProcessSquareEvents, 13)
-  VX_COUNT(ProcessBinaryData, 15)
-  VX_COUNT(ProcessProfile, 17)
-  VX_COUNT(ProcessAddCustomEvent, 18)
-  VX_COUNT(ProcessNews, 38)
-  VX_COUNT(ProcessTextEvents, 41)
-  VX_COUNT(ProcessSquareTextEvents, 42)
-  VX_COUNT(ProcessDateEvents, 43)
-  VX_COUNT(ProcessSquareDateEvents, 44)
-  VX_COUNT(ProcessAdvDPoiInfo, 49)
-  VX_COUNT(ProcessTaxiTarif, 50)
-  VX_COUNT(ProcessAutorization, 51)
-  std::vector<std::pair<unsigned, unsigned>> calls;
-};
-
 // A reply holding every listened code (with k parameters for code k % 3)
 // and codes nobody listens to reaches each handler once, in reply order.
 TEST_F(PagingClient, EveryListenedCodeOfAReplyReachesItsHandlerOnce) {
   const unsigned listened[] = {11, 6, 8, 13, 1, 12, 10, 15, 38, 18, 41, 42, 43, 44, 49, 50, 51};
   std::string records;
-  std::vector<std::pair<unsigned, unsigned>> want;
+  std::vector<vxtest::HandledRecord> want;
   for (unsigned code : {7u, 17u, 99u}) records += (records.empty() ? "" : ",") + std::string("{\"code\": ") +
                                                 std::to_string(code) + "}";
   for (unsigned code : listened) {
     std::string params;
     for (unsigned i = 0; i < code % 3; ++i) params += std::string(i ? "," : "") + "[6, 1, " + std::to_string(i) + "]";
     records += ",{\"code\": " + std::to_string(code) + ", \"params\": [" + params + "]}";
-    want.push_back({code, code % 3});
+    want.push_back({code, code % 3, -1});
   }
   const std::string reply = vxtest::FromHex(vxtest::MessEnvelope("write", "{\"records\": [" + records + "]}"));
-  auto* counting = new Counting();
+  auto* counting = new vxtest::CountingClient();
   client.reset(counting);
   client->Provider().OnPagingProtSuccess(reply.data(), int(reply.size()), 0);
   EXPECT_EQ(counting->calls, want);
@@ -625,7 +601,7 @@ TEST_F(PagingClient, EveryListenedCodeOfAReplyReachesItsHandlerOnce) {
   counting->calls.clear();
   client->IncomMessage(17, 0, nullptr);
   client->IncomMessage(99, 0, nullptr);
-  EXPECT_EQ(counting->calls, (std::vector<std::pair<unsigned, unsigned>>{{17, 0}}));
+  EXPECT_EQ(counting->calls, (std::vector<vxtest::HandledRecord>{{17, 0, -1}}));
 }
 
 // ---- Init and the work space ----
