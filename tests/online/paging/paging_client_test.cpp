@@ -32,8 +32,6 @@
 
 namespace {
 
-const vxtest::FixedClocks* g_clocks = nullptr;
-
 struct TestCommand : CVxCommand {
   IAbstractSocketFactory* GetAbstractSocketFactory() override { return &factory; }
   IAbstractProtocolHistory* GetDefaultProtocolHistory() override { return &history; }
@@ -631,6 +629,10 @@ TEST_F(PagingClient, TheWorkSpaceMakesTheRealClientAndRunsItsProvider) {
     ASSERT_NE(pager, nullptr);
     workSpace.InitPaging("0123-4567", 10);
     EXPECT_EQ(pager->GetOwnIdentifier().GetAString(), "01234567");
+    // The map's friends layer reads the client's own friends.
+    pager->GetMonitoringContainer().Add(u"Ann", u"ann", u"g", false);
+    VXPagingClient& shown = *workSpace.GetPagingClient();
+    EXPECT_EQ(shown.GetMonObjects().size(), 1u);
     EXPECT_TRUE(workSpace.GetSrvProtProcessManager()->RemoveProcessManager(pager->GetMessProvider()));
   }
   VxSetNeighbourFactories(saved);
