@@ -320,6 +320,11 @@ TEST_F(PagingClient, EveryRequestReachesItsServersAsTheRequestTableSays) {
   std::ofstream seen(dir.str() + "/seen.txt");
   for (const vxtest::MessSeen& l : server.Seen()) seen << l.port << "\t" << l.connection << "\t" << l.line << "\n";
   seen.close();
+  // The history holds the transport's steps, never a text or the identity.
+  for (const vxtest::HistoryLine& l : command.history.lines)
+    for (const char* secret : {"hello", "let me", "group text", "0123", "login"})
+      EXPECT_EQ(l.text.find(secret), std::string::npos) << l.text;
+  EXPECT_FALSE(command.history.lines.empty());
   const std::string verdict = Python("check " + dir.str() + "/seen.txt " + dir.str() + "/calls.txt");
   EXPECT_EQ(verdict.substr(0, 3), "ok ") << verdict << "\n" << [&] {
     std::string all;
