@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "mapdata/catalog/map_catalog.h"
+#include "resources/object_dictionary.h"
+#include "resources/resource_catalog.h"
 #include "search/search_index.h"
 #include "search_dialogs/point_info/point_info_fixture.h"
 
@@ -156,6 +160,47 @@ TEST_F(MonacoAddress, NearestStreetAndHouseAreTheBruteForceAnswer) {
   EXPECT_GT(streets, 500);
   EXPECT_GT(houses, 0);
   EXPECT_GT(none, 0) << "the points far out at sea";
+}
+
+// The POIs of the writer's listing within the radius, nearest first: at
+// each place the engine's POI is one the listing has at that distance
+// (POIs less than 1 cm apart in distance may come in either order).
+TEST_F(MonacoAddress, PoisWithinTheRadiusComeNearestFirst) {
+  VxResources res;
+  VxDictionary* dict = nullptr;
+  const std::string cache = dir.str() + "/res";
+  std::filesystem::create_directories(cache);
+  ASSERT_EQ(res.Initialize(vxtest::Wide(VX_RESOURCE_PACK).c_str(), vxtest::Wide(cache).c_str(),
+                           vxtest::Wide(cache).c_str()), 1);
+  ASSERT_EQ(res.GetDictionary(u"GeneralPOI", &dict), 1);
+  dict->SwitchAllOnSearch(true);
+  const std::vector<RefPoint> ref = Reference(dir.str(), RandomPoints(300), 1000, 100, 100);
+  size_t withPois = 0, listed = 0;
+  for (const RefPoint& q : ref) {
+    SCOPED_TRACE(std::to_string(q.lat) + " " + std::to_string(q.lon));
+    VxSearch* index = reinterpret_cast<VxSearch*>(1);
+    const int n = info.InitPOIInfo(Rad(q.lat, q.lon), &index, dict, 100);
+    ASSERT_EQ(size_t(n), q.pois.size());
+    if (!n) continue;
+    ++withPois;
+    EXPECT_EQ(index, info.m_pPoiSearch);
+    for (size_t i = 0; i < q.pois.size(); ++i) {
+      VXPointInfoPOIRes poi;
+      ASSERT_EQ(info.GetNextNearestPOI(poi), 1);
+      bool matched = false;
+      for (const RefPoi& p : q.pois)
+        matched |= std::fabs(p.km - q.pois[i].km) < 1e-5 && p.name == poi.Name.c_str();
+      EXPECT_TRUE(matched) << i << " " << Narrow(poi.Name.c_str()) << " / " << Narrow(q.pois[i].name);
+      EXPECT_NE(poi.nPoiNdx, 0xFFFFFFFFu);
+      ++listed;
+    }
+    VXPointInfoPOIRes end;
+    EXPECT_EQ(info.GetNextNearestPOI(end), 0);
+  }
+  EXPECT_GT(withPois, 20u);
+  EXPECT_GT(listed, withPois);
+  info.FInitPOIInfo();
+  EXPECT_EQ(info.m_pPoiSearch, nullptr);
 }
 
 }  // namespace
