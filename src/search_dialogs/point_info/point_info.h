@@ -82,5 +82,6 @@ class VXPointInfo {
  private:
   int nearestHouse(VxCellContentEnum& e, VxSearch& index, jFL point, unsigned long houseRadius,
                    VXPointInfoAddrRes& res, uint32_t* external);
+  int fillStreet(VxCellContentEnum* e, VxSearch* streetIndex, unsigned external, VXPointInfoAddrRes& res);
   bool m_monSearch = false;
 };

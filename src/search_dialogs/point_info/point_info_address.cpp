@@ -166,23 +166,31 @@ VxCellContentEnum* VXPointInfo::InitRoadEnum(jFL point, VXPointInfoAddrRes& res,
 
 void VXPointInfo::FillDataByStreetNdx(VxCellContentEnum* e, VxSearch* streetIndex, unsigned external,
                                       VXPointInfoAddrRes& res) {
-  if (!e || !streetIndex || external == kNone) return;
+  fillStreet(e, streetIndex, external, res);
+}
+
+// 0 when the street could not be named: a road the search took has a
+// street, so only a failed read or no memory leaves it nameless.
+int VXPointInfo::fillStreet(VxCellContentEnum* e, VxSearch* streetIndex, unsigned external,
+                            VXPointInfoAddrRes& res) {
+  if (!e || !streetIndex || external == kNone) return 0;
   const vxchar* region = nullptr;
   int marker = 0;
   const vxchar* name = streetIndex->GetStreetNameByExternalIndex(external, &region, &marker);
-  VxFailOnNoMemory("name the street", [&] {
+  const int named = VxFailOnNoMemory("name the street", [&] {
     if (name) res.Street = name;
     if (region) res.Town = region;
-    return 1;
+    return name ? 1 : 0;
   });
   uint32_t cookie = 0;
-  if (!streetIndex->GetCookieByExternalIndex(external, &cookie)) return;
+  if (!streetIndex->GetCookieByExternalIndex(external, &cookie)) return 0;
   res.nStreetNdx = int32_t(cookie);
   double north = 0, west = 0, south = 0, east = 0;
   if (streetIndex->GetStreetInfo(cookie, &north, &west, &south, &east, nullptr, nullptr)) {
     res.nw = Radians(north, west);
     res.se = Radians(south, east);
   }
+  return named;
 }
 
 int VXPointInfo::GetNearestStreet(jFL point, VXPointInfoAddrRes& res, unsigned long radius) {
@@ -194,8 +202,7 @@ int VXPointInfo::GetNearestStreet(jFL point, VXPointInfoAddrRes& res, unsigned l
   if (best.external == kNone) return 0;
   res.nStreetNdx = int32_t(best.external);
   res.nDist = uint32_t(std::sqrt(best.dist2));
-  FillDataByStreetNdx(e.get(), index.get(), best.external, res);
-  return 1;
+  return fillStreet(e.get(), index.get(), best.external, res);
 }
 
 // 2 when a house was taken, 1 when none lies within the radius. Each street
@@ -250,6 +257,5 @@ int VXPointInfo::GetNearestAddr(jFL point, VXPointInfoAddrRes& res, unsigned lon
     index.reset();
     return GetNearestStreet(point, res, streetRadius);
   }
-  FillDataByStreetNdx(e.get(), index.get(), external, res);
-  return 1;
+  return fillStreet(e.get(), index.get(), external, res);
 }
