@@ -218,10 +218,11 @@ int VXPointInfo::nearestHouse(VxCellContentEnum& e, VxSearch& index, jFL point, 
     uint32_t paths = 0;
     VX_OBJECT_LOCATION kind = VX_LOCATION_NONE;
     if (!o.GetMetricInfo(&kind, &paths, nullptr, nullptr)) continue;
+    // A road object is one road of one street: its first edge names it.
     ForEachEdge(o, paths, [&](uint32_t edge, const cFrame&, uint32_t, const tagPOINT*) {
       uint32_t cookie = 0;
-      if (!index.GetCookieByExternalIndex(edge, &cookie)) return true;
-      if (!walked.insert(cookie).second || !index.InitBuildingsEnum(cookie)) return true;
+      if (!index.GetCookieByExternalIndex(edge, &cookie)) return false;
+      if (!walked.insert(cookie).second || !index.InitBuildingsEnum(cookie)) return false;
       double lat = 0, lon = 0;
       const vxchar* number = nullptr;
       while (index.GetNextBuilding(&lat, &lon, &number)) {
@@ -234,7 +235,7 @@ int VXPointInfo::nearestHouse(VxCellContentEnum& e, VxSearch& index, jFL point, 
         res.nStreetNdx = int32_t(edge);
         *external = edge;
       }
-      return true;
+      return false;
     });
   }
   if (*external == kNone) return 1;
