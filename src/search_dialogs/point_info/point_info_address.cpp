@@ -220,9 +220,12 @@ int VXPointInfo::nearestHouse(VxCellContentEnum& e, VxSearch& index, jFL point, 
     if (!o.GetMetricInfo(&kind, &paths, nullptr, nullptr)) continue;
     // A road object is one road of one street: its first edge names it.
     ForEachEdge(o, paths, [&](uint32_t edge, const cFrame&, uint32_t, const tagPOINT*) {
+      // The street's item first: the cookie is read once a street.
+      const int item = index.GetSearchIndexByExternalIndex(edge);
       uint32_t cookie = 0;
-      if (!index.GetCookieByExternalIndex(edge, &cookie)) return false;
-      if (!walked.insert(cookie).second || !index.InitBuildingsEnum(cookie)) return false;
+      if (item < 0 || !walked.insert(uint32_t(item)).second || !index.GetCookieByExternalIndex(edge, &cookie) ||
+          !index.InitBuildingsEnum(cookie))
+        return false;
       double lat = 0, lon = 0;
       const vxchar* number = nullptr;
       while (index.GetNextBuilding(&lat, &lon, &number)) {
