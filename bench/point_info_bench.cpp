@@ -52,6 +52,7 @@ struct Monaco {
   void MakeTree() {
     geos = GEOS_init_r();
     tree = GEOSSTRtree_create_r(geos, 10);
+    catalog->UpLoadMap(0);
     std::unique_ptr<VxEnumDataCell> cell(VxEnumDataCell::Create(catalog.get(), 0, 42));
     CCellObject o;
     for (uint32_t i = 0; cell && cell->GetNextAllObjects(&i, &o);) {
@@ -126,7 +127,8 @@ void BM_PeerGeosStrTree(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_NearestAddr)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PeerGeosStrTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NearestAddr)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// One run each: a tap's search over 10,000 points takes over a minute.
+BENCHMARK(BM_PeerGeosStrTree)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 VX_PEER_RATIO(BM_NearestAddr, BM_PeerGeosStrTree);
 VX_BENCHMARK_MAIN_WITH_RATIOS()
