@@ -39,6 +39,7 @@ void VxSearch::TraceRefused(VxStream* s, const char* what) {
 void VxSearch::Close() {
   delete m_stream;
   m_stream = nullptr;
+  dropPages();
   m_loaded = m_forSearch = m_namesOnly = false;
   m_property = VX_MAP_PROPERTY(-1);
   m_map = 0xFFFFFFFF;
@@ -59,6 +60,8 @@ void VxSearch::Close() {
   m_infoBytes = 0;
   m_topic.clear();
   m_usedCodes.clear();
+  m_externals.clear();
+  m_newExternals.clear();
   m_tiles.clear();
   m_codes.clear();
   m_cursor = m_block = 0xFFFFFFFF;
@@ -338,7 +341,8 @@ bool VxSearch::record(uint32_t pack, uint32_t pos, uint32_t size, const uint8_t*
 int VxSearch::GetPoiRecord(uint32_t pack, uint32_t pos, uint32_t size, const uint8_t* data, tagPOINT* point,
                                    int* visible, uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs) {
   Record r;
-  if (!record(pack, pos, size, data, &r)) return 0;
+  // A record marked deleted is passed over until the rebuild drops it.
+  if (!record(pack, pos, size, data, &r) || (vxle::get16(data + r.at + 10) & 0x8000)) return 0;
   const uint8_t* p = data + r.at;
   if (point) {
     point->x = vxlong(vxle::get32(p + 4));
@@ -502,7 +506,3 @@ int VxSearch::AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame,
   }
   return 1;
 }
-
-// What no part of the index serves yet: a query finds nothing.
-int VxSearch::LoadBookmarks(VxStream*, VxResources*) { return 0; }
-int VxSearch::StoreToTextFile(VxStream*, VxResources*) { return 0; }

@@ -333,7 +333,7 @@ int VxSearch::GetPoiInfoByIndex(uint32_t cookie, uint16_t* code, uint16_t* count
   if (!(cookie & 0x80000000u) && !item) return 0;
   const uint32_t offset = item ? vxle::get32(item) : cookie & 0x7FFFFFFF;
   const uint8_t* record = nameRecord(offset, &text, &units);
-  if (!record) return 0;
+  if (!record || (vxle::get16(record + 10) & kDeleted)) return 0;
   const size_t held = m_inMemory ? m_names.size() - offset : m_nameCache.size();
   Record r;
   if (!recordAt(0, uint32_t(std::min<size_t>(held, 0xFFFF)), record, &r)) return 0;
