@@ -82,6 +82,7 @@ class VXPointInfo {
  private:
   int nearestHouse(VxCellContentEnum& e, VxSearch& index, jFL point, unsigned long houseRadius,
                    VXPointInfoAddrRes& res, uint32_t* external);
+  int nearestStreet(VxCellContentEnum& e, VxSearch& index, jFL point, unsigned long radius, VXPointInfoAddrRes& res);
   int fillStreet(VxCellContentEnum* e, VxSearch* streetIndex, unsigned external, VXPointInfoAddrRes& res);
   bool m_monSearch = false;
 };

@@ -197,12 +197,21 @@ int VXPointInfo::GetNearestStreet(jFL point, VXPointInfoAddrRes& res, unsigned l
   std::unique_ptr<VxSearch> index(NewIndex());
   if (!index) return 0;
   std::unique_ptr<VxCellContentEnum> e(InitRoadEnum(point, res, index.get(), radius));
-  if (!e) return 0;
-  const Nearest best = NearestRoad(*e, *index, LocalPlane(*e, jFL2Geo_Point(point)), double(radius));
+  return e ? nearestStreet(*e, *index, point, radius, res) : 0;
+}
+
+// The enumeration starts again on its frame, so the house search's walk
+// serves the street search as well.
+int VXPointInfo::nearestStreet(VxCellContentEnum& e, VxSearch& index, jFL point, unsigned long radius,
+                               VXPointInfoAddrRes& res) {
+  const LocalPlane plane(e, jFL2Geo_Point(point));
+  const cFrame box = plane.Box(double(radius));
+  if (!e.SetEnumUnitsFrame(&box, kEnumScale)) return 0;
+  const Nearest best = NearestRoad(e, index, plane, double(radius));
   if (best.external == kNone) return 0;
   res.nStreetNdx = int32_t(best.external);
   res.nDist = uint32_t(std::sqrt(best.dist2));
-  return fillStreet(e.get(), index.get(), best.external, res);
+  return fillStreet(&e, &index, best.external, res);
 }
 
 // 2 when a house was taken, 1 when none lies within the radius. Each street
@@ -256,10 +265,6 @@ int VXPointInfo::GetNearestAddr(jFL point, VXPointInfoAddrRes& res, unsigned lon
   const int found = VxFailOnNoMemory("find the nearest house",
                                      [&] { return nearestHouse(*e, *index, point, houseRadius, res, &external); });
   if (!found) return 0;
-  if (found == 1) {
-    e.reset();
-    index.reset();
-    return GetNearestStreet(point, res, streetRadius);
-  }
+  if (found == 1) return nearestStreet(*e, *index, point, streetRadius, res);
   return fillStreet(e.get(), index.get(), external, res);
 }
