@@ -74,7 +74,7 @@ struct Engine {
 // Items whose setter keeps nothing in this controller yet (their getters
 // answer fixed values), or whose choices come from parts still to come.
 const std::set<std::string> kNotKept = {
-    "track",       "2D3D",          "subset_hardware_acceleration", "subset_restart",       "subset_rotate",
+    "track",       "2D3D",          "subset_hardware_acceleration", "subset_restart",
     "subset_show_speed", "subset_hold_inet", "subset_autoincline", "subset_photo_junctions", "subset_KBD",
     "subset_nochangetitle", "subset_dialup_list", "scale", "route_color", "subset_input_language",
     "subset_persp_angle", "subset_panel_view", "subset_volume", "subset_mute", "subset_voicepack",
