@@ -21,6 +21,7 @@
 #include "route_manager_fake.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
+#include "warning_keepers.h"
 
 namespace {
 
@@ -405,35 +406,8 @@ TEST_F(SettingsApplyRoutes, RouteDrawingModesAreTheViewsTwoFlags) {
 
 namespace {
 
-// A detection and a voice manager that keep what they are given.
-struct KeptDetection : VxMakeDetection {
-  using VxMakeDetection::VxMakeDetection;
-  void SetRouteDetectionDist(int metres) override { dist = metres; }
-  int GetRouteDetectionDist() const override { return dist; }
-  void SetCodirDetectAngle(double degrees) override { angle = degrees; }
-  double GetCodirDetectAngle() const override { return angle; }
-  void SetApproachDist(unsigned metres) override { approach = metres; }
-  unsigned GetApproachDist() const override { return approach; }
-  int dist = 0;
-  double angle = 0;
-  unsigned approach = 0;
-};
-
-struct KeptVoices : VXVoiceManager {
-  bool GetPlaySounds() const override { return play; }
-  void SetPlaySounds(bool on) override { play = on; }
-  bool play = true;
-};
-
-struct Keepers {
-  Keepers() {
-    VxNeighbourFactories make;
-    make.detection = [](VxWorkSpace* ws) -> VxMakeDetection* { return new KeptDetection(ws); };
-    make.voices = []() -> VXVoiceManager* { return new KeptVoices(); };
-    VxSetNeighbourFactories(make);
-  }
-  ~Keepers() { VxSetNeighbourFactories(VxNeighbourFactories()); }
-};
+using vxtest::KeptDetection;
+using vxtest::KeptVoices;
 
 // A pack with road signs ("STOP", the manual lane sign "TRLMAN") and a
 // camera in dictionaries of their own, read by the work space's resources
@@ -465,7 +439,7 @@ class SettingsApplyWarnings : public ::testing::Test {
   }
 
   vxtest::TempDir dir;
-  Keepers keepers;
+  vxtest::Keepers keepers;
   VxWorkSpace ws;
   VxDocument doc;
   VxDictionary* signs = nullptr;

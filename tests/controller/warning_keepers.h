@@ -1,0 +1,38 @@
+// A detection and a voice manager that keep the settings they are given,
+// made by the work space while a Keepers object lives. Controller tests.
+#pragma once
+
+#include "mapview/workspace/neighbour_services.h"
+
+namespace vxtest {
+
+struct KeptDetection : VxMakeDetection {
+  using VxMakeDetection::VxMakeDetection;
+  void SetRouteDetectionDist(int metres) override { dist = metres; }
+  int GetRouteDetectionDist() const override { return dist; }
+  void SetCodirDetectAngle(double degrees) override { angle = degrees; }
+  double GetCodirDetectAngle() const override { return angle; }
+  void SetApproachDist(unsigned metres) override { approach = metres; }
+  unsigned GetApproachDist() const override { return approach; }
+  int dist = 0;
+  double angle = 0;
+  unsigned approach = 0;
+};
+
+struct KeptVoices : VXVoiceManager {
+  bool GetPlaySounds() const override { return play; }
+  void SetPlaySounds(bool on) override { play = on; }
+  bool play = true;
+};
+
+struct Keepers {
+  Keepers() {
+    VxNeighbourFactories make;
+    make.detection = [](VxWorkSpace* ws) -> VxMakeDetection* { return new KeptDetection(ws); };
+    make.voices = []() -> VXVoiceManager* { return new KeptVoices(); };
+    VxSetNeighbourFactories(make);
+  }
+  ~Keepers() { VxSetNeighbourFactories(VxNeighbourFactories()); }
+};
+
+}  // namespace vxtest
