@@ -87,9 +87,10 @@ struct Engine {
 // Items whose setter keeps nothing in this controller yet (their getters
 // answer fixed values), or whose choices come from parts still to come;
 // "subset_din_poi" shares its monitoring choice's bit with
-// "monitoring_active", applied after it.
+// "monitoring_active", applied after it; the screen size needs a drawing
+// device, which this view has not.
 const std::set<std::string> kNotKept = {
-    "track", "2D3D", "subset_hardware_acceleration", "subset_restart", "subset_show_speed", "subset_hold_inet",
+    "2D3D", "subset_hardware_acceleration", "subset_restart", "subset_show_speed", "subset_hold_inet",
     "subset_autoincline", "subset_photo_junctions", "subset_KBD", "subset_nochangetitle", "subset_dialup_list",
     "scale", "route_color", "subset_input_language", "subset_persp_angle", "subset_panel_view", "subset_volume",
     "subset_voicepack", "subset_warn_POI", "ban_layers", "subset_warn_DPOI", "subset_din_poi", "subset_program_ver",
