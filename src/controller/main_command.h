@@ -286,6 +286,8 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int GetRouteDetectionDist() override;
   void SetWarnApproach(int metres) override;
   int GetWarnApproach() override;
+  void SetWarnDPOI(int mask) override;
+  int GetWarnDPOI() override;
   void SetTrLaneVal(int value) override;
   void SetPlaySounds(bool play) override;
   bool GetPlaySounds() override;

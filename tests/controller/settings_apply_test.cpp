@@ -512,7 +512,9 @@ TEST_F(SettingsApplyWarnings, DetectionSettingsReachTheDetection) {
   dist.int_value = 250;
   dist.changed = true;
   Pick(list, u"subset_warn_approach", 3);
+  Marked(u"subset_warn_DPOI", 1 | 32);
   Apply();
+  EXPECT_EQ(2u | 64u, detection.events);
   EXPECT_EQ(30.0, detection.angle);
   EXPECT_EQ(250, detection.dist);
   EXPECT_EQ(200u, detection.approach);
@@ -547,6 +549,7 @@ TEST(SettingsApplyNoOwner, WarningSettingsAnswerTheirFixedValues) {
   EXPECT_EQ(45, c.GetCodirDetectAngle());
   EXPECT_EQ(0, c.GetRouteDetectionDist());
   EXPECT_EQ(0, c.GetWarnApproach());
+  EXPECT_EQ(0, c.GetWarnDPOI());
   EXPECT_EQ(1, c.GetTrLaneVal());
   EXPECT_TRUE(c.GetPlaySounds());
   EXPECT_FALSE(c.GetRotateMap());

@@ -14,9 +14,12 @@ struct KeptDetection : VxMakeDetection {
   double GetCodirDetectAngle() const override { return angle; }
   void SetApproachDist(unsigned metres) override { approach = metres; }
   unsigned GetApproachDist() const override { return approach; }
+  void SetDpoiMask(unsigned mask) override { events = mask; }
+  unsigned GetDpoiMask() const override { return events; }
   int dist = 0;
   double angle = 0;
   unsigned approach = 0;
+  unsigned events = 0;
 };
 
 struct KeptVoices : VXVoiceManager {

@@ -1,6 +1,6 @@
 // CMainCommand's settings of what the car is warned about: the shown and
 // warned POI layers of road signs and speed cameras, the detection's angle,
-// distances and approach, the manual lane signs' detection and the voice
+// distances, approach and warned road events, the manual lane signs' detection and the voice
 // manager's sound switch; each does nothing without its owner.
 #include <cmath>
 
@@ -115,6 +115,17 @@ void CMainCommand::SetWarnApproach(int metres) {
 int CMainCommand::GetWarnApproach() {
   VxMakeDetection* detection = m_workSpace ? m_workSpace->GetMakeDetection() : nullptr;
   return detection ? int(detection->GetApproachDist()) : 0;
+}
+
+// The road events (dynamic POI kinds) the car is warned of.
+void CMainCommand::SetWarnDPOI(int mask) {
+  if (VxMakeDetection* detection = m_workSpace ? m_workSpace->GetMakeDetection() : nullptr)
+    detection->SetDpoiMask(unsigned(mask));
+}
+
+int CMainCommand::GetWarnDPOI() {
+  VxMakeDetection* detection = m_workSpace ? m_workSpace->GetMakeDetection() : nullptr;
+  return detection ? int(detection->GetDpoiMask()) : 0;
 }
 
 // The manual lane signs ("TRLMAN" of the road-sign dictionary) are detected
