@@ -291,6 +291,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void SetTrLaneVal(int value) override;
   void SetPlaySounds(bool play) override;
   bool GetPlaySounds() override;
+  // The voice manager's packs; callers only read the list.
+  vx_vector<VXString>* GetVoicePackList() override;
+  void SetCurVoicePackName(const vxchar* name) override;
+  VXString GetCurVoicePackName() override;
 
   // The interface language, also written into "settings.ini" at once.
   void SetLanguage(int id) override;

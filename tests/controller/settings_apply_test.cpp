@@ -526,14 +526,20 @@ TEST_F(SettingsApplyWarnings, DetectionSettingsReachTheDetection) {
   EXPECT_EQ(0u, detection.approach);
 }
 
-TEST_F(SettingsApplyWarnings, MuteIsTheVoiceManagersSoundSwitch) {
+TEST_F(SettingsApplyWarnings, MuteAndTheVoicePackAreTheVoiceManagers) {
+  VXSetting& packs = *list._find(u"subset_voicepack");
+  ASSERT_EQ(3u, packs.children.size());
+  EXPECT_EQ(u"default", VXString(packs.GetVal()));
+  Pick(list, u"subset_voicepack", 2);
   Check(list, u"subset_mute", true);
   Apply();
   EXPECT_FALSE(c.GetPlaySounds());
   EXPECT_FALSE(static_cast<KeptVoices&>(*ws.GetVoiceManager()).play);
+  EXPECT_EQ(u"Boris", c.GetCurVoicePackName());
   VXSetingsList again;
   c.InitVXSettings(again, false);
   EXPECT_TRUE(again._find(u"subset_mute")->checked);
+  EXPECT_EQ(u"Boris", VXString(again._find(u"subset_voicepack")->GetVal()));
   Check(list, u"subset_mute", false);
   Apply();
   EXPECT_TRUE(c.GetPlaySounds());
@@ -552,6 +558,7 @@ TEST(SettingsApplyNoOwner, WarningSettingsAnswerTheirFixedValues) {
   EXPECT_EQ(0, c.GetWarnDPOI());
   EXPECT_EQ(1, c.GetTrLaneVal());
   EXPECT_TRUE(c.GetPlaySounds());
+  EXPECT_EQ(nullptr, c.GetVoicePackList());
   EXPECT_FALSE(c.GetRotateMap());
 }
 

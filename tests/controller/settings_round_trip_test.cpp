@@ -93,7 +93,7 @@ const std::set<std::string> kNotKept = {
     "2D3D", "subset_hardware_acceleration", "subset_restart", "subset_show_speed", "subset_hold_inet",
     "subset_autoincline", "subset_photo_junctions", "subset_KBD", "subset_nochangetitle", "subset_dialup_list",
     "scale", "route_color", "subset_input_language", "subset_persp_angle", "subset_panel_view", "subset_volume",
-    "subset_voicepack", "subset_warn_POI", "ban_layers", "subset_din_poi", "subset_program_ver",
+    "subset_warn_POI", "ban_layers", "subset_din_poi", "subset_program_ver",
     "subset_gpsautofix", "rs_colortype", "subset_screensize"};
 
 // A value the item did not have, as a page would set it.

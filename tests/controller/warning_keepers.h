@@ -1,5 +1,6 @@
-// A detection and a voice manager that keep the settings they are given,
-// made by the work space while a Keepers object lives. Controller tests.
+// A detection and a voice manager (of three packs) that keep the settings
+// they are given, made by the work space while a Keepers object lives.
+// Controller tests.
 #pragma once
 
 #include "mapview/workspace/neighbour_services.h"
@@ -23,9 +24,21 @@ struct KeptDetection : VxMakeDetection {
 };
 
 struct KeptVoices : VXVoiceManager {
+  KeptVoices() {
+    packs.push_back(u"default");
+    packs.push_back(u"Anna");
+    packs.push_back(u"Boris");
+  }
   bool GetPlaySounds() const override { return play; }
   void SetPlaySounds(bool on) override { play = on; }
+  void SetCurVoicePackName(const vxchar* name) override {
+    if (name) pack = name;
+  }
+  VXString GetCurVoicePackName() const override { return pack; }
+  const vx_vector<VXString>& GetVoicePackList() const override { return packs; }
   bool play = true;
+  VXString pack = u"default";
+  vx_vector<VXString> packs;
 };
 
 struct Keepers {

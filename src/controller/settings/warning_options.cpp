@@ -1,7 +1,7 @@
 // CMainCommand's settings of what the car is warned about: the shown and
 // warned POI layers of road signs and speed cameras, the detection's angle,
 // distances, approach and warned road events, the manual lane signs' detection and the voice
-// manager's sound switch; each does nothing without its owner.
+// manager's sound switch and packs; each does nothing without its owner.
 #include <cmath>
 
 #include "controller/main_command.h"
@@ -146,4 +146,19 @@ void CMainCommand::SetPlaySounds(bool play) {
 bool CMainCommand::GetPlaySounds() {
   VXVoiceManager* voices = m_workSpace ? m_workSpace->GetVoiceManager() : nullptr;
   return voices ? voices->GetPlaySounds() : CVxCommand::GetPlaySounds();
+}
+
+vx_vector<VXString>* CMainCommand::GetVoicePackList() {
+  VXVoiceManager* voices = m_workSpace ? m_workSpace->GetVoiceManager() : nullptr;
+  return voices ? const_cast<vx_vector<VXString>*>(&voices->GetVoicePackList()) : nullptr;
+}
+
+void CMainCommand::SetCurVoicePackName(const vxchar* name) {
+  if (VXVoiceManager* voices = m_workSpace ? m_workSpace->GetVoiceManager() : nullptr)
+    voices->SetCurVoicePackName(name);
+}
+
+VXString CMainCommand::GetCurVoicePackName() {
+  VXVoiceManager* voices = m_workSpace ? m_workSpace->GetVoiceManager() : nullptr;
+  return voices ? voices->GetCurVoicePackName() : VXString();
 }
