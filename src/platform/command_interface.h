@@ -586,7 +586,8 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual double GetPerspectiveHeight() { return 1.0; }
   virtual double GetRotationAngle() { return 0.0; }
   virtual double GetLastHDOP() { return -2.0; }
-  virtual bool IsNoFix() { return false; }
+  // 0 with a fix, 1 while the fix is being found, 2 without a receiver fix.
+  virtual int IsNoFix() { return 0; }
   virtual int GetJamState() { return 0; }
   virtual void DrawAllMarkers(VIEWPORT*) {}
   virtual void HideAllMarkers() {}
