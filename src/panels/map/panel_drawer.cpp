@@ -42,13 +42,24 @@ VXPanelDrawer::VXPanelDrawer(VXPanelController* controller) : IVXPanelDrawer(con
 
 VXPanelController* VXPanelDrawer::Controller() const { return dynamic_cast<VXPanelController*>(m_controller); }
 
+bool VXPanelDrawer::SelectList(VXPanelController& panels) {
+  // A copy: selecting a list writes the name it is given.
+  const VXString chosen = panels.GetCurListName();
+  return panels.SetCurPanelList(chosen.empty() ? u"panels_main" : chosen.c_str());
+}
+
 bool VXPanelDrawer::InitPanelController(const vxchar* screen) {
   VXPanelController* panels = Controller();
   if (panels == nullptr) return false;
   panels->InitByPanelsList(screen ? screen : u"nav_screen");
-  // A copy: selecting a list writes the name it is given.
-  const VXString chosen = panels->GetCurListName();
-  return panels->SetCurPanelList(chosen.empty() ? u"panels_main" : chosen.c_str());
+  return SelectList(*panels);
+}
+
+bool VXPanelDrawer::InitPanelController(VXXMLDocument* doc, const vxchar* screen) {
+  VXPanelController* panels = Controller();
+  if (panels == nullptr) return false;
+  panels->InitByPanelsList(doc, screen ? screen : u"nav_screen");
+  return SelectList(*panels);
 }
 
 void VXPanelDrawer::ReInitPanelController(const cFrame* rect) {

@@ -8,6 +8,7 @@
 
 class CVxCommand;
 class VXPanelController;
+class VXXMLDocument;
 
 class VXPanelDrawer : public IVXPanelDrawer {
  public:
@@ -18,6 +19,8 @@ class VXPanelDrawer : public IVXPanelDrawer {
   // Loads a screen description (null: "nav_screen") and selects the list
   // chosen before, or "panels_main".
   bool InitPanelController(const vxchar* screen) override;
+  // The same over a given menu document.
+  bool InitPanelController(VXXMLDocument* doc, const vxchar* screen);
   // Waits while a menu dialog is open; null keeps the stored rectangle.
   void ReInitPanelController(const cFrame* rect) override;
   void CheckReInit() override;
@@ -37,6 +40,8 @@ class VXPanelDrawer : public IVXPanelDrawer {
 
  private:
   VXPanelController* Controller() const;
+  // The list chosen before, else "panels_main".
+  bool SelectList(VXPanelController& panels);
   void DrawScreen(VIEWPORT* vp, bool setMapRect);
 
   bool m_pending = false;
