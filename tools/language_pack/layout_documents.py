@@ -67,6 +67,8 @@ byte-order mark, as the pack stores them.
   "2QM", one of them without a name, one "2qm"), the page "MainCommands",
   and a "scr_b" leading back to "scr_a" (a chain of screens that never
   comes back to "search");
+- "panels.xml": the map panels' screen description, pages and layouts
+  (panel_documents.py);
 - "keyboard_langs.xml": four languages ("en", "de", "fr", "ru") for the
   keyboard-language switch of the menus;
 - the keyboards and their pages of keyboard_documents.py ("keyboards.xml",
@@ -79,6 +81,7 @@ import random
 
 from keyboard_documents import keyboard_documents
 from dialog_documents import dialog_documents
+from panel_documents import panels_document
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -599,4 +602,5 @@ def documents(variant=1):
         ("cut_table.xml", CUT_TABLE),
         ("keyboard_langs.xml", KEYBOARD_LANGS),
         ("quick_menu.xml", quick_menu_document()),
+        ("panels.xml", panels_document()),
     ] + keyboard_documents() + dialog_documents()
