@@ -13,6 +13,7 @@ with --layouts):
 - the buttons panel's layout: a green bar over the top half, so where the
   two panels overlap (the strip) the one drawn last shows;
 - the context menu's layout: a grey cell over the whole screen;
+- the junction view's layout: a red cell over the top half;
 - a "menu" page "marker", where the panel controller finds the document.
 Cells start at their parent's corner; ext and extRC cells are placed by
 their own "x", "y", "cx" and "cy".
@@ -42,10 +43,12 @@ def panels_document():
                     '      <panel type="ButtonsNoRoute" name="ButtonsPanelDrive"/>\n'
                     '      <panel type="ButtonsWithRoute" name="ButtonsPanelDrive"/>\n'
                     '      <panel type="ContextMenu" name="PanelsMenu"/>\n'
+                    '      <panel type="JunctionView" name="JunctionView"/>\n'
                     '    </panellist>\n' % name for name in ("panels_main", "panels_classic"))
     pages = "".join('  <menu name="%s">\n    <props layout="%s"/>\n  </menu>\n' % (page, layout)
                     for page, layout in (("NavPanelDrive", "nav_drive"), ("ButtonsPanelDrive", "buttons_drive"),
-                                         ("PanelsMenu", "panels_menu")))
+                                         ("PanelsMenu", "panels_menu"),
+                                         ("JunctionView", "junction_view")))
     nav = ['<ImageLabel name="strip" height="40%" bgcolor="#0000F8"/>',
            '<ImageLabel name="map" type="extRC" class="Map" x="0" y="40%" cx="100%" cy="60%"/>'] + _ext_cells()
     return ("<panels>\n  <menu name=\"marker\"/>\n"
@@ -54,4 +57,5 @@ def panels_document():
             + _layout("nav_drive", nav)
             + _layout("buttons_drive", ['<ImageLabel name="bar" height="50%" bgcolor="#00F800"/>'])
             + _layout("panels_menu", ['<ImageLabel name="all" bgcolor="#808080"/>'])
+            + _layout("junction_view", ['<ImageLabel name="picture" height="50%" bgcolor="#F80000"/>'])
             + "</panels>\n")
