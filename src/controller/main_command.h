@@ -181,6 +181,8 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
 
   // The interface language, also written into "settings.ini" at once.
   void SetLanguage(int id) override;
+  // The POI category tags with the words of language id.
+  void RebuildPoiTags(int id);
   // The trip computer's consumptions (litres per 100 km) and fuel price.
   struct FuelFigures {
     double highway = 0, city = 0, cost = 0;
@@ -335,6 +337,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int m_cmMode = 0;
   int m_startMenu = 1;
   int m_language = 1251;
+  int m_poiTagsLanguage = -1;  // the language the POI category tags hold, -1 none
   int m_zoomInTick = 0;
   int m_zoomOutTick = 0;
   void* m_comScan = nullptr;

@@ -1,10 +1,13 @@
 // Splitting the text form of the user's POI lists into its fields.
 #include "search/poi_text_form.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "foundation/text/string_proc.h"
+#include "search/search_file_writer.h"
 
 namespace {
 const char* find(const char* p, const char* end, char c) {
@@ -55,7 +58,8 @@ bool VxPoiTextLine::Parse(const char* line, const char* end, KindOf kindOf, void
   lon = cStrProc::TokenToDoubleS(bars[2] + 1, nullptr);
   if (!code || !inRange(lat, 80) || !inRange(lon, 180)) return false;
   nameLength = size_t(bars[1] - bars[0] - 1);
-  name = nameLength >= 2 ? bars[0] + 1 : nullptr;
+  // A one-letter name is the writer's too: it must read back.
+  name = nameLength >= 1 ? bars[0] + 1 : nullptr;
   if (!name) nameLength = 0;
   readPairs(nextMark(bars[2] + 1, end), end, kindOf, context);
   return true;
@@ -78,7 +82,8 @@ void VxPoiTextLine::readPairs(const char* at, const char* end, KindOf kindOf, vo
     if (codeEnd >= end || *codeEnd != '|') return;
     const char* value = codeEnd + 1;
     const char* valueEnd = nextMark(value, end);
-    if (valueEnd > value && (kind == kVxTextInteger || kind == kVxTextString || kind == kVxTextList))
+    if (valueEnd > value && (kind == kVxTextInteger || kind == kVxTextFloat || kind == kVxTextDouble ||
+                             kind == kVxTextString || kind == kVxTextList))
       pairs.push_back(VxPoiTextPair{c, kind, value, size_t(valueEnd - value)});
     at = valueEnd;
   }
@@ -97,4 +102,54 @@ void VxReadPoiTextList(const char* value, size_t length, vx_vector<vxchar>* out)
     p = after;
   }
   (*out)[0] = vxchar(out->size() - 1);
+}
+
+// ---- the writer's forms ----
+
+namespace {
+void append(vx_vector<char>* out, const char* text, size_t n) { out->insert(out->end(), text, text + n); }
+
+// The shortest fixed digits of the value, cut after the decimals.
+template <class T>
+void appendCut(vx_vector<char>* out, T value, unsigned decimals) {
+  if (!std::isfinite(value)) value = 0;
+  char digits[400];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+  const char* end = r.ec == std::errc() ? r.ptr : digits;
+  const char* dot = std::find(static_cast<const char*>(digits), end, '.');
+  const char* cut = dot == end ? end : std::min(end, dot + 1 + decimals);
+  const char* frac = dot == end ? end : dot + 1;
+  while (cut > frac && cut[-1] == '0') --cut;
+  append(out, digits, size_t(dot - digits));
+  out->push_back('.');
+  if (frac < cut) append(out, frac, size_t(cut - frac));
+}
+}  // namespace
+
+void VxAppendPoiTextNumber(vx_vector<char>* out, uint32_t value) {
+  char digits[16];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+  append(out, digits, size_t(r.ptr - digits));
+}
+
+void VxAppendPoiTextReal(vx_vector<char>* out, double value, unsigned decimals) { appendCut(out, value, decimals); }
+
+void VxAppendPoiTextFloat(vx_vector<char>* out, float value, unsigned decimals) { appendCut(out, value, decimals); }
+
+void VxAppendPoiTextUnits(vx_vector<char>* out, int32_t units) {
+  // The middle of the outermost units lies past 180 degrees, which no reader
+  // takes; 180 itself reads back as them.
+  const double middle = (double(units) + (units < 0 ? -0.5 : 0.5)) / kVxUnitsPerDegree;
+  appendCut(out, std::min(180.0, std::max(-180.0, middle)), kVxTextUnitDecimals);
+}
+
+void VxAppendPoiTextField(vx_vector<char>* out, const char* utf8) {
+  for (const char* p = utf8; p && *p; ++p) {
+    if (*p == '|') {
+      out->push_back(char(0xC2));
+      out->push_back(char(0xA6));
+    } else {
+      out->push_back(*p == '\r' || *p == '\n' ? ' ' : *p);
+    }
+  }
 }

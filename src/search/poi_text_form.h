@@ -23,9 +23,17 @@ struct VxPoiTextHead {
 // text: size bytes followed by a zero byte; a byte order mark is skipped.
 bool VxReadPoiTextHead(const char* text, size_t size, VxPoiTextHead* head);
 
-// The attribute kinds a text value can be read as: 1 an integer, 4 a text,
-// 6 a list of numbers; any other kind is skipped.
-enum : int { kVxTextInteger = 1, kVxTextString = 4, kVxTextList = 6, kVxTextUnknown = -0x7FFFFFFF };
+// The attribute kinds a text value can be read as: 1 an integer, 2 a 32-bit
+// and 3 a 64-bit real, 4 a text, 6 a list of numbers; any other kind is
+// skipped.
+enum : int {
+  kVxTextInteger = 1,
+  kVxTextFloat = 2,
+  kVxTextDouble = 3,
+  kVxTextString = 4,
+  kVxTextList = 6,
+  kVxTextUnknown = -0x7FFFFFFF
+};
 constexpr unsigned kVxTextListMax = 31;
 
 struct VxPoiTextPair {
@@ -46,7 +54,7 @@ class VxPoiTextLine {
 
   uint16_t code = 0;
   double lat = 0, lon = 0;
-  const char* name = nullptr;  // null when the name field is shorter than 2 bytes
+  const char* name = nullptr;  // null when the name field is empty
   size_t nameLength = 0;
   vx_vector<VxPoiTextPair> pairs;
 
@@ -60,3 +68,19 @@ const char* VxPoiTextLineEnd(const char* p, const char* end);
 // A list value: up to kVxTextListMax numbers separated by commas,
 // semicolons or blanks, as a count followed by the values.
 void VxReadPoiTextList(const char* value, size_t length, vx_vector<vxchar>* out);
+
+// The writer's forms, each appended to a growing text. Integers as unsigned
+// decimals (a negative 32-bit value reads back through the wrap-around);
+// reals cut, not rounded, after the given decimals with trailing zeros
+// removed and the point always kept ("55."), taken from the shortest digits
+// that read back as the value, so that a value read from a text is written
+// again as the same digits. A coordinate is the middle of its map unit with
+// eight decimals, so that it reads back as its own unit.
+void VxAppendPoiTextNumber(vx_vector<char>* out, uint32_t value);
+void VxAppendPoiTextReal(vx_vector<char>* out, double value, unsigned decimals);
+void VxAppendPoiTextFloat(vx_vector<char>* out, float value, unsigned decimals);
+void VxAppendPoiTextUnits(vx_vector<char>* out, int32_t units);
+// UTF-8 text that stays one field of one line: "|" written as the broken
+// bar U+00A6, CR and LF as blanks.
+void VxAppendPoiTextField(vx_vector<char>* out, const char* utf8);
+constexpr unsigned kVxTextRealDecimals = 6, kVxTextUnitDecimals = 8;

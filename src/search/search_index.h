@@ -1,11 +1,12 @@
 // VxSearch: one search index of a map (towns, streets, POI) or of a side
 // file, opened on a stream it takes over, for drawing its POI tiles, for the
 // address search or editable in memory (the user's own POI lists, rebuilt
-// and written as their binary cache). The catalog makes each one through
-// VxNewSearch. Search layer.
+// and written as their text and their binary cache). The catalog makes
+// each one through VxNewSearch. Search layer.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/containers/record_array.h"
 #include "foundation/geometry/frame.h"
@@ -71,12 +72,16 @@ class VxSearch : public VxOwnNewDelete {
                            int heldInMemory);
   virtual int LoadToFindStreet(VxStream* s, uint32_t map);
   // The text form of a side file and the older bookmarks read the stream
-  // and leave it to the caller; a text replaces whatever the index held.
+  // and leave it to the caller; a text's POI join the records an index
+  // held in memory, all else it held goes. A failed text leaves the index
+  // neither editable nor writable.
   virtual int LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r);
   virtual int LoadBookmarks(VxStream* s, VxResources* r);
+  // Both writers make the stream's file anew through its safe replace and
+  // succeed only once it has committed: the old file stays unless all of
+  // the new one was written. The text needs an index held whole outside
+  // edit mode and its topic's dictionary.
   virtual int StoreToTextFile(VxStream* s, VxResources* r);
-  // The rebuilt index in the search-index format, written through the
-  // stream's safe replace: the old file stays unless all of it was written.
   virtual int StoreToBinaryFile(VxStream* s);
   // An empty index of a POI kind (66/74, 70/75, 72/76); records already
   // held stay and are indexed by the next rebuild.
@@ -220,6 +225,11 @@ class VxSearch : public VxOwnNewDelete {
   int InitItemEnumPoiCatTags(uint32_t limit, int* more, const vxchar** letters);
   int InitItemEnumPoiIntern(const vxchar* text, uint32_t limit, int* more, int* fromNames);
   void SetCatSearchTags(VxPoiSearchTags* tags) { m_tags = tags; }
+  // The corridor along a route (search_along_track.h): while its track is
+  // set, the POI search keeps only the POIs inside it, with their distance
+  // along the route, nearest first. Made on first use; null out of memory.
+  class VxAlongTrack;
+  VxAlongTrack* AlongTrack();
 
   // The ranked search of a town or street index (and the name-order
   // collection of an editable POI index): main towns and streets, big-town
@@ -333,6 +343,24 @@ class VxSearch : public VxOwnNewDelete {
   int64_t AddNextPoi(double lat, double lon, uint16_t code, int count, const VX_ATTRIBUTE* attrs, int nameIndex);
   int StopEdit();
   int RecreateIndexes();
+  // Marks one record deleted (an item index or a cookie); queries pass it
+  // over and the next rebuild drops it. Removing all drops every section.
+  int RemovePoiByInd(uint32_t itemOrCookie);
+  int RemoveAllPois();
+  // The rebuild's order of word items (g_pSearch's names), and the 8-bit
+  // twins of the region comparisons: a text against a region index, and
+  // two region indexes, by their names in the 8-bit pool, ignoring case.
+  static int SearchCmpItemInds(const void* a, const void* b);
+  static int CmpSearchRecsS(const void* text, const void* region);
+  static int CmpSortSearchRecsS(const void* a, const void* b);
+  // Renumbering a map's street index after its road objects were numbered
+  // anew: the table read from the file (its number of entries), the new
+  // table filled entry by entry, then written in place over the old one;
+  // and reading every item from the file.
+  uint32_t StartObjIndexesResort();
+  int SetNewIndexByOldIndex(uint32_t oldIndex, uint32_t newIndex);
+  int SaveNewIndexes();
+  int InitEntiereItemInds();
 
   const VX_SEARCH_FILE_HEADER& Header() const { return m_head; }
   uint32_t TileCount() const { return uint32_t(m_tiles.size()); }
@@ -341,6 +369,8 @@ class VxSearch : public VxOwnNewDelete {
   // The derived sections as the binary file holds them.
   const vx_vector<uint8_t>& WordItems() const { return m_items; }
   const vx_vector<uint8_t>& FirstLetters() const { return m_letters; }
+  const vx_vector<uint8_t>& NameRecords() const { return m_names; }
+  int EditState() const { return m_edit; }
 
   uint32_t m_visibleLimit = 0x7FFFFFFF;  // 31 bits: objects shown at most
   double m_modified = 0;                 // of the text a binary cache was built from
@@ -474,6 +504,11 @@ class VxSearch : public VxOwnNewDelete {
   void addWords(const vx_vector<uint8_t>& names, uint32_t record, uint16_t code);
   void sortWords();
   void writeHeader(uint8_t* bytes) const;
+  void countSections();
+  // A record of an editable index starts at this offset of its names.
+  bool isRecordStart(uint32_t offset) const;
+  bool storeText(VxStream* s, VxResources* r);
+  bool loadBookmarks(VxStream* s, VxResources* r);
 
   // The sections: the names (the whole section when held in memory, and
   // the records of an editable index), the header, the regions and their
@@ -491,6 +526,9 @@ class VxSearch : public VxOwnNewDelete {
   vx_vector<Tile> m_tiles;
   vx_vector<Code> m_codes;
   vx_vector<uint16_t> m_usedCodes;
+  // The external index table, and its renumbered form while a renumbering
+  // runs.
+  vx_vector<uint32_t> m_externals, m_newExternals;
   // The street information buffer (the header's read size) and the
   // section offset of the block it holds.
   vx_vector<uint8_t> m_info;
@@ -577,6 +615,11 @@ class VxSearch : public VxOwnNewDelete {
   vx_vector<const vxchar*> m_bigTowns;
   VxDictionary* m_dictionary = nullptr;
   VxObjIndDicCache m_dicCache;
+  struct AlongTrackDelete {
+    void operator()(VxAlongTrack* t) const;
+  };
+  std::unique_ptr<VxAlongTrack, AlongTrackDelete> m_along;
+  bool alongTrack() const;
 };
 
 // The index the comparison functions of its sorts and bisections read; set

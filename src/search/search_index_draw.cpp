@@ -11,6 +11,7 @@
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
 #include "foundation/storage/wide_file.h"
+#include "search/search_along_track.h"
 
 namespace {
 const double kUnitsPerDegree = 11930464.711111112;
@@ -58,6 +59,8 @@ void VxSearch::Close() {
   m_infoBytes = 0;
   m_topic.clear();
   m_usedCodes.clear();
+  m_externals.clear();
+  m_newExternals.clear();
   m_tiles.clear();
   m_codes.clear();
   m_cursor = m_block = 0xFFFFFFFF;
@@ -79,6 +82,7 @@ void VxSearch::Close() {
   m_nameCacheAt = 0xFFFFFFFF;
   m_dictionary = nullptr;
   m_dicCache.Reset();
+  if (m_along) m_along->Clear();
 }
 
 // A failed opening keeps the stream until the next Close.
@@ -336,7 +340,8 @@ bool VxSearch::record(uint32_t pack, uint32_t pos, uint32_t size, const uint8_t*
 int VxSearch::GetPoiRecord(uint32_t pack, uint32_t pos, uint32_t size, const uint8_t* data, tagPOINT* point,
                                    int* visible, uint16_t* code, uint16_t* count, VX_ATTRIBUTE** attrs) {
   Record r;
-  if (!record(pack, pos, size, data, &r)) return 0;
+  // A record marked deleted is passed over until the rebuild drops it.
+  if (!record(pack, pos, size, data, &r) || (vxle::get16(data + r.at + 10) & 0x8000)) return 0;
   const uint8_t* p = data + r.at;
   if (point) {
     point->x = vxlong(vxle::get32(p + 4));
@@ -500,7 +505,3 @@ int VxSearch::AddSpaceIndsList(VX_MAP_PROPERTY p, uint32_t map, cFrame64* frame,
   }
   return 1;
 }
-
-// What no part of the index serves yet: a query finds nothing.
-int VxSearch::LoadBookmarks(VxStream*, VxResources*) { return 0; }
-int VxSearch::StoreToTextFile(VxStream*, VxResources*) { return 0; }

@@ -36,12 +36,13 @@ const vxchar* topicOf(VX_MAP_PROPERTY p) {
 
 bool isUserProperty(VX_MAP_PROPERTY p) { return p >= 74 && p <= 76; }
 
-int32_t toUnits(double degrees) { return int32_t(degrees * kVxUnitsPerDegree); }
+int64_t clampUnits(int64_t u) { return std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, u)); }
+
+// 180 degrees is one unit past the 32 bits: it takes the largest unit.
+int32_t toUnits(double degrees) { return int32_t(clampUnits(int64_t(degrees * kVxUnitsPerDegree))); }
 
 // Degrees that read back as the same unit when truncated toward zero.
 double toDegrees(int64_t units) { return (double(units) + (units < 0 ? -0.5 : 0.5)) / kVxUnitsPerDegree; }
-
-int64_t clampUnits(int64_t u) { return std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, u)); }
 
 // The UTF-16 units of a record's text at a byte position, to its end.
 vxchar unitAt(const uint8_t* records, size_t size, size_t at) {
@@ -71,7 +72,8 @@ int VxSearch::Create(VX_MAP_PROPERTY p, int heldInMemory, int textBuilt) {
     m_head.headerLength = VX_SEARCH_FILE_HEADER::kSize;
     m_head.kind = VX_SEARCH_FILE_HEADER::kPoi;
     m_inMemory = heldInMemory != 0;
-    m_loaded = true;
+    countSections();
+    m_loaded = m_forSearch = true;
     return 1;
   });
 }
@@ -81,6 +83,7 @@ int VxSearch::StartEdit() {
   m_edit = 1;
   m_letters.clear();
   m_tiles.clear();
+  m_externals.clear();
   m_usedCodes.clear();
   m_nameCacheNeed = 0;
   return 1;
@@ -243,10 +246,32 @@ bool VxSearch::rebuild() {
   h.columns = h.rows = uint16_t(m_grid);
   h.minLat = toDegrees(m_boxLat1), h.minLon = toDegrees(m_boxLon1);
   h.maxLat = toDegrees(m_boxLat2), h.maxLon = toDegrees(m_boxLon2);
+  countSections();
   // The drawing queries take the grid in units straight from the rebuild.
   m_lat1 = m_boxLat1, m_lon1 = m_boxLon1, m_lat2 = m_boxLat2, m_lon2 = m_boxLon2;
-  m_loaded = true;
+  m_loaded = m_forSearch = true;
   return true;
+}
+
+// The record counts of the sections held, as a loaded index has them, so
+// that the queries read an edited index as they read a map's.
+void VxSearch::countSections() {
+  auto count = [](VX_SEARCH_SECTION* s, size_t bytes, uint32_t size) {
+    *s = VX_SEARCH_SECTION();
+    s->count = uint32_t(bytes / size);
+    s->recordSize = size;
+  };
+  VX_SEARCH_FILE_HEADER& h = m_head;
+  count(&h.regions, m_regionRecs.size(), 12);
+  count(&h.usedCodes, m_usedCodes.size() * 2, 2);
+  count(&h.regionNames8, m_regionNames8.size(), 1);
+  count(&h.regionNames, m_regionNames.size() * 2, 2);
+  count(&h.letters, m_letters.size(), 8);
+  count(&h.items, m_items.size(), kItem);
+  count(&h.tiles20, m_tiles.size() * 20, 20);
+  count(&h.topic, (m_topic.size() + 1) * 2, 2);
+  count(&h.names, m_names.size(), 1);
+  count(&h.externals, m_externals.size() * 4, 4);
 }
 
 // One item for the name's start and one for every further word, but for a
@@ -288,14 +313,8 @@ void VxSearch::sortWords() {
     while (isSeparator(unitAt(r, size, at))) at += 2;
     return at;
   };
-  auto less = [&](size_t a, size_t b) {
-    for (size_t x = wordAt(a), y = wordAt(b);; x += 2, y += 2) {
-      const vxchar ca = cStrProc::SmallToCapitalCharW(unitAt(r, size, x));
-      const vxchar cb = cStrProc::SmallToCapitalCharW(unitAt(r, size, y));
-      if (ca != cb) return ca < cb;
-      if (!ca) return false;
-    }
-  };
+  g_pSearch = this;
+  auto less = [&](size_t a, size_t b) { return SearchCmpItemInds(&m_items[a * kItem], &m_items[b * kItem]) < 0; };
   vx_vector<uint32_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = uint32_t(i);
   std::stable_sort(order.begin(), order.end(), less);
@@ -311,7 +330,7 @@ void VxSearch::sortWords() {
   VxFirstLetterTable(first, &m_letters);
 }
 
-// ---- the text form ----
+// ---- reading the text form ----
 
 namespace {
 int kindOfCode(void* dictionary, uint16_t code) {
@@ -322,15 +341,20 @@ int kindOfCode(void* dictionary, uint16_t code) {
 
 int VxSearch::LoadFromText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) {
   if (VxFailOnNoMemory("read a POI text", [&] { return loadText(s, p, r) ? 1 : 0; })) return 1;
+  // Not loaded: it can neither be edited nor written over the user's file.
   m_edit = 0;
-  m_loaded = false;
+  m_loaded = m_forSearch = m_inMemory = false;
   TraceRefused(s, "POI text refused");
   return 0;
 }
 
 bool VxSearch::loadText(VxStream* s, VX_MAP_PROPERTY p, VxResources* r) {
-  // A text replaces whatever the index held, a file it had open included.
+  // The records an index holds in memory stay and are indexed with the
+  // text's; everything else it held, a file it had open included, goes.
+  vx_vector<uint8_t> held;
+  if (m_inMemory) held.swap(m_names);
   Close();
+  m_names.swap(held);
   m_inMemory = true;
   m_textBuilt = true;
   // The whole text, a zero byte after it.
@@ -375,25 +399,43 @@ bool VxSearch::addLine(const VxPoiTextLine& line, VxDictionary* d, unsigned code
     texts.push_back(VXString(convert.Convert(bytes, unsigned(n), codePage)));
     return texts.back().c_str();
   };
-  if (line.name) {
+  // A text that converts to nothing (malformed in its code page) and a
+  // list without a number hold no value, as an empty field; a real beyond
+  // the range of its kind neither.
+  const vxchar* name = line.name ? text(line.name, line.nameLength) : nullptr;
+  if (name && *name) {
     VX_ATTRIBUTE a{uint16_t(d->GetCodeAttrLabel()), {4, {0}}};
-    a.value.v.s = text(line.name, line.nameLength);
+    a.value.v.s = name;
     attrs.push_back(a);
   }
+  const int nameIndex = attrs.empty() ? -1 : 0;
   for (const VxPoiTextPair& pair : line.pairs) {
     VX_ATTRIBUTE a{pair.code, {vxulong(pair.kind), {0}}};
+    bool held = true;
     if (pair.kind == kVxTextString) {
       a.value.v.s = text(pair.value, pair.length);
+      held = *a.value.v.s != 0;
     } else if (pair.kind == kVxTextList) {
       lists.emplace_back();
       VxReadPoiTextList(pair.value, pair.length, &lists.back());
       a.value.v.p = lists.back().data();
+      held = lists.back()[0] != 0;
+    } else if (pair.kind == kVxTextFloat) {
+      // The four bytes of the real, as the records store it.
+      const float f = float(cStrProc::TokenToDoubleS(pair.value, nullptr));
+      uint32_t bits = 0;
+      std::memcpy(&bits, &f, 4);
+      a.value.v.l = vxlong(bits);
+      held = std::isfinite(f);
+    } else if (pair.kind == kVxTextDouble) {
+      a.value.v.d = cStrProc::TokenToDoubleS(pair.value, nullptr);
+      held = std::isfinite(a.value.v.d);
     } else {
       a.value.v.l = cStrProc::TokenToLongS(pair.value, nullptr);
     }
-    attrs.push_back(a);
+    if (held) attrs.push_back(a);
   }
-  return AddNextPoi(line.lat, line.lon, line.code, int(attrs.size()), attrs.data(), line.name ? 0 : -1) >= 0;
+  return AddNextPoi(line.lat, line.lon, line.code, int(attrs.size()), attrs.data(), nameIndex) >= 0;
 }
 
 // ---- the binary file ----
@@ -462,6 +504,9 @@ int VxSearch::StoreToBinaryFile(VxStream* s) {
   }
   vxle::put32(header + 16, sum);
   ok = ok && s->SetPosition(0) && s->Write(header, sizeof header);
+  // Written only once the replace has committed; a failed write makes the
+  // close remove the temporary file and keep the old one.
+  ok = s->Close() && ok;
   if (!ok) TraceRefused(s, "POI index not written");
   return ok ? 1 : 0;
 }

@@ -15,6 +15,7 @@
 #include "foundation/text/text_case.h"
 #include "resources/object_dictionary.h"
 #include "search/search_index.h"
+#include "search/search_along_track.h"
 
 namespace {
 
@@ -144,7 +145,9 @@ int VxSearch::procResorted(VX_SEARCH_RESORTED_REC r, const uint8_t* record, cons
   const int32_t lat = int32_t(vxle::get32(record)), lon = int32_t(vxle::get32(record + 4));
   r.lat = lat * kDegreesPerUnit;
   r.lon = lon * kDegreesPerUnit;
-  if (m_cos != DBL_MAX) {
+  if (alongTrack()) {
+    if (!m_along->IsOffsetIncluded(r.nameOffset, &r.distance)) return -1;
+  } else if (m_cos != DBL_MAX) {
     r.distance = distanceOf(record);
     if (m_radius > 0 && r.distance > m_radius) return -1;
   }
@@ -282,7 +285,7 @@ bool VxSearch::poiMatches(uint32_t item, uint32_t first, uint32_t count) {
 void VxSearch::sortResults() {
   g_pSearch = this;
   auto& rs = m_results;
-  if (m_radius > 0) {
+  if (m_radius > 0 || alongTrack()) {
     std::stable_sort(rs.begin(), rs.end(), [](const VX_SEARCH_RESORTED_REC& a, const VX_SEARCH_RESORTED_REC& b) {
       return a.distance < b.distance;
     });
@@ -329,7 +332,7 @@ int VxSearch::GetPoiInfoByIndex(uint32_t cookie, uint16_t* code, uint16_t* count
   if (!(cookie & 0x80000000u) && !item) return 0;
   const uint32_t offset = item ? vxle::get32(item) : cookie & 0x7FFFFFFF;
   const uint8_t* record = nameRecord(offset, &text, &units);
-  if (!record) return 0;
+  if (!record || (vxle::get16(record + 10) & kDeleted)) return 0;
   const size_t held = m_inMemory ? m_names.size() - offset : m_nameCache.size();
   Record r;
   if (!recordAt(0, uint32_t(std::min<size_t>(held, 0xFFFF)), record, &r)) return 0;
@@ -367,15 +370,18 @@ int VxSearch::GetNextPoi(uint32_t* pos, tagPOINT* point, uint16_t* code, uint16_
   return 1;
 }
 
+bool VxSearch::alongTrack() const { return m_along && m_along->IsInitialized(); }
+
 int VxSearch::GetDistance(uint32_t cookie, double* km) {
   if (km) *km = 0;
-  if (!m_forSearch || m_cos == DBL_MAX) return 0;
+  if (!m_forSearch || (m_cos == DBL_MAX && !alongTrack())) return 0;
   const uint8_t* item = cookie & 0x80000000u ? nullptr : itemRecord(cookie);
   if (!(cookie & 0x80000000u) && !item) return 0;
   const uint8_t* text = nullptr;
   uint32_t units = 0;
   const uint8_t* record = nameRecord(item ? vxle::get32(item) : cookie & 0x7FFFFFFF, &text, &units);
   if (!record) return 0;
+  if (m_cos == DBL_MAX) return m_along->IsOffsetIncluded(item ? vxle::get32(item) : cookie & 0x7FFFFFFF, km);
   if (km) *km = distanceOf(record);
   return 1;
 }

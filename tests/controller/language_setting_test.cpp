@@ -14,12 +14,21 @@
 #include "foundation/storage/durable_file.h"
 #include "foundation/storage/settings_file.h"
 #include "gui/language/lang_manager.h"
+#include "gui/menus/menu_dialog.h"
+#include "gui/menus/quick_menu.h"
+#include "mapview/workspace/cat_search_tags.h"
+#include "mapview/workspace/work_space.h"
+#include "resources/resource_catalog.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
 #include "support/alloc_sweep.h"
 #include "support/save_kill.h"
 #include "support/temp_dir.h"
 #include "support/trace_log.h"
+#include "support/wide_text.h"
+#ifdef VX_GUI_PACKS
+#include "gui/gui_packs.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -132,5 +141,55 @@ TEST_F(LanguageSetting, AllocationFailuresKeepTheOldFileOrWriteTheNewOne) {
       });
   EXPECT_GT(result.failing_runs, 0u);
 }
+
+// The user's quick menu is read again with the new language's texts, but
+// only once the program has loaded (start-up reads it itself).
+TEST_F(LanguageSetting, TheQuickMenuIsReadAgainOnceTheProgramIsLoaded) {
+  std::ofstream(dir.path() / "QM.dat", std::ios::binary) << "1|QM|65001\n\"Home\" \"home\" \"go_home\"\n";
+  CVXMenu2::mapMatchInvoke2Cmd().clear();
+  c.SetProgramLoaded(false);
+  c.SetLanguage(1049);
+  EXPECT_EQ(VXString(), QuickMenuItemByCommand(u"go_home"));
+  c.SetProgramLoaded(true);
+  c.SetLanguage(1049);
+  EXPECT_EQ(VXString(u"quick1"), QuickMenuItemByCommand(u"go_home"));
+  CVXMenu2::mapMatchInvoke2Cmd().clear();
+  c.SetProgramLoaded(false);
+}
+
+#if defined(VX_SAMPLE_PACK) && defined(VX_GUI_PACKS)
+// Changing the language gives the POI search the category words of the new
+// language's document ("food <cp>" and "snack" for FOOD in the loader's
+// pack); choosing the same language again leaves the tags as they are.
+TEST(LanguagePoiTags, TheTagsTakeTheNewLanguagesWords) {
+  guitest::OpenPack pack("loader.zip");
+  CLangManager* lm = GetLangManager();
+  lm->ResetManager();
+  lm->InitFromXMLFile(pack.Name("lang/lang_1033.xml").c_str(), false);
+  lm->InitFromXMLFile(pack.Name("lang/lang_1049.xml").c_str(), false);
+  vxtest::TempDir folder;
+  VxWorkSpace ws;
+  const VXString where = vxtest::Wide(folder.str());
+  ASSERT_EQ(1, ws.GetResources()->Initialize(vxtest::Wide(VX_SAMPLE_PACK).c_str(), where.c_str(), where.c_str()));
+  VxCatSearchTags* tags = ws.GetCatSearchTags();
+  CMainCommand c;
+  c.SetLanguage(1049);  // no work space: nothing to build
+  EXPECT_EQ(0u, tags->GetTagsNumber());
+  c.SetWorkSpace(&ws);
+  c.SetLanguage(1049);
+  EXPECT_EQ(2u, tags->GetTagsNumber());
+  EXPECT_EQ(10, tags->ApplyCatTags(u"food 1049 pizza"));
+  EXPECT_EQ(0, tags->ApplyCatTags(u"food 1033 pizza"));
+  c.SetLanguage(1033);
+  EXPECT_EQ(10, tags->ApplyCatTags(u"food 1033 pizza"));
+  EXPECT_EQ(0, tags->ApplyCatTags(u"food 1049 pizza"));
+  // The same language again: not rebuilt, so a tag added by hand stays.
+  ASSERT_EQ(1, tags->AddCatTags(u"FOOD", u"meal"));
+  c.SetLanguage(1033);
+  EXPECT_EQ(3u, tags->GetTagsNumber());
+  c.SetWorkSpace(nullptr);
+  lm->ResetManager();
+}
+#endif
 
 }  // namespace

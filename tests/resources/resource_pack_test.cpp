@@ -45,7 +45,7 @@ TEST_F(Pack, EveryDictionaryObjectHasItsPresentation) {
   ASSERT_EQ(res.GetDictionary(u"Map", &map), 1);
   unsigned short* codes = nullptr;
   const int n = map->CreateCodesSetByMark(VX_MARK_DRAW, &codes);
-  EXPECT_EQ(n, 41) << "every object class of the map writer";
+  EXPECT_EQ(n, 43) << "every object class of the map writer and the user's own two";
   for (int k = 0; k < n; ++k) EXPECT_GE(pres->GetObjPresInd(0xFFFFFFFF, codes[k], nullptr), 0) << codes[k];
   EXPECT_EQ(map->GetCodeAttrLabel(), 1);
   unsigned day = 0, night = 0;

@@ -16,6 +16,8 @@
 
 #include "datafiles/stream.h"
 #include "mapdata/catalog/map_catalog.h"
+#include "resources/object_dictionary.h"
+#include "resources/resource_catalog.h"
 #include "search/search_index.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
@@ -82,6 +84,18 @@ inline std::vector<ListedIndex> ReadPoiListing(const std::string& path) {
 
 inline std::string MonacoPath(const char* file) {
   return (std::filesystem::path(VX_MONACO_MAP).parent_path() / file).string();
+}
+
+// A resource pack opened with its caches in a fresh folder, and its
+// "GeneralPOI" dictionary with every category searched; null on failure.
+inline VxDictionary* OpenPoiDictionary(VxResources* res, const std::string& pack, const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  VxDictionary* d = nullptr;
+  if (res->Initialize(Wide(pack).c_str(), Wide(folder).c_str(), Wide(folder).c_str()) != 1 ||
+      res->GetDictionary(u"GeneralPOI", &d) != 1 || !d)
+    return nullptr;
+  d->SwitchAllOnSearch(true);
+  return d;
 }
 
 // The catalog copies resources beside the map, so the map is copied first.

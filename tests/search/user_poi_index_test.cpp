@@ -4,6 +4,7 @@
 // cache: its bytes checked against the format's layout, read back for
 // drawing, a failed allocation or a killed save leaving the old file.
 #include "search/search_index.h"
+#include "search/user_poi_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,74 +31,7 @@
 namespace {
 
 using vxtest::Wide;
-
-const double kUnitsPerDegree = 11930464.711111112;
-const uint16_t kName = 1, kOneWay = 6, kOsmId = 7;  // attributes of the sample dictionary
-
-int32_t Units(double degrees) { return int32_t(degrees * kUnitsPerDegree); }
-
-struct Attr {
-  uint16_t code;
-  std::vector<int64_t> values;  // an integer, or a list's numbers
-  bool operator==(const Attr& o) const { return code == o.code && values == o.values; }
-};
-
-struct Poi {
-  int32_t lat, lon;
-  uint16_t code;
-  std::u16string name;
-  uint16_t nameCode;
-  std::vector<Attr> attrs;
-  uint32_t tile;
-};
-
-// Every POI of an index, pack by pack as the POI cache reads them.
-std::vector<Poi> AllPoi(VxSearch& x) {
-  std::vector<Poi> out;
-  const bool read = vxtest::ForEachPoiRecord(x, [&](uint32_t t, const tagPOINT& at, uint16_t code, uint16_t count,
-                                                    const VX_ATTRIBUTE* a) {
-    Poi p{at.y, at.x, code, a[0].value.v.s, a[0].code, {}, t};
-    for (uint16_t i = 1; i < count; ++i) {
-      Attr v{a[i].code, {}};
-      if (a[i].value.type == 1) v.values.push_back(a[i].value.v.l);
-      if (a[i].value.type == 6) {
-        const vxchar* list = static_cast<const vxchar*>(a[i].value.v.p);
-        for (unsigned k = 1; k <= list[0]; ++k) v.values.push_back(list[k]);
-      }
-      p.attrs.push_back(v);
-    }
-    out.push_back(p);
-  });
-  EXPECT_TRUE(read);
-  return out;
-}
-
-class UserPoiTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::string folder = dir.str() + "/res";
-    std::filesystem::create_directories(folder);
-    ASSERT_EQ(res.Initialize(Wide(VX_RESOURCE_PACK).c_str(), Wide(folder).c_str(), Wide(folder).c_str()), 1);
-  }
-  std::string Path(const char* name) { return dir.str() + "/" + name; }
-  int Load(VxSearch& x, const std::string& text, VX_MAP_PROPERTY p = 74) {
-    vxtest::WriteBytes(Path("Poi.bkm"), text);
-    VxStreamBinFile f;
-    f.SetSourceName(Wide(Path("Poi.bkm")).c_str(), false);
-    EXPECT_EQ(f.Open(), 1);
-    return x.LoadFromText(&f, p, &res);
-  }
-  // The POI of one text: its first line and the lines given, CR LF each.
-  std::vector<Poi> Read(const std::vector<std::string>& lines, const char* head = "2|GeneralPOI|65001") {
-    std::string text = std::string(head) + "\r\n";
-    for (const std::string& l : lines) text += l + "\r\n";
-    VxSearch x;
-    EXPECT_EQ(Load(x, text), 1);
-    return AllPoi(x);
-  }
-  vxtest::TempDir dir;
-  VxResources res;
-};
+using namespace vxtest;
 
 // ---- the text form ----
 
@@ -146,13 +80,15 @@ TEST_F(UserPoiTest, TheFirstLineDecidesTheTopicAndTheCodePage) {
   pois = Read({"100|\xC4om|55.5|37.5|"}, "3|GeneralPOI|1251");
   ASSERT_EQ(pois.size(), 1u);
   EXPECT_EQ(pois[0].name, u"\u0414om");
-  // A name field shorter than two bytes gives no name.
+  // An empty name field gives no name; a one-letter name, which the writer
+  // writes, is a name.
   pois = Read({"100|A|55.5|37.5|", "100||55.5|37.6|"});
   ASSERT_EQ(pois.size(), 2u);
-  for (const Poi& p : pois) {
-    EXPECT_EQ(p.name, u"");
-    EXPECT_EQ(p.nameCode, 0);
-  }
+  std::sort(pois.begin(), pois.end(), [](const Poi& a, const Poi& b) { return a.lon < b.lon; });
+  EXPECT_EQ(pois[0].name, u"A");
+  EXPECT_EQ(pois[0].nameCode, kName);
+  EXPECT_EQ(pois[1].name, u"");
+  EXPECT_EQ(pois[1].nameCode, 0);
 }
 
 TEST_F(UserPoiTest, AttributesAreReadByTheDictionarysKinds) {
@@ -162,10 +98,12 @@ TEST_F(UserPoiTest, AttributesAreReadByTheDictionarysKinds) {
   } cases[] = {
       {"6|1|", {{kOneWay, {1}}}},
       {"6|4294967295|", {{kOneWay, {-1}}}},
-      {"7|1,2;3 4|", {{kOsmId, {1, 2, 3, 4}}}},
+      {"132|1,2;3 4|", {{kScaleMin, {1, 2, 3, 4}}}},
       {"7|12|6|0|", {{kOsmId, {12}}, {kOneWay, {0}}}},
-      // Kinds 2 and 3 are not read from a text; an empty value skips its pair.
-      {"2|A7|3|12.5|6||7|9|", {{kOsmId, {9}}}},
+      // Reals are read as the dictionary's kind says; an empty value skips
+      // its pair.
+      {"2|0.25|3|12.5|6||7|9|", {{kRef, {}, 0.25}, {kHeight, {}, 12.5}, {kOsmId, {9}}}},
+      {"2|-7.|3|-0.000001|", {{kRef, {}, -7}, {kHeight, {}, -0.000001}}},
       // An unknown code is passed over: the field after it is the next code.
       {"999|6|1|", {{kOneWay, {1}}}},
       // A code of 0 ends the line.
@@ -179,7 +117,7 @@ TEST_F(UserPoiTest, AttributesAreReadByTheDictionarysKinds) {
   }
   std::string forty, first31;
   for (int i = 1; i <= 40; ++i) forty += (i > 1 ? "," : "") + std::to_string(i);
-  const std::vector<Poi> pois = Read({"100|Cafe|55.5|37.5|7|" + forty + "|"});
+  const std::vector<Poi> pois = Read({"100|Cafe|55.5|37.5|132|" + forty + "|"});
   ASSERT_EQ(pois.size(), 1u);
   ASSERT_EQ(pois[0].attrs.size(), 1u);
   std::vector<int64_t> want;
@@ -576,7 +514,7 @@ TEST_F(UserPoiBinary, AKilledSaveLeavesTheOldFileOrTheNewOne) {
 
 TEST_F(UserPoiTest, AFailedAllocationWhileReadingATextIsAnHonestFailure) {
   std::string text = "2|GeneralPOI|65001\r\n";
-  for (int i = 0; i < 20; ++i) text += "100|Cafe " + std::to_string(i) + "|43.7" + std::to_string(i) + "|7.4|7|1,2|\r\n";
+  for (int i = 0; i < 20; ++i) text += "100|Cafe " + std::to_string(i) + "|43.7" + std::to_string(i) + "|7.4|132|1,2|\r\n";
   vxtest::WriteBytes(Path("Poi.bkm"), text);
   std::unique_ptr<VxSearch> x;
   std::unique_ptr<VxStreamBinFile> f;

@@ -69,6 +69,8 @@ byte-order mark, as the pack stores them.
   comes back to "search");
 - "panels.xml": the map panels' screen description, pages and layouts
   (panel_documents.py);
+- "poi_images.xml": a "marker" page of its own with the POI categories'
+  images ("\\itemlist:name=POI", POI_IMAGES);
 - "keyboard_langs.xml": four languages ("en", "de", "fr", "ru") for the
   keyboard-language switch of the menus;
 - the keyboards and their pages of keyboard_documents.py ("keyboards.xml",
@@ -577,6 +579,23 @@ def quick_menu_document():
             % (items, entries, SETTINGS_PAGES, strings))
 
 
+# The POI categories' images: with and without an image, one category
+# given twice (the later image counts), one item without a name, an image of
+# six characters, images carrying a mask number (7, and 0 which is none)
+# from their seventh character, and two long images whose full names take
+# 256 and 255 units ("poi_NN:" and the image).
+POI_IMAGES = [("fuel", "fuel__7"), ("parking", "parkin"), ("cafe", None), ("food", "food__3"),
+              ("food", "food__7"), (None, "orphan"), ("zero", "zero__0"),
+              ("long", "x" * 249), ("longest", "y" * 248)]
+
+
+def poi_images_document():
+    items = "".join('    <item%s%s/>\n' % ('' if name is None else ' name="%s"' % name,
+                                            '' if image is None else ' image="%s"' % image)
+                    for name, image in POI_IMAGES)
+    return '<menus>\n  <menu name="marker"/>\n  <itemlist name="POI">\n%s  </itemlist>\n</menus>\n' % items
+
+
 KEYBOARD_LANGS = """<languages>
   <langname id="1033" name="English" sname="en"/>
   <langname id="1031" name="Deutsch" sname="de"/>
@@ -603,4 +622,5 @@ def documents(variant=1):
         ("keyboard_langs.xml", KEYBOARD_LANGS),
         ("quick_menu.xml", quick_menu_document()),
         ("panels.xml", panels_document()),
+        ("poi_images.xml", poi_images_document()),
     ] + keyboard_documents() + dialog_documents()

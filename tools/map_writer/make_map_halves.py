@@ -25,10 +25,11 @@ def data_bounds(source):
     return tuple(float(v) for v in out.strip("()").split(","))
 
 
-def write_box_map(source, outdir, name, box, unique_id):
+def write_box_map(source, outdir, name, box, unique_id, poi_indexes=False):
     """OUTDIR/NAME.vxmap of the ways with a node in box (lon1, lat1, lon2,
     lat2), whole, the box its frame and coverage outline, with its listing
-    OUTDIR/NAME/roads.txt; prints and returns the frame."""
+    OUTDIR/NAME/roads.txt (and with poi_indexes the POI indexes of its points,
+    listed in OUTDIR/NAME/poi.txt); prints and returns the frame."""
     frame = ",".join("%.7f" % v for v in box)
     extract = os.path.join(outdir, name + ".osm.pbf")
     subprocess.run(["osmium", "extract", "--overwrite", "-s", "complete_ways", "-b", frame, "-o", extract, source],
@@ -36,7 +37,9 @@ def write_box_map(source, outdir, name, box, unique_id):
     os.makedirs(os.path.join(outdir, name), exist_ok=True)
     subprocess.run([sys.executable, os.path.join(HERE, "write_vxmap.py"), extract, os.path.join(outdir, name + ".vxmap"),
                     "--id", str(unique_id), "--title", name, "--coverage", "--frame", frame,
-                    "--road-graph", os.path.join(outdir, name, "roads.txt")], check=True)
+                    "--road-graph", os.path.join(outdir, name, "roads.txt")] +
+                   (["--poi-indexes", "--poi-expect", os.path.join(outdir, name, "poi.txt")] if poi_indexes else []),
+                   check=True)
     print(name, frame)
     return frame
 

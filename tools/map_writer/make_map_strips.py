@@ -9,7 +9,9 @@ stay inside one strip spans as many maps as it has legs.
 
 writes OUTDIR/strip<k>.vxmap (unique id ID + k) between the k-th and the
 next meridian, each with its road-graph listing OUTDIR/strip<k>/roads.txt,
-and prints the frames as "strip<k> LON1,LAT1,LON2,LAT2" lines.
+and prints the frames as "strip<k> LON1,LAT1,LON2,LAT2" lines. With --poi-indexes
+each strip also holds the POI indexes of its points, listed in
+OUTDIR/strip<k>/poi.txt.
 """
 import argparse
 import os
@@ -25,6 +27,8 @@ def main():
     ap.add_argument("--lons", required=True, help="the strips' meridians from west to east, comma-separated")
     ap.add_argument("--overlap", type=float, default=0.0)
     ap.add_argument("--id", type=int, required=True)
+    ap.add_argument("--poi-indexes", action="store_true",
+                    help="each strip with the POI indexes of its points, listed in OUTDIR/strip<k>/poi.txt")
     args = ap.parse_args()
     lon1, lat1, lon2, lat2 = data_bounds(args.source)
     lons = [float(v) for v in args.lons.split(",")]
@@ -34,7 +38,7 @@ def main():
     for k in range(len(lons) - 1):
         name = "strip%d" % k
         box = (max(lon1, lons[k] - args.overlap), lat1, min(lon2, lons[k + 1] + args.overlap), lat2)
-        write_box_map(args.source, args.outdir, name, box, args.id + k)
+        write_box_map(args.source, args.outdir, name, box, args.id + k, args.poi_indexes)
 
 
 if __name__ == "__main__":

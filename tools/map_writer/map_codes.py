@@ -51,6 +51,10 @@ SIGN_CROSSING = 223
 SIGN_SPEED_BUMP = 224
 SIGN_HEAVY_VEHICLES = 225
 SPEED_CAMERA = 230
+# The user's own POIs: one the user made, and a bookmark imported from the
+# older bookmark list.
+USER_POI = 18888
+USER_BOOKMARK = 18000
 
 # Attribute codes and the stored attribute type each is written with.
 ATTR_NAME = 1        # type 8: zero-terminated text in the wide pool
@@ -64,6 +68,23 @@ ATTR_LANDUSE = 8     # type 2: the OSM land-use value of a LAND_OTHER area
 ATTR_STRNAM = 9      # POI text attribute: the street of its address (addr:street)
 ATTR_NUMBER = 10     # POI text attribute: its house number (addr:housenumber)
 ATTR_OBJUSG = 11     # POI integer attribute: the object's use (the extract writes none)
+# The attributes of the user's own POIs and the dialogs that show them:
+# texts (kind 4), the POI type from a value list (kind 1), a rating (a
+# 32-bit real, kind 2).
+ATTR_LABELS = 12
+ATTR_FULNAM = 13
+ATTR_POITYP = 14
+ATTR_TERNAM = 15
+ATTR_REGNAM = 16
+ATTR_TWNNAM = 17
+ATTR_DSTNAM = 18
+ATTR_PHONES = 19
+ATTR_FAXNUM = 20
+ATTR_WEBPGE = 21
+ATTR_EMAILS = 22
+ATTR_OPTIME = 23
+ATTR_INFORM = 24
+ATTR_RATING = 25
 ATTR_SCALE_MIN = 132  # type 6: shown only at scales above this
 ATTR_SCALE_MAX = 133  # type 6: shown only at scales up to this
 # The warning zones of signs and cameras (POI index records only): compass

@@ -13,8 +13,8 @@ pairs of attribute code and value, each field followed by "|". Degrees
 are written from map units (2^32 per 360 degrees) plus 0.9 units, cut
 (not rounded) after six decimals, trailing zeros dropped.
 
-Every POI carries attribute 7 (a list) holding its own number, so a reader
-can tell the POI apart; some carry attribute 6 (an integer), some have no
+Every POI carries attribute 7 (an integer) holding its own number, so a reader
+can tell the POI apart; some carry attribute 6 (another integer), some have no
 name. Each list also holds lines a reader must pass over: code 0,
 latitude 0 or beyond 80 degrees, longitude 0, too few fields.
 
@@ -29,7 +29,7 @@ import sys
 
 UNITS_PER_DEGREE = 11930464.711111112
 ATTR_ONEWAY = 6      # an integer attribute of the dictionaries
-ATTR_OSM_ID = 7      # a list attribute: the POI's number
+ATTR_OSM_ID = 7      # an integer attribute: the POI's number
 SIDE = ((66, 74, "GeneralPOI", "Poi.bkm"), (70, 75, "TrafficSign", "TraffSign.bkm"),
         (72, 76, "Radars", "SpeedCam.bkm"))
 SPEED_CAMERA = 230

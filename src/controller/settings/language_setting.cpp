@@ -6,6 +6,10 @@
 #include "foundation/storage/settings_file.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_palette.h"
+#include "gui/menus/quick_menu.h"
+#include "mapdata/catalog/map_catalog.h"
+#include "mapview/workspace/cat_search_tags.h"
+#include "resources/resource_catalog.h"
 #include "mapview/stores/trip_computer.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/folders.h"
@@ -22,14 +26,33 @@ void CMainCommand::SetLanguage(int id) {
   if (!stored) trace("settings.ini: the language %d was not stored", id);
   VxFailOnNoMemory("switch the language", [&] {
     GetLangManager()->SetDefaultCP(unsigned(id > 0 ? id : GetBestLanguage()));
-    if (GetProgramLoaded()) InitLayoutsMap();
+    if (GetProgramLoaded()) {
+      InitLayoutsMap();
+      LoadQuickMenu();
+    }
     if (m_workSpace) {
       vxchar folder[VX_PATH_UNITS];
       AddVoiceFolder(folder, u"/");
       m_workSpace->InitVoiceManager(folder);
     }
+    if (id != m_poiTagsLanguage) RebuildPoiTags(id);
     return 1;
   });
+}
+
+// The category tags the POI search types against get the new language's
+// words; tags are rebuilt only once per language.
+void CMainCommand::RebuildPoiTags(int id) {
+  VxCatSearchTags* tags = m_workSpace ? m_workSpace->GetCatSearchTags() : nullptr;
+  VxResources* resources = m_workSpace ? m_workSpace->GetResources() : nullptr;
+  const VX_MAP_PROPERTY kPoiDictionary = 66;
+  const vxchar* topic = VxMapCatalog::GetTopicNameByMapProp(kPoiDictionary);
+  VxDictionary* poi = nullptr;
+  if (!tags || !resources || !resources->GetDictionary(topic, &poi) || !poi) return;
+  tags->Initialize(poi);
+  GetLangManager()->InitPOITags(tags, topic);
+  tags->ProcessCatTags();
+  m_poiTagsLanguage = id;
 }
 
 CMainCommand::FuelFigures CMainCommand::GetFuelFigures() {

@@ -361,12 +361,11 @@ int VxMapCatalog::InitSearchByText(VX_MAP_PROPERTY p, VxSearch* search) {
   }
   if (p != kUserPoi || !search->Create(kUserPoi, 1, 1)) return 0;
   VxStreamBinFile* old = OpenRead(Joined(m_document->GetWriteFolder(), u"bookmarks.dat"));
+  // The index makes the text itself through the safe replace, so a save
+  // that dies leaves no text and the import runs again at the next start.
   if (old && search->LoadBookmarks(old, m_resources) == 1) {
     VxStreamBinFile out;
-    if (out.SetSourceName(path, false) && out.Create(true)) {
-      search->StoreToTextFile(&out, m_resources);
-      out.Close();
-    }
+    if (out.SetSourceName(path, false)) search->StoreToTextFile(&out, m_resources);
   }
   delete old;
   return 1;
@@ -391,7 +390,7 @@ int VxMapCatalog::InitSearchByTextEx(VX_MAP_PROPERTY p, VxSearch* search) {
   search->m_modified = modified;
   // The index makes the file itself, through the safe replace.
   VxStreamBinFile out;
-  if (out.SetSourceName(binary, false) && search->StoreToBinaryFile(&out)) out.Close();
+  if (out.SetSourceName(binary, false)) search->StoreToBinaryFile(&out);
   return 1;
 }
 

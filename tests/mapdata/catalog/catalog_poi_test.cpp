@@ -39,12 +39,17 @@ class TagSearch : public VxStandInSearch {
     ++g_textLoads;
     return tagged(s, "SCH1");
   }
-  // The binary form: the tag, then the time stamp.
+  // The binary form: the tag, then the time stamp. Both writers commit
+  // their file themselves.
   int StoreToBinaryFile(VxStream* s) override {
-    return s->Create(true) && s->Write("SCH1", 4) && s->Write(&m_modified, 8);
+    const bool ok = s->Create(true) && s->Write("SCH1", 4) && s->Write(&m_modified, 8);
+    return s->Close() && ok;
   }
   int LoadBookmarks(VxStream* s, VxResources*) override { return tagged(s, "BKM1"); }
-  int StoreToTextFile(VxStream* s, VxResources*) override { return s->Write("SCH1 bookmarks", 14); }
+  int StoreToTextFile(VxStream* s, VxResources*) override {
+    const bool ok = s->Create(true) && s->Write("SCH1 bookmarks", 14);
+    return s->Close() && ok;
+  }
   int Create(VX_MAP_PROPERTY, int, int) override { return 1; }
   const vxchar* GetTopicName() override { return u"own topic"; }
   // Street i is named "Nord"; its second name "Sued" carries marker i % 2.

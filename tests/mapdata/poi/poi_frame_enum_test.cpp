@@ -397,7 +397,7 @@ bool g_binaryForm = false;
 
 // The side files in the document's write folder, read from their text or
 // through their binary form; the user's cameras take the place of the
-// map's own. A side POI is told by its number (the list attribute 7 the
+// map's own. A side POI is told by its number (the integer attribute 7 the
 // writer gave it); its point and name are checked against the listing as
 // it is walked.
 class PoiFramesWithSideFiles : public PoiFrames, public ::testing::WithParamInterface<bool> {
@@ -429,7 +429,7 @@ class PoiFramesWithSideFiles : public PoiFrames, public ::testing::WithParamInte
     EXPECT_EQ(o.GetAttributes(&code, &count, &a), 1);
     uint32_t number = 0;
     for (uint16_t i = 1; a && i < count; ++i)
-      if (a[i].code == 7 && a[i].value.type == 6) number = static_cast<const vxchar*>(a[i].value.v.p)[1];
+      if (a[i].code == 7 && a[i].value.type == 1) number = uint32_t(a[i].value.v.l);
     const auto listed = side.find(number);
     if (listed == side.end()) {
       ADD_FAILURE() << "a side POI not listed: " << number;
