@@ -6,11 +6,13 @@
 // navigation panel's strip and the buttons bar lie over the map, the map
 // shows only in the "Map" cell's place and "panels_classic" swaps the two
 // at their overlap; the very first frame has no buttons bar (the junction
-// view's extra frame). Frames are left as PNG.
+// view's extra frame). In software and on OpenGL ES on Mesa; frames are
+// left as PNG.
 //
 // Map data: Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "../../guidance/route_manager/manager_fixture.h"
 #include "../../guidance/support/drive_simulator.h"
 #include "../../mapview/layers/map_frame_fixture.h"
+#include "graphics/bitmaps/bitmap.h"
 #include "graphics/viewport/pixel_format.h"
 #include "gui/language/lang_manager.h"
 #include "gui/xml/lang_pack_archive.h"
@@ -27,6 +30,7 @@
 #include "panels/map/panel_registration.h"
 #include "panels/map/recording_controller.h"
 #include "routing/graph/router_graph.h"
+#include "support/mesa_stand_in.h"
 #include "support/png_file.h"
 #include "unzip.h"
 
@@ -93,16 +97,23 @@ class PanelDriveMonaco : public ::testing::Test {
   }
   // The map round the car, then the panels over it; the frame's pixels as
   // 0x00BBGGRR.
-  std::vector<uint32_t> Draw(const vxtest::SimFix& f) {
+  static vxtest::FrameSetting Setting(const vxtest::SimFix& f) {
     vxtest::FrameSetting s;
     s.scale = 4000;
     s.centre = GEO_POINT{f.in.geo.lat, f.in.geo.lon};
-    world.Draw(s);
-    VX_VIEW_SETTINGS* settings = world.view->GetViewSettings();
+    return s;
+  }
+  // The panel drawer's part of the view's frame.
+  void Panels(VX_VIEW_SETTINGS* settings) {
     settings->fullQuality = 1;
     drawer.CheckReInit();
-    drawer.SetRouteState(manager.Impl().GetStateOnRoute(), f.in.speed);
+    drawer.SetRouteState(manager.Impl().GetStateOnRoute(), 30.0);
     drawer.Draw(&world.device, settings, world.view->GetProjection(), &world.mask);
+  }
+  void Drive(const std::string& device, const std::function<std::vector<uint32_t>(const vxtest::SimFix&)>& draw);
+  std::vector<uint32_t> Draw(const vxtest::SimFix& f) {
+    world.Draw(Setting(f));
+    Panels(world.view->GetViewSettings());
     std::vector<uint32_t> out(size_t(kW) * kH);
     const VIEWPORT* vp = world.device.GetViewport();
     for (int y = 0; y < kH; ++y)
@@ -136,7 +147,9 @@ size_t MapColours(const std::vector<uint32_t>& f, int top) {
   return colours.size();
 }
 
-TEST_F(PanelDriveMonaco, ThePanelsLieOverTheMapAlongTheDrive) {
+// The route from kStart to kFinish made and driven; at every shot the
+// frame drawn by `draw` with each list, checked and saved under `device`.
+void PanelDriveMonaco::Drive(const std::string& device, const std::function<std::vector<uint32_t>(const vxtest::SimFix&)>& draw) {
   const jFL s = Rad(kStart), f = Rad(kFinish);
   set.SetStart(&s);
   set.SetFinish(&f);
@@ -161,8 +174,8 @@ TEST_F(PanelDriveMonaco, ThePanelsLieOverTheMapAlongTheDrive) {
     if (i == 0) {
       // The first frame of a guided route without a junction picture: the
       // junction view is drawn once more in place of the buttons bar.
-      const std::vector<uint32_t> firstFrame = Draw(fixes[i]);
-      Save("panel_drive_first", firstFrame);
+      const std::vector<uint32_t> firstFrame = draw(fixes[i]);
+      Save("panel_drive_" + device + "_first", firstFrame);
       EXPECT_TRUE(Near(firstFrame[size_t(220) * kW + 400], kRed)) << "the junction view in the bar's place";
       EXPECT_TRUE(panels.IsJunctionViewHidden());
     }
@@ -178,10 +191,10 @@ TEST_F(PanelDriveMonaco, ThePanelsLieOverTheMapAlongTheDrive) {
     if (i + 3 == fixes.size()) shots.push_back({"arrival", fixes[i]});
     if (shots.empty() || shots.back().fix.in.count != fixes[i].in.count) continue;
     const Shot& shot = shots.back();
-    SCOPED_TRACE(shot.name);
+    SCOPED_TRACE(device + " " + shot.name);
     ASSERT_TRUE(panels.SetCurPanelList(u"panels_main"));
-    const std::vector<uint32_t> main = Draw(shot.fix);
-    Save("panel_drive_" + shot.name + "_main", main);
+    const std::vector<uint32_t> main = draw(shot.fix);
+    Save("panel_drive_" + device + "_" + shot.name + "_main", main);
     EXPECT_TRUE(Near(main[size_t(150) * kW + 400], kBlue)) << "the strip over the bar";
     EXPECT_TRUE(Near(main[size_t(220) * kW + 400], kGreen)) << "the bar below the strip";
     EXPECT_GT(MapColours(main, 250), 8u) << "the map under the rest";
@@ -189,13 +202,51 @@ TEST_F(PanelDriveMonaco, ThePanelsLieOverTheMapAlongTheDrive) {
     EXPECT_TRUE(r.left == 0 && r.top == 192 && r.right == kW && r.bottom == kH) << r.top;
 
     ASSERT_TRUE(panels.SetCurPanelList(u"panels_classic"));
-    const std::vector<uint32_t> classic = Draw(shot.fix);
-    Save("panel_drive_" + shot.name + "_classic", classic);
+    const std::vector<uint32_t> classic = draw(shot.fix);
+    Save("panel_drive_" + device + "_" + shot.name + "_classic", classic);
     EXPECT_TRUE(Near(classic[size_t(150) * kW + 400], kGreen)) << "the bar over the strip";
     EXPECT_GT(MapColours(classic, 250), 8u) << "the map under the rest";
   }
   EXPECT_TRUE(turn);
   EXPECT_GE(shots.size(), 3u);
+}
+
+TEST_F(PanelDriveMonaco, ThePanelsLieOverTheMapAlongTheDriveInSoftware) {
+  Drive("soft", [this](const vxtest::SimFix& f) { return Draw(f); });
+}
+
+TEST_F(PanelDriveMonaco, ThePanelsLieOverTheMapAlongTheDriveOnOpenGL) {
+  vxtest::MesaStandIn window;
+  window.Open(kW, kH);
+  ASSERT_EQ(world.device.Initialize(&world.ws, kW, kH, 4.0, 1), 1);
+  OpenGLES& gl = world.device.GetOpenGL();
+  ASSERT_TRUE(gl.IsInitialized());
+  g_pCommonDevRecord = &world.device;
+  Drive("gl", [&](const vxtest::SimFix& f) {
+    VX_VIEW_SETTINGS* s = world.Prepare(Setting(f));
+    s->openGlDrawing = 1, s->perspective4 = 1, s->perspective1 = 1;
+    s->fullQuality = 1;
+    gl.Clear(s->backgroundColour);
+    cFrame screen(0, 0, kW, kH);
+    world.mask.setMapFrame(&screen);
+    world.layer->Draw(&world.device, s, world.view->GetProjection(), &world.mask);
+    gl.ForceDraw(1);
+    gl.Set2DCamera();
+    Panels(s);
+    BMP* shot = world.device.OpenGLScreenShoot();
+    std::vector<uint32_t> out(size_t(kW) * kH, 0);
+    for (int y = 0; shot && y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const uint8_t* p = GetBmpLine(shot, y) + 3 * x;
+        out[size_t(y) * kW + x] = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+      }
+    if (shot) DeleteBmp(shot);
+    return out;
+  });
+  g_pCommonDevRecord = nullptr;
+  world.device.ClearOpenGLData();
+  gl.Close();
+  window.Close();
 }
 
 }  // namespace
