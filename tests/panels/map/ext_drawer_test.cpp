@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+
 #include "gui/draw_frames.h"
+#include "gui/images/image_container.h"
 #include "gui/system_fonts.h"
 #include "panels/map/ext_drawer.h"
 #include "panels/map/ext_rect_store.h"
@@ -35,6 +38,7 @@ class IndicatorState : public CVxCommand {
   int IsNoFix() override { return noFix; }
   int GetJamState() override { return jam; }
   int GetGPCount() override { return satellites; }
+  bool GetPlaySounds() override { return sound; }
   bool GetPowerState(int& level, bool& charging) override {
     level = battery, charging = false;
     return battery >= 0;
@@ -44,7 +48,7 @@ class IndicatorState : public CVxCommand {
     return phone >= 0;
   }
 
-  bool autoZoom = false;
+  bool autoZoom = false, sound = true;
   unsigned scale = 0;
   double metres = 0, hdop = 0;
   int noFix = 0, jam = 0, satellites = 0, battery = -1, phone = -1;
@@ -250,6 +254,45 @@ TEST_F(ExtDrawing, BatteryAndPhoneGlyphsChangeAtTheirThresholds) {
   EXPECT_EQ(GlyphFrame(u"PowerState", battery(19)), GlyphFrame(u"PowerState", battery(-1))) << "unknown shows empty";
   EXPECT_EQ(GlyphFrame(u"PhoneState", phone(1)), GlyphFrame(u"PhoneState", phone(20)));
   EXPECT_NE(GlyphFrame(u"PhoneState", phone(20)), GlyphFrame(u"PhoneState", phone(21)));
+}
+
+// A 16-bit picture of one colour (5-6-5 words).
+BMP* Solid(int w, int h, uint16_t word) {
+  BMP* bmp = CreateBmp();
+  bmp->width = w, bmp->height = h, bmp->bitCount = 16;
+  bmp->bytesPerLine = (w * 2 + 3) & ~3;
+  bmp->blueMask = 0x001F, bmp->greenMask = 0x07E0, bmp->redMask = 0xF800;
+  bmp->pixels = static_cast<uint8_t*>(vx_malloc(size_t(bmp->bytesPerLine) * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) std::memcpy(bmp->pixels + y * bmp->bytesPerLine + x * 2, &word, 2);
+  return bmp;
+}
+
+// The sound cell shows the on or off picture at its corner, nothing when
+// the picture is missing; the satellite cell its picture with the count
+// beside it.
+TEST_F(ExtDrawing, PicturesAtTheCellsCorner) {
+  CImageContainer* images = GetImageContainer();
+  const VXString on = images->_internal_get_name(u"@sound_on", nullptr, nullptr, false, nullptr);
+  images->AddImageInfo(on.c_str(), Solid(12, 10, 0x07E0));
+  images->AddImageInfo(u"satellites/us.bmp", Solid(16, 16, 0xF800));
+  guitest::AddClass(u"SoundState", {});
+  guitest::AddClass(u"satellitesgp", {{u"fontsize", u"12"}});
+  const struct {
+    bool sound;
+    const vxchar* cls;
+    uint32_t corner;
+  } cases[] = {{true, u"SoundState", kGreen}, {false, u"SoundState", kBack}, {true, u"satellitesgp", kRed}};
+  for (const auto& c : cases) {
+    IndicatorState fresh;
+    fresh.sound = c.sound;
+    fresh.satellites = 7;
+    guitest::SoftwareFrame frame(kW, kH, kBack);
+    guitest::SystemFonts fonts(frame.Port().vp);
+    GetExtDrawer()->Draw(frame.Port(), vxRect{30, 20, 90, 60}, c.cls);
+    EXPECT_TRUE(guitest::Near(frame.At(31, 21), c.corner, 8)) << std::hex << frame.At(31, 21);
+    EXPECT_TRUE(guitest::Near(frame.At(29, 21), kBack, 4)) << "nothing left of the cell";
+  }
 }
 
 TEST_F(ExtDrawing, TheRulerMeasuresOneCellWidthAlongItsMiddle) {
