@@ -15,6 +15,7 @@
 #include "gui/system_fonts.h"
 #include "panels/map/ext_drawer.h"
 #include "panels/map/ext_rect_store.h"
+#include "panels/map/solid_bitmap.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 
@@ -256,17 +257,7 @@ TEST_F(ExtDrawing, BatteryAndPhoneGlyphsChangeAtTheirThresholds) {
   EXPECT_NE(GlyphFrame(u"PhoneState", phone(20)), GlyphFrame(u"PhoneState", phone(21)));
 }
 
-// A 16-bit picture of one colour (5-6-5 words).
-BMP* Solid(int w, int h, uint16_t word) {
-  BMP* bmp = CreateBmp();
-  bmp->width = w, bmp->height = h, bmp->bitCount = 16;
-  bmp->bytesPerLine = (w * 2 + 3) & ~3;
-  bmp->blueMask = 0x001F, bmp->greenMask = 0x07E0, bmp->redMask = 0xF800;
-  bmp->pixels = static_cast<uint8_t*>(vx_malloc(size_t(bmp->bytesPerLine) * h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) std::memcpy(bmp->pixels + y * bmp->bytesPerLine + x * 2, &word, 2);
-  return bmp;
-}
+using paneltest::Solid;
 
 // The sound cell shows the on or off picture at its corner, nothing when
 // the picture is missing; the satellite cell its picture with the count
