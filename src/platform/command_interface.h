@@ -586,7 +586,7 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual double GetPerspectiveHeight() { return 1.0; }
   virtual double GetRotationAngle() { return 0.0; }
   virtual double GetLastHDOP() { return -2.0; }
-  // 0 with a fix, 1 while the fix is being found, 2 without a receiver fix.
+  // 2 while the last HDOP is below -1, 1 while it is below 0, else 0 (a fix).
   virtual int IsNoFix() { return 0; }
   virtual int GetJamState() { return 0; }
   virtual void DrawAllMarkers(VIEWPORT*) {}

@@ -144,7 +144,7 @@ void VXPanelDrawer::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProj
   CVxCommand* c = GetCommandProcessor();
   if (panels == nullptr || c == nullptr || c->IsInCommandMenu()) return;
   VIEWPORT* vp = device ? device->GetViewport() : nullptr;
-  int power = c->GetPowerState(), phone = c->GetPhoneLineState();
+  const int power = c->GetPowerState(), phone = c->GetPhoneLineState();
   panels->SetAllDispParams(c->GetShowDateTime(), c->IsComScanning(), c->IsRunning(), c->IsNoFix(), c->GetParking(),
                            c->IsFollow(), c->GetRouteType(), c->GetLastHDOP(), c->GetJamIndicator(),
                            !c->GetOrient2North(), power, phone);
