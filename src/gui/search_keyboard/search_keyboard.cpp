@@ -7,6 +7,7 @@
 
 #include "foundation/text/text_case.h"
 #include "foundation/time/tick_clock.h"
+#include "gui/context/t9_keys.h"
 #include "gui/language/lang_manager.h"
 #include "gui/language/lang_pack_loader.h"
 #include "resources/object_dictionary.h"
@@ -80,6 +81,11 @@ long CSearchKeyboard::CreateRegularMenu(const vxRect& rect, unsigned long flags)
   const long result = CVirtKeyboard::CreateRegularMenu(rect, flags);
   if (!m_layoutReady) m_listAttached = false;
   return result;
+}
+
+void CSearchKeyboard::SetT9Mode(bool on) {
+  CVirtKeyboard::SetT9Mode(on);
+  if (on) VXFillT9IndexFromRegistry(GetT9Index());
 }
 
 // Rows attached anew were never filtered by the last text: it runs again.
@@ -218,18 +224,36 @@ bool CSearchKeyboard::RunFinished(int added, int count) {
   return !last || !before || VXString(last->name) != VXString(before->name);
 }
 
-// The next combination with results and its first item.
+// The next combination with results and its first item. Every name found
+// by a combination is found by its beginnings too: when a beginning finds
+// nothing, all combinations that share it are passed over at once, so that
+// many keys never walk the letters' whole product.
 bool CSearchKeyboard::NextT9Item(Item* item) {
+  CT9Index& t9 = GetT9Index();
   vxchar combination[kComboBuffer] = {0};
-  while (GetT9Index().GetNextStr(combination)) {
+  while (t9.GetNextStr(combination)) {
     int more = 0;
-    const bool found = StartEnum(combination, &more) > 0 &&
-                       m_source.GetNextItem(&item->name, &item->wordPos, &item->lat, &item->lon, &item->region,
-                                            &item->index, &item->tag);
-    GetT9Index().CalcNextStr(0);
-    if (found) return true;
+    if (StartEnum(combination, &more) > 0 &&
+        m_source.GetNextItem(&item->name, &item->wordPos, &item->lat, &item->lon, &item->region, &item->index,
+                             &item->tag)) {
+      t9.CalcNextStr(0);
+      return true;
+    }
+    t9.CalcNextStr(BarrenPrefix(combination));
   }
   return false;
+}
+
+// The length of the shortest beginning of the combination that finds
+// nothing; 0 (the last position) when only the whole finds nothing.
+int CSearchKeyboard::BarrenPrefix(const vxchar* combination) {
+  const int n = static_cast<int>(VXString(combination).size());
+  for (int length = 1; length < n; ++length) {
+    const VXString prefix = VXString(combination).Left(length);
+    int more = 0;
+    if (m_source.InitItemEnum(prefix.c_str(), &more, nullptr) <= 0) return length;
+  }
+  return 0;
 }
 
 int CSearchKeyboard::AddNextItems(int count, bool continueCurrent) {

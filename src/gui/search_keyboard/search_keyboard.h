@@ -36,6 +36,9 @@ class CSearchKeyboard : public CVirtKeyboard {
   CADMButton* FindButtonByPoint(const vxPoint& point) override;
   long CreateRegularMenu(const vxRect& rect, unsigned long flags) override;
   void OnLoadElements(ScrollEventType type, const ScrollEvent& event) override;
+  // On: the T9 tables from the language pack's "T9" keyboard (none: empty,
+  // the typed digits are searched as they stand).
+  void SetT9Mode(bool on) override;
   void SetStore(const di::IntrusivePtr<VXSearchEngineStore>& store) override;
   void SetResultList(SEngineData* data, const vxchar* area, VKeyboardItemCheck* checks) override;
   void HideKbd() override;
@@ -103,6 +106,7 @@ class CSearchKeyboard : public CVirtKeyboard {
   // Once count rows are in, a run of one name is still finished.
   bool RunFinished(int added, int count);
   bool NextT9Item(Item* item);
+  int BarrenPrefix(const vxchar* combination);
   void HideByCount(int count);
   int SearchLimit() { return m_source.m_pSearch ? m_source.GetMaxInSearchCache() : -1; }
   const vxchar* Keep(const VXString& text);

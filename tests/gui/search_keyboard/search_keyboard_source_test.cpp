@@ -13,6 +13,7 @@
 
 #include "gui/lists/search_engine_store.h"
 #include "gui/search_keyboard/search_keyboard.h"
+#include "search/engine/t9_index.h"
 #include "search/monaco_indexes.h"
 
 namespace {
@@ -174,6 +175,81 @@ TEST_F(MonacoSourceKeyboard, TownRowsCarryTheirPointAsCodes) {
     EXPECT_EQ(kb.Row(i).secondId, Code(found[size_t(i)].lon)) << i;
     EXPECT_EQ(kb.Row(i).flags & 2u, peer.IsMainItem() ? 2u : 0u);
   }
+}
+
+// The phone keypad's letters of each digit.
+const std::vector<std::u16string>& Keypad() {
+  static const std::vector<std::u16string> keys = {u"", u"", u"abc", u"def", u"ghi", u"jkl", u"mno", u"pqrs", u"tuv",
+                                                   u"wxyz"};
+  return keys;
+}
+
+// Every combination of the digits' letters, the last position fastest.
+std::vector<std::u16string> Combinations(const std::string& digits) {
+  std::vector<std::u16string> out{u""};
+  for (char d : digits) {
+    std::vector<std::u16string> next;
+    for (const std::u16string& head : out)
+      for (char16_t c : Keypad()[size_t(d - '0')]) next.push_back(head + c);
+    out = next;
+  }
+  return out;
+}
+
+class MonacoT9Keyboard : public MonacoSourceKeyboard {
+ protected:
+  void SetUp() override {
+    MonacoSourceKeyboard::SetUp();
+    kb.SetT9Mode(true);  // no "T9" keyboard registered: empty tables
+  }
+  void TearDown() override { GetT9Index().ResetIndex(); }
+  static void FillKeypad() {
+    for (int d = 2; d <= 9; ++d) ASSERT_EQ(GetT9Index().AddKey(vxchar(u'0' + d), Keypad()[size_t(d)].c_str()), 1);
+  }
+  // The results of the combinations in order, as a load of count takes them.
+  std::vector<Found> Expanded(const std::string& digits, size_t count) {
+    std::vector<Found> all;
+    for (const std::u16string& c : Combinations(digits)) {
+      const std::vector<Found> found = Enumerate(peer, c.c_str());
+      all.insert(all.end(), found.begin(), found.end());
+      if (all.size() >= count && RowsAfterLoad(all, count) < all.size()) break;
+    }
+    all.resize(RowsAfterLoad(all, count));
+    return all;
+  }
+};
+
+TEST_F(MonacoT9Keyboard, DigitsSearchTheFirstCombinationsWithResults) {
+  Open(66);
+  FillKeypad();
+  for (const std::string digits : {"2", "22", "27", "63", "9"}) {
+    SCOPED_TRACE(digits);
+    kb.SetWildcard(vxtest::Wide(digits).c_str());
+    const std::vector<Found> expected = Expanded(digits, size_t(2 * kb.PerPage()));
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(size_t(kb.Rows()), expected.size());
+    for (int i = 0; i < kb.Rows(); ++i) EXPECT_EQ(RowName(i), expected[size_t(i)].name) << i;
+  }
+}
+
+TEST_F(MonacoT9Keyboard, WithEmptyTablesTheDigitsAreSearchedAsTyped) {
+  Open(66);
+  for (const char16_t* digits : {u"1", u"2"}) {
+    const std::vector<Found> found = Enumerate(peer, digits);
+    kb.SetWildcard(digits);
+    ASSERT_EQ(size_t(kb.Rows()), RowsAfterLoad(found, size_t(2 * kb.PerPage())));
+    for (int i = 0; i < kb.Rows(); ++i) EXPECT_EQ(RowName(i), found[size_t(i)].name) << i;
+  }
+}
+
+// 130 digits: the combinations' buffer holds 127 and the final 0.
+TEST_F(MonacoT9Keyboard, ALongRunOfDigitsStaysInsideTheBuffer) {
+  Open(66);
+  FillKeypad();
+  kb.SetWildcard(std::u16string(130, u'2').c_str());
+  EXPECT_EQ(kb.Rows(), 0);
+  kb.SetWildcard(std::u16string(130, u'1').c_str());
+  EXPECT_EQ(kb.Rows(), 0);
 }
 
 }  // namespace
