@@ -3,7 +3,7 @@
     dialog_documents() -> list of (entry name, text)
 
 - "edit_keyboards.xml": an English letter keyboard ("Qwerty", one letter a
-  key, "key_shift" a toggle, "key_space", "key_backspace", a
+  key, the letters and digits search keys, "key_shift" a toggle, "key_space", "key_backspace", a
   "key_showkeyboard" switching to "Digits") and a numeric one ("Digits",
   flags 2, the digits, "." and "-", switching back to "Qwerty");
 - "search_keyboards.xml": the phone keypad "T9" (flags 1, out of the type
@@ -37,7 +37,8 @@ KEYPAD = [("2", "abc"), ("3", "def"), ("4", "ghi"), ("5", "jkl"), ("6", "mno"), 
 
 
 def key_items(letters):
-    return "".join('      <item key="key_%s" name="%s"/>\n' % (key_name(c), c) for c in letters)
+    """Search keys: the search keyboard enables them by the letters that may come next."""
+    return "".join('      <item key="key_%s" name="%s" type="search"/>\n' % (key_name(c), c) for c in letters)
 
 
 def key_name(c):

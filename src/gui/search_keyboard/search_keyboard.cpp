@@ -414,8 +414,10 @@ CADMButton* CSearchKeyboard::FindButtonByPoint(const vxPoint& point) {
   return nullptr;
 }
 
+// The keys come back as the layout made them: the letters' keys are set again.
 void CSearchKeyboard::ShowKbd() {
   CVirtKeyboard::ShowKbd();
+  ReapplyLetters();
   ChangeKbdControls(true);
 }
 
