@@ -12,10 +12,8 @@
 
 #include "gui/dialogs/dialog_pages.h"
 #include "guidance/accessors/legend_access.h"
-#include "guidance/route_maker/route_maker_fixture.h"
+#include "guidance/route_maker/maker_on_map.h"
 #include "panels/dialogs/legend_dialog.h"
-#include "routing/graph/graph_services.h"
-#include "routing/road_map_listing.h"
 #include "support/modal_ticks.h"
 
 namespace {
@@ -51,57 +49,34 @@ class Controller : public CVxCommand {
   }
 };
 
-class MonacoLegends : public dlgtest::DialogPages {
+class MonacoLegends : public vxtest::MakerOnMap {
  protected:
+  MonacoLegends() : MakerOnMap(vxtest::RoadMapBase({"monaco", 122})) {}
   void SetUp() override {
-    DialogPages::SetUp();
+    dlgtest::LoadEditPages(pack);
     VxSetCommandProcessor(&controller);
-    VxRegisterRouterGraphs();
-    listing = vxtest::ReadRoadListing(vxtest::RoadMapBase({"monaco", 122}) + "/roads.txt");
-    ASSERT_GE(maps.map, 0);
-    m = unsigned(maps.map);
-    jRouMapInfo* map = catalog.GetMapInfo(m);
-    ASSERT_NE(map, nullptr);
-    jRouterGraph* graph = map->RouterGraph(0, 1);
-    ASSERT_NE(graph, nullptr);
-    chart = graph->GetRouterChart();
-    ASSERT_NE(chart, nullptr);
+    MakerOnMap::SetUp();
     std::mt19937 rng(140);
     for (unsigned tries = 0; route.size() < 4 && tries < 40; ++tries) {
-      jRouMakerPoint a = Point(RandomPoint(rng)), b = Point(RandomPoint(rng));
+      jRouMakerPoint a = Point(RandomPoint(rng), unsigned(mapIndex)), b = Point(RandomPoint(rng), unsigned(mapIndex));
       jRcOnMap piece;
-      if (maker.do_make_route_onmap(map, 0, a, b, m, m, tries, 0, false, false, piece, nullptr, false, false) &&
+      if (maker.do_make_route_onmap(map, 0, a, b, unsigned(mapIndex), unsigned(mapIndex), tries, 0, false, false,
+                                    piece, nullptr, false, false) &&
           piece.edges.size() >= 3)
         route.push_back(piece);
     }
     ASSERT_EQ(route.size(), 4u);
   }
-  cGeoPoint RandomPoint(std::mt19937& rng) {
-    for (;;) {
-      const auto& e = listing.edges[rng() % listing.edges.size()];
-      const auto& pts = listing.points[e.number];
-      if (pts.size() < 2) continue;
-      const size_t k = rng() % (pts.size() - 1);
-      jFL g{0, 0};
-      chart->map2geo((pts[k].first + pts[k + 1].first) / 2, (pts[k].second + pts[k + 1].second) / 2, &g);
-      return cGeoPoint(g.lat * kDegrees, g.lon * kDegrees);
-    }
-  }
-  jRouMakerPoint Point(const cGeoPoint& g) const {
-    jRouMakerPoint p;
-    p.position = g;
-    p.mapIndex = p.ownMapIndex = m;
-    return p;
+  void TearDown() override {
+    VxSetCommandProcessor(nullptr);
+    CLayoutDialog::ClearPageMap();
+    CLayoutDialog::ClearLockedPageMap();
+    GetLangManager()->ResetManager();
+    CVXMenu2::m_arMenuName().clear();
   }
 
+  guitest::OpenPack pack;
   Controller controller;
-  vxtest::RoadMapCatalog maps{{"monaco", 122}};
-  jRouMapCatalogAL catalog{&maps.catalog};
-  jRouteParamUser params;
-  jRouMaker maker{catalog, nullptr, nullptr, params, nullptr, false};
-  vxtest::RoadListing listing;
-  unsigned m = 0;
-  jCtxChartBase* chart = nullptr;
   std::vector<jRcOnMap> route;
 };
 
