@@ -10,8 +10,8 @@
   cycle): the keys "2" to "9" with the letters they stand for, "0" a
   space, "key_backspace";
 - "edit_dialogs.xml": the menu pages "EditKbd_Dlg" (layout "editkbd") and
-  "settings_dlg", "settings_mymenu", "OptionsDlg" and "SoundDlg" (layout
-  "options"), the quick
+  "settings_dlg", "settings_mymenu", "OptionsDlg", "SoundDlg", the route
+  legend's "LegendDlg" and the tracks' "TracksDlg" (layout "options"), the quick
   menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), their layouts in "_hor" and "_vert",
   the keyboards' layouts (the keypad's "kbd_edit_t9" too), the rows "SearchListElement_hor"/"_vert" and the
   settings rows of settings_rows.py.
@@ -157,6 +157,8 @@ def dialogs():
            '  <menu name="settings_mymenu">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="OptionsDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="SoundDlg">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="LegendDlg">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="TracksDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
         out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") + row_layout(suffix) +

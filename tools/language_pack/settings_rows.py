@@ -10,6 +10,7 @@
   the child names the rows bind ("largeText", "smallText", "image", "group",
   "color", "progress", "text") laid side by side in a horizontal panel; no
   child carries a command, so only the rows make them clickable. Also
+  "Action_legend" (the route legend's and the tracks' rows, as "Action"),
   "ActionOnly" (an action row with an "action" child and no "image"),
   "CustomRadio" (a radio row of its own, 64 pixels high, for an item whose
   second text names it), the page "settings_page" in both orientations
@@ -32,6 +33,7 @@ ROW_CHILDREN = {
     "CheckList": ["image", "largeText", "smallText", "group"],
     "RadioGroup": ["image", "largeText", "smallText", "group"],
     "Action": ["image", "largeText", "smallText", "color"],
+    "Action_legend": ["image", "largeText", "smallText", "color"],
     "CheckBox": ["image", "largeText", "smallText"],
     "RadioButton": ["image", "largeText"],
     "ImageList": ["image", "largeText", "smallText", "group"],

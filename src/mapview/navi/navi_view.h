@@ -109,6 +109,7 @@ class VxNaviView : public VxView, public VxRoadsView {
   IVXPanelController* GetPanelController() const { return m_panelController; }
   VxDrawCar* GetCarLayer() const { return m_car; }
   VxDrawRouteStd* GetRouteLayer() const { return m_route; }
+  VxDrawTrack* GetTrackLayer() const { return m_track; }
   VxDrawWarnObj* GetWarningsLayer() const { return m_warnings; }
   VxRoads* GetRoads() const { return m_roads; }
   int GetAutoFollow() const { return m_autoFollow; }

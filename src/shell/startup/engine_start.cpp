@@ -27,8 +27,11 @@
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
 #include "online/protocols/protocol_launcher.h"
-#include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
+#include "panels/dialogs/legend_dialog.h"
+#include "panels/dialogs/message_box.h"
+#include "panels/dialogs/tracks_dialog.h"
+#include "panels/dialogs/trip_computer_page.h"
 #include "panels/map/panel_registration.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
@@ -131,6 +134,9 @@ void RegisterReceivers() {
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
+  VxRegisterLegendDialog();
+  VxRegisterTracksDialog();
+  VxRegisterTripCompPage();
   VxRegisterDialogs();
   VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
     GetLangManager()->GetString(buffer, size, text);
