@@ -269,6 +269,12 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   double GetScreenResolutionInInches() override;
   void SetRotateMap(bool on) override;
   bool GetRotateMap() override;
+  void SetCarAutoFix(bool on) override;
+  bool GetCarAutoFix() override;
+  void SetJamColorAdjustedByClassRoad(bool on) override;
+  bool GetJamColorAdjustedByClassRoad() override;
+  void SetMemoryIndicator(unsigned megabytes) override;
+  unsigned GetMemoryIndicator() override;
 
   // The POI layers of road signs and cameras, the detection's settings, the
   // lane signs' detection and the voice manager's sound switch.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,3 +47,10 @@ int GetAvailableMemory(unsigned int* total, unsigned int* used) {
   if (used) *used = cap32(vmKib * 1024ull);
   return 1;
 }
+
+namespace {
+std::atomic<unsigned> g_memIndicatorMB{0};
+}  // namespace
+
+void VX_SetMemIndicatorMB(unsigned megabytes) { g_memIndicatorMB = megabytes; }
+unsigned VX_GetMemIndicatorMB() { return g_memIndicatorMB; }

@@ -21,9 +21,9 @@ VxScreenBuffer::~VxScreenBuffer() {
 
 void VxScreenBuffer::ViewPortChanged(void* viewport) {
   auto* vp = static_cast<VIEWPORT*>(viewport);
-  if (m_memIndicatorMB != 0) {
+  if (const unsigned megabytes = VX_GetMemIndicatorMB()) {
     LIBDrawMemoryState(vp);
-    LIBDrawMemoryIndicator(vp, m_memIndicatorMB);
+    LIBDrawMemoryIndicator(vp, megabytes);
   }
   LIBFillSystemBuffer(m_systemBuffer, vp);
 }

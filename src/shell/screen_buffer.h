@@ -16,7 +16,6 @@ class VxScreenBuffer {
   virtual void ViewPortChanged(void* viewport);
 
   void* m_systemBuffer = nullptr;  // screen width x height host pixels
-  uint32_t m_memIndicatorMB = 0;   // 0: no overlay
 };
 
 extern VxScreenBuffer g_screenBuffer;

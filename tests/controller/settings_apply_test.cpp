@@ -15,6 +15,7 @@
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
+#include "platform/memory_info.h"
 #include "route_params/route_settings.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
@@ -570,6 +571,28 @@ TEST_F(SettingsApplyRoutes, RotatingTheMapKeepsTheCarsHeadingUp) {
     r.ProcessVXSettings(list, false);
     EXPECT_EQ(on, r.GetRotateMap());
     EXPECT_EQ(on ? 1 : 0, view.GetRouteSteering()->IsHeadingUp());
+  }
+}
+
+// The view keeps the auto-fix and jam-colour flags the settings read back;
+// the memory indicator's threshold is the one the screen draws by.
+TEST_F(SettingsApplyRoutes, AutoFixJamColoursAndTheMemoryIndicatorAreApplied) {
+  VXSetingsList list;
+  r.InitVXSettings(list, false);
+  EXPECT_TRUE(list._find(u"subset_gpsautofix")->checked);
+  EXPECT_TRUE(list._find(u"rs_colortype")->checked);
+  EXPECT_FALSE(list._find(u"memory_indicator")->checked);
+  for (bool on : {false, true}) {
+    Check(list, u"subset_gpsautofix", on);
+    Check(list, u"rs_colortype", on);
+    Check(list, u"memory_indicator", !on);
+    r.ProcessVXSettings(list, false);
+    EXPECT_EQ(on, r.GetCarAutoFix());
+    EXPECT_EQ(on, view.m_carAutoFix);
+    EXPECT_EQ(on, r.GetJamColorAdjustedByClassRoad());
+    EXPECT_EQ(on, view.m_jamColorAdjustedByClassRoad);
+    EXPECT_EQ(on ? 0u : 16u, r.GetMemoryIndicator());
+    EXPECT_EQ(on ? 0u : 16u, VX_GetMemIndicatorMB());
   }
 }
 

@@ -94,7 +94,7 @@ const std::set<std::string> kNotKept = {
     "subset_autoincline", "subset_photo_junctions", "subset_KBD", "subset_nochangetitle", "subset_dialup_list",
     "scale", "route_color", "subset_input_language", "subset_persp_angle", "subset_panel_view", "subset_volume",
     "subset_warn_POI", "ban_layers", "subset_din_poi", "subset_program_ver",
-    "subset_gpsautofix", "rs_colortype", "subset_screensize"};
+    "subset_screensize"};
 
 // A value the item did not have, as a page would set it.
 void Change(VXSetting& item) {

@@ -9,6 +9,7 @@
 #include "mapview/navi/navi_view.h"
 #include "mapview/navi/route_steering.h"
 #include "mapview/view/frame_settings.h"
+#include "platform/memory_info.h"
 
 namespace {
 
@@ -194,3 +195,21 @@ bool CMainCommand::GetRotateMap() {
   VxNaviView::VxRouteSteering* steering = m_view ? m_view->GetRouteSteering() : nullptr;
   return steering && steering->IsHeadingUp();
 }
+
+void CMainCommand::SetCarAutoFix(bool on) {
+  if (m_view) m_view->m_carAutoFix = on;
+}
+
+bool CMainCommand::GetCarAutoFix() { return m_view ? m_view->m_carAutoFix : CVxCommand::GetCarAutoFix(); }
+
+void CMainCommand::SetJamColorAdjustedByClassRoad(bool on) {
+  if (m_view) m_view->m_jamColorAdjustedByClassRoad = on;
+}
+
+bool CMainCommand::GetJamColorAdjustedByClassRoad() {
+  return m_view ? m_view->m_jamColorAdjustedByClassRoad : CVxCommand::GetJamColorAdjustedByClassRoad();
+}
+
+void CMainCommand::SetMemoryIndicator(unsigned megabytes) { VX_SetMemIndicatorMB(megabytes); }
+
+unsigned CMainCommand::GetMemoryIndicator() { return VX_GetMemIndicatorMB(); }

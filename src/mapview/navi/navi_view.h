@@ -121,6 +121,10 @@ class VxNaviView : public VxView, public VxRoadsView {
   unsigned GetMaxIdleIntervalMs() const { return m_maxIdleMs; }
   unsigned GetMaxNoGpsIdleIntervalMs() const { return m_maxNoGpsIdleMs; }
 
+  // The settings' car auto-fix and jam colours by road class; kept here
+  // for the settings to read back.
+  bool m_carAutoFix = true;
+  bool m_jamColorAdjustedByClassRoad = true;
   // The route drawing options of the OpenGL path.
   int m_routeJamColouring = 1;
   int m_speedLimitByScale = 1;

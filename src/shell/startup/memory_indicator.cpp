@@ -1,4 +1,4 @@
-// The memory overlays; the threshold itself lives in the screen buffer.
+// The memory overlays; the threshold lives with the platform's memory figures.
 #include "shell/startup/memory_indicator.h"
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include "graphics/text/text_font.h"
 #include "graphics/viewport/viewport.h"
 #include "platform/memory_info.h"
-#include "shell/screen_buffer.h"
 
 namespace {
 
@@ -35,8 +34,6 @@ void DrawFigure(VIEWPORT* vp, long y, const vxchar* label, unsigned bytes) {
 
 void VxSetMemoryFigures(VxMemoryFigures figures) { g_figures = figures; }
 
-void VX_SetMemIndicatorMB(unsigned megabytes) { g_screenBuffer.m_memIndicatorMB = megabytes; }
-unsigned VX_GetMemIndicatorMB() { return g_screenBuffer.m_memIndicatorMB; }
 
 void LIBDrawMemoryState(VIEWPORT* vp) {
   SetFont(vp, u"Tahoma", 0, 0, 0, 1, 24.0, 0.0, 0);

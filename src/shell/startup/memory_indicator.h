@@ -3,10 +3,9 @@
 // its threshold (settings key "MemoryIndicatorInMB") is non-zero. Shell layer.
 #pragma once
 
-struct VIEWPORT;
+#include "platform/memory_info.h"
 
-void VX_SetMemIndicatorMB(unsigned megabytes);
-unsigned VX_GetMemIndicatorMB();
+struct VIEWPORT;
 
 void LIBDrawMemoryState(VIEWPORT* viewport);
 void LIBDrawMemoryIndicator(VIEWPORT* viewport, unsigned megabytes);
