@@ -27,6 +27,7 @@
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
 #include "online/protocols/protocol_launcher.h"
+#include "panels/dialogs/hotkeys_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
 #include "panels/map/panel_registration.h"
@@ -131,6 +132,7 @@ void RegisterReceivers() {
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
+  VxRegisterHotkeysDlg();
   VxRegisterDialogs();
   VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
     GetLangManager()->GetString(buffer, size, text);
