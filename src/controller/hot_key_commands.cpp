@@ -2,9 +2,15 @@
 // binding of the key from "HotKeys.dat".
 #include "controller/main_command.h"
 #include "gui/menus/menu_dialog.h"
+#include "mapview/navi/navi_neighbours.h"
 
+// 27 closes a menu panel shown over the map, and only then is taken.
 int CMainCommand::ProcessHotkey(unsigned key) {
-  if (key == 33) {
+  if (key == 27) {
+    IVXPanelController* panels = GetActivePanelController();
+    if (!panels || !panels->IsShowMenuPanel(nullptr)) return 0;
+    panels->HideMenuPanel(nullptr);
+  } else if (key == 33) {
     OnZoomIn_MD();
     OnZoomIn();
   } else if (key == 34) {

@@ -179,6 +179,9 @@ class IVXPanelController : public VxOwnNewDelete {
   virtual bool CheckActiveButtonInPoint(const tagPOINT&) { return false; }
   // Whether panels are shown at all.
   virtual int IsShown() const { return 0; }
+  // Whether the menu panel of that name (any, for null) is shown; hides it.
+  virtual bool IsShowMenuPanel(const vxchar*) const { return false; }
+  virtual void HideMenuPanel(const vxchar*) {}
   // The moved flag of the current drag.
   int m_moved = 0;
   // The part of the screen left to the map; all zero: the whole view.

@@ -48,9 +48,9 @@ class VXPanelController : public IVXPanelController {
   bool FillSetList(VXSetingsList* list);
 
   void ShowMenuPanel(const vxchar* name);
-  void HideMenuPanel(const vxchar* name);
+  void HideMenuPanel(const vxchar* name) override;
   void CheckHideMenuPanel();
-  bool IsShowMenuPanel(const vxchar* name) const;
+  bool IsShowMenuPanel(const vxchar* name) const override;
   void SetContextMenu(short mode);
   vxPoint* GetCrossPoint() { return &m_crossPoint; }
   bool SetCrossPoint(bool shown, vxPoint* point);
