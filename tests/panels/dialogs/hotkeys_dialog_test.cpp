@@ -153,12 +153,16 @@ TEST_F(HotkeysDialog, RowsInKeyOrderAndDeleteOfTheSecondSavesTheRest) {
       vxtest::PostTap(kDeleteX, kBarY);
     } else if (pass == 2) {
       afterNoFocus = Rows(d);
-      // The second row of the list, focused as a tap on it leaves it.
-      VXWindow* row = d->GetList()->FirstChild();
-      ASSERT_NE(row, nullptr);
-      d->GetList()->SetActiveRow(row->NextSibling());
-      vxtest::PostTap(kDeleteX, kBarY);
+      // A touch on the second row (rows of 50 pixels under the bar), held
+      // for a tick, focuses it and leaves the dialog open.
+      AddSystemMessage(MOUSE_DOWN, 300, 40 + 50 + 25);
     } else if (pass == 3) {
+      AddSystemMessage(MOUSE_UP, 300, 40 + 50 + 25);
+    } else if (pass == 4) {
+      EXPECT_EQ(d->GetFocusedItemNdx(), 1);
+      EXPECT_TRUE(d->IsAlive());
+      vxtest::PostTap(kDeleteX, kBarY);
+    } else if (pass == 5) {
       after = Rows(d);
       SaveFrame("hotkeys_after_delete");
       vxtest::PostTap(75, kBarY);
