@@ -10,6 +10,7 @@
 #include "controller/main_command.h"
 #include "gui/menus/menu_dialog.h"
 #include "mapview/navi/navi_neighbours.h"
+#include "platform/platform_services.h"
 
 namespace {
 
@@ -104,6 +105,22 @@ TEST(HotKeyChain, EscapeClosesAMenuPanelBeforeItsBinding) {
     EXPECT_EQ(controller.ExecuteHotKey(27), c.result) << c.panels << c.bound;
     EXPECT_EQ(controller.log, c.log) << c.panels << c.bound;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_sent;
+
+TEST(HotKeyChain, TheHostsKeyInputIsOpenedAndClosedByCommand) {
+  VxSetHostCommandSink([](const char* command) { g_sent.push_back(command); });
+  CMainCommand controller;
+  controller.OpenHWKeysInput();
+  controller.CloseHWKeysInput();
+  VxSetHostCommandSink(nullptr);
+  controller.OpenHWKeysInput();
+  EXPECT_EQ(g_sent, (std::vector<std::string>{"OpenHWKeysInput", "CloseHWKeysInput"}));
 }
 
 }  // namespace

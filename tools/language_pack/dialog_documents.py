@@ -118,9 +118,9 @@ def hotkeys_page(suffix):
 
 
 # The hot-keys dialog's key names and the key box's prompt.
-KEY_NAMES = "".join('      <string name="%s" value="%s"/>\n' % pair for pair in (
-    ("key_enter", "Enter"), ("key_left", "Left"), ("key_up", "Up"), ("key_right", "Right"), ("key_down", "Down"),
-    ("mess_set_hotkey", "Press a key")))
+KEY_TEXTS = [("key_enter", "Enter"), ("key_left", "Left"), ("key_up", "Up"), ("key_right", "Right"),
+             ("key_down", "Down"), ("mess_set_hotkey", "Press a key")]
+KEY_NAMES = "".join('      <string name="%s" value="%s"/>\n' % pair for pair in KEY_TEXTS)
 
 
 def row_layout(suffix):

@@ -129,6 +129,7 @@ void RegisterReceivers() {
   VxSetObtainedDataSink(ToNaviView);
   VxSetExchangeCommandSink(AddCommandToStream);
   VxSetSystemKeyboardSink(AddCommandToStream);
+  VxSetHostCommandSink(AddCommandToStream);
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
