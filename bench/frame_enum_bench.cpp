@@ -1,20 +1,29 @@
-// The objects of street- and town-scale frames of the Monaco map (classic
-// and block cells) through the frame enumeration (cells chosen by the
-// catalog, objects filtered, clipped and composed), against two brute-force
-// scans of every object of every cell of the frame's maps: one that only
-// tests each object's frame in cell units (no clipping), and one that also
-// filters, clips and composes the objects it keeps with the enumeration's
-// own clipper and assembler, so it hands out the very records ours does
-// (checked before timing: the same objects, the same points, from the
-// decoded edges as well as from the stored ones it is timed with). The ratio
-// lines show our time as a share of each scan's (goal: below 0.1 at street
-// scale).
+// The objects of street- (1:5,000), town- (1:50,000) and region-scale
+// (1:100,000) frames of the Monaco map (classic and block cells) through the
+// frame enumeration (cells chosen by the catalog, objects filtered, clipped
+// and composed), against GEOS at its best doing the same work: an STRtree
+// query of each frame and GEOSClipByRect of every hit, over the very objects
+// the enumeration hands out, decoded, thinned and projected once before
+// timing (each row prints the peer's input objects and points, and both
+// sides the objects found, equal within 0.1 %). Goals: 0.4 of GEOS's time at
+// street scale, 0.8 at town scale. As information, two brute-force scans of
+// every object of every cell of the frame's maps: one that only tests each
+// object's frame in cell units (no clipping), and one that also filters,
+// clips and composes the objects it keeps with the enumeration's own clipper
+// and assembler, so it hands out the very records ours does (checked before
+// timing: the same objects, the same points, from the decoded edges as well
+// as from the stored ones it is timed with). Five repetitions each, medians
+// compared; run with --benchmark_enable_random_interleaving=true on a busy
+// machine.
 // Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <benchmark/benchmark.h>
+#include <geos_c.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -70,11 +79,15 @@ Monaco& Map(int block) {
   return block ? blocks : classic;
 }
 
-// Street (1:5000) or town (1:50,000) scale over the centre. The pivot goes
-// first: set after the camera, it would move a fresh projection's first
-// frame by the pivot's offset, away from its centre.
-void Camera(VxProjection& proj, const GEO_POINT& centre, int town) {
-  const unsigned scale = town ? 50000 : 5000;
+// The scales of the rows: street (1:5000), town (1:50,000) and region
+// (1:100,000).
+const unsigned kScales[] = {5000, 50000, 100000};
+
+// The scale of the row over the centre. The pivot goes first: set after the
+// camera, it would move a fresh projection's first frame by the pivot's
+// offset, away from its centre.
+void Camera(VxProjection& proj, const GEO_POINT& centre, int row) {
+  const unsigned scale = kScales[row];
   const double none = 0;
   const tagPOINT pivot{kScreen.x2 / 2, kScreen.y2 / 2};
   proj.SetScreenGeo(&pivot);
@@ -372,7 +385,186 @@ class RecordScan {
 
 const VX_FILTER_METRIC_PARAMS kFilter{2, 2, 0, 1};
 
-// range(0): 0 street, 1 town; range(1): 0 classic cells, 1 block cells.
+// The real peer of the enumeration: GEOS at its best, over the objects the
+// enumeration hands out of the whole map at the row's scale, decoded,
+// filtered and projected once before timing (a frame holding the whole map
+// cuts none of them) into GEOS geometries in eighths of a pixel of one
+// camera's plane, in an STRtree. A frame is then a query of the tree by the
+// frame's rectangle (made before timing) and a GEOSClipByRect of every hit;
+// the non-empty results are its objects.
+class GeosFrames {
+ public:
+  GeosFrames(Monaco& m, int row) : m_geos(GEOS_init_r()) {
+    GEOSContext_setErrorMessageHandler_r(m_geos, Quiet, nullptr);
+    GEOSContext_setNoticeMessageHandler_r(m_geos, Quiet, nullptr);
+    m_tree = GEOSSTRtree_create_r(m_geos, 10);
+    VxProjection proj(false);
+    VxFrameEnum e(&proj);
+    e.SetMapCatalog(m.doc->GetCatalog());
+    e.SetFilterSizes(&kFilter);
+    const GEO_POINT middle{43.7365, 7.425};
+    Camera(proj, middle, row);
+    Collect(e);
+    for (const GEO_POINT& c : m.centres) {
+      DBL_POINT at;
+      proj.GeoToScreen3D(c, &at);
+      const double x = 8 * (at.x - kScreen.x2 / 2), y = 8 * (at.y - kScreen.y2 / 2);
+      m_frames.push_back({x, y, x + 8 * kScreen.x2, y + 8 * kScreen.y2});
+      m_queries.push_back(GEOSGeom_createRectangle_r(m_geos, x, y, x + 8 * kScreen.x2, y + 8 * kScreen.y2));
+    }
+    Run();  // the tree is built on its first query
+  }
+  ~GeosFrames() {
+    GEOSSTRtree_destroy_r(m_geos, m_tree);
+    for (GEOSGeometry* g : m_geoms) GEOSGeom_destroy_r(m_geos, g);
+    for (GEOSGeometry* g : m_queries) GEOSGeom_destroy_r(m_geos, g);
+    GEOS_finish_r(m_geos);
+  }
+
+  // The objects of every frame.
+  size_t Run() {
+    size_t n = 0;
+    for (size_t f = 0; f < m_frames.size(); ++f) {
+      Hits hits{this, m_frames[f], 0};
+      GEOSSTRtree_query_r(m_geos, m_tree, m_queries[f], Clip, &hits);
+      n += hits.kept;
+    }
+    return n;
+  }
+  size_t Objects() const { return m_geoms.size(); }
+  size_t Points() const { return m_points; }
+
+ private:
+  struct Hits {
+    GeosFrames* self;
+    std::array<double, 4> frame;
+    size_t kept;
+  };
+  static void Quiet(const char*, void*) {}
+  static void Clip(void* item, void* data) {
+    Hits& h = *static_cast<Hits*>(data);
+    GEOSContextHandle_t geos = h.self->m_geos;
+    GEOSGeometry* cut = GEOSClipByRect_r(geos, static_cast<GEOSGeometry*>(item), h.frame[0], h.frame[1],
+                                         h.frame[2], h.frame[3]);
+    if (!cut) return;
+    h.kept += !GEOSisEmpty_r(geos, cut);
+    GEOSGeom_destroy_r(geos, cut);
+  }
+
+  // Every object of a frame of 40,000 pixels around the camera's pivot.
+  void Collect(VxFrameEnum& e) {
+    const cFrame all(kScreen.x2 / 2 - 20000, kScreen.y2 / 2 - 20000, kScreen.x2 / 2 + 20000, kScreen.y2 / 2 + 20000);
+    if (e.InitByFrame(0, &all, &all, 0xFFFFFFFF, 0) <= 0) return;
+    CFrameObject obj;
+    int newCell = 0;
+    while (e.GetNextObject(&obj, &newCell)) {
+      GEOSGeometry* g = Geometry(e);
+      if (!g) continue;
+      m_geoms.push_back(g);
+      GEOSSTRtree_insert_r(m_geos, m_tree, g, g);
+    }
+    e.ResetEnum();
+  }
+
+  GEOSCoordSequence* Sequence(const tagPOINT* pts, vxulong n, bool close) {
+    GEOSCoordSequence* s = GEOSCoordSeq_create_r(m_geos, unsigned(n + close), 2);
+    for (unsigned i = 0; i < n; ++i) GEOSCoordSeq_setXY_r(m_geos, s, i, pts[i].x, pts[i].y);
+    if (close) GEOSCoordSeq_setXY_r(m_geos, s, unsigned(n), pts[0].x, pts[0].y);
+    m_points += n;
+    return s;
+  }
+
+  // The object's record as GEOS geometry in eighths: a point, a multi line
+  // string, or a multi polygon of the rings (a ring turning as the one
+  // before starts a polygon, one turning the other way is its hole).
+  GEOSGeometry* Geometry(VxFrameEnum& e) {
+    vxulong points = 0, parts = 0, *counts = nullptr;
+    tagPOINT* pts = nullptr;
+    tagPOINT one;
+    switch (e.GetKind()) {
+      case VX_RECORD_POINT:
+        if (!e.GetPoint3D(&one)) return nullptr;
+        ++m_points;
+        return GEOSGeom_createPointFromXY_r(m_geos, 8.0 * one.x, 8.0 * one.y);
+      case VX_RECORD_LINE: {
+        if (!e.GetPolyPolyline2D(&points, &parts, &pts, &counts, false, nullptr)) return nullptr;
+        std::vector<GEOSGeometry*> lines;
+        for (vxulong i = 0, at = 0; i < parts; at += counts[i++])
+          if (counts[i] >= 2)
+            lines.push_back(GEOSGeom_createLineString_r(m_geos, Sequence(pts + at, counts[i], false)));
+        return lines.empty() ? nullptr
+                             : GEOSGeom_createCollection_r(m_geos, GEOS_MULTILINESTRING, lines.data(), unsigned(lines.size()));
+      }
+      case VX_RECORD_AREA:
+        if (!e.GetPolyPolygone2D(&points, &parts, &pts, &counts, false)) return nullptr;
+        return Polygons(pts, counts, parts);
+      default:
+        return nullptr;
+    }
+  }
+
+  static double Turn(const tagPOINT* p, vxulong n) {
+    double a = 0;
+    for (vxulong i = 0; i < n; ++i) {
+      const tagPOINT &u = p[i], &v = p[(i + 1) % n];
+      a += double(u.x) * v.y - double(v.x) * u.y;
+    }
+    return a;
+  }
+
+  GEOSGeometry* Polygons(const tagPOINT* pts, const vxulong* counts, vxulong rings) {
+    std::vector<GEOSGeometry*> polygons, holes;
+    GEOSGeometry* shell = nullptr;
+    double shellTurn = 0;
+    const auto flush = [&] {
+      if (shell) polygons.push_back(GEOSGeom_createPolygon_r(m_geos, shell, holes.data(), unsigned(holes.size())));
+      shell = nullptr;
+      holes.clear();
+    };
+    for (vxulong i = 0, at = 0; i < rings; at += counts[i++]) {
+      const tagPOINT* ring = pts + at;
+      const vxulong n = counts[i];
+      const bool closed = ring[0].x == ring[n - 1].x && ring[0].y == ring[n - 1].y;
+      const double turn = Turn(ring, n);
+      GEOSGeometry* r = GEOSGeom_createLinearRing_r(m_geos, Sequence(ring, n, !closed));
+      if (!r) continue;
+      if (shell && (turn > 0) != (shellTurn > 0)) {
+        holes.push_back(r);
+        continue;
+      }
+      flush();
+      shell = r, shellTurn = turn;
+    }
+    flush();
+    return polygons.empty() ? nullptr
+                            : GEOSGeom_createCollection_r(m_geos, GEOS_MULTIPOLYGON, polygons.data(), unsigned(polygons.size()));
+  }
+
+  GEOSContextHandle_t m_geos;
+  GEOSSTRtree* m_tree = nullptr;
+  std::vector<GEOSGeometry*> m_geoms, m_queries;
+  std::vector<std::array<double, 4>> m_frames;
+  size_t m_points = 0;
+};
+
+GeosFrames& Geos(int row, int block) {
+  static std::map<std::pair<int, int>, std::unique_ptr<GeosFrames>> made;
+  auto& g = made[{row, block}];
+  if (!g) g.reset(new GeosFrames(Map(block), row));
+  return *g;
+}
+
+void BM_GeosStrTreeClip(benchmark::State& state) {
+  GeosFrames& g = Geos(int(state.range(0)), int(state.range(1)));
+  size_t found = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(found = g.Run());
+  state.counters["objects"] = double(found);
+  state.counters["input_objects"] = double(g.Objects());
+  state.counters["input_points"] = double(g.Points());
+}
+
+// range(0): the row's scale (kScales); range(1): 0 classic cells, 1 block
+// cells.
 void BM_FrameEnum(benchmark::State& state) {
   Monaco& m = Map(int(state.range(1)));
   VxProjection proj(false);
@@ -449,9 +641,11 @@ void BM_FrameBruteScanRecords(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameEnum)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameBruteScan)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameBruteScanRecords)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameEnum)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_GeosStrTreeClip)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FrameBruteScan)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameBruteScanRecords)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+VX_PEER_RATIO(BM_FrameEnum, BM_GeosStrTreeClip);
 VX_PEER_RATIO(BM_FrameEnum, BM_FrameBruteScan);
 VX_PEER_RATIO(BM_FrameEnum, BM_FrameBruteScanRecords);
 VX_BENCHMARK_MAIN_WITH_RATIOS()

@@ -207,9 +207,9 @@ void BM_PeerBglDijkstra(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PeerBglDijkstra)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dijkstra1nnXi)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dijkstra1nnXiLessLoopRemoval)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PeerBglDijkstra)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Dijkstra1nnXi)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Dijkstra1nnXiLessLoopRemoval)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
 VX_PEER_RATIO(BM_Dijkstra1nnXi, BM_PeerBglDijkstra);
 // Manual time names its runs with a suffix of its own.
 static vx_bench::RatioPair lessLoopRemoval("BM_Dijkstra1nnXiLessLoopRemoval/manual_time", "BM_PeerBglDijkstra");

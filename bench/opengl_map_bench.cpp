@@ -1,12 +1,14 @@
 // The map layer's OpenGL ES frames of Monaco tilted (800 x 480, buildings
 // raised as houses, their 3-D models drawn; the street view at 1:4000 and
-// the denser town view at 1:16,000) on Mesa's llvmpipe, against a plain
+// the denser town view at 1:16,000, over La Condamine: the frame over the
+// palace held a handful of draws) on Mesa's llvmpipe, against a plain
 // reference: a minimal OpenGL ES 1 program that draws the same triangles
 // and lines from vertex arrays, each with the state (capabilities, texture,
 // colour, matrices) it had in our frame, recorded once from it. Both sides
 // end with glFinish, so the rasteriser's work counts on both; the share of
-// pixels in which the two frames differ is shown beside the reference. One
-// run each, ratio printed.
+// pixels in which the two frames differ is shown beside the reference, with
+// the frame's draws and vertices. 15 runs each, the ratios of the best and
+// of the median runs printed.
 // Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <benchmark/benchmark.h>
 
@@ -20,7 +22,7 @@
 #include "support/mesa_stand_in.h"
 
 #ifndef VX_BENCH_ITERATIONS
-#define VX_BENCH_ITERATIONS 1
+#define VX_BENCH_ITERATIONS 15
 #endif
 
 namespace {
@@ -47,7 +49,7 @@ struct GlWorld {
   void View(unsigned at) {
     if (scale == at) return;
     vxtest::FrameSetting f;
-    f.scale = scale = at, f.centre = {43.7384, 7.4246}, f.pitch = 50;
+    f.scale = scale = at, f.centre = {43.7347, 7.4206}, f.pitch = 50;  // La Condamine
     settings = world.Prepare(f);
     settings->openGlDrawing = 1, settings->perspective4 = 1, settings->perspective1 = 1;
     Frame();

@@ -8,11 +8,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "bench_ratio.h"
 #include "device/record/draw_params.h"
 #include "mapdata/cells/data_cell.h"
+#include "mapview/layers/base_map/map_texts.h"
 #include "mapview/layers/map_frame_fixture.h"
 
 namespace vxbench {
@@ -48,9 +50,9 @@ inline void Parts(const tagPOINT* pts, const vxulong* counts, vxulong parts, Sha
 }
 
 // The frame's areas and roads in screen pixels, walked once.
-inline std::vector<Shape> Record(double pitch) {
-  MapWorld& w = World();
-  VX_VIEW_SETTINGS* s = w.Prepare(Street(pitch));
+inline std::vector<Shape> Record(MapWorld& w, const FrameSetting& f) {
+  const double pitch = f.pitch;
+  VX_VIEW_SETTINGS* s = w.Prepare(f);
   VxFrameEnum& e = *w.layer->GetFrameEnum();
   VX_FILTER_METRIC_PARAMS filter = w.layer->GetTunables().detailedStrong;
   e.SetFilterSizes(&filter);
@@ -89,6 +91,8 @@ inline std::vector<Shape> Record(double pitch) {
   return shapes;
 }
 
+inline std::vector<Shape> Record(double pitch) { return Record(World(), Street(pitch)); }
+
 inline void Source(cairo_t* cr, uint32_t c) {
   cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c >> 16 & 0xFF) / 255.0);
 }
@@ -102,8 +106,11 @@ inline void Path(cairo_t* cr, const Shape& s, bool close) {
   }
 }
 
-// Areas as they come, then every road's border, then every road's fill.
-inline void CairoFrame(cairo_t* cr, const std::vector<Shape>& shapes) {
+// Areas as they come, then every road's border, then every road's fill;
+// matched, with the anti-aliasing ours gives each kind (areas and road fills
+// aliased, road borders anti-aliased), else cairo's default for all.
+inline void CairoShapes(cairo_t* cr, const std::vector<Shape>& shapes, bool matched) {
+  if (matched) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_source_rgb(cr, 0.94, 0.96, 0.96);
   cairo_paint(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -113,7 +120,8 @@ inline void CairoFrame(cairo_t* cr, const std::vector<Shape>& shapes) {
       Source(cr, s.fill);
       cairo_fill(cr);
     }
-  for (int pass = 0; pass < 2; ++pass)
+  for (int pass = 0; pass < 2; ++pass) {
+    if (matched) cairo_set_antialias(cr, pass ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
     for (const Shape& s : shapes)
       if (s.border != 0xFFFFFFFFu) {
         Path(cr, s, false);
@@ -121,6 +129,78 @@ inline void CairoFrame(cairo_t* cr, const std::vector<Shape>& shapes) {
         cairo_set_line_width(cr, pass ? std::max(1.0, s.width - 2) : std::max(1.0, s.width));
         cairo_stroke(cr);
       }
+  }
+}
+
+inline void CairoFrame(cairo_t* cr, const std::vector<Shape>& shapes) { CairoShapes(cr, shapes, false); }
+
+// A text of the frame as our texts drawer placed it: its box's baseline
+// corner, pixel height, angle (radians) and colours.
+struct Label {
+  std::string text;
+  double x, y, height, angle;
+  uint32_t colour, halo;  // halo 0xFFFFFFFF: none
+};
+
+// UTF-8 of our 16-bit text (cairo refuses anything else).
+inline std::string Utf8(const std::u16string& t) {
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    uint32_t c = t[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < t.size()) c = 0x10000 + ((c - 0xD800) << 10) + (t[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F)), out += char(0x80 | (c >> 6 & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The texts our layer drew in its last frame.
+inline std::vector<Label> Labels(MapWorld& w) {
+  std::vector<Label> out;
+  const VxTextsDraw* texts = w.layer->GetOwnTexts();
+  if (!texts) return out;
+  for (const VX_MAP_TEXT_RECORD& r : texts->Records()) {
+    const std::u16string t = texts->Text(r);
+    const VX_TEXT_DRAW_PARAMS& p = r.params;
+    out.push_back({Utf8(t), double(p.bounds.left), double(p.bounds.bottom),
+                   double(std::max(1, p.bounds.bottom - p.bounds.top)), p.angle * 3.14159265358979 / 180,
+                   p.textColour, p.halo ? p.haloColour : 0xFFFFFFFFu});
+  }
+  return out;
+}
+
+// The frame drawn with the anti-aliasing ours gives each kind of object:
+// areas and road fills aliased, road borders and texts anti-aliased.
+inline void CairoFrameMatched(cairo_t* cr, const std::vector<Shape>& shapes, const std::vector<Label>& labels) {
+  CairoShapes(cr, shapes, true);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  for (const Label& l : labels) {
+    cairo_save(cr);
+    cairo_translate(cr, l.x, l.y);
+    cairo_rotate(cr, -l.angle);
+    cairo_set_font_size(cr, l.height);
+    cairo_move_to(cr, 0, 0);
+    if (l.halo != 0xFFFFFFFFu) {
+      cairo_text_path(cr, l.text.c_str());
+      Source(cr, l.halo);
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+      cairo_move_to(cr, 0, 0);
+    }
+    Source(cr, l.colour);
+    cairo_show_text(cr, l.text.c_str());
+    cairo_restore(cr);
+  }
+  cairo_surface_flush(cairo_get_target(cr));
 }
 
 // One timed cairo frame of the street view at the pitch per run.

@@ -3,6 +3,9 @@
 // listener that stops held buttons on every touch. Controller layer.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "controller/search_data/search_state.h"
 #include "mapview/navi/navi_view_notifier.h"
 #include "platform/command_interface.h"
@@ -15,6 +18,10 @@ class VxNaviView;
 class VXPagingClient;
 class TSettingsRegistry;
 class CRouteManager;
+class jRouteSet;
+class VXMarkersStore;
+class VxProjection;
+struct VXRoutePoint;
 struct CRouteSettings;
 struct VX_VIEW_SETTINGS;
 
@@ -55,8 +62,88 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VxNaviView* NaviView() const { return m_view; }
 
   VXProcessManager* GetProcessManager() override;
-  // The navigation view's panel controller; none until the view has panels.
-  virtual IVXPanelController* GetActivePanelController() { return nullptr; }
+  // The navigation view's panel controller; none without a view.
+  virtual IVXPanelController* GetActivePanelController();
+
+  // Route points and the route (route_points/). Every change of the points
+  // is saved ("routes.dat") and handed to the view, which makes the route;
+  // a point that is not a place on the globe is refused and nothing saved.
+  bool OnSetStart(double lat, double lon) override;
+  bool OnSetFinish(double lat, double lon) override;
+  bool OnSetRoutePoint(double lat, double lon) override;
+  bool OnDelPointRoute() override;
+  void OnDelStopover() override;
+  bool OnDropRoute() override;
+  int OnShowRoute() override;
+  void OnRouteChanged() override;
+  bool HasRoute() override;
+  bool IsGuideRoute() override;
+  int OnRouteList(void* parent, VXString* followUp) override;
+  int OnSaveRoute(void* parent) override;
+  int OnContextMore(void* parent) override;
+  int OnRouteLegend(void* parent, bool current, VXString* followUp) override;
+  void OnBookmark() override;
+  void StartRouteReplay() override;
+  void StopRouteReplay() override;
+  void CheckRouteCardUpdate() override;
+  jRouteSet* GetVxRouteSet() override;
+  // "%s,%s,%s" of the nearest address's texts chosen by parts (1, 2, 4).
+  bool GetNearestAddress(double lat, double lon, unsigned parts, VXString& out) override;
+  // The route for the paging client: the via points and a last record with
+  // the arrival time (the finish, or the start without one); true when it
+  // differs from points, which then holds it.
+  int GetData(vx_vector<VXRoutePoint>& points, double& lat, double& lon, unsigned& flags, double& value,
+              vxchar* text) override;
+
+  // Map view commands (map_view/): zoom and tilt, camera, redraw, markers
+  // and the car position, each nothing (false, 0) without a view.
+  void OnZoomIn() override;
+  void OnZoomOut() override;
+  void OnZoomIn_MD() override;
+  void OnZoomOut_MD() override;
+  bool CanZoomIn() override;
+  bool CanZoomOut() override;
+  bool CanInclineIn() override;
+  bool CanInclineOut() override;
+  void OnInclineIn() override;
+  void OnInclineOut() override;
+  void StopZooming() override;
+  // The popup refresh, the held zoom buttons, then the message panel.
+  void OnTimer() override;
+  // From the touch listener, on the posting thread: clears state only.
+  void OnNoActiveButtons() override;
+  bool IsZoomContinuous() const { return m_zoomRepeating.load(); }
+  void SetScale(double scale) override;
+  bool GetCurScale(unsigned& scale) override;
+  bool GetScreenCenterGeoPoint(GEO_POINT& point) override;
+  bool centerGeoPoint(double lat, double lon) override;
+  int centerGeoFrame(jFL a, jFL b) override;
+  double GetRotationAngle() override;
+  bool GetOrient2North() override;
+  void SetOrient2North(bool) override;
+  VxProjection* GetVxProjection() override;
+  double CalcLenMetersByScreen(int x1, int y1, int x2, int y2) override;
+  void StartAutoCarFollow(unsigned grade) override;
+  void SetFollow(bool on) override;
+  bool IsFollow() override;
+  void RedrawAll(bool full) override;
+  void ReFillBackViewPortByCtx(int width, int height) override;
+  void SetNeedDrawMap(bool need) override;
+  void SetKeepMenuPanelOnScreen(bool keep) override;
+  void HideMenuPanelOnScreen() override;
+  void UpdateNavPanelType() override;
+  bool AddMarker(double lat, double lon, const vxchar* name) override;
+  void AddMarkerHistory(double lat, double lon, const vxchar* name, const vxchar* text) override;
+  void HideAllMarkers() override;
+  VXMarkersStore* GetMarkersHistory() override;
+  bool GetLastCarData(double& lat, double& lon, double& speed) override;
+  void SaveLastCarPos() override;
+  double GetLastHDOP() override;
+  bool IsSimulatorGPS() override;
+  bool IsRunning() override;
+  int IsNoFix() override;
+  double GetLastCarLat() const { return m_lastCarLat; }
+  double GetLastCarLon() const { return m_lastCarLon; }
 
   // "showpanel_" and a panel name opens that menu panel (1; 0 for a name
   // holding "_MD"); any other name is the taxi handler's.
@@ -315,6 +402,16 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void SetRouteOption(Field CRouteSettings::*field, int value, bool needsManager);
   VX_VIEW_SETTINGS* ViewSettings() const;
   bool m_perspOverview = true;
+  // The route-point set of the view; null without one.
+  jRouteSet* RouteSet() const;
+  // Saves the set, hands it to the view and redraws.
+  bool PointsChanged();
+  // One route-data record of a point with the time; see GetData.
+  bool GetPointInfo(const vx_vector<VXRoutePoint>& previous, const jFL& point, double time, VXRoutePoint& record);
+  bool ZoomDelayOver(std::atomic<uint32_t>& pressTick, bool in);
+  void StopContinuousZoom();
+  void ZoomClick(bool in);
+  bool SetRouteEnd(double lat, double lon, bool finish);
 
  protected:
   // The application's state, in the order the settings and commands that
@@ -342,11 +439,12 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int m_startMenu = 1;
   int m_language = 1251;
   int m_poiTagsLanguage = -1;  // the language the POI category tags hold, -1 none
-  int m_zoomInTick = 0;
-  int m_zoomOutTick = 0;
+  // Written by the touch listener on posting threads too.
+  std::atomic<uint32_t> m_zoomInTick{0};
+  std::atomic<uint32_t> m_zoomOutTick{0};
   void* m_comScan = nullptr;
   int m_exitTick = 0;
-  bool m_zoomRepeating = false;
+  std::atomic<bool> m_zoomRepeating{false};
   bool m_sayComFailure = false;
   double m_lastCarLat = 1000000.0;
   double m_lastCarLon = 1000000.0;

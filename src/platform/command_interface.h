@@ -33,7 +33,12 @@ class VXPOISearchData;
 struct VIEWPORT;
 struct BMP;
 struct VXRoutePoint;
-struct VXMS_ADV_DIN_POI_CODE;
+// An advertising code the map shows and the change index of its
+// information (0xFFFFFFFF: none yet); 8 bytes in a request's array.
+struct VXMS_ADV_DIN_POI_CODE {
+  uint32_t code;
+  uint32_t changeIndex;
+};
 
 // The menu status icons: five (image name, changed) pairs.
 struct CVXMenuDispParams {
@@ -307,10 +312,11 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual int GetShowTraffic() { return 0; }
 
   // --- route points from coordinates, history, command dispatch, menus ---
-  // Coordinates are radians, latitude first.
-  virtual void OnSetStart(double, double) {}
-  virtual void OnSetFinish(double, double) {}
-  virtual void OnSetRoutePoint(double, double) {}
+  // Coordinates are radians, latitude first; false when the point was not
+  // taken.
+  virtual bool OnSetStart(double, double) { return false; }
+  virtual bool OnSetFinish(double, double) { return false; }
+  virtual bool OnSetRoutePoint(double, double) { return false; }
   virtual int OnSaveBookmarks() { return 0; }
   virtual void OnForward() {}
   virtual void OnBackward() {}
@@ -354,7 +360,8 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual int OnRouteList(void*, VXString*) { return 0; }
   virtual int OnSaveRoute(void*) { return 0; }
   virtual int OnShowRoute() { return HasRoute() ? 1 : 0; }
-  virtual void OnDropRoute() {}
+  // False when there was no route point to drop.
+  virtual bool OnDropRoute() { return false; }
   virtual void OnRouteChanged() {}
   virtual int OnRouteEdit(void*) { return 0; }
   virtual void OnDropFound() { HideAllMarkers(); }
@@ -473,6 +480,8 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual void* GetMainWnd() { return nullptr; }
   virtual void StartDemo() {}
   virtual void StopDemo() {}
+  // The screen kept lit (the host's command); nothing here.
+  virtual void SetBackLight(bool) {}
   virtual void StartRouteReplay() {}
   virtual void StopRouteReplay() {}
   virtual void StartTrackReplay(const vxchar*) {}
@@ -491,7 +500,8 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual void OnStartRoute();
   virtual void OnFinishRoute();
   virtual void OnPointRoute();
-  virtual void OnDelPointRoute() {}
+  // False when no route point lies under the cross.
+  virtual bool OnDelPointRoute() { return false; }
   virtual void OnBookmark() {}
   virtual int InfoMenu();
   virtual int Say(const vxchar* text, unsigned flags);
@@ -561,7 +571,7 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual bool IsFollow() { return false; }
   virtual void SetFollow(bool) {}
   virtual bool IsRunning() { return false; }
-  virtual void centerGeoPoint(double, double) {}
+  virtual bool centerGeoPoint(double, double) { return false; }
   virtual int centerGeoFrame(jFL, jFL) { return 0; }
   virtual VxMapCatalog* GetVxMapCatalog() { return nullptr; }
   virtual VxProjection* GetVxProjection() { return nullptr; }
@@ -586,11 +596,12 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual double GetPerspectiveHeight() { return 1.0; }
   virtual double GetRotationAngle() { return 0.0; }
   virtual double GetLastHDOP() { return -2.0; }
-  virtual bool IsNoFix() { return false; }
+  // 2 without a fix at all, 1 with a weak one, 0 with a fix or a simulator.
+  virtual int IsNoFix() { return 0; }
   virtual int GetJamState() { return 0; }
   virtual void DrawAllMarkers(VIEWPORT*) {}
   virtual void HideAllMarkers() {}
-  virtual void AddMarker(double, double, const vxchar*) {}
+  virtual bool AddMarker(double, double, const vxchar*) { return false; }
   virtual void AddMarkerHistory(double, double, const vxchar*, const vxchar*) {}
   virtual void ResetMenuMememory(bool /*all*/) {}
   virtual void ResetChartMemory() {}

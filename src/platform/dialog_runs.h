@@ -8,7 +8,9 @@
 #include "foundation/text/wide_string.h"
 
 class IAbstractProcess;
+class IRouteLegend;
 class IVXPanelController;
+class VxSearch;
 class VXSetListVec;
 class VXSetingsList;
 struct VXSetting;
@@ -57,6 +59,23 @@ struct VxDialogRuns {
   void (*setCurPanelList)(IVXPanelController* controller, const vxchar* name) = nullptr;
   // The online services' message manager, a periodic job; null without them.
   IAbstractProcess* (*messageManager)() = nullptr;
+  // The saved-routes dialog, and the current route stored under a name
+  // (true when it was stored).
+  int (*routeDlg)(void* parent, VXString* followUp) = nullptr;
+  bool (*addCurRouteWithName)(const vxchar* name) = nullptr;
+  // The route legend dialog over the route's legend, with the street the
+  // car is on (empty when not asked for).
+  int (*legendDlg)(void* parent, VXString* followUp, IRouteLegend* legend, const vxchar* street) = nullptr;
+  // The POI editor for a new point of a search object at a point (radians).
+  int (*editPoiDlg)(void* parent, VxSearch* search, jFL point) = nullptr;
+  // A search action by its command name on a point (radians): its result.
+  int (*processAction)(const vxchar* command, jFL point) = nullptr;
+  // The point information's nearest address (radians) searched within the
+  // first distance, then the second (metres): its three texts; false when
+  // none was found.
+  bool (*nearestAddress)(jFL point, double far, double near, VXString texts[3]) = nullptr;
+  // The on-map message panel's timer.
+  void (*messagePanelTimer)() = nullptr;
 };
 
 // The one table; each layer sets its own entries, tests reset it whole.

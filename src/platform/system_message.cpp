@@ -196,10 +196,16 @@ void LIB_RemoveSysMessageHandler(ILibSysMessageNotifier* filter) {
   }
 }
 
+// A filter may remove itself (or another) while it looks at the message:
+// the walk goes by index and stays on a slot whose filter left it.
 int LIB_ProcessSysMessageHandler(const tagSystemMsg& msg) {
   std::lock_guard<std::recursive_mutex> lock(mutex_process);
-  for (ILibSysMessageNotifier* filter : State().filters) {
+  auto& filters = State().filters;
+  size_t i = 0;
+  while (i < filters.size()) {
+    ILibSysMessageNotifier* filter = filters[i];
     if (filter && filter->LIB_ProcessMessage(msg)) return 1;
+    if (i < filters.size() && filters[i] == filter) ++i;
   }
   return 0;
 }

@@ -51,11 +51,10 @@ VxSearch::VxAlongTrack* VxSearch::AlongTrack() {
 
 void VxSearch::VxAlongTrack::Clear() {
   m_track = nullptr;
+  m_built = false;
   m_list.clear();
   m_segments.clear();
 }
-
-int VxSearch::VxAlongTrack::IsInitialized() const { return m_track && m_track->GetPointsNumber() ? 1 : 0; }
 
 int VxSearch::VxAlongTrack::CmpSearchOffset(const void* a, const void* b) {
   const uint32_t x = *static_cast<const uint32_t*>(a), y = *static_cast<const uint32_t*>(b);
@@ -100,7 +99,9 @@ int VxSearch::VxAlongTrack::InitSearch(double startKm, cGeoTrackInterpolator* tr
     keepNearest();
     return 1;
   });
+  vx_vector<Segment>().swap(m_segments);
   if (!ok) Clear();
+  m_built = ok && track->GetPointsNumber();
   return ok;
 }
 

@@ -22,8 +22,9 @@ class VxSearch::VxAlongTrack : public VxOwnNewDelete {
   // the route; 0 for an index before version 10 or a failed read, the
   // corridor then empty and unset.
   int InitSearch(double startKm, cGeoTrackInterpolator* track);
-  // 1 while a track with points is set: the corridor decides.
-  int IsInitialized() const;
+  // 1 once built on a track with points: the corridor decides. Only the
+  // build reads the track, so its owner may go on to the next stretch.
+  int IsInitialized() const { return m_built ? 1 : 0; }
   // 1 with the route distance when the name record lies in the corridor.
   int IsOffsetIncluded(uint32_t offset, double* km) const;
   static int CmpSearchOffset(const void* a, const void* b);
@@ -68,6 +69,7 @@ class VxSearch::VxAlongTrack : public VxOwnNewDelete {
   double m_maxKm = kMaxRouteKm;
   uint32_t m_sides = kBothSides;
   double m_startKm = 0;
+  bool m_built = false;
   vx_vector<Entry> m_list;
   vx_vector<Segment> m_segments;
 };

@@ -620,6 +620,15 @@ class VxSearch : public VxOwnNewDelete {
   };
   std::unique_ptr<VxAlongTrack, AlongTrackDelete> m_along;
   bool alongTrack() const;
+  // Streamed reads of the items, names and street information go through a
+  // few cached pages of the stream, so a search stepping through scattered
+  // records seldom seeks the file; dropped with the stream or its rewrite.
+  bool readStream(uint64_t at, uint32_t n, uint8_t* out) const;
+  bool readPage(size_t slot, uint64_t page) const;
+  void dropPages() const;
+  mutable vx_vector<uint8_t> m_pages;
+  mutable vx_vector<uint64_t> m_pageTags;  // page number + 1 per slot, 0 empty
+  mutable uint64_t m_streamBytes = 0;
 };
 
 // The index the comparison functions of its sorts and bisections read; set

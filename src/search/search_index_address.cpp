@@ -292,8 +292,7 @@ bool VxSearch::readRegions(VxStream* s, uint32_t length) {
 }
 
 bool VxSearch::readIn(const VX_SEARCH_SECTION& sec, uint64_t at, uint32_t n, uint8_t* out) const {
-  return m_stream && at + n <= uint64_t(sec.count) * sec.recordSize &&
-         m_stream->SetPosition(uint32_t(sec.offset + at)) && m_stream->Read(out, n) == n;
+  return at + n <= uint64_t(sec.count) * sec.recordSize && readStream(sec.offset + at, n, out);
 }
 
 // The item straight from the stream, then its name record: what the name

@@ -33,8 +33,7 @@ int VxSearch::InitIndexesCache(uint32_t first, uint32_t wanted, uint32_t window,
   const uint32_t records = std::min(std::max(window, n), count - first);
   return VxFailOnNoMemory("read search items", [&] {
     m_items.resize(size_t(records) * size);
-    if (!m_stream || !m_stream->SetPosition(uint32_t(m_head.items.offset + uint64_t(first) * size)) ||
-        m_stream->Read(m_items.data(), uint32_t(m_items.size())) != m_items.size()) {
+    if (!readStream(m_head.items.offset + uint64_t(first) * size, uint32_t(m_items.size()), m_items.data())) {
       m_items.clear();
       return 0;
     }
@@ -69,7 +68,7 @@ const uint8_t* VxSearch::ReadNameRecordU(uint32_t itemOrCookie) {
   if (n < kNameHead) return nullptr;
   const int ok = VxFailOnNoMemory("read a name record", [&] {
     m_nameCache.resize(n);
-    return m_stream && m_stream->SetPosition(m_head.names.offset + offset) && m_stream->Read(m_nameCache.data(), n) == n;
+    return readStream(uint64_t(m_head.names.offset) + offset, n, m_nameCache.data());
   });
   if (!ok) {
     m_nameCache.clear();
@@ -174,4 +173,53 @@ const vxchar* VxSearch::TransToWString(const char* text, uint32_t codePage) {
     return 1;
   });
   return ok ? m_lettersBuf.c_str() : u"";
+}
+
+// ---- the stream's pages ----
+
+namespace {
+constexpr uint32_t kPageBytes = 4096, kPageSlots = 64;
+}  // namespace
+
+void VxSearch::dropPages() const {
+  m_pageTags.assign(m_pageTags.size(), 0);
+  m_streamBytes = 0;
+}
+
+bool VxSearch::readPage(size_t slot, uint64_t page) const {
+  const uint64_t at = page * kPageBytes;
+  const uint32_t n = uint32_t(std::min<uint64_t>(kPageBytes, m_streamBytes - at));
+  m_pageTags[slot] = 0;
+  if (at > 0xFFFFFFFFu || !m_stream->SetPosition(uint32_t(at)) ||
+      m_stream->Read(&m_pages[slot * kPageBytes], n) != n)
+    return false;
+  m_pageTags[slot] = page + 1;
+  return true;
+}
+
+// Without room for the pages the stream is read directly.
+bool VxSearch::readStream(uint64_t at, uint32_t n, uint8_t* out) const {
+  if (!m_stream) return false;
+  if (m_pageTags.empty()) {
+    try {
+      m_pages.resize(size_t(kPageSlots) * kPageBytes);
+      m_pageTags.assign(kPageSlots, 0);
+    } catch (...) {
+      VxRethrowUnlessNoMemory();
+      m_pages.clear();
+      m_pageTags.clear();
+      return at <= 0xFFFFFFFFu && m_stream->SetPosition(uint32_t(at)) && m_stream->Read(out, n) == n;
+    }
+  }
+  if (!m_streamBytes) m_streamBytes = m_stream->GetDataLength();
+  if (m_streamBytes == 0xFFFFFFFFu || at + n > m_streamBytes) return false;
+  while (n) {
+    const uint64_t page = at / kPageBytes;
+    const size_t slot = size_t(page % kPageSlots);
+    if (m_pageTags[slot] != page + 1 && !readPage(slot, page)) return false;
+    const uint32_t from = uint32_t(at % kPageBytes), take = std::min(n, kPageBytes - from);
+    std::memcpy(out, &m_pages[slot * kPageBytes + from], take);
+    out += take, at += take, n -= take;
+  }
+  return true;
 }

@@ -39,6 +39,7 @@ void VxSearch::TraceRefused(VxStream* s, const char* what) {
 void VxSearch::Close() {
   delete m_stream;
   m_stream = nullptr;
+  dropPages();
   m_loaded = m_forSearch = m_namesOnly = false;
   m_property = VX_MAP_PROPERTY(-1);
   m_map = 0xFFFFFFFF;

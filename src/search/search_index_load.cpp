@@ -161,6 +161,7 @@ bool VxSearch::convertItems() {
   m_stream->Close();
   const bool written = m_stream->Create(true) && m_stream->Write(file.data(), length);
   const bool closed = m_stream->Close() != 0;
+  dropPages();
   // Reading goes on in the stream whether or not the new file was committed.
   if (!m_stream->Open() || !written || !closed) return false;
   m_head.flags |= 2;

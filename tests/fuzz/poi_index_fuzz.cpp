@@ -5,7 +5,8 @@
 // listed; then the same bytes opened for name search, held in memory and
 // read lazily, every item's and every cookie's record and the item walk
 // read, and POI searches of a few texts by category, around a centre and
-// ordered by an attribute, with every result's attributes read. Build and
+// ordered by an attribute, with every result's attributes read, and along a
+// track over the index's frame, each result's route distance read. Build and
 // run as the other targets:
 //   cmake --build build-fuzz -j8 --target poi_index_fuzz
 //   build-fuzz/tests/fuzz/poi_index_fuzz -max_total_time=20
@@ -17,6 +18,7 @@
 #include "foundation/containers/record_array.h"
 #include "resources/object_attribute.h"
 #include "resources/object_dictionary.h"
+#include "search/search_along_track.h"
 #include "search/search_index.h"
 
 namespace {
@@ -91,6 +93,26 @@ void searchPoi(VxSearch& index) {
   }
 }
 
+// A corridor along a track across the index's frame and back.
+void searchAlongTrack(VxSearch& index) {
+  const VX_SEARCH_FILE_HEADER& h = index.Header();
+  const GEO_POINT points[] = {{h.minLat, h.minLon}, {(h.minLat + h.maxLat) / 2, h.maxLon}, {h.maxLat, h.minLon},
+                              {h.minLat, h.minLon}};
+  cGeoTrackInterpolator track;
+  for (const GEO_POINT& p : points) track.AddGeoPoint(&p);
+  VxSearch::VxAlongTrack* corridor = index.AlongTrack();
+  if (!corridor || !corridor->InitSearch(0, &track)) return;
+  int more = 0;
+  const vxchar* letters = nullptr;
+  if (index.InitItemEnumPoi(u"", 64, &more, &letters) > 0) {
+    const vxchar* name = nullptr;
+    uint32_t pos = 0, region = 0, item = 0, tag = 0;
+    double lat = 0, lon = 0, km = 0;
+    while (index.GetNextItem(&name, &pos, &lat, &lon, &region, &item, &tag)) index.GetDistance(item, &km);
+  }
+  corridor->Clear();
+}
+
 void readForSearch(cMemStruct* memory, int held) {
   VxSearch index;
   if (!index.LoadToSearch(nullptr, new VxStreamMemory(memory), 0, 66, 0, held)) return;
@@ -109,6 +131,7 @@ void readForSearch(cMemStruct* memory, int held) {
       (void)name[0];
   }
   searchPoi(index);
+  searchAlongTrack(index);
 }
 }  // namespace
 

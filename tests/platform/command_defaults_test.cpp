@@ -338,12 +338,13 @@ TEST(CommandDefaults, MapsFolderStoredOrPlatformDefault) {
 
 struct RoutePoints : CVxCommand {
   std::vector<std::string> log;
-  void Put(const char* what, double a, double b) {
+  bool Put(const char* what, double a, double b) {
     log.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b));
+    return true;
   }
-  void OnSetStart(double a, double b) override { Put("start", a, b); }
-  void OnSetFinish(double a, double b) override { Put("finish", a, b); }
-  void OnSetRoutePoint(double a, double b) override { Put("via", a, b); }
+  bool OnSetStart(double a, double b) override { return Put("start", a, b); }
+  bool OnSetFinish(double a, double b) override { return Put("finish", a, b); }
+  bool OnSetRoutePoint(double a, double b) override { return Put("via", a, b); }
   int hidden = 0;
   void HideAllMarkers() override { ++hidden; }
   bool route = false;

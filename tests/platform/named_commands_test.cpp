@@ -69,7 +69,10 @@ struct Recorder : CVxCommand {
   int OnRouteList(void* p, VXString* f) override { return Log("OnRouteList " + P(p) + F(f)); }
   int OnSaveRoute(void* p) override { return Log("OnSaveRoute " + P(p)); }
   int OnShowRoute() override { return Log("OnShowRoute"); }
-  void OnDropRoute() override { Log("OnDropRoute"); }
+  bool OnDropRoute() override {
+    Log("OnDropRoute");
+    return true;
+  }
   int OnRouteEdit(void* p) override { return Log("OnRouteEdit " + P(p)); }
   void OnDelStopover() override { Log("OnDelStopover"); }
   bool Get3D() override { return false; }
@@ -125,7 +128,10 @@ struct Recorder : CVxCommand {
   void OnFinishRoute() override { Log("OnFinishRoute"); }
   void OnBookmark() override { Log("OnBookmark"); }
   void OnPointRoute() override { Log("OnPointRoute"); }
-  void OnDelPointRoute() override { Log("OnDelPointRoute"); }
+  bool OnDelPointRoute() override {
+    Log("OnDelPointRoute");
+    return true;
+  }
   int OnContextMore(void* p) override { return Log("OnContextMore " + P(p)); }
   void OnZoomSpeedIn() override { Log("OnZoomSpeedIn"); }
   void OnZoomSpeedOut() override { Log("OnZoomSpeedOut"); }

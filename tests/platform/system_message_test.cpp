@@ -226,6 +226,52 @@ TEST_F(QueueTest, FiltersConsumeInRegistrationOrderOnThePostingThread) {
   EXPECT_EQ(Codes(DrainAll()), (std::vector<uint32_t>{REDRAW}));
 }
 
+// The controller's touch listener leaves the filters from inside its own
+// call: every other filter still sees the message once, and no slot is
+// skipped or read after it went.
+TEST_F(QueueTest, AFilterMayRemoveItselfWhileItLooks) {
+  struct Count : ILibSysMessageNotifier {
+    int calls = 0;
+    bool leave = false;
+    bool LIB_ProcessMessage(const tagSystemMsg&) override {
+      ++calls;
+      if (leave) LIB_RemoveSysMessageHandler(this);
+      return false;
+    }
+  } before, leaving, after, last;
+  leaving.leave = true;
+  for (Count* f : {&before, &leaving, &after, &last}) LIB_AddSysMessageHandler(f);
+  AddSystemMessage(KEY_DOWN);
+  AddSystemMessage(KEY_UP);
+  EXPECT_EQ(Codes(DrainAll()), (std::vector<uint32_t>{KEY_DOWN, KEY_UP}));
+  EXPECT_EQ(before.calls, 2);
+  EXPECT_EQ(leaving.calls, 1);
+  EXPECT_EQ(after.calls, 2);
+  EXPECT_EQ(last.calls, 2);
+  // One that removes an earlier filter: the walk goes on with the next.
+  struct Evict : ILibSysMessageNotifier {
+    ILibSysMessageNotifier* victim = nullptr;
+    int calls = 0;
+    bool LIB_ProcessMessage(const tagSystemMsg&) override {
+      ++calls;
+      LIB_RemoveSysMessageHandler(victim);
+      return false;
+    }
+  } evict;
+  evict.victim = &before;
+  LIB_RemoveSysMessageHandler(&after);
+  LIB_RemoveSysMessageHandler(&last);
+  LIB_AddSysMessageHandler(&evict);
+  LIB_AddSysMessageHandler(&last);
+  AddSystemMessage(KEY_DOWN);
+  DrainAll();
+  EXPECT_EQ(before.calls, 3);
+  EXPECT_EQ(evict.calls, 1);
+  EXPECT_EQ(last.calls, 3);
+  LIB_RemoveSysMessageHandler(&evict);
+  LIB_RemoveSysMessageHandler(&last);
+}
+
 TEST_F(QueueTest, TouchFilterDropsABounceWithin300Ms) {
   const struct {
     uint32_t gap;

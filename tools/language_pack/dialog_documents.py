@@ -8,17 +8,17 @@
   flags 2, the digits, "." and "-", switching back to "Qwerty");
 - "edit_dialogs.xml": the menu pages "EditKbd_Dlg" (layout "editkbd") and
   "settings_dlg", "settings_mymenu", "OptionsDlg" and "SoundDlg" (layout
-  "options"), the quick
-  menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), the
-  hot-keys dialog "hotkeys" (its bar "StdButtonBack", "delete", "add"), their
-  layouts in "_hor" and "_vert",
-  the keyboards' layouts, the rows "SearchListElement_hor"/"_vert" and the
+  "options"), the quick menu's catalogue "QMEditDlg" (layout "catalogue", as
+  "options"), the hot-keys dialog "hotkeys" (its bar "StdButtonBack",
+  "delete", "add"), their layouts in "_hor" and "_vert", the keyboards' layouts, the rows "SearchListElement_hor"/"_vert" and the
   settings rows of settings_rows.py; the key names "key_enter", "key_left",
   "key_up", "key_right", "key_down" and the prompt "mess_set_hotkey".
   "editkbd" stacks a bar (the title "@EditKbd_title", "SeacrhResNum",
   "StdButtonBack", "StdButtonNext"), the "editbox", the result "list" and
   the "KeyboardRoot" the keyboard shows in; "options" a bar of
-  "StdButtonBack", "StdButtonAction", "StdButtonClose" over the "list".
+  "StdButtonBack", "StdButtonAction", "StdButtonClose" over the "list";
+  "chartpage" a bar of the search and zoom actions over a "ChartWnd" map
+  window, with the texts "search_finish_txt" and "search_more_txt".
 """
 from settings_rows import row_layouts
 
@@ -130,6 +130,18 @@ def row_layout(suffix):
             '    </HorizontalPanel>\n  </layout>\n' % suffix)
 
 
+def chart_page():
+    """A bar of the search and zoom actions over a map window."""
+    return ('  <layout name="chartpage">\n    <VerticalPanel name="page">\n'
+            '      <VerticalPanel name="barrow" height="%d">\n        <HorizontalPanel name="bar">\n'
+            '%s%s%s%s        </HorizontalPanel>\n      </VerticalPanel>\n'
+            '      <VerticalPanel name="chartrow" height="-1">\n        <ChartWnd name="chart"/>\n'
+            '      </VerticalPanel>\n    </VerticalPanel>\n  </layout>\n'
+            % (BAR_HEIGHT, button("search_action_finish", 200, "@search_action_finish_txt"),
+               button("search_action_more", 200, "@search_action_more_txt"),
+               button("zoomin_simple_action", 200, "+"), button("zoomout_simple_action", 200, "-")))
+
+
 def dialogs():
     out = ['<dialogs>\n  <menu name="EditKbd_Dlg">\n    <props layout="editkbd"/>\n  </menu>\n'
            '  <menu name="settings_dlg">\n    <props layout="options"/>\n  </menu>\n'
@@ -139,10 +151,13 @@ def dialogs():
            '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n'
            '  <menu name="hotkeys">\n    <props layout="hotkeys"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
-        out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") + hotkeys_page(suffix) + row_layout(suffix) +
-                   row_layouts(suffix, 50) + keyboard_layouts(suffix))
+        out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") +
+                   hotkeys_page(suffix) + row_layout(suffix) + row_layouts(suffix, 50) + keyboard_layouts(suffix))
+    out.append(chart_page())
     out.append('  <stringtable>\n    <table langid="1033">\n'
-               '      <string name="kbd_search_res_num_txt" value=""/>\n%s    </table>\n  </stringtable>\n'
+               '      <string name="kbd_search_res_num_txt" value=""/>\n'
+               '      <string name="search_finish_txt" value="Finish"/>\n'
+               '      <string name="search_more_txt" value="More"/>\n%s    </table>\n  </stringtable>\n'
                '</dialogs>\n' % KEY_NAMES)
     return "".join(out)
 

@@ -107,12 +107,12 @@ class Items:
         return sorted(self.entries, key=lambda e: (e[0], e[1], e[4]))
 
     def records(self):
-        out = b""
+        out = bytearray()  # bytes would be copied whole at each record
         for _, offset, region, second, word, code in self.ordered():
             out += struct.pack("<IHHB", offset, region, second, word)
             if self.size == 12:
                 out += struct.pack("<BH", 0, code)
-        return out
+        return bytes(out)
 
     def letters(self):
         table = {}
@@ -153,7 +153,7 @@ def index_file(kind, version, sections, frame=None, grid=(1, 1), name_cache=256,
     gets its record size (bytes / count). frame: (min lat, min lon, max lat,
     max lon) in degrees."""
     head = bytearray(HEADER)
-    body, checksum = b"", 0
+    body, checksum = bytearray(), 0
     for at in sorted(sections):
         data, count = sections[at]
         struct.pack_into("<II", head, at, HEADER + len(body) if count else 0, count)

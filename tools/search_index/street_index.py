@@ -105,11 +105,11 @@ def index_bytes(rows, main_town, code_page="cp1252", links=None, words=False):
 def street_file(streets, region_records, code_page="cp1252", edges=None, words=True):
     """edges: per road-graph edge number the Street it belongs to or None;
     without words a name has only the item of its start."""
-    names, at = b"", {}
+    names, at = bytearray(), {}
     for s in streets:
         at[id(s)] = s.offset = len(names)
         names += struct.pack("<iiI", s.lat, s.lon, 0) + s.name.encode("utf-16-le") + b"\0\0"
-    info, names = b"", bytearray(names)
+    info = bytearray()
     longest = 0
     for s in streets:
         block = _block(s, at, code_page)
@@ -127,7 +127,7 @@ def street_file(streets, region_records, code_page="cp1252", edges=None, words=T
     externals = b"".join(struct.pack("<I", first_item[at[id(s)]] if s is not None else 0xFFFFFFFF)
                          for s in (edges or []))
     sections = address_sections(region_records, items, names)
-    sections.update({144: (info, len(info)), 156: (externals, len(externals) // 4)})
+    sections.update({144: (bytes(info), len(info)), 156: (externals, len(externals) // 4)})
     pts = [p for s in streets for p in s.points]
     frame = (min(p[1] for p in pts) * SCALE, min(p[0] for p in pts) * SCALE, max(p[1] for p in pts) * SCALE,
              max(p[0] for p in pts) * SCALE) if pts else None

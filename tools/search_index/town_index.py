@@ -33,7 +33,7 @@ def street_counts(places, streets):
 
 
 def town_file(places, counts, regions, main_town):
-    names, items = b"", Items()
+    names, items = bytearray(), Items()
     for (name, lon, lat, _), count in zip(places, counts):
         flags = (MINOR if count < 10 else 0) | (MAIN if count > 1000 or name == main_town else 0)
         at = len(names)

@@ -87,15 +87,17 @@ void CEditDlg::OnHideKbd() {
   OnCmdDone();
 }
 
-void CEditDlg::OnPressReturn() {
-  VXUIContext* context = GetLayoutManager();
-  if (!m_RuleByKeys || context == nullptr || context->IsKeyboardHidden()) {
-    OnCmdDone();
-    return;
-  }
+bool PressSelectedKey(VXUIContext* context) {
+  if (!CADMBaseDialog::m_RuleByKeys || context == nullptr || context->IsKeyboardHidden()) return false;
   context->ExecuteSelectedCell(VXWindowEvent_Press);
   context->ExecuteSelectedCell(VXWindowEvent_Click);
   context->HideKeyPressedView();
+  return true;
+}
+
+void CEditDlg::OnPressReturn() {
+  VXUIContext* context = GetLayoutManager();
+  if (!PressSelectedKey(context)) return OnCmdDone();
   Paint();
   if (!context->IsKeyboardHidden()) OnPressArrow(39);
 }
@@ -115,15 +117,19 @@ void CEditDlg::OnKBDTypeChanged(const vxchar* type) {
 
 // Keyboards marked out of the cycle are stepped over; when the walk ends or
 // comes round, the first one found is taken.
-void CEditDlg::OnChangeKeyboardType() {
+const KeyboardDesc* NextKeyboardInCycle() {
   const KeyboardDesc* first = VXUIContext::GetNextKeyboardDesk(VXUIContext::GetKeyboardType().c_str());
-  if (first == nullptr) return;
+  if (first == nullptr) return nullptr;
   const KeyboardDesc* chosen = first;
   while (chosen && (chosen->flags & kNotInCycle)) {
     chosen = VXUIContext::GetNextKeyboardDesk(chosen->type.c_str());
     if (chosen == first) chosen = nullptr;
   }
-  OnKBDTypeChanged((chosen ? chosen : first)->type.c_str());
+  return chosen ? chosen : first;
+}
+
+void CEditDlg::OnChangeKeyboardType() {
+  if (const KeyboardDesc* next = NextKeyboardInCycle()) OnKBDTypeChanged(next->type.c_str());
 }
 
 // The text typed so far survives the new layout.

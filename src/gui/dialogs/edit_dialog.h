@@ -48,3 +48,10 @@ class CEditDlg : public CVXMenu2, public IChangeKBDNotifier {
   bool m_numeric;
   bool m_changed = false;
 };
+
+// The keyboard after the current type in the type cycle (those flagged out
+// of it skipped); null without keyboards.
+const KeyboardDesc* NextKeyboardInCycle();
+// Return in the key-driven mode with the keyboard shown: the selected key
+// pressed and clicked; false (nothing done) otherwise.
+bool PressSelectedKey(VXUIContext* context);

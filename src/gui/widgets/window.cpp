@@ -8,6 +8,7 @@
 #include "gui/base/cell_class.h"
 #include "gui/context/ui_context.h"
 #include "gui/lists/scroll_list.h"
+#include "gui/widgets/chart_window.h"
 #include "gui/widgets/edit_box.h"
 #include "gui/widgets/horizontal_panel.h"
 #include "gui/widgets/image_label.h"
@@ -136,6 +137,7 @@ static void FillLoadMap(VXWindow::LoadMap& map) {
   map[VXString(u"EditBox")] = &Create<VXEditBox>;
   map[VXString(u"HorizontalPanel")] = &Create<VXHorizontalPanel>;
   map[VXString(u"Keyboard")] = &VXAbstractKeyboard::CreateEx;
+  map[VXString(u"ChartWnd")] = &Create<VXChartWnd>;
 }
 
 // The map is filled whole or not at all: running out of memory half-way

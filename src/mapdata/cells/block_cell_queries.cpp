@@ -577,6 +577,7 @@ void CDataCellBcm::SetEnumFrame(const cFrame* frame) {
   m_runsDone = true;
   m_walkAll = false;
   m_nothing = !m_loaded;
+  m_leastSize = -1;
   if (!m_loaded) return;
   if (m_enumScale != NONE && (m_enumScale > m.maxShownScale || m_enumScale < m.minShownScale)) {
     m_curStrip = 0xFFFFFFFE;
@@ -625,7 +626,9 @@ uint32_t CDataCellBcm::nextFromList() {
     }
     const uint32_t obj = get(m_scaleList.at(m_scalePos), 3);
     bool beyond = false;
-    if (obj < m_objectCount && IsCurrInScaleRange(obj) && IsCurrObjInSetFrame(obj, &beyond)) return m_curObj = obj;
+    if (obj < m_objectCount && !BelowLeastSize(obj, m_objectCount) && IsCurrInScaleRange(obj) &&
+        IsCurrObjInSetFrame(obj, &beyond))
+      return m_curObj = obj;
   }
 }
 
@@ -637,11 +640,12 @@ uint32_t CDataCellBcm::nextFromRuns() {
       if (obj == NONE) continue;
       bool beyond = false;
       if (!m_router) {
-        if (IsCurrInScaleRange(obj) && IsCurrObjInSetFrame(obj, &beyond)) return m_curObj = obj;
+        if (!BelowLeastSize(obj, m_objectCount) && IsCurrInScaleRange(obj) && IsCurrObjInSetFrame(obj, &beyond))
+          return m_curObj = obj;
         continue;
       }
       if (IsCurrObjInSetFrame(obj, &beyond)) {
-        if (IsCurrInScaleRange(obj)) return m_curObj = obj;
+        if (!BelowLeastSize(obj, m_objectCount) && IsCurrInScaleRange(obj)) return m_curObj = obj;
         continue;
       }
       // The objects lying wholly in this strip are sorted by x1: once one
@@ -713,6 +717,7 @@ uint32_t CDataCellBcm::GetNextObjectInFrame() {
     }
     if (obj < m_spans[m_span].from) continue;
     bool beyond = false;
-    if (IsCurrInScaleRange(obj) && IsCurrObjInSetFrame(obj, &beyond)) return m_curObj = obj;
+    if (!BelowLeastSize(obj, m_objectCount) && IsCurrInScaleRange(obj) && IsCurrObjInSetFrame(obj, &beyond))
+      return m_curObj = obj;
   }
 }

@@ -580,6 +580,7 @@ uint32_t CDataCell::GetNextObjectAttrInds(uint32_t* pos) {
 
 void CDataCell::SetEnumFrame(const cFrame* frame) {
   if (frame) m_enumFrame = *frame;
+  m_leastSize = -1;
   m_enumPos = 0xFFFFFFFF;
   m_enumEnd = m_info.objects;
   m_gridWalk = 0;
@@ -631,6 +632,7 @@ uint32_t CDataCell::GetNextObject() {
       m_enumPos = m_enumEnd;
       return 0xFFFFFFFF;
     }
+    if (BelowLeastSize(m_enumPos, m_info.objects)) continue;
     const Object* o = object(m_enumPos);
     if (!o || !hiddenAtEnumScale(*o)) return m_enumPos;
   }
@@ -657,6 +659,7 @@ uint32_t CDataCell::GetNextObjectInFrame() {
       return 0xFFFFFFFF;
     }
     m_enumPos = obj;
+    if (BelowLeastSize(obj, m_info.objects)) continue;
     const Object* o = object(obj);
     if (!o || !hiddenAtEnumScale(*o)) return obj;
   }

@@ -2,6 +2,7 @@
 // the stored-edge query of a cell that keeps no other form.
 #include "mapdata/cells/data_cell.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "mapdata/cells/object_grid.h"
@@ -11,6 +12,21 @@ uint64_t VxDataCell::NextGeneration() {
   // Cells may be loaded on any thread.
   static std::atomic<uint64_t> last{0};
   return ++last;
+}
+
+void VxDataCell::FindSizes(uint32_t objects) {
+  m_sizesOf = m_generation;
+  m_sizes.reset();
+  if (!objects || !m_sizes.add(objects, nullptr, nullptr)) return;
+  int64_t* sizes = reinterpret_cast<int64_t*>(m_sizes.getAll(nullptr));
+  for (uint32_t i = 0; i < objects; ++i) {
+    tagPOINT key;
+    cFrame* f = nullptr;
+    const VX_OBJECT_LOCATION kind = GetObjMetricInfo(i, nullptr, &key, &f, nullptr);
+    sizes[i] = (kind == VX_LOCATION_LINE || kind == VX_LOCATION_AREA) && f
+                   ? std::max(int64_t(f->x2) - f->x1, int64_t(f->y2) - f->y1)
+                   : INT64_MAX;
+  }
 }
 
 void VxDataCell::GetObjFrames(const uint32_t* objects, uint32_t count, cFrame* frames, uint8_t* boxed) {

@@ -129,6 +129,12 @@ class VxDataCell : public VxOwnNewDelete {
   // point) lies wholly off the enumeration frame where the cell can tell
   // that cheaply; the others come in the same order.
   virtual uint32_t GetNextObjectInFrame() { return GetNextObject(); }
+  // The least size (cell units) of a line or area the frame walk of a flat
+  // view keeps: GetNextObject and GetNextObjectInFrame pass over one whose
+  // frame, as GetObjMetricInfo gives it, is neither wider nor higher, as
+  // that walk's own size filter would. Negative: none, as SetEnumFrame
+  // leaves it.
+  void SetEnumLeastSize(int64_t least) { m_leastSize = least; }
 
   // Raised by every holder of the cell (the catalog when it hands a cached
   // cell out, a content enumerator while it is bound); no owner empties or
@@ -141,10 +147,24 @@ class VxDataCell : public VxOwnNewDelete {
  protected:
   // Every Reset (and so every load) starts a new generation.
   void NewGeneration() { m_generation = NextGeneration(); }
+  // Whether GetNextObjectInFrame passes over the object by the least size.
+  // The sizes of the cell's objects are found once per content: most of
+  // them go unseen at a town's scale, each once a frame.
+  bool BelowLeastSize(uint32_t obj, uint32_t objects) {
+    if (m_leastSize < 0) return false;
+    if (m_sizesOf != m_generation) FindSizes(objects);
+    return obj < m_sizes.getCount() && reinterpret_cast<const int64_t*>(m_sizes.getAll(nullptr))[obj] <= m_leastSize;
+  }
+  int64_t m_leastSize = -1;
 
  private:
   static uint64_t NextGeneration();
+  // Per object the larger side of its frame; points and objects without a
+  // frame INT64_MAX. Left empty without room.
+  void FindSizes(uint32_t objects);
   uint64_t m_generation;
+  cMemStruct m_sizes{sizeof(int64_t), 0};
+  uint64_t m_sizesOf = 0;  // the generation m_sizes holds
 };
 
 // The owner lets a cell go: deleted at once when nobody holds it, else

@@ -150,6 +150,11 @@ int VxFrameEnum::OpenNextEntry(int* marker) {
   SetGaps();
   m_cell->SetEnumScale(m_scale);
   m_cell->SetEnumFrame(&m_unitsFrame);
+  // A flat view's size filter refuses every shape no larger than the least
+  // of its sizes: the cell passes over those without reading them.
+  if (!Tilted())
+    m_cell->SetEnumLeastSize(std::min({int64_t(m_lineSize.cx), int64_t(m_lineSize.cy), int64_t(m_areaSize.cx),
+                                       int64_t(m_areaSize.cy)}));
   SetCurrentObject(m_cell, 0);
   SetCellView(m_proj, m_drawFrame);
   if (!m_markerDone) {

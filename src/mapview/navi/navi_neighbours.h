@@ -182,6 +182,12 @@ class IVXPanelController : public VxOwnNewDelete {
   // Whether the menu panel of that name (any, for null) is shown; hides it.
   virtual bool IsShowMenuPanel(const vxchar*) const { return false; }
   virtual void HideMenuPanel(const vxchar*) {}
+  // The point the route-point commands act on; null without panels.
+  virtual tagPOINT* GetCrossPoint() { return nullptr; }
+  // The menu panel stays on screen (or not) after its command; a panel
+  // not kept is hidden when due.
+  virtual void SetKeepMenuPanel(bool) {}
+  virtual void CheckHideMenuPanel() {}
   // The moved flag of the current drag.
   int m_moved = 0;
   // The part of the screen left to the map; all zero: the whole view.

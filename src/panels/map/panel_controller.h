@@ -49,10 +49,10 @@ class VXPanelController : public IVXPanelController {
 
   void ShowMenuPanel(const vxchar* name);
   void HideMenuPanel(const vxchar* name) override;
-  void CheckHideMenuPanel();
+  void CheckHideMenuPanel() override;
   bool IsShowMenuPanel(const vxchar* name) const override;
   void SetContextMenu(short mode);
-  vxPoint* GetCrossPoint() { return &m_crossPoint; }
+  vxPoint* GetCrossPoint() override { return &m_crossPoint; }
   bool SetCrossPoint(bool shown, vxPoint* point);
   void HideJW() { m_jvHidden = true; }
   void Reinit() { VXPanel::ReinitAll(); }
@@ -71,7 +71,7 @@ class VXPanelController : public IVXPanelController {
   const VXString& GetCurListName() const { return m_curListName; }
   short GetContextMenuMode() const { return m_cmMode; }
   bool IsCrossPointShown() const { return m_crossShown; }
-  void SetKeepMenuPanel(bool keep) { m_keep = keep; }
+  void SetKeepMenuPanel(bool keep) override { m_keep = keep; }
   void SetNavDrawn(bool drawn) { m_navDrawn = drawn; }
   VXPanel& ContextMenu() { return m_contextMenu; }
   VXNavPanel& NavPanel() { return m_navPanel; }

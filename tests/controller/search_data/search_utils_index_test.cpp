@@ -28,6 +28,10 @@
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
 
+// The maps and packs are made by the tests of the layers below, which the
+// ThreadSanitizer tree leaves out.
+#ifdef VX_RESOURCE_PACK
+
 namespace {
 
 using vxtest::Wide;
@@ -458,3 +462,4 @@ TEST_F(CountryMaps, ACountryCountsItsMapsAndAMapAloneIsSeparate) {
 }
 
 }  // namespace
+#endif

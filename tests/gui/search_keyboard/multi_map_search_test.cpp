@@ -135,6 +135,8 @@ class MultMapSearch : public vxtest::StripRouteTest {
   // Every index GetNextSearch hands out, with its POIs in its order.
   std::vector<Found> Search(VxMultMapSearch& ms, CStateOnRoute* car) {
     std::vector<Found> out;
+    // Each index's first POI, asked again at the route's end.
+    std::vector<std::tuple<VxSearch*, uint32_t, double>> firsts;
     EXPECT_EQ(ms.InitRouteSearch(geometry.get(), car, u""), 1);
     for (int guard = 0; guard < 10; ++guard) {
       Found f{0, -1, -1, u"x", {}, {}};
@@ -148,10 +150,16 @@ class MultMapSearch : public vxtest::StripRouteTest {
         double km = -1;
         EXPECT_EQ(s->GetPoiInfoByIndex(item, &code, nullptr, nullptr), 1);
         EXPECT_EQ(s->GetDistance(item, &km), 1);
+        if (f.items.empty()) firsts.emplace_back(s, item, km);
         f.items.insert(item);
         f.pois.emplace_back(Key(std::llround(lon * kUnitsPerDegree), std::llround(lat * kUnitsPerDegree), code), km);
       }
       out.push_back(f);
+    }
+    for (const auto& [s, item, km] : firsts) {
+      double again = -1;
+      EXPECT_EQ(s->GetDistance(item, &again), 1) << "an index read after the next stretch";
+      EXPECT_EQ(again, km);
     }
     return out;
   }
@@ -272,6 +280,25 @@ TEST_F(MultMapSearch, AMapWithoutPoisOfTheCategoriesBesideTheRouteIsPassedOver) 
   EXPECT_LT(found.size(), all.size());
   Compare(found, expected);
   dictionary->SwitchAllOnSearch(true);
+}
+
+// A typed text: the letters of one map stand for no more than that map.
+TEST_F(MultMapSearch, WhileRoutePartsRemainTheLettersAreNone) {
+  VxMultMapSearch ms(&maps);
+  ms.SetDictionary(dictionary);
+  CarOnRoute car(0, 0);
+  ASSERT_EQ(ms.InitRouteSearch(geometry.get(), &car, u"R"), 1);
+  std::vector<std::pair<int, const vxchar*>> flags;
+  int results = 0, more = -1;
+  const vxchar* letters = u"x";
+  for (VxSearch* s = ms.GetNextSearch(&results, &more, &letters); s && results > 0;
+       s = ms.GetNextSearch(&results, &more, &letters))
+    flags.emplace_back(more, letters);
+  ASSERT_GE(flags.size(), 2u);
+  for (size_t i = 0; i + 1 < flags.size(); ++i) {
+    EXPECT_EQ(flags[i].first, 1) << i;
+    EXPECT_EQ(flags[i].second, nullptr) << i;
+  }
 }
 
 TEST_F(MultMapSearch, TopicsOfThePoiProperties) {

@@ -242,6 +242,32 @@ std::set<uint32_t> reference(CDataCell& classic, const cFrame& F, uint32_t scale
   return out;
 }
 
+// A walk of the frame with a least size is the walk without it less the
+// shapes whose frame (as the cell gives it) is neither wider nor higher, in
+// the same order; the next frame walks without it. Gives how many it passed
+// over.
+size_t expectLeastSizeWalk(VxDataCell& cell, const cFrame& F, uint32_t scale, int64_t least, bool inFrame) {
+  std::vector<uint32_t> walks[3];
+  for (int pass = 0; pass < 3; ++pass) {
+    cell.SetEnumScale(scale);
+    cell.SetEnumFrame(&F);
+    if (pass == 1) cell.SetEnumLeastSize(least);
+    for (uint32_t obj; (obj = inFrame ? cell.GetNextObjectInFrame() : cell.GetNextObject()) != 0xFFFFFFFF;)
+      walks[pass].push_back(obj);
+  }
+  std::vector<uint32_t> expected;
+  for (uint32_t obj : walks[0]) {
+    tagPOINT key;
+    cFrame* f = nullptr;
+    const VX_OBJECT_LOCATION loc = cell.GetObjMetricInfo(obj, nullptr, &key, &f, nullptr);
+    const bool shape = (loc == VX_LOCATION_LINE || loc == VX_LOCATION_AREA) && f;
+    if (!shape || int64_t(f->x2) - f->x1 > least || int64_t(f->y2) - f->y1 > least) expected.push_back(obj);
+  }
+  EXPECT_EQ(walks[1], expected) << "least size " << least;
+  EXPECT_EQ(walks[2], walks[0]);
+  return walks[0].size() - walks[1].size();
+}
+
 class ClassicAndBlockTwins : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
 
 TEST_P(ClassicAndBlockTwins, AnswerAlike) {
@@ -251,6 +277,7 @@ TEST_P(ClassicAndBlockTwins, AnswerAlike) {
   ASSERT_TRUE(cm.open(classicName));
   ASSERT_TRUE(bm.open(blockName));
   std::mt19937 random(29);
+  size_t passedOver = 0;
   for (const ExpectedCell& c : want.cells) {
     SCOPED_TRACE(c.name);
     std::string twin = c.name;
@@ -314,8 +341,16 @@ TEST_P(ClassicAndBlockTwins, AnswerAlike) {
       for (uint32_t obj; (obj = block.GetNextObjectInFrame()) != 0xFFFFFFFF;) grid.push_back(obj);
       EXPECT_EQ(grid, walk) << "frame " << F.x1 << " " << F.y1 << " scale " << scale;
       EXPECT_EQ(reference(classic, F, scale, true), expected);
+      // None, small, large, and more than the cell (every shape passed over).
+      const int64_t leasts[] = {0, int64_t(w / 30), int64_t(w / 5), int64_t(2 * (w + h))};
+      const int64_t least = leasts[round % 4];
+      for (bool inFrame : {false, true}) {
+        passedOver += expectLeastSizeWalk(block, F, scale, least, inFrame);
+        passedOver += expectLeastSizeWalk(classic, F, scale, least, inFrame);
+      }
     }
   }
+  EXPECT_GT(passedOver, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
