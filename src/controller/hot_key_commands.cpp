@@ -1,10 +1,17 @@
 // The key chain of the main loop: the controller's fixed keys, then the
-// binding of the key from "HotKeys.dat".
+// binding of the key from "HotKeys.dat"; the host's hardware-key input.
 #include "controller/main_command.h"
 #include "gui/menus/menu_dialog.h"
+#include "mapview/navi/navi_neighbours.h"
+#include "platform/platform_services.h"
 
+// 27 closes a menu panel shown over the map, and only then is taken.
 int CMainCommand::ProcessHotkey(unsigned key) {
-  if (key == 33) {
+  if (key == 27) {
+    IVXPanelController* panels = GetActivePanelController();
+    if (!panels || !panels->IsShowMenuPanel(nullptr)) return 0;
+    panels->HideMenuPanel(nullptr);
+  } else if (key == 33) {
     OnZoomIn_MD();
     OnZoomIn();
   } else if (key == 34) {
@@ -33,3 +40,7 @@ int CMainCommand::ExecuteHotKey(unsigned key) {
   }
   return ProcessCommand(GetMainWnd(), command.c_str(), nullptr);
 }
+
+void CMainCommand::OpenHWKeysInput() { VxSendHostCommand("OpenHWKeysInput"); }
+
+void CMainCommand::CloseHWKeysInput() { VxSendHostCommand("CloseHWKeysInput"); }

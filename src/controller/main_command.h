@@ -156,8 +156,12 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // The fixed keys first, then the key's binding: a menu of that name, an
   // extension command, or a named command.
   int ExecuteHotKey(unsigned key) override;
-  // 33 zooms in and 34 out, whatever is bound to them.
+  // 33 zooms in and 34 out, whatever is bound to them; 27 closes a menu
+  // panel shown on the map.
   int ProcessHotkey(unsigned key) override;
+  // "OpenHWKeysInput" and "CloseHWKeysInput" to the host.
+  void OpenHWKeysInput() override;
+  void CloseHWKeysInput() override;
   // True while the splash screen or a modal dialog is on screen.
   bool IsInCommandMenu() override;
   // Start-up tells the controller while its splash screen exists.

@@ -22,6 +22,7 @@ ICriticalSection* CreateCriticalSection() { return new CNoCriticalSection; }
 namespace {
 
 void (*g_keyboardSink)(const char*) = nullptr;
+void (*g_hostSink)(const char*) = nullptr;
 
 class CSystemKeyboard : public ISysMenu {
  public:
@@ -42,6 +43,12 @@ ISysMenu* GetSystemKeyboard() {
 }
 
 void VxSetSystemKeyboardSink(void (*sink)(const char* command)) { g_keyboardSink = sink; }
+
+void VxSetHostCommandSink(void (*sink)(const char* command)) { g_hostSink = sink; }
+
+void VxSendHostCommand(const char* command) {
+  if (g_hostSink && command) g_hostSink(command);
+}
 
 char* VXGetGPSONCommand(char* out) {
   std::snprintf(out, 32, "GPSOn pause%d", GetCommandProcessor()->GetPauseGPS());

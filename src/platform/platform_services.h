@@ -33,6 +33,11 @@ class ISysMenu {
 ISysMenu* GetSystemKeyboard();
 void VxSetSystemKeyboardSink(void (*sink)(const char* command));
 
+// The controller's commands to the host, on the sink the shell registers
+// (its command stream); dropped without one.
+void VxSetHostCommandSink(void (*sink)(const char* command));
+void VxSendHostCommand(const char* command);
+
 // "GPSOn pause%d" with the controller's GPS pause; out holds at least 32 bytes.
 char* VXGetGPSONCommand(char* out);
 const vxchar* VXGetPlayWaveSyncPostfix();

@@ -12,9 +12,11 @@
 - "edit_dialogs.xml": the menu pages "EditKbd_Dlg" (layout "editkbd") and
   "settings_dlg", "settings_mymenu", "OptionsDlg", "SoundDlg", the route
   legend's "LegendDlg" and the tracks' "TracksDlg" (layout "options"), the quick
-  menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), their layouts in "_hor" and "_vert",
+  menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), the hot-keys
+  dialog "hotkeys" (its bar "StdButtonBack", "delete", "add"), their layouts in "_hor" and "_vert",
   the keyboards' layouts (the keypad's "kbd_edit_t9" too), the rows "SearchListElement_hor"/"_vert" and the
-  settings rows of settings_rows.py.
+  settings rows of settings_rows.py; the key names "key_enter", "key_left",
+  "key_up", "key_right", "key_down" and the prompt "mess_set_hotkey".
   "editkbd" stacks a bar (the title "@EditKbd_title", "SeacrhResNum",
   "StdButtonBack", "StdButtonNext"), the "editbox", the result "list" and
   the "KeyboardRoot" the keyboard shows in; "options" a bar of
@@ -132,6 +134,19 @@ def options_page(suffix, name="options"):
                button("StdButtonClose", 150, "Close")))
 
 
+def hotkeys_page(suffix):
+    """The bindings' list under a bar of "StdButtonBack", "delete" and "add"."""
+    return options_page(suffix, "hotkeys").replace(
+        button("StdButtonAction", 150, "Action") + button("StdButtonClose", 150, "Close"),
+        button("delete", 150, "Delete") + button("add", 150, "Add"))
+
+
+# The hot-keys dialog's key names and the key box's prompt.
+KEY_TEXTS = [("key_enter", "Enter"), ("key_left", "Left"), ("key_up", "Up"), ("key_right", "Right"),
+             ("key_down", "Down"), ("mess_set_hotkey", "Press a key")]
+KEY_NAMES = "".join('      <string name="%s" value="%s"/>\n' % pair for pair in KEY_TEXTS)
+
+
 def row_layout(suffix):
     return ('  <layout name="SearchListElement%s" height="50">\n    <HorizontalPanel name="cols">\n'
             '      <ImageLabel name="smallText" type="text" width="40"/>\n'
@@ -159,16 +174,17 @@ def dialogs():
            '  <menu name="SoundDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="LegendDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="TracksDlg">\n    <props layout="options"/>\n  </menu>\n'
-           '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n']
+           '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n'
+           '  <menu name="hotkeys">\n    <props layout="hotkeys"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
-        out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") + row_layout(suffix) +
-                   row_layouts(suffix, 50) + keyboard_layouts(suffix))
+        out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") +
+                   hotkeys_page(suffix) + row_layout(suffix) + row_layouts(suffix, 50) + keyboard_layouts(suffix))
     out.append(chart_page())
     out.append('  <stringtable>\n    <table langid="1033">\n'
                '      <string name="kbd_search_res_num_txt" value=""/>\n'
                '      <string name="search_finish_txt" value="Finish"/>\n'
-               '      <string name="search_more_txt" value="More"/>\n    </table>\n  </stringtable>\n'
-               '</dialogs>\n')
+               '      <string name="search_more_txt" value="More"/>\n%s    </table>\n  </stringtable>\n'
+               '</dialogs>\n' % KEY_NAMES)
     return "".join(out)
 
 

@@ -183,6 +183,9 @@ class IVXPanelController : public VxOwnNewDelete {
   virtual bool CheckActiveButtonInPoint(const tagPOINT&) { return false; }
   // Whether panels are shown at all.
   virtual int IsShown() const { return 0; }
+  // Whether the menu panel of that name (any, for null) is shown; hides it.
+  virtual bool IsShowMenuPanel(const vxchar*) const { return false; }
+  virtual void HideMenuPanel(const vxchar*) {}
   // The point the route-point commands act on; null without panels.
   virtual tagPOINT* GetCrossPoint() { return nullptr; }
   // The menu panel stays on screen (or not) after its command; a panel

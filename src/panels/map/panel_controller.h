@@ -49,9 +49,9 @@ class VXPanelController : public IVXPanelController {
   bool FillSetList(VXSetingsList* list);
 
   void ShowMenuPanel(const vxchar* name);
-  void HideMenuPanel(const vxchar* name);
+  void HideMenuPanel(const vxchar* name) override;
   void CheckHideMenuPanel() override;
-  bool IsShowMenuPanel(const vxchar* name) const;
+  bool IsShowMenuPanel(const vxchar* name) const override;
   void SetContextMenu(short mode);
   vxPoint* GetCrossPoint() override { return &m_crossPoint; }
   bool SetCrossPoint(bool shown, vxPoint* point);

@@ -27,6 +27,8 @@
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
 #include "online/protocols/protocol_launcher.h"
+#include "panels/dialogs/hotkeys_dialog.h"
+#include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
 #include "panels/dialogs/legend_dialog.h"
 #include "panels/dialogs/message_box.h"
@@ -131,12 +133,14 @@ void RegisterReceivers() {
   VxSetObtainedDataSink(ToNaviView);
   VxSetExchangeCommandSink(AddCommandToStream);
   VxSetSystemKeyboardSink(AddCommandToStream);
+  VxSetHostCommandSink(AddCommandToStream);
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
   VxRegisterLegendDialog();
   VxRegisterTracksDialog();
   VxRegisterTripCompPage();
+  VxRegisterHotkeysDlg();
   VxRegisterDialogs();
   VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
     GetLangManager()->GetString(buffer, size, text);

@@ -2,22 +2,12 @@
 #include "shell/startup/startup_parts.h"
 
 #include "device/record/dev_record.h"
-#include "graphics/shapes/rectangles.h"
-#include "gui/dialogs/dialog.h"
 #include "gui/language/lang_pack_loader.h"
 #include "gui/menus/menu_loop.h"
-#include "graphics/text/text_draw.h"
-#include "graphics/text/text_font.h"
-#include "graphics/viewport/viewport.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/device_data.h"
-#include "shell/screen_buffer.h"
 
 namespace {
-constexpr unsigned long kSplashBack = 0x00302010;
-constexpr unsigned long kBar = 0x0000C0FF;
-constexpr unsigned long kText = 0x00FFFFFF;
-
 VxStartupParts g_leastParts;
 VxStartupParts* g_parts = nullptr;
 }  // namespace
@@ -45,19 +35,3 @@ int VxStartupParts::InitDevRecord(VxDevRecord* record, VxWorkSpace* ws, unsigned
 }
 
 const char* VxStartupParts::PagingIdentity() { return GetDeviceCodeID(); }
-
-void cSplashScreen::Paint() {
-  VIEWPORT* vp = VXDialog::cur_vp.vp;
-  if (!vp) return;
-  FillViewport(vp, kSplashBack);
-  const int w = GetViewportWidth(vp), h = GetViewportHeight(vp);
-  const int percent = m_percent < 100 ? m_percent : 100;
-  const int barTop = h * 3 / 4, barBottom = barTop + h / 40 + 2;
-  Rectangle(vp, w / 10, barTop, w / 10 + (w * 8 / 10) * percent / 100, barBottom, kBar);
-  if (m_fonts && !m_text.empty()) {
-    SetFont(vp, u"Tahoma", 0, 0, 0, 0, 20.0, 0.0, kText);
-    SetTextAlign(vp, VX_TA_LEFT);
-    AAStringOut(vp, w / 10, barTop - 40, m_text.c_str(), -1, kText, 0, 0, 0, 0, 0);
-  }
-  g_screenBuffer.ViewPortChanged(vp);
-}

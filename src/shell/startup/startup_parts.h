@@ -1,8 +1,7 @@
-// The neighbours start-up makes that have no subsystem of their own yet, in
-// the least form start-up needs: the splash screen and the dialogs' globals;
-// and VxStartupParts, the factory through which the real subsystems (and
-// tests) supply their objects: map data's document and the map view's
-// navigation view among them. Shell layer; engine thread.
+// VxStartupParts, the factory through which the real subsystems (and tests)
+// supply the objects start-up makes: map data's document, the map view's
+// navigation view and the splash screen among them. Shell layer; engine
+// thread.
 #pragma once
 
 #include <cstdint>
@@ -13,34 +12,13 @@
 #include "foundation/text/wide_string.h"
 #include "mapdata/document/map_document.h"
 #include "mapview/navi/navi_view.h"
+#include "panels/dialogs/splash_screen.h"
 #include "platform/view_services.h"
 
 struct FONT_LIBRARY;
 struct VIEWPORT;
 class VxWorkSpace;
 class VxDevRecord;
-
-// The splash screen: the progress bar and the text of the current step,
-// drawn full screen into the dialogs' viewport and handed over at each Paint.
-class cSplashScreen : public VxOwnNewDelete {
- public:
-  cSplashScreen(void* parent, FONT_LIBRARY* fonts) : m_parent(parent), m_fonts(fonts) {}
-  virtual ~cSplashScreen() = default;
-  virtual void SetDlgSize(int width, int height, bool) { m_width = width, m_height = height; }
-  virtual void SetFullScreen(bool) {}
-  virtual void OnInitDialog() { m_percent = 0; }
-  virtual void AddPercent(int percent) { m_percent += percent; }
-  virtual void SetText(const vxchar* text) { m_text = text; }
-  virtual void Show() {}
-  virtual void Paint();
-  int GetPercent() const { return m_percent; }
-
- protected:
-  void* m_parent;
-  FONT_LIBRARY* m_fonts;
-  int m_width = 0, m_height = 0, m_percent = 0;
-  VXString m_text;
-};
 
 // The factory of start-up's neighbours; each subsystem that grows a real one
 // overrides its part. The Init* steps stand for the calls of their subsystem.

@@ -22,6 +22,7 @@
 #include "platform/command_interface.h"
 #include "platform/dialog_runs.h"
 #include "platform/system_dialog.h"
+#include "panels/dialogs/dialog_reset.h"
 #include "support/modal_ticks.h"
 #include "support/png_file.h"
 
@@ -58,14 +59,7 @@ class Boxes : public ::testing::Test {
     VXDialog::back_vp = map;
   }
   void TearDown() override {
-    VxSetCommandProcessor(nullptr);
-    VxSetPaintHandOver(nullptr, nullptr);
-    CLayoutDialog::ClearPageMap();
-    CLayoutDialog::ClearLockedPageMap();
-    CVXMenu2::mapMatchInvoke2Cmd().clear();
-    GetLangManager()->ResetManager();
-    VXDialog::SetBuffViewPort(nullptr);
-    VXDialog::back_vp = nullptr;
+    paneltest::ResetDialogs();
     DeleteViewport(frame);
     DeleteViewport(map);
   }

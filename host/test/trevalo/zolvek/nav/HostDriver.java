@@ -372,10 +372,11 @@ public class HostDriver {
     check(Probe.blocks().equals(want), "blocks seen:\n" + Probe.blocks());
   }
 
-  // The splash and view backgrounds as host pixels (0x00RRGGBB): the view's
+  // The splash and view backgrounds as host pixels (0x00RRGGBB): the
+  // splash's is black, the sample data having no splash pictures; the view's
   // is the sample pack's day background 0xF2EFE9 (read as 0x00BBGGRR) in
   // 5-5-5 pixels, where no map is.
-  static final int SPLASH = 0x102030, VIEW = 0xE8E8F0;
+  static final int SPLASH = 0x000000, VIEW = 0xE8E8F0;
 
   static boolean waitFor(java.util.function.BooleanSupplier done) throws InterruptedException {
     for (int i = 0; i < 400 && !done.getAsBoolean(); ++i) Thread.sleep(5);
@@ -896,6 +897,7 @@ public class HostDriver {
       case "slow_drive": SlowDriveScenario.run(); break;
       case "map_refusals": MapRefusalsScenario.run(); break;
       case "menu_walk": MenuWalkScenario.run(); break;
+      case "hot_keys": HotKeysScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

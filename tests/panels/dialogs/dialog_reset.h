@@ -1,0 +1,25 @@
+// What a panels dialog test leaves behind undone after each test: the
+// controller, the paint hand-over, the pages and the language tables, the
+// dialogs' viewports. Test support of the panels' dialog tests.
+#pragma once
+
+#include "graphics/viewport/system_buffer.h"
+#include "gui/dialogs/layout_dialog.h"
+#include "gui/language/lang_manager.h"
+#include "gui/menus/menu_dialog.h"
+#include "platform/command_interface.h"
+
+namespace paneltest {
+
+inline void ResetDialogs() {
+  VxSetCommandProcessor(nullptr);
+  VxSetPaintHandOver(nullptr, nullptr);
+  CLayoutDialog::ClearPageMap();
+  CLayoutDialog::ClearLockedPageMap();
+  CVXMenu2::mapMatchInvoke2Cmd().clear();
+  GetLangManager()->ResetManager();
+  VXDialog::SetBuffViewPort(nullptr);
+  VXDialog::back_vp = nullptr;
+}
+
+}  // namespace paneltest
