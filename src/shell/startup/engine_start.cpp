@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controller/android_command.h"
+#include "controller/host/host_commands.h"
 #include "device/record/dev_record.h"
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
@@ -128,6 +129,7 @@ void RegisterReceivers() {
   VxSetObtainedDataSink(ToNaviView);
   VxSetExchangeCommandSink(AddCommandToStream);
   VxSetSystemKeyboardSink(AddCommandToStream);
+  VxSetHostCommandSink(AddCommandToStream);
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
