@@ -337,6 +337,11 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // "/YYYY-MM-DD_(hh-mm-ss).bmp" in the screenshot folder.
   void OnScreenShot() override;
 
+  // The periodic jobs (jobs/): the base's, then the info shower; the
+  // day/night switcher every 10 s.
+  void Initialize() override;
+  void InitDayNightSwitcher() override;
+
   // The big-buttons mask of the process (0x95 until settings are applied).
   void SetBigButtons(int mask) override;
   int GetBigButtons() override;

@@ -110,6 +110,9 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   virtual unsigned GetShownEvents() const { return m_shownEvents; }
   virtual void SetActive(bool on) { m_active = on; }
   virtual bool IsActive() const { return m_active; }
+  // Asks the server to send messages of a type, or to stop; the least
+  // client has no server.
+  virtual void SetMessagesType(int /*type*/, bool /*on*/) {}
 
  private:
   unsigned m_shownEvents = 0;
