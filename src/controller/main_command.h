@@ -342,6 +342,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void Initialize() override;
   void InitDayNightSwitcher() override;
 
+  // The paging client's statuses in the options dialog ("options"): 1 and
+  // every state applied when confirmed, 0 and none when cancelled.
+  int OnSetStatus(void* parent) override;
+
   // The big-buttons mask of the process (0x95 until settings are applied).
   void SetBigButtons(int mask) override;
   int GetBigButtons() override;

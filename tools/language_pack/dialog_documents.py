@@ -7,7 +7,7 @@
   "key_showkeyboard" switching to "Digits") and a numeric one ("Digits",
   flags 2, the digits, "." and "-", switching back to "Qwerty");
 - "edit_dialogs.xml": the menu pages "EditKbd_Dlg" (layout "editkbd") and
-  "settings_dlg", "settings_mymenu", "OptionsDlg" and "SoundDlg" (layout
+  "settings_dlg", "settings_mymenu", "OptionsDlg", "options" and "SoundDlg" (layout
   "options"), the quick
   menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), their layouts in "_hor" and "_vert",
   the keyboards' layouts, the rows "SearchListElement_hor"/"_vert" and the
@@ -133,6 +133,7 @@ def dialogs():
            '  <menu name="settings_dlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="settings_mymenu">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="OptionsDlg">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="options">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="SoundDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "foundation/memory/memory_manager.h"
 #include "foundation/runtime/process_manager.h"
@@ -79,6 +80,19 @@ class VXVoiceManager : public VxPlayWave, public VxOwnNewDelete {
   virtual void SetPlaySounds(bool) {}
 };
 
+// A status the user shows to the server's other users: a kind (kind 1 is
+// not the user's to set) and its choices, none for an on/off status.
+struct VxUserStatus {
+  struct Choice {
+    VXString name;
+    unsigned value = 0;
+  };
+  VXString name;
+  unsigned id = 0;
+  int type = 0;
+  vx_vector<Choice> choices;
+};
+
 // The least paging client starts no process.
 class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
  public:
@@ -113,8 +127,26 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   // Asks the server to send messages of a type, or to stop; the least
   // client has no server.
   virtual void SetMessagesType(int /*type*/, bool /*on*/) {}
+  // The user's statuses and their states (0 for a status never set); the
+  // least client keeps what it is given.
+  virtual vx_vector<VxUserStatus>& GetStatuses() { return m_statuses; }
+  virtual unsigned GetStatusState(unsigned id) const {
+    for (const auto& s : m_states)
+      if (s.first == id) return s.second;
+    return 0;
+  }
+  virtual void SetStatusState(unsigned id, unsigned value) {
+    for (auto& s : m_states)
+      if (s.first == id) {
+        s.second = value;
+        return;
+      }
+    m_states.push_back({id, value});
+  }
 
  private:
+  vx_vector<VxUserStatus> m_statuses;
+  vx_vector<std::pair<unsigned, unsigned>> m_states;
   unsigned m_shownEvents = 0;
   bool m_active = false;
   VxPagingFileStore m_history;
