@@ -346,6 +346,12 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // every state applied when confirmed, 0 and none when cancelled.
   int OnSetStatus(void* parent) override;
 
+  // The popup window (jobs/popup_window.h): made and painted by the timer,
+  // gone with 0; a sound played while minimised shows it.
+  void DisplayPopupWindow() override;
+  void SetShowPopupWindow(int show) override;
+  int OnPlayWave(const vxchar* sound) override;
+
   // The big-buttons mask of the process (0x95 until settings are applied).
   void SetBigButtons(int mask) override;
   int GetBigButtons() override;

@@ -7,6 +7,7 @@
 
 #include "controller/android_command.h"
 #include "controller/host/host_commands.h"
+#include "controller/jobs/popup_window.h"
 #include "device/record/dev_record.h"
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
@@ -130,6 +131,7 @@ void RegisterReceivers() {
   VxSetExchangeCommandSink(AddCommandToStream);
   VxSetSystemKeyboardSink(AddCommandToStream);
   VxSetHostCommandSink(AddCommandToStream);
+  VxSetPopupScreenReset(LibResetByScreenSize);
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
