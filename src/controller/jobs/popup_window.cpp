@@ -6,6 +6,7 @@
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_page.h"
 #include "gui/menus/menu_panel_hooks.h"
+#include "platform/system_dialog.h"
 
 namespace {
 void (*g_screenReset)(int) = nullptr;
@@ -66,7 +67,12 @@ void CMainCommand::DisplayPopupWindow() {
 void CMainCommand::SetShowPopupWindow(int show) {
   if (show != 0 || !g_popup || !g_popup->IsCreated()) return;
   g_popup->Close(-1);
-  g_popup->Destroy();
+  // A shown window's system window runs Destroy as it goes (and is not
+  // left behind); a window never shown has none.
+  if (ISystemDialog* system = g_popup->GetSystemDialog())
+    delete system;
+  else
+    g_popup->Destroy();
   if (g_screenReset) g_screenReset(0);
 }
 
