@@ -33,7 +33,12 @@ class VXPOISearchData;
 struct VIEWPORT;
 struct BMP;
 struct VXRoutePoint;
-struct VXMS_ADV_DIN_POI_CODE;
+// An advertising code the map shows and the change index of its
+// information (0xFFFFFFFF: none yet); 8 bytes in a request's array.
+struct VXMS_ADV_DIN_POI_CODE {
+  uint32_t code;
+  uint32_t changeIndex;
+};
 
 // The menu status icons: five (image name, changed) pairs.
 struct CVXMenuDispParams {

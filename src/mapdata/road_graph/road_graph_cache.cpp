@@ -111,6 +111,16 @@ VxRoadGraphBase* VxRoadGraphCache::GetRoadGraph(uint32_t kind, uint32_t map, int
   return made;
 }
 
+void VxRoadGraphCache::SetRouteGraphCacheTraits(VxRouteGraphCacheTraits* traits) {
+  m_traits = traits;
+  jRouteParamUser* params = traits ? traits->GetRouteParameters() : nullptr;
+  for (uint32_t i = 0; i < m_records.getCount(); ++i) {
+    VX_ROAD_GRAPH_REC* r = rec(i);
+    if (r->main) r->main->SetRouteParameters(params);
+    if (r->yard) r->yard->SetRouteParameters(params);
+  }
+}
+
 void VxRoadGraphCache::MemoryIncrease(uint32_t map, uint32_t bytes) {
   m_used += bytes;
   while (m_used > m_limit) {

@@ -41,7 +41,9 @@ class VxRoadGraphCache : public VxOwnNewDelete {
   void MemoryDecrease(uint32_t bytes);
   // 0xFFFFFFFF or 0xFFFFFFFE: every record; else the first record of map.
   void Reset(uint32_t map);
-  void SetRouteGraphCacheTraits(VxRouteGraphCacheTraits* traits) { m_traits = traits; }
+  // Every graph already built reads the new traits' route parameters (its
+  // own copy when traits is null), so none is left reading a dead owner's.
+  void SetRouteGraphCacheTraits(VxRouteGraphCacheTraits* traits);
 
   VxMapCatalog* GetCatalog() const { return m_catalog; }
   uint32_t GetMemoryUsed() const { return m_used; }

@@ -39,6 +39,9 @@ class VxRoadGraphBase : public VxOwnNewDelete {
   // A one-way road of this marker and road class is one carriageway of a
   // divided road.
   virtual bool IsOneWayDivided(unsigned /*marker*/, unsigned /*roadClass*/) { return false; }
+  // The route parameters the graph reads from now on; null: the graph keeps
+  // its own copy of the ones it read until now.
+  virtual void SetRouteParameters(jRouteParamUser* /*params*/) {}
 };
 
 struct VxRoadGraphServices {

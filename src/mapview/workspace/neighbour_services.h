@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/runtime/process_manager.h"
 #include "foundation/text/wide_string.h"
@@ -104,7 +105,7 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   virtual VxPagingFileStore& GetMessageHistory() { return m_history; }
   virtual CMonitoringContainer& GetMonitoringContainer() { return m_monitoring; }
   // The monitored friends the map shows.
-  CMonitoringContainer::Objects& GetMonObjects() { return m_monitoring.GetObjects(); }
+  CMonitoringContainer::Objects& GetMonObjects() { return GetMonitoringContainer().GetObjects(); }
   virtual VxPagingFileStore& GetInformationProfile() { return m_profile; }
   virtual AlarmZoneContainer& GetAlarmZones() { return m_zones; }
   IAbstractProcess* OnStartProcess() override { return nullptr; }
@@ -114,7 +115,15 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   virtual bool LoadProfile(const vxchar*) { return false; }
   virtual bool LoadAlarmZones(const vxchar* path) { return m_zones.LoadFromFile(path); }
   virtual void LoadOperators() {}
-  virtual void SendGetMonObjectList(uint32_t) {}
+  // The requests and settings the lower layers use; the least client
+  // queues nothing (0).
+  virtual int SendGetMonObjectList(uint32_t) { return 0; }
+  virtual void SetMessagesType(unsigned /*type*/, bool /*on*/) {}
+  virtual void SetStatusState(unsigned /*mask*/, unsigned /*value*/) {}
+  // point in degrees, null for none.
+  virtual int SendMessageByName(const vxchar*, const vxchar*, const GEO_POINT*, int) { return 0; }
+  virtual int SendMessageByInstId(const vxchar*, const vxchar*, const GEO_POINT*, int) { return 0; }
+  virtual int SendDinEvent(const vxchar* /*text*/, double /*lat*/, double /*lon*/, unsigned /*type*/) { return 0; }
   // The message provider the launcher runs as a periodic source; the least
   // client has none.
   virtual IAbstractProcessManager* GetMessProvider() { return nullptr; }

@@ -48,6 +48,7 @@ void CVxMessSubInfo::Schedule(uint32_t now) {
   else
     m_fastStart = 0;
   m_pending = false;
+  m_retry = false;
   m_due = now + interval;
 }
 
@@ -358,7 +359,13 @@ void VxMessProvider::OnPagingProtSuccess(const char* reply, int size, unsigned c
 }
 
 void VxMessProvider::OnPagingProtFailure(int code) {
-  if (m_current) RestoreBuffers(*m_current);
+  if (m_current) {
+    RestoreBuffers(*m_current);
+    if (!m_current->HasRhythm()) {
+      m_current->m_retry = true;
+      m_current->m_due = VXGetTickCount() + kRetryDelay;
+    }
+  }
   m_current = nullptr;
   if (m_handler) m_handler->OutputResult(unsigned(code));
   m_exchangeTime = kFailureExchangeTime;

@@ -46,8 +46,9 @@ class CVxMessSubInfo : public VxOwnNewDelete {
   CVxMessSubInfo(uint32_t id, const vxchar* tag, unsigned count, const VXMS_MESSAGE_CODES* codes, uint32_t period,
                  uint32_t fastPeriod, uint32_t fastWindow);
   bool Carries(uint32_t code) const;
-  // Whether it takes part in the regular choice at all.
-  bool HasRhythm() const { return m_period || m_fastStart; }
+  // Whether it takes part in the regular choice at all: by a rhythm, or
+  // for the retry of a failed exchange.
+  bool HasRhythm() const { return m_period || m_fastStart || m_retry; }
   // Chosen at now: the next due tick, the fast rhythm ended past its window.
   void Schedule(uint32_t now);
   void SwapBuffers();
@@ -62,6 +63,9 @@ class CVxMessSubInfo : public VxOwnNewDelete {
   uint32_t m_due;
   uint32_t m_fastStart = 0;  // 0: off; 1 stands for a start at tick 0
   bool m_pending = false;
+  // Due once at m_due: a failed exchange of a subscription without a rhythm
+  // of its own, whose records would else wait for the next instant one.
+  bool m_retry = false;
   bool m_refusalTraced = false;  // once per exchange
 };
 
@@ -72,6 +76,7 @@ class VxMessProvider : public CPagingProtNotifier,
  public:
   static constexpr int kPeriod = 3000;
   static constexpr uint32_t kFailureExchangeTime = 30;
+  static constexpr uint32_t kRetryDelay = 30000;
   static constexpr unsigned kHostMax = 255;
 
   VxMessProvider();

@@ -3,6 +3,7 @@
 #include "foundation/time/tick_clock.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "online/paging/message_manager.h"
+#include "online/paging/paging_client.h"
 #include "online_links/server_protocol.h"
 #include "online_links/traffic_ari_standard.h"
 #include "platform/traffic_report_queue.h"
@@ -55,6 +56,7 @@ void VxRegisterOnlineProtocols() {
     return new VXProtocolHistory(writePrefix);
   };
   VxSetNeighbourFactories(make);
+  VxRegisterPagingClient();
   VxRegisterMessageManager();
   VxSetTrafficReportFinalizer(CSrvProtTrafficAriStandard::Finalize);
 }

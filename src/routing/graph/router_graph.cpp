@@ -62,8 +62,7 @@ jRouterGraph::jRouterGraph(VxRoadGraphCache* cache, jCtxChartBase* chart, jRoute
     : m_chart(chart),
       m_cacheHolder(cache, chart ? chart->MapIndex() : 0, true),
       m_cache(cache),
-      m_params(params ? params : new jRouteParamUser()),
-      m_ownParams(params == nullptr),
+      m_params(params ? params : &m_ownParams),
       m_statHolder(cache, chart ? chart->MapIndex() : 0, false),
       m_aliveHolder(cache, chart ? chart->MapIndex() : 0, false),
       m_composite(*this) {}
@@ -80,7 +79,6 @@ jRouterGraph::~jRouterGraph() {
   delete m_info;
   m_bypass.clear();
   m_cacheHolder.SetPointer(nullptr);
-  if (m_ownParams) delete m_params;
   delete m_chart;
 }
 
@@ -199,6 +197,16 @@ double jRouterGraph::meters2map(double x) {
   map2meters(0);
   // Without a factor there is no distance in map units to give.
   return m_metersPerUnit > 0 ? x / m_metersPerUnit : 0.0;
+}
+
+void jRouterGraph::SetRouteParameters(jRouteParamUser* params) {
+  if (params == m_params) return;
+  if (params) {
+    m_params = params;
+    return;
+  }
+  m_ownParams = *m_params;
+  m_params = &m_ownParams;
 }
 
 double jRouterGraph::ReRouteDistInMap() { return meters2map(double(m_params->Get<c_rpar_xte_met>())) * m_quality; }

@@ -18,10 +18,10 @@
 #include "routing/jam_data/statistic_file.h"
 #include "routing/search/route_parameters.h"
 #include "routing/search/search_results.h"
+#include "route_params/route_params.h"
 
 class jRgNdxXi;
 class jRgNdxYard;
-class jRouteParamUser;
 class VxEnumDataCell;
 class VxMapCatalog;
 
@@ -153,6 +153,10 @@ class jRouterGraph : public VxRoadGraphBase {
   const vx_deque<c_bypass_edge>& BypassEdges() const { return m_bypass; }
 
   jRouteParamUser& RouteParams() { return *m_params; }
+  // The graph outlives the route manager whose parameters it reads: the
+  // cache hands every built graph the next manager's, or null when the
+  // manager goes, and the graph then keeps a copy of its own.
+  void SetRouteParameters(jRouteParamUser* params) override;
   const jRgNdxIdentityData& Identity() const { return m_identity; }
   const jRgJamData* AliveJamsDense() const { return m_aliveDense; }
   const jRgJamDataCompact* AliveJamsCompact() const { return m_aliveCompact; }
@@ -228,8 +232,10 @@ class jRouterGraph : public VxRoadGraphBase {
 
   VxRoadGraphCache* m_cache;
   jRgNdxIdentityData m_identity;
+  // The route manager's parameters while it lives; else the graph's own
+  // copy of the last ones it was given.
   jRouteParamUser* m_params;
-  bool m_ownParams;
+  jRouteParamUser m_ownParams;
   jRgJamData* m_statDense = nullptr;
   jRgJamData* m_aliveDense = nullptr;
   jRgJamDataCompact* m_statCompact = nullptr;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,20 @@ TEST_F(Provider, AnIncomingContainerCollectsItsRecords) {
   // Collected once.
   ASSERT_EQ(p.GetInputMessages(slot, &n, &codes, &counts, &params), 1);
   EXPECT_EQ(n, 0u);
+}
+
+// An SOS record whose exchange failed went nowhere until the next SOS: the
+// subscription has no period, and the failure clears nothing pending.
+TEST_F(Provider, AFailedExchangeWithoutARhythmIsTriedAgain30sLater) {
+  Make({{2015, u"SOSA", C({45}), 0, 0, 0}}, C({45}));
+  ASSERT_EQ(Queue(45, 1), 1);
+  vxtest::TestTick() = kStart + 3000;
+  std::unique_ptr<IAbstractProcess> exchange(p.OnStartProcess());
+  ASSERT_NE(exchange, nullptr);
+  p.OnPagingProtFailure(kSrvProtNet);
+  EXPECT_EQ(Turns(6000, 36000), (List{"33000 SOSA"}));
+  // Chosen once, it has no rhythm again.
+  EXPECT_EQ(Turns(39000, 300000), List{});
 }
 
 TEST_F(Provider, AStatusWordSetsTheIntervalTo180AndFailuresTheExchangeTimeTo30) {

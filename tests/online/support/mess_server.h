@@ -18,9 +18,8 @@
 
 namespace vxtest {
 
-// Runs the envelope tool; its output without the last line break.
-inline std::string MessEnvelope(const std::string& verb, const std::string& arg) {
-  std::string cmd = "python3 " VX_MESS_ENVELOPE " " + verb + " '" + arg + "'";
+// Runs a command line; its output without the last line break.
+inline std::string CommandOutput(const std::string& cmd) {
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   char chunk[4096];
@@ -28,6 +27,11 @@ inline std::string MessEnvelope(const std::string& verb, const std::string& arg)
   if (p) pclose(p);
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
+}
+
+// Runs the envelope tool.
+inline std::string MessEnvelope(const std::string& verb, const std::string& arg) {
+  return CommandOutput("python3 " VX_MESS_ENVELOPE " " + verb + " '" + arg + "'");
 }
 
 inline std::string ToHex(const std::string& bytes) {
