@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
@@ -119,7 +118,9 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   // queues nothing (0).
   virtual int SendGetMonObjectList(uint32_t) { return 0; }
   virtual void SetMessagesType(unsigned /*type*/, bool /*on*/) {}
-  virtual void SetStatusState(unsigned /*mask*/, unsigned /*value*/) {}
+  // The user's status word: each status owns the bits of its identifier.
+  virtual unsigned GetStatusState(unsigned mask) const { return m_status & mask; }
+  virtual void SetStatusState(unsigned mask, unsigned value) { m_status = (m_status & ~mask) | value; }
   // point in degrees, null for none.
   virtual int SendMessageByName(const vxchar*, const vxchar*, const GEO_POINT*, int) { return 0; }
   virtual int SendMessageByInstId(const vxchar*, const vxchar*, const GEO_POINT*, int) { return 0; }
@@ -133,29 +134,13 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   virtual unsigned GetShownEvents() const { return m_shownEvents; }
   virtual void SetActive(bool on) { m_active = on; }
   virtual bool IsActive() const { return m_active; }
-  // Asks the server to send messages of a type, or to stop; the least
-  // client has no server.
-  virtual void SetMessagesType(int /*type*/, bool /*on*/) {}
-  // The user's statuses and their states (0 for a status never set); the
-  // least client keeps what it is given.
+  // The statuses the user may show; the least client keeps what it is
+  // given.
   virtual vx_vector<VxUserStatus>& GetStatuses() { return m_statuses; }
-  virtual unsigned GetStatusState(unsigned id) const {
-    for (const auto& s : m_states)
-      if (s.first == id) return s.second;
-    return 0;
-  }
-  virtual void SetStatusState(unsigned id, unsigned value) {
-    for (auto& s : m_states)
-      if (s.first == id) {
-        s.second = value;
-        return;
-      }
-    m_states.push_back({id, value});
-  }
 
  private:
   vx_vector<VxUserStatus> m_statuses;
-  vx_vector<std::pair<unsigned, unsigned>> m_states;
+  unsigned m_status = 0;
   unsigned m_shownEvents = 0;
   bool m_active = false;
   VxPagingFileStore m_history;

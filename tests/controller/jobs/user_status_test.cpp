@@ -55,9 +55,10 @@ class UserStatus : public dlgtest::DialogPages {
     DialogPages::SetUp();
     VxSetCommandProcessor(&c);
     auto& statuses = c.pager.GetStatuses();
-    statuses = {Status(u"busy", 7, 0), Status(u"server", 8, 1), Status(u"driving", 9, 2)};
-    c.pager.SetStatusState(9, 9);  // "driving" on
-    c.pager.SetStatusState(8, 5);
+    // Each status owns the bits of its identifier in the status word.
+    statuses = {Status(u"busy", 0x1, 0), Status(u"server", 0x2, 1), Status(u"driving", 0x4, 2)};
+    c.pager.SetStatusState(0x4, 0x4);  // "driving" on
+    c.pager.SetStatusState(0x2, 0x2);
   }
   int Run(std::function<void(int)> act) {
     vxtest::ModalTicks ticks(20);
@@ -85,9 +86,9 @@ TEST_F(UserStatus, ConfirmingAppliesBothItems) {
   });
   EXPECT_EQ(1, result);
   EXPECT_EQ(2, rows);
-  EXPECT_EQ(7u, c.pager.GetStatusState(7));  // checked: its identifier
-  EXPECT_EQ(9u, c.pager.GetStatusState(9));
-  EXPECT_EQ(5u, c.pager.GetStatusState(8));  // the server's, untouched
+  EXPECT_EQ(0x1u, c.pager.GetStatusState(0x1));  // checked: its identifier
+  EXPECT_EQ(0x4u, c.pager.GetStatusState(0x4));
+  EXPECT_EQ(0x2u, c.pager.GetStatusState(0x2));  // the server's, untouched
 }
 
 TEST_F(UserStatus, ClosedFromOutsideChangesNothing) {
@@ -100,8 +101,8 @@ TEST_F(UserStatus, ClosedFromOutsideChangesNothing) {
     }
   });
   EXPECT_EQ(0, result);
-  EXPECT_EQ(0u, c.pager.GetStatusState(7));
-  EXPECT_EQ(9u, c.pager.GetStatusState(9));
+  EXPECT_EQ(0u, c.pager.GetStatusState(0x1));
+  EXPECT_EQ(0x4u, c.pager.GetStatusState(0x4));
 }
 
 }  // namespace
