@@ -13,6 +13,7 @@
 #include "controller/host/host_commands.h"
 #include "controller/main_command.h"
 #include "foundation/storage/settings_file.h"
+#include "foundation/storage/settings_list.h"
 #include "foundation/time/local_clock.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
@@ -135,6 +136,20 @@ TEST_F(HostCommands, EachCommandSendsItsText) {
   EXPECT_TRUE(c.GetVolume(volume));
   EXPECT_EQ(42, volume);
   EXPECT_FALSE(c.GetSysIcon());
+}
+
+// The host counts the streams from 1; an unchanged stream sends nothing.
+TEST_F(HostCommands, AChangedAudioStreamSettingTellsTheHost) {
+  VXSetingsList list;
+  VXSetingsList& streams = list.AddRadioList(u"audiostream", true);
+  for (const char16_t* name : {u"s1", u"s2", u"s3", u"s4", u"s5"}) streams.AddChild(name, false, u"");
+  c.SetAudioStream(2);
+  for (int chosen : {3, 3, 0}) {
+    for (unsigned i = 0; i < 5; ++i) list[0].children[i].checked = int(i) == chosen;
+    c.ProcessVXSetting(list[0]);
+  }
+  EXPECT_EQ((std::vector<std::string>{"AudioStream4", "AudioStream1"}), Sent());
+  EXPECT_EQ(0, c.GetAudioStream());
 }
 
 TEST_F(HostCommands, TheVolumeIsStoredBeforeTheHostHearsIt) {
