@@ -225,6 +225,21 @@ TEST_F(HostCommands, GpsOffWhileScanningEndsTheScan) {
   EXPECT_FALSE(c.GetGPS());
 }
 
+// Without a view the GPS is not running: the button turns it on; while
+// the ports are scanned it ends the scan and turns the GPS off.
+TEST_F(HostCommands, TheMultiFunctionButtonStartsTheGpsOrEndsTheScan) {
+  c.OnMFButton();
+  EXPECT_EQ(std::vector<std::string>{"GPSOn pause0"}, Sent());
+  EXPECT_TRUE(c.GetGPS());
+  c.SetCOMPort(2);
+  c.ScanComPorts(true);
+  Sent().clear();
+  c.OnMFButton();
+  EXPECT_EQ(std::vector<std::string>{"GPSOff"}, Sent());
+  EXPECT_FALSE(c.IsComScanning());
+  EXPECT_FALSE(c.GetGPS());
+}
+
 TEST_F(HostCommands, ExitHeldTwoSecondsExitsWithoutTheQuestion) {
   c.SetScreenMessage(nullptr);
   c.OnProgramExit_MD();
