@@ -1,9 +1,120 @@
 #include "controller/info_shower.h"
 
 #include "foundation/storage/bin_stream_containers.h"
+#include "foundation/storage/wide_file.h"
+#include "foundation/time/tick_clock.h"
+#include "gui/dialogs/dialog.h"
+#include "gui/language/lang_manager.h"
+#include "mapview/workspace/neighbour_services.h"
+#include "platform/command_interface.h"
+#include "platform/folders.h"
+
+namespace {
+VxNewsDialogMaker g_dialogMaker = nullptr;
+
+// The page of the news, as 8-bit text of the program's code page.
+VXString ReadNewsLayout() {
+  vxchar path[VX_PATH_UNITS];
+  AddResourceFolder(path, u"news_layout.htm");
+  vx_vector<unsigned char> bytes;
+  VXString layout;
+  if (!VxReadWholeFile(path, bytes)) return layout;
+  bytes.push_back(0);
+  layout.Assign(reinterpret_cast<const char*>(bytes.data()));
+  return layout;
+}
+
+void PublishTexts(const NewsRecord& record) {
+  VXString text = record.text, caption = record.caption;
+  for (VXString* t : {&text, &caption}) {
+    t->Replace(u"&quot;", u"\"");
+    t->Replace(u"&nbsp;", u" ");
+  }
+  text.Replace(u"\r\n", u" ");
+  GetLangManager()->AddString(u"InfoShowText", text.c_str());
+  GetLangManager()->AddString(u"InfoShowCaption", caption.c_str());
+}
+}  // namespace
+
+void VxSetNewsDialogMaker(VxNewsDialogMaker maker) { g_dialogMaker = maker; }
+
+CInfoShower::CInfoShower() : newsLayout(ReadNewsLayout()) {}
 
 void CInfoShower::SetData(const vx_vector<NewsRecord>& records) {
   news.insert(news.end(), records.begin(), records.end());
+}
+
+void CInfoShower::ClearNews() {
+  news.clear();
+  newsIndex = 0;
+}
+
+void CInfoShower::StartProcess() {
+  double lat = 0, lon = 0, speed = 0;
+  if (GetCommandProcessor()->GetLastCarData(lat, lon, speed)) {
+    const uint32_t now = VXGetTickCount();
+    samples[sampleNext] = TPointData{now, speed};
+    sampleNext = (sampleNext + 1) % kSamples;
+    if (sampleCount < kSamples) ++sampleCount;
+    const bool quiet = quietUntil != 0 && int32_t(now - quietUntil) <= 0;
+    if (!quiet) ProcessData();
+  }
+  ProcessEnded();
+}
+
+void CInfoShower::ProcessData() {
+  if (sampleCount == 0) return;
+  const uint32_t newest = Sample(0).tick;
+  double sum = 0;
+  size_t count = 0;
+  bool covered = false;
+  while (count < sampleCount && !covered) {
+    const TPointData& s = Sample(count++);
+    sum += s.value;
+    covered = newest - s.tick >= uint32_t(window);
+  }
+  if (!covered) return;  // not enough history yet
+  if (sum / double(count) < 1.5 && HasNewsAt(newsIndex)) {
+    wantDialog = true;
+    return;
+  }
+  if (dialog && dialog->IsShown()) {
+    KeepQuiet();
+    dialog->Close(-1);
+  }
+}
+
+void CInfoShower::KeepQuiet() {
+  wantDialog = false;
+  quietUntil = VXGetTickCount() + 2 * uint32_t(window);
+}
+
+void CInfoShower::ShowDialog() {
+  CVxCommand* controller = GetCommandProcessor();
+  if (VXDialog::dialogscounter > 0 || controller->IsInCommandMenu() || !HasNewsAt(newsIndex)) return;
+  wantDialog = false;
+  if (!dialog && g_dialogMaker) dialog = g_dialogMaker(u"InfoShow");
+  if (!dialog) return;
+  while (RunOnce()) {
+  }
+  controller->RedrawAll(false);
+}
+
+bool CInfoShower::RunOnce() {
+  PublishTexts(news[newsIndex]);
+  const VXString command = dialog->RunModal(GetCommandProcessor()->GetMainWnd());
+  if (command.CompareNoCase(u"close_showinfo") == 0) {
+    KeepQuiet();
+    if (dialog->IsShown()) dialog->Close(-1);
+    ++newsIndex;
+    return false;
+  }
+  if (command.CompareNoCase(u"next_showinfo") == 0) return HasNewsAt(++newsIndex);
+  if (command.CompareNoCase(u"abort_showinfo") == 0) {
+    ClearNews();
+    if (VXPagingClient* pager = GetPager()) pager->SetMessagesType(11, false);
+  }
+  return false;
 }
 
 CInfoShower* GetInfoShower() {

@@ -338,6 +338,60 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // The driver's answer, handed to the view's route manager.
   void OnJamSendByUser(bool yes) override;
 
+  // Host and device commands (host/): each asks the host activity through
+  // one text on the command stream.
+  void OnOutputDeviceChanged(tagSIZE size) override;
+  void OnFullScreenMode() override;
+  void OnProgramUpdate() override;
+  void OnExternalQMenu() override;
+  void Vibrate() override;
+  void SetBackLight(bool on) override;
+  void OpenHWKeysInput() override;
+  void CloseHWKeysInput() override;
+  void SetSysIcon(bool on) override;
+  void OnMinimize() override;
+  void OnSpeechRecognize() override;
+  void OnInetRadio() override;
+  // Limited to 0..100 and stored before the host hears it.
+  void SetVolume(int volume) override;
+  // The text in 8-bit form, at most 256 bytes; nothing for none.
+  void PhoneCall(const vxchar* number) override;
+  void ShowWWW(const vxchar* address) override;
+  void OnHelp() override;
+  // GPS on and off; with no port configured and no fix the COM ports are
+  // scanned one step at a time.
+  void SetGPS(bool on) override;
+  // One step: the next port and speed stored, written and tried (the engine
+  // thread waits a second between off and on); otherwise the scan ends on
+  // port 0, speed code 3.
+  void ScanComPorts(bool resume);
+  void WriteCOMSettings2Reg();
+  void OnMFButton() override;
+  // Exit held past 1500 ms exits without the question.
+  int OnProgramExit(bool ask) override;
+  int OnProgramExit_MD() override;
+  void OnMenuExit() override;
+  void sayErrorUpdate() override;
+  void StartDemo() override;
+  void StartTrackReplay(const vxchar* path) override;
+  // "/YYYY-MM-DD_(hh-mm-ss).bmp" in the screenshot folder.
+  void OnScreenShot() override;
+
+  // The periodic jobs (jobs/): the base's, then the info shower; the
+  // day/night switcher every 10 s.
+  void Initialize() override;
+  void InitDayNightSwitcher() override;
+
+  // The paging client's statuses in the options dialog ("options"): 1 and
+  // every state applied when confirmed, 0 and none when cancelled.
+  int OnSetStatus(void* parent) override;
+
+  // The popup window (jobs/popup_window.h): made and painted by the timer,
+  // gone with 0; a sound played while minimised shows it.
+  void DisplayPopupWindow() override;
+  void SetShowPopupWindow(int show) override;
+  int OnPlayWave(const vxchar* sound) override;
+
   // The big-buttons mask of the process (0x95 until settings are applied).
   void SetBigButtons(int mask) override;
   int GetBigButtons() override;
@@ -394,14 +448,13 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int GetPhoneLineState() override { return CVxCommand::GetPhoneLineState(); }
   void SetUseBth(bool on) override { m_useBluetooth = on; }
   bool GetUseBth() override { return m_useBluetooth; }
-  void SetSysIcon(bool on) override { m_sysIcon = on; }
   bool GetSysIcon() override { return m_sysIcon; }
   void SetCmMode(int mode) override { m_cmMode = mode; }
   int GetCmMode() override { return m_cmMode; }
   void SetStartMenu(int menu) override { m_startMenu = menu; }
   int GetStartMenu() override { return m_startMenu; }
   unsigned GetLanguage() override { return static_cast<unsigned>(m_language); }
-  bool IsComScanning() override { return m_comScan != nullptr; }
+  bool IsComScanning() override { return m_comScanTick != 0; }
   void SetSayUnable2COMopen(bool say) override { m_sayComFailure = say; }
   int GetTrLaneVal() override { return m_trafficLane; }
   void SetHasModalDialog(bool open) override { m_modalDialog = open; }
@@ -480,8 +533,8 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // Written by the touch listener on posting threads too.
   std::atomic<uint32_t> m_zoomInTick{0};
   std::atomic<uint32_t> m_zoomOutTick{0};
-  void* m_comScan = nullptr;
-  int m_exitTick = 0;
+  uint32_t m_comScanTick = 0;  // when the scan tried its current port; 0 not scanning
+  uint32_t m_exitTick = 0;     // when the exit button went down; 0 not held
   std::atomic<bool> m_zoomRepeating{false};
   bool m_sayComFailure = false;
   double m_lastCarLat = 1000000.0;
@@ -492,4 +545,5 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VXString m_monNickName;
   VXString m_myName;
   VXString m_myTelNumber;
+  VXString m_helpAddress = u"http://www.vxnavi.net/help";
 };

@@ -10,7 +10,7 @@
   cycle): the keys "2" to "9" with the letters they stand for, "0" a
   space, "key_backspace";
 - "edit_dialogs.xml": the menu pages "EditKbd_Dlg" (layout "editkbd") and
-  "settings_dlg", "settings_mymenu", "OptionsDlg", "SoundDlg", the route
+  "settings_dlg", "settings_mymenu", "OptionsDlg", "options", "SoundDlg", the route
   legend's "LegendDlg" and the tracks' "TracksDlg" (layout "options"), the quick
   menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), the hot-keys
   dialog "hotkeys" (its bar "StdButtonBack", "delete", "add"), their layouts in "_hor" and "_vert",
@@ -171,6 +171,7 @@ def dialogs():
            '  <menu name="settings_dlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="settings_mymenu">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="OptionsDlg">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="options">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="SoundDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="LegendDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="TracksDlg">\n    <props layout="options"/>\n  </menu>\n'

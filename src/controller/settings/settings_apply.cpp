@@ -3,7 +3,9 @@
 // position and the panel-list and taxi items with what it changes.
 #include <algorithm>
 #include <cfloat>
+#include <cstdio>
 
+#include "controller/host/host_commands.h"
 #include "controller/main_command.h"
 #include "controller/settings/settings_choices.h"
 #include "gui/language/lang_manager.h"
@@ -110,6 +112,9 @@ void AudioStream(Apply& a) {
   const int n = a.n();
   if (n < 0 || n == a.c.GetAudioStream()) return;
   a.c.SetAudioStream(n);
+  char command[24];
+  std::snprintf(command, sizeof command, "AudioStream%d", n + 1);  // the host counts streams from 1
+  VxSendHostCommand(command);
 }
 
 void Nothing(Apply&) {}

@@ -56,7 +56,17 @@ void jGetCurrentTime(int* year, int* month, int* day, int* hour, int* minute, in
   split_local(getLocalTime(), year, month, day, hour, minute, second);
 }
 
+namespace {
+vx_sleep_sink g_sleepSink = nullptr;
+}  // namespace
+
+void vx_set_sleep_sink(vx_sleep_sink sink) { g_sleepSink = sink; }
+
 void VXSleep(uint32_t ms) {
+  if (g_sleepSink) {
+    g_sleepSink(ms);
+    return;
+  }
   timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }

@@ -28,6 +28,10 @@ void VXGetLocalTime(SYSTEMTIME* out);
 void jGetCurrentTime(int* year, int* month, int* day, int* hour, int* minute, int* second);
 
 void VXSleep(uint32_t ms);
+// Test seam: while set, VXSleep hands its milliseconds to the sink (which
+// moves the test's clocks) instead of sleeping. Null sleeps for real.
+typedef void (*vx_sleep_sink)(uint32_t ms);
+void vx_set_sleep_sink(vx_sleep_sink sink);
 
 // Local date and time of seconds since 1970, year in full, month 1..12.
 // Every pointer may be null.

@@ -80,6 +80,19 @@ class VXVoiceManager : public VxPlayWave, public VxOwnNewDelete {
   virtual void SetPlaySounds(bool) {}
 };
 
+// A status the user shows to the server's other users: a kind (kind 1 is
+// not the user's to set) and its choices, none for an on/off status.
+struct VxUserStatus {
+  struct Choice {
+    VXString name;
+    unsigned value = 0;
+  };
+  VXString name;
+  unsigned id = 0;
+  int type = 0;
+  vx_vector<Choice> choices;
+};
+
 // The least paging client starts no process.
 class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
  public:
@@ -105,7 +118,9 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   // queues nothing (0).
   virtual int SendGetMonObjectList(uint32_t) { return 0; }
   virtual void SetMessagesType(unsigned /*type*/, bool /*on*/) {}
-  virtual void SetStatusState(unsigned /*mask*/, unsigned /*value*/) {}
+  // The user's status word: each status owns the bits of its identifier.
+  virtual unsigned GetStatusState(unsigned mask) const { return m_status & mask; }
+  virtual void SetStatusState(unsigned mask, unsigned value) { m_status = (m_status & ~mask) | value; }
   // point in degrees, null for none.
   virtual int SendMessageByName(const vxchar*, const vxchar*, const GEO_POINT*, int) { return 0; }
   virtual int SendMessageByInstId(const vxchar*, const vxchar*, const GEO_POINT*, int) { return 0; }
@@ -119,8 +134,13 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   virtual unsigned GetShownEvents() const { return m_shownEvents; }
   virtual void SetActive(bool on) { m_active = on; }
   virtual bool IsActive() const { return m_active; }
+  // The statuses the user may show; the least client keeps what it is
+  // given.
+  virtual vx_vector<VxUserStatus>& GetStatuses() { return m_statuses; }
 
  private:
+  vx_vector<VxUserStatus> m_statuses;
+  unsigned m_status = 0;
   unsigned m_shownEvents = 0;
   bool m_active = false;
   VxPagingFileStore m_history;

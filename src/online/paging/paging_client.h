@@ -54,7 +54,7 @@ class VXPagingClientImpl : public VXPagingClient,
   unsigned GetShownEvents() const override { return m_typeMask; }
   void SetMessagesType(unsigned type, bool on) override;
   bool IsMessagesType(unsigned type) const;
-  unsigned GetStatusState(unsigned mask) const { return m_status & mask; }
+  unsigned GetStatusState(unsigned mask) const override { return m_status & mask; }
   void SetStatusState(unsigned mask, unsigned value) override { m_status = (m_status & ~mask) | value; }
   int GetInstID() const { return m_instId; }
   void ResetDinPoiCounter() { m_exchanges = 0; }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "controller/android_command.h"
+#include "controller/host/host_commands.h"
+#include "controller/jobs/popup_window.h"
 #include "device/record/dev_record.h"
 #include "device/record/screen_texture.h"
 #include "device/record/work_space_link.h"
@@ -134,6 +136,7 @@ void RegisterReceivers() {
   VxSetExchangeCommandSink(AddCommandToStream);
   VxSetSystemKeyboardSink(AddCommandToStream);
   VxSetHostCommandSink(AddCommandToStream);
+  VxSetPopupScreenReset(LibResetByScreenSize);
   VxSetScreenResetHook(ResetHook);
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
