@@ -1,9 +1,8 @@
 // The key chain of the main loop: the controller's fixed keys, then the
-// binding of the key from "HotKeys.dat"; the host's hardware-key input.
+// binding of the key from "HotKeys.dat".
 #include "controller/main_command.h"
 #include "gui/menus/menu_dialog.h"
 #include "mapview/navi/navi_neighbours.h"
-#include "platform/platform_services.h"
 
 // 27 closes a menu panel shown over the map, and only then is taken.
 int CMainCommand::ProcessHotkey(unsigned key) {
@@ -40,7 +39,3 @@ int CMainCommand::ExecuteHotKey(unsigned key) {
   }
   return ProcessCommand(GetMainWnd(), command.c_str(), nullptr);
 }
-
-void CMainCommand::OpenHWKeysInput() { VxSendHostCommand("OpenHWKeysInput"); }
-
-void CMainCommand::CloseHWKeysInput() { VxSendHostCommand("CloseHWKeysInput"); }

@@ -159,9 +159,6 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // 33 zooms in and 34 out, whatever is bound to them; 27 closes a menu
   // panel shown on the map.
   int ProcessHotkey(unsigned key) override;
-  // "OpenHWKeysInput" and "CloseHWKeysInput" to the host.
-  void OpenHWKeysInput() override;
-  void CloseHWKeysInput() override;
   // True while the splash screen or a modal dialog is on screen.
   bool IsInCommandMenu() override;
   // Start-up tells the controller while its splash screen exists.
