@@ -2,6 +2,10 @@
 // ignored sounds, a sound while minimised showing it at its fixed place,
 // and the window made by the display, gone with 0 and made again. The
 // window is one for the process: one test walks its whole life in order.
+
+// The dialog pages and fonts are made by the GUI tests, which the
+// ThreadSanitizer tree leaves out.
+#ifdef VX_GUI_PACKS
 #include <gtest/gtest.h>
 
 #include "controller/jobs/popup_window.h"
@@ -88,3 +92,4 @@ TEST_F(PopupWindow, ItsWholeLife) {
 }
 
 }  // namespace
+#endif

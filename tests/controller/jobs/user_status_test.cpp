@@ -2,6 +2,10 @@
 // "options" page: statuses of kinds 0, 1 and 2 give two items (kind 1 is the
 // server's); a row toggled and the dialog closed applies both items, a
 // dialog closed from outside applies none.
+
+// The dialog pages and fonts are made by the GUI tests, which the
+// ThreadSanitizer tree leaves out.
+#ifdef VX_GUI_PACKS
 #include <gtest/gtest.h>
 
 #include "controller/main_command.h"
@@ -106,3 +110,4 @@ TEST_F(UserStatus, ClosedFromOutsideChangesNothing) {
 }
 
 }  // namespace
+#endif
