@@ -2,7 +2,7 @@
 // least form the view needs until their owners grow them: the jam manager,
 // the route manager and the route-point set (made through factories routing
 // and guidance register), the panel controller and drawer, the route's lane
-// source and the three dynamic-POI layers. Map view layer.
+// source; the dynamic-POI layers come from layers/dynamic/. Map view layer.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
+#include "mapview/layers/dynamic/dynamic_poi_layer.h"
 #include "mapview/layers/objects/detector_records.h"
 
 class VxNaviView;
@@ -222,31 +223,3 @@ class TrLaneSrcRoute : public ITrLaneSrc, public VxOwnNewDelete {
   const CStateOnRoute* m_state = nullptr;
 };
 
-// The dynamic-POI layers of the online services; the least ones draw nothing
-// and find nothing.
-class VxDrawDinPoi : public VxDraw, public VxOwnNewDelete {
- public:
-  explicit VxDrawDinPoi(VxResources* resources) : m_resources(resources) {}
-  void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) override {}
-  // The search the hazard detection runs: reset, then searches whose finds
-  // add up (true when any was found; sorted by distance from the frame's
-  // centre), then the finds one by one (false at the end).
-  virtual void ResetSearch() {}
-  virtual bool SearchItems(cGeoFrame&, unsigned /*kindMask*/) { return false; }
-  virtual void StartEnumItems() {}
-  virtual bool GetNextItem(double* /*latitude*/, double* /*longitude*/, double* /*dateTime*/, unsigned*,
-                           unsigned* /*index*/, unsigned* /*type*/) {
-    return false;
-  }
-
- protected:
-  VxResources* m_resources;
-};
-class VxDrawDinTextPoi : public VxDrawDinPoi {
- public:
-  using VxDrawDinPoi::VxDrawDinPoi;
-};
-class VxDrawAdvDinPoi : public VxDrawDinPoi {
- public:
-  using VxDrawDinPoi::VxDrawDinPoi;
-};
