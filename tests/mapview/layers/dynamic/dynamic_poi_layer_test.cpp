@@ -8,20 +8,15 @@
 #include <vector>
 
 #include "foundation/time/local_clock.h"
+#include "support/le_bytes.h"
 
 namespace {
 
-typedef std::vector<unsigned char> Bytes;
+using vxtest::Bytes;
+using vxtest::PutDouble;
+using vxtest::PutU32;
 
-void PutU32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
 
-void PutDouble(Bytes& b, double d) {
-  uint64_t u;
-  std::memcpy(&u, &d, sizeof u);
-  for (int i = 0; i < 8; ++i) b.push_back(static_cast<unsigned char>(u >> (8 * i)));
-}
 
 // A group head: byte 0 and bytes 4..7 carry noise the layer must ignore.
 void PutHead(Bytes& b, uint8_t type, uint16_t n, uint32_t key) {
