@@ -6,11 +6,12 @@
 
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
 
+#include "device/scene3d/view_settings.h"
 #include "foundation/geometry/geo_frame.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
-#include "device/scene3d/view_settings.h"
 
 class VxResources;
 
@@ -28,21 +29,27 @@ struct cDinPoi {
 struct cSearchDPoi {
   double lat = 0.0;
   double lon = 0.0;
-  double dist2 = 0.0;  // square metres from the search centre
+  double dist2 = 0.0; // square metres from the search centre
   uint32_t type = 0;
   double time = 0.0;
-  bool operator<(const cSearchDPoi& o) const { return dist2 < o.dist2; }
+  // Equal distances keep the order in which the points were found.
+  uint32_t order = 0;
+  bool operator<(const cSearchDPoi &o) const {
+    return dist2 != o.dist2 ? dist2 < o.dist2 : order < o.order;
+  }
 };
 
-typedef vx_map<uint32_t, vx_vector<cDinPoi>> DinPoiSquares;  // square key -> points
-typedef vx_map<uint32_t, DinPoiSquares> DinPoiMap;           // type -> squares
+typedef vx_map<uint32_t, vx_vector<cDinPoi>>
+    DinPoiSquares;                                 // square key -> points
+typedef vx_map<uint32_t, DinPoiSquares> DinPoiMap; // type -> squares
 
 // The age of an event as "%d %s" with the largest unit, rounded as the
 // server's clients show it.
-VXString _FormatDpoiTime(double ageDays, const vxchar* day, const vxchar* hour, const vxchar* minute);
+VXString _FormatDpoiTime(double ageDays, const vxchar *day, const vxchar *hour,
+                         const vxchar *minute);
 
 class VxDrawDinPoi : public VxDraw, public VxOwnNewDelete {
- public:
+public:
   // The key of the points that come by type block and of the new points.
   static constexpr uint32_t kAnySquare = 0xFFFFFFFF;
   // Sizes of the records of the two blocks.
@@ -56,22 +63,26 @@ class VxDrawDinPoi : public VxDraw, public VxOwnNewDelete {
     uint32_t type = 0;
     VXString text;
     uint8_t flag = 0;
-    bool operator<(const TOwner& o) const { return type < o.type; }
+    bool operator<(const TOwner &o) const { return type < o.type; }
   };
 
-  explicit VxDrawDinPoi(VxResources* resources);
+  explicit VxDrawDinPoi(VxResources *resources);
   ~VxDrawDinPoi() override = default;
 
-  void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) override {}
+  void Draw(VxDevRecord *, VX_VIEW_SETTINGS *, VxProjection *,
+            cMaskMap *) override {}
 
   // Replaces all points by a square block: headCount group heads and the
   // pointCount records they share out. 1, or 0 for a block whose groups
   // claim more records than given (nothing changes then).
-  virtual int AddSquareFromBinary(const unsigned char* heads, unsigned headCount, const unsigned char* points,
+  virtual int AddSquareFromBinary(const unsigned char *heads,
+                                  unsigned headCount,
+                                  const unsigned char *points,
                                   unsigned pointCount);
   // Sets or extends the points of one type from count records in size
   // bytes; 0 for a malformed block, which changes nothing.
-  virtual int AddFromBinary(unsigned type, const unsigned char* data, unsigned count, unsigned size, bool replace);
+  virtual int AddFromBinary(unsigned type, const unsigned char *data,
+                            unsigned count, unsigned size, bool replace);
 
   void AddNewPoi(unsigned type, double lat, double lon);
   void SetViewNewPoi(bool on);
@@ -79,43 +90,65 @@ class VxDrawDinPoi : public VxDraw, public VxOwnNewDelete {
   void SetViewTime(int v) { m_showAge = v == 1 ? 1 : 0; }
   int GetViewTime() const { return int(m_showAge); }
   // The caller holds the lock.
-  bool CheckNewPoi(const DinPoiMap& incoming);
-  static bool IsPoiInList(const cDinPoi& p, const DinPoiSquares& lists, double eps);
+  bool CheckNewPoi(const DinPoiMap &incoming);
+  static bool IsPoiInList(const cDinPoi &p, const DinPoiSquares &lists,
+                          double eps);
 
-  int SetOwner(unsigned type, double lat, double lon, const vxchar* text);
-  void GetOwners(vx_vector<TOwner>& out);
+  int SetOwner(unsigned type, double lat, double lon, const vxchar *text);
+  void GetOwners(vx_vector<TOwner> &out);
 
   void Clear(unsigned type);
-  void GetPois(const unsigned* types, unsigned n, vx_map<unsigned, vx_vector<cDinPoi>>& out);
+  void GetPois(const unsigned *types, unsigned n,
+               vx_map<unsigned, vx_vector<cDinPoi>> &out);
   int GetCountItems();
 
-  bool SetPoiSpaceSearch(const cGeoFrame& frame);
-  bool SetPoiSpaceSearch(double lat, double lon, double radiusKm, cGeoFrame& out);
+  bool SetPoiSpaceSearch(const cGeoFrame &frame);
+  bool SetPoiSpaceSearch(double lat, double lon, double radiusKm,
+                         cGeoFrame &out);
   // Adds to the results (not emptied first) the points of the types whose
   // bit t-1 is set, inside frame; true when there are results.
-  virtual bool SearchItems(cGeoFrame& frame, unsigned typeMask);
+  virtual bool SearchItems(cGeoFrame &frame, unsigned typeMask);
   // Number of points of every type closer than the radius.
   virtual unsigned SearchItems(double lat, double lon, double radiusKm);
   virtual void ResetSearch() { m_results.clear(); }
   virtual bool StartEnumItems();
-  virtual bool GetNextItem(double* lat, double* lon, double* time, unsigned*, unsigned* index, unsigned* type);
-  bool GetItemByInd(unsigned i, double* lat, double* lon, double* time, unsigned* type) const;
+  virtual bool GetNextItem(double *lat, double *lon, double *time, unsigned *,
+                           unsigned *index, unsigned *type);
+  bool GetItemByInd(unsigned i, double *lat, double *lon, double *time,
+                    unsigned *type) const;
   void SelectPoiByIdx(unsigned i);
 
   // Read-only views for the layer's callers and tests.
-  const cGeoFrame& DataFrame() const { return m_dataFrame; }
+  const cGeoFrame &DataFrame() const { return m_dataFrame; }
   unsigned PointCount() const { return m_pointCount; }
   DinPoiMap Points();
   DinPoiMap NewPoints();
 
- protected:
-  VxResources* m_resources;
+protected:
+  VxResources *m_resources;
 
- private:
-  static int SetOwner(unsigned type, double lat, double lon, const vxchar* text, uint8_t flag, DinPoiMap& points);
-  void CollectOwners(vx_vector<TOwner>& out) const;
+private:
+  static int SetOwner(unsigned type, double lat, double lon, const vxchar *text,
+                      uint8_t flag, DinPoiMap &points);
+  void CollectOwners(vx_vector<TOwner> &out) const;
   unsigned CountItems() const;
-  bool PrepareSpaceSearch(const cGeoFrame& frame);
+  bool PrepareSpaceSearch(const cGeoFrame &frame);
+  // The frame search reads the points through a grid of cells rebuilt after
+  // each change; its walk order keeps the results of equal distance in the
+  // order of the points map.
+  struct GridEntry {
+    double lat, lon, time;
+    uint32_t type;
+    uint32_t order;
+  };
+  void RebuildGrid();
+  // False when the frame is walked point by point instead.
+  bool SearchGrid(const cGeoFrame &frame, unsigned typeMask, uint32_t base);
+  void AddResult(double lat, double lon, double time, uint32_t type,
+                 uint32_t order);
+
+  std::unordered_map<int64_t, vx_vector<GridEntry>> m_grid;
+  bool m_gridStale = true;
 
   DinPoiMap m_points;
   DinPoiMap m_newPoints;
@@ -136,10 +169,10 @@ class VxDrawDinPoi : public VxDraw, public VxOwnNewDelete {
 
 // The text and advertising layers, least for now: they take nothing yet.
 class VxDrawDinTextPoi : public VxDrawDinPoi {
- public:
+public:
   using VxDrawDinPoi::VxDrawDinPoi;
 };
 class VxDrawAdvDinPoi : public VxDrawDinPoi {
- public:
+public:
   using VxDrawDinPoi::VxDrawDinPoi;
 };

@@ -16,10 +16,8 @@ using vxtest::Bytes;
 using vxtest::PutDouble;
 using vxtest::PutU32;
 
-
-
 // A group head: byte 0 and bytes 4..7 carry noise the layer must ignore.
-void PutHead(Bytes& b, uint8_t type, uint16_t n, uint32_t key) {
+void PutHead(Bytes &b, uint8_t type, uint16_t n, uint32_t key) {
   b.push_back(0xAB);
   b.push_back(type);
   b.push_back(static_cast<unsigned char>(n));
@@ -29,29 +27,31 @@ void PutHead(Bytes& b, uint8_t type, uint16_t n, uint32_t key) {
 }
 
 // A square point in 2^24 units per 180 degrees.
-void PutSquarePoint(Bytes& b, int32_t lat, int32_t lon, uint32_t unixSeconds) {
+void PutSquarePoint(Bytes &b, int32_t lat, int32_t lon, uint32_t unixSeconds) {
   PutU32(b, uint32_t(lat));
   PutU32(b, uint32_t(lon));
   PutU32(b, unixSeconds);
 }
 
-Bytes TypeBlock(const std::vector<std::vector<double>>& records) {
+Bytes TypeBlock(const std::vector<std::vector<double>> &records) {
   Bytes b;
-  for (const auto& r : records)
-    for (double d : r) PutDouble(b, d);
+  for (const auto &r : records)
+    for (double d : r)
+      PutDouble(b, d);
   return b;
 }
 
-unsigned Count(const DinPoiMap& m) {
+unsigned Count(const DinPoiMap &m) {
   unsigned n = 0;
-  for (const auto& t : m)
-    for (const auto& s : t.second) n += unsigned(s.second.size());
+  for (const auto &t : m)
+    for (const auto &s : t.second)
+      n += unsigned(s.second.size());
   return n;
 }
 
 const double kUnit = 180.0 / 16777216.0;
 
-}  // namespace
+} // namespace
 
 TEST(DynamicPoiSquareBlock, TwoGroupsOfTwoAndThreeFillTheirTypeAndKey) {
   Bytes heads, points;
@@ -60,7 +60,8 @@ TEST(DynamicPoiSquareBlock, TwoGroupsOfTwoAndThreeFillTheirTypeAndKey) {
   // About 43.73 N 7.42 E, in whole block units.
   const int32_t lats[] = {4076000, 4076100, 4076200, 4076300, 4076400};
   const int32_t lons[] = {691700, 691800, 691900, 692000, 692100};
-  for (int i = 0; i < 5; ++i) PutSquarePoint(points, lats[i], lons[i], 86400 * 2 + 43200);
+  for (int i = 0; i < 5; ++i)
+    PutSquarePoint(points, lats[i], lons[i], 86400 * 2 + 43200);
   VxDrawDinPoi layer(nullptr);
   ASSERT_EQ(1, layer.AddSquareFromBinary(heads.data(), 2, points.data(), 5));
   const DinPoiMap m = layer.Points();
@@ -117,47 +118,55 @@ TEST(DynamicPoiSquareBlock, GroupsClaimingMoreRecordsThanGivenAreRefusedWhole) {
 }
 
 struct TypeBlockCase {
-  const char* name;
+  const char *name;
   unsigned count;
   unsigned size;
   bool replace;
   int result;
-  unsigned pointsOfType;  // after one earlier import of 2 points
+  unsigned pointsOfType; // after one earlier import of 2 points
 };
 
 class DynamicPoiTypeBlock : public testing::TestWithParam<TypeBlockCase> {};
 
 TEST_P(DynamicPoiTypeBlock, SizeAndCountDecideWhatIsTaken) {
-  const TypeBlockCase& c = GetParam();
-  const Bytes two = TypeBlock({{43.73, 7.42, 46000.5}, {43.74, 7.43, 46000.25}});
+  const TypeBlockCase &c = GetParam();
+  const Bytes two =
+      TypeBlock({{43.73, 7.42, 46000.5}, {43.74, 7.43, 46000.25}});
   VxDrawDinPoi layer(nullptr);
   ASSERT_EQ(1, layer.AddFromBinary(3, two.data(), 2, 48, true));
   Bytes data = two;
   data.resize(64, 0);
-  EXPECT_EQ(c.result, layer.AddFromBinary(3, data.data(), c.count, c.size, c.replace)) << c.name;
+  EXPECT_EQ(c.result,
+            layer.AddFromBinary(3, data.data(), c.count, c.size, c.replace))
+      << c.name;
   EXPECT_EQ(c.pointsOfType, unsigned(layer.GetCountItems())) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DynamicPoiTypeBlock,
-    testing::Values(TypeBlockCase{"size 47", 2, 47, false, 0, 2}, TypeBlockCase{"size 49", 2, 49, false, 0, 2},
+    testing::Values(TypeBlockCase{"size 47", 2, 47, false, 0, 2},
+                    TypeBlockCase{"size 49", 2, 49, false, 0, 2},
                     TypeBlockCase{"size 48 appended", 2, 48, false, 1, 4},
                     TypeBlockCase{"size 48 replaced", 2, 48, true, 1, 2},
                     TypeBlockCase{"count 0 replace empties", 0, 48, true, 1, 0},
                     TypeBlockCase{"count 0 appended keeps", 0, 48, false, 1, 2},
                     TypeBlockCase{"size below a record", 1, 23, true, 0, 2},
                     // 2^32 / 24 + 1 records wrap a 32-bit product to 8 bytes.
-                    TypeBlockCase{"count x 24 wraps 32 bits", 178956971u, 8, true, 0, 2}),
-    [](const testing::TestParamInfo<TypeBlockCase>& i) {
+                    TypeBlockCase{"count x 24 wraps 32 bits", 178956971u, 8,
+                                  true, 0, 2}),
+    [](const testing::TestParamInfo<TypeBlockCase> &i) {
       std::string s = i.param.name;
-      for (char& ch : s)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      for (char &ch : s)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+          ch = '_';
       return s;
     });
 
 TEST(DynamicPoiTypeBlockFaults, NonFiniteCoordinatesAreDroppedAndTheRestKept) {
-  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  const Bytes b = TypeBlock({{nan, 7.42, 46000}, {43.73, inf, 46000}, {43.74, 7.43, 46000}});
+  const double nan = std::numeric_limits<double>::quiet_NaN(),
+               inf = std::numeric_limits<double>::infinity();
+  const Bytes b = TypeBlock(
+      {{nan, 7.42, 46000}, {43.73, inf, 46000}, {43.74, 7.43, 46000}});
   VxDrawDinPoi layer(nullptr);
   ASSERT_EQ(1, layer.AddFromBinary(2, b.data(), 3, 72, true));
   EXPECT_EQ(1, layer.GetCountItems());
@@ -187,7 +196,7 @@ struct NewPoiCase {
 class DynamicPoiNewPoints : public testing::TestWithParam<NewPoiCase> {};
 
 TEST_P(DynamicPoiNewPoints, AReportIsSeenWithinThirtyMetresOfTheSameType) {
-  const NewPoiCase& c = GetParam();
+  const NewPoiCase &c = GetParam();
   VxDrawDinPoi layer(nullptr);
   layer.AddNewPoi(5, 43.73, 7.42);
   const Bytes b = TypeBlock({{43.73 + c.metresNorth * 9e-6, 7.42, 46000}});
@@ -196,7 +205,8 @@ TEST_P(DynamicPoiNewPoints, AReportIsSeenWithinThirtyMetresOfTheSameType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DynamicPoiNewPoints,
-                         testing::Values(NewPoiCase{20, 5, false}, NewPoiCase{40, 5, true},
+                         testing::Values(NewPoiCase{20, 5, false},
+                                         NewPoiCase{40, 5, true},
                                          NewPoiCase{20, 6, true}));
 
 TEST(DynamicPoiNewPointsSwitch, SwitchedOffNothingIsRecordedAndTheListEmpties) {
@@ -210,41 +220,48 @@ TEST(DynamicPoiNewPointsSwitch, SwitchedOffNothingIsRecordedAndTheListEmpties) {
 
 struct AgeCase {
   double ageMinutes;
-  const char16_t* text;
+  const char16_t *text;
 };
 
 class DynamicPoiAge : public testing::TestWithParam<AgeCase> {};
 
 TEST_P(DynamicPoiAge, TheLargestUnitRoundedAsShown) {
   EXPECT_EQ(VXString(GetParam().text),
-            _FormatDpoiTime(GetParam().ageMinutes / 1440.0 + 1e-9, u"d.", u"h.", u"min."));
+            _FormatDpoiTime(GetParam().ageMinutes / 1440.0 + 1e-9, u"d.", u"h.",
+                            u"min."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DynamicPoiAge,
-                         testing::Values(AgeCase{1440 + 13 * 60, u"2 d."}, AgeCase{1440 + 12 * 60, u"1 d."},
-                                         AgeCase{59, u"59 min."}, AgeCase{150, u"2 h."}, AgeCase{151, u"3 h."},
+                         testing::Values(AgeCase{1440 + 13 * 60, u"2 d."},
+                                         AgeCase{1440 + 12 * 60, u"1 d."},
+                                         AgeCase{59, u"59 min."},
+                                         AgeCase{150, u"2 h."},
+                                         AgeCase{151, u"3 h."},
                                          AgeCase{45, u"45 min."}));
 
 TEST(DynamicPoiAgeFaults, AnAgeBeyondAnyIntegerStillFormats) {
-  EXPECT_FALSE(_FormatDpoiTime(std::numeric_limits<double>::quiet_NaN(), u"d.", u"h.", u"min.").empty());
+  EXPECT_FALSE(_FormatDpoiTime(std::numeric_limits<double>::quiet_NaN(), u"d.",
+                               u"h.", u"min.")
+                   .empty());
   EXPECT_FALSE(_FormatDpoiTime(1e300, u"d.", u"h.", u"min.").empty());
 }
 
 namespace {
 
 // Types 0..4, one point each, 100 m apart going north from 43.73 N.
-void FillFiveTypes(VxDrawDinPoi& layer) {
+void FillFiveTypes(VxDrawDinPoi &layer) {
   for (unsigned t = 0; t < 5; ++t) {
     const Bytes b = TypeBlock({{43.73 + t * 100 * 9e-6, 7.42, 46000.0 + t}});
     ASSERT_EQ(1, layer.AddFromBinary(t, b.data(), 1, 24, true));
   }
 }
 
-std::vector<unsigned> Types(VxDrawDinPoi& layer) {
+std::vector<unsigned> Types(VxDrawDinPoi &layer) {
   std::vector<unsigned> out;
   unsigned type = 0, index = 0;
   double lat, lon, time;
-  if (!layer.StartEnumItems()) return out;
+  if (!layer.StartEnumItems())
+    return out;
   while (layer.GetNextItem(&lat, &lon, &time, nullptr, &index, &type)) {
     EXPECT_EQ(out.size(), index);
     out.push_back(type);
@@ -252,7 +269,7 @@ std::vector<unsigned> Types(VxDrawDinPoi& layer) {
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DynamicPoiSearch, FrameMaskFiveFindsTypesOneAndThreeNearestFirst) {
   VxDrawDinPoi layer(nullptr);
@@ -280,7 +297,8 @@ TEST(DynamicPoiSearch, FrameSearchesAddUpUntilReset) {
   layer.ResetSearch();
   EXPECT_FALSE(layer.StartEnumItems());
   double lat = 0;
-  EXPECT_FALSE(layer.GetNextItem(&lat, nullptr, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(
+      layer.GetNextItem(&lat, nullptr, nullptr, nullptr, nullptr, nullptr));
 }
 
 TEST(DynamicPoiSearch, RadiusFindsAllTypesWithinItAndZeroFindsNothing) {
@@ -319,4 +337,30 @@ TEST(DynamicPoiOwners, SelectPoiByIdxTogglesTheLabelFlag) {
     EXPECT_EQ(expected == 0 ? 1 : 0, owners[0].flag);
     layer.SelectPoiByIdx(0);
   }
+}
+
+TEST(DynamicPoiSearch, AFrameSearchAfterAnImportSeesTheNewPointsOnly) {
+  VxDrawDinPoi layer(nullptr);
+  FillFiveTypes(layer);
+  cGeoFrame near(43.74, 7.41, 43.72, 7.43);
+  ASSERT_TRUE(layer.SearchItems(near, 0xFFFFFFFF));
+  const Bytes moved = TypeBlock({{43.80, 7.50, 46000}});
+  ASSERT_EQ(1, layer.AddFromBinary(1, moved.data(), 1, 24, true));
+  layer.ResetSearch();
+  ASSERT_TRUE(layer.SearchItems(near, 0xFFFFFFFF));
+  EXPECT_EQ((std::vector<unsigned>{2, 3, 4}), Types(layer));
+  cGeoFrame there(43.81, 7.49, 43.79, 7.51);
+  layer.ResetSearch();
+  ASSERT_TRUE(layer.SearchItems(there, 0x1));
+  EXPECT_EQ((std::vector<unsigned>{1}), Types(layer));
+}
+
+TEST(DynamicPoiSearch, AFrameAcrossTheMeridianFindsBothSides) {
+  VxDrawDinPoi layer(nullptr);
+  const Bytes b = TypeBlock(
+      {{10.0, 179.99, 46000}, {10.0, -179.99, 46000}, {10.0, 0.0, 46000}});
+  ASSERT_EQ(1, layer.AddFromBinary(1, b.data(), 3, 72, true));
+  cGeoFrame across(10.1, 179.9, 9.9, -179.9);
+  ASSERT_TRUE(layer.SearchItems(across, 0x1));
+  EXPECT_EQ(2u, Types(layer).size());
 }
