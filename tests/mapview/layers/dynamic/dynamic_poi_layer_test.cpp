@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "foundation/time/local_clock.h"
@@ -363,4 +365,36 @@ TEST(DynamicPoiSearch, AFrameAcrossTheMeridianFindsBothSides) {
   cGeoFrame across(10.1, 179.9, 9.9, -179.9);
   ASSERT_TRUE(layer.SearchItems(across, 0x1));
   EXPECT_EQ(2u, Types(layer).size());
+}
+
+// The paging handlers import while the frame's detection searches: every
+// search sees one whole import, never a list being replaced.
+TEST(DynamicPoiConcurrency, ImportsDuringSearchesNeverHandOutAHalfImport) {
+  VxDrawDinPoi layer(nullptr);
+  const Bytes two = TypeBlock({{43.73, 7.42, 46000}, {43.731, 7.421, 46000}});
+  const Bytes square = [] {
+    Bytes heads;
+    PutHead(heads, 1, 2, 9);
+    return heads;
+  }();
+  Bytes squarePoints;
+  PutSquarePoint(squarePoints, 4076000, 691700, 0);
+  PutSquarePoint(squarePoints, 4076010, 691710, 0);
+  std::atomic<bool> done{false};
+  std::thread importer([&] {
+    for (int i = 0; i < 2000; ++i) {
+      layer.AddFromBinary(1, two.data(), 2, 48, true);
+      layer.AddSquareFromBinary(square.data(), 1, squarePoints.data(), 2);
+    }
+    done = true;
+  });
+  cGeoFrame frame(43.8, 7.3, 43.6, 7.5);
+  while (!done) {
+    layer.ResetSearch();
+    layer.SearchItems(frame, 0x1);
+    const size_t n = Types(layer).size();
+    // None yet, the square block alone, or it and the type block.
+    EXPECT_TRUE(n == 0 || n == 2 || n == 4) << n;
+  }
+  importer.join();
 }
