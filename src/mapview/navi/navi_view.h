@@ -110,6 +110,8 @@ class VxNaviView : public VxView, public VxRoadsView {
   VxDrawCar* GetCarLayer() const { return m_car; }
   VxDrawRouteStd* GetRouteLayer() const { return m_route; }
   VxDrawWarnObj* GetWarningsLayer() const { return m_warnings; }
+  VxDrawDinPoi* GetDinPoiLayer() const { return m_dinPoi; }
+  VxDrawDinTextPoi* GetDinTextPoiLayer() const { return m_dinTextPoi; }
   VxRoads* GetRoads() const { return m_roads; }
   int GetAutoFollow() const { return m_autoFollow; }
   void SetAutoFollow(int on) { m_autoFollow = on; }
