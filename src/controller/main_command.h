@@ -14,6 +14,8 @@
 class CMainCommand;
 class VxWorkSpace;
 class VxDocument;
+class VxMapCatalog;
+class VxResources;
 class VxNaviView;
 class VXPagingClient;
 class TSettingsRegistry;
@@ -274,6 +276,34 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int GetViewWarnPanel() override;
   void SetScreenResolutionInInches(double inches) override;
   double GetScreenResolutionInInches() override;
+  void SetRotateMap(bool on) override;
+  bool GetRotateMap() override;
+
+  // The POI layers of road signs and cameras, the detection's settings, the
+  // lane signs' detection and the voice manager's sound switch.
+  void SetShowRoadSigns(bool on) override;
+  bool GetShowRoadSigns() override;
+  void SetShowRadars(bool on) override;
+  bool GetShowRadars() override;
+  void SetWarnRoadSigns(bool on, bool visual) override;
+  bool GetWarnRoadSigns(bool visual) override;
+  void SetWarnRadars(bool on, bool visual) override;
+  bool GetWarnRadars(bool visual) override;
+  void SetCodirDetectAngle(int degrees) override;
+  int GetCodirDetectAngle() override;
+  void SetRouteDetectionDist(int metres) override;
+  int GetRouteDetectionDist() override;
+  void SetWarnApproach(int metres) override;
+  int GetWarnApproach() override;
+  void SetWarnDPOI(int mask) override;
+  int GetWarnDPOI() override;
+  void SetTrLaneVal(int value) override;
+  void SetPlaySounds(bool play) override;
+  bool GetPlaySounds() override;
+  // The voice manager's packs; callers only read the list.
+  vx_vector<VXString>* GetVoicePackList() override;
+  void SetCurVoicePackName(const vxchar* name) override;
+  VXString GetCurVoicePackName() override;
 
   // The interface language, also written into "settings.ini" at once.
   void SetLanguage(int id) override;
@@ -373,7 +403,6 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool IsComScanning() override { return m_comScan != nullptr; }
   void SetSayUnable2COMopen(bool say) override { m_sayComFailure = say; }
   int GetTrLaneVal() override { return m_trafficLane; }
-  void SetTrLaneVal(int value) override { m_trafficLane = value; }
   void SetHasModalDialog(bool open) override { m_modalDialog = open; }
   void SetMonNickName(const vxchar* name) override { m_monNickName = name ? name : u""; }
   VXString GetMonNickName() override { return m_monNickName; }
@@ -406,6 +435,9 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   template <class Field>
   void SetRouteOption(Field CRouteSettings::*field, int value, bool needsManager);
   VX_VIEW_SETTINGS* ViewSettings() const;
+  // The document's map catalog (the view's without a document of its own).
+  VxMapCatalog* MapCatalog() const;
+  VxResources* Resources() const;
   bool m_perspOverview = true;
   // The route-point set of the view; null without one.
   jRouteSet* RouteSet() const;

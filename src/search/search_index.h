@@ -442,6 +442,7 @@ class VxSearch : public VxOwnNewDelete {
   int nextSpiralItem();
   int stepSpiralItem();
   const uint8_t* nextSpiralNameRec(uint32_t* offset);
+  int readTileBlock(const Tile& t);
   bool convertItems();
   bool linkPoiItems(uint32_t length);
   bool readBigTowns(VxResources* r);
@@ -570,6 +571,8 @@ class VxSearch : public VxOwnNewDelete {
   vx_vector<uint8_t> m_tileBlock;
   const uint8_t* m_blockData = nullptr;
   uint32_t m_blockOffset = 0, m_blockSize = 0, m_blockPos = 0;
+  // A tile block of the running name-record walk could not be read.
+  bool m_tileUnread = false;
 
   // The collected results, their display names and the read position;
   // the POI search's tags, the resort attribute (kind 0: off) and order.

@@ -257,7 +257,8 @@ bool VxSearch::collectPoi(uint32_t limit, int* more, int* fromNames) {
     uint32_t offset = 0;
     for (const uint8_t* r = GetFirstSpiralNameRec(&offset); r; r = GetNextSpiralNameRec(&offset))
       if (TestSpiralNameRec(r) && ProcResortedNameRec(offset, r) > 0 && full()) break;
-    return true;
+    // A tile that could not be read would leave its POIs out unseen.
+    return !m_tileUnread;
   }
   uint32_t first = 0, count = 0;
   if (!letterEntry(m_typed[0], &first, &count)) return true;

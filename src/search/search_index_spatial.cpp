@@ -176,6 +176,7 @@ int VxSearch::nextSpiralItem() {
 
 const uint8_t* VxSearch::GetFirstSpiralNameRec(uint32_t* offset) {
   m_blockSize = m_blockPos = 0;
+  m_tileUnread = false;
   m_spiralTile = GetFirstSpiralSpaceInd();
   if (m_spiralTile >= 0) InitSpaceNameRecs(uint32_t(m_spiralTile));
   return nextSpiralNameRec(offset);
@@ -207,11 +208,18 @@ const uint8_t* VxSearch::nextSpiralNameRec(uint32_t* offset) {
 }
 
 // The tile's block, in place when the names are held, else read into the
-// block buffer and deciphered there.
+// block buffer and deciphered there. A block that should be there and is
+// not (out of memory, a failed read) marks the walk as unread, so that a
+// search does not pass a partial answer off as the whole one.
 int VxSearch::InitSpaceNameRecs(uint32_t tile) {
   m_blockSize = m_blockPos = 0;
   if (tile >= m_tiles.size() || !m_tiles[tile].size) return 0;
-  const Tile& t = m_tiles[tile];
+  if (readTileBlock(m_tiles[tile])) return 1;
+  m_tileUnread = true;
+  return 0;
+}
+
+int VxSearch::readTileBlock(const Tile& t) {
   if (uint64_t(t.offset) + t.size > m_head.names.count) return 0;
   if (m_inMemory) {
     if (uint64_t(t.offset) + t.size > m_names.size()) return 0;

@@ -9,12 +9,19 @@
 #include "controller/main_command.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "device/scene3d/view_settings.h"
+#include "mapdata/document/map_document.h"
 #include "mapview/navi/navi_view.h"
+#include "mapview/navi/route_steering.h"
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
 #include "route_params/route_settings.h"
+#include "resources/object_dictionary.h"
+#include "resources/resource_catalog.h"
 #include "route_manager_fake.h"
+#include "support/temp_dir.h"
+#include "support/wide_text.h"
+#include "warning_keepers.h"
 
 namespace {
 
@@ -394,3 +401,176 @@ TEST_F(SettingsApplyRoutes, RouteDrawingModesAreTheViewsTwoFlags) {
     EXPECT_EQ(k.answer, r.GetDrawRouteMode()) << k.mode;
   }
 }
+
+// ---- the warning settings: POI layers, detection, lane signs, sounds ----
+
+namespace {
+
+using vxtest::KeptDetection;
+using vxtest::KeptVoices;
+
+// A pack with road signs ("STOP", the manual lane sign "TRLMAN") and a
+// camera in dictionaries of their own, read by the work space's resources
+// and reached through a document's (empty) map catalog.
+class SettingsApplyWarnings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const VXString where = vxtest::Wide(dir.str());
+    ASSERT_EQ(1, ws.GetResources()->Initialize(vxtest::Wide(VX_WARN_PACK).c_str(), where.c_str(), where.c_str()));
+    doc.Initialize(&ws, where.c_str(), where.c_str(), nullptr);
+    ASSERT_NE(doc.GetCatalog(), nullptr);
+    ASSERT_EQ(1, ws.GetResources()->GetDictionary(u"TrafficSign", &signs));
+    ASSERT_EQ(1, ws.GetResources()->GetDictionary(u"Radars", &cameras));
+    c.SetWorkSpace(&ws);
+    c.SetDocument(&doc);
+    c.InitVXSettings(list, false);
+  }
+  void TearDown() override {
+    c.SetDocument(nullptr);
+    c.SetWorkSpace(nullptr);
+  }
+  vxulong Marks(VxDictionary* d, const vxchar* acron) { return d->GetStatusMarks(d->GetIndByObjAcron(acron)); }
+  void Apply() { c.ProcessVXSettings(list, false); }
+  VXSetting& Marked(const vxchar* key, unsigned bits) {
+    VXSetting& item = *list._find(key);
+    item.SetBits(bits);
+    item.changed = true;
+    return item;
+  }
+
+  vxtest::TempDir dir;
+  vxtest::Keepers keepers;
+  VxWorkSpace ws;
+  VxDocument doc;
+  VxDictionary* signs = nullptr;
+  VxDictionary* cameras = nullptr;
+  CMainCommand c;
+  VXSetingsList list;
+};
+
+TEST_F(SettingsApplyWarnings, ShowingSignsOrCamerasSwitchesOnlyTheirLayer) {
+  EXPECT_TRUE(list._find(u"subset_show_traf")->checked);
+  EXPECT_TRUE(list._find(u"subset_show_radars")->checked);
+  Check(list, u"subset_show_traf", false);
+  Apply();
+  EXPECT_FALSE(c.GetShowRoadSigns());
+  EXPECT_TRUE(c.GetShowRadars());
+  EXPECT_EQ(0u, Marks(signs, u"STOP") & VX_MARK_DRAW);
+  EXPECT_NE(0u, Marks(cameras, u"CAMERA") & VX_MARK_DRAW);
+  list._find(u"subset_show_traf")->changed = false;
+  Check(list, u"subset_show_radars", false);
+  Apply();
+  EXPECT_FALSE(c.GetShowRadars());
+  EXPECT_EQ(0u, Marks(cameras, u"CAMERA") & VX_MARK_DRAW);
+  Check(list, u"subset_show_traf", true);
+  Apply();
+  EXPECT_TRUE(c.GetShowRoadSigns());
+  EXPECT_FALSE(c.GetShowRadars());
+}
+
+// Choice 0 is the spoken warning, choice 1 the one shown on the map.
+TEST_F(SettingsApplyWarnings, WarningChoicesAreTheVoiceAndTheVisualMarks) {
+  EXPECT_EQ(3u, list._find(u"subset_warn_traf")->GetValBits());
+  Marked(u"subset_warn_traf", 2);
+  Marked(u"subset_warn_radars", 1);
+  Apply();
+  EXPECT_FALSE(c.GetWarnRoadSigns(false));
+  EXPECT_TRUE(c.GetWarnRoadSigns(true));
+  EXPECT_TRUE(c.GetWarnRadars(false));
+  EXPECT_FALSE(c.GetWarnRadars(true));
+  EXPECT_EQ(VX_MARK_DETECT2, Marks(signs, u"STOP") & (VX_MARK_DETECT | VX_MARK_DETECT2));
+  EXPECT_EQ(VX_MARK_DETECT, Marks(cameras, u"CAMERA") & (VX_MARK_DETECT | VX_MARK_DETECT2));
+  VXSetingsList again;
+  c.InitVXSettings(again, false);
+  EXPECT_EQ(2u, again._find(u"subset_warn_traf")->GetValBits());
+  EXPECT_EQ(1u, again._find(u"subset_warn_radars")->GetValBits());
+}
+
+TEST_F(SettingsApplyWarnings, LaneSignsAreDetectedWhileLanesAreShown) {
+  Check(list, u"subset_trlane", true);
+  Apply();
+  EXPECT_EQ(1, c.GetTrLaneVal());
+  EXPECT_NE(0u, Marks(signs, u"TRLMAN") & VX_MARK_DETECT);
+  Check(list, u"subset_trlane", false);
+  Apply();
+  EXPECT_EQ(0, c.GetTrLaneVal());
+  EXPECT_EQ(0u, Marks(signs, u"TRLMAN") & VX_MARK_DETECT);
+  // A sign the dictionary does not let be detected stays as it is.
+  const int lane = signs->GetIndByObjAcron(u"TRLMAN");
+  signs->SetMarkGen(lane, int(VX_MARK_DETECTABLE), 0);
+  ASSERT_EQ(0u, Marks(signs, u"TRLMAN") & VX_MARK_DETECTABLE);
+  c.SetTrLaneVal(1);
+  EXPECT_EQ(0u, Marks(signs, u"TRLMAN") & VX_MARK_DETECT);
+}
+
+TEST_F(SettingsApplyWarnings, DetectionSettingsReachTheDetection) {
+  KeptDetection& detection = static_cast<KeptDetection&>(*ws.GetMakeDetection());
+  VXSetting& angle = *list._find(u"CodirDetectedAngle");
+  angle.int_value = 30;
+  angle.changed = true;
+  VXSetting& dist = *list._find(u"RouteDetectionDist");
+  dist.int_value = 250;
+  dist.changed = true;
+  Pick(list, u"subset_warn_approach", 3);
+  Marked(u"subset_warn_DPOI", 1 | 32);
+  Apply();
+  EXPECT_EQ(2u | 64u, detection.events);
+  EXPECT_EQ(30.0, detection.angle);
+  EXPECT_EQ(250, detection.dist);
+  EXPECT_EQ(200u, detection.approach);
+  detection.angle = 44.9;
+  EXPECT_EQ(44, c.GetCodirDetectAngle());
+  EXPECT_EQ(250, c.GetRouteDetectionDist());
+  EXPECT_EQ(200, c.GetWarnApproach());
+  c.SetWarnApproach(-5);
+  EXPECT_EQ(0u, detection.approach);
+}
+
+TEST_F(SettingsApplyWarnings, MuteAndTheVoicePackAreTheVoiceManagers) {
+  VXSetting& packs = *list._find(u"subset_voicepack");
+  ASSERT_EQ(3u, packs.children.size());
+  EXPECT_EQ(u"default", VXString(packs.GetVal()));
+  Pick(list, u"subset_voicepack", 2);
+  Check(list, u"subset_mute", true);
+  Apply();
+  EXPECT_FALSE(c.GetPlaySounds());
+  EXPECT_FALSE(static_cast<KeptVoices&>(*ws.GetVoiceManager()).play);
+  EXPECT_EQ(u"Boris", c.GetCurVoicePackName());
+  VXSetingsList again;
+  c.InitVXSettings(again, false);
+  EXPECT_TRUE(again._find(u"subset_mute")->checked);
+  EXPECT_EQ(u"Boris", VXString(again._find(u"subset_voicepack")->GetVal()));
+  Check(list, u"subset_mute", false);
+  Apply();
+  EXPECT_TRUE(c.GetPlaySounds());
+}
+
+TEST(SettingsApplyNoOwner, WarningSettingsAnswerTheirFixedValues) {
+  CMainCommand c;
+  c.SetShowRoadSigns(true);
+  c.SetCodirDetectAngle(10);
+  c.SetTrLaneVal(1);
+  EXPECT_FALSE(c.GetShowRoadSigns());
+  EXPECT_FALSE(c.GetWarnRadars(false));
+  EXPECT_EQ(45, c.GetCodirDetectAngle());
+  EXPECT_EQ(0, c.GetRouteDetectionDist());
+  EXPECT_EQ(0, c.GetWarnApproach());
+  EXPECT_EQ(0, c.GetWarnDPOI());
+  EXPECT_EQ(1, c.GetTrLaneVal());
+  EXPECT_TRUE(c.GetPlaySounds());
+  EXPECT_EQ(nullptr, c.GetVoicePackList());
+  EXPECT_FALSE(c.GetRotateMap());
+}
+
+TEST_F(SettingsApplyRoutes, RotatingTheMapKeepsTheCarsHeadingUp) {
+  VXSetingsList list;
+  r.InitVXSettings(list, false);
+  for (bool on : {false, true}) {
+    Check(list, u"subset_rotate", on);
+    r.ProcessVXSettings(list, false);
+    EXPECT_EQ(on, r.GetRotateMap());
+    EXPECT_EQ(on ? 1 : 0, view.GetRouteSteering()->IsHeadingUp());
+  }
+}
+
+}  // namespace

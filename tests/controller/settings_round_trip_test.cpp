@@ -18,14 +18,18 @@
 #include "controller/main_command.h"
 #include "foundation/checksums/secret_store.h"
 #include "mapview/navi/navi_neighbours.h"
+#include "mapdata/document/map_document.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
+#include "resources/resource_catalog.h"
 #include "route_params/route_settings.h"
 #include "route_manager_fake.h"
 #include "support/temp_dir.h"
+#include "support/wide_text.h"
+#include "warning_keepers.h"
 
 namespace {
 
@@ -54,34 +58,43 @@ struct Engine {
     VxNaviManagerFactories make;
     make.routes = MakeKeeping;
     VxSetNaviManagerFactories(make);
+    const VXString where = vxtest::Wide(folder);
+    ws.GetResources()->Initialize(vxtest::Wide(VX_WARN_PACK).c_str(), where.c_str(), where.c_str());
+    doc.Initialize(&ws, where.c_str(), where.c_str(), nullptr);
     view.reset(new VxNaviView(&ws));
     view->Initialize();
+    controller.SetWorkSpace(&ws);
+    controller.SetDocument(&doc);
     controller.SetNaviView(view.get());
     controller.SetLanguage(controller.GetBestLanguage());
     controller.LoadSettings();
   }
   ~Engine() {
     controller.SetNaviView(nullptr);
+    controller.SetDocument(nullptr);
+    controller.SetWorkSpace(nullptr);
     view.reset();
     VxSetNaviManagerFactories(VxNaviManagerFactories());
     vx_set_secret_key_provider(nullptr);
   }
+  vxtest::Keepers keepers;
   VxWorkSpace ws;
+  VxDocument doc;
   std::unique_ptr<VxNaviView> view;
   CMainCommand controller;
 };
 
 // Items whose setter keeps nothing in this controller yet (their getters
-// answer fixed values), or whose choices come from parts still to come.
+// answer fixed values), or whose choices come from parts still to come;
+// "subset_din_poi" shares its monitoring choice's bit with
+// "monitoring_active", applied after it; the screen size needs a drawing
+// device, which this view has not.
 const std::set<std::string> kNotKept = {
-    "track",       "2D3D",          "subset_hardware_acceleration", "subset_restart",       "subset_rotate",
-    "subset_show_speed", "subset_hold_inet", "subset_autoincline", "subset_photo_junctions", "subset_KBD",
-    "subset_nochangetitle", "subset_dialup_list", "scale", "route_color", "subset_input_language",
-    "subset_persp_angle", "subset_panel_view", "subset_volume", "subset_mute", "subset_voicepack",
-    "subset_warn_approach", "subset_warn_POI", "subset_warn_traf",
-    "subset_warn_radars", "subset_show_traf", "subset_show_radars", "ban_layers", "subset_warn_DPOI",
-    "subset_din_poi", "subset_news", "monitoring_active", "CodirDetectedAngle", "RouteDetectionDist",
-    "subset_program_ver", "subset_gpsautofix", "rs_colortype", "subset_screensize"};
+    "2D3D", "subset_hardware_acceleration", "subset_restart", "subset_show_speed", "subset_hold_inet",
+    "subset_autoincline", "subset_photo_junctions", "subset_KBD", "subset_nochangetitle", "subset_dialup_list",
+    "scale", "route_color", "subset_input_language", "subset_persp_angle", "subset_panel_view", "subset_volume",
+    "subset_warn_POI", "ban_layers", "subset_din_poi", "subset_program_ver",
+    "subset_gpsautofix", "rs_colortype", "subset_screensize"};
 
 // A value the item did not have, as a page would set it.
 void Change(VXSetting& item) {

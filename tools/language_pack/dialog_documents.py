@@ -3,14 +3,17 @@
     dialog_documents() -> list of (entry name, text)
 
 - "edit_keyboards.xml": an English letter keyboard ("Qwerty", one letter a
-  key, "key_shift" a toggle, "key_space", "key_backspace", a
+  key, the letters and digits search keys, "key_shift" a toggle, "key_space", "key_backspace", a
   "key_showkeyboard" switching to "Digits") and a numeric one ("Digits",
   flags 2, the digits, "." and "-", switching back to "Qwerty");
+- "search_keyboards.xml": the phone keypad "T9" (flags 1, out of the type
+  cycle): the keys "2" to "9" with the letters they stand for, "0" a
+  space, "key_backspace";
 - "edit_dialogs.xml": the menu pages "EditKbd_Dlg" (layout "editkbd") and
   "settings_dlg", "settings_mymenu", "OptionsDlg" and "SoundDlg" (layout
   "options"), the quick
   menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), their layouts in "_hor" and "_vert",
-  the keyboards' layouts, the rows "SearchListElement_hor"/"_vert" and the
+  the keyboards' layouts (the keypad's "kbd_edit_t9" too), the rows "SearchListElement_hor"/"_vert" and the
   settings rows of settings_rows.py.
   "editkbd" stacks a bar (the title "@EditKbd_title", "SeacrhResNum",
   "StdButtonBack", "StdButtonNext"), the "editbox", the result "list" and
@@ -28,10 +31,14 @@ ROW_HEIGHT = 60
 
 LETTER_ROWS = ["qwertyuiop", "asdfghjkl", "zxcvbnm"]
 DIGIT_ROWS = ["1234567", "890.-"]
+# The phone keypad: each key's digit and letters.
+KEYPAD = [("2", "abc"), ("3", "def"), ("4", "ghi"), ("5", "jkl"), ("6", "mno"), ("7", "pqrs"), ("8", "tuv"),
+          ("9", "wxyz")]
 
 
 def key_items(letters):
-    return "".join('      <item key="key_%s" name="%s"/>\n' % (key_name(c), c) for c in letters)
+    """Search keys: the search keyboard enables them by the letters that may come next."""
+    return "".join('      <item key="key_%s" name="%s" type="search"/>\n' % (key_name(c), c) for c in letters)
 
 
 def key_name(c):
@@ -51,12 +58,19 @@ def keyboards():
             % (key_items(letters), special, key_items(digits), special))
 
 
+def t9_keyboards():
+    items = "".join('      <item key="%s" name="%s"/>\n' % (digit, letters) for digit, letters in KEYPAD)
+    return ('<keyboards>\n  <Keyboard name="edit_t9" lang="en" type="T9" layout="kbd_edit_t9" flags="0x01">\n'
+            '    <items>\n%s      <item key="0" name=" "/>\n      <item key="key_backspace" name="b"/>\n'
+            '    </items>\n  </Keyboard>\n</keyboards>\n' % items)
+
+
 def key(name, width, command=None, extra=""):
     return ('          <ImageLabel name="%s" width="%d" type="text" class="key" invoke="%s" fontsize="14"'
             ' text="%s"%s/>\n' % (name, width, command or name, name[4:], extra))
 
 
-def keyboard_layout(name, rows, last, suffix):
+def keyboard_layout(name, rows, last, suffix, row_key=None):
     out = ['  <layout name="%s%s">\n    <Keyboard name="keyboard" height="%d">\n'
            '      <VerticalPanel name="rows">\n' % (name, suffix, 4 * ROW_HEIGHT)]
     for i, row in enumerate(rows + [None]):
@@ -64,7 +78,7 @@ def keyboard_layout(name, rows, last, suffix):
         if row is None:
             out.append(last)
         else:
-            out.extend(key("key_" + key_name(c), 80) for c in row)
+            out.extend(row_key(c) if row_key else key("key_" + key_name(c), 80) for c in row)
         out.append("        </HorizontalPanel>\n")
     out.append("      </VerticalPanel>\n    </Keyboard>\n  </layout>\n")
     return "".join(out)
@@ -74,8 +88,17 @@ def keyboard_layouts(suffix):
     letters_last = (key("key_shift", 100, extra=' toggle="1"') + key("key_space", 300) +
                     key("key_backspace", 100) + key("key_showkeyboard", 120, "Digits"))
     digits_last = key("key_backspace", 100) + key("key_showkeyboard", 120, "Qwerty")
+    keypad = [[d for d, _ in KEYPAD[:4]], [d for d, _ in KEYPAD[4:]]]
+    keypad_last = (pad_key("0", 160) + key("key_backspace", 100))
     return (keyboard_layout("kbd_edit_en", LETTER_ROWS, letters_last, suffix) +
-            keyboard_layout("kbd_edit_digits", DIGIT_ROWS, digits_last, suffix))
+            keyboard_layout("kbd_edit_digits", DIGIT_ROWS, digits_last, suffix) +
+            keyboard_layout("kbd_edit_t9", keypad, keypad_last, suffix, pad_key))
+
+
+def pad_key(digit, width=160):
+    """A keypad key: named, invoked and written by its digit."""
+    return ('          <ImageLabel name="%s" width="%d" type="text" class="key" invoke="%s" fontsize="14"'
+            ' text="%s"/>\n' % (digit, width, digit, digit))
 
 
 def button(name, width, text):
@@ -148,4 +171,5 @@ def dialogs():
 
 
 def dialog_documents():
-    return [("edit_keyboards.xml", keyboards()), ("edit_dialogs.xml", dialogs())]
+    return [("edit_keyboards.xml", keyboards()), ("search_keyboards.xml", t9_keyboards()),
+            ("edit_dialogs.xml", dialogs())]

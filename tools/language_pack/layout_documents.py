@@ -67,6 +67,8 @@ byte-order mark, as the pack stores them.
   "2QM", one of them without a name, one "2qm"), the page "MainCommands",
   and a "scr_b" leading back to "scr_a" (a chain of screens that never
   comes back to "search");
+- "panels.xml": the map panels' screen description, pages and layouts
+  (panel_documents.py);
 - "poi_images.xml": a "marker" page of its own with the POI categories'
   images ("\\itemlist:name=POI", POI_IMAGES);
 - "keyboard_langs.xml": four languages ("en", "de", "fr", "ru") for the
@@ -81,6 +83,7 @@ import random
 
 from keyboard_documents import keyboard_documents
 from dialog_documents import dialog_documents
+from panel_documents import panels_document
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -618,5 +621,6 @@ def documents(variant=1):
         ("cut_table.xml", CUT_TABLE),
         ("keyboard_langs.xml", KEYBOARD_LANGS),
         ("quick_menu.xml", quick_menu_document()),
+        ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
     ] + keyboard_documents() + dialog_documents()

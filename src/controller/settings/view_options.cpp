@@ -1,7 +1,7 @@
 // CMainCommand's settings that live in the navigation view: day and night,
 // route colouring, auto-scale, jams view, text size and detail, perspective
-// flags, one-way roads, warning zones and screen size; each does nothing
-// (its getter answers the fixed value) without a view.
+// flags, one-way roads, warning zones, screen size and map rotation; each
+// does nothing (its getter answers the fixed value) without a view.
 #include "controller/main_command.h"
 #include "device/scene3d/view_settings.h"
 #include "gui/menus/menu_palette.h"
@@ -183,3 +183,14 @@ void CMainCommand::SetScreenResolutionInInches(double inches) {
 }
 
 double CMainCommand::GetScreenResolutionInInches() { return m_view ? m_view->GetScreenInInchs() : 0.0; }
+
+// The map turns with the car while the route steering keeps heading up.
+void CMainCommand::SetRotateMap(bool on) {
+  if (VxNaviView::VxRouteSteering* steering = m_view ? m_view->GetRouteSteering() : nullptr)
+    steering->SetHeadingUp(on ? 1 : 0);
+}
+
+bool CMainCommand::GetRotateMap() {
+  VxNaviView::VxRouteSteering* steering = m_view ? m_view->GetRouteSteering() : nullptr;
+  return steering && steering->IsHeadingUp();
+}

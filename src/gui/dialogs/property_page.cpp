@@ -245,7 +245,7 @@ void VXPropertyPage::OnChangeKeyboardLang() {
 }
 
 int VXPropertyPage::OnTimer(unsigned int id) {
-  if (m_keyboard.OnTimer()) Paint();
+  if (m_keyboard.OnTimer(id)) Paint();
   return CLayoutDialog::OnTimer(id);
 }
 

@@ -1,13 +1,13 @@
 #include "gui/widgets/ext_drawers.h"
 
 namespace {
-VXExtDrawer g_defaultDrawer;
-VXExtRectContainer g_defaultStore;
-VXExtDrawer* g_drawer = &g_defaultDrawer;
-VXExtRectContainer* g_store = &g_defaultStore;
+IVXExtDrawer g_defaultDrawer;
+IVXExtRectContainer g_defaultStore;
+IVXExtDrawer* g_drawer = &g_defaultDrawer;
+IVXExtRectContainer* g_store = &g_defaultStore;
 }  // namespace
 
-VXExtDrawer* GetExtDrawer() { return g_drawer; }
-VXExtRectContainer* GetExtRectContainer() { return g_store; }
-void VxSetExtDrawer(VXExtDrawer* drawer) { g_drawer = drawer ? drawer : &g_defaultDrawer; }
-void VxSetExtRectContainer(VXExtRectContainer* store) { g_store = store ? store : &g_defaultStore; }
+IVXExtDrawer* VxExtCellDrawer() { return g_drawer; }
+IVXExtRectContainer* VxExtCellRects() { return g_store; }
+void VxSetExtDrawer(IVXExtDrawer* drawer) { g_drawer = drawer ? drawer : &g_defaultDrawer; }
+void VxSetExtRectContainer(IVXExtRectContainer* store) { g_store = store ? store : &g_defaultStore; }

@@ -1,7 +1,7 @@
-// The extension cells' partners on the map screen: the drawer of "ext"
-// cells (scale, compass, indicators) and the store of "extRC" rectangles.
-// Their owners register them at start-up; until then the defaults do
-// nothing. GUI layer; engine thread.
+// What the layout cells hand their "ext" and "extRC" kinds to: the drawer
+// of live indicators (scale, compass, GPS bars...) and the store of named
+// cell rectangles. The map panels register the real ones at start-up;
+// until then the defaults do nothing. GUI layer; engine thread.
 #pragma once
 
 #include "foundation/text/wide_string.h"
@@ -9,20 +9,20 @@
 
 class CViewPort;
 
-class VXExtDrawer {
+class IVXExtDrawer {
  public:
-  virtual ~VXExtDrawer() = default;
+  virtual ~IVXExtDrawer() = default;
   virtual void Draw(CViewPort&, const vxRect&, const VXString&) {}
 };
 
-class VXExtRectContainer {
+class IVXExtRectContainer {
  public:
-  virtual ~VXExtRectContainer() = default;
+  virtual ~IVXExtRectContainer() = default;
   virtual void AddRect(const VXString&, const vxRect&) {}
 };
 
-VXExtDrawer* GetExtDrawer();
-VXExtRectContainer* GetExtRectContainer();
+IVXExtDrawer* VxExtCellDrawer();
+IVXExtRectContainer* VxExtCellRects();
 // Null goes back to the default that does nothing; the caller keeps ownership.
-void VxSetExtDrawer(VXExtDrawer* drawer);
-void VxSetExtRectContainer(VXExtRectContainer* store);
+void VxSetExtDrawer(IVXExtDrawer* drawer);
+void VxSetExtRectContainer(IVXExtRectContainer* store);

@@ -144,12 +144,12 @@ void CLayoutCell::DrawClassCaption(CViewPort& vp, unsigned flags) {
 
 void CLayoutCell::DrawWindow(const di::IntrusivePtr<VXWindow>& wnd, CViewPort& vp) {
   if (m_type == kExt) {
-    GetExtDrawer()->Draw(vp, GetRectByProps(), m_props.GetPropertySTR(u"class", u""));
+    VxExtCellDrawer()->Draw(vp, GetRectByProps(), m_props.GetPropertySTR(u"class", u""));
     if (wnd) wnd->Invalidate();
     return;
   }
   if (m_type == kExtRect) {
-    GetExtRectContainer()->AddRect(m_props.GetPropertySTR(u"class", u""), GetRectByProps());
+    VxExtCellRects()->AddRect(m_props.GetPropertySTR(u"class", u""), GetRectByProps());
     return;
   }
   if (vp.vp == nullptr) return;

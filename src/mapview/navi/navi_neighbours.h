@@ -15,6 +15,7 @@
 #include "foundation/text/wide_string.h"
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
 #include "mapview/layers/objects/detector_records.h"
+#include "mapview/navi/dynamic_poi_list.h"
 
 class VxNaviView;
 class VxMapCatalog;
@@ -28,6 +29,7 @@ class CRouteManager;
 class TrLaneSrcRoute;
 class jRouteSet;
 class IVXPanelController;
+class IVXPanelDrawer;
 struct VIEWPORT;
 
 // The jam manager as the view drives it; routing's jam manager fills it.
@@ -75,6 +77,8 @@ struct VxNaviManagerFactories {
   jRouteSet* (*routeSet)(VxProjection* projection, const vxchar* folder) = nullptr;
   // The panels' controller; without it the least one (no panels) is made.
   IVXPanelController* (*panels)() = nullptr;
+  // The drawer of the controller that maker made; without it the least one.
+  IVXPanelDrawer* (*panelDrawer)(IVXPanelController* controller) = nullptr;
 };
 void VxSetNaviManagerFactories(const VxNaviManagerFactories& factories);
 const VxNaviManagerFactories& VxGetNaviManagerFactories();
@@ -192,12 +196,13 @@ class IVXPanelController : public VxOwnNewDelete {
   tagRECT m_mapRect{0, 0, 0, 0};
 };
 
-// Draws the panel controller's panels (a layer).
-class VXPanelDrawer : public VxDraw, public VxOwnNewDelete {
+// Draws the panel controller's panels (a layer). The panels layer makes the
+// real one; the least one draws nothing.
+class IVXPanelDrawer : public VxDraw, public VxOwnNewDelete {
  public:
-  explicit VXPanelDrawer(IVXPanelController* controller) : m_controller(controller) {}
+  explicit IVXPanelDrawer(IVXPanelController* controller) : m_controller(controller) {}
   virtual void CheckReInit() {}
-  virtual void InitPanelController(const vxchar*) {}
+  virtual bool InitPanelController(const vxchar*) { return false; }
   virtual void ReInitPanelController(const cFrame*) {}
   virtual void SetRouteState(const CStateOnRoute*, double /*speed*/) {}
   virtual void SetTrafficLane(TrLaneSignPack*) {}

@@ -63,7 +63,8 @@ VxNaviView::VxNaviView(VxWorkSpace* workSpace) : VxView(workSpace) {
   m_routeSet = CreateRouteSetByNaviView(&m_projection, nullptr);
   const auto panels = VxGetNaviManagerFactories().panels;
   m_panelController = panels ? panels() : new IVXPanelController();
-  m_panelDrawer = new VXPanelDrawer(m_panelController);
+  const auto drawer = VxGetNaviManagerFactories().panelDrawer;
+  m_panelDrawer = drawer ? drawer(m_panelController) : new IVXPanelDrawer(m_panelController);
   if (const auto lanes = VxGetNaviManagerFactories().lanes) {
     lanes(m_laneProc, m_laneSource);
   } else {

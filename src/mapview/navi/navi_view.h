@@ -156,7 +156,7 @@ class VxNaviView : public VxView, public VxRoadsView {
   VxDrawMon* m_monitoring = nullptr;
   jRouteSet* m_routeSet = nullptr;
   IVXPanelController* m_panelController = nullptr;
-  VXPanelDrawer* m_panelDrawer = nullptr;
+  IVXPanelDrawer* m_panelDrawer = nullptr;
   TrafficLaneProc* m_laneProc = nullptr;
   TrLaneSrcRoute* m_laneSource = nullptr;
   VxRoads* m_roads = nullptr;

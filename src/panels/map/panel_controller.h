@@ -11,6 +11,7 @@
 #include "panels/map/panel_members.h"
 
 class VXXMLDocument;
+class VxDevRecord;
 
 struct VXPanelInfo {
   VXString name;
@@ -65,6 +66,28 @@ class VXPanelController : public IVXPanelController {
   bool CheckActiveButtonInPoint(const vxPoint& point) override;
   bool IsSelectedItemInPoint(const vxPoint& point);
   int IsShown() const override { return 1; }
+
+  // The frame's drawing (panel_frame.cpp): the display values handed to the
+  // panels, the panels drawn in their order, the cross point and the part
+  // of the screen left to the map.
+  void SetAllDispParams(bool showDateTime, int comScanning, int gpsRunning, int noFix, bool parking, bool follow,
+                        int routeType, double hdop, int jamIndicator, bool notNorthUp, int powerState,
+                        int phoneLineState);
+  // The state gives the navigation panel the records after a roundabout.
+  void SetRouteParams(const vxchar* curText, const vxchar* nextText, int distToTurn, int distToFinish, double speed,
+                      int timeToFinish, int crossType, const void* cross, bool showSpeed, int distToPoint,
+                      int timeToPoint, bool leftTraffic, const CStateOnRoute* state = nullptr);
+  void Set2ndTurnParams(int distToTurn2, int crossType2, const void* cross2, bool leftTraffic);
+  void DrawScreenAndContextMenuPanels(VIEWPORT* vp);
+  void DrawScreenPanels(VIEWPORT* vp);
+  void DrawNavPanel(VIEWPORT* vp);
+  void DrawMenuPanel(VIEWPORT* vp);
+  void DrawAdittion(VxDevRecord* device, vxPoint* point);
+  void DrawCrossPoint(VxDevRecord* device, vxPoint* point);
+  // Null leaves the whole view to the map.
+  void SetMapRect(const vxRect* rect);
+  bool IsJunctionViewHidden() const { return m_jvHidden; }
+  bool IsNavDrawn() const { return m_navDrawn; }
 
   const vx_map<VXString, VXPanelsList>& GetPanelLists() const { return m_lists; }
   const VXPanelsList& GetCurList() const { return m_curList; }

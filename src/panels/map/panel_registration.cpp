@@ -2,7 +2,10 @@
 #include "panels/map/panel_registration.h"
 
 #include "gui/menus/menu_panel_hooks.h"
+#include "panels/map/ext_drawer.h"
+#include "panels/map/ext_rect_store.h"
 #include "panels/map/panel_controller.h"
+#include "panels/map/panel_drawer.h"
 #include "platform/dialog_runs.h"
 
 namespace {
@@ -19,10 +22,13 @@ void VxRegisterPanelController() {
   VxNaviManagerFactories make = VxGetNaviManagerFactories();
   make.panels = MakeController;
   VxSetNaviManagerFactories(make);
+  VxRegisterPanelDrawer();
 }
 
 void VxRegisterMapPanels() {
   VxSetPanelsHooks(VXPanel::SetInitedAll, VXPanel::ReinitAll);
+  VxSetExtDrawer(GetExtDrawer());
+  VxSetExtRectContainer(GetExtRectContainer());
   VxDialogRuns& runs = VxDialogRunTable();
   runs.showMenuPanel = [](IVXPanelController* c, const vxchar* name) {
     if (VXPanelController* panels = Real(c)) panels->ShowMenuPanel(name);

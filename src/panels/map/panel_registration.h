@@ -4,9 +4,10 @@
 // layer.
 #pragma once
 
-// The menus' hooks into the panels and the controller's panel entries.
+// The menus' hooks into the panels, the controller's panel entries and the
+// layouts' extension-cell drawer and rectangle store.
 void VxRegisterMapPanels();
-// The navigation view makes the real panel controller. Registered only
-// together with the panel drawer: undrawn panels would still take touches
-// (an open context menu nobody sees keeps the map from every touch).
+// The navigation view makes the real panel controller and its drawer, always
+// together: undrawn panels would still take touches (an open context menu
+// nobody sees keeps the map from every touch).
 void VxRegisterPanelController();

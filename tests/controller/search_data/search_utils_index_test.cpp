@@ -4,6 +4,10 @@
 // takes (against the writer's listing of the streets and their regions),
 // the street's buildings and crossroads, one found POI shown on its map, and
 // the country maps of a folder from our map writer.
+
+// The maps and packs are made by the tests of the layers below, which the
+// ThreadSanitizer tree leaves out.
+#ifdef VX_RESOURCE_PACK
 #include "controller/search_data/search_utils.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +32,6 @@
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
 
-// The maps and packs are made by the tests of the layers below, which the
-// ThreadSanitizer tree leaves out.
-#ifdef VX_RESOURCE_PACK
 
 namespace {
 

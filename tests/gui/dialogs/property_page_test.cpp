@@ -87,6 +87,7 @@ class PropertyPages : public dlgtest::DialogPages {
   }
   // Before pass n, act(n); the frame of every pass saved.
   int Run(StreetPage& page, const std::string& png, std::function<void(int)> act) {
+    typing = &page;
     vxtest::ModalTicks ticks(20);
     ticks.beforePass = [&](int pass) {
       if (pass >= 1) Frame(page, png + "_" + std::to_string(pass) + ".png");
@@ -100,10 +101,14 @@ class PropertyPages : public dlgtest::DialogPages {
     page.BaseDrawer(vxRect{0, 0, 800, 480}, frame.Port());
     frame.Save(png);
   }
-  // The keys of a lower-case text, one tap a pass from pass `first`.
+  // The keys of a lower-case text, one tap a pass from pass `first`. A
+  // short result list takes the keyboard's place: the user brings it back
+  // before the next key.
   void TypeAt(int pass, int first, const std::string& text) {
     const int i = pass - first;
     if (i >= 0 && i < static_cast<int>(text.size())) {
+      VXUIContext* context = typing ? typing->GetLayoutManager() : nullptr;
+      if (context && context->IsKeyboardHidden()) typing->OnShowKbd();
       const dlgtest::Point p = centres.Letter(std::string("key_") + text[size_t(i)]);
       vxtest::PostTap(p.x, p.y);
     }
@@ -114,6 +119,7 @@ class PropertyPages : public dlgtest::DialogPages {
   }
   static std::string Name(const SEngineDataItem* item) { return item ? VXString(item->name).GetAString() : "(none)"; }
 
+  StreetPage* typing = nullptr;
   std::vector<VXString> names = listtest::StreetNames(VX_MONACO_STREETS);
   guitest::SoftwareFrame frame{800, 480, 0};
   guitest::SystemFonts fonts{frame.Port().vp};
@@ -266,6 +272,7 @@ TEST_F(PropertyPages, AWizardStepsBackToTheFirstPageWithItsState) {
     if (pass >= 1) Frame(first.shown > second.shown || visit == 3 ? first : second,
                          "wizard_" + std::to_string(pass) + ".png");
     if (visit == 1) {
+      typing = &first;
       TypeAt(at, 1, "mon");
       if (at == 5) first.Invoke(u"StdButtonNext");
     } else if (visit == 2 && at == 1) {

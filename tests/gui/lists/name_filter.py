@@ -45,7 +45,7 @@ def street_names(extract, main_town):
 def typed_texts(names):
     texts = ["", "a", "av", "avenue", "avenue d", "bd", "boulevard", "rue", "rue d", "rue de", "ch", "chemin",
              "pl", "place", "princesse", "st", "de", "z", "qq", "a b", " ", "  ", "monte carlo", "\u00e9", "RUE",
-             "Av De", "d", "du", "le", "la", "mon"]
+             "Av De", "d", "du", "le", "la", "mon", "mo"]
     texts += [chr(c) for c in range(ord("a"), ord("z") + 1)]
     for name in names[::7]:
         w = words(name)

@@ -276,7 +276,7 @@ TEST_F(LabelEvents, PressedOnOneReleasedOnAnother) {
 }
 
 // Records the extension cells drawn.
-class ExtRecorder : public VXExtDrawer {
+class ExtRecorder : public IVXExtDrawer {
  public:
   void Draw(CViewPort&, const vxRect&, const VXString& name) override { drawn.push_back(name.GetAString()); }
   std::vector<std::string> drawn;

@@ -151,7 +151,7 @@ TEST_F(CellWindowDrawing, TheOwnersPictureServesWhenNoneIsNamed) {
   EXPECT_TRUE(got.left == 20 && got.top == 20 && got.right == 44 && got.bottom == 36);
 }
 
-class Recorder : public VXExtDrawer, public VXExtRectContainer {
+class Recorder : public IVXExtDrawer, public IVXExtRectContainer {
  public:
   void Draw(CViewPort&, const vxRect& r, const VXString& cls) override { drawn.push_back({cls.GetAString(), r}); }
   void AddRect(const VXString& name, const vxRect& r) override { stored.push_back({name.GetAString(), r}); }

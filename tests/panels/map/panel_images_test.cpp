@@ -14,6 +14,7 @@
 #include "graphics/bitmaps/bitmap_memory.h"
 #include "gui/images/image_container.h"
 #include "panels/map/panel_base.h"
+#include "panels/map/solid_bitmap.h"
 #include "support/png_file.h"
 
 namespace {
@@ -22,18 +23,7 @@ namespace {
 const uint16_t kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F;
 // The base is copied word for word: it keeps its red.
 
-BMP* Solid(int w, int h, uint16_t word) {
-  BMP* bmp = CreateBmp();
-  bmp->width = w;
-  bmp->height = h;
-  bmp->bitCount = 16;
-  bmp->bytesPerLine = (w * 2 + 3) & ~3;
-  bmp->blueMask = 0x001F, bmp->greenMask = 0x07E0, bmp->redMask = 0xF800;
-  bmp->pixels = static_cast<uint8_t*>(vx_malloc(size_t(bmp->bytesPerLine) * h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) std::memcpy(bmp->pixels + y * bmp->bytesPerLine + x * 2, &word, 2);
-  return bmp;
-}
+using paneltest::Solid;
 
 // An 8-bit grey mask: black (transparent) left half, white right half.
 BMP* HalfMask(int w, int h) {
