@@ -147,6 +147,15 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   double GetLastCarLat() const { return m_lastCarLat; }
   double GetLastCarLon() const { return m_lastCarLon; }
 
+  // Dynamic events (map_view/dynamic_events.cpp): the server's blocks and
+  // the user's reports go to the view's dynamic POI layer; nothing (0)
+  // without a view.
+  void SetDinEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
+  void SetDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points, unsigned pointCount) override;
+  int GetViewDpoiTime() override;
+  void SetViewDpoiTime(int v) override;
+  void OnDinEvent(int kind) override;
+
   // "showpanel_" and a panel name opens that menu panel (1; 0 for a name
   // holding "_MD"); any other name is the taxi handler's.
   int ProcessExtCommand(void* parent, const vxchar* name, VXString* followUp) override;

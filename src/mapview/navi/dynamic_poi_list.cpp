@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mapview/navi/navi_neighbours.h"
+#include "mapview/layers/dynamic/dynamic_poi_layer.h"
 
 namespace {
 
@@ -52,9 +52,9 @@ int cAdvPoiInfo::GetBmpInfo(const vxchar** outName, BMP** out) const {
   return Picture(infoBmp, infoName, outName, out);
 }
 
-// The layers' least forms (navi_neighbours.h) answer from their objects.
+// The text and advertising layers' least forms answer from their objects.
 
-bool VxDrawDinPoi::GetNextItem(double* latitude, double* longitude, double* dateTime, unsigned* spare,
+bool VxDrawListedDinPoi::GetNextItem(double* latitude, double* longitude, double* dateTime, unsigned* spare,
                                unsigned* index, unsigned* type) {
   uint32_t i = 0;
   const VxDinPoiItem* item = m_objects.Next(&i);
@@ -68,7 +68,7 @@ bool VxDrawDinPoi::GetNextItem(double* latitude, double* longitude, double* date
   return true;
 }
 
-const vxchar* VxDrawDinPoi::GetItemText(unsigned index) {
+const vxchar* VxDrawListedDinPoi::GetItemText(unsigned index) {
   return index < m_objects.Items().size() ? m_objects.Items()[index].text.c_str() : nullptr;
 }
 

@@ -2,7 +2,7 @@
 // least form the view needs until their owners grow them: the jam manager,
 // the route manager and the route-point set (made through factories routing
 // and guidance register), the panel controller and drawer, the route's lane
-// source and the three dynamic-POI layers. Map view layer.
+// source; the dynamic-POI layers come from layers/dynamic/. Map view layer.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
+#include "mapview/layers/dynamic/dynamic_poi_layer.h"
 #include "mapview/layers/objects/detector_records.h"
 #include "mapview/navi/dynamic_poi_list.h"
 
@@ -230,44 +231,3 @@ class TrLaneSrcRoute : public ITrLaneSrc, public VxOwnNewDelete {
   const CStateOnRoute* m_state = nullptr;
 };
 
-// The dynamic-POI layers of the online services; the least ones draw nothing
-// and find only the objects a test or the server put in Objects().
-class VxDrawDinPoi : public VxDraw, public VxOwnNewDelete {
- public:
-  explicit VxDrawDinPoi(VxResources* resources) : m_resources(resources) {}
-  void Draw(VxDevRecord*, VX_VIEW_SETTINGS*, VxProjection*, cMaskMap*) override {}
-  // The search the hazard detection runs: reset, then searches whose finds
-  // add up (true when any was found; sorted by distance from the frame's
-  // centre), then the finds one by one (false at the end).
-  virtual void ResetSearch() { m_objects.Reset(); }
-  virtual bool SearchItems(cGeoFrame&, unsigned /*kindMask*/) { return false; }
-  // Point information's search: the objects within km, nearest first.
-  virtual unsigned SearchItems(double lat, double lon, double km) { return m_objects.Search(lat, lon, km); }
-  virtual void StartEnumItems() { m_objects.StartEnum(); }
-  virtual bool GetNextItem(double* latitude, double* longitude, double* dateTime, unsigned* spare,
-                           unsigned* index, unsigned* type);
-  // A text note's text; null for another index.
-  virtual const vxchar* GetItemText(unsigned index);
-  virtual void SelectPoiByIdx(unsigned index) { m_selected = index; }
-  unsigned GetSelectedIdx() const { return m_selected; }
-  VxDinPoiList& Objects() { return m_objects; }
-
- protected:
-  VxResources* m_resources;
-  VxDinPoiList m_objects;
-  unsigned m_selected = 0xFFFFFFFF;
-};
-class VxDrawDinTextPoi : public VxDrawDinPoi {
- public:
-  using VxDrawDinPoi::VxDrawDinPoi;
-};
-class VxDrawAdvDinPoi : public VxDrawDinPoi {
- public:
-  using VxDrawDinPoi::VxDrawDinPoi;
-  // Null when the layer holds none for the code.
-  virtual cAdvPoiInfo* GetAdvPoiInfo(unsigned code);
-  vx_map<unsigned, cAdvPoiInfo>& Infos() { return m_infos; }
-
- private:
-  vx_map<unsigned, cAdvPoiInfo> m_infos;
-};

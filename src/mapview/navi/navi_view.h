@@ -111,6 +111,8 @@ class VxNaviView : public VxView, public VxRoadsView {
   VxDrawRouteStd* GetRouteLayer() const { return m_route; }
   VxDrawTrack* GetTrackLayer() const { return m_track; }
   VxDrawWarnObj* GetWarningsLayer() const { return m_warnings; }
+  VxDrawDinPoi* GetDinPoiLayer() const { return m_dinPoi; }
+  VxDrawDinTextPoi* GetDinTextPoiLayer() const { return m_dinTextPoi; }
   VxRoads* GetRoads() const { return m_roads; }
   int GetAutoFollow() const { return m_autoFollow; }
   void SetAutoFollow(int on) { m_autoFollow = on; }

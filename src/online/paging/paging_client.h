@@ -148,24 +148,25 @@ class VXPagingClientImpl : public VXPagingClient,
 
  protected:
   // The handlers of the incoming codes; the parameters live only for the
-  // call. Filled by the handlers' own sources.
+  // call. Those of events, squares, news, tariffs and stored data are in
+  // paging_handlers.cpp.
   virtual void ProcessSetPosition(unsigned, VXMS_PARAM*) {}
   virtual void ProcessPersonal(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessEvents(unsigned, VXMS_PARAM*) {}
+  virtual void ProcessEvents(unsigned count, VXMS_PARAM* params);
   virtual void ProcessBroadCast(unsigned, VXMS_PARAM*) {}
   virtual void ProcessRoute(unsigned, VXMS_PARAM*) {}
   virtual void ProcessAceptRoute(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessSquareEvents(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessBinaryData(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessProfile(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessAddCustomEvent(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessNews(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessTextEvents(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessSquareTextEvents(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessDateEvents(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessSquareDateEvents(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessAdvDPoiInfo(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessTaxiTarif(unsigned, VXMS_PARAM*) {}
+  virtual void ProcessSquareEvents(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessBinaryData(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessProfile(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessAddCustomEvent(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessNews(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessTextEvents(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessSquareTextEvents(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessDateEvents(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessSquareDateEvents(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessAdvDPoiInfo(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessTaxiTarif(unsigned count, VXMS_PARAM* params);
   virtual void ProcessAutorization(unsigned, VXMS_PARAM*) {}
 
  private:
@@ -176,6 +177,8 @@ class VXPagingClientImpl : public VXPagingClient,
   };
   static const Dispatch kDispatch[];
 
+  // Event kinds 1..7 by the shown-events mask.
+  bool IsEventKind(int kind) const;
   int Queue(VxRequestRecord& record, uint32_t code, VXMS_OVERRIDE_TYPES ov);
   int MonCommand(VxRequestRecord& record);
   int SendDoubleEvent(uint32_t code, double a, double b, double c, unsigned type, int flag);

@@ -36,7 +36,10 @@ class ScriptedLayer : public VxDrawDinPoi {
     searches.push_back({frame, mask});
     return !items.empty();
   }
-  void StartEnumItems() override { ++starts, next = 0; }
+  bool StartEnumItems() override {
+    ++starts, next = 0;
+    return !items.empty();
+  }
   bool GetNextItem(double* latitude, double* longitude, double* dateTime, unsigned*, unsigned*,
                    unsigned* type) override {
     if (next >= items.size()) return false;

@@ -15,6 +15,7 @@
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "search_dialogs/point_info/point_info.h"
+#include "support/le_bytes.h"
 
 namespace {
 
@@ -22,7 +23,14 @@ constexpr double kLat = 43.7400, kLon = 7.4260, kRad = 0.017453292519943295;
 // Degrees of latitude for metres.
 double North(double m) { return kLat + m / 111120.0; }
 
-void Put(VxDrawDinPoi& layer, double metres, uint32_t type, const char16_t* text = u"", double time = 0) {
+// The dynamic layer takes its events as the server's type block does.
+void Put(VxDrawDinPoi& layer, double metres, uint32_t type, double time = 0) {
+  vxtest::Bytes block;
+  for (double d : {North(metres), kLon, time}) vxtest::PutDouble(block, d);
+  ASSERT_EQ(1, layer.AddFromBinary(type, block.data(), 1, 24, false));
+}
+
+void Put(VxDrawListedDinPoi& layer, double metres, uint32_t type, const char16_t* text = u"", double time = 0) {
   VxDinPoiItem item;
   item.lat = North(metres);
   item.lon = kLon;
@@ -45,7 +53,7 @@ BMP* Picture(int width) {
 class DynamicObjects : public ::testing::Test {
  protected:
   void SetUp() override {
-    Put(dynamic, 300, 4, u"", 45000.5);
+    Put(dynamic, 300, 4, 45000.5);
     Put(dynamic, 50, 1);
     Put(dynamic, 5000, 2);
     Put(text, 80, 0, u"Road works until May");

@@ -1,0 +1,33 @@
+// The dynamic events as the controller hands them on: the server's type and
+// square blocks to the navigation view's dynamic POI layer, the age display
+// to it and the text layer, and the user's own report at the car.
+#include "controller/main_command.h"
+#include "mapview/layers/dynamic/dynamic_poi_layer.h"
+#include "mapview/navi/navi_view.h"
+
+void CMainCommand::SetDinEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) {
+  if (m_view && m_view->GetDinPoiLayer())
+    m_view->GetDinPoiLayer()->AddFromBinary(unsigned(type), data, count, size, replace);
+}
+
+void CMainCommand::SetDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points,
+                                unsigned pointCount) {
+  if (m_view && m_view->GetDinPoiLayer())
+    m_view->GetDinPoiLayer()->AddSquareFromBinary(heads, headCount, points, pointCount);
+}
+
+int CMainCommand::GetViewDpoiTime() {
+  return m_view && m_view->GetDinPoiLayer() ? m_view->GetDinPoiLayer()->GetViewTime() : 0;
+}
+
+void CMainCommand::SetViewDpoiTime(int v) {
+  if (!m_view) return;
+  if (m_view->GetDinPoiLayer()) m_view->GetDinPoiLayer()->SetViewTime(v);
+  if (m_view->GetDinTextPoiLayer()) m_view->GetDinTextPoiLayer()->SetViewTime(v);
+}
+
+void CMainCommand::OnDinEvent(int kind) {
+  double lat = 0, lon = 0, speed = 0;
+  if (!m_view || !m_view->GetDinPoiLayer() || !GetLastCarData(lat, lon, speed)) return;
+  m_view->GetDinPoiLayer()->AddNewPoi(unsigned(kind), lat, lon);
+}
