@@ -147,8 +147,9 @@ int VxDrawDinPoi::AddFromBinary(unsigned type, const unsigned char *data,
       p.lat = ReadDouble(rec);
       p.lon = ReadDouble(rec + 8);
       p.time = ReadDouble(rec + 16);
-      // A point nowhere is dropped: it would poison the frame and searches.
-      if (!std::isfinite(p.lat) || !std::isfinite(p.lon))
+      // A point off the globe (or nowhere) is dropped: it would poison the
+      // frame and searches.
+      if (!(std::fabs(p.lat) <= 90.0) || !(std::fabs(p.lon) <= 180.0))
         continue;
       const cGeoPoint at(p.lat, p.lon);
       if (list.empty()) {
@@ -362,7 +363,12 @@ constexpr double kGridCell = 0.005;
 // A frame of more cells than this is walked point by point.
 constexpr int64_t kGridMostCells = 1024;
 
-int64_t CellOf(double deg) { return int64_t(std::floor(deg / kGridCell)); }
+// Degrees beyond any coordinate are brought in first, so a wild frame from a
+// caller still gives a cell number that fits.
+int64_t CellOf(double deg) {
+  const double in = std::isfinite(deg) ? std::max(-400.0, std::min(400.0, deg)) : 0.0;
+  return int64_t(std::floor(in / kGridCell));
+}
 int64_t GridKey(int64_t row, int64_t column) { return row * 100000 + column; }
 
 // Type 0 and types past the mask's bits are never found by frame.

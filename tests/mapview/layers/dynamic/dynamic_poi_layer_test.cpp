@@ -164,13 +164,18 @@ INSTANTIATE_TEST_SUITE_P(
       return s;
     });
 
+// Also points off the globe: a latitude of 1e70 once overflowed the search
+// grid's cell number.
 TEST(DynamicPoiTypeBlockFaults, NonFiniteCoordinatesAreDroppedAndTheRestKept) {
   const double nan = std::numeric_limits<double>::quiet_NaN(),
                inf = std::numeric_limits<double>::infinity();
-  const Bytes b = TypeBlock(
-      {{nan, 7.42, 46000}, {43.73, inf, 46000}, {43.74, 7.43, 46000}});
+  const Bytes b = TypeBlock({{nan, 7.42, 46000},
+                             {43.73, inf, 46000},
+                             {1e70, 7.42, 46000},
+                             {43.73, -180.5, 46000},
+                             {43.74, 7.43, 46000}});
   VxDrawDinPoi layer(nullptr);
-  ASSERT_EQ(1, layer.AddFromBinary(2, b.data(), 3, 72, true));
+  ASSERT_EQ(1, layer.AddFromBinary(2, b.data(), 5, 120, true));
   EXPECT_EQ(1, layer.GetCountItems());
   EXPECT_DOUBLE_EQ(43.74, layer.DataFrame().top);
   EXPECT_DOUBLE_EQ(7.43, layer.DataFrame().left);
