@@ -73,12 +73,12 @@ void VXPanelController::DrawScreenPanels(VIEWPORT* vp) {
     DrawPanel(m_buttonsPanel, vp);
     return;
   }
-  const bool wasHidden = m_jvHidden;
+  const bool wasHidden = m_junctionView.IsHidden();
   auto* pictures = static_cast<cRoadPicsContainer*>(c->GetRoadPicsContainer());
-  BMP* picture = pictures ? pictures->GetCurrBmpHandle() : nullptr;
-  m_jvHidden = picture == nullptr;
-  if (picture) m_junctionView.SetHBMP(picture);
-  if (!m_jvHidden) {
+  // Without a picture the view lets go of the last one, so that the next
+  // picture is always taken as new, wherever its bitmap was allocated.
+  m_junctionView.SetHBMP(pictures ? pictures->GetCurrBmpHandle() : nullptr);
+  if (!m_junctionView.IsHidden()) {
     DrawPanel(m_junctionView, vp);
     DrawPanel(m_buttonsPanel, vp);
   } else if (!wasHidden) {

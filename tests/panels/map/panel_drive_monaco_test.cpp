@@ -5,8 +5,8 @@
 // drawer lays the writer's panel layouts over it. In each frame the
 // navigation panel's strip and the buttons bar lie over the map, the map
 // shows only in the "Map" cell's place and "panels_classic" swaps the two
-// at their overlap; the very first frame has no buttons bar (the junction
-// view's extra frame). In software and on OpenGL ES on Mesa; frames are
+// at their overlap; the very first frame already has the buttons bar (the
+// junction view starts hidden). In software and on OpenGL ES on Mesa; frames are
 // left as PNG.
 //
 // Map data: Data (c) OpenStreetMap contributors, ODbL 1.0.
@@ -173,10 +173,11 @@ void PanelDriveMonaco::Drive(const std::string& device, const std::function<std:
     const jCross* cross = on->GetCross(on->CurCrossTurn());
     if (i == 0) {
       // The first frame of a guided route without a junction picture: the
-      // junction view is drawn once more in place of the buttons bar.
+      // junction view starts hidden, so it has no extra frame to show and
+      // the buttons bar is there.
       const std::vector<uint32_t> firstFrame = draw(fixes[i]);
       Save("panel_drive_" + device + "_first", firstFrame);
-      EXPECT_TRUE(Near(firstFrame[size_t(220) * kW + 400], kRed)) << "the junction view in the bar's place";
+      EXPECT_TRUE(Near(firstFrame[size_t(220) * kW + 400], kGreen)) << "the buttons bar, no junction view";
       EXPECT_TRUE(panels.IsJunctionViewHidden());
     }
     if (i == 8) shots.push_back({"start", fixes[i]});
