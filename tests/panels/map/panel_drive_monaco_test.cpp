@@ -76,6 +76,7 @@ class Following : public paneltest::RecordingController {
   bool IsFollow() override { return true; }
   double GetLastHDOP() override { return 1.0; }
   bool IsGuideRoute() override { return true; }
+  bool GetShowDateTime() override { return true; }
   void* GetRoadPicsContainer() override { return roads; }
   cRoadPicsContainer* roads = nullptr;
 };
@@ -100,6 +101,7 @@ class PanelDriveMonaco : public ::testing::Test {
     CLangManager* lm = GetLangManager();
     lm->ResetManager();
     lm->InitFromXMLFile(VXString(std::u16string(name.begin(), name.end()).c_str()).c_str(), false);
+    lm->InitStringTables(lm->GetContainer(u"menu", u"marker"));  // the captions
     lm->SetDefaultCP(1033);
     ASSERT_TRUE(drawer.InitPanelController(nullptr));
     const cFrame rect(0, 0, kW, kH);
