@@ -133,5 +133,7 @@ class VXPanelController : public IVXPanelController {
   VXButtonsPanel m_buttonsPanel;
   VXJunctionViewPanel m_junctionView;
   VXPanel m_menuPanel;
+  // The road-picture record the junction view shows; 0xFFFFFFFF for none.
+  uint32_t m_jvRecord = 0xFFFFFFFF;
   VXSetingsList m_menuSettings;
 };

@@ -3,7 +3,9 @@
 // the layout's "JunctionImage" rectangle the picture is stretched into it
 // (pixels against the test's own scaling), without one the image is a copy,
 // so rebuilding it never frees the container's picture (run under ASan);
-// and the panel drawn shows its image in its cell (left as PNG).
+// the panel drawn shows its image in its cell (left as PNG); and over our
+// writer's road pictures, the next junction's picture replaces the last one
+// even where the container loads it in the freed picture's place.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,9 +16,14 @@
 #include "gui/gui_packs.h"
 #include "gui/images/image_container.h"
 #include "gui/language/lang_manager.h"
+#include "mapdata/pictures/road_pictures.h"
 #include "panels/map/ext_rect_store.h"
 #include "panels/map/junction_view.h"
+#include "panels/map/panel_controller.h"
 #include "panels/map/panel_registration.h"
+#include "panels/map/recording_controller.h"
+#include "../../mapdata/catalog/catalog_fixture.h"
+#include "../../mapdata/pictures/picture_fixture.h"
 
 namespace {
 
@@ -172,6 +179,51 @@ TEST_F(JunctionView, TheDrawnPanelShowsItsImageInItsCell) {
   EXPECT_TRUE(guitest::Near(frame.At(kCellX + 45, kCellY + 48), 0x0000FF, 8)) << "red block, 0x00BBGGRR";
   EXPECT_TRUE(guitest::Near(frame.At(kCellX + kCellW - 5, kCellY + kCellH - 5), 0xFF00FF, 8)) << "magenta block";
   EXPECT_TRUE(guitest::Near(frame.At(200, 300), 0x808080, 8)) << "nothing drawn beside the cell";
+}
+
+class Guided : public paneltest::RecordingController {
+ public:
+  Guided() { guided = true; }
+  void* GetRoadPicsContainer() override { return roads; }
+  cRoadPicsContainer* roads = nullptr;
+};
+
+// Two records of one junction whose ranges meet (bounds exclusive): 150 m
+// is the second's, 50 m the first's, so the container goes from one
+// picture to the other without a frame between; both are 48 x 32.
+TEST_F(JunctionView, TheNextRecordsPictureReplacesTheLastOneWhereverItLies) {
+  vxtest::TempDir dir;
+  std::ofstream(dir.path() / "keys.txt") << "5 6 0 100\n5 6 99 300\n";
+  const std::string map = vxtest::WriteMap(dir.path(), "junctions.vxmap",
+                                           "--pictures " + (dir.path() / "pics").string() + " --road-pictures " +
+                                               (dir.path() / "keys.txt").string());
+  const vxtest::PictListing listing = vxtest::ReadPictListing(dir.path() / "pics" / "pictures.txt");
+  ASSERT_EQ(listing.roads.size(), 2u);
+  VxMapCatalog maps(nullptr);
+  ASSERT_EQ(maps.AddMap(vxtest::Wide(map).c_str()), 0);
+  ASSERT_EQ(maps.UpLoadMap(0), 1);
+  std::filesystem::create_directories(dir.path() / "extract");
+  cRoadPicsContainer roads;
+  roads.Init(&maps, nullptr, nullptr);
+  roads.SetExtractFolder(vxtest::Wide((dir.path() / "extract").string()).c_str());
+  Guided state;
+  state.roads = &roads;
+  VXPanelController panels;
+  ASSERT_TRUE(panels.InitByPanelsList(u"nav_screen"));
+  ASSERT_TRUE(panels.SetCurPanelList(u"panels_main"));
+  VXPanel::SetDlgRect4All(0, 0, kW, kH);
+  guitest::SoftwareFrame frame(kW, kH, 0x808080);
+  for (uint32_t metres : {150u, 50u}) {
+    SCOPED_TRACE(metres);
+    ASSERT_EQ(roads.GetPictureState(0, metres, 5, 6), 2);
+    GetExtRectContainer()->Clear();
+    panels.DrawScreenPanels(frame.Port().vp);
+    BMP* image = Registered();
+    ASSERT_NE(image, nullptr);
+    const vxtest::PictRoad& shown = listing.roads[metres > 100 ? 1 : 0];
+    EXPECT_TRUE(guitest::Near(ImageRgb(image, kCellW / 2, kCellH / 2), shown.rgb, 8))
+        << std::hex << ImageRgb(image, kCellW / 2, kCellH / 2) << " for " << shown.rgb;
+  }
 }
 
 }  // namespace
