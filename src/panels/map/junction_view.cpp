@@ -4,6 +4,7 @@
 
 #include "graphics/bitmaps/bitmap_draw.h"
 #include "graphics/bitmaps/bitmap.h"
+#include "device/record/dev_record.h"
 #include "gui/context/ui_context.h"
 #include "gui/images/image_container.h"
 #include "panels/map/ext_rect_store.h"
@@ -13,6 +14,13 @@ namespace {
 const vxchar* const kImage = u"JunctionImage";
 
 void RegisterEmpty() { VXPanel::ChangeBMP(kImage, u"", nullptr, false); }
+
+// The OpenGL device keeps its textures by bitmap name and size, which every
+// junction's image shares: the texture takes the new pixels.
+void Register(BMP* image) {
+  GetImageContainer()->AddImageInfo(kImage, image);
+  if (g_pCommonDevRecord) g_pCommonDevRecord->ReloadBitmapOpenGL(image->name, image);
+}
 
 }  // namespace
 
@@ -63,12 +71,11 @@ void VXJunctionViewPanel::BuildImage() {
       bmp = CreateBMPFromVP(kImage, w, h);
     }
     if (bmp == nullptr) return RegisterEmpty();
-    images->AddImageInfo(kImage, bmp);
-    return;
+    return Register(bmp);
   }
   // The container owns the picture and frees it itself: the image gets a
   // copy, which the next rebuild may destroy.
   BMP* copy = nullptr;
   if (CopyBmp(&copy, m_picture) != 1) return RegisterEmpty();
-  images->AddImageInfo(kImage, copy);
+  Register(copy);
 }

@@ -5,7 +5,8 @@
 // so rebuilding it never frees the container's picture (run under ASan);
 // the panel drawn shows its image in its cell (left as PNG); and over our
 // writer's road pictures, the next junction's picture replaces the last one
-// even where the container loads it in the freed picture's place.
+// even where the container loads it in the freed picture's place, and on
+// OpenGL ES even though its texture keeps the image's name and size.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -212,17 +213,29 @@ TEST_F(JunctionView, TheNextRecordsPictureReplacesTheLastOneWhereverItLies) {
   ASSERT_TRUE(panels.InitByPanelsList(u"nav_screen"));
   ASSERT_TRUE(panels.SetCurPanelList(u"panels_main"));
   VXPanel::SetDlgRect4All(0, 0, kW, kH);
-  guitest::SoftwareFrame frame(kW, kH, 0x808080);
-  for (uint32_t metres : {150u, 50u}) {
-    SCOPED_TRACE(metres);
-    ASSERT_EQ(roads.GetPictureState(0, metres, 5, 6), 2);
+  // In software, then on OpenGL ES on Mesa, whose device keeps the image's
+  // texture by its name and size.
+  guitest::SoftwareFrame soft(kW, kH, 0x808080);
+  guitest::GLFrame gl(kW, kH);
+  ASSERT_TRUE(gl.Ok());
+  const uint32_t sequence[] = {150, 50, 150, 50};
+  for (size_t i = 0; i < 4; ++i) {
+    const bool onGL = i >= 2;
+    SCOPED_TRACE(testing::Message() << sequence[i] << (onGL ? " m on OpenGL" : " m in software"));
+    ASSERT_EQ(roads.GetPictureState(0, sequence[i], 5, 6), 2);
     GetExtRectContainer()->Clear();
-    panels.DrawScreenPanels(frame.Port().vp);
+    if (onGL) gl.Begin(0x808080);
+    panels.DrawScreenPanels(onGL ? gl.Port().vp : soft.Port().vp);
+    if (onGL) gl.End();
+    const uint32_t rgb = listing.roads[sequence[i] > 100 ? 1 : 0].rgb;
     BMP* image = Registered();
     ASSERT_NE(image, nullptr);
-    const vxtest::PictRoad& shown = listing.roads[metres > 100 ? 1 : 0];
-    EXPECT_TRUE(guitest::Near(ImageRgb(image, kCellW / 2, kCellH / 2), shown.rgb, 8))
-        << std::hex << ImageRgb(image, kCellW / 2, kCellH / 2) << " for " << shown.rgb;
+    EXPECT_TRUE(guitest::Near(ImageRgb(image, kCellW / 2, kCellH / 2), rgb, 8))
+        << std::hex << ImageRgb(image, kCellW / 2, kCellH / 2) << " for " << rgb;
+    const uint32_t drawn = onGL ? gl.At(kCellX + kCellW / 2, kCellY + kCellH / 2)
+                                : soft.At(kCellX + kCellW / 2, kCellY + kCellH / 2);
+    const uint32_t want = (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    EXPECT_TRUE(guitest::Near(drawn, want, 8)) << std::hex << drawn << " drawn for " << want;
   }
 }
 

@@ -157,8 +157,8 @@ class PanelDriveMonaco : public ::testing::Test {
     const std::string map = vxtest::WriteMap(pictureDir.path(), "junctions.vxmap",
                                              "--pictures " + bytes.string() + " --road-pictures " + keys.string());
     const vxtest::PictListing listing = vxtest::ReadPictListing(bytes / "pictures.txt");
-    if (listing.roads.size() != 1 || pictureMaps.AddMap(vxtest::Wide(map).c_str()) != 0 || pictureMaps.UpLoadMap(0) != 1)
-      return false;
+    if (listing.roads.size() != 1 || pictureMaps.AddMap(vxtest::Wide(map).c_str()) != 0) return false;
+    if (pictureMaps.UpLoadMap(0) != 1) return false;
     pictureRgb = listing.roads[0].rgb;
     std::filesystem::create_directories(pictureDir.path() / "extract");
     roads.Init(&pictureMaps, nullptr, nullptr);

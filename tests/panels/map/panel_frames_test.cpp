@@ -72,7 +72,8 @@ template <class View>
 void CheckOrder(const char* device, const View& view, uint32_t overlap) {
   EXPECT_TRUE(guitest::Near(view.At(400, 150), overlap, 8)) << device << " overlap " << std::hex << view.At(400, 150);
   EXPECT_TRUE(guitest::Near(view.At(400, 220), kGreen, 8)) << device << " bar " << std::hex << view.At(400, 220);
-  EXPECT_TRUE(guitest::Near(view.At(100, 230), kGreen, 8)) << device << " no-route page " << std::hex << view.At(100, 230);
+  EXPECT_TRUE(guitest::Near(view.At(100, 230), kGreen, 8))
+      << device << " no-route page " << std::hex << view.At(100, 230);
   EXPECT_TRUE(guitest::Near(view.At(400, 400), kPaper, 8)) << device << " map " << std::hex << view.At(400, 400);
 }
 
