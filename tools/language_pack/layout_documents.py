@@ -84,6 +84,7 @@ import random
 from keyboard_documents import keyboard_documents
 from dialog_documents import dialog_documents
 from panel_documents import panels_document
+from taxi_documents import taxi_documents
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -623,4 +624,4 @@ def documents(variant=1):
         ("quick_menu.xml", quick_menu_document()),
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
-    ] + keyboard_documents() + dialog_documents()
+    ] + keyboard_documents() + dialog_documents() + taxi_documents()
