@@ -19,12 +19,6 @@ using taxitest::Utf8;
 constexpr double kMarch5th2030At1430 = 47547.604166666664;
 constexpr double kJuly6th2031At0815 = 48035.34375;
 
-std::vector<std::string> Rows(const VXSetingsList& rows) {
-  std::vector<std::string> out;
-  for (unsigned i = 0; i < rows.Size(); ++i) out.push_back(Utf8(rows[i].key) + "|" + Utf8(rows[i].value_text));
-  return out;
-}
-
 class TaxiSheets : public taxitest::Screens {
  protected:
   cTaxiUserOrderMan& man = *GetTaxiUserMan();
@@ -70,7 +64,7 @@ TEST_F(TaxiSheets, TheOrderSheetsRowsFollowTheOrder) {
     CTaxiUserDlg dlg(nullptr, nullptr);
     dlg.SetSettings(&rows);
     dlg.InitTaxiOrder(&order, c.noTariff);
-    EXPECT_EQ(Rows(rows), c.rows) << c.what;
+    EXPECT_EQ(taxitest::RowTexts(rows), c.rows) << c.what;
     for (unsigned i = 0; i < rows.Size(); ++i) EXPECT_TRUE(rows[i].stored) << c.what << " row " << i;
     EXPECT_EQ(dlg.TestValidity(), c.departure) << c.what;
     EXPECT_EQ(dlg.GetWorkingTimeStamp(), c.stamp) << c.what;
@@ -182,7 +176,7 @@ TEST_F(TaxiSheets, TheRouteSheetShowsCostLengthAndTimeAndNextShowsTheRoute) {
   std::vector<std::string> shown;
   const int result = Run(ShowTaxiRouteDlg, [&](int pass) {
     if (pass == 1) {
-      shown = Rows(rows());
+      shown = taxitest::RowTexts(rows());
       TapBar("StdButtonNext");
     }
   });
@@ -194,7 +188,7 @@ TEST_F(TaxiSheets, TheRouteSheetShowsCostLengthAndTimeAndNextShowsTheRoute) {
   taxitest::ResetOrder();
   const int empty = Run(ShowTaxiRouteDlg, [&](int pass) {
     if (pass == 1) {
-      shown = Rows(rows());
+      shown = taxitest::RowTexts(rows());
       TapBar("StdButtonBack");
     }
   });
@@ -213,7 +207,7 @@ TEST_F(TaxiSheets, TheDeleteSheetRemovesTheTappedPoint) {
   bool nextFirst = true, nextAfterTap = false;
   Run(ShowTaxiDeleteAddressesDlg, [&](int pass) {
     if (pass == 1) {
-      shown = Rows(rows());
+      shown = taxitest::RowTexts(rows());
       nextFirst = Enabled(u"StdButtonNext");
       EditRow(1);
     } else if (pass == 2) {

@@ -24,6 +24,13 @@ namespace taxitest {
 
 inline std::string Utf8(const VXString& s) { return guitest::Utf8(s.c_str()); }
 
+// Each row as "label|value".
+inline std::vector<std::string> RowTexts(const VXSetingsList& rows) {
+  std::vector<std::string> out;
+  for (unsigned i = 0; i < rows.Size(); ++i) out.push_back(Utf8(rows[i].key) + "|" + Utf8(rows[i].value_text));
+  return out;
+}
+
 class Controller : public CVxCommand {
  public:
   using CVxCommand::Say;
