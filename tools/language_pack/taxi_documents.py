@@ -6,13 +6,18 @@
 - the order, route and delete sheets "taxi_vieworder", "taxi_user_route",
   "taxi_deladdresses" on the layout "taxisheet": a bar of "StdButtonBack",
   "StdButtonClose", "StdButtonNext" over the "list";
-- the menu pages "taxi_user" (the departure and destination texts
-  "@taxi_from", "@taxi_to", the pick-up time "@taxi_user_timestamp", and
-  cells running the taxi commands) and "taxisearch" (the four searches),
+- the menu pages "taxi_user" (cells 48 high running the taxi commands:
+  the departure and the destination at the car position, showing
+  "@taxi_from" and "@taxi_to", the search page, the pick-up time
+  "@taxi_user_timestamp", the order, the route, delete, clear, back) and "taxisearch" (the four searches),
   one column of cells each;
+- the "marker" menu with the list of all menus ("allmenu") naming the two
+  pages, loaded last of the pack's markers;
 - the search dialogs' pages "Taxi_SearchAddrPage", "SearchSelectAddrPage" and
   "SearchPOIPage" on the map page "chartpage" of dialog_documents.py;
-- the taxi texts in English (1033).
+- the taxi texts in English (1033), which both language documents of
+  layout_documents.py hold too (in English): the running program takes its texts
+  from the language document.
 """
 from dialog_documents import BAR_HEIGHT, button
 
@@ -21,7 +26,8 @@ SEARCH_PAGES = ["Taxi_SearchAddrPage", "SearchSelectAddrPage", "SearchPOIPage"]
 CELL_HEIGHT = 48
 # (page, cells): each cell (invoke, text).
 MENU_PAGES = [
-    ("taxi_user", [("taxi_add_from_gpspos", "@taxi_from"), ("taxi_add_address", "@taxi_to"),
+    ("taxi_user", [("taxi_add_from_gpspos", "@taxi_from"), ("taxi_add_gpspos", "@taxi_to"),
+                   ("taxi_add_address", "Search"),
                    ("taxi_user_timestamp", "@taxi_user_timestamp"), ("taxi_vieworder", "@taxi_vieworder"),
                    ("taxi_user_route", "@taxi_route"), ("taxi_delete_destpoint", "@taxi_delete_destpoint"),
                    ("taxi_clearorder", "@taxi_clearorder"), ("menu_back", "Back")]),
@@ -45,7 +51,7 @@ TEXTS = {
 def sheet_layout(suffix):
     return ('  <layout name="taxisheet%s">\n    <VerticalPanel name="page">\n'
             '      <VerticalPanel name="barrow" height="%d">\n        <HorizontalPanel name="bar">\n'
-            '          <ImageLabel name="title" width="-1" type="text" text="@taxi_user_title"/>\n'
+            '          <ImageLabel name="title" width="-1" type="text" text="@taxi_user_title" bgcolor="#202020"/>\n'
             '%s%s%s        </HorizontalPanel>\n      </VerticalPanel>\n'
             '      <VerticalPanel name="listrow" height="-1">\n'
             '        <ScrollList name="list" bgcolor="#202020" delimiterColor="#808080"/>\n'
@@ -64,7 +70,10 @@ def menu_layout(page, cells, suffix):
 
 
 def taxi_dialogs():
-    out = ["<dialogs>\n"]
+    # The pack's last "marker" is the one the menu system reads: its list of
+    # all menus makes the two pages menu pages.
+    out = ['<dialogs>\n  <menu name="marker"/>\n  <itemlist name="allmenu">\n'
+           '    <item name="taxi_user"/>\n    <item name="taxisearch"/>\n  </itemlist>\n']
     out += ['  <menu name="%s">\n    <props layout="taxisheet"/>\n  </menu>\n' % s for s in SHEETS]
     out += ['  <menu name="%s">\n    <props layout="%s"/>\n  </menu>\n' % (p, p) for p, _ in MENU_PAGES]
     out += ['  <menu name="%s">\n    <props layout="chartpage"/>\n  </menu>\n' % p for p in SEARCH_PAGES]

@@ -2,6 +2,7 @@
 // departure and destination, the pick-up time entry and the region warning.
 #include "online/taxi/taxi_dialogs.h"
 
+#include "foundation/diagnostics/trace.h"
 #include "gui/context/ui_context.h"
 #include "gui/dialogs/edit_dialog.h"
 #include "gui/language/lang_manager.h"
@@ -216,10 +217,16 @@ void CTaxiUserDeleteAddrDlg::OnCmdNext() {
 
 // ---- the entries ----
 
+// The page and the command share the name "taxi_user": a menu loop without
+// the page would run the command again, which would open it again.
 void ShowTaxiMenu(void* parent) {
   const cTaxiUserOrderMan& man = *GetTaxiUserMan();
   GetLangManager()->AddString(u"taxi_from", man.GetDepartAddress().c_str());
   GetLangManager()->AddString(u"taxi_to", man.GetDestinAddress().c_str());
+  if (!CVXMenu2::IsMenuExists(u"taxi_user")) {
+    trace("the language pack has no menu page \"taxi_user\"");
+    return;
+  }
   GetCommandProcessor()->CommandMenu(parent, u"taxi_user");
 }
 

@@ -10,6 +10,7 @@
 
 #include "online/taxi/taxi_dates.h"
 #include "support/test_clocks.h"
+#include "support/trace_log.h"
 #include "online/taxi/taxi_screens.h"
 
 namespace {
@@ -251,6 +252,21 @@ TEST_F(TaxiSheets, TheTimeEntrySetsOnlyATimeThatReads) {
     EXPECT_NEAR(order.timeStamp, c.after, 1e-9) << c.what;
   }
   EXPECT_TRUE(controller.said.empty()) << "the entry refuses silently";
+}
+
+// The menu loop runs a name that is no page as a command: without the page
+// "taxi_user" opening it would run the command "taxi_user" again, and so on.
+TEST_F(TaxiSheets, TheTaxiMenuOpensOnlyWhenThePackHasItsPage) {
+  man.AddDestPoint(43.7395, 7.4277, u"Casino", false);
+  CVXMenu2::m_arAllMenuList().clear();
+  const std::string log = vxtest::TraceOf([] { ShowTaxiMenu(nullptr); });
+  EXPECT_TRUE(controller.menus.empty());
+  EXPECT_NE(log.find("no menu page \"taxi_user\""), std::string::npos) << log;
+  EXPECT_EQ(Utf8(GetLangManager()->GetString(u"@taxi_to")), "Casino") << "the texts are stored all the same";
+  EXPECT_EQ(Utf8(GetLangManager()->GetString(u"@taxi_from")), "-");
+  CVXMenu2::m_arAllMenuList() = {VXString(u"TAXI_USER")};
+  ShowTaxiMenu(nullptr);
+  EXPECT_EQ(controller.menus, std::vector<std::string>{"taxi_user"});
 }
 
 TEST_F(TaxiSheets, TheRegionWarningShowsTwiceARunWithoutAFix) {

@@ -92,9 +92,12 @@ class Screens : public dlgtest::DialogPages {
     VxSetCommandProcessor(&controller);
     VxResetTaxiRegionWarnings();
     ResetOrder();
+    // The menu pages the writer's marker lists.
+    CVXMenu2::m_arAllMenuList() = {VXString(u"taxi_user"), VXString(u"taxisearch")};
   }
   void TearDown() override {
     ResetOrder();
+    CVXMenu2::m_arAllMenuList().clear();
     DialogPages::TearDown();
   }
 
