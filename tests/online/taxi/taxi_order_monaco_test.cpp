@@ -216,6 +216,16 @@ TEST_F(TaxiOrderMonaco, DepartureByGpsDestinationByPoiRouteSheetAndTheOrderAsThe
   page.ChangeSetting(u"taxi_user_telephone_def", u"+377 555");
   page.ChangeSetting(u"taxi_comment", u"two bags");
   monaco.GetSetList() = page;
+  // Close keeps the sheet in the order and sends nothing.
+  monaco.menus.clear();
+  EXPECT_TRUE(Run([&](void*) { return Command(u"taxi_vieworder"); }, [&](int pass) {
+    if (pass == 1) TapBar("StdButtonClose");
+  }));
+  EXPECT_EQ(Utf8(order.clientName), "Anna");
+  EXPECT_TRUE(TaxiRecords().empty()) << "Close sends nothing";
+  EXPECT_EQ(monaco.menus, std::vector<std::string>{"taxi_user"}) << "and goes back to the taxi menu";
+  monaco.said.clear();
+
   std::vector<std::string> sheet;
   EXPECT_TRUE(Run([&](void*) { return Command(u"taxi_vieworder"); }, [&](int pass) {
     if (pass == 1) {
