@@ -540,7 +540,7 @@ void VxDrawDinObj::DrawOwners(VxDevRecord* device, VX_VIEW_SETTINGS* settings, c
       device->FillTextParam(&at, nullptr, &p, item.text.c_str(), &m_pictureSize);
       if (item.text.compare(u".") != 0) {
         const cFrame box = FrameOf(p.bounds);
-        device->DrawRoundRect(box, 0, 2, m_labelFill, uint16_t(kLabelAlphaFill));
+        device->DrawRect(box, 2, m_labelFill, uint16_t(kLabelAlphaFill));
         device->DrawHollowRect(box, 1, m_labelBorder);
       }
       device->DrawText(&p, item.text.c_str());

@@ -173,4 +173,19 @@ TEST_F(TextPoiOverMonaco, TheSelectedEventsBoxStaysForThirtySeconds) {
   EXPECT_FALSE(layer.IsSelectionShown());
 }
 
+// A point's owner text is a framed label 55 pixels above it with its label
+// flag 1, a bare "." with 0; selecting the point toggles between the two.
+TEST_F(TextPoiOverMonaco, AnOwnerTextIsAFramedLabelAboveThePoint) {
+  const cDObj first = layer.Points().at(0).begin()->second[0];
+  ASSERT_EQ(1, layer.SetOwner(0, first.lat, first.lon, u"Owner text"));
+  const tagPOINT at = DrawFrame()[0];
+  Save("TextPoiOverMonaco_OwnerLabel");
+  const auto above = [&] { return vxtest::CountColour(world.device, at.x - 80, at.y - 130, at.x + 80, at.y - 30, kBorder); };
+  EXPECT_GT(above(), 40) << at.x << "," << at.y;
+  ASSERT_TRUE(layer.SearchItems(first.lat, first.lon, 0.005));
+  layer.SelectPoiByIdx(0);
+  DrawFrame();
+  EXPECT_EQ(above(), 0) << "a dot, not framed";
+}
+
 }  // namespace
