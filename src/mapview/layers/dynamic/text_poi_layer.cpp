@@ -212,12 +212,15 @@ void VxDrawDinTextPoi::DrawFramedText(VxDevRecord* device, VX_VIEW_SETTINGS* set
 bool VxDrawDinTextPoi::OnDrawText(VxDevRecord* device, VX_VIEW_SETTINGS* settings, const cDrawDObj& item,
                                   cMaskMap& mask, VX_TEXT_DRAW_PARAMS& params) {
   cDrawDObj line = item;
-  line.text = m_showAge == 1 ? FormatDpoiTime(GetCurrentDoubleTimeUtc() - item.time, m_day.c_str(), m_hour.c_str(),
-                                              m_minute.c_str())
-                             : DoubleTimeToString(item.time, true);
+  line.text = FirstLine(item.time);
   if (!VxDrawDinObj::OnDrawText(device, settings, line, mask, params)) return false;
   DrawFramedText(device, settings, item.pos, params, item.text);
   return true;
+}
+
+VXString VxDrawDinTextPoi::FirstLine(double time) const {
+  if (m_showAge != 1) return DoubleTimeToString(time, true);
+  return FormatDpoiTime(GetCurrentDoubleTimeUtc() - time, m_day.c_str(), m_hour.c_str(), m_minute.c_str());
 }
 
 void VxDrawDinTextPoi::SelectPoiByIdx(unsigned i) {

@@ -47,6 +47,9 @@ class VxDrawDinTextPoi : public VxDrawDinObj {
   void SetInformationTime(uint32_t ms) { m_infoTime = ms; }
   // The text as an item shows it: past the limit cut, "..." after it.
   VXString CutText(const VXString& text) const;
+  // The line above an item's text: its age with the show-age flag, else
+  // its clock time; the unit texts are those of the last PrepareDraw.
+  VXString FirstLine(double time) const;
 
  private:
   // The framed text at a screen point.

@@ -18,6 +18,7 @@
 #include "projection/map_projection.h"
 #include "support/alloc_sweep.h"
 #include "support/le_bytes.h"
+#include "support/test_clocks.h"
 
 namespace {
 
@@ -348,6 +349,39 @@ TEST(TextCut, WithTheClockTextFlagTheItemShowsTheLocalClockTime) {
   cDrawDObj item;
   layer.AddDrawObjText(o, item);
   EXPECT_EQ(std::u16string(item.text.c_str()), u"18:00");
+}
+
+// The line above each text: the age in the pack's unit texts (their defaults
+// without a pack, as PrepareDraw takes them), or with the show-age flag
+// cleared the local clock time.
+TEST(TextFirstLine, TheAgeOrWithTheShowAgeFlagClearedTheClockTime) {
+  vxtest::FixedClocks clocks(1000, 1735732800);  // 2025-01-01 12:00 UTC
+  VxDrawDinTextPoi layer(nullptr);
+  VxProjection projection(false);
+  VX_VIEW_SETTINGS settings;
+  cFrame screen(0, 0, 100, 100);
+  layer.PrepareDraw(&projection, &settings, &screen, false);
+  const double now = 1735732800 / 86400.0 + 25569;
+  const struct {
+    int viewTime;
+    double ageMinutes;
+    std::u16string line;
+  } cases[] = {
+      {1, 45, u"45 min."},
+      {1, 59, u"59 min."},
+      {1, 150, u"2 h."},
+      {1, 151, u"3 h."},
+      {1, 37 * 60, u"2 d."},
+      {1, 36 * 60, u"1 d."},
+      {0, 45, u"11:14"},  // 11:14:30
+      {2, 45, u"11:14"},
+  };
+  for (const auto& c : cases) {
+    layer.SetViewTime(c.viewTime);
+    // Half a minute more, so that the day number's rounding keeps to the minute.
+    EXPECT_EQ(std::u16string(layer.FirstLine(now - (c.ageMinutes + 0.5) / 1440.0).c_str()), c.line)
+        << c.viewTime << " " << c.ageMinutes;
+  }
 }
 
 namespace {
