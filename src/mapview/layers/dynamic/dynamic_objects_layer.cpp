@@ -70,7 +70,9 @@ void VxDrawDinObj::SetViewNewPoi(bool on) {
   m_showNew = on;
   if (on) return;
   std::lock_guard<std::mutex> hold(m_lock);
+  m_objCount -= CountItems(m_newPoints);
   m_newPoints.clear();
+  m_newFrame.reset();
 }
 
 void VxDrawDinObj::AddNewPoi(unsigned type, double lat, double lon, const vxchar* text) {
@@ -82,7 +84,9 @@ void VxDrawDinObj::AddNewPoi(unsigned type, double lat, double lon, const vxchar
   if (text) o.text = text;
   std::lock_guard<std::mutex> hold(m_lock);
   m_newPoints[type][kAnySquare].push_back(o);
+  // Searchable at once, before any import counts it.
   Widen(m_newFrame, !m_newFrame.is_valid(), lat, lon);
+  ++m_objCount;
 }
 
 unsigned VxDrawDinObj::GetCountNewItems() {

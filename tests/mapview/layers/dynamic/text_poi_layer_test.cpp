@@ -488,3 +488,19 @@ TEST(TextNewObjects, ARadiusSearchFindsThemWithTheNewFlagAndTheirText) {
   EXPECT_TRUE(layer.SearchItems(frame, 0xFFFFFFFF));
   EXPECT_EQ(1u, layer.GetCountResults());
 }
+
+// The user's own text is searched at once, before the server's data
+// arrives, and no more once new objects are switched off.
+TEST(TextNewObjects, APlacedTextIsFoundOnAnEmptyLayerUntilNewObjectsAreOff) {
+  VxDrawDinTextPoi layer(nullptr);
+  layer.AddNewPoi(0, 43.7384, 7.4246, u"placed");
+  EXPECT_EQ(1u, layer.ObjectCount());
+  ASSERT_TRUE(layer.SearchItems(43.7384, 7.4246, 0.05));
+  EXPECT_EQ(std::u16string(layer.GetItemText(0)), u"placed");
+  layer.SetViewNewPoi(false);
+  EXPECT_EQ(0u, layer.ObjectCount());
+  EXPECT_FALSE(layer.NewPointsFrame().is_valid());
+  EXPECT_FALSE(layer.SearchItems(43.7384, 7.4246, 0.05));
+  layer.AddNewPoi(0, 43.7384, 7.4246, u"ignored");
+  EXPECT_EQ(0u, layer.GetCountNewItems());
+}
