@@ -32,12 +32,14 @@ VXString ReadUnits(const unsigned char* p, uint32_t n) {
   return out;
 }
 
-// A language-pack text, or its default while the pack has none.
+// A language-pack text, or its default while the pack has none: the
+// language manager gives an unknown id back without its "@", the copy
+// without a manager gives it whole.
 VXString PackText(const vxchar* id, const vxchar* fallback) {
   vxchar buffer[64];
   VxTranslateText(buffer, 64, id);
   const VXString text(buffer);
-  return text.empty() || text.compare(id) == 0 ? VXString(fallback) : text;
+  return text.empty() || text.compare(id) == 0 || text.compare(id + 1) == 0 ? VXString(fallback) : text;
 }
 
 cFrame FrameOf(const tagRECT& r) { return cFrame(r.left, r.top, r.right, r.bottom); }

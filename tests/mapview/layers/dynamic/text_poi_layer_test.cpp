@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "foundation/time/tick_clock.h"
+#include "platform/text_translator.h"
 #include "mapview/navi/square_event_array.h"
 #include "projection/map_projection.h"
 #include "support/alloc_sweep.h"
@@ -382,6 +384,34 @@ TEST(TextFirstLine, TheAgeOrWithTheShowAgeFlagClearedTheClockTime) {
     EXPECT_EQ(std::u16string(layer.FirstLine(now - (c.ageMinutes + 0.5) / 1440.0).c_str()), c.line)
         << c.viewTime << " " << c.ageMinutes;
   }
+}
+
+namespace {
+
+// A language manager as the GUI registers it: the pack's "@minuts_str" is
+// "Min", the other ids are unknown and come back without their "@".
+void PackTranslator(vxchar* buffer, unsigned size, const vxchar* text) {
+  const std::u16string id(text);
+  const std::u16string out = id == u"@minuts_str" ? u"Min" : id[0] == u'@' ? id.substr(1) : id;
+  std::u16string(out, 0, size - 1).copy(buffer, size - 1);
+  buffer[std::min<size_t>(out.size(), size - 1)] = 0;
+}
+
+}  // namespace
+
+TEST(TextFirstLine, TheUnitTextsComeFromTheLanguagePackOrTheirDefaults) {
+  vxtest::FixedClocks clocks(1000, 1735732800);
+  VxSetTextTranslator(PackTranslator);
+  VxDrawDinTextPoi layer(nullptr);
+  VxProjection projection(false);
+  VX_VIEW_SETTINGS settings;
+  cFrame screen(0, 0, 100, 100);
+  layer.PrepareDraw(&projection, &settings, &screen, false);
+  VxSetTextTranslator(nullptr);
+  const double now = 1735732800 / 86400.0 + 25569;
+  EXPECT_EQ(std::u16string(layer.FirstLine(now - 45.5 / 1440).c_str()), u"45 Min");
+  EXPECT_EQ(std::u16string(layer.FirstLine(now - 150.5 / 1440).c_str()), u"2 h.");
+  EXPECT_EQ(std::u16string(layer.FirstLine(now - 3000.5 / 1440).c_str()), u"2 d.");
 }
 
 namespace {
