@@ -274,6 +274,36 @@ TEST(TextTypeBlock, TheVersionWordAndTheExactSizeAreRequired) {
   EXPECT_EQ(0, layer.AddFromBinary(4, nullptr, 1, 70, false));
 }
 
+TEST(TextTypeBlock, EveryFailedAllocationKeepsTheOldPointsAndOwners) {
+  const Bytes block = TypeBlock({u"Road works until May", u"Police check", u""});
+  VxDrawDinTextPoi* layer = nullptr;
+  int result = -1;
+  const vxtest::SweepResult r = vxtest::AllocSweep(
+      [&] {
+        delete layer;
+        layer = new VxDrawDinTextPoi(nullptr);
+        PutOld(*layer);
+        ASSERT_EQ(1, layer->SetOwner(1, kLat * kUnit, kLon * kUnit, u"owner"));
+      },
+      [&] { result = layer->AddFromBinary(1, block.data(), 3, unsigned(block.size()), false); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        vx_vector<VxDrawDinObj::TOwner> owners;
+        layer->GetOwners(owners);
+        ASSERT_EQ(1u, owners.size());
+        EXPECT_EQ(owners[0].owner, u"owner");
+        if (run.injected) {
+          EXPECT_EQ(0, result) << run.n;
+          ExpectOld(*layer);
+        } else {
+          EXPECT_EQ(1, result);
+          EXPECT_EQ(4u, Count(layer->Points()));
+        }
+      });
+  EXPECT_GT(r.failing_runs, 3u);
+  delete layer;
+}
+
 TEST(TextTypeBlock, ReplaceSetsTheTypeAndExtendAppends) {
   VxDrawDinTextPoi layer(nullptr);
   const Bytes one = TypeBlock({u"first"}), two = TypeBlock({u"a", u"b"});
