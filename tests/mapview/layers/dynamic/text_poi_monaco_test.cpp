@@ -173,6 +173,22 @@ TEST_F(TextPoiOverMonaco, TheSelectedEventsBoxStaysForThirtySeconds) {
   EXPECT_FALSE(layer.IsSelectionShown());
 }
 
+// A tap selects the nearest event within size x 5 pixels; outside the
+// presentation's scales a tap selects nothing.
+TEST_F(TextPoiOverMonaco, ATapSelectsTheEventUnderIt) {
+  const std::vector<tagPOINT> at = DrawFrame();
+  layer.SelectNearest(Projection(), Settings(), 4.0, at[2].x + 5, at[2].y);
+  ASSERT_TRUE(layer.IsSelectionShown());
+  EXPECT_EQ(layer.Selection().text, u"Police check");
+  layer.SelectNearest(Projection(), Settings(), 4.0, at[2].x + 5, at[2].y);
+  EXPECT_FALSE(layer.IsSelectionShown()) << "the second tap hides it";
+  frame.scale = 500000;
+  world.Draw(frame);
+  const std::vector<tagPOINT> far = ScreenPoints();
+  layer.SelectNearest(Projection(), Settings(), 4.0, far[2].x, far[2].y);
+  EXPECT_FALSE(layer.IsSelectionShown());
+}
+
 // A point's owner text is a framed label 55 pixels above it with its label
 // flag 1, a bare "." with 0; selecting the point toggles between the two.
 TEST_F(TextPoiOverMonaco, AnOwnerTextIsAFramedLabelAboveThePoint) {
