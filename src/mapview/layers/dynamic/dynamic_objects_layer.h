@@ -1,8 +1,7 @@
 // VxDrawDinObj: the base of the map layers whose dynamic objects carry a
-// text of their own besides position and time. It keeps them by type and
-// square with the user's new ones, draws them through the presentation its
-// name selects (a plain clock text outside the presentation's variants),
-// labels, searches and selects them; subclasses read the server's blocks.
+// text of their own. It keeps them by type and square with the user's new
+// ones, draws them by the presentation its name selects (a plain clock text
+// outside its variants), labels, searches and selects them. Map view layer.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,7 @@
-// VxDrawDinTextPoi: the map layer of text events, the short texts users
-// place on the map and the message exchange server hands out by square. It
-// reads their two binary blocks, gives the stamps a square request carries,
-// draws each event as its age (or clock time) above its framed text and
-// shows a selected event's information box for a while.
+// VxDrawDinTextPoi: the map layer of text events, the texts users place on
+// the map, handed out by square: their two binary blocks, the stamps of a
+// square request, each event's age above its framed text, and a selected
+// event's information box for a while. Map view layer.
 #pragma once
 
 #include <cstdint>
