@@ -4,6 +4,7 @@
 #include "gui/menus/menu_panel_hooks.h"
 #include "panels/map/ext_drawer.h"
 #include "panels/map/ext_rect_store.h"
+#include "panels/map/message_panel.h"
 #include "panels/map/panel_controller.h"
 #include "panels/map/panel_drawer.h"
 #include "platform/dialog_runs.h"
@@ -39,4 +40,5 @@ void VxRegisterMapPanels() {
   runs.setCurPanelList = [](IVXPanelController* c, const vxchar* name) {
     if (VXPanelController* panels = Real(c)) panels->SetCurPanelList(name);
   };
+  runs.messagePanelTimer = VXMessageBoxPanel::OnTimer;
 }
