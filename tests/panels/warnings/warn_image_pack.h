@@ -1,0 +1,55 @@
+// A language pack of one entry, "warn_images.xml", written into a fresh
+// folder and opened as the pack the layouts read: the POI image list the
+// warning pictures tests give. Panels tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <string>
+
+#include "gui/xml/lang_pack_archive.h"
+#include "support/temp_dir.h"
+#include "support/wide_text.h"
+
+namespace vxtest {
+
+class WarnImagePack {
+ public:
+  ~WarnImagePack() { Close(); }
+  // The text goes in as UTF-16 with a byte-order mark, as the pack's
+  // writer stores its documents.
+  void Open(const char16_t* xml) {
+    Close();
+    std::string bytes("\xFF\xFE", 2);
+    for (const char16_t* p = xml; *p; ++p) bytes += {char(*p & 0xFF), char(*p >> 8)};
+    const std::string path = m_dir.str() + "/warn.zip";
+    zipFile out = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(zipOpenNewFileInZip(out, "warn_images.xml", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(out, bytes.data(), unsigned(bytes.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(out), ZIP_OK);
+    ASSERT_EQ(zipClose(out, nullptr), ZIP_OK);
+    m_zip = unzOpen64(path.c_str());
+    ASSERT_NE(m_zip, nullptr);
+    VxSetLangPackZip(m_zip);
+    m_entry = Wide(path + "\\warn_images.xml");
+  }
+  // The name the language manager loads: archive path, backslash, entry.
+  const VXString& Entry() const { return m_entry; }
+
+ private:
+  void Close() {
+    if (!m_zip) return;
+    VxSetLangPackZip(nullptr);
+    unzClose(m_zip);
+    m_zip = nullptr;
+  }
+  TempDir m_dir;
+  unzFile m_zip = nullptr;
+  VXString m_entry;
+};
+
+}  // namespace vxtest
