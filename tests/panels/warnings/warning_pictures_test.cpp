@@ -52,14 +52,18 @@ class WarnPictures : public ::testing::Test {
     for (int i = 0; i < 6 && code[i]; ++i) o.obj.acron[i] = code[i];
   }
   vxtest::WarnImagePack pack;
+  // Three categories whose picture keys sort otherwise than their kinds.
+  const VxWarnViewMap kThree = [] {
+    VxWarnViewMap map;
+    Add(map, 2, u"STOP");
+    Add(map, 4, u"CAMERA");
+    Add(map, 8, u"BUMPSP");
+    return map;
+  }();
 };
 
 TEST_F(WarnPictures, ASpeedLimitAloneTakesTheFirstSlotAndEmptiesTheLaterOnes) {
-  VxWarnViewMap three;
-  Add(three, 2, u"STOP");
-  Add(three, 4, u"CAMERA");
-  Add(three, 8, u"BUMPSP");
-  VX_POIWARNS_FillWarnObjs(&three);
+  VX_POIWARNS_FillWarnObjs(&kThree);
   ASSERT_EQ(Text(u"warn_PICT3"), "day:stop");
   VX_POIWARNS_ResetWarnObjs();
   VxWarnViewMap speed;
@@ -72,11 +76,7 @@ TEST_F(WarnPictures, ASpeedLimitAloneTakesTheFirstSlotAndEmptiesTheLaterOnes) {
 }
 
 TEST_F(WarnPictures, CategoriesFillTheSlotsInTheOrderOfTheirPictureKeys) {
-  VxWarnViewMap three;
-  Add(three, 2, u"STOP");
-  Add(three, 4, u"CAMERA");
-  Add(three, 8, u"BUMPSP");
-  VX_POIWARNS_FillWarnObjs(&three);
+  VX_POIWARNS_FillWarnObjs(&kThree);
   struct Case {
     const char16_t* key;
     const char* text;
