@@ -1,22 +1,49 @@
 // The controller's dynamic-event operations reach the navigation view's
-// dynamic POI layer over the Monaco map (Data © OpenStreetMap contributors,
-// ODbL 1.0): the server's type and square blocks, and the age display.
+// dynamic POI, text and advertising layers over the Monaco map (Data ©
+// OpenStreetMap contributors, ODbL 1.0): the server's type and square
+// blocks, the age display, the user's road events at the car, and the
+// road-event pictures by screen size.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "controller/car_controller.h"
 #include "controller/main_command.h"
 #include "mapdata/document/map_document.h"
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
 #include "mapview/navi/navi_view.h"
+#include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/device_data.h"
+#include "platform/dialog_runs.h"
 #include "support/le_bytes.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
 
 namespace {
+
+struct Reported {
+  std::string title;
+  double lat = 0, lon = 0;
+  unsigned kind = 0;
+};
+
+struct EventPager : VXPagingClient {
+  std::vector<Reported> events;
+  int SendDinEvent(const vxchar* title, double lat, double lon, unsigned kind) override {
+    events.push_back(Reported{narrow(VXString(title)), lat, lon, kind});
+    return 1;
+  }
+};
+
+using EventController = vxtest::CarController;
+
+std::vector<std::string> g_said;
+int Said(void*, const vxchar* text, unsigned) {
+  g_said.push_back(narrow(VXString(text)));
+  return 1;
+}
 
 class MainCommandDynamicEvents : public ::testing::Test {
  protected:
@@ -34,8 +61,13 @@ class MainCommandDynamicEvents : public ::testing::Test {
     view->SetDocument(&doc);
     view->Initialize();
     controller.SetNaviView(view.get());
+    controller.pager = &pager;
+    g_said.clear();
+    VxDialogRunTable() = VxDialogRuns();
+    VxDialogRunTable().showMessageBox = Said;
   }
   void TearDown() override {
+    VxDialogRunTable() = VxDialogRuns();
     controller.SetNaviView(nullptr);
     view.reset();
     SetDeviceData(480, 800, "id", "", nullptr);
@@ -45,7 +77,17 @@ class MainCommandDynamicEvents : public ::testing::Test {
   VxWorkSpace ws;
   VxDocument doc;
   std::unique_ptr<VxNaviView> view;
-  CMainCommand controller;
+  EventPager pager;
+  EventController controller;
+  // The user's new events of a kind in the layer.
+  std::vector<cDinPoi> NewEvents(unsigned kind) {
+    std::vector<cDinPoi> out;
+    const DinPoiMap fresh = view->GetDinPoiLayer()->NewPoints();
+    auto type = fresh.find(kind);
+    if (type != fresh.end())
+      for (const auto& square : type->second) out.insert(out.end(), square.second.begin(), square.second.end());
+    return out;
+  }
 };
 
 }  // namespace
@@ -72,4 +114,125 @@ TEST_F(MainCommandDynamicEvents, BlocksReachTheViewsLayerAndTheAgeDisplaySwitche
   controller.SetViewDpoiTime(0);
   EXPECT_EQ(0, controller.GetViewDpoiTime());
   EXPECT_EQ(0, view->GetDinTextPoiLayer()->GetViewTime());
+}
+
+// Updates off: the event is shown at once and the driver hears that the
+// server cannot be reached; the saved position of 1000000.0 is none, so the
+// event stands at the car.
+TEST_F(MainCommandDynamicEvents, AnEventWithUpdatesOffIsShownAtTheCarAndNotSent) {
+  controller.SetSaved(1000000.0, 1000000.0);
+  controller.OnDinEvent(4);
+  const std::vector<cDinPoi> shown = NewEvents(4);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_DOUBLE_EQ(shown[0].lat, 43.7347);
+  EXPECT_DOUBLE_EQ(shown[0].lon, 7.4206);
+  EXPECT_EQ(g_said, std::vector<std::string>{"@say_server_connection_off"});
+  EXPECT_TRUE(pager.events.empty());
+}
+
+// Updates on: the saved position, when it is real, is where the event is
+// shown and what the paging client gets with the map's title.
+TEST_F(MainCommandDynamicEvents, AnEventWithUpdatesOnIsSentWithTheMapTitle) {
+  controller.SetReceiveUpd(true);
+  struct Case {
+    double savedLat, savedLon;
+    double lat, lon;
+  };
+  unsigned kind = 2;
+  for (const Case& c : {Case{1000000.0, 1000000.0, 43.7347, 7.4206}, Case{43.7390, 7.4270, 43.7390, 7.4270},
+                        Case{43.7390, 10000.5, 43.7347, 7.4206}}) {
+    SCOPED_TRACE(kind);
+    pager.events.clear();
+    controller.SetSaved(c.savedLat, c.savedLon);
+    controller.OnDinEvent(int(kind));
+    ASSERT_EQ(pager.events.size(), 1u);
+    EXPECT_EQ(pager.events[0].title, "Monaco");
+    EXPECT_DOUBLE_EQ(pager.events[0].lat, c.lat);
+    EXPECT_DOUBLE_EQ(pager.events[0].lon, c.lon);
+    EXPECT_EQ(pager.events[0].kind, kind);
+    ASSERT_EQ(NewEvents(kind).size(), 1u);
+    EXPECT_DOUBLE_EQ(NewEvents(kind)[0].lat, c.lat);
+    ++kind;
+  }
+  EXPECT_TRUE(g_said.empty());
+}
+
+TEST_F(MainCommandDynamicEvents, ASimulatedDriveReportsNoEvent) {
+  controller.SetReceiveUpd(true);
+  controller.simulator = true;
+  controller.OnDinEvent(3);
+  EXPECT_TRUE(NewEvents(3).empty());
+  EXPECT_TRUE(pager.events.empty());
+  EXPECT_TRUE(g_said.empty());
+}
+
+// The records of the text and advertising layers are theirs to read: here
+// only that the blocks go to them and not to the dynamic POI layer, and
+// that information of kind 2 makes no record.
+TEST_F(MainCommandDynamicEvents, TextAndAdvertisingBlocksGoToTheirOwnLayers) {
+  vxtest::Bytes block;
+  for (double d : {43.7347, 7.4206, 46000.0}) vxtest::PutDouble(block, d);
+  controller.SetDinTextEvents(5, block.data(), 1, 24, true);
+  vxtest::Bytes heads{0, 4, 1, 0, 0, 0, 0, 0}, points;
+  vxtest::PutU32(heads, 77);
+  for (uint32_t v : {4079000u, 691900u, 1700000000u}) vxtest::PutU32(points, v);
+  controller.SetAdvDinEvents(heads.data(), 1, points.data(), 1);
+  EXPECT_EQ(0, view->GetDinPoiLayer()->GetCountItems());
+  int first = 600, last = 1080, extra = 0;
+  controller.SetAdvDinEventsInfo(31, 4, u"Cafe", u"open", 0, nullptr, 0, nullptr, 0, &first, &last, &extra);
+  EXPECT_NE(view->GetAdvDinPoiLayer()->GetAdvPoiInfo(31), nullptr);
+  unsigned char picture[4] = {1, 2, 3, 4};
+  controller.SetAdvDinEventsInfo(32, picture, 4, 2);
+  EXPECT_EQ(view->GetAdvDinPoiLayer()->GetAdvPoiInfo(32), nullptr);
+}
+
+TEST_F(MainCommandDynamicEvents, WithoutAViewEveryEventIsDropped) {
+  EventController alone;
+  alone.SetDocument(&doc);
+  alone.pager = &pager;
+  alone.SetReceiveUpd(true);
+  vxtest::Bytes block(24, 0);
+  alone.SetDinTextEvents(5, block.data(), 1, 24, true);
+  alone.SetAdvDinEventsInfo(1, block.data(), 24, 1);
+  const VXMS_ADV_DIN_POI_CODE* codes = nullptr;
+  unsigned count = 9;
+  EXPECT_FALSE(alone.GetAdvDinEventCodes(&codes, count));
+  // The report still goes to the server.
+  alone.OnDinEvent(6);
+  ASSERT_EQ(pager.events.size(), 1u);
+  EXPECT_EQ(pager.events[0].kind, 6u);
+  alone.SetDocument(nullptr);
+  EventController nothing;
+  nothing.pager = &pager;
+  nothing.OnDinEvent(6);
+  EXPECT_EQ(pager.events.size(), 1u);
+}
+
+// The large pictures above 296100 pixels: 480 x 800 has 384000.
+TEST(RoadEventPictures, TheKindAndTheScreenChooseThePicture) {
+  struct Case {
+    int kind;
+    const char* small;
+    const char* large;
+  };
+  const Case cases[] = {{1, "", ""},
+                        {2, "paging/inspector_24.bmp", "paging/inspector_48.bmp"},
+                        {3, "paging/badroad_24.bmp", "paging/badroad_48.bmp"},
+                        {4, "paging/dtp_24.bmp", "paging/dtp_48.bmp"},
+                        {5, "paging/blocked_24.bmp", "paging/blocked_48.bmp"},
+                        {6, "paging/evac_24.bmp", "paging/evac_48.bmp"},
+                        {7, "paging/achtung_24.bmp", "paging/achtung_48.bmp"},
+                        {8, "", ""},
+                        {0, "", ""},
+                        {-3, "", ""}};
+  CMainCommand c;
+  for (bool large : {false, true}) {
+    SetDeviceData(480, large ? 800 : 320, "id", "", nullptr);
+    SetDeviceFullScreen(480, large ? 800 : 320);
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.kind);
+      EXPECT_EQ(narrow(c.GetDinPoiFileName(k.kind)), large ? k.large : k.small);
+    }
+  }
+  SetDeviceData(480, 800, "id", "", nullptr);
 }

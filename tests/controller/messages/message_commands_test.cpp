@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/car_controller.h"
 #include "controller/main_command.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "platform/dialog_runs.h"
@@ -47,17 +48,7 @@ struct RecordingPager : VXPagingClient {
   }
 };
 
-struct Controller : CMainCommand {
-  bool simulator = false;
-  bool located = true;
-  RecordingPager* pager = nullptr;
-  bool IsSimulatorGPS() override { return simulator; }
-  bool GetLastCarData(double& lat, double& lon, double& speed) override {
-    lat = 43.7347, lon = 7.4206, speed = 30;
-    return located;
-  }
-  VXPagingClient* GetPager() override { return pager; }
-};
+using Controller = vxtest::CarController;
 
 // What the dialog was handed and how it answers.
 struct Dialog {
