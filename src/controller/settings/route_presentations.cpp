@@ -1,6 +1,9 @@
 // CMainCommand's route presentations: the schemes of the resources'
 // catalogue under "route_presentations", each a "route_pres" holding a day
-// and a night "rc_pres", and the colours the route layers ask for.
+// and a night "rc_pres", and the colours the route layers ask for. An
+// element's value is the value of its first item (its first attribute,
+// `<route_pres name="Classic">`, `<rc_pres mode="day" innerColor="FFFF00">`);
+// the colours are the items after it.
 #include "controller/settings/route_presentations.h"
 
 #include "controller/main_command.h"
