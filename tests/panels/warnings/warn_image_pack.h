@@ -1,6 +1,7 @@
 // A language pack of one entry, "warn_images.xml", written into a fresh
-// folder and opened as the pack the layouts read: the POI image list the
-// warning pictures tests give. Panels tests.
+// folder and opened as the pack the layouts read, and loaded into the
+// language manager: the POI image list the warning pictures tests give.
+// Panels tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include <string>
 
+#include "controller/search_data/search_utils.h"
+#include "gui/language/lang_manager.h"
 #include "gui/xml/lang_pack_archive.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
@@ -39,6 +42,17 @@ class WarnImagePack {
   }
   // The name the language manager loads: archive path, backslash, entry.
   const VXString& Entry() const { return m_entry; }
+  // The language manager afresh with the list loaded, one string table
+  // (1033) and the "day" palette current; the POI image table emptied.
+  void Install(const char16_t* xml) {
+    VXSearchUtils::ResetMapPOIImgs();
+    CLangManager* lm = GetLangManager();
+    lm->ResetManager();
+    ASSERT_NO_FATAL_FAILURE(Open(xml));
+    lm->InitFromXMLFile(m_entry.c_str(), false);
+    lm->AddString(u"curpalette", u"day", 1033);
+    lm->SetDefaultCP(1033);
+  }
 
  private:
   void Close() {

@@ -53,14 +53,7 @@ class WarnPicturesDrive : public ::testing::Test {
     VxSetCommandProcessor(&settings);
     VxRegisterWarnPictures();
     VxResetWarnPictures();
-    VXSearchUtils::ResetMapPOIImgs();
-    CLangManager* lm = GetLangManager();
-    lm->ResetManager();
-    ASSERT_NO_FATAL_FAILURE(images.Open(kImages));
-    lm->InitFromXMLFile(images.Entry().c_str(), false);
-    lm->AddString(u"curpalette", u"", 1033);
-    lm->SetDefaultCP(1033);
-    SwitchPalette(u"day");
+    ASSERT_NO_FATAL_FAILURE(images.Install(kImages));
     layer.reset(new VxDrawWarnObj(pack.get(), nullptr));
   }
   void TearDown() override {

@@ -28,13 +28,7 @@ class WarnPictures : public ::testing::Test {
     SetDeviceData(480, 320, nullptr, nullptr, nullptr);
     VxRegisterWarnPictures();
     VxResetWarnPictures();
-    VXSearchUtils::ResetMapPOIImgs();
-    CLangManager* lm = GetLangManager();
-    lm->ResetManager();
-    ASSERT_NO_FATAL_FAILURE(pack.Open(kImages));
-    lm->InitFromXMLFile(pack.Entry().c_str(), false);
-    lm->AddString(u"curpalette", u"day", 1033);
-    lm->SetDefaultCP(1033);
+    ASSERT_NO_FATAL_FAILURE(pack.Install(kImages));
     ASSERT_TRUE(InitMapObjImgs());
     ASSERT_EQ(VXSearchUtils::GetMapPOIImgs().size(), 7u);
   }
