@@ -1,17 +1,21 @@
 // The controller's dynamic-event operations reach the navigation view's
 // dynamic POI, text and advertising layers over the Monaco map (Data ©
 // OpenStreetMap contributors, ODbL 1.0): the server's type and square
-// blocks, the age display, the user's road events at the car, and the
+// blocks, the age display, the user's road events at the car (on the demo's
+// drive too), and the
 // road-event pictures by screen size.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 
 #include "controller/car_controller.h"
 #include "controller/main_command.h"
 #include "mapdata/document/map_document.h"
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
+#include "mapview/location/location_store.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
@@ -128,6 +132,50 @@ TEST_F(MainCommandDynamicEvents, AnEventWithUpdatesOffIsShownAtTheCarAndNotSent)
   EXPECT_DOUBLE_EQ(shown[0].lon, 7.4206);
   EXPECT_EQ(g_said, std::vector<std::string>{"@say_server_connection_off"});
   EXPECT_TRUE(pager.events.empty());
+}
+
+// The demo's drive through Monaco: after each stretch the car's position is
+// saved as the controller saves it, and the driver reports an accident.
+TEST_F(MainCommandDynamicEvents, EventsOnTheDemoDriveStandAtTheCar) {
+  std::ifstream in(VX_SAMPLE_TRACK);
+  std::string line;
+  std::getline(in, line);
+  std::vector<GEO_POINT> drive;
+  std::vector<double> courses, speeds;
+  while (std::getline(in, line)) {
+    for (char& ch : line) ch = ch == ',' ? ' ' : ch;
+    double lat = 0, lon = 0, course = 0, kmh = 0;
+    std::istringstream(line) >> lat >> lon >> course >> kmh;
+    drive.push_back(GEO_POINT{lat, lon});
+    courses.push_back(course);
+    speeds.push_back(kmh);
+  }
+  ASSERT_GT(drive.size(), 200u);
+  controller.viewsCar = true;
+  controller.SetReceiveUpd(true);
+  VxLocation* store = ws.GetLocation(nullptr);
+  ASSERT_NE(store, nullptr);
+  size_t reported = 0;
+  for (size_t k = 0; k < 200; ++k) {
+    store->SetMeasuredLocation(drive[k].lat, drive[k].lon, speeds[k] / 3.6, courses[k], 0, 1, uint32_t(1000 * (k + 1)),
+                               0, 0, 0, 16);
+    view->OnClientTimer(uint32_t(1000 * (k + 1)));
+    if (k % 50 != 49) continue;
+    SCOPED_TRACE(k);
+    controller.SaveLastCarPos();
+    ASSERT_NEAR(controller.GetLastCarLat(), drive[k].lat, 2e-4);
+    controller.OnDinEvent(4);
+    ++reported;
+    ASSERT_EQ(pager.events.size(), reported);
+    const Reported& sent = pager.events.back();
+    EXPECT_EQ(sent.title, "Monaco");
+    EXPECT_NEAR(sent.lat, drive[k].lat, 2e-4);
+    EXPECT_NEAR(sent.lon, drive[k].lon, 2e-4);
+    const std::vector<cDinPoi> shown = NewEvents(4);
+    ASSERT_EQ(shown.size(), reported);
+    EXPECT_DOUBLE_EQ(shown.back().lat, sent.lat);
+    EXPECT_DOUBLE_EQ(shown.back().lon, sent.lon);
+  }
 }
 
 // Updates on: the saved position, when it is real, is where the event is
