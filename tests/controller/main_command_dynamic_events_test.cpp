@@ -2,8 +2,7 @@
 // dynamic POI, text and advertising layers over the Monaco map (Data ©
 // OpenStreetMap contributors, ODbL 1.0): the server's type and square
 // blocks, the age display, the user's road events at the car (on the demo's
-// drive too), and the
-// road-event pictures by screen size.
+// drive too), and the road-event pictures by screen size.
 #include <gtest/gtest.h>
 
 #include <filesystem>
