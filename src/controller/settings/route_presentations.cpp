@@ -58,15 +58,18 @@ void CMainCommand::InitRoutePresses() {
   if (!xml) return;
   const int node = xml->findIndFirst(u"Ressources Catalog", u"route_presentations", nullptr, nullptr);
   if (node < 0) return;
+  // Read aside and taken whole: out of memory half way keeps none.
   VxFailOnNoMemory("read the route presentations", [&] {
+    vx_vector<cRoutePresSettings> schemes;
     cRoutePresSettings working;
     for (int tag = xml->getChildTagInd(node); tag >= 0; tag = xml->getNextTagInd(tag)) {
       if (!Named(*xml, tag, u"route_pres")) break;
       working.name = xml->getItemValue(tag);
       const int first = xml->getChildTagInd(tag);
       if (!LoadHalf(*xml, first, working) || !LoadHalf(*xml, xml->getNextTagInd(first), working)) break;
-      m_routePresses.push_back(working);
+      schemes.push_back(working);
     }
+    m_routePresses.swap(schemes);
     return 1;
   });
 }

@@ -13,6 +13,7 @@
 #include "controller/main_command.h"
 #include "mapview/workspace/work_space.h"
 #include "resources/resource_catalog.h"
+#include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
 
@@ -140,6 +141,20 @@ TEST_F(RoutePresentations, AnIndexOutOfRangeGoesBackToTheFirstScheme) {
     EXPECT_EQ(c.GetRoutePresColors()->innerColor, 0x0000FFFFu);
     EXPECT_EQ(c.GetRouteColorScheme(), 0);
   }
+}
+
+// Every run reads all three schemes or, out of memory, none; nothing leaks.
+TEST_F(RoutePresentations, EveryFailingAllocationKeepsAllSchemesOrNone) {
+  size_t none = 0;
+  vxtest::AllocSweep([&] {}, [&] { c.InitRoutePresses(); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       const size_t n = c.GetRoutePresentationNames().size();
+                       EXPECT_TRUE(n == 0 || n == 3) << run.n;
+                       none += n == 0;
+                     });
+  EXPECT_GT(none, 0u);
+  EXPECT_EQ(c.GetRoutePresentationNames().size(), 3u);
 }
 
 TEST(RoutePresentationsWithout, TheFirstRequestMakesTheDefaultScheme) {
