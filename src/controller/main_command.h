@@ -34,6 +34,9 @@ struct VX_VIEW_SETTINGS;
 CRouteSettings& VxPendingRouteSettings();
 void VxResetPendingRouteSettings();
 
+// The help page "program_help" opens unless "settings.ini" names another.
+inline constexpr vxchar kBuiltInHelpAddress[] = u"http://www.vxnavi.net/help";
+
 // Runs on the posting thread inside the queue's lock: it only tells the
 // controller that no button is held any more, and never takes a message.
 class VXMCLibSysMessageNotifier : public ILibSysMessageNotifier {
@@ -521,6 +524,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool WriteSettingsFile();
   int WriteCoordsPoint(TSettingsRegistry& registry);
   void ReadCoordsPoint();
+  void ReadHelpAddress();
   void LoadSearchStates();
   void SavePagerFiles();
   void ApplyJamUsage();
@@ -589,6 +593,6 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VXString m_monNickName;
   VXString m_myName;
   VXString m_myTelNumber;
-  VXString m_helpAddress = u"http://www.vxnavi.net/help";
+  VXString m_helpAddress = kBuiltInHelpAddress;  // "HelpAddress" of "settings.ini"
   vx_vector<cRoutePresSettings> m_routePresses;
 };
