@@ -20,7 +20,7 @@ class WarnPoi : public ::testing::Test {
  protected:
   void SetUp() override {
     const VXString where = vxtest::Wide(dir.str());
-    ASSERT_EQ(1, ws.GetResources()->Initialize(vxtest::Wide(VX_POI_WARN_PACK).c_str(), where.c_str(), where.c_str()));
+    ASSERT_EQ(1, ws.GetResources()->Initialize(vxtest::Wide(VX_WARN_PACK).c_str(), where.c_str(), where.c_str()));
     doc.Initialize(&ws, where.c_str(), where.c_str(), nullptr);
     ASSERT_EQ(1, ws.GetResources()->GetDictionary(u"GeneralPOI", &pois));
     c.SetWorkSpace(&ws);
