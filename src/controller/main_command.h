@@ -151,17 +151,17 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   double GetLastCarLat() const { return m_lastCarLat; }
   double GetLastCarLon() const { return m_lastCarLon; }
 
-  // Dynamic events (map_view/dynamic_events.cpp): the server's blocks and
-  // the user's reports go to the view's dynamic POI layer; nothing (0)
-  // without a view.
+  // Dynamic events (map_view/dynamic_events.cpp): the server's blocks go to
+  // the view's dynamic POI, text and advertising layers, the user's reports
+  // to the dynamic POI layer; nothing (0) without a view.
   void SetDinEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
   void SetDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points, unsigned pointCount) override;
+  void SetDinTextEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
+  void SetDinTextEvents(unsigned char* heads, unsigned headCount, unsigned char* texts, unsigned textCount,
+                        unsigned textBytes) override;
+  int GetDinTextPoiStamps(VxArraySquareEvent& stamps) override;
   int GetViewDpoiTime() override;
   void SetViewDpoiTime(int v) override;
-  void SetDinTextEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
-  void SetDinTextEvents(unsigned char* heads, unsigned headCount, unsigned char* texts, unsigned size,
-                        unsigned version) override;
-  int GetDinTextPoiStamps(VxArraySquareEvent& stamps) override;
   void SetAdvDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points, unsigned pointCount) override;
   // Kind 1 a picture, 4 the attributes; other kinds change nothing.
   void SetAdvDinEventsInfo(int code, unsigned char* data, unsigned size, unsigned kind) override;

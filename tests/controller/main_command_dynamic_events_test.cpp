@@ -1,8 +1,9 @@
 // The controller's dynamic-event operations reach the navigation view's
 // dynamic POI, text and advertising layers over the Monaco map (Data ©
 // OpenStreetMap contributors, ODbL 1.0): the server's type and square
-// blocks, the age display, the user's road events at the car (on the demo's
-// drive too), and the road-event pictures by screen size.
+// blocks, and the age display; the text blocks and the square stamps of the
+// text POI layer; the user's road events at the car (on the demo's drive
+// too), and the road-event pictures by screen size.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +15,9 @@
 #include "controller/main_command.h"
 #include "mapdata/document/map_document.h"
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
+#include "mapview/layers/dynamic/text_poi_layer.h"
 #include "mapview/location/location_store.h"
+#include "mapview/navi/square_event_array.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "mapview/workspace/work_space.h"
@@ -213,13 +216,10 @@ TEST_F(MainCommandDynamicEvents, ASimulatedDriveReportsNoEvent) {
   EXPECT_TRUE(g_said.empty());
 }
 
-// The records of the text and advertising layers are theirs to read: here
-// only that the blocks go to them and not to the dynamic POI layer, and
-// that information of kind 2 makes no record.
-TEST_F(MainCommandDynamicEvents, TextAndAdvertisingBlocksGoToTheirOwnLayers) {
-  vxtest::Bytes block;
-  for (double d : {43.7347, 7.4206, 46000.0}) vxtest::PutDouble(block, d);
-  controller.SetDinTextEvents(5, block.data(), 1, 24, true);
+// The advertising layer's records are its own to read: here only that the
+// block goes to it and not to the dynamic POI layer, and that information
+// of kind 2 makes no record.
+TEST_F(MainCommandDynamicEvents, AdvertisingBlocksGoToTheirOwnLayer) {
   vxtest::Bytes heads{0, 4, 1, 0, 0, 0, 0, 0}, points;
   vxtest::PutU32(heads, 77);
   for (uint32_t v : {4079000u, 691900u, 1700000000u}) vxtest::PutU32(points, v);
@@ -282,4 +282,33 @@ TEST(RoadEventPictures, TheKindAndTheScreenChooseThePicture) {
     }
   }
   SetDeviceData(480, 800, "id", "", nullptr);
+}
+
+TEST_F(MainCommandDynamicEvents, TextBlocksReachTheViewsTextLayerAndItsStampsTheRequest) {
+  VxDrawDinTextPoi* layer = view->GetDinTextPoiLayer();
+  ASSERT_NE(layer, nullptr);
+  // One text on the Boulevard Albert 1er, by type block: version 1, then
+  // latitude, longitude, time, 2 units.
+  vxtest::Bytes block;
+  vxtest::PutU32(block, 1);
+  for (double d : {43.7347, 7.4206, 46000.0}) vxtest::PutDouble(block, d);
+  vxtest::PutU32(block, 2);
+  block.insert(block.end(), {'o', 0, 'k', 0});
+  controller.SetDinTextEvents(5, block.data(), 1, unsigned(block.size()), true);
+  EXPECT_EQ(1, layer->GetCountItems());
+  controller.SetDinTextEvents(5, block.data(), 1, unsigned(block.size()) - 1, true);
+  EXPECT_EQ(1, layer->GetCountItems()) << "a short block changes nothing";
+  // Square 9 of type 0 by square block: a text of one unit in 18 bytes.
+  vxtest::Bytes heads{0, 0, 1, 0, 0, 0, 0, 0}, texts;
+  vxtest::PutU32(heads, 9);
+  for (uint32_t v : {4079000u, 691900u, 1700000000u, 1u}) vxtest::PutU32(texts, v);
+  texts.insert(texts.end(), {'x', 0});
+  controller.SetDinTextEvents(heads.data(), 1, texts.data(), 1, 18);
+  EXPECT_EQ(1, layer->GetCountItems());
+  EXPECT_EQ(layer->Points().at(0).at(9)[0].text, u"x");
+  VxArraySquareEvent stamps;
+  EXPECT_EQ(1, controller.GetDinTextPoiStamps(stamps));
+  const unsigned char want[] = {12, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<unsigned char>(want, want + sizeof want),
+            std::vector<unsigned char>(stamps.Bytes().begin(), stamps.Bytes().end()));
 }

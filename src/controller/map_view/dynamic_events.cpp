@@ -1,13 +1,14 @@
 // The dynamic events as the controller hands them on: the server's type and
 // square blocks to the navigation view's dynamic POI, text and advertising
-// layers, the age display to the first two, the user's own report at the
-// car (shown at once and sent to the paging client), the text-event dialog
-// and the road-event pictures.
+// layers, the text layer's square stamps, the age display to the first two,
+// the user's own report at the car (shown at once and sent to the paging
+// client), the text-event dialog and the road-event pictures.
 #include <cmath>
 
 #include "controller/main_command.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
+#include "mapview/layers/dynamic/text_poi_layer.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "platform/dialog_runs.h"
@@ -37,14 +38,16 @@ void CMainCommand::SetDinTextEvents(int type, unsigned char* data, unsigned coun
     m_view->GetDinTextPoiLayer()->AddFromBinary(unsigned(type), data, count, size, replace);
 }
 
-void CMainCommand::SetDinTextEvents(unsigned char* heads, unsigned headCount, unsigned char* texts, unsigned size,
-                                    unsigned version) {
+void CMainCommand::SetDinTextEvents(unsigned char* heads, unsigned headCount, unsigned char* texts,
+                                    unsigned textCount, unsigned textBytes) {
   if (m_view && m_view->GetDinTextPoiLayer())
-    m_view->GetDinTextPoiLayer()->AddSquareFromBinary(heads, headCount, texts, size, version);
+    m_view->GetDinTextPoiLayer()->AddSquareFromBinary(heads, headCount, texts, textCount, textBytes);
 }
 
 int CMainCommand::GetDinTextPoiStamps(VxArraySquareEvent& stamps) {
-  return m_view && m_view->GetDinTextPoiLayer() ? m_view->GetDinTextPoiLayer()->GetStamps(stamps) : 0;
+  if (!m_view || !m_view->GetDinTextPoiLayer()) return 0;
+  m_view->GetDinTextPoiLayer()->GetStamps(stamps);
+  return 1;
 }
 
 void CMainCommand::SetAdvDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points,

@@ -15,7 +15,6 @@
 #include "mapview/navi/dynamic_poi_list.h"
 
 class VxResources;
-class VxArraySquareEvent;
 struct VXMS_ADV_DIN_POI_CODE;
 
 // One event point; time is a day number (days since 1899-12-30 UTC).
@@ -170,8 +169,8 @@ private:
   unsigned m_showAge = 1;
 };
 
-// The least form of the text and advertising layers: they answer point
-// information from the objects a test or the server puts in Objects().
+// The least form of the advertising layer: it answers point information
+// from the objects a test or the server puts in Objects().
 class VxDrawListedDinPoi : public VxDrawDinPoi {
  public:
   using VxDrawDinPoi::VxDrawDinPoi;
@@ -192,17 +191,6 @@ class VxDrawListedDinPoi : public VxDrawDinPoi {
 
  protected:
   VxDinPoiList m_objects;
-};
-// The least text layer takes no text squares and has no stamps (0).
-class VxDrawDinTextPoi : public VxDrawListedDinPoi {
- public:
-  using VxDrawListedDinPoi::VxDrawListedDinPoi;
-  using VxDrawDinPoi::AddSquareFromBinary;
-  virtual int AddSquareFromBinary(const unsigned char* /*heads*/, unsigned /*headCount*/,
-                                  const unsigned char* /*texts*/, unsigned /*textBytes*/, unsigned /*version*/) {
-    return 0;
-  }
-  virtual int GetStamps(VxArraySquareEvent& /*out*/) { return 0; }
 };
 // The least advertising layer keeps the texts of its records and takes no
 // pictures or attributes; it asks for no codes.
