@@ -93,6 +93,14 @@ TEST_F(UserPoiRanked, ARadiusKeepsThePoiWithinItNearestFirst) {
   x.ResetPoiSpaceSearch();
 }
 
+// The user's POI lie anywhere around the centre, not around their own
+// frame: 14.35, 14.51, 14.57 and 15.79 km from a centre south of them all.
+TEST_F(UserPoiRanked, ACentreOutsideTheirFrameFindsThePoiWithinTheRadius) {
+  x.SetPoiSpaceSearch(43.60, kLon, 16.0);
+  EXPECT_EQ(Find(u""), (Names{u"Bistro", u"crepe", u"Zinc Bar", u"Cafe Nord"}));
+  x.ResetPoiSpaceSearch();
+}
+
 // A POI without the attribute is smaller than any value.
 TEST_F(UserPoiRanked, AChosenAttributeOrdersThePoiThoseWithoutItFirstAscending) {
   VX_ATTRIBUTE by{kOsmId, {1, {0}}};
