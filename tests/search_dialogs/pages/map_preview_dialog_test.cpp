@@ -42,8 +42,15 @@ struct Controller : CMainCommand {
     s = scale;
     return true;
   }
+  bool GetLastCarData(double& lat, double& lon, double& speed) override {
+    if (!carKnown) return false;
+    lat = car.lat, lon = car.lon, speed = 0;
+    return true;
+  }
   GEO_POINT centre{0, 0};
   unsigned scale = 0;
+  bool carKnown = false;
+  GEO_POINT car{0, 0};
 };
 
 GEO_POINT MapCentre(VxMapCatalog* catalog) {
@@ -356,6 +363,48 @@ TEST_F(PreviewDialog, TheSearchRadiusIsHalfTheDiagonalsWholeMetres) {
   EXPECT_FALSE(dlg.IsMarkerOnCenter());
   EXPECT_EQ(chart->GetMarker().lat, VXChartWnd::kNoMarker) << "cleared";
   dlg.OnClose();
+}
+
+// The car's last position when the controller knows one, else the camera's
+// centre; a checked camera outside the atlas or the view's scales changes
+// nothing; an animated one ends where it was sent.
+TEST_F(PreviewDialog, TheCameraIsReadAndSetInRadians) {
+  VXMenuChartCtrl dlg(nullptr, 0, u"SearchChart");
+  dlg.SetVXView(View());
+  const GEO_POINT c = controller.centre;
+  unsigned s = controller.scale;
+  View()->SetCamera(0, &s, &c, nullptr, nullptr);
+  unsigned scale = 0;
+  jFL where{0, 0};
+  dlg.GetScaleAndPosition(&scale, &where);
+  EXPECT_EQ(scale, controller.scale);
+  EXPECT_NEAR(where.lat, c.lat * kRad, 1e-8);
+  EXPECT_NEAR(where.lon, c.lon * kRad, 1e-8);
+  controller.carKnown = true;
+  controller.car = GEO_POINT{43.7301, 7.4102};
+  dlg.GetScaleAndPosition(&scale, &where);
+  EXPECT_NEAR(where.lat, 43.7301 * kRad, 1e-12);
+  EXPECT_NEAR(where.lon, 7.4102 * kRad, 1e-12);
+  dlg.GetScaleAndPosition(&scale, nullptr);
+
+  dlg.SetScaleAndPosition(controller.scale, jFL{10.0 * kRad, 10.0 * kRad}, false);
+  EXPECT_NEAR(Centre().lat, c.lat, 1e-6) << "outside the atlas: refused";
+  dlg.SetScaleAndPosition(1, jFL{c.lat * kRad, c.lon * kRad}, false);
+  EXPECT_EQ(Scale(), controller.scale) << "outside the view's scales: refused";
+  const GEO_POINT to{c.lat + 0.001, c.lon + 0.001};
+  vx_set_tick_source([] { return vxtest::AdvanceTick(&vxtest::TestTick(), 25); });
+  dlg.SetScaleAndPosition(controller.scale, jFL{to.lat * kRad, to.lon * kRad}, true);
+  vx_set_tick_source([] { return vxtest::ReadTick(&vxtest::TestTick()); });
+  EXPECT_NEAR(Centre().lat, to.lat, 1e-6) << "moved there";
+  EXPECT_NEAR(Centre().lon, to.lon, 1e-6);
+  EXPECT_EQ(Scale(), controller.scale);
+}
+
+TEST_F(PreviewDialog, AViewWithoutAMapDeviceIsNotPrepared) {
+  g_pMapDevRecord = nullptr;
+  EXPECT_EQ(VXMenuChartCtrl::InitVXView(View()), 0);
+  g_pMapDevRecord = &world.device;
+  EXPECT_EQ(VXMenuChartCtrl::InitVXView(View()), 1);
 }
 
 }  // namespace
