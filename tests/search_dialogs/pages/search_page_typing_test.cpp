@@ -228,4 +228,41 @@ TEST_F(SearchPageTyping, TypedAVThenTheFirstRowAndNextHandOnItsStreet) {
   page.Keyboard().SetPoiSearch(nullptr);
 }
 
+// Done and the row's action take the output too, each with its code.
+TEST_F(SearchPageTyping, DoneAndActionHandOnTheRowWithTheirCodes) {
+  const struct {
+    const vxchar* command;
+    int code;
+  } cases[] = {{u"StdButtonOk", VXPropertyPage::kDone}, {u"StdButtonAction", VXPropertyPage::kAction},
+               {u"StdButtonBack", VXPropertyPage::kBack}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(VXString(c.command).GetAString());
+    if (VXEditBox* box = VXUIContext::GetSharedEditBox()) box->SetText(u"");
+    VxSearch search;
+    StreetSearchPage page;
+    page.Keyboard().SetPoiSearch(&search);
+    VXPropertyPageData in;
+    in.nKind = 1;
+    in.Text0 = vxtest::Wide(map);
+    ASSERT_EQ(page.SetData(&in), 1);
+    vxtest::ModalTicks ticks(20);
+    ticks.beforePass = [&](int pass) {
+      if (pass == 1 || pass == 2) {
+        const dlgtest::Point p = centres.Letter(pass == 1 ? "key_a" : "key_v");
+        vxtest::PostTap(p.x, p.y);
+      }
+      if (pass == 4) vxtest::PostTap(kFirstRow.x, kFirstRow.y);
+      if (pass == 5) page.Invoke(c.command);
+      if (pass == 8) page.Invoke(u"StdButtonClose");
+    };
+    ticks.Start();
+    EXPECT_EQ(page.DoModal(), 1);
+    EXPECT_EQ(page.GetPageResult(), c.code);
+    const bool taken = c.code != VXPropertyPage::kBack;
+    EXPECT_EQ(page.GetData()->nKind, taken ? 3u : 0u);
+    EXPECT_EQ(page.GetData()->Text0.empty(), !taken);
+    page.Keyboard().SetPoiSearch(nullptr);
+  }
+}
+
 }  // namespace
