@@ -100,9 +100,16 @@ std::map<std::u16string, GEO_POINT> ListedStreets() {
   return out;
 }
 
+// The page over the street index of a map file, in an index of its own.
 class StreetSearchPage : public VXSearchPage {
  public:
-  StreetSearchPage() : VXSearchPage(VXString(u"SearchPage"), nullptr) {}
+  explicit StreetSearchPage(const std::string& map) : VXSearchPage(VXString(u"SearchPage"), nullptr) {
+    in.nKind = 1;
+    in.Text0 = vxtest::Wide(map);
+    SetData(&in);
+    m_keyboard.SetPoiSearch(&search);
+  }
+  ~StreetSearchPage() override { m_keyboard.SetPoiSearch(nullptr); }
   int OnInitDialog() override {
     if (!Init(kStreets, title)) return 0;
     return VXSearchPage::OnInitDialog();
@@ -113,6 +120,8 @@ class StreetSearchPage : public VXSearchPage {
     return out;
   }
   VXString title;
+  VXPropertyPageData in;
+  VxSearch search;
 };
 
 // The pages as the GUI tests load them, with the controller's lookups over
@@ -150,13 +159,8 @@ class SearchPageTyping : public dlgtest::DialogPages {
 };
 
 TEST_F(SearchPageTyping, TypedAVThenTheFirstRowAndNextHandOnItsStreet) {
-  VxSearch search;
-  StreetSearchPage page;
-  page.Keyboard().SetPoiSearch(&search);
-  VXPropertyPageData in;
-  in.nKind = 1;
-  in.Text0 = vxtest::Wide(map);
-  ASSERT_EQ(page.SetData(&in), 1);
+  StreetSearchPage page(map);
+  VxSearch& search = page.search;
   const std::string typed = "av";
   std::vector<std::vector<std::u16string>> rows;
   std::u16string chosen;
@@ -225,7 +229,6 @@ TEST_F(SearchPageTyping, TypedAVThenTheFirstRowAndNextHandOnItsStreet) {
   ASSERT_NE(listed, streets.end());
   EXPECT_NEAR(out.point.lat / kRad, listed->second.lat, 1e-6);
   EXPECT_NEAR(out.point.lon / kRad, listed->second.lon, 1e-6);
-  page.Keyboard().SetPoiSearch(nullptr);
 }
 
 // Done and the row's action take the output too, each with its code.
@@ -238,13 +241,7 @@ TEST_F(SearchPageTyping, DoneAndActionHandOnTheRowWithTheirCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(VXString(c.command).GetAString());
     if (VXEditBox* box = VXUIContext::GetSharedEditBox()) box->SetText(u"");
-    VxSearch search;
-    StreetSearchPage page;
-    page.Keyboard().SetPoiSearch(&search);
-    VXPropertyPageData in;
-    in.nKind = 1;
-    in.Text0 = vxtest::Wide(map);
-    ASSERT_EQ(page.SetData(&in), 1);
+    StreetSearchPage page(map);
     vxtest::ModalTicks ticks(20);
     ticks.beforePass = [&](int pass) {
       if (pass == 1 || pass == 2) {
@@ -261,7 +258,6 @@ TEST_F(SearchPageTyping, DoneAndActionHandOnTheRowWithTheirCodes) {
     const bool taken = c.code != VXPropertyPage::kBack;
     EXPECT_EQ(page.GetData()->nKind, taken ? 3u : 0u);
     EXPECT_EQ(page.GetData()->Text0.empty(), !taken);
-    page.Keyboard().SetPoiSearch(nullptr);
   }
 }
 
