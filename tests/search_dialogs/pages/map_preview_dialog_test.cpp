@@ -293,6 +293,14 @@ TEST_F(PreviewDialog, PageChangesRebindTheChartAndStopListening) {
   EXPECT_EQ(dlg.ChangeMenu(u"SearchChart"), 1);
   EXPECT_NE(dlg.GetChartWnd(), nullptr);
   EXPECT_TRUE(dlg.IsListening());
+  // Touches mark the view and go on; other messages leave it alone.
+  tagSystemMsg message{};
+  for (uint32_t code : {uint32_t(MOUSE_DOWN), uint32_t(MOUSE_UP), uint32_t(KEY_DOWN)}) {
+    View()->SetInterrupt(0);
+    message.code = code;
+    EXPECT_FALSE(dlg.LIB_ProcessMessage(message)) << code;
+    EXPECT_EQ(View()->IsInterrupted(), code != KEY_DOWN ? 1 : 0) << code;
+  }
   // Binding the chart again registers the dialog once only.
   dlg.InitChartWnd();
   dlg.OnClose();
