@@ -151,6 +151,13 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   double GetLastCarLat() const { return m_lastCarLat; }
   double GetLastCarLon() const { return m_lastCarLon; }
 
+  // The open document's maps (search_data/catalog_lookup.cpp): none (null,
+  // -1) without a document or a catalog.
+  VxMapCatalog* GetVxMapCatalog() override;
+  // The first map whose title is exactly title.
+  int GetMapCtlgMapNdxByTitle(const vxchar* title) override;
+  int GetMapCtlgMapNdxByFName(const vxchar* path) override;
+
   // Dynamic events (map_view/dynamic_events.cpp): the server's blocks go to
   // the view's dynamic POI, text and advertising layers, the user's reports
   // to the dynamic POI layer; nothing (0) without a view.
