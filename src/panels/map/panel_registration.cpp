@@ -40,5 +40,6 @@ void VxRegisterMapPanels() {
   runs.setCurPanelList = [](IVXPanelController* c, const vxchar* name) {
     if (VXPanelController* panels = Real(c)) panels->SetCurPanelList(name);
   };
+  runs.showMessagePanel = VXMessageBoxPanel::ShowPanel;
   runs.messagePanelTimer = VXMessageBoxPanel::OnTimer;
 }
