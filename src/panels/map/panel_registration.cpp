@@ -7,6 +7,7 @@
 #include "panels/map/message_panel.h"
 #include "panels/map/panel_controller.h"
 #include "panels/map/panel_drawer.h"
+#include "panels/warnings/warning_pictures.h"
 #include "platform/dialog_runs.h"
 
 namespace {
@@ -30,6 +31,7 @@ void VxRegisterMapPanels() {
   VxSetPanelsHooks(VXPanel::SetInitedAll, VXPanel::ReinitAll);
   VxSetExtDrawer(GetExtDrawer());
   VxSetExtRectContainer(GetExtRectContainer());
+  VxRegisterWarnPictures();
   VxDialogRuns& runs = VxDialogRunTable();
   runs.showMenuPanel = [](IVXPanelController* c, const vxchar* name) {
     if (VXPanelController* panels = Real(c)) panels->ShowMenuPanel(name);
