@@ -74,7 +74,9 @@ struct VxDialogRuns {
   // first distance, then the second (metres): its three texts; false when
   // none was found.
   bool (*nearestAddress)(jFL point, double far, double near, VXString texts[3]) = nullptr;
-  // The on-map message panel's timer.
+  // The on-map message panel: a page shown with its text for a few
+  // seconds (a "@key" text read from the language pack), and its timer.
+  void (*showMessagePanel)(const vxchar* page, const vxchar* text) = nullptr;
   void (*messagePanelTimer)() = nullptr;
   // The online services' send-message dialog: the login and the text, or
   // the monitored users picked by their identifiers; 0 when cancelled.
