@@ -391,6 +391,12 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // The paging client's statuses in the options dialog ("options"): 1 and
   // every state applied when confirmed, 0 and none when cancelled.
   int OnSetStatus(void* parent) override;
+  // The message dialog of the online services, then the message sent with
+  // the car position (none from the simulator); 1 when it was sent. The
+  // group and operator forms only run the dialog.
+  int OnSendMessage(void* parent, const vxchar* login, bool loginPrompt, VXString* followUp) override;
+  int OnSendMessageGroup(void* parent, const vxchar* login, VXString* followUp) override;
+  int OnSendOperatorMessage(void* parent, VXString* followUp) override;
 
   // The popup window (jobs/popup_window.h): made and painted by the timer,
   // gone with 0; a sound played while minimised shows it.
