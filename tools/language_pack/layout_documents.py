@@ -74,7 +74,9 @@ byte-order mark, as the pack stores them.
 - "keyboard_langs.xml": four languages ("en", "de", "fr", "ru") for the
   keyboard-language switch of the menus;
 - the keyboards and their pages of keyboard_documents.py ("keyboards.xml",
-  "keyboards_en.xml", "keyboard_layouts.xml").
+  "keyboards_en.xml", "keyboard_layouts.xml"), the dialog pages of
+  dialog_documents.py and the friends and message dialogs of
+  friends_documents.py ("friends_dialogs.xml").
 Variant 2 writes a pack whose "menu/menu.xml" has the same name, time and
 size as variant 1's but other contents (the second pack of the work space).
 Every entry carries the fixed time FIXED_TIME, or the time given.
@@ -83,6 +85,7 @@ import random
 
 from keyboard_documents import keyboard_documents
 from dialog_documents import dialog_documents
+from friends_documents import friends_documents
 from panel_documents import panels_document
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
@@ -623,4 +626,4 @@ def documents(variant=1):
         ("quick_menu.xml", quick_menu_document()),
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
-    ] + keyboard_documents() + dialog_documents()
+    ] + keyboard_documents() + dialog_documents() + friends_documents()

@@ -68,16 +68,29 @@ int CFriends::OnInitDialog() {
   return 1;
 }
 
+void CFriends::Select(int index, const VXSetting* row) {
+  if (VXUIContext* context = GetLayoutManager()) context->EnableByInvoke(u"more", row && row->tag != kNoFriend);
+  m_lastTapped = index;
+  Paint();
+}
+
 void CFriends::OnCmdEdit() {
   if (HasNoRow(m_store)) return;
   int index = -1;
   const VXSetting* row = GetFocusedSetting(index);
-  const bool isFriend = row && row->tag != kNoFriend;
-  if (VXUIContext* context = GetLayoutManager()) context->EnableByInvoke(u"more", isFriend);
-  const bool secondTap = index == m_lastTapped;
-  m_lastTapped = index;
-  if (!isFriend || secondTap) COptionsDlg::OnCmdEdit();
-  else Paint();
+  if (!row || row->tag == kNoFriend || index == m_lastTapped) {
+    m_lastTapped = index;
+    COptionsDlg::OnCmdEdit();
+    return;
+  }
+  Select(index, row);
+}
+
+int CFriends::OnLButtonUp(unsigned int flags, const vxPoint& point) {
+  const int before = GetFocusedItemNdx();
+  const int result = COptionsDlg::OnLButtonUp(flags, point);
+  if (IsAlive() && GetFocusedItemNdx() != before) OnCmdEdit();
+  return result;
 }
 
 int ProcessMonitoringDlg(void* parent, VXString* out) {

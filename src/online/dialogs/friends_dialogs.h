@@ -21,10 +21,16 @@ class CFriends : public COptionsDlg {
   int OnInitDialog() override;
   // The first tap on a friend only selects him; the second opens him.
   void OnCmdEdit() override;
+  // The list keeps a first tap on a row as its selection and hands only
+  // the next one on as "edit": a tap that moved the selection is a tap too.
+  int OnLButtonUp(unsigned int flags, const vxPoint& point) override;
 
   void InitBySettings();
 
  private:
+  // "more" for a friend's row only; the row is the last one tapped.
+  void Select(int index, const VXSetting* row);
+
   VXSetingsList m_rows;
   int m_lastTapped = -1;
 };
