@@ -271,13 +271,17 @@ bool CSendTextMessageDlg::Accepts() {
   return HasRecipient() || (!loginRow && !m_givenLogin.empty());
 }
 
+void BuildSendTextMessageRows(VXSetingsList& rows, const VXString& login, bool loginPrompt) {
+  if (loginPrompt) rows.AddString(u"login", login.c_str(), true);
+  rows.AddString(u"message", u"", true);
+  if (login.empty()) AddRecipients(rows);
+}
+
 int ProcessSendTextMessageDlg(void* parent, VXString& login, VXString& text, vx_vector<uint32_t>& ids,
                               bool loginPrompt, VXString* out) {
   if (login.empty() && !loginPrompt) return ProcessSendTextMessageDlg_Ex(parent, login, text, ids, out);
   VXSetingsList rows;
-  if (loginPrompt) rows.AddString(u"login", login.c_str(), true);
-  rows.AddString(u"message", u"", true);
-  if (login.empty()) AddRecipients(rows);
+  BuildSendTextMessageRows(rows, login, loginPrompt);
   const VXString message = VxLangText(u"text_message", nullptr);
   VXString title = message;
   if (!loginPrompt) title.Format(u"%s(%s)", message.c_str(), login.c_str());

@@ -84,6 +84,9 @@ int ProcessMessageHystory(void* parent, const vxchar* partner, bool outgoing, VX
 int ProcessShowMessage(void* parent, int index);
 // The messages with one friend (-1: the service messages).
 int ProcessPersonalMessagesDlg(void* parent, uint32_t friendId, VXString* out);
+// The send dialog's rows: a "login" row with the login when it is asked
+// for, the "message" row, the friends' check list when no login is given.
+void BuildSendTextMessageRows(VXSetingsList& rows, const VXString& login, bool loginPrompt);
 // The recipients and the text: 1 when Next was accepted.
 int ProcessSendTextMessageDlg(void* parent, VXString& login, VXString& text, vx_vector<uint32_t>& ids,
                               bool loginPrompt, VXString* out);

@@ -153,9 +153,11 @@ struct Touch {
   std::string page;
   std::string cell;
   int row = -1;
+  Point at{-1, -1};  // a point of the toolkit's own pages (the keyboard)
 };
 inline Touch Row(const std::string& page, int n) { return Touch{page, "", n}; }
 inline Touch Cell(const std::string& page, const std::string& cell) { return Touch{page, cell, -1}; }
+inline Touch At(const std::string& page, dlgtest::Point p) { return Touch{page, "", -1, Point{p.x, p.y}}; }
 
 class ServiceDialogs : public dlgtest::DialogPages {
  protected:
@@ -212,12 +214,17 @@ class ServiceDialogs : public dlgtest::DialogPages {
       if (pass % 3 != 0) return;
       const std::string open = CVXMenu2::m_arMenuName().empty() ? "" : Utf8(CVXMenu2::m_arMenuName().back().c_str());
       if (next >= touches.size()) {
-        if (!open.empty()) pressed = cells.Cell(open, open == "showmessage" ? "menu_back" : "StdButtonBack");
+        if (open == "EditKbd_Dlg")
+          pressed = Point{centres.EditBar("StdButtonBack").x, centres.EditBar("StdButtonBack").y};
+        else if (!open.empty())
+          pressed = cells.Cell(open, open == "showmessage" ? "menu_back" : "StdButtonBack");
       } else {
         const Touch& t = touches[next++];
         pages.push_back(open);
         EXPECT_EQ(open, t.page) << "touch " << next;
-        pressed = t.row >= 0 ? Point{centres.OptionsRow(t.row).x, centres.OptionsRow(t.row).y} : cells.Cell(t.page, t.cell);
+        pressed = t.at.x >= 0    ? t.at
+                  : t.row >= 0 ? Point{centres.OptionsRow(t.row).x, centres.OptionsRow(t.row).y}
+                               : cells.Cell(t.page, t.cell);
       }
       if (pressed.x >= 0) AddSystemMessage(MOUSE_DOWN, pressed.x, pressed.y);
     };
@@ -225,6 +232,14 @@ class ServiceDialogs : public dlgtest::DialogPages {
     const int result = entry();
     EXPECT_EQ(next, touches.size()) << "touches left when the entry returned";
     return result;
+  }
+
+  // The touches that type a word in the text-entry page, then Done.
+  std::vector<Touch> Type(const std::string& word) {
+    std::vector<Touch> keys;
+    for (char c : word) keys.push_back(At("EditKbd_Dlg", centres.Letter("key_" + dlgtest::KeyName(c))));
+    keys.push_back(At("EditKbd_Dlg", centres.EditBar("StdButtonNext")));
+    return keys;
   }
 
   vxtest::TempDir dir;
