@@ -50,6 +50,13 @@ class Controller : public CVxCommand {
     SetNeedDrawMap(false);
   }
   VXPagingClient* GetPager() override { return pager; }
+  // The sockets and the history of an exchange, when a test runs one.
+  IAbstractSocketFactory* sockets = nullptr;
+  IAbstractProtocolHistory* history = nullptr;
+  IAbstractSocketFactory* GetAbstractSocketFactory() override {
+    return sockets ? sockets : CVxCommand::GetAbstractSocketFactory();
+  }
+  IAbstractProtocolHistory* GetDefaultProtocolHistory() override { return history; }
   // Every page run sets the mark as it opens; a loop that ends drops the
   // timer messages still queued, so each page gets the next one here.
   void SetNeedDrawMap(bool need) override {
