@@ -25,7 +25,9 @@ int CMainCommand::OnSendMessage(void* parent, const vxchar* login, bool loginPro
   vx_vector<uint32_t> ids;
   const int result = RunSendDialog(parent, login, loginPrompt, recipients, text, ids, followUp);
   VXPagingClient* pager = GetPager();
-  if (result != 1 || !pager) return result;
+  // The recipients' list closed without a friend can still hand on an
+  // editor's text: a message to no one is not sent.
+  if (result != 1 || !pager || text.empty() || (recipients.empty() && ids.empty())) return result;
   GEO_POINT car{0, 0};
   double speed = 0;
   const bool located = !IsSimulatorGPS() && GetLastCarData(car.lat, car.lon, speed);
