@@ -33,6 +33,9 @@ struct VX_VIEW_SETTINGS;
 CRouteSettings& VxPendingRouteSettings();
 void VxResetPendingRouteSettings();
 
+// The help page "program_help" opens unless "settings.ini" names another.
+inline constexpr vxchar kBuiltInHelpAddress[] = u"http://www.vxnavi.net/help";
+
 // Runs on the posting thread inside the queue's lock: it only tells the
 // controller that no button is held any more, and never takes a message.
 class VXMCLibSysMessageNotifier : public ILibSysMessageNotifier {
@@ -152,6 +155,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // without a view.
   void SetDinEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
   void SetDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points, unsigned pointCount) override;
+  void SetDinTextEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
+  void SetDinTextEvents(unsigned char* heads, unsigned headCount, unsigned char* texts, unsigned textCount,
+                        unsigned textBytes) override;
+  int GetDinTextPoiStamps(VxArraySquareEvent& stamps) override;
   int GetViewDpoiTime() override;
   void SetViewDpoiTime(int v) override;
   void OnDinEvent(int kind) override;
@@ -489,6 +496,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool WriteSettingsFile();
   int WriteCoordsPoint(TSettingsRegistry& registry);
   void ReadCoordsPoint();
+  void ReadHelpAddress();
   void LoadSearchStates();
   void SavePagerFiles();
   void ApplyJamUsage();
@@ -557,5 +565,5 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VXString m_monNickName;
   VXString m_myName;
   VXString m_myTelNumber;
-  VXString m_helpAddress = u"http://www.vxnavi.net/help";
+  VXString m_helpAddress = kBuiltInHelpAddress;  // "HelpAddress" of "settings.ini"
 };

@@ -13,7 +13,8 @@
   menu page "showmessage" ("showmessage": the lines "@his_text1",
   "@his_text2", "@his_text3" over a "menu_back" button); the rows'
   "Action_info_list" layout comes with the settings rows; the dialogs' "@"
-  texts in English (1033) and Russian (1049).
+  texts in English (1033) and Russian (1049), which language_texts() also
+  gives the language documents.
 """
 BAR_HEIGHT = 40
 LINE_HEIGHT = 60
@@ -112,6 +113,12 @@ def friends_document():
         out.append(message_page(suffix))
     out.append("  <stringtable>\n%s%s  </stringtable>\n</dialogs>\n" % (table(1033, 1), table(1049, 2)))
     return "".join(out)
+
+
+def language_texts(lang):
+    """The dialogs' texts for a language document ("en" or "ru")."""
+    column = 1 if lang == "en" else 2
+    return [(text[0], text[column]) for text in TEXTS]
 
 
 def friends_documents():

@@ -29,6 +29,7 @@
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
 #include "online/protocols/protocol_launcher.h"
+#include "online/taxi/taxi_user_command.h"
 #include "panels/dialogs/hotkeys_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
@@ -341,6 +342,8 @@ int StartUp(int width, int height, const double factors[3]) {
   // The work space's server protocols run in the launcher its main manager
   // ticks, and write "History.txt".
   VxRegisterOnlineProtocols();
+  // The commands and settings the controller does not own are the taxi's.
+  VxRegisterTaxiCommands();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;

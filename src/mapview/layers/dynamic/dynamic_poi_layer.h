@@ -168,8 +168,8 @@ private:
   unsigned m_showAge = 1;
 };
 
-// The least form of the text and advertising layers: they answer point
-// information from the objects a test or the server puts in Objects().
+// The least form of the advertising layer: it answers point information
+// from the objects a test or the server puts in Objects().
 class VxDrawListedDinPoi : public VxDrawDinPoi {
  public:
   using VxDrawDinPoi::VxDrawDinPoi;
@@ -190,10 +190,6 @@ class VxDrawListedDinPoi : public VxDrawDinPoi {
 
  protected:
   VxDinPoiList m_objects;
-};
-class VxDrawDinTextPoi : public VxDrawListedDinPoi {
- public:
-  using VxDrawListedDinPoi::VxDrawListedDinPoi;
 };
 class VxDrawAdvDinPoi : public VxDrawListedDinPoi {
  public:
