@@ -66,9 +66,13 @@ TEXTS = [
 ]
 
 
+# The toolkit's own buttons carry plain texts, as the other dialog pages' do.
+LABELS = {"StdButtonBack": "Back", "StdButtonClose": "Close", "StdButtonNext": "Next", "menu_back": "Back"}
+
+
 def button(name, width):
-    return ('          <ImageLabel name="%s" width="%d" type="text" invoke="%s" text="@%s" bgcolor="#3C5C8C"'
-            ' border="1" bordercolor="#FFFFFF"/>\n' % (name, width, name, name))
+    return ('          <ImageLabel name="%s" width="%d" type="text" invoke="%s" text="%s" bgcolor="#3C5C8C"'
+            ' border="1" bordercolor="#FFFFFF"/>\n' % (name, width, name, LABELS.get(name, "@" + name)))
 
 
 def bar(title, buttons):
