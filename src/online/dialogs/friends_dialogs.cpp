@@ -109,7 +109,7 @@ int ProcessMonitoringDlg(void* parent, VXString* out) {
     else if (IsAvatar(command) && selected != kNoFriend)
       kept = ProcessPersonalMessagesDlg(parent, static_cast<uint32_t>(selected), &command);
     if (kept != 0 && Is(command, u"menu_back")) continue;
-    VxRedrawMapInMenu();
+    VxRedrawMapAfterDialog();
     return VxDialogResult(command, out);
   }
 }

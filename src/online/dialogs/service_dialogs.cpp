@@ -43,6 +43,12 @@ void VxRedrawMapInMenu() {
   if (controller && controller->IsInCommandMenu()) controller->SetNeedDrawMap(true);
 }
 
+void VxRedrawMapAfterDialog() {
+  CVxCommand* controller = GetCommandProcessor();
+  if (controller && !controller->IsInCommandMenu()) controller->RedrawAll(true);
+  VxRedrawMapInMenu();
+}
+
 void VxRegisterServiceDialogs() {
   VxDialogRuns& runs = VxDialogRunTable();
   runs.monitoringDlg = &ProcessMonitoringDlg;

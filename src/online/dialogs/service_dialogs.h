@@ -23,6 +23,10 @@ VXString VxLangFormat(const vxchar* id, const vxchar* fallback, const VXString& 
 void VxSayModal(const VXString& text);
 // When the controller is in its command menu, the map is drawn again.
 void VxRedrawMapInMenu();
+// The map drawn again once a dialog closes: with the next menu frame while
+// the controller is in its command menu, at once otherwise (a dialog opened
+// over the map would stay on the screen).
+void VxRedrawMapAfterDialog();
 
 // The friends and message dialogs into the controller's run table.
 void VxRegisterServiceDialogs();

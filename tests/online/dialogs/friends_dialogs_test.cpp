@@ -130,6 +130,19 @@ TEST_F(FriendsDialogs, ScriptedTouchesThroughTheModalLoop) {
   }
 }
 
+// The mend: a list closed over the map (not from the command menu) has the
+// map drawn again at once, or its picture stays on the screen.
+TEST_F(FriendsDialogs, TheListClosedOverTheMapHasTheMapDrawnAgain) {
+  for (bool inMenu : {false, true}) {
+    controller.Reset();
+    controller.inMenu = inMenu;
+    VXString out;
+    EXPECT_EQ(Run({Cell("FriendsDlg", "StdButtonBack")}, [&] { return ProcessMonitoringDlg(nullptr, &out); }), 0);
+    EXPECT_EQ(controller.redraws, inMenu ? std::vector<bool>{} : std::vector<bool>{true}) << inMenu;
+    EXPECT_EQ(controller.GetNeedDrawMap(), inMenu) << inMenu;
+  }
+}
+
 TEST_F(FriendsDialogs, RemovedByTheFriendTheUserIsToldThenHeIsGone) {
   AddFriend(u"50%s off %n", u"pct", 501);
   EXPECT_EQ(ProcessDelMeFromContacts(501), 1);

@@ -37,6 +37,7 @@ class Controller : public CVxCommand {
   std::vector<int> answers;  // of the message boxes, in turn; 7 when none is left
   std::vector<std::string> boxes, said;
   std::vector<std::pair<double, double>> centred;
+  std::vector<bool> redraws;
   bool inMenu = true;
   bool modalOpen = false;
 
@@ -46,6 +47,7 @@ class Controller : public CVxCommand {
     boxes.clear();
     said.clear();
     centred.clear();
+    redraws.clear();
     modalOpen = false;
     SetNeedDrawMap(false);
   }
@@ -77,6 +79,7 @@ class Controller : public CVxCommand {
   }
   void SetHasModalDialog(bool open) override { modalOpen = open; }
   bool IsInCommandMenu() override { return inMenu; }
+  void RedrawAll(bool full) override { redraws.push_back(full); }
   bool centerGeoPoint(double lat, double lon) override {
     centred.push_back({lat, lon});
     return true;
