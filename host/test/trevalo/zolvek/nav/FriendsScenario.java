@@ -16,30 +16,17 @@ import java.util.Collections;
 import java.util.List;
 
 final class FriendsScenario {
-  static final int W = 800, H = 480, SHUTDOWN = 1426, KEY_DOWN = 272;
-  static final int MOUSE_DOWN = 288, MOUSE_UP = 289;
+  static final int W = 800, H = 480, KEY_DOWN = 272;
   // The writer's friends list: a bar 40 high of the title and the buttons
   // Back, more and Close 120 wide at the right, rows of 50 below it.
   static final int BAR_Y = 20, BAR = 0x3C5C8C;
   // Each button's right end, clear of its text.
   static final int LIST_BACK_X = 550, LIST_MORE_X = 670, LIST_CLOSE_X = 790;
 
-  static int[] last(List<int[]> frames) {
-    synchronized (frames) {
-      return frames.isEmpty() ? null : frames.get(frames.size() - 1);
-    }
-  }
-
   static boolean button(int[] f, int x) { return f != null && HostDriver.near(f[BAR_Y * W + x], BAR); }
 
   static boolean showsList(int[] f) {
     return button(f, LIST_BACK_X) && button(f, LIST_MORE_X) && button(f, LIST_CLOSE_X);
-  }
-
-  static void tap(int x, int y) throws InterruptedException {
-    Thread.sleep(300);
-    HostDriver.touch(MOUSE_DOWN, x, y);
-    HostDriver.touch(MOUSE_UP, x, y);
   }
 
   static void run() throws Exception {
@@ -56,41 +43,29 @@ final class FriendsScenario {
     HostDriver.listenForCommands(commands);
     HostDriver.check(Trevalo.OnNativeInitializeOnly() == 1, "init");
     HostDriver.check(HostDriver.waitFor(() -> commands.contains("OpenHWKeysInput")), "OpenHWKeysInput: " + commands);
-    String[] failure = {null};
-    Thread user = new Thread(() -> {
-      try {
-        failure[0] = walk(frames);
-        if (failure[0] != null && last(frames) != null) HostDriver.savePicture(last(frames), W, H, "host_friends_failed");
-      } catch (Exception e) {
-        failure[0] = e.toString();
-      }
-      Trevalo.OnNativeSystemMessage(SHUTDOWN, 0, 0, 0, 0, 0, 0, 0, 0);
-    });
-    user.start();
-    Trevalo.OnNativeMainLoop();
-    user.join();
+    String failure = HostDriver.walkDuringMainLoop(frames, W, H, "host_friends_failed", () -> walk(frames));
     Path log = folder.resolve("log").resolve("errors.txt");
-    HostDriver.check(failure[0] == null, failure[0] + (Files.exists(log) ? "; the trace: " + Files.readString(log) : ""));
+    HostDriver.check(failure == null, failure + (Files.exists(log) ? "; the trace: " + Files.readString(log) : ""));
   }
 
   // What the user does while the main loop runs; the failure, or null.
   static String walk(List<int[]> frames) throws Exception {
     Thread.sleep(300);
     Trevalo.OnNativeSystemMessage(KEY_DOWN, 0x71, 0, 0, 0, 0, 0, 0, 0);
-    if (!HostDriver.waitFor(() -> showsList(last(frames)))) return "no friends list";
+    if (!HostDriver.waitFor(() -> showsList(HostDriver.lastFrame(frames)))) return "no friends list";
     Thread.sleep(200);
-    HostDriver.savePicture(last(frames), W, H, "host_friends_list");
-    tap(LIST_BACK_X, BAR_Y);
-    if (!HostDriver.waitFor(() -> !showsList(last(frames)))) return "Back left the friends list on the screen";
+    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_list");
+    HostDriver.fingerTap(LIST_BACK_X, BAR_Y);
+    if (!HostDriver.waitFor(() -> !showsList(HostDriver.lastFrame(frames)))) return "Back left the friends list on the screen";
     Thread.sleep(200);
-    HostDriver.savePicture(last(frames), W, H, "host_friends_back");
+    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_back");
     Thread.sleep(300);
     Trevalo.OnNativeSystemMessage(KEY_DOWN, 0x71, 0, 0, 0, 0, 0, 0, 0);
-    if (!HostDriver.waitFor(() -> showsList(last(frames)))) return "the friends list did not open again";
-    tap(LIST_CLOSE_X, BAR_Y);
-    if (!HostDriver.waitFor(() -> !showsList(last(frames)))) return "Close left the friends list on the screen";
+    if (!HostDriver.waitFor(() -> showsList(HostDriver.lastFrame(frames)))) return "the friends list did not open again";
+    HostDriver.fingerTap(LIST_CLOSE_X, BAR_Y);
+    if (!HostDriver.waitFor(() -> !showsList(HostDriver.lastFrame(frames)))) return "Close left the friends list on the screen";
     Thread.sleep(200);
-    HostDriver.savePicture(last(frames), W, H, "host_friends_close");
+    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_close");
     return null;
   }
 }
