@@ -54,7 +54,17 @@ void VxRegisterServiceDialogs() {
   runs.monitoringDlg = &ProcessMonitoringDlg;
   runs.editFriendDlg = &ProcessEditFriendDlg;
   runs.delMeFromContacts = &ProcessDelMeFromContacts;
-  runs.messageHystory = &ProcessMessageHystory;
+  // The controller opens these over the map too.
+  runs.messageHystory = [](void* parent, const vxchar* partner, bool outgoing, VXString* out) {
+    const int result = ProcessMessageHystory(parent, partner, outgoing, out);
+    VxRedrawMapAfterDialog();
+    return result;
+  };
   runs.personalMessagesDlg = &ProcessPersonalMessagesDlg;
-  runs.sendTextMessageDlg = &ProcessSendTextMessageDlg;
+  runs.sendTextMessageDlg = [](void* parent, VXString& login, VXString& text, vx_vector<uint32_t>& ids, bool prompt,
+                               VXString* out) {
+    const int result = ProcessSendTextMessageDlg(parent, login, text, ids, prompt, out);
+    VxRedrawMapAfterDialog();
+    return result;
+  };
 }

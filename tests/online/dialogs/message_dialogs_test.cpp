@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "online/dialogs/service_dialog_pages.h"
+#include "online/dialogs/service_dialogs.h"
+#include "platform/dialog_runs.h"
 #include "online/support/queued_records.h"
 
 namespace {
@@ -199,6 +201,34 @@ TEST_F(MessageDialogs, NextTakesATextAndARecipient) {
     EXPECT_EQ(Utf8(out.c_str()), k.out) << k.what;
     if (k.title) EXPECT_EQ(Lang(u"@send_message_title"), k.title) << k.what;
   }
+}
+
+TEST_F(MessageDialogs, WithoutFriendsTheRecipientsListTakesNoNext) {
+  VXString login, text;
+  vx_vector<uint32_t> ids;
+  VXString out;
+  EXPECT_EQ(Run({Cell("SendMessage", "StdButtonNext"), Cell("SendMessage", "StdButtonBack")},
+                [&] { return ProcessSendTextMessageDlg(nullptr, login, text, ids, false, &out); }),
+            0);
+  EXPECT_EQ(Utf8(out.c_str()), "menu_back");
+  EXPECT_EQ(Utf8(login.c_str()), "");
+}
+
+// The mend: the dialogs the controller opens over the map have it drawn
+// again when they close, or their picture stays on the screen.
+TEST_F(MessageDialogs, TheRunTablesDialogsHaveTheMapDrawnAgain) {
+  VxRegisterServiceDialogs();
+  controller.inMenu = false;
+  VXString out, login, text;
+  vx_vector<uint32_t> ids;
+  EXPECT_EQ(Run({Cell("SendMessage", "StdButtonBack")},
+                [&] { return VxDialogRunTable().messageHystory(nullptr, nullptr, false, &out); }),
+            0);
+  EXPECT_EQ(Run({Cell("SendMessage", "StdButtonBack")},
+                [&] { return VxDialogRunTable().sendTextMessageDlg(nullptr, login, text, ids, false, &out); }),
+            0);
+  EXPECT_EQ(controller.redraws, (std::vector<bool>{true, true}));
+  VxDialogRunTable() = VxDialogRuns();
 }
 
 TEST_F(MessageDialogs, BackEndsTheSendDialogByTheHandBackRule) {
