@@ -28,8 +28,6 @@ bool IsPartner(const PagingMessage& m, const CMonitoringObject& f) {
   return SameText(m.peer, f.login) || (!f.GetObjName().empty() && SameText(m.peer, f.GetObjName()));
 }
 
-CMonitoringObject* KnownFriend(uint32_t id) { return id == kServiceMessages ? nullptr : VxOnlineFriend(id); }
-
 void SetLangText(const vxchar* id, const VXString& text) { GetLangManager()->AddString(id, text.c_str()); }
 
 // The three texts the "showmessage" page shows, then the page: its command.
@@ -62,7 +60,7 @@ int HandOn(const VXString& command, VXString* out) {
 }
 
 void SetFriendListTitle(uint32_t id) {
-  const CMonitoringObject* f = KnownFriend(id);
+  const CMonitoringObject* f = VxOnlineFriend(id);
   VXString title;
   const VXString list = VxLangText(u"monitoring_message_list", u"message list");
   if (f)
@@ -129,7 +127,7 @@ CMessageManDlg::~CMessageManDlg() = default;
 void CMessageManDlg::InitBySettings() {
   m_rows.clear();
   VXPagingClientImpl* pager = VxOnlinePager();
-  const CMonitoringObject* f = KnownFriend(m_id);
+  const CMonitoringObject* f = VxOnlineFriend(m_id);
   if (pager && f) {
     m_name = f->GetObjName();
     m_rows.AddString(u"send_message", u"", true);
@@ -188,7 +186,7 @@ int ProcessPersonalMessagesDlg(void* parent, uint32_t friendId, VXString* out) {
     if (out) *out = command;
     if (Is(command, u"menu_back")) return 1;
     if (Is(command, u"closedlg")) return 0;
-    const CMonitoringObject* f = KnownFriend(friendId);
+    const CMonitoringObject* f = VxOnlineFriend(friendId);
     if (Is(command, u"vxinhis") || Is(command, u"vxouthis")) {
       int index = -1;
       const VXSetting* row = f ? dlg.GetFocusedSetting(index) : nullptr;

@@ -13,9 +13,11 @@ VXPagingClientImpl* VxOnlinePager() {
   return controller ? dynamic_cast<VXPagingClientImpl*>(controller->GetPager()) : nullptr;
 }
 
+// The no-id value is no friend's, though a friend whose id never came has it.
 CMonitoringObject* VxOnlineFriend(uint32_t id) {
   VXPagingClientImpl* pager = VxOnlinePager();
-  return pager ? pager->GetMonitoringContainer().GetObject(id, nullptr) : nullptr;
+  if (!pager || id == VXPagingClientImpl::kNoId) return nullptr;
+  return pager->GetMonitoringContainer().GetObject(id, nullptr);
 }
 
 VXString VxLangText(const vxchar* id, const vxchar* fallback) {

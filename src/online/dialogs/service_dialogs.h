@@ -11,7 +11,8 @@ class VXPagingClientImpl;
 
 // Null while the online services' client does not run.
 VXPagingClientImpl* VxOnlinePager();
-// The friend of that id in the running client's container; null when none.
+// The friend of that id in the running client's container; null when none
+// and for the no-id value (-1).
 CMonitoringObject* VxOnlineFriend(uint32_t id);
 
 // The text of "@id", or the fallback when the pack has none.
