@@ -9,6 +9,7 @@
 #include "controller/search_data/search_state.h"
 #include "mapview/navi/navi_view_notifier.h"
 #include "platform/command_interface.h"
+#include "platform/route_pres_colors.h"
 #include "platform/system_message.h"
 
 class CMainCommand;
@@ -150,9 +151,16 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   double GetLastCarLat() const { return m_lastCarLat; }
   double GetLastCarLon() const { return m_lastCarLon; }
 
-  // Dynamic events (map_view/dynamic_events.cpp): the server's blocks and
-  // the user's reports go to the view's dynamic POI layer; nothing (0)
-  // without a view.
+  // The open document's maps (search_data/catalog_lookup.cpp): none (null,
+  // -1) without a document or a catalog.
+  VxMapCatalog* GetVxMapCatalog() override;
+  // The first map whose title is exactly title.
+  int GetMapCtlgMapNdxByTitle(const vxchar* title) override;
+  int GetMapCtlgMapNdxByFName(const vxchar* path) override;
+
+  // Dynamic events (map_view/dynamic_events.cpp): the server's blocks go to
+  // the view's dynamic POI, text and advertising layers, the user's reports
+  // to the dynamic POI layer; nothing (0) without a view.
   void SetDinEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
   void SetDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points, unsigned pointCount) override;
   void SetDinTextEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
@@ -161,7 +169,27 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int GetDinTextPoiStamps(VxArraySquareEvent& stamps) override;
   int GetViewDpoiTime() override;
   void SetViewDpoiTime(int v) override;
+  void SetAdvDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points, unsigned pointCount) override;
+  // Kind 1 a picture, 4 the attributes; other kinds change nothing.
+  void SetAdvDinEventsInfo(int code, unsigned char* data, unsigned size, unsigned kind) override;
+  void SetAdvDinEventsInfo(int code, unsigned change, const vxchar* text30, const vxchar* text7, unsigned id,
+                           unsigned char* picture, unsigned pictureSize, unsigned char* info, unsigned infoSize,
+                           int* a, int* b, int* c) override;
+  bool GetAdvDinEventCodes(const VXMS_ADV_DIN_POI_CODE** codes, unsigned& count) override;
+  // The user's report at the car: shown at once, sent while updates are
+  // received (a simulated drive reports nothing).
   void OnDinEvent(int kind) override;
+  void OnDinTextEvent(void* parent, int kind) override;
+  // The road-event picture of a kind for this screen; empty for a kind
+  // without one.
+  VXString GetDinPoiFileName(int kind) override;
+
+  // The user's messages (messages/): the send dialog and the sending with
+  // the car's position, the group and operator dialogs, the custom event.
+  int OnSendMessage(void* parent, const vxchar* recipient, bool askLogin, VXString* followUp) override;
+  int OnSendMessageGroup(void* parent, const vxchar* recipient, VXString* followUp) override;
+  int OnSendOperatorMessage(void* parent, VXString* followUp) override;
+  int OnSendCustomEvent(void* parent, VXString* followUp) override;
 
   // "showpanel_" and a panel name opens that menu panel (1; 0 for a name
   // holding "_MD"); any other name is the taxi handler's.
@@ -213,8 +241,14 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool ProcessExtSetting(VXSetting& item) override;
   void StartProcessVXSettings() override;
   void StopProcessVXSettings() override;
+  // The route presentations (settings/route_presentations.cpp): read from
+  // the resources' catalogue, each with its day and night colours.
+  void InitRoutePresses() override;
+  // The current scheme's colours for the palette; the default scheme is
+  // made when there is none.
+  cRoutePresColors* GetRoutePresColors() override;
   // The names of the route presentations; none until they are built.
-  virtual vx_vector<VXString> GetRoutePresentationNames() { return vx_vector<VXString>(); }
+  virtual vx_vector<VXString> GetRoutePresentationNames();
 
   // The route options: written into the pending record, read from the
   // route manager's current parameters.
@@ -311,6 +345,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int GetWarnApproach() override;
   void SetWarnDPOI(int mask) override;
   int GetWarnDPOI() override;
+  // The POI dictionary's detectable objects as the choices of a list (by
+  // acronym, marked while warned of), and back.
+  int GetWarnPOI(VXSetingsList* list) override;
+  void SetWarnPOI(VXSetingsList* list) override;
   void SetTrLaneVal(int value) override;
   void SetPlaySounds(bool play) override;
   bool GetPlaySounds() override;
@@ -321,6 +359,9 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
 
   // The interface language, also written into "settings.ini" at once.
   void SetLanguage(int id) override;
+  // The first language of the device's list the pack has, else the
+  // current one (English without one).
+  int GetBestLanguage() override;
   // The POI category tags with the words of language id.
   void RebuildPoiTags(int id);
   // The trip computer's consumptions (litres per 100 km) and fuel price.
@@ -398,12 +439,6 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // The paging client's statuses in the options dialog ("options"): 1 and
   // every state applied when confirmed, 0 and none when cancelled.
   int OnSetStatus(void* parent) override;
-  // The message dialog of the online services, then the message sent with
-  // the car position (none from the simulator); 1 when it was sent. The
-  // group and operator forms only run the dialog.
-  int OnSendMessage(void* parent, const vxchar* login, bool loginPrompt, VXString* followUp) override;
-  int OnSendMessageGroup(void* parent, const vxchar* login, VXString* followUp) override;
-  int OnSendOperatorMessage(void* parent, VXString* followUp) override;
 
   // The popup window (jobs/popup_window.h): made and painted by the timer,
   // gone with 0; a sound played while minimised shows it.
@@ -566,4 +601,5 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VXString m_myName;
   VXString m_myTelNumber;
   VXString m_helpAddress = kBuiltInHelpAddress;  // "HelpAddress" of "settings.ini"
+  vx_vector<cRoutePresSettings> m_routePresses;
 };

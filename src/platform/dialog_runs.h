@@ -40,11 +40,7 @@ struct VxDialogRuns {
   int (*subscribeNews)(void* parent) = nullptr;
   int (*sosCartug)(void* parent, VXString* followUp) = nullptr;
   int (*sosTechSupport)(void* parent, VXString* followUp) = nullptr;
-  // The online services' message and friends dialogs. The send dialog gives
-  // 1 when Next was accepted, with the recipients' logins, the text and,
-  // from the friends' check list alone, their ids.
-  int (*sendTextMessageDlg)(void* parent, VXString& login, VXString& text, vx_vector<uint32_t>& ids,
-                            bool loginPrompt, VXString* followUp) = nullptr;
+  // The online services' friends and message dialogs.
   int (*personalMessagesDlg)(void* parent, uint32_t friendId, VXString* followUp) = nullptr;
   int (*editFriendDlg)(void* parent, uint32_t friendId, VXString* followUp) = nullptr;
   // 1 when the friend was known (and is now removed).
@@ -88,6 +84,14 @@ struct VxDialogRuns {
   bool (*nearestAddress)(jFL point, double far, double near, VXString texts[3]) = nullptr;
   // The on-map message panel's timer.
   void (*messagePanelTimer)() = nullptr;
+  // The online services' send-message dialog: the login and the text, or
+  // the monitored users picked by their identifiers; 0 when cancelled.
+  int (*sendTextMessageDlg)(void* parent, VXString& login, VXString& text, vx_vector<unsigned>& identifiers,
+                            bool askLogin, VXString* followUp) = nullptr;
+  // The custom-event dialog, from the kind and text it is given.
+  int (*customPoiDlg)(void* parent, int& kind, VXString& text, VXString* followUp) = nullptr;
+  // The text-event dialog.
+  int (*textDpoiDlg)(void* parent) = nullptr;
 };
 
 // The one table; each layer sets its own entries, tests reset it whole.

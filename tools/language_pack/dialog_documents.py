@@ -22,7 +22,11 @@
   the "KeyboardRoot" the keyboard shows in; "options" a bar of
   "StdButtonBack", "StdButtonAction", "StdButtonClose" over the "list";
   "chartpage" a bar of the search and zoom actions over a "ChartWnd" map
-  window, with the texts "search_finish_txt" and "search_more_txt".
+  window, with the texts "search_finish_txt" and "search_more_txt". The
+  search pages: "SearchPage" (layout "searchpage", "editkbd" with the bar
+  "StdButtonBack", "StdButtonNext", "StdButtonOk", "StdButtonAction"), the
+  map preview "SearchChart" (layout "searchchart", "chartpage" in both
+  orientations) and "SearchNoChart" (layout "options", no map window).
 """
 from settings_rows import row_layouts
 
@@ -123,6 +127,13 @@ def edit_page(suffix):
                EDIT_HEIGHT, LIST_HEIGHT))
 
 
+def search_page(suffix):
+    """The search keyboard page with the buttons a search page ends by."""
+    return edit_page(suffix).replace('name="editkbd', 'name="searchpage', 1).replace(
+        button("StdButtonNext", 100, "Done"),
+        button("StdButtonNext", 100, "Next") + button("StdButtonOk", 100, "Ok") + button("StdButtonAction", 100, "Act"))
+
+
 def options_page(suffix, name="options"):
     return ('  <layout name="%s%s">\n    <VerticalPanel name="page">\n'
             '      <VerticalPanel name="barrow" height="%d">\n        <HorizontalPanel name="bar">\n'
@@ -154,14 +165,14 @@ def row_layout(suffix):
             '    </HorizontalPanel>\n  </layout>\n' % suffix)
 
 
-def chart_page():
+def chart_page(name="chartpage"):
     """A bar of the search and zoom actions over a map window."""
-    return ('  <layout name="chartpage">\n    <VerticalPanel name="page">\n'
+    return ('  <layout name="%s">\n    <VerticalPanel name="page">\n'
             '      <VerticalPanel name="barrow" height="%d">\n        <HorizontalPanel name="bar">\n'
             '%s%s%s%s        </HorizontalPanel>\n      </VerticalPanel>\n'
             '      <VerticalPanel name="chartrow" height="-1">\n        <ChartWnd name="chart"/>\n'
             '      </VerticalPanel>\n    </VerticalPanel>\n  </layout>\n'
-            % (BAR_HEIGHT, button("search_action_finish", 200, "@search_action_finish_txt"),
+            % (name, BAR_HEIGHT, button("search_action_finish", 200, "@search_action_finish_txt"),
                button("search_action_more", 200, "@search_action_more_txt"),
                button("zoomin_simple_action", 200, "+"), button("zoomout_simple_action", 200, "-")))
 
@@ -176,10 +187,14 @@ def dialogs():
            '  <menu name="LegendDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="TracksDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n'
-           '  <menu name="hotkeys">\n    <props layout="hotkeys"/>\n  </menu>\n']
+           '  <menu name="hotkeys">\n    <props layout="hotkeys"/>\n  </menu>\n'
+           '  <menu name="SearchPage">\n    <props layout="searchpage"/>\n  </menu>\n'
+           '  <menu name="SearchChart">\n    <props layout="searchchart"/>\n  </menu>\n'
+           '  <menu name="SearchNoChart">\n    <props layout="options"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
         out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") +
-                   hotkeys_page(suffix) + row_layout(suffix) + row_layouts(suffix, 50) + keyboard_layouts(suffix))
+                   hotkeys_page(suffix) + row_layout(suffix) + row_layouts(suffix, 50) + keyboard_layouts(suffix) +
+                   search_page(suffix) + chart_page("searchchart" + suffix))
     out.append(chart_page())
     out.append('  <stringtable>\n    <table langid="1033">\n'
                '      <string name="kbd_search_res_num_txt" value=""/>\n'
