@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controller/android_command.h"
+#include "controller/backup/backup_manager.h"
 #include "controller/host/host_commands.h"
 #include "controller/jobs/popup_window.h"
 #include "device/record/dev_record.h"
@@ -30,6 +31,7 @@
 #include "mapview/workspace/work_space.h"
 #include "online/protocols/protocol_launcher.h"
 #include "panels/dialogs/hotkeys_dialog.h"
+#include "panels/dialogs/route_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
 #include "panels/dialogs/legend_dialog.h"
@@ -144,6 +146,7 @@ void RegisterReceivers() {
   VxRegisterTracksDialog();
   VxRegisterTripCompPage();
   VxRegisterHotkeysDlg();
+  VxRegisterRouteDlg();
   VxRegisterDialogs();
   VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
     GetLangManager()->GetString(buffer, size, text);
@@ -341,6 +344,8 @@ int StartUp(int width, int height, const double factors[3]) {
   // The work space's server protocols run in the launcher its main manager
   // ticks, and write "History.txt".
   VxRegisterOnlineProtocols();
+  // The work space's backup manager keeps the user's data on the server.
+  VxRegisterBackupManager();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;
