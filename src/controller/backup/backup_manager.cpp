@@ -14,6 +14,7 @@
 #include "foundation/storage/bin_stream_containers.h"
 #include "foundation/storage/settings_list.h"
 #include "foundation/storage/wide_file.h"
+#include "foundation/text/wide_runtime.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/quick_menu.h"
 #include "mapdata/catalog/map_catalog.h"
@@ -29,11 +30,17 @@ const vxchar kQMenu[] = u"QMenu";
 constexpr unsigned kFavourites = 74;
 constexpr unsigned kWaitSeconds = 60;
 
-bool Is(const vxchar* name, const vxchar* kind) { return name && VXString(name) == VXString(kind); }
+bool Is(const vxchar* name, const vxchar* kind) { return name && vxwcscmp(name, kind) == 0; }
 
-// Shown through the language manager, as every text of the program.
+// Shown through the language manager, as every text of the program; the
+// key itself when memory ran out for the text.
 int Tell(const vxchar* key, unsigned flags = 0) {
-  return GetCommandProcessor()->Say(GetLangManager()->GetString(key).c_str(), flags);
+  vxchar text[256];
+  const int got = VxFailOnNoMemory("find a text to show", [&] {
+    GetLangManager()->GetString(text, 256, key);
+    return 1;
+  });
+  return GetCommandProcessor()->Say(got ? text : key, flags);
 }
 
 void EndWait(const vxchar* key) {
@@ -72,6 +79,15 @@ void KeepSecretsHere(VXSetingsList& list) {
   }
 }
 
+// The list holds the current values; only what the block changes is
+// applied.
+void Unmark(VXSetingsList& list) {
+  for (unsigned i = 0; i < list.Size(); ++i) {
+    list[i].changed = false;
+    Unmark(list[i].children);
+  }
+}
+
 // An index's text form in memory.
 bool TextOf(VxSearch& index, VxResources* resources, vx_vector<unsigned char>& out) {
   cMemStruct bytes(1, 4096);
@@ -87,7 +103,7 @@ bool TextOf(VxSearch& index, VxResources* resources, vx_vector<unsigned char>& o
 class BlockStream {
  public:
   BlockStream(const void* data, unsigned size) : m_bytes(1, 4096), m_stream(&m_bytes) {
-    m_ok = size == 0 || m_stream.Write(data, size) == int(size);
+    m_ok = size == 0 || m_stream.Write(data, size) != 0;
     m_stream.Rewind();
   }
   VxStream* Get() { return m_ok ? &m_stream : nullptr; }
@@ -105,6 +121,30 @@ bool ReadFavourites(VxSearch& into, const void* data, unsigned size, VxResources
   into.Close();
   BlockStream old(data, size);
   return old.Get() && into.Create(VX_MAP_PROPERTY(kFavourites), 1, 1) && into.LoadBookmarks(old.Get(), resources) == 1;
+}
+
+// The lines after the first that hold anything; -1 when the last line is
+// not ended (a block cut off in a line).
+long BodyLines(const unsigned char* data, size_t size) {
+  if (!size || data[size - 1] != '\n') return -1;
+  long lines = 0;
+  bool header = true, filled = false;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n') {
+      lines += !header && filled;
+      header = filled = false;
+    } else if (data[i] != '\r') {
+      filled = true;
+    }
+  }
+  return lines;
+}
+
+// The text and the older format both skip a line they cannot read; a block
+// from the server must give every place it holds, or it is not the one sent.
+bool EveryPlaceRead(const void* data, unsigned size, const vx_vector<unsigned char>& read) {
+  const long sent = BodyLines(static_cast<const unsigned char*>(data), size);
+  return sent >= 0 && sent == BodyLines(read.data(), read.size());
 }
 
 // The live index made to hold exactly the text's places.
@@ -164,9 +204,13 @@ bool ReadPairs(const void* data, unsigned size, vx_vector<Pair>& out) {
 
 void VXBackupManagerImpl::Wait(const vxchar* failure) {
   CVxCommand& c = *GetCommandProcessor();
+  vxchar text[256];
+  const int got = VxFailOnNoMemory("find a text to show", [&] {
+    GetLangManager()->GetString(text, 256, u"@jam_info_state_busy");
+    return 1;
+  });
   c.SetWaitFlag(true);
-  c.Say(GetLangManager()->GetString(u"@jam_info_state_busy").c_str(), kWaitSeconds, u"@background", nullptr, nullptr,
-        nullptr);
+  c.Say(got ? text : u"@jam_info_state_busy", kWaitSeconds, u"@background", nullptr, nullptr, nullptr);
   if (c.GetWaitFlag()) EndWait(failure);
 }
 
@@ -212,7 +256,8 @@ void VXBackupManagerImpl::SaveData(const vxchar* name) {
 // the upload and would otherwise see nothing.
 void VXBackupManagerImpl::OnSave(const vxchar* name, bool ok) {
   if (ok) return;
-  trace("backup: the block \"%s\" could not be made", VXString(name ? name : u"").GetAString().c_str());
+  (void)name;
+  trace("backup: a block to send could not be made");
   Tell(kSendFailed);
 }
 
@@ -274,16 +319,13 @@ bool VXBackupManagerImpl::SettingBlock(vx_vector<unsigned char>& out) {
 
 void VXBackupManagerImpl::ProcessData(const vxchar* name, const void* data, unsigned size) {
   GetCommandProcessor()->SetWaitFlag(false);
-  bool ok = false;
-  if (Is(name, kBookmark))
-    ok = RestoreBookmarks(data, size);
-  else if (Is(name, kSetting))
-    ok = RestoreSettings(data, size);
-  else if (Is(name, kQMenu))
-    ok = RestoreQuickMenu(data, size);
-  else
-    return;
-  if (!ok) trace("backup: the received block \"%s\" was not applied", VXString(name).GetAString().c_str());
+  bool (*restore)(const void*, unsigned) = Is(name, kBookmark) ? &RestoreBookmarks
+                                           : Is(name, kSetting) ? &RestoreSettings
+                                           : Is(name, kQMenu)   ? &RestoreQuickMenu
+                                                                : nullptr;
+  if (!restore) return;
+  const bool ok = VxFailOnNoMemory("apply a received block", [&] { return restore(data, size) ? 1 : 0; }) != 0;
+  if (!ok) trace("backup: a received block was not applied");
   Tell(ok ? kGot : kGetFailed);
 }
 
@@ -297,7 +339,9 @@ bool VXBackupManagerImpl::RestoreBookmarks(const void* data, unsigned size) {
   vx_vector<unsigned char> old, received, merged;
   const int read = VxFailOnNoMemory("read the received favourites", [&] {
     std::unique_ptr<VxSearch> block(VxNewSearch());
-    if (!block || !ReadFavourites(*block, data, size, resources) || !TextOf(*block, resources, received)) return 0;
+    if (!block || !ReadFavourites(*block, data, size, resources) || !TextOf(*block, resources, received) ||
+        !EveryPlaceRead(data, size, received))
+      return 0;
     // An index that was never loaded writes no text, and holds nothing to
     // keep; one that holds places and cannot write them stops the restore.
     if (TextOf(*live, resources, old)) return 1;
@@ -322,6 +366,7 @@ bool VXBackupManagerImpl::RestoreSettings(const void* data, unsigned size) {
     vx_vector<Pair> pairs;
     if (!data || !ReadPairs(data, size, pairs) || !c.InitVXSettings(list, false)) return 0;
     KeepSecretsHere(list);
+    Unmark(list);
     for (const Pair& pair : pairs) list.LoadFromStrings(pair.key.c_str(), pair.value.c_str());
     return 1;
   });
