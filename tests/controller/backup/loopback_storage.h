@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "mapview/workspace/neighbour_services.h"
+#include "online_links/loopback_listener.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/async_socket.h"
 #include "platform/command_interface.h"
@@ -44,15 +45,7 @@ inline std::string Utf8Name(const vxchar* name) {
 class LoopbackStorage {
  public:
   LoopbackStorage() {
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
-    listen(m_fd, 16);
+    m_fd = OpenLoopbackListener(&m_port);
     m_accept = std::thread([this] { AcceptLoop(); });
   }
   ~LoopbackStorage() {
