@@ -14,19 +14,27 @@ jStoredRouteSet* ControllerSet() { return dynamic_cast<jStoredRouteSet*>(GetComm
 
 }  // namespace
 
+int ProcessRouteDlg(void* parent, VXString* out) {
+  CRouteDlg dialog(parent, u"RoutesDlg", false);
+  return RunRouteDlg(dialog, ControllerSet(), out);
+}
+
 // A deletion left with the back button is saved too: the set in memory has
 // already changed, and a crash before shutdown would bring the route back.
-int ProcessRouteDlg(void* parent, VXString* out) {
-  jStoredRouteSet* set = ControllerSet();
-  CRouteDlg dialog(parent, u"RoutesDlg", false);
+int RunRouteDlg(CRouteDlg& dialog, jStoredRouteSet* set, VXString* out) {
   dialog.SetRouteSet(set);
   dialog.DoModal();
   if (set && dialog.IsChanged()) set->Save();
   return VxDialogResult(dialog.GetResultText(), out);
 }
 
+// A tap on a row runs its command "su_route": the route tapped is picked,
+// as with "edit" (the command would otherwise end the dialog with itself
+// as a follow-up no one runs).
 CRouteDlg::CRouteDlg(void* parent, const vxchar* layout, bool flag) : COptionsDlg(parent, layout, flag) {
   RegisterHandler(u"delete", [this] { OnCmdDel(); });
+  RegisterHandler(u"su_route", [this] { OnCmdNext(); });
+  SetRawTitles(true);
 }
 
 CRouteDlg::~CRouteDlg() = default;

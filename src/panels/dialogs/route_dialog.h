@@ -41,5 +41,8 @@ class CRouteDlg : public COptionsDlg {
   VXSetingsList m_rows;
 };
 
+// The run of a built dialog over a set (ProcessRouteDlg's own).
+int RunRouteDlg(CRouteDlg& dialog, jStoredRouteSet* set, VXString* out);
+
 // Puts the dialog and the store under a name into the controller's run table.
 void VxRegisterRouteDlg();
