@@ -17,6 +17,7 @@
 #include "guidance/route_set/stored_route_set.h"
 #include "panels/dialogs/dialog_reset.h"
 #include "panels/dialogs/route_dialog.h"
+#include "panels/dialogs/route_dialog_pages.h"
 #include "support/modal_ticks.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
@@ -38,11 +39,7 @@ class MonacoRoutes : public vxtest::MakerOnMap {
  protected:
   MonacoRoutes() : MakerOnMap(vxtest::RoadMapBase({"monaco", 122})) {}
   void SetUp() override {
-    CLangManager* lm = GetLangManager();
-    lm->ResetManager();
-    lm->InitFromXMLFile(pack.Name("edit_dialogs.xml").c_str(), false);
-    lm->InitStringTables(lm->GetContainer(u"menu", u"RoutesDlg"));
-    lm->SetDefaultCP(1033);
+    paneltest::LoadRoutesPage(pack);
     controller.set = &set;
     controller.onChange = [this] { Make(); };
     VxSetCommandProcessor(&controller);

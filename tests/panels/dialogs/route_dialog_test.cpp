@@ -24,6 +24,7 @@
 #include "guidance/route_set/stored_route_set.h"
 #include "panels/dialogs/dialog_reset.h"
 #include "panels/dialogs/route_dialog.h"
+#include "panels/dialogs/route_dialog_pages.h"
 #include "platform/command_interface.h"
 #include "platform/dialog_runs.h"
 #include "support/modal_ticks.h"
@@ -57,11 +58,7 @@ class Controller : public CVxCommand {
 class RouteDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    CLangManager* lm = GetLangManager();
-    lm->ResetManager();
-    lm->InitFromXMLFile(pack.Name("edit_dialogs.xml").c_str(), false);
-    lm->InitStringTables(lm->GetContainer(u"menu", u"RoutesDlg"));
-    lm->SetDefaultCP(1033);
+    paneltest::LoadRoutesPage(pack);
     controller.set = &set;
     VxSetCommandProcessor(&controller);
     frame = CreateViewport(nullptr, kW, kH);
