@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "controller/main_command.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "online_links/loopback_listener.h"
 #include "mapview/workspace/work_space.h"
@@ -60,6 +61,8 @@ class LoopbackStorage {
   }
   unsigned Port() const { return m_port; }
   void SetAnswer(Answer a) { m_answer = a; }
+  // Every answer comes this much later, for a wait box to be seen.
+  void SetDelay(int ms) { m_delayMs = ms; }
   std::string Block(const std::string& name) {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_blocks.count(name) ? m_blocks[name] : std::string();
@@ -109,6 +112,7 @@ class LoopbackStorage {
     std::string data(size_t(n4[0] | n4[1] << 8 | n4[2] << 16 | uint32_t(n4[3]) << 24), '\0');
     if (!data.empty() && !ReadAll(fd, &data[0], data.size())) return;
     const Answer answer = m_answer;
+    if (m_delayMs > 0) usleep(useconds_t(m_delayMs) * 1000);
     if (answer == Answer::kNever) {
       char rest;
       ReadAll(fd, &rest, 1);  // until the client or the server closes
@@ -139,6 +143,7 @@ class LoopbackStorage {
   int m_fd = -1;
   unsigned m_port = 0;
   std::atomic<Answer> m_answer{Answer::kNormal};
+  std::atomic<int> m_delayMs{0};
   std::atomic<int> m_uploads{0}, m_downloads{0};
   std::mutex m_mutex;
   std::map<std::string, std::string> m_blocks;
@@ -165,7 +170,8 @@ class LoopbackPager : public VXPagingClient, public IAbstractSocketListener {
     }
     for (IAbstractSocket* s : m_sockets) delete s;
   }
-  // The work space whose backup manager hears of uploads.
+  // The work space whose backup manager hears of uploads; without one, the
+  // controller's.
   void SetWorkSpace(VxWorkSpace* ws) { m_ws = ws; }
   void SetQuiet(bool quiet) { m_quiet = quiet; }
 
@@ -223,7 +229,10 @@ class LoopbackPager : public VXPagingClient, public IAbstractSocketListener {
   void Finish(bool answered) {
     m_socket->Close();
     if (m_quiet) return;
-    VXBackupManager* backups = m_ws ? m_ws->GetBackupManager() : nullptr;
+    VxWorkSpace* ws = m_ws;
+    if (!ws)
+      if (CMainCommand* c = dynamic_cast<CMainCommand*>(GetCommandProcessor())) ws = c->WorkSpace();
+    VXBackupManager* backups = ws ? ws->GetBackupManager() : nullptr;
     const VXString name = m_name;
     if (m_op == 'P') {
       const std::string block = m_block;

@@ -898,6 +898,7 @@ public class HostDriver {
       case "map_refusals": MapRefusalsScenario.run(); break;
       case "menu_walk": MenuWalkScenario.run(); break;
       case "hot_keys": HotKeysScenario.run(); break;
+      case "backup": BackupScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

@@ -65,4 +65,14 @@ class Probe {
   // A full frame north up and flat at 1:scale over the point, jams shown or
   // not, as the window presented it (0xRRGGBB, top row first).
   static native int[] glFrame(double lat, double lon, int scale, int jams);
+  // Before start-up: the paging client's storage on 127.0.0.1, answering
+  // delayMs late; the block it keeps under a name.
+  static native void storageStart(int delayMs);
+  static native String storedBlock(String name);
+  // After start-up: the texts of the boxes shown, one a line, and the wait
+  // boxes shown and whether one is open.
+  static native void watchBoxes();
+  static native String said();
+  static native int waitBoxes();
+  static native int waitBoxOpen();
 }
