@@ -17,7 +17,7 @@ import java.util.Optional;
 import java.util.stream.Stream;
 
 final class BackupScenario {
-  static final int W = 800, H = 480, SHUTDOWN = 1426, KEY_DOWN = 272;
+  static final int W = 800, H = 480, KEY_DOWN = 272;
   static final int MOUSE_DOWN = 288, MOUSE_UP = 289;
   static final int YES = 0x3C8C3C;
 
@@ -69,19 +69,8 @@ final class BackupScenario {
     List<int[]> frames = HostDriver.receiveFrames(W, H);
     HostDriver.check(Trevalo.OnNativeInitializeOnly() == 1, "init");
     Probe.watchBoxes();
-    String[] failure = {null};
-    Thread user = new Thread(() -> {
-      try {
-        failure[0] = walk(frames);
-      } catch (Exception e) {
-        failure[0] = e.toString();
-      }
-      Trevalo.OnNativeSystemMessage(SHUTDOWN, 0, 0, 0, 0, 0, 0, 0, 0);
-    });
-    user.start();
-    Trevalo.OnNativeMainLoop();
-    user.join();
-    HostDriver.check(failure[0] == null, String.valueOf(failure[0]) + "; said: " + Probe.said());
+    String failure = HostDriver.walkDuringMainLoop(() -> walk(frames));
+    HostDriver.check(failure == null, String.valueOf(failure) + "; said: " + Probe.said());
     String block = Probe.storedBlock("Bookmark");
     HostDriver.check(block.startsWith("2|") && block.contains("|Casino|") && block.contains("|Palais|"),
         "the favourites' text stored: " + block);
