@@ -65,6 +65,15 @@ class Probe {
   // A full frame north up and flat at 1:scale over the point, jams shown or
   // not, as the window presented it (0xRRGGBB, top row first).
   static native int[] glFrame(double lat, double lon, int scale, int jams);
+  // The paging client's exchanges go to these loopback ports, by
+  // subscription (server port 2010 + index).
+  static native void messPorts(int[] ports);
+  // The number of objects the navigation view's text POI layer holds.
+  static native int textEvents();
+  // A full frame of the navigation view now, handed to the host.
+  static native void redraw();
+  // The screen point of a geographic point in the navigation view.
+  static native int[] geoToScreen(double lat, double lon);
   // Before start-up: the paging client's storage on 127.0.0.1, answering
   // delayMs late; the block it keeps under a name.
   static native void storageStart(int delayMs);
