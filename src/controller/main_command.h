@@ -66,6 +66,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VxWorkSpace* WorkSpace() const { return m_workSpace; }
   VxDocument* Document() const { return m_document; }
   VxNaviView* NaviView() const { return m_view; }
+  // The document's map catalog (the view's without a document of its own),
+  // and the work space's resources.
+  VxMapCatalog* MapCatalog() const;
+  VxResources* Resources() const;
 
   VXProcessManager* GetProcessManager() override;
   // The navigation view's panel controller; none without a view.
@@ -218,6 +222,12 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void CleanUp() override;
   // The work space's paging client; null without one.
   VXPagingClient* GetPager() override;
+  // The work space's backup manager (backup/): an upload or a download of a
+  // kind, and a stored block that arrived under its name (the first text,
+  // its owner, is not used).
+  int BackupData(const vxchar* name) override;
+  int RestoreData(const vxchar* name) override;
+  int ProcessBinaryData(const vxchar* owner, const vxchar* name, const void* data, unsigned size) override;
   // The navigation view lives above this layer: start-up registers how its
   // route points are saved ("routes.dat"); null saves none.
   typedef int (*RoutePointSaver)(VxNaviView* view);
@@ -560,9 +570,6 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   template <class Field>
   void SetRouteOption(Field CRouteSettings::*field, int value, bool needsManager);
   VX_VIEW_SETTINGS* ViewSettings() const;
-  // The document's map catalog (the view's without a document of its own).
-  VxMapCatalog* MapCatalog() const;
-  VxResources* Resources() const;
   bool m_perspOverview = true;
   // The route-point set of the view; null without one.
   jRouteSet* RouteSet() const;

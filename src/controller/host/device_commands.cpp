@@ -131,12 +131,6 @@ void CMainCommand::OnGetUpdate() {
     jams->Manager().ReceiveJamsImmediately();
 }
 
-int CMainCommand::ProcessBinaryData(const vxchar*, const vxchar* name, const void* data, unsigned size) {
-  if (VXBackupManager* backups = m_workSpace ? m_workSpace->GetBackupManager() : nullptr)
-    backups->OnLoad(name, true, data, size);
-  return 1;
-}
-
 IAbstractProtocolHistory* CMainCommand::GetDefaultProtocolHistory() {
   return m_workSpace ? m_workSpace->GetSrvProtHistory() : nullptr;
 }

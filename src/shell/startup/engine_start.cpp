@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controller/android_command.h"
+#include "controller/backup/backup_manager.h"
 #include "controller/host/host_commands.h"
 #include "controller/jobs/popup_window.h"
 #include "device/record/dev_record.h"
@@ -31,6 +32,7 @@
 #include "online/protocols/protocol_launcher.h"
 #include "online/taxi/taxi_user_command.h"
 #include "panels/dialogs/hotkeys_dialog.h"
+#include "panels/dialogs/route_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
 #include "panels/dialogs/legend_dialog.h"
@@ -146,6 +148,7 @@ void RegisterReceivers() {
   VxRegisterTracksDialog();
   VxRegisterTripCompPage();
   VxRegisterHotkeysDlg();
+  VxRegisterRouteDlg();
   VxRegisterDialogs();
   VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
     GetLangManager()->GetString(buffer, size, text);
@@ -347,6 +350,8 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterOnlineProtocols();
   // The commands and settings the controller does not own are the taxi's.
   VxRegisterTaxiCommands();
+  // The work space's backup manager keeps the user's data on the server.
+  VxRegisterBackupManager();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;

@@ -464,6 +464,24 @@ public class HostDriver {
     check(logMentions(folder, "Cannot initialize work space"), "the work space line");
   }
 
+  // The user's walk on a thread of its own while the main loop runs, then
+  // the shutdown; the walk's failure, or null.
+  static String walkDuringMainLoop(java.util.concurrent.Callable<String> walk) throws InterruptedException {
+    String[] failure = {null};
+    Thread user = new Thread(() -> {
+      try {
+        failure[0] = walk.call();
+      } catch (Exception e) {
+        failure[0] = e.toString();
+      }
+      Trevalo.OnNativeSystemMessage(SHUTDOWN, 0, 0, 0, 0, 0, 0, 0, 0);
+    });
+    user.start();
+    Trevalo.OnNativeMainLoop();
+    user.join();
+    return failure[0];
+  }
+
   static void touch(int code, int x, int y) {
     Trevalo.OnNativeSystemMessage(code, x, y, 0, 0, 0, 0, 0, 0);
   }
@@ -932,6 +950,7 @@ public class HostDriver {
       case "map_refusals": MapRefusalsScenario.run(); break;
       case "menu_walk": MenuWalkScenario.run(); break;
       case "hot_keys": HotKeysScenario.run(); break;
+      case "backup": BackupScenario.run(); break;
       case "taxi": TaxiScenario.run(); break;
       case "text_events": TextEventsScenario.run(); break;
       case "friends": FriendsScenario.run(); break;
