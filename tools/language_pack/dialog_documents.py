@@ -13,7 +13,8 @@
   "settings_dlg", "settings_mymenu", "OptionsDlg", "options", "SoundDlg", the route
   legend's "LegendDlg" and the tracks' "TracksDlg" (layout "options"), the quick
   menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), the hot-keys
-  dialog "hotkeys" (its bar "StdButtonBack", "delete", "add"), their layouts in "_hor" and "_vert",
+  dialog "hotkeys" (its bar "StdButtonBack", "delete", "add"), the coordinates dialog "coords" (its bar
+  "StdButtonBack", "StdButtonNext"), their layouts in "_hor" and "_vert",
   the keyboards' layouts (the keypad's "kbd_edit_t9" too), the rows "SearchListElement_hor"/"_vert" and the
   settings rows of settings_rows.py; the key names "key_enter", "key_left",
   "key_up", "key_right", "key_down" and the prompt "mess_set_hotkey".
@@ -152,6 +153,13 @@ def hotkeys_page(suffix):
         button("delete", 150, "Delete") + button("add", 150, "Add"))
 
 
+def coords_page(suffix):
+    """The latitude and longitude rows under a bar of "StdButtonBack" and "StdButtonNext"."""
+    return options_page(suffix, "coords").replace(
+        button("StdButtonAction", 150, "Action") + button("StdButtonClose", 150, "Close"),
+        button("StdButtonNext", 150, "Next"))
+
+
 # The hot-keys dialog's key names and the key box's prompt.
 KEY_TEXTS = [("key_enter", "Enter"), ("key_left", "Left"), ("key_up", "Up"), ("key_right", "Right"),
              ("key_down", "Down"), ("mess_set_hotkey", "Press a key")]
@@ -188,12 +196,13 @@ def dialogs():
            '  <menu name="TracksDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n'
            '  <menu name="hotkeys">\n    <props layout="hotkeys"/>\n  </menu>\n'
+           '  <menu name="coords">\n    <props layout="coords"/>\n  </menu>\n'
            '  <menu name="SearchPage">\n    <props layout="searchpage"/>\n  </menu>\n'
            '  <menu name="SearchChart">\n    <props layout="searchchart"/>\n  </menu>\n'
            '  <menu name="SearchNoChart">\n    <props layout="options"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
         out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") +
-                   hotkeys_page(suffix) + row_layout(suffix) + row_layouts(suffix, 50) + keyboard_layouts(suffix) +
+                   hotkeys_page(suffix) + coords_page(suffix) + row_layout(suffix) + row_layouts(suffix, 50) + keyboard_layouts(suffix) +
                    search_page(suffix) + chart_page("searchchart" + suffix))
     out.append(chart_page())
     out.append('  <stringtable>\n    <table langid="1033">\n'

@@ -4,12 +4,29 @@
 #pragma once
 
 #include "graphics/viewport/system_buffer.h"
+#include "graphics/viewport/viewport.h"
 #include "gui/dialogs/layout_dialog.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_dialog.h"
 #include "platform/command_interface.h"
 
 namespace paneltest {
+
+// The dialogs' frame and map viewports for a test's life.
+struct DialogScreen {
+  DialogScreen(int w, int h) : frame(CreateViewport(nullptr, w, h)), map(CreateViewport(nullptr, w, h)) {
+    VXDialog::SetBuffViewPort(frame);
+    VXDialog::back_vp = map;
+  }
+  ~DialogScreen() {
+    VXDialog::SetBuffViewPort(nullptr);
+    VXDialog::back_vp = nullptr;
+    DeleteViewport(frame);
+    DeleteViewport(map);
+  }
+  VIEWPORT* frame;
+  VIEWPORT* map;
+};
 
 inline void ResetDialogs() {
   VxSetCommandProcessor(nullptr);
