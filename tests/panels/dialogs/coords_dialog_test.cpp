@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "gui/dialogs/dialog_pages.h"
 #include "gui/gui_packs.h"
+#include "gui/widgets/edit_box.h"
 #include "gui/language/lang_manager.h"
 #include "gui/lists/scroll_list.h"
 #include "panels/dialogs/coords_dialog.h"
@@ -132,6 +134,49 @@ TEST_F(CoordsDialog, TypedDegreesInEachNotationAreCheckedOnTheirRowAndShownBack)
   dialog.DoModal();
   EXPECT_FALSE(dialog.IsConfirmed());
   EXPECT_EQ(controller.searches, 0);
+}
+
+// The options dialog's own editing of a row ends in the row's check: the
+// typed text is shown back in normal form or refused with the box.
+TEST_F(CoordsDialog, EditingARowOnTheKeyboardEndsInItsCheck) {
+  dlgtest::LoadEditPages(pack);
+  GetLangManager()->InitStringTables(GetLangManager()->GetContainer(u"menu", u"coords"));
+  const dlgtest::Centres centres("first.zip", "_hor");
+  const struct {
+    const char16_t* typed;
+    const char16_t* shown;
+    size_t said;
+  } cases[] = {{u"55 45 30", u"N55.75833", 0}, {u"95", u"N0.00000", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(guitest::Utf8(c.typed));
+    controller.said.clear();
+    VXSetingsList rows = MakeCoordsRows({0, 0});
+    CCoordsDlg dialog(nullptr, VXString(u"coords"), false);
+    dialog.SetSettings(&rows);
+    std::u16string shown;
+    vxtest::ModalTicks ticks(20);
+    ticks.beforePass = [&](int pass) {
+      if (pass == 1) {
+        // Down selects the latitude row, the centre key edits it.
+        AddSystemMessage(KEY_DOWN, 20, 0);
+        AddSystemMessage(KEY_DOWN, 23, 0);
+      } else if (pass == 2) {
+        VXEditBox* box = VXUIContext::GetSharedEditBox();
+        ASSERT_NE(box, nullptr);
+        box->SetText(c.typed);
+        const dlgtest::Point next = centres.EditBar("StdButtonNext");
+        vxtest::PostTap(next.x, next.y);
+      } else if (pass == 4) {
+        shown = Row(rows, 0);
+        vxtest::PostTap(kBackX, kBarY);
+      }
+    };
+    ticks.Start();
+    dialog.DoModal();
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(controller.said.size(), c.said);
+    EXPECT_NEAR(dialog.GetPoint().lat, c.said ? 0.0 : 55.758333333 * kRad, 1e-9);
+  }
 }
 
 TEST_F(CoordsDialog, NextConfirmsAndBackLeaves) {
