@@ -363,6 +363,7 @@ class VxSearch : public VxOwnNewDelete {
   int InitEntiereItemInds();
 
   const VX_SEARCH_FILE_HEADER& Header() const { return m_head; }
+  VX_MAP_PROPERTY Property() const { return m_property; }
   uint32_t TileCount() const { return uint32_t(m_tiles.size()); }
   uint32_t GridSize() const { return m_grid; }
   bool HeldInMemory() const { return m_inMemory; }

@@ -14,7 +14,8 @@
   legend's "LegendDlg" and the tracks' "TracksDlg" (layout "options"), the quick
   menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), the hot-keys
   dialog "hotkeys" (its bar "StdButtonBack", "delete", "add"), the saved routes' "RoutesDlg" (layout
-  "routes": "StdButtonBack", "delete", "StdButtonClose"), their layouts in "_hor" and "_vert",
+  "routes": "StdButtonBack", "delete", "StdButtonClose"), the coordinates dialog "coords" (its bar
+  "StdButtonBack", "StdButtonNext"), their layouts in "_hor" and "_vert",
   the keyboards' layouts (the keypad's "kbd_edit_t9" too), the rows "SearchListElement_hor"/"_vert" and the
   settings rows of settings_rows.py; the key names "key_enter", "key_left",
   "key_up", "key_right", "key_down" and the prompt "mess_set_hotkey".
@@ -159,6 +160,13 @@ def routes_page(suffix):
                                                   button("delete", 150, "Delete"))
 
 
+def coords_page(suffix):
+    """The latitude and longitude rows under a bar of "StdButtonBack" and "StdButtonNext"."""
+    return options_page(suffix, "coords").replace(
+        button("StdButtonAction", 150, "Action") + button("StdButtonClose", 150, "Close"),
+        button("StdButtonNext", 150, "Next"))
+
+
 # The hot-keys dialog's key names and the key box's prompt.
 KEY_TEXTS = [("key_enter", "Enter"), ("key_left", "Left"), ("key_up", "Up"), ("key_right", "Right"),
              ("key_down", "Down"), ("mess_set_hotkey", "Press a key")]
@@ -195,14 +203,16 @@ def dialogs():
            '  <menu name="TracksDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n'
            '  <menu name="hotkeys">\n    <props layout="hotkeys"/>\n  </menu>\n'
+           '  <menu name="coords">\n    <props layout="coords"/>\n  </menu>\n'
            '  <menu name="SearchPage">\n    <props layout="searchpage"/>\n  </menu>\n'
            '  <menu name="SearchChart">\n    <props layout="searchchart"/>\n  </menu>\n'
            '  <menu name="SearchNoChart">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="RoutesDlg">\n    <props layout="routes"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
         out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") +
-                   hotkeys_page(suffix) + routes_page(suffix) + row_layout(suffix) + row_layouts(suffix, 50) +
-                   keyboard_layouts(suffix) + search_page(suffix) + chart_page("searchchart" + suffix))
+                   hotkeys_page(suffix) + routes_page(suffix) + coords_page(suffix) + row_layout(suffix) +
+                   row_layouts(suffix, 50) + keyboard_layouts(suffix) + search_page(suffix) +
+                   chart_page("searchchart" + suffix))
     out.append(chart_page())
     out.append('  <stringtable>\n    <table langid="1033">\n'
                '      <string name="kbd_search_res_num_txt" value=""/>\n'

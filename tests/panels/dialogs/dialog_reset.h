@@ -32,6 +32,22 @@ void CaptureFrames() {
   });
 }
 
+// The dialogs' frame and map viewports for a test's life.
+struct DialogScreen {
+  DialogScreen(int w, int h) : frame(CreateViewport(nullptr, w, h)), map(CreateViewport(nullptr, w, h)) {
+    VXDialog::SetBuffViewPort(frame);
+    VXDialog::back_vp = map;
+  }
+  ~DialogScreen() {
+    VXDialog::SetBuffViewPort(nullptr);
+    VXDialog::back_vp = nullptr;
+    DeleteViewport(frame);
+    DeleteViewport(map);
+  }
+  VIEWPORT* frame;
+  VIEWPORT* map;
+};
+
 inline void ResetDialogs() {
   VxSetCommandProcessor(nullptr);
   VxSetPaintHandOver(nullptr, nullptr);
