@@ -142,7 +142,9 @@ TEST_F(PoiCategoryDialog, NextAndBackApplyTheSwitches) {
     EXPECT_FALSE(Drawn(u"D")) << back;
     EXPECT_TRUE(Drawn(u"E")) << back;
     EXPECT_TRUE(Drawn(u"U")) << back;
-    if (back) EXPECT_EQ(dlg.GetResultText(), VXString(u"menu_back"));
+    if (back) {
+      EXPECT_EQ(dlg.GetResultText(), VXString(u"menu_back"));
+    }
   }
 }
 
@@ -194,6 +196,17 @@ TEST_F(PoiCategoryDialog, NoIndexOrNoDictionaryBuildsNothing) {
   VXPOICatDlg noDict(VXString(u"POI_catDlg"), nullptr, true);
   Bind(noDict);
   EXPECT_EQ(noDict.InitBySettings(), 0);
+}
+
+// Without a screen-centre point or a catalog there is nothing to show: the
+// follow-up command stays as it was.
+TEST_F(PoiCategoryDialog, DisplayRunWithoutAMapShowsNothing) {
+  VXString command(u"kept");
+  EXPECT_EQ(ProcessPOICatDlg(nullptr, &command), 1);
+  EXPECT_EQ(command, VXString(u"kept"));
+  VxSetCommandProcessor(nullptr);
+  EXPECT_EQ(ProcessPOICatDlg(nullptr, &command), 1);
+  EXPECT_EQ(command, VXString(u"kept"));
 }
 
 }  // namespace
