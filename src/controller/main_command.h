@@ -385,9 +385,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void SetBookmarksSearchData(const VXPOISearchData* data) override;
 
   // The analysis asks whether the car stands in a jam: with the command
-  // menu closed and "confirm jam" and "receive updates" on, the driver
-  // hears "sendjaminfo" and answers through "SEND_JAM_MB_OK" or
-  // "SEND_JAM_MB_CANCEL"; otherwise the answer is no at once.
+  // menu closed and "confirm jam" and "receive updates" on, the on-map
+  // message "MessageBoxSendJam" asks the driver, who hears "sendjaminfo"
+  // and answers through "SEND_JAM_MB_OK" or "SEND_JAM_MB_CANCEL";
+  // otherwise the answer is no at once.
   void OnJamSuspicion() override;
   // The driver's answer, handed to the view's route manager.
   void OnJamSendByUser(bool yes) override;
@@ -412,6 +413,21 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void PhoneCall(const vxchar* number) override;
   void ShowWWW(const vxchar* address) override;
   void OnHelp() override;
+  // Through the work space's voice manager; nothing without one.
+  void PlayWave(const vxchar* sound, bool wait) override;
+  // True while the view fills the full screen the host reported.
+  bool IsFullScreen() override;
+  // Touches on the map view itself, past the panels.
+  bool StylusDown(int x, int y) override;
+  bool StylusUp(int x, int y) override;
+  bool StylusMove(int x, int y) override;
+  // The multi-function button's and the jam panel's neighbours: the
+  // junction view closed, jams asked of the server now, a stored block the
+  // server sent (second text its name) handed to the backup manager.
+  void OnJunctionViewClose() override;
+  void OnGetUpdate() override;
+  int ProcessBinaryData(const vxchar* owner, const vxchar* name, const void* data, unsigned size) override;
+  IAbstractProtocolHistory* GetDefaultProtocolHistory() override;
   // GPS on and off; with no port configured and no fix the COM ports are
   // scanned one step at a time.
   void SetGPS(bool on) override;

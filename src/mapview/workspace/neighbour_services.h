@@ -186,6 +186,8 @@ class VXResourceManager : public VxOwnNewDelete {
 class VXBackupManager : public VxOwnNewDelete {
  public:
   virtual ~VXBackupManager() = default;
+  // A stored block the server sent back (ok false or no bytes: none came).
+  virtual void OnLoad(const vxchar* /*name*/, bool /*ok*/, const void* /*data*/, unsigned /*size*/) {}
 };
 
 // A process manager for server protocols, ticked by the main one (through
@@ -205,6 +207,7 @@ struct VxNeighbourFactories {
   VXProcessManager* (*protocols)(VXProcessManager* main, bool simultaneous) = nullptr;
   // Null: a sink that writes nothing.
   IAbstractProtocolHistory* (*protocolHistory)(bool writePrefix) = nullptr;
+  VXBackupManager* (*backups)() = nullptr;
 };
 void VxSetNeighbourFactories(const VxNeighbourFactories& factories);
 const VxNeighbourFactories& VxGetNeighbourFactories();
