@@ -36,6 +36,7 @@
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
 #include "panels/dialogs/legend_dialog.h"
+#include "search_dialogs/poi/poi_category_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
 #include "panels/dialogs/trip_computer_page.h"
@@ -145,6 +146,7 @@ void RegisterReceivers() {
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
   VxRegisterLegendDialog();
+  VxRegisterPoiCatDialog();
   VxRegisterTracksDialog();
   VxRegisterTripCompPage();
   VxRegisterHotkeysDlg();
