@@ -432,11 +432,9 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool StylusUp(int x, int y) override;
   bool StylusMove(int x, int y) override;
   // The multi-function button's and the jam panel's neighbours: the
-  // junction view closed, jams asked of the server now, a stored block the
-  // server sent (second text its name) handed to the backup manager.
+  // junction view closed, jams asked of the server now.
   void OnJunctionViewClose() override;
   void OnGetUpdate() override;
-  int ProcessBinaryData(const vxchar* owner, const vxchar* name, const void* data, unsigned size) override;
   IAbstractProtocolHistory* GetDefaultProtocolHistory() override;
   // GPS on and off; with no port configured and no fix the COM ports are
   // scanned one step at a time.
