@@ -59,31 +59,25 @@ VXString DownloadTarget(const VXString& path) {
   return path.Left(cut);
 }
 
+// The first map whose text equals wanted exactly; -1 without one.
+int FindMap(VxMapCatalog* catalog, const vxchar* wanted, const vxchar* (VxMapCatalog::*text)(uint32_t) const) {
+  if (!catalog || !wanted) return -1;
+  for (uint32_t i = 0; i < catalog->GetMapsNumber(); ++i) {
+    const vxchar* value = (catalog->*text)(i);
+    if (value && VXString(value) == wanted) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace
 
 VxMapCatalog* CMainCommand::GetVxMapCatalog() { return MapCatalog(); }
 
 VxResources* CMainCommand::GetVxResources() { return m_document ? Resources() : nullptr; }
 
-int CMainCommand::GetMapCtlgMapNdxByTitle(const vxchar* title) {
-  VxMapCatalog* catalog = MapCatalog();
-  if (!catalog || !title) return -1;
-  for (uint32_t i = 0; i < catalog->GetMapsNumber(); ++i) {
-    const vxchar* name = catalog->GetMapName(i);
-    if (name && VXString(name) == title) return static_cast<int>(i);
-  }
-  return -1;
-}
+int CMainCommand::GetMapCtlgMapNdxByTitle(const vxchar* title) { return FindMap(MapCatalog(), title, &VxMapCatalog::GetMapName); }
 
-int CMainCommand::GetMapCtlgMapNdxByFName(const vxchar* path) {
-  VxMapCatalog* catalog = MapCatalog();
-  if (!catalog || !path) return -1;
-  for (uint32_t i = 0; i < catalog->GetMapsNumber(); ++i) {
-    const vxchar* file = catalog->GetMapPath(i);
-    if (file && VXString(file) == path) return static_cast<int>(i);
-  }
-  return -1;
-}
+int CMainCommand::GetMapCtlgMapNdxByFName(const vxchar* path) { return FindMap(MapCatalog(), path, &VxMapCatalog::GetMapPath); }
 
 int CMainCommand::MapAtPoint(const GEO_POINT& point) {
   VxMapCatalog* catalog = MapCatalog();
