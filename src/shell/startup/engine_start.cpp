@@ -33,6 +33,8 @@
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
 #include "panels/dialogs/legend_dialog.h"
+#include "panels/dialogs/map_atlas_dialog.h"
+#include "panels/dialogs/map_info_dialogs.h"
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
 #include "panels/dialogs/trip_computer_page.h"
@@ -141,6 +143,8 @@ void RegisterReceivers() {
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
   VxRegisterLegendDialog();
+  VxRegisterMapInfoDialogs();
+  VxRegisterMapAtlasDialog();
   VxRegisterTracksDialog();
   VxRegisterTripCompPage();
   VxRegisterHotkeysDlg();
