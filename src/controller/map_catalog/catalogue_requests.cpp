@@ -47,11 +47,14 @@ class CatalogueRequests : public IAbstractProtocolOwner {
     m_live.erase(std::remove(m_live.begin(), m_live.end(), request), m_live.end());
     delete request;
   }
-  // Its entries leave the manager first, so nothing starts a request
-  // that the abort is ending.
+  // A request that has not started yet is only taken back: aborting it
+  // would open a connection it never had.
   void Stop(IAbstractProtocol* request, VXProcessManager* manager) {
     if (std::find(m_live.begin(), m_live.end(), request) == m_live.end()) return;
-    if (manager) manager->OnProcessEnded(request);
+    if (manager && manager->RemoveWaiting(request)) {
+      Drop(request);
+      return;
+    }
     request->m_state = 0;
     request->m_stopRequested = true;
     request->OnProcessStoppingInitiated();

@@ -4,6 +4,8 @@
 // map and menu memory.
 #include <cstdint>
 
+#include "controller/map_catalog/map_catalog_commands.h"
+
 #include "controller/main_command.h"
 #include "foundation/diagnostics/trace.h"
 #include "foundation/storage/wide_file.h"
@@ -35,30 +37,6 @@ VXString FileNameOf(const VXString& path) {
   return slash < 0 ? path : path.Mid(slash + 1);
 }
 
-// Seconds since 1970 of a day number; 0 for "no date" (below 0.1) and for
-// a date the unsigned 32-bit seconds cannot hold, which would otherwise
-// wrap into a wrong date.
-unsigned DaySeconds(double day) {
-  if (!(day >= 0.1)) return 0;
-  const double seconds = (day - 25569.0) * 86400.0;
-  if (!(seconds >= 0.0) || seconds >= 4294967296.0) return 0;
-  return static_cast<unsigned>(seconds);
-}
-
-// The target of a downloaded file: the path cut before its fourth dot from
-// the end, or empty when the file name has fewer dots. The cut must fall
-// inside the file name, so a dotted folder never becomes the target.
-VXString DownloadTarget(const VXString& path) {
-  int cut = static_cast<int>(path.size());
-  for (int dots = 0; dots < 4; ++dots) {
-    cut = cut > 0 ? path.ReverseFind(u'.', cut - 1) : -1;
-    if (cut < 0) return VXString();
-  }
-  const int slash = path.ReverseFind(u'/');
-  if (cut <= slash + 1) return VXString();
-  return path.Left(cut);
-}
-
 // The first map whose text equals wanted exactly; -1 without one.
 int FindMap(VxMapCatalog* catalog, const vxchar* wanted, const vxchar* (VxMapCatalog::*text)(uint32_t) const) {
   if (!catalog || !wanted) return -1;
@@ -70,6 +48,43 @@ int FindMap(VxMapCatalog* catalog, const vxchar* wanted, const vxchar* (VxMapCat
 }
 
 }  // namespace
+
+unsigned VxDaySeconds(double day) {
+  if (!(day >= 0.1)) return 0;
+  const double seconds = (day - 25569.0) * 86400.0;
+  if (!(seconds >= 0.0) || seconds >= 4294967296.0) return 0;
+  return static_cast<unsigned>(seconds);
+}
+
+VXString VxDownloadTarget(const VXString& path) {
+  int cut = static_cast<int>(path.size());
+  for (int dots = 0; dots < 4; ++dots) {
+    cut = cut > 0 ? path.ReverseFind(u'.', cut - 1) : -1;
+    if (cut < 0) return VXString();
+  }
+  const int slash = path.ReverseFind(u'/');
+  if (cut <= slash + 1) return VXString();
+  return path.Left(cut);
+}
+
+// The tick difference is taken modulo 2^32 and multiplied in 64 bits, so
+// neither a wrapped tick count nor a long span overflows the grade.
+int VxJamIndicator(const CJamManager::c_inet_info& info, uint32_t now) {
+  switch (static_cast<int>(info.state)) {
+    case 1: {
+      if (info.span == 0) return 1;
+      const uint64_t elapsed = static_cast<uint32_t>(now - info.tick);
+      const uint64_t grade = elapsed * 3 / info.span + 1;
+      return grade > 3 ? 3 : static_cast<int>(grade);
+    }
+    case 2:
+      return 6;
+    case 3:
+      return 5;
+    default:
+      return 7;
+  }
+}
 
 VxMapCatalog* CMainCommand::GetVxMapCatalog() { return MapCatalog(); }
 
@@ -120,31 +135,14 @@ bool CMainCommand::GetChartUpdInfo(unsigned map, unsigned& jamTime, unsigned& up
   CJamManager* jams = JamManager();
   CJamManager::c_map_info info;
   if (!jams || !jams->GetJamInfo(map, info)) return false;
-  jamTime = DaySeconds(info.jamDateTime);
-  updateTime = DaySeconds(info.updateDateTime);
+  jamTime = VxDaySeconds(info.jamDateTime);
+  updateTime = VxDaySeconds(info.updateDateTime);
   return true;
 }
 
-// A running request is graded by how much of its period has passed; the
-// tick difference is taken modulo 2^32 and multiplied in 64 bits.
 int CMainCommand::GetJamIndicator() {
   CJamManager* jams = JamManager();
-  if (!jams) return 7;
-  const CJamManager::c_inet_info info = jams->GetInetInfo();
-  switch (static_cast<int>(info.state)) {
-    case 1: {
-      if (info.span == 0) return 1;
-      const uint64_t elapsed = static_cast<uint32_t>(VXGetTickCount() - info.tick);
-      const uint64_t grade = elapsed * 3 / info.span + 1;
-      return grade > 3 ? 3 : static_cast<int>(grade);
-    }
-    case 2:
-      return 6;
-    case 3:
-      return 5;
-    default:
-      return 7;
-  }
+  return jams ? VxJamIndicator(jams->GetInetInfo(), VXGetTickCount()) : 7;
 }
 
 void CMainCommand::OnJamAhead() {
@@ -157,7 +155,7 @@ int CMainCommand::RepalceMap(const vxchar* path) {
   VxMapCatalog* catalog = MapCatalog();
   if (!catalog || !path) return 0;
   const VXString download(path);
-  const VXString target = DownloadTarget(download);
+  const VXString target = VxDownloadTarget(download);
   if (target.empty()) return 0;
   catalog->CloseAtlas();
   const bool renamed = RenameFile(download.c_str(), target.c_str());
