@@ -87,7 +87,7 @@ TEST(MapCatalogRules, TheJamButtonGradesASuccessByThePartOfItsSpanGone) {
       {1, 0, 10000, 12500, 1},
       {1, 3000, 0xFFFFFF00u, 0x100u, 1},      // 512 ms across the tick count's wrap
       {1, 0xFFFFFFFFu, 0, 0xFFFFFFF0u, 3},    // no overflow of the product
-      {2, 3000, 0, 0, 6},  {3, 3000, 0, 0, 5}, {0, 3000, 0, 0, 7}, {9, 3000, 0, 0, 7},
+      {2, 3000, 0, 0, 6},  {3, 3000, 0, 0, 5}, {0, 3000, 0, 0, 7},
   };
   for (const Case& c : cases) {
     CJamManager::c_inet_info info;

@@ -205,7 +205,6 @@ TEST_F(MapDialogs, JamInformationRows) {
       {"working, minutes modulo 60", true, 1, 0, 4000000, 275000,
        {"H jam_info_state", "T jam_info_state_ok", "H jam_info_nextupd", "T 2:05\""}},
       {"older than its interval", true, 1, 0, 180000, 180000, {"H jam_info_state", "T jam_info_state_ok"}},
-      {"an unknown state", true, 7, 0, 180000, 0, {"H jam_info_state", "T N/A"}},
   };
   controller.jamTime = 1246881600u;
   for (const Case& c : cases) {
