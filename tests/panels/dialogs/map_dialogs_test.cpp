@@ -9,14 +9,19 @@
 // once, "info" then back, "info" then "show").
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/dialogs/dialog_pages.h"
+#include "gui/draw_frames.h"
+#include "gui/system_fonts.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
 #include "mapview/workspace/work_space.h"
@@ -366,3 +371,164 @@ TEST_F(MapDialogs, NextAppliesOnlyTheGroupsChanged) {
 }
 
 }  // namespace
+
+// ---- the dialogs through the real modal loop ----
+
+class MapDialogsModal : public MapDialogs {
+ protected:
+  // Taps by pass: a bar button by name or a list row by number, pressed in
+  // that pass and let go in the next (a list takes no press shorter than
+  // 5 ms).
+  struct Step {
+    int pass;
+    const char* button;
+    int row;
+  };
+  int RunLoop(const std::vector<Step>& steps, VXString* out) {
+    vxtest::ModalTicks ticks(100);
+    ticks.beforePass = [&](int pass) {
+      for (const Step& s : steps) {
+        if (s.pass != pass && s.pass + 1 != pass) continue;
+        const dlgtest::Point p = s.button ? centres.OptionsBar(s.button) : centres.OptionsRow(s.row);
+        AddSystemMessage(s.pass == pass ? MOUSE_DOWN : MOUSE_UP, p.x, p.y);
+      }
+      // Left open by mistake: back, pressed and let go, until it ends.
+      if (pass > steps.back().pass + 20) {
+        ADD_FAILURE_AT(__FILE__, __LINE__) << "still open at pass " << pass;
+        AddSystemMessage(pass % 2 ? MOUSE_DOWN : MOUSE_UP, centres.OptionsBar("StdButtonBack").x, 20);
+      }
+    };
+    // A new dialog of the loop starts without the pending timer message:
+    // when no pass has come for 50 ms, one is posted to go on.
+    std::atomic<int> passes{0};
+    std::atomic<bool> done{false};
+    auto counted = ticks.beforePass;
+    ticks.beforePass = [&, counted](int pass) {
+      ++passes;
+      counted(pass);
+    };
+    std::thread restarter([&] {
+      int seen = -1;
+      while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (passes == seen) AddSystemMessage(JAVA_TIMER);
+        seen = passes;
+      }
+    });
+    ticks.Start();
+    const int result = ProcessChartAtlasDlg(nullptr, out);
+    done = true;
+    restarter.join();
+    return result;
+  }
+  // The list row of East once Testland's group is open at the top.
+  int EastRow() { return Map("12_34west.vxmap") < Map("east.vxmap") ? 3 : 2; }
+  static constexpr const char* kInfo = "StdButtonAction";  // the atlas's "info", the information's "show"
+};
+
+TEST_F(MapDialogsModal, WithoutMapsTheLoopEndsAtOnceWithNothing) {
+  controller.catalog = nullptr;
+  VXString out(u"kept");
+  EXPECT_EQ(RunLoop({{1, "StdButtonBack", 0}}, &out), 1);
+  EXPECT_TRUE(out.empty());
+}
+
+// Back closes the open group first; the second back leaves the atlas with
+// "menu_back" and applies the tick the user took off.
+TEST_F(MapDialogsModal, BackAtOnceAppliesTheChanges) {
+  VXString out(u"kept");
+  EXPECT_EQ(RunLoop({{3, nullptr, 1},
+                     {5, nullptr, 1},  // a second tap on the focused group opens it
+                     {8, nullptr, EastRow()},
+                     {10, nullptr, EastRow()},  // and on a focused map row takes its tick
+                     {13, "StdButtonBack", 0},
+                     {16, "StdButtonBack", 0}},
+                    &out),
+            0);
+  EXPECT_EQ(Utf8(out), "kept");
+  EXPECT_EQ(Catalog().IsSwitchedOn(uint32_t(Map("east.vxmap"))), 0);
+  EXPECT_NE(Catalog().IsSwitchedOn(uint32_t(Map("12_34west.vxmap"))), 0);
+}
+
+// "info" on a map row opens its information; back from there returns to
+// a fresh atlas pass, where the next choice decides: "info" then "show"
+// moves the map to that map's overview and ends the loop with a map.
+TEST_F(MapDialogsModal, InfoThenBackThenInfoAndShowEndsWithTheMap) {
+  const int east = Map("east.vxmap");
+  GEO_POINT centre{0, 0};
+  uint32_t scale = 0;
+  ASSERT_TRUE(Catalog().GetOverviewPosition(uint32_t(east), &centre, &scale));
+  VXString out(u"kept");
+  EXPECT_EQ(RunLoop({{3, nullptr, 1},
+                     {5, nullptr, 1},
+                     {8, nullptr, EastRow()},
+                     {10, kInfo, 0},
+                     {14, "StdButtonBack", 0},  // back from the information
+                     {19, nullptr, 1},
+                     {21, nullptr, 1},
+                     {24, nullptr, EastRow()},
+                     {26, kInfo, 0},
+                     {30, kInfo, 0}},  // "show"
+                    &out),
+            1);
+  EXPECT_EQ(Utf8(out), "kept");
+  ASSERT_EQ(controller.centres.size(), 1u);
+  EXPECT_DOUBLE_EQ(controller.centres[0].lat, centre.lat * kRad);
+  EXPECT_DOUBLE_EQ(controller.centres[0].lon, centre.lon * kRad);
+  EXPECT_EQ(controller.scales, std::vector<double>{double(scale)});
+}
+
+// "info" on a group row does nothing: the atlas stays until back.
+TEST_F(MapDialogsModal, InfoOnAGroupRowDoesNothing) {
+  VXString out(u"kept");
+  EXPECT_EQ(RunLoop({{3, nullptr, 0}, {6, kInfo, 0}, {9, "StdButtonBack", 0}}, &out), 0);
+  EXPECT_TRUE(controller.centres.empty());
+  EXPECT_EQ(Utf8(out), "kept");
+}
+
+// The atlas, its open group and the two information dialogs as frames
+// (PNG files beside the test) on the writer's pages.
+TEST_F(MapDialogsModal, FramesOfTheAtlasAndTheInformation) {
+  guitest::SoftwareFrame frame{800, 480, 0};
+  guitest::SystemFonts fonts{frame.Port().vp};
+  auto save = [&](CVXMenu2& dlg, const std::string& png) {
+    FillViewport(frame.Port().vp, 0);
+    dlg.BaseDrawer(vxRect{0, 0, 800, 480}, frame.Port());
+    frame.Save(png);
+  };
+  VXChartAtlasDlg atlas(u"ChartAtlas_Dlg", nullptr);
+  vxtest::ModalTicks ticks(100);
+  ticks.beforePass = [&](int pass) {
+    if (pass == 2) save(atlas, "atlas.png");
+    if (pass == 3 || pass == 5) AddSystemMessage(MOUSE_DOWN, centres.OptionsRow(1).x, centres.OptionsRow(1).y);
+    if (pass == 4 || pass == 6) AddSystemMessage(MOUSE_UP, centres.OptionsRow(1).x, centres.OptionsRow(1).y);
+    if (pass == 8) EXPECT_TRUE(atlas.GetList() && atlas.GetList()->IsGroupOpen());
+    if (pass == 8) save(atlas, "atlas_group.png");
+    if (pass == 9) atlas.Invoke(u"StdButtonBack");
+    if (pass == 10) atlas.Invoke(u"StdButtonBack");
+  };
+  ticks.Start();
+  atlas.DoModal();
+  EXPECT_EQ(Utf8(atlas.GetResultText()), "menu_back");
+  controller.jamTime = 1246881600u;
+  VXChartInfoDlg info(u"ChartInfoClick_Dlg", nullptr);
+  info.SetMapIndex(Map("east.vxmap"));
+  info.SetTitle(u"East");
+  info.SetPoint(jFL{43.7384 * kRad, 7.4246 * kRad});
+  CJamManager::c_inet_info state;
+  state.state = static_cast<CJamManager::c_inet_info::EState>(2);
+  state.value = 3;
+  state.tick = vxtest::TestTick();
+  VXJamInfoDlg jams(u"JamInfo_Dlg", nullptr);
+  jams.SetInetInfo(&state);
+  for (COptionsDlg* dialog : std::vector<COptionsDlg*>{&info, &jams}) {
+    vxtest::ModalTicks more(100);
+    more.beforePass = [&](int pass) {
+      if (pass == 2) save(*dialog, dialog == &info ? "map_info.png" : "jam_info.png");
+      if (pass == 3) dialog->Invoke(u"StdButtonBack");
+    };
+    more.Start();
+    dialog->DoModal();
+    EXPECT_EQ(Utf8(dialog->GetResultText()), "menu_back");
+  }
+}
