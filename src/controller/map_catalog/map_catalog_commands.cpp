@@ -2,9 +2,9 @@
 // map and jam information dialogs, the jam indicator and dates, installing a
 // downloaded map, the overview map, the first download offer and freeing
 // map and menu memory.
-#include <cstdint>
-
 #include "controller/map_catalog/map_catalog_commands.h"
+
+#include <cstdint>
 
 #include "controller/main_command.h"
 #include "foundation/diagnostics/trace.h"
@@ -27,7 +27,6 @@
 namespace {
 
 constexpr double kDegPerRad = 57.29577951308232;
-constexpr double kRadPerDeg = 0.017453292519943295;
 constexpr unsigned kLowMemory = 6291456;
 
 // The file name of a path: the text after its last "/", the whole path
@@ -90,9 +89,13 @@ VxMapCatalog* CMainCommand::GetVxMapCatalog() { return MapCatalog(); }
 
 VxResources* CMainCommand::GetVxResources() { return m_document ? Resources() : nullptr; }
 
-int CMainCommand::GetMapCtlgMapNdxByTitle(const vxchar* title) { return FindMap(MapCatalog(), title, &VxMapCatalog::GetMapName); }
+int CMainCommand::GetMapCtlgMapNdxByTitle(const vxchar* title) {
+  return FindMap(MapCatalog(), title, &VxMapCatalog::GetMapName);
+}
 
-int CMainCommand::GetMapCtlgMapNdxByFName(const vxchar* path) { return FindMap(MapCatalog(), path, &VxMapCatalog::GetMapPath); }
+int CMainCommand::GetMapCtlgMapNdxByFName(const vxchar* path) {
+  return FindMap(MapCatalog(), path, &VxMapCatalog::GetMapPath);
+}
 
 int CMainCommand::MapAtPoint(const GEO_POINT& point) {
   VxMapCatalog* catalog = MapCatalog();

@@ -35,6 +35,7 @@
 #include "platform/device_data.h"
 #include "platform/dialog_runs.h"
 #include "platform/folders.h"
+#include "resources/resource_catalog.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
 #include "support/wide_text.h"
@@ -325,6 +326,26 @@ TEST_F(MapCatalogCommands, AKillBetweenTheStepsLeavesTheOldMapOrTheNew) {
     EXPECT_EQ(controller.GetMapCtlgMapNdxByTitle(onClose ? u"Outside" : u"Bee"), IndexOfFile("outside.vxmap"))
         << onClose;
   }
+}
+
+// The overview map is found by its file name ignoring case, the folder
+// keeping its "/"; without the name or a matching map both stay empty.
+TEST_F(MapCatalogCommands, TheOverviewMapIsFoundByItsFileNameIgnoringCase) {
+  fs::copy_file(fs::path(VX_ATLAS_MAPS) / "b.vxmap.3.1.7.upl", maps / "Overview.VXMAP");
+  Open();
+  VXString folder(u"old"), name(u"old");
+  EXPECT_EQ(controller.GetOverviewMapFilePathAndName(folder, name), 0);  // the pack names none
+  EXPECT_TRUE(folder.empty() && name.empty());
+  const VXString docs = vxtest::Wide(dir.str() + "/");
+  ASSERT_EQ(ws->GetResources()->Initialize(vxtest::Wide(VX_OVERVIEW_PACK).c_str(), docs.c_str(), docs.c_str()), 1);
+  ASSERT_GE(IndexOfFile("Overview.VXMAP"), 0) << "the folder scan takes the capital extension";
+  EXPECT_EQ(controller.GetOverviewMapFilePathAndName(folder, name), 1);
+  EXPECT_EQ(Utf8(folder), maps.string() + "/");
+  EXPECT_EQ(Utf8(name), "Overview.VXMAP");
+  fs::remove(maps / "Overview.VXMAP");
+  Open();
+  EXPECT_EQ(controller.GetOverviewMapFilePathAndName(folder, name), 0);
+  EXPECT_TRUE(folder.empty() && name.empty());
 }
 
 // ---- the catalogue requests ----
