@@ -191,7 +191,7 @@ int CMainCommand::GetOverviewMapFilePathAndName(VXString& folder, VXString& name
 
 void CMainCommand::UpLoadMapsIfMapFolderIsEmpty() {
   VxMapCatalog* catalog = MapCatalog();
-  if (catalog && catalog->GetMapsNumber() != 0) return;
+  if (!catalog || catalog->GetMapsNumber() != 0) return;
   const VxDialogRuns& runs = VxDialogRunTable();
   const VXString text = GetLangManager()->GetString(u"@ask_upload_maps");
   const int answer = runs.showMessageBox ? runs.showMessageBox(nullptr, text.c_str(), 4) : kVxMessageBoxClosed;
