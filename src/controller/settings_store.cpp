@@ -24,6 +24,9 @@ const vxchar kSettingsFile[] = u"settings.ini";
 const vxchar kPasswordKey[] = u"subset_password";
 const vxchar kCoordsLat[] = u"COO_point_lat";
 const vxchar kCoordsLon[] = u"COO_point_lon";
+// The help page is a deployment's choice: it lives in "settings.ini" and is
+// written back only when it is not the built-in page.
+const vxchar kHelpAddressKey[] = u"HelpAddress";
 const double kMillionths = 1000000.0;
 
 // The unset coordinate-search point (100, 100 radians) and anything else no
@@ -92,6 +95,7 @@ void CMainCommand::LoadSettings() {
   }
   LoadSearchStates();
   ReadCoordsPoint();
+  ReadHelpAddress();
 }
 
 void CMainCommand::LoadSearchStates() {
@@ -113,6 +117,17 @@ void CMainCommand::ReadCoordsPoint() {
   if (!IsRealPoint(lat, lon)) return;
   const jFL read = VxDegreesToRadians(GEO_POINT{lat, lon});
   SetCoordsSearchData(&read);
+}
+
+// Out of memory keeps the page already known.
+void CMainCommand::ReadHelpAddress() {
+  VxFailOnNoMemory("read the help address", [&] {
+    TSettingsRegistry registry(kSettingsFile);
+    VXString read = registry.Open(u"") ? registry.ReadString(kHelpAddressKey, kBuiltInHelpAddress) : VXString();
+    if (read.empty()) read = kBuiltInHelpAddress;
+    m_helpAddress.swap(read);
+    return 1;
+  });
 }
 
 // The changed flag is cleared only once "settings.ini" was written, so a
@@ -140,6 +155,7 @@ bool CMainCommand::WriteSettingsFile() {
     if (VXPOISearchData* poi = GetPOISearchData()) taken &= poi->WriteToReg(registry, u"POI");
     if (VXPOISearchData* bookmarks = GetBookmarksSearchData()) taken &= bookmarks->WriteToReg(registry, u"BKM");
     taken &= WriteCoordsPoint(registry);
+    if (m_helpAddress != kBuiltInHelpAddress) taken &= registry.WriteString(kHelpAddressKey, m_helpAddress.c_str());
     if (!taken) return 0;  // a part missing: the old file stays
     VXSetingsList list;
     if (GetSetList().empty())

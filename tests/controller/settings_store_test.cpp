@@ -66,6 +66,8 @@ struct Controller : CAndroidCommand {
     asked.push_back(Narrow(text) + " " + std::to_string(flags));
     return answer;
   }
+  std::vector<std::string> opened;
+  void ShowWWW(const vxchar* address) override { opened.push_back(Narrow(address)); }
 };
 
 class SettingsStore : public ::testing::Test {
@@ -468,6 +470,29 @@ TEST_F(SettingsStore, TheUnsetCoordinatePointStaysUnset) {
   c.LoadSettings();
   EXPECT_NEAR(45.0, c.GetCoordsSearchData()->lat / kRadiansPerDegree, 1e-9);
   EXPECT_NEAR(-7.5, c.GetCoordsSearchData()->lon / kRadiansPerDegree, 1e-9);
+}
+
+// ---- the help page ----
+
+// The built-in page until "settings.ini" names another; a named page survives
+// the program's own saves, and the built-in one adds no key to the file.
+TEST_F(SettingsStore, TheHelpPageComesFromTheSettingsFile) {
+  c.LoadSettings();
+  c.OnHelp();
+  c.SaveSettings(true);
+  EXPECT_EQ(u"<none>", Stored(u"HelpAddress"));
+  WriteSettings(File("settings.ini"), u"HelpAddress=https://help.example.org/nav\r\n");
+  Reread();
+  c.LoadSettings();
+  c.OnHelp();
+  c.SaveSettings(true);
+  EXPECT_EQ(u"https://help.example.org/nav", Stored(u"HelpAddress"));
+  Reread();
+  c.LoadSettings();
+  c.OnHelp();
+  EXPECT_EQ((std::vector<std::string>{"http://www.vxnavi.net/help", "https://help.example.org/nav",
+                                      "https://help.example.org/nav"}),
+            c.opened);
 }
 
 // ---- the search states' keys ----

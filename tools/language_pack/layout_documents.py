@@ -84,6 +84,7 @@ import random
 from keyboard_documents import keyboard_documents
 from dialog_documents import dialog_documents
 from panel_documents import panels_document
+from taxi_documents import TEXTS as TAXI_TEXTS, taxi_documents
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -223,10 +224,12 @@ def language_document(lang):
         head = '  <langname id="1033" name="English" sname="en" tip="English" image="flag_en" extfont="2"/>\n'
         extra = ('      <string name="twice" value="first"/>\n      <string value="nameless"/>\n'
                  '      <string name="twice" value="second"/>\n')
-        tables = string_table("1033", language_strings("en") + [("origin", "english document")], extra)
+        # The running program takes its texts from the language document.
+        tables = string_table("1033", language_strings("en") + [("origin", "english document")]
+                              + sorted(TAXI_TEXTS.items()), extra)
     else:
         head = '  <langname id="1049" name="Russian" sname="ru" tip="Русский" image="flag_ru" extfont="1"/>\n'
-        tables = (string_table("1049", language_strings("ru"))
+        tables = (string_table("1049", language_strings("ru") + sorted(TAXI_TEXTS.items()))
                   + string_table("1033", [("origin", "russian document")])
                   + string_table("ru", [("zero_page", "table of no number")]))
     return "<language>\n%s  <stringtable>\n%s  </stringtable>\n</language>\n" % (head, tables)
@@ -623,4 +626,4 @@ def documents(variant=1):
         ("quick_menu.xml", quick_menu_document()),
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
-    ] + keyboard_documents() + dialog_documents()
+    ] + keyboard_documents() + dialog_documents() + taxi_documents()

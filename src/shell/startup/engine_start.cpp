@@ -29,6 +29,7 @@
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
 #include "online/protocols/protocol_launcher.h"
+#include "online/taxi/taxi_user_command.h"
 #include "panels/dialogs/hotkeys_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
@@ -38,6 +39,7 @@
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
 #include "panels/dialogs/trip_computer_page.h"
+#include "panels/map/message_panel.h"
 #include "panels/map/panel_registration.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
@@ -246,6 +248,8 @@ int MakeView(const Folders& f, const double factors[3], CVxCommand& controller) 
   if (VxMapCatalog* catalog = g_pVxDoc->GetCatalog()) {
     catalog->SetResources(g_pWorkSpace->GetResources());
     catalog->InitEnvironment();
+    // Resetting the map memory drops the menus' cached pages too.
+    catalog->AddNotifier(VXM_GetMenuCacheResetNotifier());
   }
   controller.InitMapCatalogNotifier();
   VxSetNaviViewInput(g_pNaviView->GetInput());
@@ -345,6 +349,8 @@ int StartUp(int width, int height, const double factors[3]) {
   // The work space's server protocols run in the launcher its main manager
   // ticks, and write "History.txt".
   VxRegisterOnlineProtocols();
+  // The commands and settings the controller does not own are the taxi's.
+  VxRegisterTaxiCommands();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;
@@ -372,6 +378,8 @@ void DeleteViewAndDocuments() {
   controller.SetDocument(nullptr);
   controller.SetWorkSpace(nullptr);
   VxSetNaviViewInput(nullptr);
+  if (VxMapCatalog* catalog = g_pVxDoc ? g_pVxDoc->GetCatalog() : nullptr)
+    catalog->RemoveNotifier(VXM_GetMenuCacheResetNotifier());
   DeleteAndClear(g_pNaviView);
   DeleteAndClear(g_pVxDoc);
   if (g_pWorkSpace) VxSetWorkSpaceServices(nullptr);

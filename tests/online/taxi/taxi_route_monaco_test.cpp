@@ -10,6 +10,7 @@
 #include "guidance/route_maker/route_maker.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/navi/navi_neighbours.h"
+#include "online/taxi/shortest_route.h"
 #include "online/taxi/taxi_order_man.h"
 #include "platform/command_interface.h"
 #include "routing/graph/graph_services.h"
@@ -40,19 +41,7 @@ class TaxiRoute : public ::testing::Test {
 
   // The route maker's own length and time between the two points, shortest.
   void Expected(double& length, double& time) {
-    jRouteParamUser params;
-    params.Get<c_rpar_routype>() = 1;
-    jRouMapCatalogAL catalog(&maps);
-    jRouMaker maker(catalog, nullptr, nullptr, params, nullptr, false);
-    jRouteSet set(nullptr, nullptr);
-    const jFL a{from[0] * kRad, from[1] * kRad}, b{to[0] * kRad, to[1] * kRad};
-    set.SetStart(&a);
-    set.SetFinish(&b);
-    maker.SetRouteSet(&set);
-    ASSERT_TRUE(maker.MakeRoute(jRouMaker::kRoutePointsChanged, nullptr));
-    const jRcPolyRouteInfo info = maker.GetPolyRouteInfo();
-    length = info[1] + info[3];
-    time = info[2] + info[4];
+    taxitest::ShortestRoute(maps, jFL{from[0] * kRad, from[1] * kRad}, jFL{to[0] * kRad, to[1] * kRad}, length, time);
   }
 
   VxMapCatalog maps{nullptr};

@@ -1,0 +1,50 @@
+// What the dynamic-POI layers share of their geometry: the "already seen"
+// distance of the user's own objects, the squared distance of a search, the
+// growing of a bounds frame and the type mask of a frame search. Map view
+// layer.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/geometry/geo_frame.h"
+#include "foundation/geometry/geo_point.h"
+
+namespace vxdyn {
+
+// About 30 m: an object the user reported is taken as seen once the server
+// has one of its type this near.
+constexpr double kNewPoiEps = 0.00026949466974160257;
+// Square block units: 2^24 per 180 degrees.
+constexpr double kDegreesPerBlockUnit = 180.0 / 16777216.0;
+constexpr double kUnixEpochDay = 25569.0;
+
+// Square metres from the search centre.
+inline double Dist2(double lat, double lon, double cLat, double cLon, double cosine) {
+  const double dy = (lat - cLat) * kMetresPerDegree;
+  const double dx = (lon - cLon) * kMetresPerDegree * cosine;
+  return dy * dy + dx * dx;
+}
+
+// The first point sets both corners.
+inline void Widen(cGeoFrame& frame, bool first, double lat, double lon) {
+  if (first) {
+    frame = cGeoFrame(lat, lon, lat, lon);
+  } else {
+    frame.add(GEO_POINT{lat, lon});
+  }
+}
+
+// The frame becomes other when it is not valid, else takes in its corners.
+inline void Join(cGeoFrame& frame, const cGeoFrame& other) {
+  if (!frame.is_valid()) {
+    frame = other;
+    return;
+  }
+  frame.add(GEO_POINT{other.top, other.left});
+  frame.add(GEO_POINT{other.bottom, other.right});
+}
+
+// Type 0 and types past the mask's bits are never found by frame.
+inline bool TypeTaken(unsigned typeMask, uint32_t t) { return t >= 1 && t <= 32 && (typeMask >> (t - 1) & 1); }
+
+}  // namespace vxdyn
