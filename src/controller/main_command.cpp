@@ -1,6 +1,7 @@
 #include "controller/main_command.h"
 
 #include "controller/info_shower.h"
+#include "controller/map_catalog/catalog_listener.h"
 #include "foundation/text/wide_runtime.h"
 #include "gui/context/ui_context.h"
 #include "gui/language/lang_manager.h"
@@ -33,6 +34,7 @@ CMainCommand::CMainCommand() {
 // The listener leaves the queue's handlers before it goes, so no posting
 // thread can reach a deleted one.
 CMainCommand::~CMainCommand() {
+  if (VxControllerCatalogListener().Owner() == this) VxControllerCatalogListener().SetOwner(nullptr);
   if (!g_notifier || &g_notifier->Owner() != this) return;
   LIB_RemoveSysMessageHandler(g_notifier);
   delete g_notifier;

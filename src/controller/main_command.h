@@ -21,6 +21,7 @@ class VxNaviView;
 class VXPagingClient;
 class TSettingsRegistry;
 class CRouteManager;
+class CJamManager;
 class jRouteSet;
 class VXMarkersStore;
 class VxProjection;
@@ -155,12 +156,30 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   double GetLastCarLat() const { return m_lastCarLat; }
   double GetLastCarLon() const { return m_lastCarLon; }
 
-  // The open document's maps (search_data/catalog_lookup.cpp): none (null,
-  // -1) without a document or a catalog.
+  // The map catalog and map information (map_catalog/): lookups, the map
+  // and jam information dialogs, installing a downloaded map, the
+  // catalogue requests, the overview map and freeing memory; each false,
+  // -1 or nothing without what it needs.
   VxMapCatalog* GetVxMapCatalog() override;
-  // The first map whose title is exactly title.
+  VxResources* GetVxResources() override;
   int GetMapCtlgMapNdxByTitle(const vxchar* title) override;
   int GetMapCtlgMapNdxByFName(const vxchar* path) override;
+  int OnMapInfo(void* parent, bool atClick) override;
+  int OnRsInfo(void* parent) override;
+  // Seconds since 1970; a date before 1970 or past the 32-bit seconds is 0.
+  bool GetChartUpdInfo(unsigned map, unsigned& jamTime, unsigned& updateTime) override;
+  int GetJamIndicator() override;
+  void OnJamAhead() override;
+  // The download map.ext.a.b.upl renamed over map.ext, the old map kept
+  // until then; false when the rename failed or the name has no such
+  // tail. The atlas is rebuilt whenever the rename was tried.
+  int RepalceMap(const vxchar* path) override;
+  int GetServerMapCatalog(int kind, bool wait, const vx_vector<unsigned>& ids) override;
+  int GetOverviewMapFilePathAndName(VXString& folder, VXString& name) override;
+  void UpLoadMapsIfMapFolderIsEmpty() override;
+  void ResetChartMemory() override;
+  void ResetMenuMememory(bool all) override;
+  void InitMapCatalogNotifier() override;
 
   // Dynamic events (map_view/dynamic_events.cpp): the server's blocks go to
   // the view's dynamic POI, text and advertising layers, the user's reports
@@ -561,6 +580,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void ApplyJamUsage();
   void ApplyPaging();
   CRouteManager* RouteManager() const;
+  // The view's jam manager; null without a view or with the least one.
+  CJamManager* JamManager() const;
+  // The open map under the point (degrees); -1 without one.
+  int MapAtPoint(const GEO_POINT& point);
   // The route manager's parameters; false without one.
   bool CurrentRouteSettings(CRouteSettings& out) const;
   template <class Field>

@@ -734,6 +734,8 @@ class CVxCommand : public CSrvProtSourceOfUserData {
  protected:
   // Guards the application of a settings list against re-entry.
   bool m_settingsProcessing = false;
+  // The five status icons' cached names emptied and each marked changed.
+  void ResetMenuDispParams() { m_menuDisp.Reset(); }
 
  private:
   VXString m_keyboardType;

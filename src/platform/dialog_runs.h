@@ -10,6 +10,7 @@
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
 
+class CJamManager;
 class IAbstractProcess;
 class IRouteLegend;
 class IVXPanelController;
@@ -25,6 +26,12 @@ struct VxDialogRuns {
                         const vxchar* t2, const vxchar* t3) = nullptr;
   // Dialogs: 1 when closed with nothing chosen, 0 with a follow-up command.
   int (*chartAtlasDlg)(void* parent, VXString* followUp) = nullptr;
+  // The information dialog of a map of the catalog, with a point (radians)
+  // or none, on the named layout; and the jam information dialog of a map
+  // (-1: none) over the jam manager's connection state. 1 when it closed
+  // other than with back.
+  int (*chartInfoDlg)(unsigned map, void* parent, jFL* point, const vxchar* layout) = nullptr;
+  int (*jamInfoDlg)(unsigned map, const CJamManager* jams, void* parent) = nullptr;
   int (*tripComp)(void* parent) = nullptr;
   int (*coordsDlg)(void* parent) = nullptr;
   int (*tracksDlg)(void* parent, VXString* followUp) = nullptr;

@@ -15,7 +15,10 @@
   menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), the hot-keys
   dialog "hotkeys" (its bar "StdButtonBack", "delete", "add"), the saved routes' "RoutesDlg" (layout
   "routes": "StdButtonBack", "delete", "StdButtonClose"), the coordinates dialog "coords" (its bar
-  "StdButtonBack", "StdButtonNext"), their layouts in "_hor" and "_vert",
+  "StdButtonBack", "StdButtonNext"), the map atlas "ChartAtlas_Dlg" (layout "atlas": "StdButtonBack",
+  "info", "StdButtonNext"), the map information "ChartInfo_Dlg" and "ChartInfoClick_Dlg" (layout
+  "chartinfo": "StdButtonBack", "show", the title "@ChartInfo_title") and the jam information
+  "JamInfo_Dlg" (layout "options"), their layouts in "_hor" and "_vert",
   the keyboards' layouts (the keypad's "kbd_edit_t9" too), the rows "SearchListElement_hor"/"_vert" and the
   settings rows of settings_rows.py; the key names "key_enter", "key_left",
   "key_up", "key_right", "key_down" and the prompt "mess_set_hotkey".
@@ -147,6 +150,20 @@ def options_page(suffix, name="options"):
                button("StdButtonClose", 150, "Close")))
 
 
+def atlas_pages(suffix):
+    """The map atlas ("atlas": "StdButtonBack", "info", "StdButtonNext") and
+    the map information ("chartinfo": "StdButtonBack", "show" under the title
+    "@ChartInfo_title") over the list."""
+    atlas = options_page(suffix, "atlas").replace(
+        button("StdButtonAction", 150, "Action") + button("StdButtonClose", 150, "Close"),
+        button("info", 150, "Info") + button("StdButtonNext", 150, "Next"))
+    info = options_page(suffix, "chartinfo").replace(
+        button("StdButtonAction", 150, "Action") + button("StdButtonClose", 150, "Close"),
+        button("show", 150, "Show") +
+        '          <ImageLabel name="title" width="-1" type="text" text="@ChartInfo_title"/>\n')
+    return atlas + info
+
+
 def hotkeys_page(suffix):
     """The bindings' list under a bar of "StdButtonBack", "delete" and "add"."""
     return options_page(suffix, "hotkeys").replace(
@@ -207,11 +224,15 @@ def dialogs():
            '  <menu name="SearchPage">\n    <props layout="searchpage"/>\n  </menu>\n'
            '  <menu name="SearchChart">\n    <props layout="searchchart"/>\n  </menu>\n'
            '  <menu name="SearchNoChart">\n    <props layout="options"/>\n  </menu>\n'
-           '  <menu name="RoutesDlg">\n    <props layout="routes"/>\n  </menu>\n']
+           '  <menu name="RoutesDlg">\n    <props layout="routes"/>\n  </menu>\n'
+           '  <menu name="ChartAtlas_Dlg">\n    <props layout="atlas"/>\n  </menu>\n'
+           '  <menu name="ChartInfo_Dlg">\n    <props layout="chartinfo"/>\n  </menu>\n'
+           '  <menu name="ChartInfoClick_Dlg">\n    <props layout="chartinfo"/>\n  </menu>\n'
+           '  <menu name="JamInfo_Dlg">\n    <props layout="options"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
         out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") +
-                   hotkeys_page(suffix) + routes_page(suffix) + coords_page(suffix) + row_layout(suffix) +
-                   row_layouts(suffix, 50) + keyboard_layouts(suffix) + search_page(suffix) +
+                   hotkeys_page(suffix) + routes_page(suffix) + coords_page(suffix) + atlas_pages(suffix) +
+                   row_layout(suffix) + row_layouts(suffix, 50) + keyboard_layouts(suffix) + search_page(suffix) +
                    chart_page("searchchart" + suffix))
     out.append(chart_page())
     out.append('  <stringtable>\n    <table langid="1033">\n'

@@ -13,6 +13,8 @@
   "Action_legend" (the route legend's and the tracks' rows, as "Action"),
   "Action_info_list" (the friends dialogs' rows, as "Action"),
   "ActionOnly" (an action row with an "action" child and no "image"),
+  "ListHeader" and "ListInfo" (the information dialogs' header and text
+  rows: a large text, and a large and a small one),
   "CustomRadio" (a radio row of its own, 64 pixels high, for an item whose
   second text names it), the page "settings_page" in both orientations
   (a scroll list named "list" over the screen), and the "marker" layout
@@ -43,6 +45,8 @@ ROW_CHILDREN = {
     "AdvCheckList": ["image", "largeText", "smallText", "group"],
     "Progress": ["progress", "text"],
     "ActionOnly": ["action", "largeText", "smallText"],
+    "ListHeader": ["largeText"],
+    "ListInfo": ["largeText", "smallText"],
 }
 
 WIDTHS = {"image": "40", "group": "40", "color": "30", "action": "40", "largeText": "45%", "smallText": "30%",

@@ -99,6 +99,7 @@ def main():
     ap.add_argument("--children", default="", help="comma-separated child map names: a region map ('-': none)")
     ap.add_argument("--country", default=None)
     ap.add_argument("--general", action="store_true")
+    ap.add_argument("--issue-date", default=None, help="the release date text (property 33)")
     ap.add_argument("--search-index", action="append", default=[],
                     help="PROP or PROP:bad: a search-index resource 'PROP.sch' whose header tag is SCH1 (BAD! "
                          "when bad)")
@@ -446,6 +447,8 @@ def add_catalog_props(box, args, make_cell, bounds):
         box.set_text(36, args.country)
     if args.general:
         box.props[84] = 1
+    if args.issue_date:
+        box.set_text(33, args.issue_date)
     for option in args.search_index:
         prop, _, bad = option.partition(":")
         box.add_resource(int(prop), "%s.sch" % prop, resource_bytes(b"BAD!" if bad else b"SCH1", (1, 0, 0), 100))

@@ -164,6 +164,17 @@ bool VXProcessManager::endEntries(HandlerList& list, IAbstractProcess* process) 
   }
 }
 
+bool VXProcessManager::RemoveWaiting(IAbstractProcess* process) {
+  bool found = false;
+  for (HandlerList* list : {&m_protocols, &m_processes})
+    for (size_t i = list->size(); i-- > 0;)
+      if ((*list)[i].process == process && !(*list)[i].running) {
+        list->erase(list->begin() + long(i));
+        found = true;
+      }
+  return found;
+}
+
 bool VXProcessManager::RemoveProtocol(IAbstractProcess* process) {
   bool found = endEntries(m_protocols, process);
   m_protocolBusy = false;

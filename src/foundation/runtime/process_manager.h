@@ -103,6 +103,9 @@ class VXProcessManager : public IAbstractProcessNotifier {
   void SetSimultaneousProtocolsMode(bool on) { m_simultaneous = on; }
 
   bool RemoveProtocol(IAbstractProcess* process);
+  // Takes the process's entries that have not started yet out of both
+  // lists, so its owner may drop it; true when one was found.
+  bool RemoveWaiting(IAbstractProcess* process);
   // Removes every entry of the producer from both lists; a process it
   // started that still runs is asked to stop (its entry is gone, so its end
   // is no longer reported to the producer). A producer calls it before it

@@ -199,6 +199,9 @@ class IVXPanelController : public VxOwnNewDelete {
   virtual void SetContextMenu(short) {}
   virtual bool IsCrossPointShown() const { return false; }
   virtual void HideJW() {}
+  // Every panel made anew, and the navigation and buttons panels reset and
+  // ready to draw again, after the menu memory was freed.
+  virtual void ResetPanels() {}
   // The moved flag of the current drag.
   int m_moved = 0;
   // The part of the screen left to the map; all zero: the whole view.

@@ -25,6 +25,7 @@ class VxDrawPoi;
 class VxDrawDinPoi;
 class VxDrawWarnObj;
 class CRouteManager;
+class CSrvProtResourceCatalogNotifier;
 
 // One installed content package as the package manager hands out copies:
 // its "Id", "Name", the path of its package file and its "Folder" (with "/"
@@ -183,9 +184,21 @@ class VxMakeDetection : public VxOwnNewDelete {
   virtual void ResetDetectedObjects() {}
 };
 
+// What the controller sets and reads of the resource manager around a
+// catalogue request: the catalogue kind asked for (0 before any request),
+// the unique ids of the maps the request is about (empty: the user's own
+// request), and the two receivers the requests report to. The online
+// services grow it; the least one receives nothing.
 class VXResourceManager : public VxOwnNewDelete {
  public:
   virtual ~VXResourceManager() = default;
+  // The receiver of the map and package catalogues (kinds 0, 2 and 3).
+  virtual CSrvProtResourceCatalogNotifier* CatalogueListener() { return nullptr; }
+  // The receiver of the other catalogues (kinds 1 and 4).
+  virtual CSrvProtResourceCatalogNotifier* SecondListener() { return nullptr; }
+
+  int m_catalogueKind = 0;
+  vx_vector<unsigned> m_requestedMapIds;
 };
 
 // The user's bookmarks, settings and quick menu kept on the server by kind
@@ -230,6 +243,7 @@ struct VxNeighbourFactories {
   // Null: a sink that writes nothing.
   IAbstractProtocolHistory* (*protocolHistory)(bool writePrefix) = nullptr;
   VXBackupManager* (*backups)() = nullptr;
+  VXResourceManager* (*resourceManager)() = nullptr;
 };
 void VxSetNeighbourFactories(const VxNeighbourFactories& factories);
 const VxNeighbourFactories& VxGetNeighbourFactories();

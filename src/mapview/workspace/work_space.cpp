@@ -76,7 +76,7 @@ VxWorkSpace::VxWorkSpace() {
   m_paging = make.paging ? make.paging() : new VXPagingClient();
   m_detection = make.detection ? make.detection(this) : new VxMakeDetection(this);
   m_track = new CTrackProc();
-  m_resourceManager = new VXResourceManager();
+  m_resourceManager = make.resourceManager ? make.resourceManager() : new VXResourceManager();
   m_backups = make.backups ? make.backups() : new VXBackupManager();
   VxRegisterWorkSpaceDevLink();
   unsigned total = 0, used = 0;

@@ -113,6 +113,14 @@ bool VXPanelController::SetCurPanelList(const vxchar* name) {
   return true;
 }
 
+void VXPanelController::ResetPanels() {
+  Reinit();
+  m_navPanel.Reset();
+  m_navPanel.Init4Draw();
+  m_buttonsPanel.Reset();
+  m_buttonsPanel.Init4Draw();
+}
+
 void VXPanelController::CheckReinitPanels() {
   const bool guided = GuideRoute();
   ReinitPanel(m_buttonsPanel, m_curList.slots[guided ? VXPanelsList::kButtonsRoute : VXPanelsList::kButtonsDrive]);

@@ -59,6 +59,7 @@ class VXPanelController : public IVXPanelController {
   bool SetCrossPoint(bool shown, vxPoint* point);
   void HideJW() override { m_junctionView.SetHidden(true); }
   void Reinit() { VXPanel::ReinitAll(); }
+  void ResetPanels() override;
 
   void OnTimer(unsigned now) override;
   bool OnLButtonDown(unsigned flags, const vxPoint& point, VIEWPORT* vp, bool noSelectionDraw) override;

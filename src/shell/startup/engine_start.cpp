@@ -36,6 +36,8 @@
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
 #include "panels/dialogs/legend_dialog.h"
+#include "panels/dialogs/map_atlas_dialog.h"
+#include "panels/dialogs/map_info_dialogs.h"
 #include "search_dialogs/poi/poi_category_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
@@ -147,6 +149,8 @@ void RegisterReceivers() {
   VxRegisterMessageBoxes();
   VxRegisterLegendDialog();
   VxRegisterPoiCatDialog();
+  VxRegisterMapInfoDialogs();
+  VxRegisterMapAtlasDialog();
   VxRegisterTracksDialog();
   VxRegisterTripCompPage();
   VxRegisterHotkeysDlg();

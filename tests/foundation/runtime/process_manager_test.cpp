@@ -314,3 +314,25 @@ TEST_F(ProcessManager, RemovingAProducerStopsItsRunningProcess) {
   EXPECT_EQ(p.asked, 1);
   EXPECT_FALSE(pm.RemoveProcessManager(&p));
 }
+
+// A process still waiting to start can be taken back from either list and
+// is never started; one that runs stays until it ends.
+TEST_F(ProcessManager, AWaitingProcessIsTakenBackARunningOneIsNot) {
+  Job queued("queued"), protocol("protocol"), running("running");
+  pm.AddProcess(&running, 1.0);
+  tickAt(100);
+  tickAt(101);
+  ASSERT_EQ(running.starts, 1);
+  pm.AddProcess(&queued, 1.0);
+  pm.AddProtocol(&protocol, 1.0);
+  EXPECT_TRUE(pm.RemoveWaiting(&queued));
+  EXPECT_TRUE(pm.RemoveWaiting(&protocol));
+  EXPECT_FALSE(pm.RemoveWaiting(&queued));
+  EXPECT_FALSE(pm.RemoveWaiting(&running));
+  for (uint32_t t = 102; t < 110; ++t) tickAt(t);
+  EXPECT_EQ(queued.starts, 0);
+  EXPECT_EQ(protocol.starts, 0);
+  EXPECT_TRUE(pm.IsBusyProcess());
+  running.ProcessEnded();
+  EXPECT_FALSE(pm.IsBusyProcess());
+}
