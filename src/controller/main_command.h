@@ -158,6 +158,15 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int GetViewDpoiTime() override;
   void SetViewDpoiTime(int v) override;
   void OnDinEvent(int kind) override;
+  // Advertising points and records (map_view/adv_events.cpp) go to the
+  // view's advertising layer; nothing without a view.
+  void SetAdvDinEvents(unsigned char* groups, unsigned groupCount, unsigned char* points,
+                       unsigned pointCount) override;
+  void SetAdvDinEventsInfo(int code, unsigned changeIndex, const vxchar* label, const vxchar* title, unsigned index,
+                           unsigned char* picture, unsigned pictureSize, unsigned char* mask, unsigned maskSize,
+                           int* firstMinute, int* lastMinute, int* extraByte) override;
+  void SetAdvDinEventsInfo(int code, unsigned char* data, unsigned size, unsigned kind) override;
+  bool GetAdvDinEventCodes(const VXMS_ADV_DIN_POI_CODE** codes, unsigned& count) override;
 
   // "showpanel_" and a panel name opens that menu panel (1; 0 for a name
   // holding "_MD"); any other name is the taxi handler's.

@@ -1,5 +1,4 @@
-// The dynamic-POI layers' objects, their radius search and the advertising
-// POIs' information records.
+// The dynamic-POI layers' objects and their radius search.
 #include "mapview/navi/dynamic_poi_list.h"
 
 #include <algorithm>
@@ -10,13 +9,6 @@
 namespace {
 
 constexpr double kDinMetresPerDegree = 111120.0;
-
-int Picture(BMP* bmp, const VXString& name, const vxchar** outName, BMP** out) {
-  if (!bmp || name.empty()) return 0;
-  if (outName) *outName = name.c_str();
-  if (out) *out = bmp;
-  return 1;
-}
 
 }  // namespace
 
@@ -41,17 +33,6 @@ const VxDinPoiItem* VxDinPoiList::Next(uint32_t* index) {
   return &m_items[i];
 }
 
-int cAdvPoiInfo::GetBmpByIdx(unsigned index, const vxchar** outName, BMP** out) const {
-  if (index < 4) return Picture(bmp[index], bmpName[index], outName, out);
-  for (int i = 0; i < 4; ++i)
-    if (Picture(bmp[i], bmpName[i], outName, out)) return 1;
-  return 0;
-}
-
-int cAdvPoiInfo::GetBmpInfo(const vxchar** outName, BMP** out) const {
-  return Picture(infoBmp, infoName, outName, out);
-}
-
 // The text and advertising layers' least forms answer from their objects.
 
 bool VxDrawListedDinPoi::GetNextItem(double* latitude, double* longitude, double* dateTime, unsigned* spare,
@@ -70,9 +51,4 @@ bool VxDrawListedDinPoi::GetNextItem(double* latitude, double* longitude, double
 
 const vxchar* VxDrawListedDinPoi::GetItemText(unsigned index) {
   return index < m_objects.Items().size() ? m_objects.Items()[index].text.c_str() : nullptr;
-}
-
-cAdvPoiInfo* VxDrawAdvDinPoi::GetAdvPoiInfo(unsigned code) {
-  const auto found = m_infos.find(code);
-  return found == m_infos.end() ? nullptr : &found->second;
 }

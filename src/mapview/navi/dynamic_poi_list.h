@@ -1,16 +1,12 @@
 // The objects a dynamic-POI layer holds (filled by the server's exchange or
 // a test): the radius search of point information sorted by distance and
-// its enumeration, and the information records of advertising POIs with
-// their pictures and attributes. Map view layer.
+// its enumeration. Map view layer.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
-#include "resources/object_attribute.h"
-
-struct BMP;
 
 // One object: degrees, an OLE day number, its type (an advertising POI's
 // code) and the text of a note.
@@ -37,29 +33,4 @@ class VxDinPoiList {
   vx_vector<VxDinPoiItem> m_items;
   vx_vector<uint32_t> m_found;
   size_t m_next = 0;
-};
-
-class cAdvPoiAttrs {
- public:
-  vx_vector<VX_ATTRIBUTE> attrs;
-  const VX_ATTRIBUTE* GetAttrs(uint32_t* count) const {
-    if (count) *count = uint32_t(attrs.size());
-    return attrs.empty() ? nullptr : attrs.data();
-  }
-};
-
-// The bitmaps are the layer owner's, not the record's.
-class cAdvPoiInfo {
- public:
-  VXString name, text2;
-  BMP* bmp[4] = {nullptr, nullptr, nullptr, nullptr};
-  VXString bmpName[4];
-  BMP* infoBmp = nullptr;
-  VXString infoName;
-  cAdvPoiAttrs attrs;
-
-  // Index 0-3: that picture; larger: the first there is. 0 when none is
-  // present and named.
-  int GetBmpByIdx(unsigned index, const vxchar** outName, BMP** out) const;
-  int GetBmpInfo(const vxchar** outName, BMP** out) const;
 };

@@ -13,6 +13,7 @@
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
+#include "mapview/layers/dynamic/adv_poi_layer.h"
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
 #include "mapview/layers/objects/detector_records.h"
 #include "mapview/navi/dynamic_poi_list.h"

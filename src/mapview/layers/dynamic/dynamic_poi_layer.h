@@ -127,6 +127,14 @@ public:
 
 protected:
   VxResources *m_resources;
+  // The advertising layer replaces the points under the lock itself.
+  DinPoiMap m_points;
+  unsigned m_pointCount = 0;
+  // Held only around the point maps: imports arrive from the paging
+  // handlers while the frame and the detection read them.
+  std::mutex m_lock;
+  cGeoFrame m_dataFrame;
+  bool m_gridStale = true;
 
 private:
   static int SetOwner(unsigned type, double lat, double lon, const vxchar *text,
@@ -149,17 +157,10 @@ private:
                  uint32_t order);
 
   std::unordered_map<int64_t, vx_vector<GridEntry>> m_grid;
-  bool m_gridStale = true;
 
-  DinPoiMap m_points;
   DinPoiMap m_newPoints;
-  unsigned m_pointCount = 0;
-  // Held only around the point maps: imports arrive from the paging
-  // handlers while the frame and the detection read them.
-  std::mutex m_lock;
   double m_centreLat = 0.0;
   double m_centreLon = 0.0;
-  cGeoFrame m_dataFrame;
   double m_centreCos = 1.0;
   double m_radiusKm = 0.0;
   unsigned m_enumPos = 0xFFFFFFFF;
@@ -194,14 +195,4 @@ class VxDrawListedDinPoi : public VxDrawDinPoi {
 class VxDrawDinTextPoi : public VxDrawListedDinPoi {
  public:
   using VxDrawListedDinPoi::VxDrawListedDinPoi;
-};
-class VxDrawAdvDinPoi : public VxDrawListedDinPoi {
- public:
-  using VxDrawListedDinPoi::VxDrawListedDinPoi;
-  // Null when the layer holds none for the code.
-  virtual cAdvPoiInfo* GetAdvPoiInfo(unsigned code);
-  vx_map<unsigned, cAdvPoiInfo>& Infos() { return m_infos; }
-
- private:
-  vx_map<unsigned, cAdvPoiInfo> m_infos;
 };
