@@ -89,6 +89,7 @@ class VxDrawAdvDinPoi : public VxDrawDinPoi {
 
  private:
   cAdvPoiInfo& Record(unsigned code);
+  void RenewLastCodes();
   VXString CachePath(const char* name) const;
   VXString CachePath(unsigned code, const char* suffix) const;
   bool LoadPictures(unsigned code, cAdvPoiInfo& info);

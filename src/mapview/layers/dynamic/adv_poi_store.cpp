@@ -65,6 +65,17 @@ bool GetText(const vx_vector<unsigned char>& in, size_t& at, unsigned units, VXS
   return true;
 }
 
+// The server's pieces arrive from the handlers, which have no failure to
+// report: a record that runs out of memory is left as it was.
+template <class Body>
+void Guarded(unsigned code, Body body) {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    trace("AdvPoiCache: no memory for the record of code %u", code);
+  }
+}
+
 void NameBmp(BMP* bmp, const VXString& path) {
   if (bmp && path.size() <= kMaxBmpName) internal_setBmpName(bmp, path.c_str());
 }
@@ -107,15 +118,17 @@ cAdvPoiInfo* VxDrawAdvDinPoi::GetAdvPoiInfo(unsigned code) {
 void VxDrawAdvDinPoi::SetAdvPoiInfo(unsigned code, unsigned changeIndex, const vxchar* label, const vxchar* title,
                                     int* firstMinute, int* lastMinute, int* extraByte) {
   std::lock_guard<std::mutex> hold(m_lock);
-  cAdvPoiInfo& info = Record(code);
-  info.SetChangeIdx(changeIndex);
-  if (label) info.label = Cut(label);
-  if (title) info.title = Cut(title);
-  if (firstMinute) info.firstMinute = uint16_t(*firstMinute);
-  if (lastMinute) info.lastMinute = uint16_t(*lastMinute);
-  if (extraByte) info.extra = uint8_t(*extraByte);
-  info.CheckValid(false);
-  SavePoiToCache(code);
+  Guarded(code, [&] {
+    cAdvPoiInfo& info = Record(code);
+    info.SetChangeIdx(changeIndex);
+    if (label) info.label = Cut(label);
+    if (title) info.title = Cut(title);
+    if (firstMinute) info.firstMinute = uint16_t(*firstMinute);
+    if (lastMinute) info.lastMinute = uint16_t(*lastMinute);
+    if (extraByte) info.extra = uint8_t(*extraByte);
+    info.CheckValid(false);
+    SavePoiToCache(code);
+  });
 }
 
 void VxDrawAdvDinPoi::SetPicture(unsigned code, unsigned index, bool mask, const unsigned char* data,
@@ -134,41 +147,52 @@ void VxDrawAdvDinPoi::SetAdvPoiInfo(unsigned code, unsigned index, const unsigne
                                     unsigned pictureSize, const unsigned char* mask, unsigned maskSize) {
   if (index == 0xFFFFFFFF) return;
   std::lock_guard<std::mutex> hold(m_lock);
-  cAdvPoiInfo& info = Record(code);
-  if (index > 3) return;
-  const bool hasPicture = picture && pictureSize;
-  if (hasPicture) SetPicture(code, index, false, picture, pictureSize, info.pictures[index]);
-  if (mask && maskSize) {
-    SetPicture(code, index, true, mask, maskSize, info.masks[index]);
-    if (hasPicture && info.pictures[index]) AddMaskFromBmp(info.pictures[index].get(), info.masks[index].get(), 0);
-  }
-  info.CheckValid(false);
+  Guarded(code, [&] {
+    cAdvPoiInfo& info = Record(code);
+    if (index > 3) return;
+    const bool hasPicture = picture && pictureSize;
+    if (hasPicture) SetPicture(code, index, false, picture, pictureSize, info.pictures[index]);
+    if (mask && maskSize) {
+      SetPicture(code, index, true, mask, maskSize, info.masks[index]);
+      if (hasPicture && info.pictures[index])
+        AddMaskFromBmp(info.pictures[index].get(), info.masks[index].get(), 0);
+    }
+    info.CheckValid(false);
+  });
 }
 
 void VxDrawAdvDinPoi::SetBmpInfo(unsigned code, const unsigned char* data, unsigned size) {
   std::lock_guard<std::mutex> hold(m_lock);
-  cAdvPoiInfo& info = Record(code);
-  info.infoPicture.reset();
-  if (data && size) SetPicture(code, 4, false, data, size, info.infoPicture);
+  Guarded(code, [&] {
+    cAdvPoiInfo& info = Record(code);
+    info.infoPicture.reset();
+    if (data && size) SetPicture(code, 4, false, data, size, info.infoPicture);
+  });
 }
 
 void VxDrawAdvDinPoi::SetAttrs(unsigned code, const unsigned char* data, unsigned size) {
   std::lock_guard<std::mutex> hold(m_lock);
-  cAdvPoiInfo& info = Record(code);
-  if (info.attrs.FromBinary(data, size)) SavePoiToCache(code);
+  Guarded(code, [&] {
+    if (Record(code).attrs.FromBinary(data, size)) SavePoiToCache(code);
+  });
 }
 
 int VxDrawAdvDinPoi::GetUsedCodes(const VXMS_ADV_DIN_POI_CODE** codes, unsigned& count) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_usedCodes.clear();
-  for (const auto& r : m_infos) m_usedCodes.push_back({r.first, r.second.changeIndex});
-  for (const auto& p : m_points) {
-    const auto found = m_infos.find(p.first);
-    if (found == m_infos.end()) {
-      m_usedCodes.push_back({p.first, cAdvPoiInfo::kNoChange});
-    } else if (found->second.changed) {
-      m_usedCodes.push_back({p.first, found->second.changeIndex});
+  try {
+    for (const auto& r : m_infos) m_usedCodes.push_back({r.first, r.second.changeIndex});
+    for (const auto& p : m_points) {
+      const auto found = m_infos.find(p.first);
+      if (found == m_infos.end()) {
+        m_usedCodes.push_back({p.first, cAdvPoiInfo::kNoChange});
+      } else if (found->second.changed) {
+        m_usedCodes.push_back({p.first, found->second.changeIndex});
+      }
     }
+  } catch (const std::bad_alloc&) {
+    // Nothing asked this time; the next request asks again.
+    m_usedCodes.clear();
   }
   if (codes) *codes = m_usedCodes.empty() ? nullptr : m_usedCodes.data();
   count = unsigned(m_usedCodes.size());
@@ -319,6 +343,15 @@ int VxDrawAdvDinPoi::LoadLastPoi() {
 }
 
 void VxDrawAdvDinPoi::UpdateLastCodes() {
+  try {
+    RenewLastCodes();
+  } catch (const std::bad_alloc&) {
+    // The file keeps the older list: it only says what to load at start.
+    trace("AdvPoiCache: no memory to renew the last codes");
+  }
+}
+
+void VxDrawAdvDinPoi::RenewLastCodes() {
   if (m_points.size() == m_lastCodes.size()) {
     // As many codes as before: when they are the same codes, the file and
     // the records are as they should be.
