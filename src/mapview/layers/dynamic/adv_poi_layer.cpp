@@ -175,14 +175,14 @@ void VxDrawAdvDinPoi::PrepareDraw(VxProjection* projection, VX_VIEW_SETTINGS* se
 
 // False when the object's first element was skipped: the object is out.
 bool VxDrawAdvDinPoi::DrawObject(VxDevRecord* device, VX_VIEW_SETTINGS* settings, const cDrawDinObj& item,
-                                 BMP* picture, cMaskMap& mask, int obj, int var) {
+                                 BMP* picture, cMaskMap& mask, int obj, int firstElem) {
   const bool night = Night(settings);
   vx_vector<cFrame> kept;
   void* record = nullptr;
-  int elem = -1;
+  int elem = firstElem;
   bool shown = false, first = true;
-  bool more = m_pres->GetFirstDrawElem(obj, var, &record, &elem);
-  while (more) {
+  m_pres->FormParams(m_pres->GetXml().getChildTagInd(obj), elem, &record);
+  for (bool more = true; more;) {
     const int32_t kind = record ? *static_cast<const int32_t*>(record) : 0;
     bool skipped = true;
     tagPOINT at = item.pos;
@@ -253,7 +253,7 @@ bool VxDrawAdvDinPoi::DrawObject(VxDevRecord* device, VX_VIEW_SETTINGS* settings
 }
 
 void VxDrawAdvDinPoi::DrawCode(VxDevRecord* device, VX_VIEW_SETTINGS* settings, uint32_t code,
-                               const vx_vector<cDrawDinObj>& items, cMaskMap& mask, int obj, int var,
+                               const vx_vector<cDrawDinObj>& items, cMaskMap& mask, int obj, int elem,
                                unsigned pictureIndex, const vxchar* mapName) {
   BMP* picture = nullptr;
   {
@@ -266,7 +266,7 @@ void VxDrawAdvDinPoi::DrawCode(VxDevRecord* device, VX_VIEW_SETTINGS* settings, 
   for (const cDrawDinObj& item : items) {
     tagPOINT at = item.pos;
     if (m_overlap && mask.isMasked(&at)) continue;
-    if (DrawObject(device, settings, item, picture, mask, obj, var)) ++count;
+    if (DrawObject(device, settings, item, picture, mask, obj, elem)) ++count;
   }
   if (VXPagingClient* pager = GetPager()) pager->AddAdvStatEvent(mapName, 0, code, count);
 }
@@ -298,8 +298,9 @@ void VxDrawAdvDinPoi::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxPr
   int obj = m_pres->GetObjPresInd(scale, kObjectCode);
   if (obj < 0) obj = m_pres->GetDefObjPresInd(scale);
   if (obj < 0) return;
-  const int var = m_pres->GetPresIndByObjInd(obj, scale, 0, nullptr, nullptr, nullptr);
-  if (var < 0) return;
+  // The first draw element of the variant at this scale.
+  const int elem = m_pres->GetPresIndByObjInd(obj, scale, 0, nullptr, nullptr, nullptr);
+  if (elem < 0) return;
   const vxchar* mapName = GetCurrMapName(settings);
   const intptr_t res = reinterpret_cast<intptr_t>(device->GetBmpPoiContainerRes());
   const unsigned pictureIndex = res < 0 || res > 3 ? 0 : unsigned(res);
@@ -309,5 +310,5 @@ void VxDrawAdvDinPoi::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxPr
     icons = m_icons;
   }
   for (const auto& code : icons)
-    DrawCode(device, settings, code.first, code.second, mask, obj, var, pictureIndex, mapName);
+    DrawCode(device, settings, code.first, code.second, mask, obj, elem, pictureIndex, mapName);
 }

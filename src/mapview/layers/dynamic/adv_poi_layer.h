@@ -99,7 +99,7 @@ class VxDrawAdvDinPoi : public VxDrawDinPoi {
   void DrawCode(VxDevRecord* device, VX_VIEW_SETTINGS* settings, uint32_t code, const vx_vector<cDrawDinObj>& items,
                 cMaskMap& mask, int obj, int elem, unsigned pictureIndex, const vxchar* mapName);
   bool DrawObject(VxDevRecord* device, VX_VIEW_SETTINGS* settings, const cDrawDinObj& item, BMP* picture,
-                  cMaskMap& mask, int obj, int elem);
+                  cMaskMap& mask, int obj, int firstElem);
 
   VXString m_writeFolder;
   vx_map<uint32_t, vx_vector<cDrawDinObj>> m_icons;

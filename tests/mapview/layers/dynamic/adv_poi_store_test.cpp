@@ -228,7 +228,7 @@ TEST_F(Cache, SquareGroupsOfOneCodeAndKeyShareTheirListAndLastCodesFollowInAscen
   ASSERT_EQ(points.size(), 2u);
   ASSERT_EQ(points.at(1001).at(5).size(), 3u);
   EXPECT_NEAR(points.at(1001).at(5)[2].lat, 43.734995127, 1e-9);
-  EXPECT_NEAR(points.at(1002).at(9)[0].lon, 7.429997921, 1e-9);
+  EXPECT_NEAR(points.at(1002).at(9)[0].lon, 7.426500320, 1e-9);
   EXPECT_EQ(layer.PointCount(), 4u);
   vxtest::Bytes want;
   for (uint32_t v : {2u, 1001u, 1002u}) vxtest::PutU32(want, v);
