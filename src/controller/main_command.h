@@ -155,6 +155,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // without a view.
   void SetDinEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
   void SetDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points, unsigned pointCount) override;
+  void SetDinTextEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
+  void SetDinTextEvents(unsigned char* heads, unsigned headCount, unsigned char* texts, unsigned textCount,
+                        unsigned textBytes) override;
+  int GetDinTextPoiStamps(VxArraySquareEvent& stamps) override;
   int GetViewDpoiTime() override;
   void SetViewDpoiTime(int v) override;
   void OnDinEvent(int kind) override;

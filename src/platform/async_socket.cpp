@@ -1,6 +1,7 @@
 #include "platform/async_socket.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -346,11 +347,18 @@ int VXAndroidSocket::ConnectFailed(int detail) {
 // The connect is started non-blocking and waited for without a time-out,
 // which is a blocking connect that Close can wake: a shutdown interrupts
 // the wait, and a Close that came before the connect is seen right after it.
+namespace {
+std::atomic<vx_socket_address_hook> g_addressHook{nullptr};
+}  // namespace
+
+void vx_set_socket_address_hook(vx_socket_address_hook hook) { g_addressHook = hook; }
+
 int VXAndroidSocket::_Connect(const vxchar* host, unsigned port) {
   VXSocketOperation& op = Current();
   op.error = VXSOCK_NOT_CONNECTED;
   char name[256];
   FromUnicode(name, host);
+  if (const vx_socket_address_hook hook = g_addressHook) hook(name, sizeof name, &port);
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;

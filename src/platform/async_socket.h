@@ -253,3 +253,10 @@ int VXInternetConnect(int);
 void VXInternetGetAvailableConnections(vx_vector<VXString>& list);
 void VXInternetSetConnectionName(const vxchar* name);
 const vxchar* VXInternetGetConnectionName();
+
+// Test seam: while set, every connect hands the host name (a buffer of size
+// bytes) and port to the hook, which may change both before the name is
+// resolved; a JVM scenario points the servers' names at its loopback peers.
+// Null resolves names as they are.
+typedef void (*vx_socket_address_hook)(char* name, unsigned size, unsigned* port);
+void vx_set_socket_address_hook(vx_socket_address_hook hook);

@@ -404,7 +404,7 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual void SetDinEvents(int, const vx_vector<jFL>&) {}
   virtual void SetDinEvents(int, unsigned char*, unsigned, unsigned, bool) {}
   virtual void SetDinEvents(unsigned char*, unsigned, unsigned char*, unsigned) {}
-  virtual void SetDinTextEvents(int, unsigned char*, unsigned, unsigned) {}
+  virtual void SetDinTextEvents(int, unsigned char*, unsigned, unsigned, bool) {}
   virtual void SetDinTextEvents(unsigned char*, unsigned, unsigned char*, unsigned, unsigned) {}
   virtual int GetDinTextPoiStamps(VxArraySquareEvent&) { return 0; }
   virtual void SetAdvDinEvents(unsigned char*, unsigned, unsigned char*, unsigned) {}

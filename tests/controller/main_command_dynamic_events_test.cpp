@@ -1,6 +1,7 @@
 // The controller's dynamic-event operations reach the navigation view's
 // dynamic POI layer over the Monaco map (Data © OpenStreetMap contributors,
-// ODbL 1.0): the server's type and square blocks, and the age display.
+// ODbL 1.0): the server's type and square blocks, and the age display; the
+// text blocks and the square stamps of the text POI layer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include "controller/main_command.h"
 #include "mapdata/document/map_document.h"
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
+#include "mapview/layers/dynamic/text_poi_layer.h"
+#include "mapview/navi/square_event_array.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/device_data.h"
@@ -72,4 +75,33 @@ TEST_F(MainCommandDynamicEvents, BlocksReachTheViewsLayerAndTheAgeDisplaySwitche
   controller.SetViewDpoiTime(0);
   EXPECT_EQ(0, controller.GetViewDpoiTime());
   EXPECT_EQ(0, view->GetDinTextPoiLayer()->GetViewTime());
+}
+
+TEST_F(MainCommandDynamicEvents, TextBlocksReachTheViewsTextLayerAndItsStampsTheRequest) {
+  VxDrawDinTextPoi* layer = view->GetDinTextPoiLayer();
+  ASSERT_NE(layer, nullptr);
+  // One text on the Boulevard Albert 1er, by type block: version 1, then
+  // latitude, longitude, time, 2 units.
+  vxtest::Bytes block;
+  vxtest::PutU32(block, 1);
+  for (double d : {43.7347, 7.4206, 46000.0}) vxtest::PutDouble(block, d);
+  vxtest::PutU32(block, 2);
+  block.insert(block.end(), {'o', 0, 'k', 0});
+  controller.SetDinTextEvents(5, block.data(), 1, unsigned(block.size()), true);
+  EXPECT_EQ(1, layer->GetCountItems());
+  controller.SetDinTextEvents(5, block.data(), 1, unsigned(block.size()) - 1, true);
+  EXPECT_EQ(1, layer->GetCountItems()) << "a short block changes nothing";
+  // Square 9 of type 0 by square block: a text of one unit in 18 bytes.
+  vxtest::Bytes heads{0, 0, 1, 0, 0, 0, 0, 0}, texts;
+  vxtest::PutU32(heads, 9);
+  for (uint32_t v : {4079000u, 691900u, 1700000000u, 1u}) vxtest::PutU32(texts, v);
+  texts.insert(texts.end(), {'x', 0});
+  controller.SetDinTextEvents(heads.data(), 1, texts.data(), 1, 18);
+  EXPECT_EQ(1, layer->GetCountItems());
+  EXPECT_EQ(layer->Points().at(0).at(9)[0].text, u"x");
+  VxArraySquareEvent stamps;
+  EXPECT_EQ(1, controller.GetDinTextPoiStamps(stamps));
+  const unsigned char want[] = {12, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<unsigned char>(want, want + sizeof want),
+            std::vector<unsigned char>(stamps.Bytes().begin(), stamps.Bytes().end()));
 }

@@ -3,11 +3,34 @@
 // and the labels run, so that whatever was taken is read back whole.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
 
+// The first six bytes of a type-block input: the type, the record count (a
+// byte, or with the type's top bit a 32-bit word, so that counts whose byte
+// size wraps are reached) and the replace flag.
+struct VxFuzzTypeHead {
+  static constexpr size_t kBytes = 6;
+  unsigned type;
+  uint32_t count;
+  bool replace;
+  explicit VxFuzzTypeHead(const uint8_t *data)
+      : type(data[0] & 0x3F),
+        count(data[0] & 0x80 ? uint32_t(data[1]) | uint32_t(data[2]) << 8 | uint32_t(data[3]) << 16 |
+                                   uint32_t(data[4]) << 24
+                             : data[1]),
+        replace(data[5] & 1) {}
+};
+
+// The frame a walk searches: the layer's data, or the whole globe.
+inline cGeoFrame VxFuzzSearchFrame(const cGeoFrame &data) {
+  return data.is_valid() ? data : cGeoFrame(90, -180, -90, 180);
+}
+
 inline void VxWalkDynamicPoiLayer(VxDrawDinPoi &layer) {
-  const cGeoFrame &data = layer.DataFrame();
-  cGeoFrame frame = data.is_valid() ? data : cGeoFrame(90, -180, -90, 180);
+  cGeoFrame frame = VxFuzzSearchFrame(layer.DataFrame());
   double lat = 0, lon = 0, time = 0;
   unsigned index = 0, type = 0;
   layer.ResetSearch();

@@ -14,15 +14,11 @@
 #include "dynamic_poi_fuzz_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (size < 6)
+  if (size < VxFuzzTypeHead::kBytes)
     return 0;
-  const unsigned type = data[0] & 0x3F;
-  uint32_t count = data[1];
-  if (data[0] & 0x80)
-    count = uint32_t(data[1]) | uint32_t(data[2]) << 8 |
-            uint32_t(data[3]) << 16 | uint32_t(data[4]) << 24;
-  const bool replace = data[5] & 1;
-  const std::vector<unsigned char> body(data + 6, data + size);
+  const VxFuzzTypeHead head(data);
+  const unsigned type = head.type;
+  const std::vector<unsigned char> body(data + VxFuzzTypeHead::kBytes, data + size);
   VxDrawDinPoi layer(nullptr);
   double earlier[3] = {43.73, 7.42, 46000.0};
   unsigned char rec[24];
@@ -30,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   layer.AddFromBinary(type, rec, 1, 24, true);
   layer.SetOwner(type, 43.73, 7.42, u"text");
   layer.AddNewPoi(type, 43.73, 7.42);
-  layer.AddFromBinary(type, body.empty() ? nullptr : body.data(), count,
-                      unsigned(body.size()), replace);
+  layer.AddFromBinary(type, body.empty() ? nullptr : body.data(), head.count,
+                      unsigned(body.size()), head.replace);
   VxWalkDynamicPoiLayer(layer);
   return 0;
 }

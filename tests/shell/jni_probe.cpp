@@ -23,11 +23,13 @@
 #include "mapdata/document/map_document.h"
 #include "mapdata/enumerators/cell_enumerators.h"
 #include "mapview/location/location_store.h"
+#include "mapview/layers/dynamic/text_poi_layer.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/navi/route_steering.h"
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/view/map_view.h"
 #include "native_window_host.h"
+#include "platform/async_socket.h"
 #include "platform/command_interface.h"
 #include "platform/system_message.h"
 #include "platform/view_services.h"
@@ -567,4 +569,47 @@ PROBE(jintArray, glFrame)(JNIEnv* env, jclass, jdouble lat, jdouble lon, jint sc
     g_pNaviView->Render(VX_DRAW_FULL, 1, 0xFFFFFFFFu);
   }
   return PresentedAfter(env, g_pNaviView ? before : INT32_MAX);
+}
+
+// ---- the message servers on loopback ----
+namespace {
+// The loopback ports of the seven message servers, by subscription (port
+// 2010 + index); set before any exchange connects.
+std::atomic<int> g_messPorts[7];
+
+void ToLoopback(char* name, unsigned size, unsigned* port) {
+  const char suffix[] = ".trevalo.invalid";
+  const size_t n = std::strlen(name), k = sizeof suffix - 1;
+  if (n < k || std::strcmp(name + n - k, suffix) != 0 || *port < 2010 || *port > 2016) return;
+  std::snprintf(name, size, "127.0.0.1");
+  *port = unsigned(g_messPorts[*port - 2010].load());
+}
+}  // namespace
+
+// The paging client's exchanges go to the scenario's message server.
+PROBE(void, messPorts)(JNIEnv* env, jclass, jintArray ports) {
+  jint values[7] = {};
+  env->GetIntArrayRegion(ports, 0, 7, values);
+  for (int i = 0; i < 7; ++i) g_messPorts[i] = values[i];
+  vx_set_socket_address_hook(ToLoopback);
+}
+
+// What the navigation view's text POI layer holds: its object count.
+PROBE(jint, textEvents)(JNIEnv*, jclass) {
+  return g_pNaviView && g_pNaviView->GetDinTextPoiLayer() ? jint(g_pNaviView->GetDinTextPoiLayer()->ObjectCount()) : -1;
+}
+
+// A full frame of the navigation view now, handed to the host.
+PROBE(void, redraw)(JNIEnv*, jclass) {
+  if (g_pNaviView) g_pNaviView->Render(VX_DRAW_FULL, 1, 0xFFFFFFFFu);
+}
+
+// Where a point lies on the screen of the navigation view.
+PROBE(jintArray, geoToScreen)(JNIEnv* env, jclass, jdouble lat, jdouble lon) {
+  tagPOINT s{-1, -1};
+  if (g_pNaviView) g_pNaviView->GetProjection()->GeoToScreen3D(lat, lon, &s);
+  const jint values[2] = {jint(s.x), jint(s.y)};
+  jintArray result = env->NewIntArray(2);
+  if (result) env->SetIntArrayRegion(result, 0, 2, values);
+  return result;
 }

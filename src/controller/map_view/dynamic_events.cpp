@@ -1,8 +1,10 @@
 // The dynamic events as the controller hands them on: the server's type and
-// square blocks to the navigation view's dynamic POI layer, the age display
-// to it and the text layer, and the user's own report at the car.
+// square blocks to the navigation view's dynamic POI and text layers, the
+// text layer's square stamps, the age display to both, and the user's own
+// report at the car.
 #include "controller/main_command.h"
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
+#include "mapview/layers/dynamic/text_poi_layer.h"
 #include "mapview/navi/navi_view.h"
 
 void CMainCommand::SetDinEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) {
@@ -14,6 +16,23 @@ void CMainCommand::SetDinEvents(unsigned char* heads, unsigned headCount, unsign
                                 unsigned pointCount) {
   if (m_view && m_view->GetDinPoiLayer())
     m_view->GetDinPoiLayer()->AddSquareFromBinary(heads, headCount, points, pointCount);
+}
+
+void CMainCommand::SetDinTextEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) {
+  if (m_view && m_view->GetDinTextPoiLayer())
+    m_view->GetDinTextPoiLayer()->AddFromBinary(unsigned(type), data, count, size, replace);
+}
+
+void CMainCommand::SetDinTextEvents(unsigned char* heads, unsigned headCount, unsigned char* texts,
+                                    unsigned textCount, unsigned textBytes) {
+  if (m_view && m_view->GetDinTextPoiLayer())
+    m_view->GetDinTextPoiLayer()->AddSquareFromBinary(heads, headCount, texts, textCount, textBytes);
+}
+
+int CMainCommand::GetDinTextPoiStamps(VxArraySquareEvent& stamps) {
+  if (!m_view || !m_view->GetDinTextPoiLayer()) return 0;
+  m_view->GetDinTextPoiLayer()->GetStamps(stamps);
+  return 1;
 }
 
 int CMainCommand::GetViewDpoiTime() {

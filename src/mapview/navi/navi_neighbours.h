@@ -15,8 +15,8 @@
 #include "foundation/text/wide_string.h"
 #include "mapview/layers/dynamic/adv_poi_layer.h"
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
+#include "mapview/layers/dynamic/text_poi_layer.h"
 #include "mapview/layers/objects/detector_records.h"
-#include "mapview/navi/dynamic_poi_list.h"
 
 class VxNaviView;
 class VxMapCatalog;

@@ -219,9 +219,10 @@ void VXPagingClientImpl::ProcessSquareTextEvents(unsigned count,
   // The blob opens with two words; a shorter one carries no texts.
   if (!texts.present || texts.length < 8 || !IsSquareArray(heads))
     return;
+  // a is the byte length of the texts that follow, b their record count:
+  // the layer reads a bytes, never more than are there.
   const uint32_t a = VxMsGetU32(texts.data), b = VxMsGetU32(texts.data + 4);
-  // b is the length of the texts that follow: never more than are there.
-  if (b > texts.length - 8)
+  if (a > texts.length - 8)
     return;
   GetCommandProcessor()->SetDinTextEvents(Mutable(heads.data), heads.count,
                                           Mutable(texts.data + 8), b, a);

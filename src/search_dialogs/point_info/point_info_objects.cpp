@@ -35,7 +35,8 @@ struct Found {
   unsigned spare = 0, index = 0, code = 0;
 };
 
-bool NextOf(VxDrawDinPoi* layer, Found& f) {
+template <class Layer>
+bool NextOf(Layer* layer, Found& f) {
   return layer && layer->GetNextItem(&f.lat, &f.lon, &f.time, &f.spare, &f.index, &f.code);
 }
 
@@ -122,10 +123,15 @@ int VXPointInfo::InitDPOIInfo(jFL point, VxDrawDinPoi* dynamic, VxDrawDinTextPoi
   const GEO_POINT at = jFL2Geo_Point(point);
   const double km = double(radius) / 1000.0;
   unsigned sum = 0;
-  for (VxDrawDinPoi* layer : {static_cast<VxDrawDinPoi*>(advert), static_cast<VxDrawDinPoi*>(text), dynamic}) {
+  for (VxDrawDinPoi* layer : {static_cast<VxDrawDinPoi*>(advert), dynamic}) {
     if (!layer) continue;
     sum += layer->SearchItems(at.lat, at.lon, km);
     layer->StartEnumItems();
+  }
+  // The text layer says only whether it found any.
+  if (text) {
+    if (text->SearchItems(at.lat, at.lon, km)) sum += text->GetCountResults();
+    text->StartEnumItems();
   }
   if (sum) VXSearchUtils::InitMapPOIImgs();
   return int(sum);
@@ -158,9 +164,9 @@ int VXPointInfo::GetNextNearestDPOI(VXPointInfoDPOIRes& res) {
 }
 
 void VXPointInfo::FInitDPOIInfo() {
-  for (VxDrawDinPoi* layer : {m_pDinPoi, static_cast<VxDrawDinPoi*>(m_pDinTextPoi),
-                              static_cast<VxDrawDinPoi*>(m_pAdvDinPoi)})
+  for (VxDrawDinPoi* layer : {m_pDinPoi, static_cast<VxDrawDinPoi*>(m_pAdvDinPoi)})
     if (layer) layer->ResetSearch();
+  if (m_pDinTextPoi) m_pDinTextPoi->ResetSearch();
   m_pDinPoi = nullptr;
   m_pDinTextPoi = nullptr;
   m_pAdvDinPoi = nullptr;

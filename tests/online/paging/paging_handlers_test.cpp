@@ -295,13 +295,13 @@ const HandlerCase kCases[] = {
      0,
      [] {
        Bytes t;
-       PutU32(t, 7);
        PutU32(t, 3);
+       PutU32(t, 7);
        t.insert(t.end(), {'a', 'b', 0});
        Record r;
        return r.Array(23, 12, 1, Heads({1})).Blob(20, t);
      },
-     {"text squares 1 b 3 a 7"}},
+     {"text squares 1 b 7 a 3"}},
     {"code 15 size word 4",
      15,
      0,
@@ -392,13 +392,25 @@ const HandlerCase kCases[] = {
        return r.Int(6, 3).Int(18, 12345);
      },
      {"points kind 3 n 0", "redraw"}},
+    {"code 42 a record count past the texts' bytes is the layer's to judge",
+     42,
+     0,
+     [] {
+       Bytes t;
+       PutU32(t, 1);
+       PutU32(t, 300);
+       t.push_back('a');
+       Record r;
+       return r.Blob(20, t);
+     },
+     {"text squares 0 b 300 a 1"}},
     {"code 42 texts longer than the blob",
      42,
      0,
      [] {
        Bytes t;
-       PutU32(t, 7);
        PutU32(t, 300);
+       PutU32(t, 7);
        t.push_back('a');
        Record r;
        return r.Blob(20, t);

@@ -33,14 +33,18 @@ void Put(VxDrawDinPoi& layer, double metres, uint32_t type, double time = 0) {
   ASSERT_EQ(1, layer.AddFromBinary(type, block.data(), 1, 24, false));
 }
 
-void Put(VxDrawListedDinPoi& layer, double metres, uint32_t type, const char16_t* text = u"", double time = 0) {
-  VxDinPoiItem item;
-  item.lat = North(metres);
-  item.lon = kLon;
-  item.time = time;
-  item.type = type;
-  item.text = text;
-  layer.Objects().Items().push_back(item);
+// The text layer takes its notes as the server's text type block does.
+void Put(VxDrawDinTextPoi& layer, double metres, uint32_t type, const char16_t* text) {
+  vxtest::Bytes block;
+  vxtest::PutU32(block, 1);
+  for (double d : {North(metres), kLon, 0.0}) vxtest::PutDouble(block, d);
+  const std::u16string units(text);
+  vxtest::PutU32(block, uint32_t(units.size()));
+  for (char16_t u : units) {
+    block.push_back(static_cast<unsigned char>(u));
+    block.push_back(static_cast<unsigned char>(u >> 8));
+  }
+  ASSERT_EQ(1, layer.AddFromBinary(type, block.data(), 1, unsigned(block.size()), false));
 }
 
 // The advertising layer takes its points as the list block does: two

@@ -7,6 +7,7 @@
 #include "foundation/geometry/mask_map.h"
 #include "foundation/time/local_clock.h"
 #include "mapdata/catalog/map_catalog.h"
+#include "mapview/layers/dynamic/dynamic_layer_geometry.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "projection/map_projection.h"
 #include "resources/presentation.h"
@@ -14,41 +15,15 @@
 
 namespace {
 
-// Square block units: 2^24 per 180 degrees.
-constexpr double kDegreesPerBlockUnit = 180.0 / 16777216.0;
-// Geographic units of the view's visible frame: 2^32 per 360 degrees.
-constexpr double kGeoUnitsPerDegree = 4294967296.0 / 360.0;
+using vxdyn::kDegreesPerBlockUnit;
+using vxdyn::FrameOf;
+using vxdyn::Night;
+using vxdyn::ScreenPoint;
+using vxdyn::Widen;
 constexpr unsigned kObjectCode = 1;
 
 bool OnGlobe(double lat, double lon) {
   return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90 && std::fabs(lon) <= 180;
-}
-
-void Widen(cGeoFrame& frame, bool first, double lat, double lon) {
-  if (first) {
-    frame = cGeoFrame(lat, lon, lat, lon);
-  } else {
-    frame.add(GEO_POINT{lat, lon});
-  }
-}
-
-cFrame FrameOf(const tagRECT& r) { return cFrame(r.left, r.top, r.right, r.bottom); }
-bool Night(const VX_VIEW_SETTINGS* s) { return s->paletteType == VX_PALETTE_NIGHT; }
-
-bool InVisibleFrame(const VX_VIEW_SETTINGS* s, double lat, double lon) {
-  const double x = std::trunc(lon * kGeoUnitsPerDegree), y = std::trunc(lat * kGeoUnitsPerDegree);
-  const cFrame& f = s->drawnMapFrame;
-  return double(f.x1) < x && x < double(f.x2) && double(f.y1) < y && y < double(f.y2);
-}
-
-bool ScreenPoint(VxProjection* projection, const VX_VIEW_SETTINGS* s, double lat, double lon, tagPOINT* out) {
-  if (!InVisibleFrame(s, lat, lon) || !projection->GeoToPlane(lat, lon, out)) return false;
-  if (!s->tilted) return true;
-  const VxProjection::VxLean* lean = projection->GetLean();
-  if (double(s->planeFrame.y2) - double(out->y) > double(s->poiHorizon.limit)) return false;
-  if (lean->GetStateInViewField(out) != 0) return false;
-  const tagPOINT plane = *out;
-  return lean->PlaneToScreen(&plane, out) != 0;
 }
 
 }  // namespace
@@ -125,12 +100,7 @@ int VxDrawAdvDinPoi::AddFromBinary(unsigned code, const unsigned char* data, uns
   }
   std::lock_guard<std::mutex> hold(m_lock);
   if (!list.empty()) {
-    if (!m_dataFrame.is_valid()) {
-      m_dataFrame = frame;
-    } else {
-      m_dataFrame.add(GEO_POINT{frame.top, frame.left});
-      m_dataFrame.add(GEO_POINT{frame.bottom, frame.right});
-    }
+    vxdyn::Join(m_dataFrame, frame);
   }
   vx_vector<cDinPoi>& target = m_points[code][kAnySquare];
   if (replace) {

@@ -6,16 +6,17 @@
 #include <cstring>
 
 #include "foundation/geometry/geo_point.h"
+#include "mapview/layers/dynamic/dynamic_layer_geometry.h"
 #include "foundation/time/local_clock.h"
 
 namespace {
 
-// About 30 m: a user's report is taken as seen once the server has one of
-// its type this near.
-constexpr double kNewPoiEps = 0.00026949466974160257;
-// Square block units: 2^24 per 180 degrees.
-constexpr double kDegreesPerBlockUnit = 180.0 / 16777216.0;
-constexpr double kUnixEpochDay = 25569.0;
+using vxdyn::Dist2;
+using vxdyn::kDegreesPerBlockUnit;
+using vxdyn::kNewPoiEps;
+using vxdyn::kUnixEpochDay;
+using vxdyn::TypeTaken;
+using vxdyn::Widen;
 
 uint32_t ReadU32(const unsigned char *p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
@@ -29,21 +30,6 @@ double ReadDouble(const unsigned char *p) {
   double d;
   std::memcpy(&d, &u, sizeof d);
   return d;
-}
-
-// The first point sets both corners.
-void Widen(cGeoFrame &frame, bool first, double lat, double lon) {
-  if (first) {
-    frame = cGeoFrame(lat, lon, lat, lon);
-  } else {
-    frame.add(GEO_POINT{lat, lon});
-  }
-}
-
-double Dist2(double lat, double lon, double cLat, double cLon, double cosine) {
-  const double dy = (lat - cLat) * kMetresPerDegree;
-  const double dx = (lon - cLon) * kMetresPerDegree * cosine;
-  return dy * dy + dx * dx;
 }
 
 VXString FromAscii(const char *s) {
@@ -165,12 +151,7 @@ int VxDrawDinPoi::AddFromBinary(unsigned type, const unsigned char *data,
   fresh[type][kAnySquare].swap(list);
   vx_vector<cDinPoi> &incoming = fresh[type][kAnySquare];
   if (!incoming.empty()) {
-    if (!m_dataFrame.is_valid()) {
-      m_dataFrame = frame;
-    } else {
-      m_dataFrame.add(GEO_POINT{frame.top, frame.left});
-      m_dataFrame.add(GEO_POINT{frame.bottom, frame.right});
-    }
+    vxdyn::Join(m_dataFrame, frame);
     vx_vector<TOwner> owners;
     CollectOwners(owners);
     for (const TOwner &o : owners)
@@ -370,11 +351,6 @@ int64_t CellOf(double deg) {
   return int64_t(std::floor(in / kGridCell));
 }
 int64_t GridKey(int64_t row, int64_t column) { return row * 100000 + column; }
-
-// Type 0 and types past the mask's bits are never found by frame.
-bool TypeTaken(unsigned typeMask, uint32_t t) {
-  return t >= 1 && t <= 32 && (typeMask >> (t - 1) & 1);
-}
 
 } // namespace
 

@@ -12,7 +12,6 @@
 #include "foundation/geometry/geo_frame.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
-#include "mapview/navi/dynamic_poi_list.h"
 
 class VxResources;
 
@@ -167,32 +166,4 @@ private:
   vx_vector<cSearchDPoi> m_results;
   bool m_showNew = true;
   unsigned m_showAge = 1;
-};
-
-// The least form of the text and advertising layers: they answer point
-// information from the objects a test or the server puts in Objects().
-class VxDrawListedDinPoi : public VxDrawDinPoi {
- public:
-  using VxDrawDinPoi::VxDrawDinPoi;
-  using VxDrawDinPoi::SearchItems;
-  void ResetSearch() override { m_objects.Reset(); }
-  bool SearchItems(cGeoFrame&, unsigned) override { return false; }
-  // Point information's search: the objects within km, nearest first.
-  unsigned SearchItems(double lat, double lon, double km) override { return m_objects.Search(lat, lon, km); }
-  bool StartEnumItems() override {
-    m_objects.StartEnum();
-    return true;
-  }
-  bool GetNextItem(double* latitude, double* longitude, double* dateTime, unsigned* spare, unsigned* index,
-                   unsigned* type) override;
-  // A text note's text; null for another index.
-  virtual const vxchar* GetItemText(unsigned index);
-  VxDinPoiList& Objects() { return m_objects; }
-
- protected:
-  VxDinPoiList m_objects;
-};
-class VxDrawDinTextPoi : public VxDrawListedDinPoi {
- public:
-  using VxDrawListedDinPoi::VxDrawListedDinPoi;
 };

@@ -899,6 +899,7 @@ public class HostDriver {
       case "menu_walk": MenuWalkScenario.run(); break;
       case "hot_keys": HotKeysScenario.run(); break;
       case "taxi": TaxiScenario.run(); break;
+      case "text_events": TextEventsScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

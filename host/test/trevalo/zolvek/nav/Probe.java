@@ -65,4 +65,13 @@ class Probe {
   // A full frame north up and flat at 1:scale over the point, jams shown or
   // not, as the window presented it (0xRRGGBB, top row first).
   static native int[] glFrame(double lat, double lon, int scale, int jams);
+  // The paging client's exchanges go to these loopback ports, by
+  // subscription (server port 2010 + index).
+  static native void messPorts(int[] ports);
+  // The number of objects the navigation view's text POI layer holds.
+  static native int textEvents();
+  // A full frame of the navigation view now, handed to the host.
+  static native void redraw();
+  // The screen point of a geographic point in the navigation view.
+  static native int[] geoToScreen(double lat, double lon);
 }
