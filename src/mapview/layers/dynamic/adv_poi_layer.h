@@ -39,7 +39,7 @@ class VxDrawAdvDinPoi : public VxDrawDinPoi {
   // fits the cache file's 16-bit field.
   static constexpr size_t kMaxTextUnits = 65534;
 
-  // writeFolder: where "AdvPoiCache/" lies (null: the current folder).
+  // writeFolder: where "AdvPoiCache/" lies; null or empty: no cache.
   explicit VxDrawAdvDinPoi(VxResources* resources, const vxchar* writeFolder = nullptr);
   ~VxDrawAdvDinPoi() override = default;
 

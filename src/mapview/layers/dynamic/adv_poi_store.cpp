@@ -39,11 +39,13 @@ VXString Cut(const vxchar* text) {
 }
 
 bool WriteDurably(const VXString& path, const void* data, size_t size) {
+  if (path.empty()) return false;
   const VXString temp = path + u"~";
   return VxDurableReplace(temp.c_str(), path.c_str(), data, size);
 }
 
 bool ReadSaved(const VXString& path, vx_vector<unsigned char>& out) {
+  if (path.empty()) return false;
   const VXString temp = path + u"~";
   return VxDurableRecover(temp.c_str(), path.c_str()) && VxReadWholeFile(path.c_str(), out, kLargestInf);
 }
@@ -93,7 +95,10 @@ int GetCacheFolder(const vxchar* writeFolder, VXString& path) {
   return 1;
 }
 
+// Without a write folder there is no cache: nothing is read or written
+// (a relative folder would land wherever the process happens to run).
 VXString VxDrawAdvDinPoi::CachePath(const char* name) const {
+  if (m_writeFolder.empty()) return VXString();
   VXString path;
   GetCacheFolder(m_writeFolder.c_str(), path);
   return path + Ascii(name);
