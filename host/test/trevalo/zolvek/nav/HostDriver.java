@@ -900,6 +900,7 @@ public class HostDriver {
       case "hot_keys": HotKeysScenario.run(); break;
       case "taxi": TaxiScenario.run(); break;
       case "text_events": TextEventsScenario.run(); break;
+      case "adv_events": AdvEventsScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;
