@@ -8,10 +8,6 @@
 // contributors, ODbL 1.0).
 package trevalo.zolvek.nav;
 
-import java.io.BufferedReader;
-import java.io.InputStreamReader;
-import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
 import java.util.Locale;
@@ -43,20 +39,8 @@ final class AdvEventsScenario {
         at[0][0], at[0][1], at[1][0], at[1][1]);
     String tests = System.getProperty("trevalo.tests"), python = System.getProperty("trevalo.python");
     String reply = TextEventsScenario.run(python, tests + "/online/paging/adv_events_block.py", "reply", points);
-    StringBuilder scripts = new StringBuilder("0 [\"request\", {\"reply\": " + reply + "}]\n");
-    scripts.append("0 [\"request\", {\"reply\": {}}]\n");
-    for (int i = 1; i < 7; ++i) scripts.append(i).append(" [\"request\", {\"reply\": {}}]\n");
-    Path scriptFile = folder.resolve("mess_scripts.txt");
-    Files.writeString(scriptFile, scripts.toString());
-    Process server = new ProcessBuilder(python, tests + "/online/support/mess_server.py", scriptFile.toString(), "7")
-        .redirectErrorStream(true).start();
+    Process server = TextEventsScenario.startServer(folder, reply);
     try {
-      BufferedReader lines = new BufferedReader(new InputStreamReader(server.getInputStream(), StandardCharsets.UTF_8));
-      String[] head = lines.readLine().trim().split(" ");
-      HostDriver.check(head[0].equals("PORTS"), "the server's ports: " + String.join(" ", head));
-      int[] ports = new int[7];
-      for (int i = 0; i < 7; ++i) ports[i] = Integer.parseInt(head[1 + i]);
-      Probe.messPorts(ports);
       Probe.redraw();
       int[] before = HostDriver.frameAfter(frames, 0);
       int[] first = Probe.geoToScreen(at[0][0], at[0][1]), second = Probe.geoToScreen(at[1][0], at[1][1]);
