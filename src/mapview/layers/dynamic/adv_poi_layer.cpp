@@ -246,7 +246,6 @@ void VxDrawAdvDinPoi::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxPr
   if (pager) pager->StartAdvStat();
   if (!device || !settings || !projection) return;
   m_scale = settings->currentScale;
-  projection->GetProjCamera(nullptr, nullptr, nullptr, nullptr);
   device->SetCoeffFont(settings->fontCoeff);
   if (m_pres && !m_pres->SetScaleLevel(unsigned(m_scale))) return;
   if (m_symbolColour1 == 0xFFFFFFFF && m_symbolColour2 == 0xFFFFFFFF) {

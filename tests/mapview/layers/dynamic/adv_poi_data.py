@@ -71,10 +71,11 @@ def inf_record(code, change, first, last, extra, label, title, attrs):
     return head + lab + tit + attrs
 
 
-# code, key, points in degrees (Monaco).
+# code, key, points in degrees (Monaco); the higher code first, so that the
+# last codes' ascending order is the layer's own.
 GROUPS = [
-    (1001, 5, [(43.7365, 7.4230), (43.7345, 7.4215)]),
     (1002, 9, [(43.7360, 7.4265)]),
+    (1001, 5, [(43.7365, 7.4230), (43.7345, 7.4215)]),
     (1001, 5, [(43.7350, 7.4245)]),
 ]
 

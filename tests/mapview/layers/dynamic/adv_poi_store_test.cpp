@@ -249,7 +249,8 @@ TEST_F(Cache, GroupsAskingForMorePointsThanGivenReadOnlyThePointsThere) {
   const std::string g = DataBytes("groups.bin"), p = DataBytes("points.bin");
   ASSERT_EQ(1, layer.AddSquareFromBinary(U(g), 3, U(p), 2));
   EXPECT_EQ(layer.PointCount(), 2u);
-  EXPECT_EQ(layer.Points().at(1002).at(9).size(), 0u);
+  EXPECT_EQ(layer.Points().at(1002).at(9).size(), 1u);
+  EXPECT_EQ(layer.Points().at(1001).at(5).size(), 1u) << "the second group gets the one point left";
 }
 
 TEST_F(Cache, TheListFormTakesSixteenBytesAPointOnly) {
