@@ -225,12 +225,11 @@ bool VxDrawAdvDinPoi::DrawObject(VxDevRecord* device, VX_VIEW_SETTINGS* settings
 void VxDrawAdvDinPoi::DrawCode(VxDevRecord* device, VX_VIEW_SETTINGS* settings, uint32_t code,
                                const vx_vector<cDrawDinObj>& items, cMaskMap& mask, int obj, int elem,
                                unsigned pictureIndex, const vxchar* mapName) {
-  BMP* picture = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    const auto found = m_infos.find(code);
-    if (found != m_infos.end()) picture = found->second.pictures[pictureIndex].get();
-  }
+  // Held while the code's objects are drawn: the picture is the record's
+  // own and a new one from the server would free it.
+  std::lock_guard<std::mutex> hold(m_lock);
+  const auto found = m_infos.find(code);
+  BMP* picture = found != m_infos.end() ? found->second.pictures[pictureIndex].get() : nullptr;
   m_pictureSize = picture ? tagSIZE{picture->width, picture->height} : tagSIZE{0, 0};
   unsigned count = 0;
   for (const cDrawDinObj& item : items) {
