@@ -9,6 +9,7 @@
 #include "controller/search_data/search_state.h"
 #include "mapview/navi/navi_view_notifier.h"
 #include "platform/command_interface.h"
+#include "platform/route_pres_colors.h"
 #include "platform/system_message.h"
 
 class CMainCommand;
@@ -65,6 +66,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VxWorkSpace* WorkSpace() const { return m_workSpace; }
   VxDocument* Document() const { return m_document; }
   VxNaviView* NaviView() const { return m_view; }
+  // The document's map catalog (the view's without a document of its own),
+  // and the work space's resources.
+  VxMapCatalog* MapCatalog() const;
+  VxResources* Resources() const;
 
   VXProcessManager* GetProcessManager() override;
   // The navigation view's panel controller; none without a view.
@@ -150,9 +155,16 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   double GetLastCarLat() const { return m_lastCarLat; }
   double GetLastCarLon() const { return m_lastCarLon; }
 
-  // Dynamic events (map_view/dynamic_events.cpp): the server's blocks and
-  // the user's reports go to the view's dynamic POI layer; nothing (0)
-  // without a view.
+  // The open document's maps (search_data/catalog_lookup.cpp): none (null,
+  // -1) without a document or a catalog.
+  VxMapCatalog* GetVxMapCatalog() override;
+  // The first map whose title is exactly title.
+  int GetMapCtlgMapNdxByTitle(const vxchar* title) override;
+  int GetMapCtlgMapNdxByFName(const vxchar* path) override;
+
+  // Dynamic events (map_view/dynamic_events.cpp): the server's blocks go to
+  // the view's dynamic POI, text and advertising layers, the user's reports
+  // to the dynamic POI layer; nothing (0) without a view.
   void SetDinEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
   void SetDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points, unsigned pointCount) override;
   void SetDinTextEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
@@ -161,16 +173,27 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int GetDinTextPoiStamps(VxArraySquareEvent& stamps) override;
   int GetViewDpoiTime() override;
   void SetViewDpoiTime(int v) override;
-  void OnDinEvent(int kind) override;
-  // Advertising points and records (map_view/adv_events.cpp) go to the
-  // view's advertising layer; nothing without a view.
-  void SetAdvDinEvents(unsigned char* groups, unsigned groupCount, unsigned char* points,
-                       unsigned pointCount) override;
-  void SetAdvDinEventsInfo(int code, unsigned changeIndex, const vxchar* label, const vxchar* title, unsigned index,
-                           unsigned char* picture, unsigned pictureSize, unsigned char* mask, unsigned maskSize,
-                           int* firstMinute, int* lastMinute, int* extraByte) override;
+  void SetAdvDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points, unsigned pointCount) override;
+  // Kind 1 a picture, 4 the attributes; other kinds change nothing.
   void SetAdvDinEventsInfo(int code, unsigned char* data, unsigned size, unsigned kind) override;
+  void SetAdvDinEventsInfo(int code, unsigned change, const vxchar* text30, const vxchar* text7, unsigned id,
+                           unsigned char* picture, unsigned pictureSize, unsigned char* info, unsigned infoSize,
+                           int* a, int* b, int* c) override;
   bool GetAdvDinEventCodes(const VXMS_ADV_DIN_POI_CODE** codes, unsigned& count) override;
+  // The user's report at the car: shown at once, sent while updates are
+  // received (a simulated drive reports nothing).
+  void OnDinEvent(int kind) override;
+  void OnDinTextEvent(void* parent, int kind) override;
+  // The road-event picture of a kind for this screen; empty for a kind
+  // without one.
+  VXString GetDinPoiFileName(int kind) override;
+
+  // The user's messages (messages/): the send dialog and the sending with
+  // the car's position, the group and operator dialogs, the custom event.
+  int OnSendMessage(void* parent, const vxchar* recipient, bool askLogin, VXString* followUp) override;
+  int OnSendMessageGroup(void* parent, const vxchar* recipient, VXString* followUp) override;
+  int OnSendOperatorMessage(void* parent, VXString* followUp) override;
+  int OnSendCustomEvent(void* parent, VXString* followUp) override;
 
   // "showpanel_" and a panel name opens that menu panel (1; 0 for a name
   // holding "_MD"); any other name is the taxi handler's.
@@ -199,6 +222,12 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void CleanUp() override;
   // The work space's paging client; null without one.
   VXPagingClient* GetPager() override;
+  // The work space's backup manager (backup/): an upload or a download of a
+  // kind, and a stored block that arrived under its name (the first text,
+  // its owner, is not used).
+  int BackupData(const vxchar* name) override;
+  int RestoreData(const vxchar* name) override;
+  int ProcessBinaryData(const vxchar* owner, const vxchar* name, const void* data, unsigned size) override;
   // The navigation view lives above this layer: start-up registers how its
   // route points are saved ("routes.dat"); null saves none.
   typedef int (*RoutePointSaver)(VxNaviView* view);
@@ -222,8 +251,14 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool ProcessExtSetting(VXSetting& item) override;
   void StartProcessVXSettings() override;
   void StopProcessVXSettings() override;
+  // The route presentations (settings/route_presentations.cpp): read from
+  // the resources' catalogue, each with its day and night colours.
+  void InitRoutePresses() override;
+  // The current scheme's colours for the palette; the default scheme is
+  // made when there is none.
+  cRoutePresColors* GetRoutePresColors() override;
   // The names of the route presentations; none until they are built.
-  virtual vx_vector<VXString> GetRoutePresentationNames() { return vx_vector<VXString>(); }
+  virtual vx_vector<VXString> GetRoutePresentationNames();
 
   // The route options: written into the pending record, read from the
   // route manager's current parameters.
@@ -320,6 +355,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int GetWarnApproach() override;
   void SetWarnDPOI(int mask) override;
   int GetWarnDPOI() override;
+  // The POI dictionary's detectable objects as the choices of a list (by
+  // acronym, marked while warned of), and back.
+  int GetWarnPOI(VXSetingsList* list) override;
+  void SetWarnPOI(VXSetingsList* list) override;
   void SetTrLaneVal(int value) override;
   void SetPlaySounds(bool play) override;
   bool GetPlaySounds() override;
@@ -330,6 +369,9 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
 
   // The interface language, also written into "settings.ini" at once.
   void SetLanguage(int id) override;
+  // The first language of the device's list the pack has, else the
+  // current one (English without one).
+  int GetBestLanguage() override;
   // The POI category tags with the words of language id.
   void RebuildPoiTags(int id);
   // The trip computer's consumptions (litres per 100 km) and fuel price.
@@ -353,9 +395,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void SetBookmarksSearchData(const VXPOISearchData* data) override;
 
   // The analysis asks whether the car stands in a jam: with the command
-  // menu closed and "confirm jam" and "receive updates" on, the driver
-  // hears "sendjaminfo" and answers through "SEND_JAM_MB_OK" or
-  // "SEND_JAM_MB_CANCEL"; otherwise the answer is no at once.
+  // menu closed and "confirm jam" and "receive updates" on, the on-map
+  // message "MessageBoxSendJam" asks the driver, who hears "sendjaminfo"
+  // and answers through "SEND_JAM_MB_OK" or "SEND_JAM_MB_CANCEL";
+  // otherwise the answer is no at once.
   void OnJamSuspicion() override;
   // The driver's answer, handed to the view's route manager.
   void OnJamSendByUser(bool yes) override;
@@ -380,6 +423,20 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void PhoneCall(const vxchar* number) override;
   void ShowWWW(const vxchar* address) override;
   void OnHelp() override;
+  // Through the work space's voice manager; nothing without one.
+  void PlayWave(const vxchar* sound, bool wait) override;
+  // True while the view fills the full screen the host reported.
+  bool IsFullScreen() override;
+  // Touches on the map view itself, past the panels.
+  bool StylusDown(int x, int y) override;
+  bool StylusUp(int x, int y) override;
+  bool StylusMove(int x, int y) override;
+  // The multi-function button's and the jam panel's neighbours: the
+  // junction view closed, jams asked of the server now, a stored block the
+  // server sent (second text its name) handed to the backup manager.
+  void OnJunctionViewClose() override;
+  void OnGetUpdate() override;
+  IAbstractProtocolHistory* GetDefaultProtocolHistory() override;
   // GPS on and off; with no port configured and no fix the COM ports are
   // scanned one step at a time.
   void SetGPS(bool on) override;
@@ -512,9 +569,6 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   template <class Field>
   void SetRouteOption(Field CRouteSettings::*field, int value, bool needsManager);
   VX_VIEW_SETTINGS* ViewSettings() const;
-  // The document's map catalog (the view's without a document of its own).
-  VxMapCatalog* MapCatalog() const;
-  VxResources* Resources() const;
   bool m_perspOverview = true;
   // The route-point set of the view; null without one.
   jRouteSet* RouteSet() const;
@@ -569,4 +623,5 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VXString m_myName;
   VXString m_myTelNumber;
   VXString m_helpAddress = kBuiltInHelpAddress;  // "HelpAddress" of "settings.ini"
+  vx_vector<cRoutePresSettings> m_routePresses;
 };

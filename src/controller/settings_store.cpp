@@ -155,7 +155,7 @@ bool CMainCommand::WriteSettingsFile() {
     if (VXPOISearchData* poi = GetPOISearchData()) taken &= poi->WriteToReg(registry, u"POI");
     if (VXPOISearchData* bookmarks = GetBookmarksSearchData()) taken &= bookmarks->WriteToReg(registry, u"BKM");
     taken &= WriteCoordsPoint(registry);
-    if (m_helpAddress != kBuiltInHelpAddress) taken &= registry.WriteString(kHelpAddressKey, m_helpAddress.c_str());
+    if (m_helpAddress.compare(kBuiltInHelpAddress) != 0) taken &= registry.WriteString(kHelpAddressKey, m_helpAddress.c_str());
     if (!taken) return 0;  // a part missing: the old file stays
     VXSetingsList list;
     if (GetSetList().empty())

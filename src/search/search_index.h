@@ -623,6 +623,9 @@ class VxSearch : public VxOwnNewDelete {
   };
   std::unique_ptr<VxAlongTrack, AlongTrackDelete> m_along;
   bool alongTrack() const;
+  // The user's own POI lists and bookmarks, searched by the ranked
+  // operation over the tiles of their rebuild.
+  bool editable() const { return m_textBuilt || (m_property >= 74 && m_property <= 76); }
   // Streamed reads of the items, names and street information go through a
   // few cached pages of the stream, so a search stepping through scattered
   // records seldom seeks the file; dropped with the stream or its rewrite.

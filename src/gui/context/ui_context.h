@@ -57,11 +57,15 @@ class VXUIContext : public IAbstractMenu {
   bool IsSelectedItemInPoint(const vxPoint& point) override;
   vxRect GetDrawRect() override;
   virtual void SetExtDrawRect(const vxRect* rect);
+  // All zero while no extended redraw rectangle is set.
+  static const vxRect& GetExtDrawRect() { return m_drawRectExt; }
   virtual void SetDrawRect(const vxRect* rect);
   virtual void OnKeyPressed(unsigned long key, bool replace);
   virtual void OnKeyDown(unsigned long key);
   virtual bool OnTimer(unsigned int id);
-  virtual void SetExtRects() {}
+  // Every "extRC" cell of the tree reports its rectangle now, before the
+  // tree is drawn.
+  virtual void SetExtRects();
 
   // 0 built / 1 failed.
   int CreateLayout(const vxchar* name, const vxRect& rect);

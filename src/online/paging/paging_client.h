@@ -117,7 +117,7 @@ class VXPagingClientImpl : public VXPagingClient,
   int SendMessageByInstId(const vxchar* instId, const vxchar* text, const GEO_POINT* point, int value) override;
   int SendMessageByName(const vxchar* name, const vxchar* text, const GEO_POINT* point, int value) override;
   int SendMessageByInstId(const uint32_t* ids, unsigned count, const vxchar* text, const GEO_POINT* point,
-                          int value);
+                          int value) override;
   int SendMessageByGroup(const vxchar* group, const vxchar* text, int value);
 
   // ---- dynamic events ----
@@ -139,10 +139,10 @@ class VXPagingClientImpl : public VXPagingClient,
   int GetTaxiTarif();
   int SetBinaryData(const vxchar* owner, const vxchar* name, const void* data, unsigned size);
   int SetBinaryData(const vxchar* owner, const vxchar* name, const vxchar* path);
-  int SetBinaryData(const vxchar* name, const void* data, unsigned size);
+  int SetBinaryData(const vxchar* name, const void* data, unsigned size) override;
   int SetBinaryData(const vxchar* name, const vxchar* path);
   int GetBinaryData(const vxchar* owner, const vxchar* name);
-  int GetBinaryData(const vxchar* name);
+  int GetBinaryData(const vxchar* name) override;
   int SendProfile(const vxchar* name, const vxchar* comment, const void* data, unsigned size);
   int SendProfile(const vxchar* name, const vxchar* comment, const vxchar* path);
   int GetProfile(const vxchar* name, const vxchar* comment);

@@ -1,6 +1,7 @@
 // The panel controller's share of the map frame: the display values handed
 // to the panels, which panels are drawn in which order, the junction view's
 // one extra frame, the cross point and the rectangle left to the map.
+#include "controller/info_shower.h"
 #include "device/record/dev_record.h"
 #include "graphics/lines/lines.h"
 #include "graphics/text/text_draw.h"
@@ -11,6 +12,8 @@
 #include "platform/command_interface.h"
 
 namespace {
+
+const uint32_t kNoRecord = 0xFFFFFFFF;
 
 void Publish(std::initializer_list<std::pair<const vxchar*, const vxchar*>> strings) {
   CLangManager* lang = GetLangManager();
@@ -69,16 +72,23 @@ void VXPanelController::DrawScreenAndContextMenuPanels(VIEWPORT* vp) {
 
 void VXPanelController::DrawScreenPanels(VIEWPORT* vp) {
   CVxCommand* c = GetCommandProcessor();
+  // The news wait for a frame without a junction picture over the map.
+  if (c != nullptr && m_junctionView.IsHidden() && GetInfoShower()->WantsDialog()) GetInfoShower()->ShowDialog();
   if (c == nullptr || !c->IsGuideRoute()) {
     DrawPanel(m_buttonsPanel, vp);
     return;
   }
-  const bool wasHidden = m_jvHidden;
+  const bool wasHidden = m_junctionView.IsHidden();
   auto* pictures = static_cast<cRoadPicsContainer*>(c->GetRoadPicsContainer());
   BMP* picture = pictures ? pictures->GetCurrBmpHandle() : nullptr;
-  m_jvHidden = picture == nullptr;
+  const uint32_t record = picture ? pictures->GetCurrentRecord() : kNoRecord;
+  // The view tells pictures apart by their bitmaps, and the container may
+  // load the next junction's picture where it freed the last one: a new
+  // record (or none) first lets go of the picture held.
+  if (record != m_jvRecord) m_junctionView.SetHBMP(nullptr);
+  m_jvRecord = record;
   if (picture) m_junctionView.SetHBMP(picture);
-  if (!m_jvHidden) {
+  if (!m_junctionView.IsHidden()) {
     DrawPanel(m_junctionView, vp);
     DrawPanel(m_buttonsPanel, vp);
   } else if (!wasHidden) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controller/android_command.h"
+#include "controller/backup/backup_manager.h"
 #include "controller/host/host_commands.h"
 #include "controller/jobs/popup_window.h"
 #include "device/record/dev_record.h"
@@ -31,12 +32,14 @@
 #include "online/protocols/protocol_launcher.h"
 #include "online/taxi/taxi_user_command.h"
 #include "panels/dialogs/hotkeys_dialog.h"
+#include "panels/dialogs/route_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
 #include "panels/dialogs/legend_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
 #include "panels/dialogs/trip_computer_page.h"
+#include "panels/map/message_panel.h"
 #include "panels/map/panel_registration.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
@@ -145,6 +148,7 @@ void RegisterReceivers() {
   VxRegisterTracksDialog();
   VxRegisterTripCompPage();
   VxRegisterHotkeysDlg();
+  VxRegisterRouteDlg();
   VxRegisterDialogs();
   VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
     GetLangManager()->GetString(buffer, size, text);
@@ -243,6 +247,8 @@ int MakeView(const Folders& f, const double factors[3], CVxCommand& controller) 
   if (VxMapCatalog* catalog = g_pVxDoc->GetCatalog()) {
     catalog->SetResources(g_pWorkSpace->GetResources());
     catalog->InitEnvironment();
+    // Resetting the map memory drops the menus' cached pages too.
+    catalog->AddNotifier(VXM_GetMenuCacheResetNotifier());
   }
   controller.InitMapCatalogNotifier();
   VxSetNaviViewInput(g_pNaviView->GetInput());
@@ -344,6 +350,8 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterOnlineProtocols();
   // The commands and settings the controller does not own are the taxi's.
   VxRegisterTaxiCommands();
+  // The work space's backup manager keeps the user's data on the server.
+  VxRegisterBackupManager();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;
@@ -371,6 +379,8 @@ void DeleteViewAndDocuments() {
   controller.SetDocument(nullptr);
   controller.SetWorkSpace(nullptr);
   VxSetNaviViewInput(nullptr);
+  if (VxMapCatalog* catalog = g_pVxDoc ? g_pVxDoc->GetCatalog() : nullptr)
+    catalog->RemoveNotifier(VXM_GetMenuCacheResetNotifier());
   DeleteAndClear(g_pNaviView);
   DeleteAndClear(g_pVxDoc);
   if (g_pWorkSpace) VxSetWorkSpaceServices(nullptr);
