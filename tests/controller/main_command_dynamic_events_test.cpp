@@ -3,17 +3,21 @@
 // OpenStreetMap contributors, ODbL 1.0): the server's type and square
 // blocks, and the age display; the text blocks and the square stamps of the
 // text POI layer; the user's road events at the car (on the demo's drive
-// too), and the road-event pictures by screen size.
+// too), and the road-event pictures by screen size; the advertising points,
+// records and the codes the square request asks for.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "controller/car_controller.h"
 #include "controller/main_command.h"
 #include "mapdata/document/map_document.h"
+#include "mapview/layers/dynamic/adv_poi_layer.h"
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
 #include "mapview/layers/dynamic/text_poi_layer.h"
 #include "mapview/location/location_store.h"
@@ -220,9 +224,10 @@ TEST_F(MainCommandDynamicEvents, ASimulatedDriveReportsNoEvent) {
 // block goes to it and not to the dynamic POI layer, and that information
 // of kind 2 makes no record.
 TEST_F(MainCommandDynamicEvents, AdvertisingBlocksGoToTheirOwnLayer) {
-  vxtest::Bytes heads{0, 4, 1, 0, 0, 0, 0, 0}, points;
-  vxtest::PutU32(heads, 77);
-  for (uint32_t v : {4079000u, 691900u, 1700000000u}) vxtest::PutU32(points, v);
+  // One 16-byte group (code 4, one point, key 77) and its 8-byte point.
+  vxtest::Bytes heads, points;
+  for (uint32_t v : {4u, 0x00010000u, 0u, 77u}) vxtest::PutU32(heads, v);
+  for (uint32_t v : {4079000u, 691900u}) vxtest::PutU32(points, v);
   controller.SetAdvDinEvents(heads.data(), 1, points.data(), 1);
   EXPECT_EQ(0, view->GetDinPoiLayer()->GetCountItems());
   int first = 600, last = 1080, extra = 0;
@@ -311,4 +316,55 @@ TEST_F(MainCommandDynamicEvents, TextBlocksReachTheViewsTextLayerAndItsStampsThe
   const unsigned char want[] = {12, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::vector<unsigned char>(want, want + sizeof want),
             std::vector<unsigned char>(stamps.Bytes().begin(), stamps.Bytes().end()));
+}
+
+namespace {
+
+std::vector<std::pair<uint32_t, uint32_t>> AdvCodes(CMainCommand& controller) {
+  const VXMS_ADV_DIN_POI_CODE* codes = nullptr;
+  unsigned n = 0;
+  EXPECT_TRUE(controller.GetAdvDinEventCodes(&codes, n));
+  std::vector<std::pair<uint32_t, uint32_t>> out;
+  for (unsigned i = 0; i < n; ++i) out.emplace_back(codes[i].code, codes[i].changeIndex);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(MainCommandDynamicEvents, AdvertisingPointsAndRecordsReachTheViewsAdvertisingLayer) {
+  VxDrawAdvDinPoi* layer = view->GetAdvDinPoiLayer();
+  ASSERT_NE(layer, nullptr);
+  // One group of code 1001, key 5, with a point on the port of Monaco.
+  vxtest::Bytes group, point;
+  for (uint32_t v : {1001u, 0x00010000u, 0u, 5u}) vxtest::PutU32(group, v);
+  vxtest::PutU32(point, 4078900);
+  vxtest::PutU32(point, 692000);
+  controller.SetAdvDinEvents(group.data(), 1, point.data(), 1);
+  EXPECT_EQ(layer->PointCount(), 1u);
+  using P = std::vector<std::pair<uint32_t, uint32_t>>;
+  EXPECT_EQ(AdvCodes(controller), (P{{1001, 0xFFFFFFFF}}));
+  int first = 600, last = 1080, extra = 1;
+  controller.SetAdvDinEventsInfo(1001, 4, u"Bakery", u"Boulangerie", 0xFFFFFFFF, nullptr, 0, nullptr, 0, &first,
+                                 &last, &extra);
+  const cAdvPoiInfo* info = layer->GetAdvPoiInfo(1001);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->label, u"Bakery");
+  EXPECT_TRUE(info->valid);
+  EXPECT_EQ(AdvCodes(controller), (P{{1001, 4}, {1001, 4}}));
+  // Kind 4 is the attribute block; another kind is ignored.
+  vxtest::Bytes attrs{2, 0, 2, 0, 1, 0, 0, 0};
+  vxtest::PutU32(attrs, 24);
+  attrs.insert(attrs.end(), {10, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0});
+  controller.SetAdvDinEventsInfo(1001, attrs.data(), unsigned(attrs.size()), 3);
+  unsigned n = 0;
+  EXPECT_EQ(info->attrs.GetAttrs(n), nullptr);
+  controller.SetAdvDinEventsInfo(1001, attrs.data(), unsigned(attrs.size()), 4);
+  ASSERT_NE(info->attrs.GetAttrs(n), nullptr);
+  EXPECT_EQ(n, 1u);
+  // Without a view nothing is asked.
+  controller.SetNaviView(nullptr);
+  const VXMS_ADV_DIN_POI_CODE* codes = nullptr;
+  EXPECT_FALSE(controller.GetAdvDinEventCodes(&codes, n));
+  controller.SetAdvDinEvents(nullptr, 0, nullptr, 0);
+  EXPECT_EQ(layer->PointCount(), 1u);
 }

@@ -13,10 +13,10 @@
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
+#include "mapview/layers/dynamic/adv_poi_layer.h"
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
 #include "mapview/layers/dynamic/text_poi_layer.h"
 #include "mapview/layers/objects/detector_records.h"
-#include "mapview/navi/dynamic_poi_list.h"
 
 class VxNaviView;
 class VxMapCatalog;

@@ -58,7 +58,7 @@ VxNaviView::VxNaviView(VxWorkSpace* workSpace) : VxView(workSpace) {
   m_track = new VxDrawTrack();
   m_dinPoi = new VxDrawDinPoi(res);
   m_dinTextPoi = new VxDrawDinTextPoi(res);
-  m_advDinPoi = new VxDrawAdvDinPoi(res);
+  m_advDinPoi = new VxDrawAdvDinPoi(res, workSpace ? workSpace->GetWriteFolder() : nullptr);
   m_monitoring = new VxDrawMon(res);
   m_routeSet = CreateRouteSetByNaviView(&m_projection, nullptr);
   const auto panels = VxGetNaviManagerFactories().panels;

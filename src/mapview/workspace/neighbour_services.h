@@ -139,6 +139,10 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   // The message provider the launcher runs as a periodic source; the least
   // client has none.
   virtual IAbstractProcessManager* GetMessProvider() { return nullptr; }
+  // The advertising-POI statistics the advertising layer reports each
+  // frame to: a drawing starts, then each code's shown points on a map.
+  virtual void StartAdvStat() {}
+  virtual void AddAdvStatEvent(const vxchar* /*map*/, unsigned /*kind*/, unsigned /*code*/, unsigned /*count*/) {}
   // The dynamic-event kinds the map shows (a mask of the controller's
   // values) and whether the client works; the least client keeps them.
   virtual void SetShownEvents(unsigned mask) { m_shownEvents = mask; }

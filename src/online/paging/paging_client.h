@@ -61,6 +61,8 @@ class VXPagingClientImpl : public VXPagingClient,
   void StartForceProcess() {}
   bool IsNeedUpdateMonLoist() const;
   IAbstractProcessManager* GetMessProvider() override { return &m_provider; }
+  void StartAdvStat() override;
+  void AddAdvStatEvent(const vxchar* map, unsigned kind, unsigned code, unsigned count) override;
   VxMessProvider& Provider() { return m_provider; }
 
   void IncomMessage(unsigned code, unsigned count, VXMS_PARAM* params) override;

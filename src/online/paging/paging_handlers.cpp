@@ -21,6 +21,7 @@ constexpr int32_t kIgnoreFlag = 2;
 constexpr unsigned kNewsType = 11;
 // The records of the square blocks and of the point lists.
 constexpr uint32_t kSquareRecordSize = 12;
+constexpr uint32_t kAdvGroupSize = 16, kAdvPointSize = 8;
 constexpr uint32_t kPointElementSize = 16;
 
 // An array parameter: its elements, their size and count. Only a type-7
@@ -84,9 +85,9 @@ VXString AnyTextOf(const VXMS_PARAM &p) {
 
 // Square blocks are read record by record: an array of another element
 // size would be read past its end.
-bool IsSquareArray(const Array &a) {
-  return !a.present || a.size == kSquareRecordSize;
-}
+bool IsSized(const Array &a, uint32_t size) { return !a.present || a.size == size; }
+
+bool IsSquareArray(const Array &a) { return IsSized(a, kSquareRecordSize); }
 
 unsigned char *Mutable(const unsigned char *p) {
   return const_cast<unsigned char *>(p);
@@ -200,7 +201,9 @@ void VXPagingClientImpl::ProcessSquareEvents(unsigned count,
     if (p.id == 66)
       has66 = true, v66 = p.value.i;
   }
-  if (has66 && v66 == 3 && IsSquareArray(heads) && IsSquareArray(points))
+  // The advertising layer reads 16 bytes a group and 8 a point: arrays of
+  // any other element size would be read past their end.
+  if (has66 && v66 == 3 && IsSized(heads, kAdvGroupSize) && IsSized(points, kAdvPointSize))
     GetCommandProcessor()->SetAdvDinEvents(Mutable(heads.data), heads.count,
                                            Mutable(points.data), points.count);
   RedrawAll();

@@ -502,6 +502,12 @@ int VXPagingClientImpl::GetProfile(const vxchar* name, const vxchar* comment) {
   return Queue(r, 17, VXMS_OVERRIDE_ADD);
 }
 
+void VXPagingClientImpl::StartAdvStat() { GetAdvStat().Start(); }
+
+void VXPagingClientImpl::AddAdvStatEvent(const vxchar* map, unsigned kind, unsigned code, unsigned count) {
+  GetAdvStat().AddEvent(map, VX_ADV_POI_EVENT(kind), code, count);
+}
+
 int VXPagingClientImpl::SetAdvPoiStatistic() {
   cAdvPoiStatictic& stat = GetAdvStat();
   if (!stat.StartGetDataForSend()) return 1;

@@ -52,8 +52,8 @@ void TypeTexts(unsigned type, VXPointInfoDPOIRes& res) {
 void AdvertTexts(VxDrawAdvDinPoi* layer, unsigned code, unsigned sizeIndex, VXPointInfoDPOIRes& res) {
   const cAdvPoiInfo* info = layer->GetAdvPoiInfo(code);
   if (!info) return;
-  res.Name = info->name;
-  res.Text = info->text2;
+  res.Name = info->title;
+  res.Text = info->label;
   const vxchar* name = nullptr;
   BMP* bmp = nullptr;
   if (!info->GetBmpByIdx(sizeIndex < 3 ? sizeIndex : 3, &name, &bmp)) return;

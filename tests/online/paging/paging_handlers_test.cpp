@@ -162,6 +162,24 @@ Bytes Heads(std::initializer_list<uint32_t> counts) {
   return b;
 }
 
+// Advertising groups of one point each (code 1001 + i, key 5) and their
+// 8-byte points.
+Bytes AdvGroups(unsigned n) {
+  Bytes b;
+  for (unsigned i = 0; i < n; ++i)
+    for (uint32_t v : {1001 + i, 0x00010000u, 0u, 5u}) PutU32(b, v);
+  return b;
+}
+
+Bytes AdvPoints(unsigned n) {
+  Bytes b;
+  for (unsigned i = 0; i < n; ++i) {
+    PutU32(b, 4076000 + i);
+    PutU32(b, 691700 + i);
+  }
+  return b;
+}
+
 Bytes SquarePoints(unsigned n) {
   Bytes b;
   for (unsigned i = 0; i < n; ++i) {
@@ -277,11 +295,21 @@ const HandlerCase kCases[] = {
      0,
      [] {
        Record r;
+       return r.Array(23, 16, 1, AdvGroups(1))
+           .Array(24, 8, 1, AdvPoints(1))
+           .Int(66, 3);
+     },
+     {"adv squares 1 1", "redraw"}},
+    {"code 13 with 12-byte elements",
+     13,
+     0,
+     [] {
+       Record r;
        return r.Array(23, 12, 1, Heads({1}))
            .Array(24, 12, 1, SquarePoints(1))
            .Int(66, 3);
      },
-     {"adv squares 1 1", "redraw"}},
+     {"redraw"}},
     {"code 42 without id 20",
      42,
      0,

@@ -15,7 +15,10 @@
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "search_dialogs/point_info/point_info.h"
+#include "graphics/bitmaps/bitmap_file.h"
 #include "support/le_bytes.h"
+#include "support/temp_dir.h"
+#include "support/wide_text.h"
 
 namespace {
 
@@ -44,24 +47,25 @@ void Put(VxDrawDinTextPoi& layer, double metres, uint32_t type, const char16_t* 
   ASSERT_EQ(1, layer.AddFromBinary(type, block.data(), 1, unsigned(block.size()), false));
 }
 
-void Put(VxDrawListedDinPoi& layer, double metres, uint32_t type, const char16_t* text = u"", double time = 0) {
-  VxDinPoiItem item;
-  item.lat = North(metres);
-  item.lon = kLon;
-  item.time = time;
-  item.type = type;
-  item.text = text;
-  layer.Objects().Items().push_back(item);
+// The advertising layer takes its points as the list block does: two
+// doubles per point.
+void Put(VxDrawAdvDinPoi& layer, double metres, uint32_t code) {
+  vxtest::Bytes block;
+  for (double d : {North(metres), kLon}) vxtest::PutDouble(block, d);
+  ASSERT_EQ(1, layer.AddFromBinary(code, block.data(), 1, 16, false));
 }
 
-BMP* Picture(int width) {
-  BMP* b = CreateBmp();
-  b->width = width;
-  b->height = 2;
-  b->bitCount = 32;
-  b->bytesPerLine = BytesPerLine(width, 32);
-  b->pixels = new uint8_t[size_t(b->bytesPerLine) * 2]();
-  return b;
+// A 32-bit BMP file of width x 2 black pixels, as the server sends one.
+BMP* Picture(int width, const char16_t* name) {
+  vxtest::Bytes file;
+  const uint32_t pixels = uint32_t(width) * 2 * 4;
+  file.push_back('B');
+  file.push_back('M');
+  for (uint32_t v : {54 + pixels, 0u, 54u, 40u, uint32_t(width), 2u}) vxtest::PutU32(file, v);
+  vxtest::PutU32(file, 1 | 32u << 16);  // planes, bits per pixel
+  for (uint32_t v : {0u, pixels, 2835u, 2835u, 0u, 0u}) vxtest::PutU32(file, v);
+  file.resize(file.size() + pixels, 0);
+  return LoadMemBmp(name, file.data(), unsigned(file.size()));
 }
 
 class DynamicObjects : public ::testing::Test {
@@ -74,26 +78,19 @@ class DynamicObjects : public ::testing::Test {
     Put(text, 20, 7, u"Careful");
     Put(advert, 60, 1001);
     Put(advert, 10, 1002);
-    cAdvPoiInfo& shop = advert.Infos()[1002];
-    shop.name = u"Bakery";
-    shop.text2 = u"Fresh bread";
+    advert.SetAdvPoiInfo(1002, 1, u"Fresh bread", u"Bakery", nullptr, nullptr, nullptr);
+    cAdvPoiInfo* shop = advert.GetAdvPoiInfo(1002);
+    ASSERT_NE(shop, nullptr);
     for (int i = 0; i < 4; ++i) {
-      pictures.push_back(Picture(10 + i));
-      shop.bmp[i] = pictures.back();
-      shop.bmpName[i] = VXString(u"bakery_") + VXString(std::u16string(1, char16_t(u'0' + i)).c_str());
+      const VXString name = VXString(u"bakery_") + VXString(std::u16string(1, char16_t(u'0' + i)).c_str());
+      shop->pictures[i].reset(Picture(10 + i, name.c_str()));
+      ASSERT_NE(shop->pictures[i], nullptr);
     }
   }
-  void TearDown() override {
-    for (BMP* b : pictures) {
-      delete[] b->pixels;
-      b->pixels = nullptr;
-      DeleteBmp(b);
-    }
-  }
+  vxtest::TempDir folder;
   VxDrawDinPoi dynamic{nullptr};
   VxDrawDinTextPoi text{nullptr};
-  VxDrawAdvDinPoi advert{nullptr};
-  std::vector<BMP*> pictures;
+  VxDrawAdvDinPoi advert{nullptr, vxtest::Wide(folder.str() + "/").c_str()};
   VXPointInfo info;
 };
 
@@ -158,7 +155,7 @@ TEST_F(DynamicObjects, TheAdvertisingPictureFollowsTheScreensSize) {
   }
   // A missing picture of that size: none, whatever the others.
   SetDeviceData(1024, 600, nullptr, nullptr, nullptr);
-  advert.Infos()[1002].bmp[3] = nullptr;
+  advert.GetAdvPoiInfo(1002)->pictures[3].reset();
   ASSERT_EQ(info.InitDPOIInfo(jFL{kLat * kRad, kLon * kRad}, nullptr, nullptr, &advert, 100), 2);
   VXPointInfoDPOIRes res;
   ASSERT_EQ(info.GetNextNearestDPOI(res), 1);

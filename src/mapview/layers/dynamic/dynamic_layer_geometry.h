@@ -1,13 +1,17 @@
 // What the dynamic-POI layers share of their geometry: the "already seen"
 // distance of the user's own objects, the squared distance of a search, the
-// growing of a bounds frame and the type mask of a frame search. Map view
-// layer.
+// growing of a bounds frame, the type mask of a frame search and the screen
+// point an object is drawn at. Map view layer.
 #pragma once
 
 #include <cstdint>
 
+#include <cmath>
+
+#include "device/scene3d/view_settings.h"
 #include "foundation/geometry/geo_frame.h"
 #include "foundation/geometry/geo_point.h"
+#include "projection/map_projection.h"
 
 namespace vxdyn {
 
@@ -46,5 +50,29 @@ inline void Join(cGeoFrame& frame, const cGeoFrame& other) {
 
 // Type 0 and types past the mask's bits are never found by frame.
 inline bool TypeTaken(unsigned typeMask, uint32_t t) { return t >= 1 && t <= 32 && (typeMask >> (t - 1) & 1); }
+
+// Geographic units of the view's visible frame: 2^32 per 360 degrees.
+constexpr double kGeoUnitsPerDegree = 4294967296.0 / 360.0;
+
+inline cFrame FrameOf(const tagRECT& r) { return cFrame(r.left, r.top, r.right, r.bottom); }
+inline bool Night(const VX_VIEW_SETTINGS* s) { return s->paletteType == VX_PALETTE_NIGHT; }
+
+// Strictly inside the visible frame, in whole geographic units.
+inline bool InVisibleFrame(const VX_VIEW_SETTINGS* s, double lat, double lon) {
+  const double x = std::trunc(lon * kGeoUnitsPerDegree), y = std::trunc(lat * kGeoUnitsPerDegree);
+  const cFrame& f = s->drawnMapFrame;
+  return double(f.x1) < x && x < double(f.x2) && double(f.y1) < y && y < double(f.y2);
+}
+
+// The screen point of an object, or false when it is not shown.
+inline bool ScreenPoint(VxProjection* projection, const VX_VIEW_SETTINGS* s, double lat, double lon, tagPOINT* out) {
+  if (!InVisibleFrame(s, lat, lon) || !projection->GeoToPlane(lat, lon, out)) return false;
+  if (!s->tilted) return true;
+  const VxProjection::VxLean* lean = projection->GetLean();
+  if (double(s->planeFrame.y2) - double(out->y) > double(s->poiHorizon.limit)) return false;
+  if (lean->GetStateInViewField(out) != 0) return false;
+  const tagPOINT plane = *out;
+  return lean->PlaneToScreen(&plane, out) != 0;
+}
 
 }  // namespace vxdyn

@@ -18,39 +18,20 @@
 namespace {
 
 using vxdyn::Dist2;
+using vxdyn::FrameOf;
+using vxdyn::Night;
+using vxdyn::ScreenPoint;
 using vxdyn::TypeTaken;
 using vxdyn::Widen;
-// Geographic units of the view's visible frame: 2^32 per 360 degrees.
-constexpr double kGeoUnitsPerDegree = 4294967296.0 / 360.0;
 constexpr double kLabelAlphaFill = 0x80;
 
 cFrame ViewRect(const VX_VIEW_SETTINGS* s) { return cFrame(s->windowLeft, s->windowTop, s->windowRight, s->windowBottom); }
-cFrame FrameOf(const tagRECT& r) { return cFrame(r.left, r.top, r.right, r.bottom); }
-bool Night(const VX_VIEW_SETTINGS* s) { return s->paletteType == VX_PALETTE_NIGHT; }
 
 // The day or night pair of a compiled element.
 template <class P>
 void Colour(P& p, bool night) {
   p.textColour = night ? p.colorForNight : p.colorFor;
   p.haloColour = night ? p.colorBkgNight : p.colorBkg;
-}
-
-// Strictly inside the visible frame, in whole geographic units.
-bool InVisibleFrame(const VX_VIEW_SETTINGS* s, double lat, double lon) {
-  const double x = std::trunc(lon * kGeoUnitsPerDegree), y = std::trunc(lat * kGeoUnitsPerDegree);
-  const cFrame& f = s->drawnMapFrame;
-  return double(f.x1) < x && x < double(f.x2) && double(f.y1) < y && y < double(f.y2);
-}
-
-// The screen point of an object, or false when it is not shown.
-bool ScreenPoint(VxProjection* projection, const VX_VIEW_SETTINGS* s, double lat, double lon, tagPOINT* out) {
-  if (!InVisibleFrame(s, lat, lon) || !projection->GeoToPlane(lat, lon, out)) return false;
-  if (!s->tilted) return true;
-  const VxProjection::VxLean* lean = projection->GetLean();
-  if (double(s->planeFrame.y2) - double(out->y) > double(s->poiHorizon.limit)) return false;
-  if (lean->GetStateInViewField(out) != 0) return false;
-  const tagPOINT plane = *out;
-  return lean->PlaneToScreen(&plane, out) != 0;
 }
 
 }  // namespace

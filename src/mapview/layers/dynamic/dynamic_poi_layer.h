@@ -12,10 +12,8 @@
 #include "foundation/geometry/geo_frame.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
-#include "mapview/navi/dynamic_poi_list.h"
 
 class VxResources;
-struct VXMS_ADV_DIN_POI_CODE;
 
 // One event point; time is a day number (days since 1899-12-30 UTC).
 struct cDinPoi {
@@ -128,6 +126,14 @@ public:
 
 protected:
   VxResources *m_resources;
+  // The advertising layer replaces the points under the lock itself.
+  DinPoiMap m_points;
+  unsigned m_pointCount = 0;
+  // Held only around the point maps: imports arrive from the paging
+  // handlers while the frame and the detection read them.
+  std::mutex m_lock;
+  cGeoFrame m_dataFrame;
+  bool m_gridStale = true;
 
 private:
   static int SetOwner(unsigned type, double lat, double lon, const vxchar *text,
@@ -150,69 +156,14 @@ private:
                  uint32_t order);
 
   std::unordered_map<int64_t, vx_vector<GridEntry>> m_grid;
-  bool m_gridStale = true;
 
-  DinPoiMap m_points;
   DinPoiMap m_newPoints;
-  unsigned m_pointCount = 0;
-  // Held only around the point maps: imports arrive from the paging
-  // handlers while the frame and the detection read them.
-  std::mutex m_lock;
   double m_centreLat = 0.0;
   double m_centreLon = 0.0;
-  cGeoFrame m_dataFrame;
   double m_centreCos = 1.0;
   double m_radiusKm = 0.0;
   unsigned m_enumPos = 0xFFFFFFFF;
   vx_vector<cSearchDPoi> m_results;
   bool m_showNew = true;
   unsigned m_showAge = 1;
-};
-
-// The least form of the advertising layer: it answers point information
-// from the objects a test or the server puts in Objects().
-class VxDrawListedDinPoi : public VxDrawDinPoi {
- public:
-  using VxDrawDinPoi::VxDrawDinPoi;
-  using VxDrawDinPoi::SearchItems;
-  void ResetSearch() override { m_objects.Reset(); }
-  bool SearchItems(cGeoFrame&, unsigned) override { return false; }
-  // Point information's search: the objects within km, nearest first.
-  unsigned SearchItems(double lat, double lon, double km) override { return m_objects.Search(lat, lon, km); }
-  bool StartEnumItems() override {
-    m_objects.StartEnum();
-    return true;
-  }
-  bool GetNextItem(double* latitude, double* longitude, double* dateTime, unsigned* spare, unsigned* index,
-                   unsigned* type) override;
-  // A text note's text; null for another index.
-  virtual const vxchar* GetItemText(unsigned index);
-  VxDinPoiList& Objects() { return m_objects; }
-
- protected:
-  VxDinPoiList m_objects;
-};
-// The least advertising layer keeps the texts of its records and takes no
-// pictures or attributes; it asks for no codes.
-class VxDrawAdvDinPoi : public VxDrawListedDinPoi {
- public:
-  using VxDrawListedDinPoi::VxDrawListedDinPoi;
-  // Null when the layer holds none for the code.
-  virtual cAdvPoiInfo* GetAdvPoiInfo(unsigned code);
-  vx_map<unsigned, cAdvPoiInfo>& Infos() { return m_infos; }
-  // A null text leaves the record's text as it is.
-  virtual void SetAdvPoiInfo(unsigned code, unsigned changeIndex, const vxchar* label, const vxchar* title,
-                             int* firstMinute, int* lastMinute, int* extraByte);
-  virtual void SetAdvPoiInfo(unsigned /*code*/, unsigned /*index*/, unsigned char* /*picture*/,
-                             unsigned /*pictureSize*/, unsigned char* /*mask*/, unsigned /*maskSize*/) {}
-  virtual void SetBmpInfo(unsigned /*code*/, unsigned char* /*data*/, unsigned /*size*/) {}
-  virtual void SetAttrs(unsigned /*code*/, unsigned char* /*data*/, unsigned /*size*/) {}
-  virtual int GetUsedCodes(const VXMS_ADV_DIN_POI_CODE** codes, unsigned& count) {
-    *codes = nullptr;
-    count = 0;
-    return 0;
-  }
-
- private:
-  vx_map<unsigned, cAdvPoiInfo> m_infos;
 };

@@ -53,6 +53,27 @@ final class TextEventsScenario {
     }
   }
 
+  // The tests' message server on loopback, its events' port (index 0)
+  // answering the first exchange with the reply and every other exchange
+  // with an empty one; the client's exchanges go to its ports.
+  static Process startServer(Path folder, String reply) throws Exception {
+    StringBuilder scripts = new StringBuilder("0 [\"request\", {\"reply\": " + reply + "}]\n");
+    scripts.append("0 [\"request\", {\"reply\": {}}]\n");
+    for (int i = 1; i < 7; ++i) scripts.append(i).append(" [\"request\", {\"reply\": {}}]\n");
+    Path scriptFile = folder.resolve("mess_scripts.txt");
+    Files.writeString(scriptFile, scripts.toString());
+    String tests = System.getProperty("trevalo.tests"), python = System.getProperty("trevalo.python");
+    Process server = new ProcessBuilder(python, tests + "/online/support/mess_server.py", scriptFile.toString(), "7")
+        .redirectErrorStream(true).start();
+    BufferedReader lines = new BufferedReader(new InputStreamReader(server.getInputStream(), StandardCharsets.UTF_8));
+    String[] head = lines.readLine().trim().split(" ");
+    HostDriver.check(head[0].equals("PORTS"), "the server's ports: " + String.join(" ", head));
+    int[] ports = new int[7];
+    for (int i = 0; i < 7; ++i) ports[i] = Integer.parseInt(head[1 + i]);
+    Probe.messPorts(ports);
+    return server;
+  }
+
   static void run() throws Exception {
     Path folder = HostDriver.monacoFolder();
     HostDriver.deviceData(W, H, folder);
@@ -69,22 +90,8 @@ final class TextEventsScenario {
         at[0][0], at[0][1], now - 45 * 60, at[1][0], at[1][1], now - 3 * 3600);
     String tests = System.getProperty("trevalo.tests"), python = System.getProperty("trevalo.python");
     String reply = run(python, tests + "/online/paging/text_square_block.py", "reply", events);
-    // The events' port (index 0) answers with the block; every other
-    // exchange gets an empty reply.
-    StringBuilder scripts = new StringBuilder("0 [\"request\", {\"reply\": " + reply + "}]\n");
-    scripts.append("0 [\"request\", {\"reply\": {}}]\n");
-    for (int i = 1; i < 7; ++i) scripts.append(i).append(" [\"request\", {\"reply\": {}}]\n");
-    Path scriptFile = folder.resolve("mess_scripts.txt");
-    Files.writeString(scriptFile, scripts.toString());
-    Process server = new ProcessBuilder(python, tests + "/online/support/mess_server.py", scriptFile.toString(), "7")
-        .redirectErrorStream(true).start();
+    Process server = startServer(folder, reply);
     try {
-      BufferedReader lines = new BufferedReader(new InputStreamReader(server.getInputStream(), StandardCharsets.UTF_8));
-      String[] head = lines.readLine().trim().split(" ");
-      HostDriver.check(head[0].equals("PORTS"), "the server's ports: " + String.join(" ", head));
-      int[] ports = new int[7];
-      for (int i = 0; i < 7; ++i) ports[i] = Integer.parseInt(head[1 + i]);
-      Probe.messPorts(ports);
       Probe.redraw();
       int[] before = HostDriver.frameAfter(frames, 0);
       for (int i = 0; i < 1500 && Probe.textEvents() < 2; ++i) pump(1);
