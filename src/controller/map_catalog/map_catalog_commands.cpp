@@ -85,16 +85,17 @@ int VxJamIndicator(const CJamManager::c_inet_info& info, uint32_t now) {
   }
 }
 
-VxMapCatalog* CMainCommand::GetVxMapCatalog() { return MapCatalog(); }
+// The controller's own document only: the view's is not "the document" here.
+VxMapCatalog* CMainCommand::GetVxMapCatalog() { return m_document ? m_document->GetCatalog() : nullptr; }
 
 VxResources* CMainCommand::GetVxResources() { return m_document ? Resources() : nullptr; }
 
 int CMainCommand::GetMapCtlgMapNdxByTitle(const vxchar* title) {
-  return FindMap(MapCatalog(), title, &VxMapCatalog::GetMapName);
+  return FindMap(GetVxMapCatalog(), title, &VxMapCatalog::GetMapName);
 }
 
 int CMainCommand::GetMapCtlgMapNdxByFName(const vxchar* path) {
-  return FindMap(MapCatalog(), path, &VxMapCatalog::GetMapPath);
+  return FindMap(GetVxMapCatalog(), path, &VxMapCatalog::GetMapPath);
 }
 
 int CMainCommand::MapAtPoint(const GEO_POINT& point) {
