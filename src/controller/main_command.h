@@ -35,6 +35,7 @@ void VxResetPendingRouteSettings();
 
 // The help page "program_help" opens unless "settings.ini" names another.
 inline constexpr vxchar kBuiltInHelpAddress[] = u"http://www.vxnavi.net/help";
+inline constexpr vxchar kBuiltInServiceAddress[] = u"http://www.vxnavi.net/";
 
 // Runs on the posting thread inside the queue's lock: it only tells the
 // controller that no button is held any more, and never takes a message.
@@ -162,6 +163,11 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int GetViewDpoiTime() override;
   void SetViewDpoiTime(int v) override;
   void OnDinEvent(int kind) override;
+  // The online services' custom POI dialog with a time to live of 5 (its
+  // result; nothing is sent), and the text event at the car.
+  int OnSendCustomEvent(void* parent, VXString* followUp) override;
+  void OnDinTextEvent(void* parent, int kind) override;
+  VXString GetServiceWebAddress() override { return m_serviceAddress; }
 
   // "showpanel_" and a panel name opens that menu panel (1; 0 for a name
   // holding "_MD"); any other name is the taxi handler's.
@@ -490,7 +496,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool WriteSettingsFile();
   int WriteCoordsPoint(TSettingsRegistry& registry);
   void ReadCoordsPoint();
-  void ReadHelpAddress();
+  void ReadWebAddresses();
   void LoadSearchStates();
   void SavePagerFiles();
   void ApplyJamUsage();
@@ -560,4 +566,5 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VXString m_myName;
   VXString m_myTelNumber;
   VXString m_helpAddress = kBuiltInHelpAddress;  // "HelpAddress" of "settings.ini"
+  VXString m_serviceAddress = kBuiltInServiceAddress;  // "ServiceAddress" of "settings.ini"
 };

@@ -459,6 +459,8 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual int OnShowWebView(bool, int, int, int, int) { return 0; }
   virtual int SetWebViewURL(const vxchar*) { return 0; }
   virtual int SetWebViewPage(const vxchar*) { return 0; }
+  // The service's web pages (news subscription) lie under this address.
+  virtual VXString GetServiceWebAddress() { return VXString(u"http://www.vxnavi.net/"); }
   virtual int OnSendSMS() { return 0; }
   virtual int OnSendSms(const vxchar*, const vxchar*) { return 0; }
   virtual int OnSendMessage(void*, const vxchar*, bool, VXString*) { return 0; }

@@ -76,6 +76,11 @@ struct VxDialogRuns {
   bool (*nearestAddress)(jFL point, double far, double near, VXString texts[3]) = nullptr;
   // The on-map message panel's timer.
   void (*messagePanelTimer)() = nullptr;
+  // The online services' custom POI dialog (1 after Next, with the time to
+  // live and the message taken from it) and the text event at the car
+  // (1 when it was sent).
+  int (*customPoiDlg)(void* parent, int& minutes, VXString& message, VXString* followUp) = nullptr;
+  int (*textDPoiDlg)(void* parent) = nullptr;
 };
 
 // The one table; each layer sets its own entries, tests reset it whole.

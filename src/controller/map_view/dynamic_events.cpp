@@ -1,8 +1,9 @@
 // The dynamic events as the controller hands them on: the server's type and
 // square blocks to the navigation view's dynamic POI and text layers, the
 // text layer's square stamps, the age display to both, and the user's own
-// report at the car.
+// report at the car and the online services' dialogs of the user's events.
 #include "controller/main_command.h"
+#include "platform/dialog_runs.h"
 #include "mapview/layers/dynamic/dynamic_poi_layer.h"
 #include "mapview/layers/dynamic/text_poi_layer.h"
 #include "mapview/navi/navi_view.h"
@@ -49,4 +50,15 @@ void CMainCommand::OnDinEvent(int kind) {
   double lat = 0, lon = 0, speed = 0;
   if (!m_view || !m_view->GetDinPoiLayer() || !GetLastCarData(lat, lon, speed)) return;
   m_view->GetDinPoiLayer()->AddNewPoi(unsigned(kind), lat, lon);
+}
+
+int CMainCommand::OnSendCustomEvent(void* parent, VXString* followUp) {
+  int (*dialog)(void*, int&, VXString&, VXString*) = VxDialogRunTable().customPoiDlg;
+  int minutes = 5;
+  VXString message;
+  return dialog ? dialog(parent, minutes, message, followUp) : kVxDialogClosed;
+}
+
+void CMainCommand::OnDinTextEvent(void* parent, int) {
+  if (int (*dialog)(void*) = VxDialogRunTable().textDPoiDlg) dialog(parent);
 }

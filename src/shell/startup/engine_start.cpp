@@ -28,6 +28,9 @@
 #include "mapview/navi/app_exchange.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
+#include "online/dialogs/event_dialogs.h"
+#include "online/dialogs/news_dialogs.h"
+#include "online/dialogs/sos_dialog.h"
 #include "online/protocols/protocol_launcher.h"
 #include "online/taxi/taxi_user_command.h"
 #include "panels/dialogs/hotkeys_dialog.h"
@@ -344,6 +347,10 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterOnlineProtocols();
   // The commands and settings the controller does not own are the taxi's.
   VxRegisterTaxiCommands();
+  // The news, SOS and road-event dialogs the controller's commands open.
+  VxRegisterNewsDialogs();
+  VxRegisterSosDialogs();
+  VxRegisterEventDialogs();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;
