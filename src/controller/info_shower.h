@@ -53,6 +53,8 @@ class CInfoShower : public IAbstractProcess, public VxOwnNewDelete {
   bool WantsDialog() const { return wantDialog; }
   uint32_t QuietUntil() const { return quietUntil; }
   const VXString& NewsLayout() const { return newsLayout; }
+  // The template read at construction replaced (tests).
+  void SetNewsLayout(const VXString& layout) { newsLayout = layout; }
 
   // Appends a copy of every record, in order; the items queued stay.
   void SetData(const vx_vector<NewsRecord>& records);

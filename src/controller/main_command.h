@@ -160,6 +160,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void SetDinTextEvents(unsigned char* heads, unsigned headCount, unsigned char* texts, unsigned textCount,
                         unsigned textBytes) override;
   int GetDinTextPoiStamps(VxArraySquareEvent& stamps) override;
+  void AddDinTextPoi(unsigned type, double lat, double lon, const vxchar* text) override;
   int GetViewDpoiTime() override;
   void SetViewDpoiTime(int v) override;
   void OnDinEvent(int kind) override;

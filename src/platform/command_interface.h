@@ -407,6 +407,9 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual void SetDinTextEvents(int, unsigned char*, unsigned, unsigned, bool) {}
   virtual void SetDinTextEvents(unsigned char*, unsigned, unsigned char*, unsigned, unsigned) {}
   virtual int GetDinTextPoiStamps(VxArraySquareEvent&) { return 0; }
+  // The user's own text at a point (degrees), shown at once on the
+  // navigation view's text POI layer.
+  virtual void AddDinTextPoi(unsigned /*type*/, double /*lat*/, double /*lon*/, const vxchar* /*text*/) {}
   virtual void SetAdvDinEvents(unsigned char*, unsigned, unsigned char*, unsigned) {}
   virtual void SetAdvDinEventsInfo(int, unsigned, const vxchar*, const vxchar*, unsigned,
                                    unsigned char*, unsigned, unsigned char*, unsigned, int*, int*,

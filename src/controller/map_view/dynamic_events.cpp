@@ -36,6 +36,10 @@ int CMainCommand::GetDinTextPoiStamps(VxArraySquareEvent& stamps) {
   return 1;
 }
 
+void CMainCommand::AddDinTextPoi(unsigned type, double lat, double lon, const vxchar* text) {
+  if (m_view && m_view->GetDinTextPoiLayer()) m_view->GetDinTextPoiLayer()->AddNewPoi(type, lat, lon, text);
+}
+
 int CMainCommand::GetViewDpoiTime() {
   return m_view && m_view->GetDinPoiLayer() ? m_view->GetDinPoiLayer()->GetViewTime() : 0;
 }

@@ -3,25 +3,16 @@
 // POI layer.
 #include "online/dialogs/event_dialogs.h"
 
-#include "controller/main_command.h"
 #include "gui/dialogs/edit_dialog.h"
 #include "gui/language/lang_manager.h"
 #include "mapdata/catalog/map_catalog.h"
-#include "mapview/layers/dynamic/text_poi_layer.h"
-#include "mapview/navi/navi_view.h"
 #include "online/paging/paging_client.h"
+#include "platform/command_interface.h"
 #include "platform/dialog_runs.h"
 
 namespace {
 
 VXString Text(const vxchar* id) { return GetLangManager()->GetString(id); }
-
-// The text POI layer of the controller's navigation view; null without one.
-VxDrawDinTextPoi* TextLayer() {
-  auto* controller = dynamic_cast<CMainCommand*>(GetCommandProcessor());
-  VxNaviView* view = controller ? controller->NaviView() : nullptr;
-  return view ? view->GetDinTextPoiLayer() : nullptr;
-}
 
 // The name of the map that covers the point; null for none.
 const vxchar* CoveringMap(double lat, double lon) {
@@ -38,7 +29,7 @@ bool AskAndSend(const vxchar* map, double lat, double lon) {
   if (edit.DoModal() != 1) return false;
   const VXString text = edit.GetText();
   if (auto* pager = dynamic_cast<VXPagingClientImpl*>(GetPager())) pager->SendDinTextEvent(map, lat, lon, text.c_str(), 0);
-  if (VxDrawDinTextPoi* layer = TextLayer()) layer->AddNewPoi(0, lat, lon, text.c_str());
+  GetCommandProcessor()->AddDinTextPoi(0, lat, lon, text.c_str());
   return true;
 }
 

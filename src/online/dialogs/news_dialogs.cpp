@@ -118,8 +118,10 @@ int VXInfoShowDlg::OnTimer(unsigned int id) {
 
 VXWebViewDlg::VXWebViewDlg(void* parent, int kind, const vxchar* layout) : CVXMenu2(parent, kind, layout) {}
 
+// Painted first: the window has its rectangle once the page is laid out.
 int VXWebViewDlg::OnInitDialog() {
   if (!CVXMenu2::OnInitDialog()) return 0;
+  Paint();
   ShowWebViewOver(*this);
   return 1;
 }
