@@ -38,13 +38,6 @@ class SosForm : public requesttest::Pages {
     list->SetActiveIndex(n);
     AddSystemMessage(KEY_DOWN, 23, 0);
   }
-  void TypeAndConfirm(const vxchar* text) {
-    VXEditBox* box = VXUIContext::GetSharedEditBox();
-    ASSERT_NE(box, nullptr);
-    box->SetText(text);
-    const dlgtest::Point done = centres.EditBar("StdButtonNext");
-    vxtest::PostTap(done.x, done.y);
-  }
   // Row n typed over with text, then the bar's Next or Back.
   int Fill(std::vector<std::pair<int, const vxchar*>> edits, bool next, VXString* followUp) {
     return Run([&](void* parent) { return Sos_Cartug(parent, followUp); }, [&](int pass) {
