@@ -12,6 +12,7 @@
 #include "foundation/time/tick_clock.h"
 #include "online/dialogs/request_dialog_pages.h"
 #include "online/dialogs/news_dialogs.h"
+#include "platform/dialog_runs.h"
 
 namespace {
 
@@ -179,6 +180,31 @@ TEST_F(NewsDialogs, TheWebViewShowsTheFilledTemplateEscapedOrTheItemsWebLink) {
   shower.SetNewsLayout(VXString());
   shower.UpdateWebView();
   EXPECT_EQ(controller.web, (std::vector<std::string>{"page |", "url "})) << "past the end";
+}
+
+TEST_F(NewsDialogs, TheShowerRunsTheRegisteredItemDialogOnItsOwn) {
+  VxRegisterNewsDialogs();
+  Fill(3);
+  shower.SetNewsIndex(1);
+  std::string first, second;
+  Run([&](void*) {
+    shower.ShowDialog();
+    return 0;
+  }, [&](int pass) {
+    if (pass == 1) {
+      first = Shown(u"@InfoShowText");
+      TapBar(true);  // next_showinfo
+    } else if (pass == 2) {
+      second = Shown(u"@InfoShowText");
+      TapBar(false);  // close_showinfo
+    }
+  });
+  EXPECT_EQ(first, "item B 0");
+  EXPECT_EQ(second, "item C 0");
+  EXPECT_EQ(shower.GetNewsIndex(), 3u) << "closing steps past the item shown";
+  EXPECT_NE(shower.QuietUntil(), 0u);
+  VxSetNewsDialogMaker(nullptr);
+  VxDialogRunTable() = VxDialogRuns();
 }
 
 TEST_F(NewsDialogs, TheItemDialogShowsTheWebViewOverItsWebviewWindowWhileOpen) {
