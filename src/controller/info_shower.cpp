@@ -82,7 +82,7 @@ void CInfoShower::UpdateWebView() {
   if (newsLayout.empty()) {
     VXString link = record ? record->link : VXString();
     if (!link.empty() && !IsWebAddress(link)) {
-      trace("news_layout.htm: a news link that is no web address is not shown");
+      trace("news: a link that is not an http or https address is not shown");
       link.clear();
     }
     controller->SetWebViewURL(link.c_str());

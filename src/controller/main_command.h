@@ -9,6 +9,7 @@
 #include "controller/search_data/search_state.h"
 #include "mapview/navi/navi_view_notifier.h"
 #include "platform/command_interface.h"
+#include "platform/route_pres_colors.h"
 #include "platform/system_message.h"
 
 class CMainCommand;
@@ -151,9 +152,9 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   double GetLastCarLat() const { return m_lastCarLat; }
   double GetLastCarLon() const { return m_lastCarLon; }
 
-  // Dynamic events (map_view/dynamic_events.cpp): the server's blocks and
-  // the user's reports go to the view's dynamic POI layer; nothing (0)
-  // without a view.
+  // Dynamic events (map_view/dynamic_events.cpp): the server's blocks go to
+  // the view's dynamic POI, text and advertising layers, the user's reports
+  // to the dynamic POI layer; nothing (0) without a view.
   void SetDinEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
   void SetDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points, unsigned pointCount) override;
   void SetDinTextEvents(int type, unsigned char* data, unsigned count, unsigned size, bool replace) override;
@@ -163,11 +164,27 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void AddDinTextPoi(unsigned type, double lat, double lon, const vxchar* text) override;
   int GetViewDpoiTime() override;
   void SetViewDpoiTime(int v) override;
+  void SetAdvDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points, unsigned pointCount) override;
+  // Kind 1 a picture, 4 the attributes; other kinds change nothing.
+  void SetAdvDinEventsInfo(int code, unsigned char* data, unsigned size, unsigned kind) override;
+  void SetAdvDinEventsInfo(int code, unsigned change, const vxchar* text30, const vxchar* text7, unsigned id,
+                           unsigned char* picture, unsigned pictureSize, unsigned char* info, unsigned infoSize,
+                           int* a, int* b, int* c) override;
+  bool GetAdvDinEventCodes(const VXMS_ADV_DIN_POI_CODE** codes, unsigned& count) override;
+  // The user's report at the car: shown at once, sent while updates are
+  // received (a simulated drive reports nothing).
   void OnDinEvent(int kind) override;
-  // The online services' custom POI dialog with a time to live of 5 (its
-  // result; nothing is sent), and the text event at the car.
-  int OnSendCustomEvent(void* parent, VXString* followUp) override;
   void OnDinTextEvent(void* parent, int kind) override;
+  // The road-event picture of a kind for this screen; empty for a kind
+  // without one.
+  VXString GetDinPoiFileName(int kind) override;
+
+  // The user's messages (messages/): the send dialog and the sending with
+  // the car's position, the group and operator dialogs, the custom event.
+  int OnSendMessage(void* parent, const vxchar* recipient, bool askLogin, VXString* followUp) override;
+  int OnSendMessageGroup(void* parent, const vxchar* recipient, VXString* followUp) override;
+  int OnSendOperatorMessage(void* parent, VXString* followUp) override;
+  int OnSendCustomEvent(void* parent, VXString* followUp) override;
   VXString GetServiceWebAddress() override { return m_serviceAddress; }
 
   // "showpanel_" and a panel name opens that menu panel (1; 0 for a name
@@ -220,8 +237,14 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool ProcessExtSetting(VXSetting& item) override;
   void StartProcessVXSettings() override;
   void StopProcessVXSettings() override;
+  // The route presentations (settings/route_presentations.cpp): read from
+  // the resources' catalogue, each with its day and night colours.
+  void InitRoutePresses() override;
+  // The current scheme's colours for the palette; the default scheme is
+  // made when there is none.
+  cRoutePresColors* GetRoutePresColors() override;
   // The names of the route presentations; none until they are built.
-  virtual vx_vector<VXString> GetRoutePresentationNames() { return vx_vector<VXString>(); }
+  virtual vx_vector<VXString> GetRoutePresentationNames();
 
   // The route options: written into the pending record, read from the
   // route manager's current parameters.
@@ -318,6 +341,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int GetWarnApproach() override;
   void SetWarnDPOI(int mask) override;
   int GetWarnDPOI() override;
+  // The POI dictionary's detectable objects as the choices of a list (by
+  // acronym, marked while warned of), and back.
+  int GetWarnPOI(VXSetingsList* list) override;
+  void SetWarnPOI(VXSetingsList* list) override;
   void SetTrLaneVal(int value) override;
   void SetPlaySounds(bool play) override;
   bool GetPlaySounds() override;
@@ -328,6 +355,9 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
 
   // The interface language, also written into "settings.ini" at once.
   void SetLanguage(int id) override;
+  // The first language of the device's list the pack has, else the
+  // current one (English without one).
+  int GetBestLanguage() override;
   // The POI category tags with the words of language id.
   void RebuildPoiTags(int id);
   // The trip computer's consumptions (litres per 100 km) and fuel price.
@@ -568,4 +598,5 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VXString m_myTelNumber;
   VXString m_helpAddress = kBuiltInHelpAddress;  // "HelpAddress" of "settings.ini"
   VXString m_serviceAddress = kBuiltInServiceAddress;  // "ServiceAddress" of "settings.ini"
+  vx_vector<cRoutePresSettings> m_routePresses;
 };

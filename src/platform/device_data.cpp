@@ -98,3 +98,15 @@ int GetUniqueDeviceData(char* out) {
   std::memcpy(out, g_device.code, sizeof g_device.code);
   return static_cast<int>(std::strlen(g_device.code));
 }
+
+namespace {
+char g_systemLanguage[256];
+}  // namespace
+
+void SetSystemLanguage(const char* languages) {
+  const char* text = languages ? languages : "";
+  std::strncpy(g_systemLanguage, text, sizeof g_systemLanguage - 1);
+  g_systemLanguage[sizeof g_systemLanguage - 1] = 0;
+}
+
+const char* GetSystemLanguage() { return g_systemLanguage; }

@@ -1,6 +1,6 @@
 // Who and where the device is: screen sizes, the data folder, the program
-// version, the device identity handed by the host and the device code derived
-// from it. Platform layer; written on the host thread before start-up, read
+// version, the device identity handed by the host, the device code derived
+// from it and the device's languages. Platform layer; written on the host thread before start-up, read
 // afterwards.
 #pragma once
 
@@ -23,3 +23,8 @@ const char* GetDeviceImei();
 const char* GetDeviceCodeID();
 // Copies the device code (out holds at least 20 bytes); returns its length.
 int GetUniqueDeviceData(char* out);
+
+// The device's language list as the host hands it ("de,en", 8-bit, at most
+// 255 characters kept); empty until given, null gives empty.
+void SetSystemLanguage(const char* languages);
+const char* GetSystemLanguage();

@@ -76,11 +76,14 @@ struct VxDialogRuns {
   bool (*nearestAddress)(jFL point, double far, double near, VXString texts[3]) = nullptr;
   // The on-map message panel's timer.
   void (*messagePanelTimer)() = nullptr;
-  // The online services' custom POI dialog (1 after Next, with the time to
-  // live and the message taken from it) and the text event at the car
-  // (1 when it was sent).
-  int (*customPoiDlg)(void* parent, int& minutes, VXString& message, VXString* followUp) = nullptr;
-  int (*textDPoiDlg)(void* parent) = nullptr;
+  // The online services' send-message dialog: the login and the text, or
+  // the monitored users picked by their identifiers; 0 when cancelled.
+  int (*sendTextMessageDlg)(void* parent, VXString& login, VXString& text, vx_vector<unsigned>& identifiers,
+                            bool askLogin, VXString* followUp) = nullptr;
+  // The custom-event dialog, from the kind and text it is given.
+  int (*customPoiDlg)(void* parent, int& kind, VXString& text, VXString* followUp) = nullptr;
+  // The text-event dialog.
+  int (*textDpoiDlg)(void* parent) = nullptr;
 };
 
 // The one table; each layer sets its own entries, tests reset it whole.

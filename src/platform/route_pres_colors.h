@@ -1,10 +1,13 @@
 // cRoutePresColors, the nine colours of a route presentation scheme
-// (0x00BBGGRR) with the day set as defaults: the record the controller
-// answers through CVxCommand::GetRoutePresColors and the route layers and
-// route marks draw with. Platform layer, beside the controller seam.
+// (0x00BBGGRR) with the day set as defaults, and cRoutePresSettings, one
+// named scheme's day and night sets: the records the controller answers
+// through CVxCommand::GetRoutePresColors and the route layers and route
+// marks draw with. Platform layer, beside the controller seam.
 #pragma once
 
 #include <cstdint>
+
+#include "foundation/text/wide_string.h"
 
 class cRoutePresColors {
  public:
@@ -25,4 +28,28 @@ class cRoutePresColors {
                                   arrowBorderColor, textColor, routeLinkColor, routeDirArrowColor};
     return i < kCount ? all[i] : 0;
   }
+  // The colour at a position, for the readers that go by position; null
+  // beyond.
+  uint32_t* Slot(unsigned i) {
+    uint32_t* all[kCount] = {&subInnerColor, &subEdgeColor, &innerColor,     &edgeColor,         &arrowColor,
+                             &arrowBorderColor, &textColor, &routeLinkColor, &routeDirArrowColor};
+    return i < kCount ? all[i] : nullptr;
+  }
+  // The night defaults: the day ones at half strength.
+  static cRoutePresColors Night() {
+    cRoutePresColors c;
+    c.subInnerColor = 0x00006060;
+    c.innerColor = 0x00008080;
+    c.arrowColor = 0x00008000;
+    c.subEdgeColor = c.edgeColor = c.arrowBorderColor = c.textColor = c.routeLinkColor = c.routeDirArrowColor =
+        0x00800000;
+    return c;
+  }
+};
+
+// One route presentation: its colours by day and by night and its name.
+struct cRoutePresSettings {
+  cRoutePresColors day;
+  cRoutePresColors night = cRoutePresColors::Night();
+  VXString name;
 };

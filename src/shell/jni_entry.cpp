@@ -34,7 +34,6 @@ namespace {
 [[maybe_unused]] const bool g_controllerRegistered = (VxSetCommandProcessor(VxMainController()), true);
 std::atomic<bool> g_initialised{false};
 intptr_t g_appProc = 0;
-char g_systemLanguage[256];
 
 void Narrow(JNIEnv* env, jstring text, char out[260]) {
   std::memset(out, 0, 260);
@@ -73,7 +72,6 @@ void CopyPixels(void* context, const uint32_t* pixels, int count) {
 }  // namespace
 
 intptr_t GetAppProc() { return g_appProc; }
-const char* GetSystemLanguage() { return g_systemLanguage; }
 
 VX_JNI(jint, OnSetDeviceData2)(JNIEnv* env, jobject, jint width, jint height, jdouble diagonal,
                                jdouble factor1, jdouble factor2, jdouble factor3, jstring identity,
@@ -109,8 +107,7 @@ VX_JNI(jint, OnSetDeviceData)(JNIEnv* env, jobject self, jint width, jint height
 VX_JNI(void, OnSetSystemLanguage)(JNIEnv* env, jobject, jstring language) {
   char text[260];
   Narrow(env, language, text);
-  std::memcpy(g_systemLanguage, text, sizeof g_systemLanguage - 1);
-  g_systemLanguage[sizeof g_systemLanguage - 1] = 0;
+  SetSystemLanguage(text);
 }
 
 VX_JNI(void, SetAppProc)(JNIEnv*, jobject, jint handle) { g_appProc = handle; }

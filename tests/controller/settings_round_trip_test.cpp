@@ -67,6 +67,7 @@ struct Engine {
     controller.SetDocument(&doc);
     controller.SetNaviView(view.get());
     controller.SetLanguage(controller.GetBestLanguage());
+    controller.InitRoutePresses();
     controller.LoadSettings();
   }
   ~Engine() {
@@ -92,8 +93,8 @@ struct Engine {
 const std::set<std::string> kNotKept = {
     "2D3D", "subset_hardware_acceleration", "subset_restart", "subset_show_speed", "subset_hold_inet",
     "subset_autoincline", "subset_photo_junctions", "subset_KBD", "subset_nochangetitle", "subset_dialup_list",
-    "scale", "route_color", "subset_input_language", "subset_persp_angle", "subset_panel_view", "subset_volume",
-    "subset_warn_POI", "ban_layers", "subset_din_poi", "subset_program_ver",
+    "scale", "subset_input_language", "subset_persp_angle", "subset_panel_view", "subset_volume",
+    "ban_layers", "subset_din_poi", "subset_program_ver",
     "subset_screensize"};
 
 // A value the item did not have, as a page would set it.
@@ -191,6 +192,7 @@ TEST(SettingsRoundTrip, EverySavedItemComesBackFromTheFile) {
   VXSetingsList now;
   second.controller.InitVXSettings(now, false);
   unsigned compared = 0;
+  std::set<std::string> keys;
   std::ifstream in(expected);
   std::string line;
   while (std::getline(in, line)) {
@@ -221,8 +223,14 @@ TEST(SettingsRoundTrip, EverySavedItemComesBackFromTheFile) {
     }
     ExpectSame(want, *got);
     ++compared;
+    keys.insert(key);
   }
   EXPECT_GT(compared, 60u);
+  // The pack's route presentations and POI warnings are among them, with
+  // their choices.
+  EXPECT_TRUE(keys.count("route_color") && keys.count("subset_warn_POI"));
+  EXPECT_EQ(now._find(u"route_color")->children.size(), 3u);
+  EXPECT_EQ(now._find(u"subset_warn_POI")->children.size(), 3u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "foundation/memory/alloc_fault.h"
 #include "platform/command_interface.h"
+#include "platform/device_data.h"
 #include "platform/message_handlers.h"
 #include "platform/system_message.h"
 #include "platform/view_services.h"

@@ -18,8 +18,10 @@ Road file: 32-byte records (the section counts records): u32 0, u32 image
 offset, u32 image size, u32 first key, u32 second key, u32 upper bound, u32
 lower bound, u32 0; then a byte section the reader does not use.
 
-add_picture_resources(box, out_dir, stamp) adds both files of the test set
-to a Container and writes into out_dir 58.bin, 60.bin and pictures.txt:
+add_picture_resources(box, out_dir, stamp, road_keys) adds both files of the
+test set to a Container (the road records of the file road_keys instead,
+when given: lines "KEY1 KEY2 LOWER UPPER", each a 48 x 32 picture of its own
+colour) and writes into out_dir 58.bin, 60.bin and pictures.txt:
   resource PROP NAME
   stamp N
   picture NAME FLAGS NVARIANTS, then per variant
@@ -112,12 +114,23 @@ def test_roads():
             (3, 4, 0, 2500, 6, 12, (100, 220, 20))]
 
 
-def add_picture_resources(box, out_dir, stamp=1):
+def keyed_roads(path):
+    """The road records of a keys file: one picture a line, each coloured apart."""
+    roads = []
+    with open(path) as f:
+        for line in f:
+            if line.strip():
+                key1, key2, lower, upper = (int(v) for v in line.split())
+                roads.append((key1, key2, lower, upper, 48, 32, colour(len(roads) * 3 + 1)))
+    return roads
+
+
+def add_picture_resources(box, out_dir, stamp=1, road_keys=None):
     os.makedirs(out_dir, exist_ok=True)
     pictures = test_pictures()
     built = [(name, flags, [(a, image(w, h, c) if c else b"") for a, w, h, c in vs]) for name, flags, vs in pictures]
     build, handles = building_file(built, stamp)
-    roads = test_roads()
+    roads = keyed_roads(road_keys) if road_keys else test_roads()
     road = road_file([(k1, k2, lo, up, image(w, h, c)) for k1, k2, lo, up, w, h, c in roads], stamp)
     box.add_resource(58, BUILD_NAME, build)
     box.add_resource(60, ROAD_NAME, road)

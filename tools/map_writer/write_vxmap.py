@@ -110,6 +110,8 @@ def main():
     ap.add_argument("--pictures", help="add the building and road picture files of picture_resources.py (58, "
                     "60); their bytes and listing go here")
     ap.add_argument("--picture-stamp", type=int, default=1, help="the stamp of both picture files")
+    ap.add_argument("--road-pictures", help="with --pictures: the road records of this file instead of the test "
+                    "set, one line each: KEY1 KEY2 LOWER UPPER (picture_resources.py)")
     ap.add_argument("--yard-gates", choices=("plain", "no-entry", "past-edges"), default="plain",
                     help="with --road-graph: every yard gate record forbids entering the yard, or names a "
                          "main edge past the main graph's edge count (yard_graph.py)")
@@ -315,7 +317,7 @@ def main():
         add_test_resources(box, detail + [c for g in groups[1:] for c in g[4]], args.resources)
     if args.pictures:
         from picture_resources import add_picture_resources
-        add_picture_resources(box, args.pictures, args.picture_stamp)
+        add_picture_resources(box, args.pictures, args.picture_stamp, args.road_pictures)
     box.write(args.output)
 
     if args.expect:

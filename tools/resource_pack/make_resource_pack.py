@@ -49,11 +49,23 @@ def set_object_flags(text, overrides):
     return text
 
 
-def write_pack(out, sources, stamp, overrides=()):
+def add_to_catalogue(text, name, extras):
+    """The catalogue with the extra elements before its closing tag."""
+    if name != "ResCatalog.xml" or not extras:
+        return text
+    added = ""
+    for path in extras:
+        with open(path, encoding="utf-8") as f:
+            added += f.read()
+    return text.replace("</ResCatalog>", added + "</ResCatalog>")
+
+
+def write_pack(out, sources, stamp, overrides=(), extras=()):
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
         for name in sorted(n for n in os.listdir(sources) if n.endswith(".xml")):
             with open(os.path.join(sources, name), encoding="utf-8") as f:
-                body = utf16_document(set_object_flags(fill_codes(f.read(), name), overrides))
+                text = add_to_catalogue(fill_codes(f.read(), name), name, extras)
+                body = utf16_document(set_object_flags(text, overrides))
             info = zipfile.ZipInfo(name, date_time=stamp.timetuple()[:6])
             info.compress_type = zipfile.ZIP_DEFLATED
             z.writestr(info, body)
@@ -65,6 +77,8 @@ def main():
     p.add_argument("--stamp", default=None, help="entry date and time, YYYY-MM-DDTHH:MM:SS")
     p.add_argument("--sources", default=os.path.join(HERE, "sources"))
     p.add_argument("--object-flags", action="append", default=[], metavar="ACRON=BINARY")
+    p.add_argument("--catalogue-extra", action="append", default=[], metavar="FILE",
+                   help="XML elements added to the end of the catalogue")
     a = p.parse_args()
     stamp = datetime.datetime.fromisoformat(a.stamp) if a.stamp else DEFAULT_STAMP
     overrides = []
@@ -73,7 +87,7 @@ def main():
         if not acron or not flags or set(flags) - set("01"):
             p.error("--object-flags takes ACRON=BINARY, not %r" % item)
         overrides.append((acron, flags))
-    write_pack(a.out, a.sources, stamp, overrides)
+    write_pack(a.out, a.sources, stamp, overrides, a.catalogue_extra)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
-// CMainCommand's interface language, stored into "settings.ini" at once, and
-// the trip computer's fuel figures the settings show.
+// CMainCommand's interface language, stored into "settings.ini" at once, the
+// best language of the device's list, and the trip computer's fuel figures
+// the settings show.
 #include "controller/main_command.h"
 #include "foundation/diagnostics/trace.h"
 #include "foundation/memory/memory_boundary.h"
@@ -12,6 +13,7 @@
 #include "resources/resource_catalog.h"
 #include "mapview/stores/trip_computer.h"
 #include "mapview/workspace/work_space.h"
+#include "platform/device_data.h"
 #include "platform/folders.h"
 
 // The key goes into the shared copy of "settings.ini", which holds every
@@ -71,4 +73,35 @@ void CMainCommand::SetFuelCity(double litres) {
 
 void CMainCommand::SetFuelCost(double price) {
   if (VXRoadComputer* computer = GetRoadComputer()) computer->fuelPrice = price;
+}
+
+namespace {
+
+// A token of the device's list against a short name: same length and the
+// same characters, case counting.
+bool SameShortName(const std::string& token, const VXString& name) {
+  if (name.size() != token.size()) return false;
+  for (size_t i = 0; i < token.size(); ++i)
+    if (name[i] != vxchar(static_cast<unsigned char>(token[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+// The device's languages in its order of preference, each against the
+// pack's languages in theirs.
+int CMainCommand::GetBestLanguage() {
+  const std::string list = GetSystemLanguage();
+  if (list.empty()) return int(GetLanguage());
+  const vx_vector<SLangNameInfo>& languages = GetLangManager()->Languages();
+  for (size_t start = 0;;) {
+    const size_t comma = list.find(',', start);
+    const std::string token = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (const SLangNameInfo& language : languages)
+      if (SameShortName(token, language.shortName)) return int(language.codePage);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  // "en": the letters as the high and the low byte.
+  return GetLanguage() != 0 ? int(GetLanguage()) : 0x656E;
 }

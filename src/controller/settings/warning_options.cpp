@@ -1,7 +1,8 @@
 // CMainCommand's settings of what the car is warned about: the shown and
 // warned POI layers of road signs and speed cameras, the detection's angle,
-// distances, approach and warned road events, the manual lane signs' detection and the voice
-// manager's sound switch and packs; each does nothing without its owner.
+// distances, approach and warned road events, the POI warnings of the map's
+// POI dictionary, the manual lane signs' detection and the voice manager's
+// sound switch and packs; each does nothing without its owner.
 #include <cmath>
 
 #include "controller/main_command.h"
@@ -126,6 +127,32 @@ void CMainCommand::SetWarnDPOI(int mask) {
 int CMainCommand::GetWarnDPOI() {
   VxMakeDetection* detection = m_workSpace ? m_workSpace->GetMakeDetection() : nullptr;
   return detection ? int(detection->GetDpoiMask()) : 0;
+}
+
+// The POI warnings go by the dictionary of the map's POI layer for warnings.
+const VX_MAP_PROPERTY kWarnPoiLayer = 66;
+
+int CMainCommand::GetWarnPOI(VXSetingsList* list) {
+  if (!list) return 0;
+  VxDictionary* pois = nullptr;
+  if (!VXSearchUtils::GetDict4Poi(&pois, MapCatalog(), Resources(), kWarnPoiLayer)) return 1;
+  int* objects = nullptr;
+  const int count = pois->GetListDetectableObj(&objects);
+  for (int i = 0; i < count; ++i) {
+    const vxchar* acron = pois->GetAcronByInd(objects[i]);
+    if (acron) list->AddChild(acron, (pois->GetStatusMarks(objects[i]) & VX_MARK_DETECT) != 0, nullptr);
+  }
+  return 1;
+}
+
+void CMainCommand::SetWarnPOI(VXSetingsList* list) {
+  VxDictionary* pois = nullptr;
+  if (!list || !VXSearchUtils::GetDict4Poi(&pois, MapCatalog(), Resources(), kWarnPoiLayer)) return;
+  for (unsigned i = 0; i < list->size(); ++i) {
+    const int object = pois->GetIndByObjAcron((*list)[i].key.c_str());
+    if (object >= 0 && (pois->GetStatusMarks(object) & VX_MARK_DETECTABLE))
+      pois->SwitchOnDetect(object, (*list)[i].checked, false);
+  }
 }
 
 // The manual lane signs ("TRLMAN" of the road-sign dictionary) are detected

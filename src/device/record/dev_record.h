@@ -94,6 +94,10 @@ class VxDevRecord : public VxOwnNewDelete {
   // bits only.
   void DrawBitmapOpenGL(const vxchar* name, BMP* bmp, unsigned char alpha, int reload, float x, float y,
                         float* size);
+  // A bitmap rebuilt under its name and size goes into the texture made for
+  // the one before; nothing when none was made yet (its first draw makes
+  // it) or without OpenGL.
+  void ReloadBitmapOpenGL(const vxchar* name, BMP* bmp);
 
   void FillSymbolParam(const tagPOINT* position, VX_MARKER_DRAW_PARAMS* marker);
   // A marker whose font or glyph the font library lacks is not drawn; the

@@ -139,11 +139,27 @@ int VxDevRecord::UploadBitmap(const vxchar* textureName, BMP* bmp, int reload, i
   return index;
 }
 
+namespace {
+
+VXString TextureName(const vxchar* name, const BMP* bmp) {
+  VXString textureName;
+  textureName.Format(u"%s-%dx%d", name ? name : u"", bmp->width, bmp->height);
+  return textureName;
+}
+
+}  // namespace
+
+void VxDevRecord::ReloadBitmapOpenGL(const vxchar* name, BMP* bmp) {
+  if (!IsOpenGL() || !internal_isBmp(bmp) || bmp->width <= 0 || bmp->height <= 0) return;
+  const VXString textureName = TextureName(name, bmp);
+  if (m_openGL.GetTexture(textureName.c_str()) == -1) return;
+  UploadBitmap(textureName.c_str(), bmp, 1, VxTextureSide(bmp->width), VxTextureSide(bmp->height));
+}
+
 void VxDevRecord::DrawBitmapOpenGL(const vxchar* name, BMP* bmp, unsigned char alpha, int reload, float x, float y,
                                    float* size) {
   if (!internal_isBmp(bmp) || bmp->width <= 0 || bmp->height <= 0) return;
-  VXString textureName;
-  textureName.Format(u"%s-%dx%d", name ? name : u"", bmp->width, bmp->height);
+  const VXString textureName = TextureName(name, bmp);
   const int textureW = VxTextureSide(bmp->width), textureH = VxTextureSide(bmp->height);
   const int index = UploadBitmap(textureName.c_str(), bmp, reload, textureW, textureH);
   if (index == -1) return;

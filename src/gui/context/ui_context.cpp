@@ -47,6 +47,14 @@ class EnableVisitor : public IWindowVisitor {
   bool m_enable;
 };
 
+class ExtRectVisitor : public IWindowVisitor {
+ public:
+  int32_t BeforeChildren(VXWindow& w) override {
+    if (VXImageLabel* label = w.ToImageLabel()) label->GetCell().ReportExtRect();
+    return 0;
+  }
+};
+
 }  // namespace
 
 vx_vector<VXUIContext*>& VXUIContext::Objects() {
@@ -249,6 +257,12 @@ bool VXUIContext::UnhandledEvent(VXWindowEvent event, const di::IntrusivePtr<VXW
 void VXUIContext::EnableByInvoke(const vxchar* command, bool enable) const {
   if (!m_root || command == nullptr) return;
   EnableVisitor visitor(command, enable);
+  m_root->Traverse(visitor);
+}
+
+void VXUIContext::SetExtRects() {
+  if (!m_root) return;
+  ExtRectVisitor visitor;
   m_root->Traverse(visitor);
 }
 

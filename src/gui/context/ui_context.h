@@ -61,7 +61,9 @@ class VXUIContext : public IAbstractMenu {
   virtual void OnKeyPressed(unsigned long key, bool replace);
   virtual void OnKeyDown(unsigned long key);
   virtual bool OnTimer(unsigned int id);
-  virtual void SetExtRects() {}
+  // Every "extRC" cell of the tree reports its rectangle now, before the
+  // tree is drawn.
+  virtual void SetExtRects();
 
   // 0 built / 1 failed.
   int CreateLayout(const vxchar* name, const vxRect& rect);

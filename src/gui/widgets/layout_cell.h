@@ -59,6 +59,9 @@ class CLayoutCell {
   static unsigned long ColorFromString(const vxchar* text);
 
   void DrawWindow(const di::IntrusivePtr<VXWindow>& wnd, CViewPort& vp);
+  // An "extRC" cell reports its rectangle under its class name; true when
+  // it is one.
+  bool ReportExtRect() const;
   // The owner's background bitmap, used when no named image is found; not owned.
   void SetImage(VXBmp* image) { m_image = image; }
   VXBmp* GetImage() const { return m_image; }

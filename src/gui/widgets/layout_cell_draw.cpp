@@ -142,16 +142,19 @@ void CLayoutCell::DrawClassCaption(CViewPort& vp, unsigned flags) {
   }
 }
 
+bool CLayoutCell::ReportExtRect() const {
+  if (m_type != kExtRect) return false;
+  VxExtCellRects()->AddRect(m_props.GetPropertySTR(u"class", u""), GetRectByProps());
+  return true;
+}
+
 void CLayoutCell::DrawWindow(const di::IntrusivePtr<VXWindow>& wnd, CViewPort& vp) {
   if (m_type == kExt) {
     VxExtCellDrawer()->Draw(vp, GetRectByProps(), m_props.GetPropertySTR(u"class", u""));
     if (wnd) wnd->Invalidate();
     return;
   }
-  if (m_type == kExtRect) {
-    VxExtCellRects()->AddRect(m_props.GetPropertySTR(u"class", u""), GetRectByProps());
-    return;
-  }
+  if (ReportExtRect()) return;
   if (vp.vp == nullptr) return;
   VXString command;
   GetCommand(command);

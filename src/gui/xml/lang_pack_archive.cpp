@@ -1,14 +1,15 @@
 #include "gui/xml/lang_pack_archive.h"
 
 #include "mapview/workspace/work_space.h"
+#include "platform/folders.h"
 #include "platform/view_services.h"
 
 namespace {
 void* g_override = nullptr;
 
-VXString& PackPath() {
-  static VXString path;
-  return path;
+VXString& PackName() {
+  static VXString* name = new VXString(u"LangPack.rsr");
+  return *name;
 }
 }  // namespace
 
@@ -20,6 +21,13 @@ void* LangPackZipOpen() {
   return space != nullptr ? space->GetHandleZipLangPack() : nullptr;
 }
 
-VXString GetLangPackPath() { return PackPath() + u"\\"; }
+VXString GetLangPackName() { return PackName(); }
 
-void VxSetLangPackPath(const vxchar* path) { PackPath() = path ? path : u""; }
+void SetLangPackName(const vxchar* name) {
+  if (name) PackName() = name;
+}
+
+VXString GetLangPackPath() {
+  vxchar path[VX_PATH_UNITS];
+  return VXString(AddResourceFolder(path, PackName().c_str())) + u"\\";
+}

@@ -40,6 +40,8 @@ class cRoadPicsContainer : public cPicsFile {
   void RemovePicture();
   void SetEnabled(int on) { m_enabled = on ? 1 : 0; }
   uint32_t GetLargestUpperBound() const { return m_largestUpper; }
+  // The current record's index; 0xFFFFFFFF when none is current.
+  uint32_t GetCurrentRecord() const { return m_current; }
   uint32_t GetRecordsNumber() const { return m_records.getCount(); }
 
   void Reset() override;

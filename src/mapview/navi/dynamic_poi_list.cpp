@@ -76,3 +76,10 @@ cAdvPoiInfo* VxDrawAdvDinPoi::GetAdvPoiInfo(unsigned code) {
   const auto found = m_infos.find(code);
   return found == m_infos.end() ? nullptr : &found->second;
 }
+
+void VxDrawAdvDinPoi::SetAdvPoiInfo(unsigned code, unsigned, const vxchar* label, const vxchar* title, int*, int*,
+                                    int*) {
+  cAdvPoiInfo& info = m_infos[code];
+  if (label) info.name = label;
+  if (title) info.text2 = title;
+}

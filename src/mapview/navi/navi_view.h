@@ -113,6 +113,7 @@ class VxNaviView : public VxView, public VxRoadsView {
   VxDrawWarnObj* GetWarningsLayer() const { return m_warnings; }
   VxDrawDinPoi* GetDinPoiLayer() const { return m_dinPoi; }
   VxDrawDinTextPoi* GetDinTextPoiLayer() const { return m_dinTextPoi; }
+  VxDrawAdvDinPoi* GetAdvDinPoiLayer() const { return m_advDinPoi; }
   VxRoads* GetRoads() const { return m_roads; }
   int GetAutoFollow() const { return m_autoFollow; }
   void SetAutoFollow(int on) { m_autoFollow = on; }

@@ -124,6 +124,11 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
   // point in degrees, null for none.
   virtual int SendMessageByName(const vxchar*, const vxchar*, const GEO_POINT*, int) { return 0; }
   virtual int SendMessageByInstId(const vxchar*, const vxchar*, const GEO_POINT*, int) { return 0; }
+  // To the monitored users of count identifiers.
+  virtual int SendMessageByInstId(const uint32_t* /*ids*/, unsigned /*count*/, const vxchar* /*text*/,
+                                  const GEO_POINT* /*point*/, int /*value*/) {
+    return 0;
+  }
   virtual int SendDinEvent(const vxchar* /*text*/, double /*lat*/, double /*lon*/, unsigned /*type*/) { return 0; }
   // The message provider the launcher runs as a periodic source; the least
   // client has none.

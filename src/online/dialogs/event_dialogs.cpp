@@ -81,5 +81,5 @@ int ProcessTextDPOIDlg(void*) {
 void VxRegisterEventDialogs() {
   VxDialogRuns& runs = VxDialogRunTable();
   runs.customPoiDlg = &ProcessCustomPoiDlg;
-  runs.textDPoiDlg = &ProcessTextDPOIDlg;
+  runs.textDpoiDlg = &ProcessTextDPOIDlg;
 }

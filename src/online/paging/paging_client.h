@@ -115,7 +115,7 @@ class VXPagingClientImpl : public VXPagingClient,
   int SendMessageByInstId(const vxchar* instId, const vxchar* text, const GEO_POINT* point, int value) override;
   int SendMessageByName(const vxchar* name, const vxchar* text, const GEO_POINT* point, int value) override;
   int SendMessageByInstId(const uint32_t* ids, unsigned count, const vxchar* text, const GEO_POINT* point,
-                          int value);
+                          int value) override;
   int SendMessageByGroup(const vxchar* group, const vxchar* text, int value);
 
   // ---- dynamic events ----

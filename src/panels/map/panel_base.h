@@ -90,6 +90,9 @@ class VXPanel : public CVXMenu2, public VxOwnNewDelete {
                                     bool& gsmChanged, const vxchar* cellPrefix, const vxchar* imagePrefix);
 
  protected:
+  // The scratch viewport CheckCreateViewport grew; null before it.
+  static VIEWPORT* ScratchViewport() { return s_vpTmp; }
+
   VXString m_prefix;
 
  private:

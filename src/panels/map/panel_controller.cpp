@@ -238,7 +238,7 @@ bool VXPanelController::DownPass(unsigned flags, const vxPoint& point, VIEWPORT*
     m_navPanel.DrawSel2VP(vp);
     taken = true;
   }
-  if (GuideRoute() && !m_jvHidden && m_junctionView.ProcessLButtonDown(flags, point)) {
+  if (GuideRoute() && !m_junctionView.IsHidden() && m_junctionView.ProcessLButtonDown(flags, point)) {
     m_junctionView.DrawSel2VP(vp);
     return true;
   }
@@ -300,7 +300,7 @@ bool VXPanelController::UpPass(unsigned flags, const vxPoint& point) {
   }
   bool hit = (m_navDrawn && HasActiveCell(m_navPanel)) || HasActiveCell(m_buttonsPanel);
   if (m_navDrawn && m_navPanel.ProcessLButtonUp(flags, point)) hit = true;
-  if (GuideRoute() && !m_jvHidden) {
+  if (GuideRoute() && !m_junctionView.IsHidden()) {
     if (HasActiveCell(m_junctionView)) hit = true;
     if (m_junctionView.ProcessLButtonUp(flags, point)) hit = true;
   } else if (m_buttonsPanel.ProcessLButtonUp(flags, point)) {

@@ -8,7 +8,9 @@
 #include "foundation/storage/settings_list.h"
 #include "foundation/text/wide_string.h"
 #include "mapview/navi/navi_neighbours.h"
-#include "panels/map/panel_members.h"
+#include "panels/map/buttons_panel.h"
+#include "panels/map/junction_view.h"
+#include "panels/map/nav_panel.h"
 
 class VXXMLDocument;
 class VxDevRecord;
@@ -55,7 +57,7 @@ class VXPanelController : public IVXPanelController {
   void SetContextMenu(short mode);
   vxPoint* GetCrossPoint() override { return &m_crossPoint; }
   bool SetCrossPoint(bool shown, vxPoint* point);
-  void HideJW() { m_jvHidden = true; }
+  void HideJW() { m_junctionView.SetHidden(true); }
   void Reinit() { VXPanel::ReinitAll(); }
 
   void OnTimer(unsigned now) override;
@@ -86,7 +88,7 @@ class VXPanelController : public IVXPanelController {
   void DrawCrossPoint(VxDevRecord* device, vxPoint* point);
   // Null leaves the whole view to the map.
   void SetMapRect(const vxRect* rect);
-  bool IsJunctionViewHidden() const { return m_jvHidden; }
+  bool IsJunctionViewHidden() const { return m_junctionView.IsHidden(); }
   bool IsNavDrawn() const { return m_navDrawn; }
 
   const vx_map<VXString, VXPanelsList>& GetPanelLists() const { return m_lists; }
@@ -131,6 +133,7 @@ class VXPanelController : public IVXPanelController {
   VXButtonsPanel m_buttonsPanel;
   VXJunctionViewPanel m_junctionView;
   VXPanel m_menuPanel;
-  bool m_jvHidden = false;
+  // The road-picture record the junction view shows; 0xFFFFFFFF for none.
+  uint32_t m_jvRecord = 0xFFFFFFFF;
   VXSetingsList m_menuSettings;
 };

@@ -12,6 +12,8 @@
 
 namespace {
 
+const uint32_t kNoRecord = 0xFFFFFFFF;
+
 void Publish(std::initializer_list<std::pair<const vxchar*, const vxchar*>> strings) {
   CLangManager* lang = GetLangManager();
   if (lang == nullptr) return;
@@ -73,12 +75,17 @@ void VXPanelController::DrawScreenPanels(VIEWPORT* vp) {
     DrawPanel(m_buttonsPanel, vp);
     return;
   }
-  const bool wasHidden = m_jvHidden;
+  const bool wasHidden = m_junctionView.IsHidden();
   auto* pictures = static_cast<cRoadPicsContainer*>(c->GetRoadPicsContainer());
   BMP* picture = pictures ? pictures->GetCurrBmpHandle() : nullptr;
-  m_jvHidden = picture == nullptr;
+  const uint32_t record = picture ? pictures->GetCurrentRecord() : kNoRecord;
+  // The view tells pictures apart by their bitmaps, and the container may
+  // load the next junction's picture where it freed the last one: a new
+  // record (or none) first lets go of the picture held.
+  if (record != m_jvRecord) m_junctionView.SetHBMP(nullptr);
+  m_jvRecord = record;
   if (picture) m_junctionView.SetHBMP(picture);
-  if (!m_jvHidden) {
+  if (!m_junctionView.IsHidden()) {
     DrawPanel(m_junctionView, vp);
     DrawPanel(m_buttonsPanel, vp);
   } else if (!wasHidden) {

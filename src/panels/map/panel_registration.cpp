@@ -4,8 +4,10 @@
 #include "gui/menus/menu_panel_hooks.h"
 #include "panels/map/ext_drawer.h"
 #include "panels/map/ext_rect_store.h"
+#include "panels/map/message_panel.h"
 #include "panels/map/panel_controller.h"
 #include "panels/map/panel_drawer.h"
+#include "panels/warnings/warning_pictures.h"
 #include "platform/dialog_runs.h"
 
 namespace {
@@ -29,6 +31,7 @@ void VxRegisterMapPanels() {
   VxSetPanelsHooks(VXPanel::SetInitedAll, VXPanel::ReinitAll);
   VxSetExtDrawer(GetExtDrawer());
   VxSetExtRectContainer(GetExtRectContainer());
+  VxRegisterWarnPictures();
   VxDialogRuns& runs = VxDialogRunTable();
   runs.showMenuPanel = [](IVXPanelController* c, const vxchar* name) {
     if (VXPanelController* panels = Real(c)) panels->ShowMenuPanel(name);
@@ -39,4 +42,5 @@ void VxRegisterMapPanels() {
   runs.setCurPanelList = [](IVXPanelController* c, const vxchar* name) {
     if (VXPanelController* panels = Real(c)) panels->SetCurPanelList(name);
   };
+  runs.messagePanelTimer = VXMessageBoxPanel::OnTimer;
 }

@@ -4,8 +4,9 @@
 // layer.
 #pragma once
 
-// The menus' hooks into the panels, the controller's panel entries and the
-// layouts' extension-cell drawer and rectangle store.
+// The menus' hooks into the panels, the controller's panel entries (with
+// the message panel's timer), the layouts' extension-cell drawer and
+// rectangle store and the warning layer's pictures.
 void VxRegisterMapPanels();
 // The navigation view makes the real panel controller and its drawer, always
 // together: undrawn panels would still take touches (an open context menu

@@ -40,6 +40,7 @@
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
 #include "panels/dialogs/trip_computer_page.h"
+#include "panels/map/message_panel.h"
 #include "panels/map/panel_registration.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
@@ -246,6 +247,8 @@ int MakeView(const Folders& f, const double factors[3], CVxCommand& controller) 
   if (VxMapCatalog* catalog = g_pVxDoc->GetCatalog()) {
     catalog->SetResources(g_pWorkSpace->GetResources());
     catalog->InitEnvironment();
+    // Resetting the map memory drops the menus' cached pages too.
+    catalog->AddNotifier(VXM_GetMenuCacheResetNotifier());
   }
   controller.InitMapCatalogNotifier();
   VxSetNaviViewInput(g_pNaviView->GetInput());
@@ -378,6 +381,8 @@ void DeleteViewAndDocuments() {
   controller.SetDocument(nullptr);
   controller.SetWorkSpace(nullptr);
   VxSetNaviViewInput(nullptr);
+  if (VxMapCatalog* catalog = g_pVxDoc ? g_pVxDoc->GetCatalog() : nullptr)
+    catalog->RemoveNotifier(VXM_GetMenuCacheResetNotifier());
   DeleteAndClear(g_pNaviView);
   DeleteAndClear(g_pVxDoc);
   if (g_pWorkSpace) VxSetWorkSpaceServices(nullptr);

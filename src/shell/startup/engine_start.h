@@ -45,8 +45,8 @@ void LibResetByScreenSize(int);
 int initMessageBox(const vxchar* text);
 
 // What the host handed the entry points: the application handle (the
-// exchange callback) and the system language.
+// exchange callback). The system language is the platform's
+// (platform/device_data.h).
 intptr_t GetAppProc();
-const char* GetSystemLanguage();
 // Installing packages is the system's business on this platform.
 void InstallPackage(const char* path);

@@ -100,16 +100,24 @@ TEST_F(TextEvent, APositionOffEveryMapEndsItSilently) {
 }
 
 TEST_F(TextEvent, DoneSendsTheTextEventAndPutsTheTextAtTheCar) {
-  EXPECT_EQ(Answer(u"Police ahead"), 1);
-  EXPECT_TRUE(editorOpened);
-  EXPECT_TRUE(controller.said.empty());
-  EXPECT_EQ(controller.placed, std::vector<std::string>{"0 43.7395 7.4277 Police ahead"});
-  EXPECT_EQ(controller.redraws, 1);
-  // The map's name is the writer's "--title"; 2025-01-01 12:00 UTC as a day
-  // count is 1735732800 / 86400 + 25569.
-  EXPECT_EQ(requesttest::QueuedRecords(client, u"DPOI"),
-            std::vector<std::string>{"rec code=40 n=7 6:1:0 25:1:" + Steps(43.7395) + " 26:1:" + Steps(7.4277) +
-                                     " 30:4:\"Monaco\" 4:3:45658.5 7:4:\"Police ahead\" 65:1:0"});
+  for (const char16_t* typed : {u"Police ahead", u""}) {
+    VXPagingClientImpl fresh;
+    controller.pager = &fresh;
+    controller.placed.clear();
+    controller.redraws = 0;
+    const std::string text = Utf8(VXString(typed));
+    EXPECT_EQ(Answer(typed), 1) << text;
+    EXPECT_TRUE(editorOpened);
+    EXPECT_TRUE(controller.said.empty());
+    EXPECT_EQ(controller.placed, std::vector<std::string>{"0 43.7395 7.4277 " + text});
+    EXPECT_EQ(controller.redraws, 1);
+    // The map's name is the writer's "--title"; 2025-01-01 12:00 UTC as a
+    // day count is 1735732800 / 86400 + 25569. An empty text goes too.
+    EXPECT_EQ(requesttest::QueuedRecords(fresh, u"DPOI"),
+              std::vector<std::string>{"rec code=40 n=7 6:1:0 25:1:" + Steps(43.7395) + " 26:1:" + Steps(7.4277) +
+                                       " 30:4:\"Monaco\" 4:3:45658.5 7:4:\"" + text + "\" 65:1:0"});
+  }
+  controller.pager = &client;
 }
 
 TEST_F(TextEvent, BackSendsNothingButTheMapIsDrawnAgain) {

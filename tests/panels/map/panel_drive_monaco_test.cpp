@@ -5,9 +5,14 @@
 // drawer lays the writer's panel layouts over it. In each frame the
 // navigation panel's strip and the buttons bar lie over the map, the map
 // shows only in the "Map" cell's place and "panels_classic" swaps the two
-// at their overlap; the very first frame has no buttons bar (the junction
-// view's extra frame). In software and on OpenGL ES on Mesa; frames are
-// left as PNG.
+// at their overlap; the very first frame already has the buttons bar (the
+// junction view starts hidden), the route page's row of buttons with the
+// icons the controller's state chooses. For one junction of the drive our
+// map writer writes a road picture keyed by the junction's point, as the
+// drive asks for it: before the junction the junction view shows the
+// picture stretched into its cell above the buttons bar, in the first frame
+// after it the view stays without the bar, and then it is gone. In software
+// and on OpenGL ES on Mesa; frames are left as PNG.
 //
 // Map data: Data (c) OpenStreetMap contributors, ODbL 1.0.
 #include <gtest/gtest.h>
@@ -18,17 +23,22 @@
 #include <vector>
 
 #include "../../guidance/route_manager/manager_fixture.h"
+#include "../../mapdata/catalog/catalog_fixture.h"
+#include "../../mapdata/pictures/picture_fixture.h"
 #include "../../guidance/support/drive_simulator.h"
 #include "../../mapview/layers/map_frame_fixture.h"
 #include "graphics/bitmaps/bitmap.h"
 #include "graphics/viewport/pixel_format.h"
+#include "gui/images/image_container.h"
 #include "gui/language/lang_manager.h"
 #include "gui/xml/lang_pack_archive.h"
+#include "mapdata/pictures/road_pictures.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "panels/map/panel_controller.h"
 #include "panels/map/panel_drawer.h"
 #include "panels/map/panel_registration.h"
 #include "panels/map/recording_controller.h"
+#include "panels/map/solid_bitmap.h"
 #include "routing/graph/router_graph.h"
 #include "support/mesa_stand_in.h"
 #include "support/png_file.h"
@@ -39,7 +49,16 @@ namespace {
 constexpr const char* kAttribution = "Data (c) OpenStreetMap contributors, ODbL 1.0";
 const cGeoPoint kStart{43.7308, 7.4197}, kFinish{43.7420, 7.4270};
 const int kW = int(vxtest::kFrameWidth), kH = int(vxtest::kFrameHeight);
-const uint32_t kBlue = 0xF80000, kGreen = 0x00F800, kRed = 0x0000F8;
+const uint32_t kBlue = 0xF80000, kGreen = 0x00F800, kRowGreen = 0x006000, kMagenta = 0xFF00FF;
+// The junction view's picture cell (x 400 to 760, y 264 to 456) and its
+// centre; the picture is 48 x 32, stretched 7.5 times across and 6 down.
+const int kCellX = 400, kCellY = 264, kCellW = 360, kCellH = 192;
+// A road picture applies from this many metres before its junction.
+const uint32_t kPictureReach = 150;
+// The zoom-in button's icon: the sixth 28-pixel cell of the row at y 192.
+const int kZoomInX = 150, kZoomInY = 200;
+const uint16_t kZoomInWord = 0xFFE0;  // 5-6-5 yellow
+const uint32_t kZoomInColour = 0x00FFFF;
 
 bool Near(uint32_t a, uint32_t b) {
   for (int shift = 0; shift < 24; shift += 8) {
@@ -53,10 +72,17 @@ jFL Rad(const cGeoPoint& g) { return {g.lat * vxtest::kRad, g.lon * vxtest::kRad
 
 class Following : public paneltest::RecordingController {
  public:
+  Following() { bigButtons = 0x95; }
   bool IsFollow() override { return true; }
   double GetLastHDOP() override { return 1.0; }
   bool IsGuideRoute() override { return true; }
+  bool GetShowDateTime() override { return true; }
+  void* GetRoadPicsContainer() override { return roads; }
+  cRoadPicsContainer* roads = nullptr;
 };
+
+// 0xRRGGBB as a frame's 0x00BBGGRR.
+uint32_t FrameColour(uint32_t rgb) { return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
 
 struct Shot {
   std::string name;
@@ -75,12 +101,14 @@ class PanelDriveMonaco : public ::testing::Test {
     CLangManager* lm = GetLangManager();
     lm->ResetManager();
     lm->InitFromXMLFile(VXString(std::u16string(name.begin(), name.end()).c_str()).c_str(), false);
+    lm->InitStringTables(lm->GetContainer(u"menu", u"marker"));  // the captions
     lm->SetDefaultCP(1033);
     ASSERT_TRUE(drawer.InitPanelController(nullptr));
     const cFrame rect(0, 0, kW, kH);
     drawer.ReInitPanelController(&rect);
   }
   void TearDown() override {
+    state.roads = nullptr;
     GetLangManager()->ResetManager();
     VxSetLangPackZip(nullptr);
     if (zip) unzClose(zip);
@@ -103,8 +131,56 @@ class PanelDriveMonaco : public ::testing::Test {
     s.centre = GEO_POINT{f.in.geo.lat, f.in.geo.lon};
     return s;
   }
+  // The buttons' icons as the pack would hold them; a swap takes its source
+  // away, so they are put back before every frame.
+  static void AddIcons() {
+    const VXString palette = GetCurPaletteName();
+    // Named as the pack's pictures are: the OpenGL device keeps its
+    // textures by bitmap name.
+    auto add = [&palette](const vxchar* name, uint16_t word) {
+      BMP* icon = paneltest::Solid(24, 24, word);
+      for (size_t n = 0; name[n] != 0 && n < 127; ++n) icon->name[n] = name[n], icon->name[n + 1] = 0;
+      GetImageContainer()->AddImageInfo((palette + u":" + name).c_str(), icon);
+    };
+    uint16_t shade = 0;
+    for (const vxchar* name : {u"ico_3D", u"ico_InclineIn", u"ico_InclineOut", u"ico_QM", u"ico_ZoomOut",
+                               u"ico_menu", u"ico_dPOI", u"navPanel_mf_GPS_ON"})
+      add(name, shade += 0x18E3);
+    add(u"ico_ZoomIn", kZoomInWord);
+  }
+  // Our writer's map with one road picture for the junction at this point
+  // (map units) and the container over it; false when it cannot be read.
+  bool WritePicture(const tagPOINT& junction) {
+    const std::filesystem::path keys = pictureDir.path() / "keys.txt";
+    std::ofstream(keys) << uint32_t(junction.x) << " " << uint32_t(junction.y) << " 0 " << kPictureReach << "\n";
+    const std::filesystem::path bytes = pictureDir.path() / "pics";
+    const std::string map = vxtest::WriteMap(pictureDir.path(), "junctions.vxmap",
+                                             "--pictures " + bytes.string() + " --road-pictures " + keys.string());
+    const vxtest::PictListing listing = vxtest::ReadPictListing(bytes / "pictures.txt");
+    if (listing.roads.size() != 1 || pictureMaps.AddMap(vxtest::Wide(map).c_str()) != 0) return false;
+    if (pictureMaps.UpLoadMap(0) != 1) return false;
+    pictureRgb = listing.roads[0].rgb;
+    std::filesystem::create_directories(pictureDir.path() / "extract");
+    roads.Init(&pictureMaps, nullptr, nullptr);
+    roads.SetExtractFolder(vxtest::Wide((pictureDir.path() / "extract").string()).c_str());
+    state.roads = &roads;
+    return true;
+  }
+  // The road picture of the junction ahead, as the drive asks for it: the
+  // junction's point as keys, the metres to it as value. True when the
+  // junction has a picture now.
+  bool AskPicture(const CStateOnRoute& on) {
+    if (state.roads == nullptr) return false;
+    const jCross* cross = on.GetCross(on.CurCrossTurn());
+    const tagPOINT at = cross ? cross->crossPoint : tagPOINT{0, 0};
+    const double metres = on.DistToTurnMet();
+    return roads.GetPictureState(0, metres > 0 ? uint32_t(metres) : 0u, uint32_t(at.x), uint32_t(at.y)) == 2;
+  }
+  void JunctionFrames(const std::string& device, bool pictured, const vxtest::SimFix& fix,
+                      const std::function<std::vector<uint32_t>(const vxtest::SimFix&)>& draw);
   // The panel drawer's part of the view's frame.
   void Panels(VX_VIEW_SETTINGS* settings) {
+    AddIcons();
     settings->fullQuality = 1;
     drawer.CheckReInit();
     drawer.SetRouteState(manager.Impl().GetStateOnRoute(), 30.0);
@@ -131,6 +207,12 @@ class PanelDriveMonaco : public ::testing::Test {
   vxtest::MonacoCatalog catalog;
   CRouteManagerFacade manager{catalog.maps, nullptr, false};
   jRouteSet set{nullptr, u""};
+  vxtest::TempDir pictureDir;
+  VxMapCatalog pictureMaps{nullptr};
+  cRoadPicsContainer roads;
+  uint32_t pictureRgb = 0;
+  // Where the drive is in the junction view's story.
+  enum { kBefore, kShown, kDone } junction = kBefore;
   vxtest::MapWorld world{VX_MONACO_DEMO_MAP};
   Following state;
   VXPanelController panels;
@@ -145,6 +227,37 @@ size_t MapColours(const std::vector<uint32_t>& f, int top) {
   for (int y = top; y < kH; y += 3)
     for (int x = 0; x < kW; x += 3) colours.insert(f[size_t(y) * kW + x]);
   return colours.size();
+}
+
+// The pictured junction's frames: the first with its picture, and when the
+// picture has gone the frame that keeps the view without the bar and the
+// frame after it.
+void PanelDriveMonaco::JunctionFrames(const std::string& device, bool pictured, const vxtest::SimFix& fix,
+                                      const std::function<std::vector<uint32_t>(const vxtest::SimFix&)>& draw) {
+  const size_t centre = size_t(kCellY + kCellH / 2) * kW + kCellX + kCellW / 2, bar = size_t(220) * kW + 400;
+  const size_t corner = size_t(kCellY + 2) * kW + kCellX + 2;
+  const uint32_t picture = FrameColour(pictureRgb);
+  if (junction == kBefore && pictured) {
+    junction = kShown;
+    ASSERT_TRUE(panels.SetCurPanelList(u"panels_main"));
+    const std::vector<uint32_t> shown = draw(fix);
+    Save("panel_drive_" + device + "_junction", shown);
+    EXPECT_FALSE(panels.IsJunctionViewHidden());
+    EXPECT_TRUE(Near(shown[centre], picture)) << std::hex << shown[centre] << " the picture stretched into its cell";
+    EXPECT_TRUE(Near(shown[corner], kMagenta)) << std::hex << shown[corner] << " its first pixel, 7 by 6 now";
+    EXPECT_TRUE(Near(shown[bar], kGreen)) << "the buttons bar drawn over the junction view";
+  } else if (junction == kShown && !pictured) {
+    junction = kDone;
+    ASSERT_TRUE(panels.SetCurPanelList(u"panels_main"));
+    const std::vector<uint32_t> kept = draw(fix);
+    Save("panel_drive_" + device + "_junction_left", kept);
+    EXPECT_TRUE(Near(kept[centre], picture)) << "the view stays one frame with its image";
+    EXPECT_FALSE(Near(kept[bar], kGreen)) << "without the buttons bar";
+    const std::vector<uint32_t> gone = draw(fix);
+    Save("panel_drive_" + device + "_junction_gone", gone);
+    EXPECT_FALSE(Near(gone[centre], picture)) << "the view is gone";
+    EXPECT_TRUE(Near(gone[bar], kGreen)) << "the bar is back";
+  }
 }
 
 // The route from kStart to kFinish made and driven; at every shot the
@@ -171,12 +284,18 @@ void PanelDriveMonaco::Drive(const std::string& device, const std::function<std:
     manager.CalcStateOnRoute(Pos(fixes[i]), fixes[i].in.tick);
     const CStateOnRoute* on = manager.Impl().GetStateOnRoute();
     const jCross* cross = on->GetCross(on->CurCrossTurn());
+    // The first junction coming within reach after the start gets a picture.
+    if (state.roads == nullptr && i >= 10 && cross && on->DistToTurnMet() > 0 &&
+        on->DistToTurnMet() < kPictureReach)
+      ASSERT_TRUE(WritePicture(cross->crossPoint));
+    JunctionFrames(device, AskPicture(*on), fixes[i], draw);
     if (i == 0) {
       // The first frame of a guided route without a junction picture: the
-      // junction view is drawn once more in place of the buttons bar.
+      // junction view starts hidden, so it has no extra frame to show and
+      // the buttons bar is there.
       const std::vector<uint32_t> firstFrame = draw(fixes[i]);
       Save("panel_drive_" + device + "_first", firstFrame);
-      EXPECT_TRUE(Near(firstFrame[size_t(220) * kW + 400], kRed)) << "the junction view in the bar's place";
+      EXPECT_TRUE(Near(firstFrame[size_t(220) * kW + 400], kGreen)) << "the buttons bar, no junction view";
       EXPECT_TRUE(panels.IsJunctionViewHidden());
     }
     if (i == 8) shots.push_back({"start", fixes[i]});
@@ -197,6 +316,8 @@ void PanelDriveMonaco::Drive(const std::string& device, const std::function<std:
     Save("panel_drive_" + device + "_" + shot.name + "_main", main);
     EXPECT_TRUE(Near(main[size_t(150) * kW + 400], kBlue)) << "the strip over the bar";
     EXPECT_TRUE(Near(main[size_t(220) * kW + 400], kGreen)) << "the bar below the strip";
+    EXPECT_TRUE(Near(main[size_t(230) * kW + 100], kRowGreen)) << "the route page's row of buttons";
+    EXPECT_TRUE(Near(main[size_t(kZoomInY) * kW + kZoomInX], kZoomInColour)) << "the zoom-in button's icon";
     EXPECT_GT(MapColours(main, 250), 8u) << "the map under the rest";
     const tagRECT& r = panels.m_mapRect;
     EXPECT_TRUE(r.left == 0 && r.top == 192 && r.right == kW && r.bottom == kH) << r.top;
@@ -209,6 +330,7 @@ void PanelDriveMonaco::Drive(const std::string& device, const std::function<std:
   }
   EXPECT_TRUE(turn);
   EXPECT_GE(shots.size(), 3u);
+  EXPECT_EQ(junction, kDone) << "the pictured junction was passed";
 }
 
 TEST_F(PanelDriveMonaco, ThePanelsLieOverTheMapAlongTheDriveInSoftware) {

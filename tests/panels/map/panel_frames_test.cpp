@@ -2,8 +2,9 @@
 // the navigation panel's strip over the buttons bar with "panels_main" and
 // under it with "panels_classic" (compared at a pixel of the overlap), the
 // "Map" cell's rectangle handed to the view as the map's place, the
-// extension cells drawn along the strip, and the context menu alone while
-// it is open; in software and on OpenGL ES on Mesa, left as PNG.
+// extension cells drawn along the strip, the context menu alone while it
+// is open, and the jam message's page with its text box and progress bar;
+// in software and on OpenGL ES on Mesa, left as PNG.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,6 +40,7 @@ class PanelFrames : public ::testing::Test {
     CLangManager* lm = GetLangManager();
     lm->ResetManager();
     lm->InitFromXMLFile(pack.Name("panels.xml").c_str(), false);
+    lm->InitStringTables(lm->GetContainer(u"menu", u"marker"));  // the captions
     lm->SetDefaultCP(1033);
     for (const vxchar* cls : {u"scale_x", u"scalex", u"compass", u"HDOP", u"ProgressBar", u"PowerState"})
       guitest::AddClass(cls, {{u"bgcolor", u"#F80000"}, {u"bgcolor2", u"#F8F800"}, {u"fontsize", u"12"}});
@@ -64,11 +66,14 @@ class PanelFrames : public ::testing::Test {
 };
 
 // Where the panels lie: the strip (top 40 %), the bar below it (to 50 %)
-// and the map under the rest.
+// and the map under the rest. Without a route the bar's page has no dark
+// row behind its buttons.
 template <class View>
 void CheckOrder(const char* device, const View& view, uint32_t overlap) {
   EXPECT_TRUE(guitest::Near(view.At(400, 150), overlap, 8)) << device << " overlap " << std::hex << view.At(400, 150);
   EXPECT_TRUE(guitest::Near(view.At(400, 220), kGreen, 8)) << device << " bar " << std::hex << view.At(400, 220);
+  EXPECT_TRUE(guitest::Near(view.At(100, 230), kGreen, 8))
+      << device << " no-route page " << std::hex << view.At(100, 230);
   EXPECT_TRUE(guitest::Near(view.At(400, 400), kPaper, 8)) << device << " map " << std::hex << view.At(400, 400);
 }
 
@@ -123,6 +128,25 @@ TEST_F(PanelFrames, AnOpenContextMenuIsDrawnAloneAndHidesTheNavigationPanel) {
   EXPECT_TRUE(guitest::Near(view.At(400, 150), kGrey, 8)) << std::hex << view.At(400, 150);
   EXPECT_TRUE(guitest::Near(view.At(400, 400), kGrey, 8));
   EXPECT_FALSE(panels.IsNavDrawn());
+}
+
+// The box over y 288 to 422, the bar's cell over y 408 to 456 from x 80:
+// at 100 % its 13 blocks are 36 pixels wide every 48, the first at x 100,
+// each the class's first colour at its top.
+TEST_F(PanelFrames, TheJamMessageShowsItsTextAndItsFullBar) {
+  VxDevRecord device;
+  ASSERT_EQ(device.Initialize(nullptr, kW, kH, 3.0, 0), 1);
+  guitest::SystemFonts fonts(device.GetViewport());
+  const SoftwareView view{device.GetViewport()};
+  GetLangManager()->AddString(u"MB_TextVal", u"@ask_send_jam");
+  panels.ShowMenuPanel(u"MessageBoxSendJam");
+  device.FillSurface(kPaper);
+  Frame(&device);
+  view.Save("panels_jam_message_soft.png");
+  EXPECT_TRUE(guitest::Near(view.At(40, 300), 0x00F8F8, 8)) << std::hex << view.At(40, 300);
+  EXPECT_TRUE(guitest::Near(view.At(110, 410), 0x0000F8, 8)) << "the first block " << std::hex << view.At(110, 410);
+  EXPECT_TRUE(guitest::Near(view.At(142, 440), kPaper, 8)) << "between blocks " << std::hex << view.At(142, 440);
+  EXPECT_TRUE(guitest::Near(view.At(700, 410), 0x0000F8, 8)) << "the last block " << std::hex << view.At(700, 410);
 }
 
 TEST_F(PanelFrames, TheClassicListSwapsTheOrderOnOpenGL) {

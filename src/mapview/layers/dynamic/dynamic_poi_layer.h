@@ -15,6 +15,7 @@
 #include "mapview/navi/dynamic_poi_list.h"
 
 class VxResources;
+struct VXMS_ADV_DIN_POI_CODE;
 
 // One event point; time is a day number (days since 1899-12-30 UTC).
 struct cDinPoi {
@@ -191,12 +192,26 @@ class VxDrawListedDinPoi : public VxDrawDinPoi {
  protected:
   VxDinPoiList m_objects;
 };
+// The least advertising layer keeps the texts of its records and takes no
+// pictures or attributes; it asks for no codes.
 class VxDrawAdvDinPoi : public VxDrawListedDinPoi {
  public:
   using VxDrawListedDinPoi::VxDrawListedDinPoi;
   // Null when the layer holds none for the code.
   virtual cAdvPoiInfo* GetAdvPoiInfo(unsigned code);
   vx_map<unsigned, cAdvPoiInfo>& Infos() { return m_infos; }
+  // A null text leaves the record's text as it is.
+  virtual void SetAdvPoiInfo(unsigned code, unsigned changeIndex, const vxchar* label, const vxchar* title,
+                             int* firstMinute, int* lastMinute, int* extraByte);
+  virtual void SetAdvPoiInfo(unsigned /*code*/, unsigned /*index*/, unsigned char* /*picture*/,
+                             unsigned /*pictureSize*/, unsigned char* /*mask*/, unsigned /*maskSize*/) {}
+  virtual void SetBmpInfo(unsigned /*code*/, unsigned char* /*data*/, unsigned /*size*/) {}
+  virtual void SetAttrs(unsigned /*code*/, unsigned char* /*data*/, unsigned /*size*/) {}
+  virtual int GetUsedCodes(const VXMS_ADV_DIN_POI_CODE** codes, unsigned& count) {
+    *codes = nullptr;
+    count = 0;
+    return 0;
+  }
 
  private:
   vx_map<unsigned, cAdvPoiInfo> m_infos;
