@@ -217,8 +217,8 @@ void CMainCommand::OnJamSuspicion() {
     OnJamSendByUser(false);
     return;
   }
-  if (VXVoiceManager* voices = m_workSpace ? m_workSpace->GetVoiceManager() : nullptr)
-    voices->PlayWave(u"sendjaminfo", false);
+  if (auto show = VxDialogRunTable().showMessagePanel) show(u"MessageBoxSendJam", u"@ask_send_jam");
+  PlayWave(u"sendjaminfo", false);
 }
 
 void CMainCommand::OnJamSendByUser(bool yes) {

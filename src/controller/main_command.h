@@ -67,6 +67,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VxWorkSpace* WorkSpace() const { return m_workSpace; }
   VxDocument* Document() const { return m_document; }
   VxNaviView* NaviView() const { return m_view; }
+  // The document's map catalog (the view's without a document of its own),
+  // and the work space's resources.
+  VxMapCatalog* MapCatalog() const;
+  VxResources* Resources() const;
 
   VXProcessManager* GetProcessManager() override;
   // The navigation view's panel controller; none without a view.
@@ -152,6 +156,13 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   double GetLastCarLat() const { return m_lastCarLat; }
   double GetLastCarLon() const { return m_lastCarLon; }
 
+  // The open document's maps (search_data/catalog_lookup.cpp): none (null,
+  // -1) without a document or a catalog.
+  VxMapCatalog* GetVxMapCatalog() override;
+  // The first map whose title is exactly title.
+  int GetMapCtlgMapNdxByTitle(const vxchar* title) override;
+  int GetMapCtlgMapNdxByFName(const vxchar* path) override;
+
   // Dynamic events (map_view/dynamic_events.cpp): the server's blocks go to
   // the view's dynamic POI, text and advertising layers, the user's reports
   // to the dynamic POI layer; nothing (0) without a view.
@@ -214,6 +225,12 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void CleanUp() override;
   // The work space's paging client; null without one.
   VXPagingClient* GetPager() override;
+  // The work space's backup manager (backup/): an upload or a download of a
+  // kind, and a stored block that arrived under its name (the first text,
+  // its owner, is not used).
+  int BackupData(const vxchar* name) override;
+  int RestoreData(const vxchar* name) override;
+  int ProcessBinaryData(const vxchar* owner, const vxchar* name, const void* data, unsigned size) override;
   // The navigation view lives above this layer: start-up registers how its
   // route points are saved ("routes.dat"); null saves none.
   typedef int (*RoutePointSaver)(VxNaviView* view);
@@ -381,9 +398,10 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void SetBookmarksSearchData(const VXPOISearchData* data) override;
 
   // The analysis asks whether the car stands in a jam: with the command
-  // menu closed and "confirm jam" and "receive updates" on, the driver
-  // hears "sendjaminfo" and answers through "SEND_JAM_MB_OK" or
-  // "SEND_JAM_MB_CANCEL"; otherwise the answer is no at once.
+  // menu closed and "confirm jam" and "receive updates" on, the on-map
+  // message "MessageBoxSendJam" asks the driver, who hears "sendjaminfo"
+  // and answers through "SEND_JAM_MB_OK" or "SEND_JAM_MB_CANCEL";
+  // otherwise the answer is no at once.
   void OnJamSuspicion() override;
   // The driver's answer, handed to the view's route manager.
   void OnJamSendByUser(bool yes) override;
@@ -408,6 +426,19 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void PhoneCall(const vxchar* number) override;
   void ShowWWW(const vxchar* address) override;
   void OnHelp() override;
+  // Through the work space's voice manager; nothing without one.
+  void PlayWave(const vxchar* sound, bool wait) override;
+  // True while the view fills the full screen the host reported.
+  bool IsFullScreen() override;
+  // Touches on the map view itself, past the panels.
+  bool StylusDown(int x, int y) override;
+  bool StylusUp(int x, int y) override;
+  bool StylusMove(int x, int y) override;
+  // The multi-function button's and the jam panel's neighbours: the
+  // junction view closed, jams asked of the server now.
+  void OnJunctionViewClose() override;
+  void OnGetUpdate() override;
+  IAbstractProtocolHistory* GetDefaultProtocolHistory() override;
   // GPS on and off; with no port configured and no fix the COM ports are
   // scanned one step at a time.
   void SetGPS(bool on) override;
@@ -540,9 +571,6 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   template <class Field>
   void SetRouteOption(Field CRouteSettings::*field, int value, bool needsManager);
   VX_VIEW_SETTINGS* ViewSettings() const;
-  // The document's map catalog (the view's without a document of its own).
-  VxMapCatalog* MapCatalog() const;
-  VxResources* Resources() const;
   bool m_perspOverview = true;
   // The route-point set of the view; null without one.
   jRouteSet* RouteSet() const;

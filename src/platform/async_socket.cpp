@@ -498,7 +498,20 @@ namespace {
 VXInternetConnection* g_internetConnect = nullptr;
 }  // namespace
 
-VXInternetConnection* GetDefaultInternetConnect() { return nullptr; }
+bool VXInternetConnection::Connect() {
+  VXInternetConnect(1);
+  return true;
+}
+
+bool VXInternetConnection::Disconnect() {
+  VXInternetConnect(0);
+  return true;
+}
+
+VXInternetConnection* GetDefaultInternetConnect() {
+  static VXInternetConnection connection;
+  return &connection;
+}
 void IAbstractSocket::SetInternetConnect(VXInternetConnection* connection) {
   g_internetConnect = connection;
 }

@@ -44,9 +44,15 @@
 #include "foundation/text/wide_string.h"
 
 struct tagSystemMsg;
-// The device's internet connection; the host opens it, so this platform
-// gives none.
-class VXInternetConnection;
+// The device's internet connection the sockets share: opening and closing
+// it asks the platform (VXInternetConnect), whose host keeps the link.
+class VXInternetConnection {
+ public:
+  virtual ~VXInternetConnection() = default;
+  virtual bool Connect();
+  virtual bool Disconnect();
+};
+// The one process-wide connection.
 VXInternetConnection* GetDefaultInternetConnect();
 
 class IAbstractSocket {

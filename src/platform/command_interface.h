@@ -524,9 +524,10 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual void NoMoreNotificationsFromServer() {}
   virtual void ReFillBackViewPortByCtx(int, int) {}
   virtual void ReInitAllBySize(int, int) {}
-  virtual void StylusDown(int, int) {}
-  virtual void StylusUp(int, int) {}
-  virtual void StylusMove(int, int) {}
+  // A touch handed to the map view: true when it was taken.
+  virtual bool StylusDown(int, int) { return false; }
+  virtual bool StylusUp(int, int) { return false; }
+  virtual bool StylusMove(int, int) { return false; }
   virtual bool IsStylusDown() { return false; }
   virtual void ShowWWW(const vxchar*) {}
   virtual void PhoneCall(const vxchar*) {}

@@ -4,7 +4,10 @@
 // answers as a dialog closed with nothing chosen.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/geometry/geo_types.h"
+#include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
 
 class IAbstractProcess;
@@ -37,6 +40,11 @@ struct VxDialogRuns {
   int (*subscribeNews)(void* parent) = nullptr;
   int (*sosCartug)(void* parent, VXString* followUp) = nullptr;
   int (*sosTechSupport)(void* parent, VXString* followUp) = nullptr;
+  // The online services' friends and message dialogs.
+  int (*personalMessagesDlg)(void* parent, uint32_t friendId, VXString* followUp) = nullptr;
+  int (*editFriendDlg)(void* parent, uint32_t friendId, VXString* followUp) = nullptr;
+  // 1 when the friend was known (and is now removed).
+  int (*delMeFromContacts)(uint32_t friendId) = nullptr;
   // The search dialogs; the flag asks for a finish point.
   int (*addressSearch)(void* parent, bool finish) = nullptr;
   int (*poiSearch)(void* parent, bool finish) = nullptr;
@@ -74,7 +82,9 @@ struct VxDialogRuns {
   // first distance, then the second (metres): its three texts; false when
   // none was found.
   bool (*nearestAddress)(jFL point, double far, double near, VXString texts[3]) = nullptr;
-  // The on-map message panel's timer.
+  // The on-map message panel: a page shown with its text for a few
+  // seconds (a "@key" text read from the language pack), and its timer.
+  void (*showMessagePanel)(const vxchar* page, const vxchar* text) = nullptr;
   void (*messagePanelTimer)() = nullptr;
   // The online services' send-message dialog: the login and the text, or
   // the monitored users picked by their identifiers; 0 when cancelled.

@@ -363,6 +363,7 @@ class VxSearch : public VxOwnNewDelete {
   int InitEntiereItemInds();
 
   const VX_SEARCH_FILE_HEADER& Header() const { return m_head; }
+  VX_MAP_PROPERTY Property() const { return m_property; }
   uint32_t TileCount() const { return uint32_t(m_tiles.size()); }
   uint32_t GridSize() const { return m_grid; }
   bool HeldInMemory() const { return m_inMemory; }
@@ -623,6 +624,9 @@ class VxSearch : public VxOwnNewDelete {
   };
   std::unique_ptr<VxAlongTrack, AlongTrackDelete> m_along;
   bool alongTrack() const;
+  // The user's own POI lists and bookmarks, searched by the ranked
+  // operation over the tiles of their rebuild.
+  bool editable() const { return m_textBuilt || (m_property >= 74 && m_property <= 76); }
   // Streamed reads of the items, names and street information go through a
   // few cached pages of the stream, so a search stepping through scattered
   // records seldom seeks the file; dropped with the stream or its rewrite.

@@ -28,9 +28,8 @@ int VxSearch::InitItemEnum(const vxchar* text, int* more, const vxchar** letters
   m_nameCacheAt = 0xFFFFFFFF;
   m_firstMatch = 0xFFFFFFFF;
   clearResults();
-  const bool editable = m_textBuilt || (m_property >= 74 && m_property <= 76);
   const uint32_t kind = m_head.kind;
-  if (kind == VX_SEARCH_FILE_HEADER::kPoi && !editable) return InitItemEnumPoi(nullptr, kLimit, more, letters);
+  if (kind == VX_SEARCH_FILE_HEADER::kPoi && !editable()) return InitItemEnumPoi(nullptr, kLimit, more, letters);
   if (kind >= VX_SEARCH_FILE_HEADER::kTowns && kind <= VX_SEARCH_FILE_HEADER::kNames)
     return InitItemEnumEx(kLimit, more, letters);
   return InitItemEnumFull(nullptr, letters);

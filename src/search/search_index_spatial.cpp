@@ -60,9 +60,12 @@ int VxSearch::SetPoiSpaceSearch(double lat, double lon, double radius) {
   m_cos = std::cos(lat * 0.01745329252);
   if (radius == 0) return 1;
   const VX_SEARCH_FILE_HEADER& h = m_head;
-  if (!m_stream || !(toUnits(h.minLat) < m_centerLat && m_centerLat < toUnits(h.maxLat) &&
-                     toUnits(h.minLon) < m_centerLon && m_centerLon < toUnits(h.maxLon)))
-    return 0;
+  // The user's own POI, held in memory with the tiles of their rebuild and
+  // no stream, are searched around any centre: their frame is only the
+  // box of the POI, and the box of tiles is clamped to it.
+  const bool inside = toUnits(h.minLat) < m_centerLat && m_centerLat < toUnits(h.maxLat) &&
+                      toUnits(h.minLon) < m_centerLon && m_centerLon < toUnits(h.maxLon);
+  if (!(editable() && m_inMemory) && (!m_stream || !inside)) return 0;
   if (!VxFailOnNoMemory("load the search tiles", [&] { return spatialGrid() ? 1 : 0; })) return 0;
   const double height = (h.maxLat - h.minLat) / h.rows, width = (h.maxLon - h.minLon) / h.columns;
   const double dLat = radius * 9e-6 * 1000, dLon = m_cos > 0 ? dLat / m_cos : DBL_MAX;
@@ -241,7 +244,9 @@ int VxSearch::readTileBlock(const Tile& t) {
 // A block's end is where the next tile's block starts, so it is not in it.
 int VxSearch::IsInSearchSpace(const uint8_t* item) const {
   if (m_radius == 0) return 1;
-  if (m_head.version < 10) return 0;
+  // Older files carry no tiles to test by; the tiles of an editable index
+  // held in memory come from its rebuild whatever its version.
+  if (m_head.version < 10 && !(editable() && m_inMemory)) return 0;
   if (m_tiles.empty()) return 1;
   const uint32_t offset = vxle::get32(item);
   for (int row = m_rowMin; row < m_rowMax; ++row)

@@ -129,6 +129,25 @@ TEST_F(MainCommandJams, WithTheSwitchOffNoExchangeStarts) {
   }, &vxtest::TestTick(), 1));
 }
 
+// The jam button's refresh asks the server again at once instead of at
+// the end of the update period.
+TEST_F(MainCommandJams, RefreshAsksTheServerAgainAtOnce) {
+  controller.SetReceiveUpd(true);
+  controller.SetJamsApplyed(true);
+  auto succeeded = [&] { return jams->Manager().GetInetInfo().state == CJamManager::c_inet_info::kSucceeded; };
+  ASSERT_TRUE(vxtest::RunUntil(pm(), succeeded, &vxtest::TestTick(), 1));
+  ASSERT_EQ(server.Seen().size(), 1u);
+  for (int pass = 0; pass < 100; ++pass) {
+    vxtest::TestTick() += 100;
+    pm().TimerFunc(vxtest::TestTick());
+    vxtest::PumpSystemMessages();
+  }
+  ASSERT_EQ(server.Seen().size(), 1u) << "ten seconds later the period has not run out";
+  controller.OnGetUpdate();
+  EXPECT_TRUE(vxtest::RunUntil(pm(), [&] { return server.Seen().size() == 2; }, &vxtest::TestTick(), 1));
+  EXPECT_TRUE(vxtest::RunUntil(pm(), succeeded, &vxtest::TestTick(), 1)) << "the second exchange ends";
+}
+
 // A settings file as the store writes it: UTF-16LE, CR LF line ends.
 void WriteUtf16(const std::filesystem::path& path, const std::u16string& text) {
   std::ofstream out(path, std::ios::binary);

@@ -60,6 +60,18 @@ inline void LoadDialogPages(const OpenPack& pack) {
   lm->SetDefaultCP(1033);
 }
 
+// The message box pages and the settings-list dialogs' pages of
+// "edit_dialogs.xml" in a fresh language manager, the string table of the
+// page menu current.
+inline void LoadEditDialogPages(const OpenPack& pack, const vxchar* menu) {
+  CLangManager* lm = GetLangManager();
+  lm->ResetManager();
+  lm->InitFromXMLFile(pack.Name("msgbox.xml").c_str(), false);
+  lm->InitFromXMLFile(pack.Name("edit_dialogs.xml").c_str(), false);
+  lm->InitStringTables(lm->GetContainer(u"menu", menu));
+  lm->SetDefaultCP(1033);
+}
+
 // The quick menu, settings and dynamic pages of "quick_menu.xml" in a fresh
 // language manager, their string table current.
 inline void LoadQuickMenuPages(const OpenPack& pack) {

@@ -45,16 +45,7 @@ class UserPoiEdit : public UserPoiTest {
     const uint32_t n = x.GetUsedObjects(&codes);
     return std::vector<uint16_t>(codes, codes + n);
   }
-  // The item whose word begins the name, and the cookie of its record.
-  uint32_t ItemOf(const std::u16string& name) {
-    for (uint32_t i = 0; i < x.Header().items.count; ++i) {
-      const vxchar* n = nullptr;
-      double lat, lon;
-      if (x.GetItemByCookie(i, &n, &lat, &lon) && n == name) return i;
-    }
-    ADD_FAILURE() << "no item";
-    return 0;
-  }
+  uint32_t ItemOf(const std::u16string& name) { return vxtest::ItemOf(x, name); }
   // The names of the records GetNextPoi walks.
   std::set<std::u16string> Walked() {
     std::set<std::u16string> out;

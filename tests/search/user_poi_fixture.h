@@ -78,6 +78,17 @@ inline std::vector<Poi> AllPoi(VxSearch& x) {
   return out;
 }
 
+// The item whose word begins the name (its name as GetItemByCookie gives it).
+inline uint32_t ItemOf(VxSearch& x, const std::u16string& name) {
+  for (uint32_t i = 0; i < x.Header().items.count; ++i) {
+    const vxchar* n = nullptr;
+    double lat, lon;
+    if (x.GetItemByCookie(i, &n, &lat, &lon) && n == name) return i;
+  }
+  ADD_FAILURE() << "no item";
+  return 0;
+}
+
 class UserPoiTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "controller/android_command.h"
+#include "controller/backup/loopback_storage.h"
+#include "platform/dialog_runs.h"
 #include "device/record/dev_record.h"
 #include "foundation/checksums/secret_store.h"
 #include "foundation/time/tick_clock.h"
@@ -613,3 +615,69 @@ PROBE(jintArray, geoToScreen)(JNIEnv* env, jclass, jdouble lat, jdouble lon) {
   if (result) env->SetIntArrayRegion(result, 0, 2, values);
   return result;
 }
+
+// ---- the user's server storage ----
+
+namespace {
+
+vxtest::LoopbackStorage* g_storage = nullptr;
+std::mutex g_saidLock;
+std::vector<std::string> g_said;
+std::atomic<int> g_waitBoxes{0}, g_waitBoxOpen{0};
+int (*g_showBox)(void*, const vxchar*, unsigned) = nullptr;
+int (*g_showWait)(void*, const vxchar*, unsigned, const vxchar*, const vxchar*, const vxchar*) = nullptr;
+
+int SaidBox(void* parent, const vxchar* text, unsigned flags) {
+  {
+    std::lock_guard<std::mutex> lock(g_saidLock);
+    g_said.push_back(VXString(text ? text : u"").GetAString());
+  }
+  return g_showBox ? g_showBox(parent, text, flags) : 2;
+}
+
+int WaitBox(void* parent, const vxchar* text, unsigned seconds, const vxchar* b1, const vxchar* b2, const vxchar* b3) {
+  ++g_waitBoxes;
+  g_waitBoxOpen = 1;
+  const int answer = g_showWait ? g_showWait(parent, text, seconds, b1, b2, b3) : 2;
+  g_waitBoxOpen = 0;
+  return answer;
+}
+
+}  // namespace
+
+// Before start-up: the work space's paging client reaches a storage on
+// 127.0.0.1 whose answers come the given time late.
+PROBE(void, storageStart)(JNIEnv*, jclass, jint delayMs) {
+  g_storage = new vxtest::LoopbackStorage();
+  g_storage->SetDelay(delayMs);
+  VxNeighbourFactories make = VxGetNeighbourFactories();
+  make.paging = []() -> VXPagingClient* { return new vxtest::LoopbackPager(g_storage->Port()); };
+  VxSetNeighbourFactories(make);
+}
+
+PROBE(jstring, storedBlock)(JNIEnv* env, jclass, jstring name) {
+  const char* bytes = env->GetStringUTFChars(name, nullptr);
+  const std::string block = g_storage ? g_storage->Block(bytes) : std::string();
+  env->ReleaseStringUTFChars(name, bytes);
+  return env->NewStringUTF(block.c_str());
+}
+
+// After start-up: the boxes' texts are kept as they are shown, and the
+// wait boxes counted.
+PROBE(void, watchBoxes)(JNIEnv*, jclass) {
+  VxDialogRuns& runs = VxDialogRunTable();
+  g_showBox = runs.showMessageBox;
+  g_showWait = runs.showWaitDialog;
+  runs.showMessageBox = &SaidBox;
+  runs.showWaitDialog = &WaitBox;
+}
+
+PROBE(jstring, said)(JNIEnv* env, jclass) {
+  std::lock_guard<std::mutex> lock(g_saidLock);
+  std::string all;
+  for (const std::string& s : g_said) all += s + "\n";
+  return env->NewStringUTF(all.c_str());
+}
+
+PROBE(jint, waitBoxes)(JNIEnv*, jclass) { return g_waitBoxes; }
+PROBE(jint, waitBoxOpen)(JNIEnv*, jclass) { return g_waitBoxOpen; }

@@ -13,7 +13,9 @@
   "settings_dlg", "settings_mymenu", "OptionsDlg", "options", "SoundDlg", the route
   legend's "LegendDlg" and the tracks' "TracksDlg" (layout "options"), the quick
   menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), the hot-keys
-  dialog "hotkeys" (its bar "StdButtonBack", "delete", "add"), their layouts in "_hor" and "_vert",
+  dialog "hotkeys" (its bar "StdButtonBack", "delete", "add"), the saved routes' "RoutesDlg" (layout
+  "routes": "StdButtonBack", "delete", "StdButtonClose"), the coordinates dialog "coords" (its bar
+  "StdButtonBack", "StdButtonNext"), their layouts in "_hor" and "_vert",
   the keyboards' layouts (the keypad's "kbd_edit_t9" too), the rows "SearchListElement_hor"/"_vert" and the
   settings rows of settings_rows.py; the key names "key_enter", "key_left",
   "key_up", "key_right", "key_down" and the prompt "mess_set_hotkey".
@@ -22,7 +24,11 @@
   the "KeyboardRoot" the keyboard shows in; "options" a bar of
   "StdButtonBack", "StdButtonAction", "StdButtonClose" over the "list";
   "chartpage" a bar of the search and zoom actions over a "ChartWnd" map
-  window, with the texts "search_finish_txt" and "search_more_txt".
+  window, with the texts "search_finish_txt" and "search_more_txt". The
+  search pages: "SearchPage" (layout "searchpage", "editkbd" with the bar
+  "StdButtonBack", "StdButtonNext", "StdButtonOk", "StdButtonAction"), the
+  map preview "SearchChart" (layout "searchchart", "chartpage" in both
+  orientations) and "SearchNoChart" (layout "options", no map window).
 """
 from settings_rows import row_layouts
 
@@ -123,6 +129,13 @@ def edit_page(suffix):
                EDIT_HEIGHT, LIST_HEIGHT))
 
 
+def search_page(suffix):
+    """The search keyboard page with the buttons a search page ends by."""
+    return edit_page(suffix).replace('name="editkbd', 'name="searchpage', 1).replace(
+        button("StdButtonNext", 100, "Done"),
+        button("StdButtonNext", 100, "Next") + button("StdButtonOk", 100, "Ok") + button("StdButtonAction", 100, "Act"))
+
+
 def options_page(suffix, name="options"):
     return ('  <layout name="%s%s">\n    <VerticalPanel name="page">\n'
             '      <VerticalPanel name="barrow" height="%d">\n        <HorizontalPanel name="bar">\n'
@@ -141,6 +154,19 @@ def hotkeys_page(suffix):
         button("delete", 150, "Delete") + button("add", 150, "Add"))
 
 
+def routes_page(suffix):
+    """The saved routes' list under a bar of "StdButtonBack", "delete" and "StdButtonClose"."""
+    return options_page(suffix, "routes").replace(button("StdButtonAction", 150, "Action"),
+                                                  button("delete", 150, "Delete"))
+
+
+def coords_page(suffix):
+    """The latitude and longitude rows under a bar of "StdButtonBack" and "StdButtonNext"."""
+    return options_page(suffix, "coords").replace(
+        button("StdButtonAction", 150, "Action") + button("StdButtonClose", 150, "Close"),
+        button("StdButtonNext", 150, "Next"))
+
+
 # The hot-keys dialog's key names and the key box's prompt.
 KEY_TEXTS = [("key_enter", "Enter"), ("key_left", "Left"), ("key_up", "Up"), ("key_right", "Right"),
              ("key_down", "Down"), ("mess_set_hotkey", "Press a key")]
@@ -154,14 +180,14 @@ def row_layout(suffix):
             '    </HorizontalPanel>\n  </layout>\n' % suffix)
 
 
-def chart_page():
+def chart_page(name="chartpage"):
     """A bar of the search and zoom actions over a map window."""
-    return ('  <layout name="chartpage">\n    <VerticalPanel name="page">\n'
+    return ('  <layout name="%s">\n    <VerticalPanel name="page">\n'
             '      <VerticalPanel name="barrow" height="%d">\n        <HorizontalPanel name="bar">\n'
             '%s%s%s%s        </HorizontalPanel>\n      </VerticalPanel>\n'
             '      <VerticalPanel name="chartrow" height="-1">\n        <ChartWnd name="chart"/>\n'
             '      </VerticalPanel>\n    </VerticalPanel>\n  </layout>\n'
-            % (BAR_HEIGHT, button("search_action_finish", 200, "@search_action_finish_txt"),
+            % (name, BAR_HEIGHT, button("search_action_finish", 200, "@search_action_finish_txt"),
                button("search_action_more", 200, "@search_action_more_txt"),
                button("zoomin_simple_action", 200, "+"), button("zoomout_simple_action", 200, "-")))
 
@@ -176,10 +202,17 @@ def dialogs():
            '  <menu name="LegendDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="TracksDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n'
-           '  <menu name="hotkeys">\n    <props layout="hotkeys"/>\n  </menu>\n']
+           '  <menu name="hotkeys">\n    <props layout="hotkeys"/>\n  </menu>\n'
+           '  <menu name="coords">\n    <props layout="coords"/>\n  </menu>\n'
+           '  <menu name="SearchPage">\n    <props layout="searchpage"/>\n  </menu>\n'
+           '  <menu name="SearchChart">\n    <props layout="searchchart"/>\n  </menu>\n'
+           '  <menu name="SearchNoChart">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="RoutesDlg">\n    <props layout="routes"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
         out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") +
-                   hotkeys_page(suffix) + row_layout(suffix) + row_layouts(suffix, 50) + keyboard_layouts(suffix))
+                   hotkeys_page(suffix) + routes_page(suffix) + coords_page(suffix) + row_layout(suffix) +
+                   row_layouts(suffix, 50) + keyboard_layouts(suffix) + search_page(suffix) +
+                   chart_page("searchchart" + suffix))
     out.append(chart_page())
     out.append('  <stringtable>\n    <table langid="1033">\n'
                '      <string name="kbd_search_res_num_txt" value=""/>\n'

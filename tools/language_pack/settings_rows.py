@@ -11,6 +11,7 @@
   "color", "progress", "text") laid side by side in a horizontal panel; no
   child carries a command, so only the rows make them clickable. Also
   "Action_legend" (the route legend's and the tracks' rows, as "Action"),
+  "Action_info_list" (the friends dialogs' rows, as "Action"),
   "ActionOnly" (an action row with an "action" child and no "image"),
   "CustomRadio" (a radio row of its own, 64 pixels high, for an item whose
   second text names it), the page "settings_page" in both orientations
@@ -34,6 +35,7 @@ ROW_CHILDREN = {
     "RadioGroup": ["image", "largeText", "smallText", "group"],
     "Action": ["image", "largeText", "smallText", "color"],
     "Action_legend": ["image", "largeText", "smallText", "color"],
+    "Action_info_list": ["image", "largeText", "smallText", "color"],
     "CheckBox": ["image", "largeText", "smallText"],
     "RadioButton": ["image", "largeText"],
     "ImageList": ["image", "largeText", "smallText", "group"],

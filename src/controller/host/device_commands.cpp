@@ -1,6 +1,6 @@
 // CMainCommand's device commands: the GPS receiver and the COM-port scan,
-// the multi-function button, exit, the demo and track replays, the
-// screenshot and the small state the base keeps.
+// the multi-function button, the junction view and jam refresh, exit, the
+// demo and track replays, the screenshot and the small state the base keeps.
 #include <cstdio>
 #include <cstring>
 
@@ -18,9 +18,12 @@
 #include "mapview/location/track_recorder.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/navi/route_steering.h"
+#include "mapview/workspace/neighbour_services.h"
+#include "mapview/workspace/work_space.h"
 #include "platform/folders.h"
 #include "platform/message_handlers.h"
 #include "platform/platform_services.h"
+#include "routing/jams/view_jams.h"
 
 namespace {
 void SendGpsOn() {
@@ -101,8 +104,13 @@ void CMainCommand::WriteCOMSettings2Reg() {
   if (!stored) trace("settings.ini: the COM port %d/%d was not stored", GetCOMPort(), GetCOMSpeed());
 }
 
+// With "cm_button" a tap on the map only shows the cross point; this
+// button opens the context menu there.
 void CMainCommand::OnMFButton() {
-  if (GetParking()) {
+  IVXPanelController* panels = GetActivePanelController();
+  if (GetCmMode() == 2 && panels && panels->IsCrossPointShown()) {
+    panels->SetContextMenu(1);
+  } else if (GetParking()) {
     SetParking(false);
   } else if (IsComScanning()) {
     SetGPS(false);
@@ -112,6 +120,19 @@ void CMainCommand::OnMFButton() {
   } else if (!IsFollow()) {
     SetFollow(true);
   }
+}
+
+void CMainCommand::OnJunctionViewClose() {
+  if (IVXPanelController* panels = GetActivePanelController()) panels->HideJW();
+}
+
+void CMainCommand::OnGetUpdate() {
+  if (auto* jams = dynamic_cast<VxViewJamManager*>(m_view ? m_view->GetJamManager() : nullptr))
+    jams->Manager().ReceiveJamsImmediately();
+}
+
+IAbstractProtocolHistory* CMainCommand::GetDefaultProtocolHistory() {
+  return m_workSpace ? m_workSpace->GetSrvProtHistory() : nullptr;
 }
 
 int CMainCommand::OnProgramExit_MD() {

@@ -9,6 +9,9 @@
 #include "controller/main_command.h"
 #include "foundation/text/code_page.h"
 #include "mapview/navi/navi_view.h"
+#include "mapview/workspace/neighbour_services.h"
+#include "mapview/workspace/work_space.h"
+#include "platform/device_data.h"
 
 namespace {
 // The prefix and the text in 8-bit form, the text cut at 256 bytes.
@@ -30,7 +33,6 @@ void SendWithSize(const char* format, int width, int height) {
   VxSendHostCommand(command);
 }
 }  // namespace
-
 
 void VXPlaySound(const vxchar* name) { SendWithText("", name); }
 
@@ -68,3 +70,32 @@ void CMainCommand::SetVolume(int volume) {
 void CMainCommand::PhoneCall(const vxchar* number) { SendWithText("PHONE ", number); }
 void CMainCommand::ShowWWW(const vxchar* address) { SendWithText("WWW ", address); }
 void CMainCommand::OnHelp() { ShowWWW(m_helpAddress.c_str()); }
+
+void CMainCommand::PlayWave(const vxchar* sound, bool wait) {
+  VXVoiceManager* voices = m_workSpace ? m_workSpace->GetVoiceManager() : nullptr;
+  if (sound && voices) voices->PlayWave(sound, wait);
+}
+
+bool CMainCommand::IsFullScreen() {
+  if (!m_view) return false;
+  tagSIZE size{0, 0};
+  m_view->GetViewSize(&size);
+  int width = 0, height = 0;
+  GetDeviceFullScreen(&width, &height);
+  return size.cx == width && size.cy == height;
+}
+
+bool CMainCommand::StylusDown(int x, int y) {
+  if (m_view) m_view->LButtonDown(x, y);
+  return true;
+}
+
+bool CMainCommand::StylusUp(int x, int y) {
+  if (m_view) m_view->LButtonUp(x, y);
+  return true;
+}
+
+bool CMainCommand::StylusMove(int x, int y) {
+  if (m_view) m_view->MouseMove(x, y);
+  return true;
+}

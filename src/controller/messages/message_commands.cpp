@@ -19,6 +19,9 @@ int CMainCommand::OnSendMessage(void* parent, const vxchar* recipient, bool askL
   VXString login(recipient ? recipient : u""), text;
   vx_vector<unsigned> identifiers;
   if (!SendDialog(parent, login, text, identifiers, askLogin, followUp)) return 0;
+  // A dialog ended without Next (the recipients' list closed, then the
+  // editor's OK) hands on no text or no one to send it to.
+  if (text.empty() || (login.empty() && identifiers.empty())) return 1;
   // A simulated drive is no place to report.
   GEO_POINT car{};
   double speed = 0;

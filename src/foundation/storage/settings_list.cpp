@@ -326,8 +326,7 @@ int VXSetingsList::LoadPair(const vxchar* key, const vxchar* value) {
     VXSetting& item = get_item(i);
     if (!item.stored || vxwcsicmp(item.key.c_str(), key) != 0) continue;
     if (IsStringKind(item.kind)) {
-      item.value_text = VXString(text);
-      item.changed = true;
+      Take(item, item.value_text, VXString(text));
       continue;
     }
     switch (item.kind) {

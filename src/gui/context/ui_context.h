@@ -57,6 +57,8 @@ class VXUIContext : public IAbstractMenu {
   bool IsSelectedItemInPoint(const vxPoint& point) override;
   vxRect GetDrawRect() override;
   virtual void SetExtDrawRect(const vxRect* rect);
+  // All zero while no extended redraw rectangle is set.
+  static const vxRect& GetExtDrawRect() { return m_drawRectExt; }
   virtual void SetDrawRect(const vxRect* rect);
   virtual void OnKeyPressed(unsigned long key, bool replace);
   virtual void OnKeyDown(unsigned long key);

@@ -16,7 +16,8 @@
 
 class VXPropertyPage : public CVXMenu2, public IChangeKBDNotifier {
  public:
-  enum PageResult : int32_t { kNone = 0, kClose = 1, kBack = 2, kNext = 3, kDone = 5, kAction = 6 };
+  // kLoadFailed: a search page whose index did not load; nothing taken.
+  enum PageResult : int32_t { kNone = 0, kClose = 1, kBack = 2, kNext = 3, kLoadFailed = 4, kDone = 5, kAction = 6 };
 
   // What the page keeps of its keyboard when the user goes on.
   struct SavedState {

@@ -2,6 +2,7 @@
 #include "gui/menus/quick_menu.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "foundation/diagnostics/trace.h"
@@ -134,6 +135,17 @@ void ReadSlots(NextByte next) {
   }
 }
 
+// Three quoted fields as ReadSlot splits them, in the code page.
+bool IsSlotLine(const std::string& line, unsigned cp) {
+  vxchar wide[256];
+  if (line.size() < 7 || line.front() != '"' || line.back() != '"') return false;
+  if (Char2Wide(cp, 0, line.data(), static_cast<int>(line.size()), wide, 256) < 0) return false;
+  const VXString w(wide);
+  const int first = w.Find(u"\" \"", 1);
+  const int second = first < 0 ? -1 : w.Find(u"\" \"", first + 3);
+  return second >= 0 && w.Find(u'"', second + 3) == int(w.size()) - 1;
+}
+
 bool QuickMenuPath(vxchar* path, vxchar* temp) {
   if (AddDocumentsFolder(path, u"QM.dat")[0] == 0) return false;
   return cBinaryFile(path, 0).MakeTmpPathU(temp, 512) != 0;
@@ -258,6 +270,35 @@ void InitArQMItems() {
 void LoadQuickMenuBytes(const char* data, size_t size) {
   size_t at = 0;
   ReadSlots([&]() -> int { return at < size ? static_cast<unsigned char>(data[at++]) : -1; });
+}
+
+bool IsQuickMenuBytes(const char* data, size_t size) {
+  size_t at = 0;
+  LineReader<std::function<int()>> reader(
+      [&]() -> int { return at < size ? static_cast<unsigned char>(data[at++]) : -1; });
+  std::string line;
+  bool tooLong = false;
+  unsigned cp = kOldCodePage;
+  if (!reader.Read(&line, &tooLong) || tooLong || !IsHeader(line, &cp)) return false;
+  while (reader.Read(&line, &tooLong))
+    if (tooLong || !IsSlotLine(line, cp)) return false;
+  return true;
+}
+
+bool StoreQuickMenuBytes(const char* data, size_t size) {
+  return VxFailOnNoMemory("restore the quick menu", [&] {
+           vxchar path[VX_PATH_UNITS], temp[512];
+           if (!data || !IsQuickMenuBytes(data, size)) {
+             trace("quick menu: the received bytes are no quick menu");
+             return 0;
+           }
+           if (!QuickMenuPath(path, temp) || !VxDurableReplace(temp, path, data, size)) {
+             trace("quick menu: %s not saved", VXString(path).GetAString().c_str());
+             return 0;
+           }
+           LoadQuickMenuBytes(data, size);
+           return 1;
+         }) != 0;
 }
 
 bool LoadQuickMenu() {

@@ -24,3 +24,10 @@ bool SaveQuickMenu();
 // The bytes of the file, for the loader and its fuzz target: the slots are
 // filled from them as from the file.
 void LoadQuickMenuBytes(const char* data, size_t size);
+// True when the bytes are a quick-menu file as the saver writes it: the
+// header line, then lines of three quoted fields in the header's code page.
+bool IsQuickMenuBytes(const char* data, size_t size);
+// Bytes from elsewhere (the server) become "QM.dat", through the durable
+// replace, and are loaded; false (the old file and slots kept) when they are
+// no quick menu or could not be written.
+bool StoreQuickMenuBytes(const char* data, size_t size);

@@ -25,6 +25,14 @@ struct VXPropertyPageData {
   int32_t nScale = -1;
 };
 
+// point is the object's position, Text0 its name, Text1 a further text and
+// Text4 to Text8 its address parts.
 struct VXPropertyPageDataAction : VXPropertyPageData {
+  enum Flags : uint32_t { kValid = 1, kPoiOfIndex = 2, kSeveral = 4 };
+  uint32_t nFlags = 0;
+  // The object's POI in the page's search index; -1 for none.
+  int32_t nPoiNdx = -1;
+  // The search cookies of every found object.
+  vx_vector<uint32_t> arCookies;
   VXString Text4, Text5, Text6, Text7, Text8;
 };

@@ -32,6 +32,7 @@ class VXChartWnd : public VXTableWindow {
   // Null hides the marker; centred draws it at the window's centre.
   void SetMarker(const GEO_POINT* point, bool centred);
   const GEO_POINT& GetMarker() const { return m_marker; }
+  bool IsMarkerCentred() const { return m_markerCentred; }
   void SetInMove(bool moving);
   bool IsInMove() const { return m_inMove; }
   void SetSearchActions(bool on) { m_searchActions = on; }

@@ -26,6 +26,8 @@ class jStoredRouteSet : public jRouteSet {
   jRoute* CheckCurRoute();
   jRoute* GetCurRoute() const { return m_current; }
   jRoute* GetRoutes() const { return m_routes; }
+  // The head of the stored routes, for jRoute::AddRoute.
+  jRoute** GetRouteList() { return &m_routes; }
   // A stored route of another name is copied into the current route with
   // its names and flags, and stays as it was; the route "[CURRENT]" of the
   // list becomes current itself. False (nothing changed) for null or when

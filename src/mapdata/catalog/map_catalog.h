@@ -279,6 +279,7 @@ class VxMapCatalog : public VxOwnNewDelete {
   void InitEnvironment();
   void ResetEnvironment();
   void SetResources(VxResources* r) { m_resources = r; }
+  VxResources* GetResources() const { return m_resources; }
 
   // Listeners.
   int AddNotifier(VxMapCatalogNotifier* n) { return m_listeners.AddListener(n); }

@@ -194,6 +194,11 @@ class IVXPanelController : public VxOwnNewDelete {
   // not kept is hidden when due.
   virtual void SetKeepMenuPanel(bool) {}
   virtual void CheckHideMenuPanel() {}
+  // The context menu opened (non-zero) or closed at the cross point, which
+  // is shown after a tap on the bare map; the junction view hidden.
+  virtual void SetContextMenu(short) {}
+  virtual bool IsCrossPointShown() const { return false; }
+  virtual void HideJW() {}
   // The moved flag of the current drag.
   int m_moved = 0;
   // The part of the screen left to the map; all zero: the whole view.

@@ -130,6 +130,11 @@ class VXPagingClient : public IAbstractProcessManager, public VxOwnNewDelete {
     return 0;
   }
   virtual int SendDinEvent(const vxchar* /*text*/, double /*lat*/, double /*lon*/, unsigned /*type*/) { return 0; }
+  // The user's stored block of a name uploaded, and asked for; the answer
+  // comes later (the controller's ProcessBinaryData, the backup manager's
+  // completion entries). 0: nothing was queued.
+  virtual int SetBinaryData(const vxchar* /*name*/, const void* /*data*/, unsigned /*size*/) { return 0; }
+  virtual int GetBinaryData(const vxchar* /*name*/) { return 0; }
   // The message provider the launcher runs as a periodic source; the least
   // client has none.
   virtual IAbstractProcessManager* GetMessProvider() { return nullptr; }
@@ -183,9 +188,28 @@ class VXResourceManager : public VxOwnNewDelete {
   virtual ~VXResourceManager() = default;
 };
 
+// The user's bookmarks, settings and quick menu kept on the server by kind
+// name ("Bookmark", "Setting", "QMenu"). The controller registers the real
+// manager; the least one sends and applies nothing.
 class VXBackupManager : public VxOwnNewDelete {
  public:
   virtual ~VXBackupManager() = default;
+  // Asks the server for the stored block of a kind.
+  virtual void LoadData(const vxchar* /*name*/) {}
+  // Builds the block of a kind and uploads it.
+  virtual void SaveData(const vxchar* /*name*/) {}
+  // Uploads the whole content of a file, or a block.
+  virtual void SaveData(const vxchar* /*name*/, const vxchar* /*path*/) {}
+  virtual void SaveData(const vxchar* /*name*/, const void* /*data*/, unsigned /*size*/) {}
+  // Applies a received block.
+  virtual void ProcessData(const vxchar* /*name*/, const void* /*data*/, unsigned /*size*/) {}
+  // A stored block the server sent back (ok false or no bytes: none came).
+  virtual void OnLoad(const vxchar* /*name*/, bool /*ok*/, const void* /*data*/, unsigned /*size*/) {}
+  // The completion of an upload and of a download, from the paging client.
+  virtual void OnSystemSave(const vxchar* /*name*/, bool /*ok*/, const void* /*data*/, unsigned /*size*/) {}
+  virtual void OnSystemLoad(const vxchar* /*name*/, bool /*ok*/, const void* /*data*/, unsigned /*size*/) {}
+  // An upload from a file that could not start.
+  virtual void OnSave(const vxchar* /*name*/, bool /*ok*/) {}
 };
 
 // A process manager for server protocols, ticked by the main one (through
@@ -205,6 +229,7 @@ struct VxNeighbourFactories {
   VXProcessManager* (*protocols)(VXProcessManager* main, bool simultaneous) = nullptr;
   // Null: a sink that writes nothing.
   IAbstractProtocolHistory* (*protocolHistory)(bool writePrefix) = nullptr;
+  VXBackupManager* (*backups)() = nullptr;
 };
 void VxSetNeighbourFactories(const VxNeighbourFactories& factories);
 const VxNeighbourFactories& VxGetNeighbourFactories();

@@ -77,7 +77,7 @@ VxWorkSpace::VxWorkSpace() {
   m_detection = make.detection ? make.detection(this) : new VxMakeDetection(this);
   m_track = new CTrackProc();
   m_resourceManager = new VXResourceManager();
-  m_backups = new VXBackupManager();
+  m_backups = make.backups ? make.backups() : new VXBackupManager();
   VxRegisterWorkSpaceDevLink();
   unsigned total = 0, used = 0;
   if (GetAvailableMemory(&total, &used)) {

@@ -199,8 +199,11 @@ void VXPagingClientImpl::PeriodicBroadcasts() {
 
 // ---- registration ----
 
+// A maker registered before start-up (a host's probe with a storage of its
+// own) stays.
 void VxRegisterPagingClient() {
   VxNeighbourFactories make = VxGetNeighbourFactories();
+  if (make.paging) return;
   make.paging = []() -> VXPagingClient* { return new VXPagingClientImpl(); };
   VxSetNeighbourFactories(make);
 }

@@ -137,10 +137,10 @@ class VXPagingClientImpl : public VXPagingClient,
   int GetTaxiTarif();
   int SetBinaryData(const vxchar* owner, const vxchar* name, const void* data, unsigned size);
   int SetBinaryData(const vxchar* owner, const vxchar* name, const vxchar* path);
-  int SetBinaryData(const vxchar* name, const void* data, unsigned size);
+  int SetBinaryData(const vxchar* name, const void* data, unsigned size) override;
   int SetBinaryData(const vxchar* name, const vxchar* path);
   int GetBinaryData(const vxchar* owner, const vxchar* name);
-  int GetBinaryData(const vxchar* name);
+  int GetBinaryData(const vxchar* name) override;
   int SendProfile(const vxchar* name, const vxchar* comment, const void* data, unsigned size);
   int SendProfile(const vxchar* name, const vxchar* comment, const vxchar* path);
   int GetProfile(const vxchar* name, const vxchar* comment);

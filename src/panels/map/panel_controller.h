@@ -54,10 +54,10 @@ class VXPanelController : public IVXPanelController {
   void HideMenuPanel(const vxchar* name) override;
   void CheckHideMenuPanel() override;
   bool IsShowMenuPanel(const vxchar* name) const override;
-  void SetContextMenu(short mode);
+  void SetContextMenu(short mode) override;
   vxPoint* GetCrossPoint() override { return &m_crossPoint; }
   bool SetCrossPoint(bool shown, vxPoint* point);
-  void HideJW() { m_junctionView.SetHidden(true); }
+  void HideJW() override { m_junctionView.SetHidden(true); }
   void Reinit() { VXPanel::ReinitAll(); }
 
   void OnTimer(unsigned now) override;
@@ -95,7 +95,7 @@ class VXPanelController : public IVXPanelController {
   const VXPanelsList& GetCurList() const { return m_curList; }
   const VXString& GetCurListName() const { return m_curListName; }
   short GetContextMenuMode() const { return m_cmMode; }
-  bool IsCrossPointShown() const { return m_crossShown; }
+  bool IsCrossPointShown() const override { return m_crossShown; }
   void SetKeepMenuPanel(bool keep) override { m_keep = keep; }
   void SetNavDrawn(bool drawn) { m_navDrawn = drawn; }
   VXPanel& ContextMenu() { return m_contextMenu; }

@@ -1,6 +1,7 @@
 // The panel controller's share of the map frame: the display values handed
 // to the panels, which panels are drawn in which order, the junction view's
 // one extra frame, the cross point and the rectangle left to the map.
+#include "controller/info_shower.h"
 #include "device/record/dev_record.h"
 #include "graphics/lines/lines.h"
 #include "graphics/text/text_draw.h"
@@ -71,6 +72,8 @@ void VXPanelController::DrawScreenAndContextMenuPanels(VIEWPORT* vp) {
 
 void VXPanelController::DrawScreenPanels(VIEWPORT* vp) {
   CVxCommand* c = GetCommandProcessor();
+  // The news wait for a frame without a junction picture over the map.
+  if (c != nullptr && m_junctionView.IsHidden() && GetInfoShower()->WantsDialog()) GetInfoShower()->ShowDialog();
   if (c == nullptr || !c->IsGuideRoute()) {
     DrawPanel(m_buttonsPanel, vp);
     return;

@@ -42,5 +42,6 @@ void VxRegisterMapPanels() {
   runs.setCurPanelList = [](IVXPanelController* c, const vxchar* name) {
     if (VXPanelController* panels = Real(c)) panels->SetCurPanelList(name);
   };
+  runs.showMessagePanel = VXMessageBoxPanel::ShowPanel;
   runs.messagePanelTimer = VXMessageBoxPanel::OnTimer;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controller/android_command.h"
+#include "controller/backup/backup_manager.h"
 #include "controller/host/host_commands.h"
 #include "controller/jobs/popup_window.h"
 #include "device/record/dev_record.h"
@@ -34,9 +35,11 @@
 #include "online/protocols/protocol_launcher.h"
 #include "online/taxi/taxi_user_command.h"
 #include "panels/dialogs/hotkeys_dialog.h"
+#include "panels/dialogs/route_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
 #include "panels/dialogs/legend_dialog.h"
+#include "search_dialogs/poi/poi_category_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
 #include "panels/dialogs/trip_computer_page.h"
@@ -146,9 +149,11 @@ void RegisterReceivers() {
   VxSetShutdownHook(LibShutdown);
   VxRegisterMessageBoxes();
   VxRegisterLegendDialog();
+  VxRegisterPoiCatDialog();
   VxRegisterTracksDialog();
   VxRegisterTripCompPage();
   VxRegisterHotkeysDlg();
+  VxRegisterRouteDlg();
   VxRegisterDialogs();
   VxSetTextTranslator([](vxchar* buffer, unsigned size, const vxchar* text) {
     GetLangManager()->GetString(buffer, size, text);
@@ -350,6 +355,8 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterOnlineProtocols();
   // The commands and settings the controller does not own are the taxi's.
   VxRegisterTaxiCommands();
+  // The work space's backup manager keeps the user's data on the server.
+  VxRegisterBackupManager();
   // The news, SOS and road-event dialogs the controller's commands open.
   VxRegisterNewsDialogs();
   VxRegisterSosDialogs();

@@ -63,6 +63,7 @@ struct Dialog {
   int textEvents = 0;
 };
 Dialog g_dialog;
+const vxchar* g_text = u"";
 
 int SendDialog(void* parent, VXString& login, VXString& text, vx_vector<unsigned>& ids, bool ask, VXString*) {
   g_dialog.parent = parent;
@@ -163,6 +164,28 @@ TEST_F(MessageCommands, ACancelledDialogSendsNothing) {
   g_dialog.answer = 1;
   c.pager = nullptr;
   EXPECT_EQ(c.OnSendMessage(&parent, u"anna", false, nullptr), 1);
+}
+
+// The mend: a dialog that ends without Next gives no text or no one to
+// send it to, and then nothing is sent.
+TEST_F(MessageCommands, NoTextOrNoRecipientSendsNothing) {
+  struct Case {
+    const char* name;
+    const vxchar* recipient;
+    const vxchar* text;
+  } cases[] = {{"no text", u"anna", u""}, {"no one", nullptr, u"on my way"}, {"neither", nullptr, u""}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    pager.sent.clear();
+    VxDialogRunTable().sendTextMessageDlg = [](void*, VXString&, VXString& text, vx_vector<unsigned>&, bool,
+                                               VXString*) {
+      text = g_text;
+      return 1;
+    };
+    g_text = k.text;
+    EXPECT_EQ(c.OnSendMessage(&parent, k.recipient, false, nullptr), 1);
+    EXPECT_TRUE(pager.sent.empty());
+  }
 }
 
 TEST_F(MessageCommands, TheGroupAndOperatorDialogsSendNothingThemselves) {

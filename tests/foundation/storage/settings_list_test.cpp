@@ -208,6 +208,11 @@ TEST(SettingsChange, LoadFromStringsAppliesToStoredItems) {
   EXPECT_EQ(list.LoadFromStrings(u"s", u"new"), 0);
   EXPECT_EQ(list[3].value_text, VXString(u"new"));
   EXPECT_EQ(list[4].value_text, VXString(u"new")) << "every stored string item with the key";
+  list[3].changed = list[4].changed = false;
+  list.LoadFromStrings(u"s", u"new");
+  EXPECT_FALSE(list[3].changed) << "a text equal to the current one changes nothing";
+  list.LoadFromStrings(u"s", u"New");
+  EXPECT_TRUE(list[3].changed);
   EXPECT_EQ(list.LoadFromStrings(u"none", u"1"), 0);
 }
 

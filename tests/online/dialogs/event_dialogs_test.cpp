@@ -85,7 +85,7 @@ TEST_F(TextEvent, WithoutAFixOrAServerConnectionTheUserIsToldAndNothingOpens) {
     EXPECT_FALSE(editorOpened) << c.what;
     EXPECT_EQ(controller.said, c.said) << c.what;
     EXPECT_TRUE(controller.placed.empty()) << c.what;
-    EXPECT_TRUE(requesttest::QueuedRecords(client, u"DPOI").empty()) << c.what;
+    EXPECT_TRUE(vxtest::QueuedRecords(client, u"DPOI").empty()) << c.what;
   }
 }
 
@@ -96,7 +96,7 @@ TEST_F(TextEvent, APositionOffEveryMapEndsItSilently) {
   EXPECT_FALSE(editorOpened);
   EXPECT_TRUE(controller.said.empty());
   EXPECT_TRUE(controller.placed.empty());
-  EXPECT_TRUE(requesttest::QueuedRecords(client, u"DPOI").empty());
+  EXPECT_TRUE(vxtest::QueuedRecords(client, u"DPOI").empty());
 }
 
 TEST_F(TextEvent, DoneSendsTheTextEventAndPutsTheTextAtTheCar) {
@@ -113,7 +113,7 @@ TEST_F(TextEvent, DoneSendsTheTextEventAndPutsTheTextAtTheCar) {
     EXPECT_EQ(controller.redraws, 1);
     // The map's name is the writer's "--title"; 2025-01-01 12:00 UTC as a
     // day count is 1735732800 / 86400 + 25569. An empty text goes too.
-    EXPECT_EQ(requesttest::QueuedRecords(fresh, u"DPOI"),
+    EXPECT_EQ(vxtest::QueuedRecords(fresh, u"DPOI"),
               std::vector<std::string>{"rec code=40 n=7 6:1:0 25:1:" + Steps(43.7395) + " 26:1:" + Steps(7.4277) +
                                        " 30:4:\"Monaco\" 4:3:45658.5 7:4:\"" + text + "\" 65:1:0"});
   }
@@ -124,7 +124,7 @@ TEST_F(TextEvent, BackSendsNothingButTheMapIsDrawnAgain) {
   EXPECT_EQ(Answer(nullptr), 0);
   EXPECT_TRUE(editorOpened);
   EXPECT_TRUE(controller.placed.empty());
-  EXPECT_TRUE(requesttest::QueuedRecords(client, u"DPOI").empty());
+  EXPECT_TRUE(vxtest::QueuedRecords(client, u"DPOI").empty());
   EXPECT_EQ(controller.redraws, 1);
 }
 

@@ -2,7 +2,7 @@
 // and taxi documents loaded over the edit pages, a controller that records
 // its message boxes, the host's web-view calls, the stored name and number
 // and the texts put on the map, and the decoded records a paging client
-// queued for one of its subscriptions. Test support.
+// queued (tests/online/support/queued_records.h). Test support.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 
 #include "gui/dialogs/dialog_pages.h"
 #include "online/paging/paging_client.h"
+#include "online/support/queued_records.h"
 #include "support/modal_ticks.h"
-#include "support/run_command.h"
 
 namespace requesttest {
 
@@ -74,27 +74,6 @@ class Controller : public CVxCommand {
   int redraws = 0;
   VXString myName, myNumber;
 };
-
-// The records of the subscription tagged tag, as the message server's own
-// envelope reader prints them (the header line left out).
-inline std::vector<std::string> QueuedRecords(VXPagingClientImpl& client, const char16_t* tag) {
-  for (CVxMessSubInfo* s : client.Provider().Subscriptions()) {
-    if (s->m_tag != tag || s->m_since->getCount() == 0) continue;
-    const auto* bytes = static_cast<const unsigned char*>(s->m_since->getAll(nullptr));
-    std::string hex;
-    for (unsigned i = 0; i < s->m_since->getCount(); ++i) {
-      char two[3];
-      std::snprintf(two, sizeof two, "%02x", bytes[i]);
-      hex += two;
-    }
-    std::vector<std::string> out;
-    std::istringstream lines(vxtest::RunCommand("python3 " VX_MESS_ENVELOPE " read " + hex));
-    for (std::string l; std::getline(lines, l);)
-      if (l.compare(0, 4, "hdr ") != 0) out.push_back(l);
-    return out;
-  }
-  return {};
-}
 
 class Pages : public dlgtest::DialogPages {
  protected:

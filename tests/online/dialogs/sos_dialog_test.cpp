@@ -81,7 +81,7 @@ TEST_F(SosForm, NextQueuesKindOneWithTheRowsAsTheyAre) {
     VXString followUp;
     EXPECT_EQ(Fill(c.edits, true, &followUp), 0) << c.what;
     EXPECT_EQ(Utf8(followUp), "menu_back") << c.what;
-    EXPECT_EQ(requesttest::QueuedRecords(fresh, u"SOSA"), std::vector<std::string>{c.record}) << c.what;
+    EXPECT_EQ(vxtest::QueuedRecords(fresh, u"SOSA"), std::vector<std::string>{c.record}) << c.what;
     EXPECT_EQ(Utf8(controller.myName), c.name) << c.what;
     EXPECT_EQ(Utf8(controller.myNumber), c.number) << c.what;
   }
@@ -108,7 +108,7 @@ TEST_F(SosForm, BackSendsNothingButKeepsATypedName) {
   VXString followUp;
   EXPECT_EQ(Fill({{0, u"Bea"}}, false, &followUp), 0);
   EXPECT_EQ(Utf8(followUp), "menu_back");
-  EXPECT_TRUE(requesttest::QueuedRecords(client, u"SOSA").empty());
+  EXPECT_TRUE(vxtest::QueuedRecords(client, u"SOSA").empty());
   EXPECT_EQ(Utf8(controller.myName), "Bea");
 }
 
@@ -119,7 +119,7 @@ TEST_F(SosForm, TechnicalSupportOnlyGoesBack) {
   EXPECT_EQ(Utf8(followUp), "menu_back");
   EXPECT_EQ(VxDialogRunTable().sosTechSupport(nullptr, nullptr), 0);
   EXPECT_TRUE(CVXMenu2::m_arMenuName().empty()) << "no page opened";
-  EXPECT_TRUE(requesttest::QueuedRecords(client, u"SOSA").empty());
+  EXPECT_TRUE(vxtest::QueuedRecords(client, u"SOSA").empty());
   VxDialogRunTable() = VxDialogRuns();
 }
 

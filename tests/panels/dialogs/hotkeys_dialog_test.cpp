@@ -43,12 +43,7 @@ std::vector<uint32_t> g_lastFrame;
 class HotkeysDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    CLangManager* lm = GetLangManager();
-    lm->ResetManager();
-    lm->InitFromXMLFile(pack.Name("msgbox.xml").c_str(), false);
-    lm->InitFromXMLFile(pack.Name("edit_dialogs.xml").c_str(), false);
-    lm->InitStringTables(lm->GetContainer(u"menu", u"hotkeys"));
-    lm->SetDefaultCP(1033);
+    guitest::LoadEditDialogPages(pack, u"hotkeys");
     VxSetCommandProcessor(&controller);
     frame = CreateViewport(nullptr, kW, kH);
     map = CreateViewport(nullptr, kW, kH);

@@ -14,6 +14,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "panels/map/message_panel.h"
 #include "panels/map/panel_controller.h"
+#include "panels/map/panel_host.h"
 #include "panels/map/panel_registration.h"
 #include "panels/map/recording_controller.h"
 #include "platform/dialog_runs.h"
@@ -23,14 +24,8 @@ namespace {
 
 using paneltest::Narrow;
 
-class Host : public CMainCommand {
+class Host : public paneltest::PanelHost {
  public:
-  Host() { VxSetCommandProcessor(this); }
-  ~Host() override { VxSetCommandProcessor(nullptr); }
-  IVXPanelController* GetActivePanelController() override { return panels; }
-  void PlayWave(const vxchar* sound, bool wait) override {
-    sounds.push_back(Narrow(sound) + (wait ? " wait" : ""));
-  }
   void SetProgressBarPercent(int percent) override {
     bar.push_back(percent);
     CMainCommand::SetProgressBarPercent(percent);
@@ -38,8 +33,6 @@ class Host : public CMainCommand {
   void RedrawAll(bool) override { ++redraws; }
   void ResetMenuMememory(bool all) override { resets.push_back(all); }
 
-  IVXPanelController* panels = nullptr;
-  std::vector<std::string> sounds;
   std::vector<int> bar;
   std::vector<bool> resets;
   int redraws = 0;

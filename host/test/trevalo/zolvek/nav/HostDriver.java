@@ -378,6 +378,40 @@ public class HostDriver {
   // 5-5-5 pixels, where no map is.
   static final int SPLASH = 0x000000, VIEW = 0xE8E8F0;
 
+  // The newest frame the host received; null before the first.
+  static int[] lastFrame(List<int[]> frames) {
+    synchronized (frames) {
+      return frames.isEmpty() ? null : frames.get(frames.size() - 1);
+    }
+  }
+
+  // A finger's tap, apart from the touch before.
+  static void fingerTap(int x, int y) throws InterruptedException {
+    Thread.sleep(300);
+    touch(288, x, y);
+    touch(289, x, y);
+  }
+
+  // Runs the main loop while a user thread walks the screens, then shuts
+  // down; the walk's failure (its last frame saved under the name), or null.
+  static String walkDuringMainLoop(List<int[]> frames, int w, int h, String failedPicture,
+                                   java.util.concurrent.Callable<String> walk) throws InterruptedException {
+    String[] failure = {null};
+    Thread user = new Thread(() -> {
+      try {
+        failure[0] = walk.call();
+        if (failure[0] != null && lastFrame(frames) != null) savePicture(lastFrame(frames), w, h, failedPicture);
+      } catch (Exception e) {
+        failure[0] = e.toString();
+      }
+      Trevalo.OnNativeSystemMessage(1426, 0, 0, 0, 0, 0, 0, 0, 0);
+    });
+    user.start();
+    Trevalo.OnNativeMainLoop();
+    user.join();
+    return failure[0];
+  }
+
   static boolean waitFor(java.util.function.BooleanSupplier done) throws InterruptedException {
     for (int i = 0; i < 400 && !done.getAsBoolean(); ++i) Thread.sleep(5);
     return done.getAsBoolean();
@@ -428,6 +462,24 @@ public class HostDriver {
     check(java.util.Arrays.equals(Files.readAllBytes(folder.resolve("settings.ini")), settings), "settings.ini kept");
     check(java.util.Arrays.equals(Files.readAllBytes(folder.resolve("routes.dat")), routes), "routes.dat kept");
     check(logMentions(folder, "Cannot initialize work space"), "the work space line");
+  }
+
+  // The user's walk on a thread of its own while the main loop runs, then
+  // the shutdown; the walk's failure, or null.
+  static String walkDuringMainLoop(java.util.concurrent.Callable<String> walk) throws InterruptedException {
+    String[] failure = {null};
+    Thread user = new Thread(() -> {
+      try {
+        failure[0] = walk.call();
+      } catch (Exception e) {
+        failure[0] = e.toString();
+      }
+      Trevalo.OnNativeSystemMessage(SHUTDOWN, 0, 0, 0, 0, 0, 0, 0, 0);
+    });
+    user.start();
+    Trevalo.OnNativeMainLoop();
+    user.join();
+    return failure[0];
   }
 
   static void touch(int code, int x, int y) {
@@ -898,8 +950,10 @@ public class HostDriver {
       case "map_refusals": MapRefusalsScenario.run(); break;
       case "menu_walk": MenuWalkScenario.run(); break;
       case "hot_keys": HotKeysScenario.run(); break;
+      case "backup": BackupScenario.run(); break;
       case "taxi": TaxiScenario.run(); break;
       case "text_events": TextEventsScenario.run(); break;
+      case "friends": FriendsScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

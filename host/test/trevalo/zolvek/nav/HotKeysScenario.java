@@ -18,7 +18,7 @@ import java.util.Collections;
 import java.util.List;
 
 final class HotKeysScenario {
-  static final int W = 800, H = 480, SHUTDOWN = 1426, KEY_DOWN = 272;
+  static final int W = 800, H = 480, KEY_DOWN = 272;
   static final int MOUSE_DOWN = 288, MOUSE_UP = 289;
   // The language pack's bar: 40 high, buttons 150 wide (back, delete, add);
   // rows of 50 below it.
@@ -71,19 +71,8 @@ final class HotKeysScenario {
     HostDriver.check(Trevalo.OnNativeInitializeOnly() == 1, "init");
     HostDriver.check(HostDriver.waitFor(() -> commands.contains("OpenHWKeysInput")), "OpenHWKeysInput: " + commands);
     HostDriver.savePicture(frames.get(0), W, H, "host_hot_keys_splash");
-    String[] failure = {null};
-    Thread user = new Thread(() -> {
-      try {
-        failure[0] = walk(frames);
-      } catch (Exception e) {
-        failure[0] = e.toString();
-      }
-      Trevalo.OnNativeSystemMessage(SHUTDOWN, 0, 0, 0, 0, 0, 0, 0, 0);
-    });
-    user.start();
-    Trevalo.OnNativeMainLoop();
-    user.join();
-    HostDriver.check(failure[0] == null, String.valueOf(failure[0]));
+    String failure = HostDriver.walkDuringMainLoop(() -> walk(frames));
+    HostDriver.check(failure == null, String.valueOf(failure));
     HostDriver.check(HostDriver.waitFor(() -> commands.contains("CloseHWKeysInput")), "CloseHWKeysInput: " + commands);
     HostDriver.check(commands.stream().filter("OpenHWKeysInput"::equals).count() == 1, "opened once: " + commands);
     String saved = Files.readString(folder.resolve("HotKeys.dat"), StandardCharsets.UTF_8);

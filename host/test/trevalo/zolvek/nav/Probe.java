@@ -74,4 +74,14 @@ class Probe {
   static native void redraw();
   // The screen point of a geographic point in the navigation view.
   static native int[] geoToScreen(double lat, double lon);
+  // Before start-up: the paging client's storage on 127.0.0.1, answering
+  // delayMs late; the block it keeps under a name.
+  static native void storageStart(int delayMs);
+  static native String storedBlock(String name);
+  // After start-up: the texts of the boxes shown, one a line, and the wait
+  // boxes shown and whether one is open.
+  static native void watchBoxes();
+  static native String said();
+  static native int waitBoxes();
+  static native int waitBoxOpen();
 }

@@ -1,0 +1,71 @@
+// The friends list under the JVM, on the Monaco map with the GUI tests'
+// language pack (its friends pages): the host's key 0x71 is bound to
+// "monitoring", which opens the friends list over the map (its add row
+// alone: no friend has come from a server); Back closes it and the map is
+// drawn again, and so does Close when it is opened a second time. Touches
+// come 300 ms apart, as a finger's do. The frames are saved as PNG (map
+// data © OpenStreetMap contributors, ODbL 1.0).
+package trevalo.zolvek.nav;
+
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.List;
+
+final class FriendsScenario {
+  static final int W = 800, H = 480, KEY_DOWN = 272;
+  // The writer's friends list: a bar 40 high of the title and the buttons
+  // Back, more and Close 120 wide at the right, rows of 50 below it.
+  static final int BAR_Y = 20, BAR = 0x3C5C8C;
+  // Each button's right end, clear of its text.
+  static final int LIST_BACK_X = 550, LIST_MORE_X = 670, LIST_CLOSE_X = 790;
+
+  static boolean button(int[] f, int x) { return f != null && HostDriver.near(f[BAR_Y * W + x], BAR); }
+
+  static boolean showsList(int[] f) {
+    return button(f, LIST_BACK_X) && button(f, LIST_MORE_X) && button(f, LIST_CLOSE_X);
+  }
+
+  static void run() throws Exception {
+    Path folder = HostDriver.monacoFolder();
+    Files.copy(Path.of(System.getProperty("trevalo.langpack")), folder.resolve("LangPack.rsr"),
+        StandardCopyOption.REPLACE_EXISTING);
+    Files.write(folder.resolve("HotKeys.dat"),
+        "1|HotKeys|65001\n71 \"\" \"\" \"monitoring\"\n".getBytes(StandardCharsets.UTF_8));
+    // The running version: no first run and its pages.
+    HostDriver.writeSettings(folder, "programver=1.0\r\n");
+    HostDriver.deviceData(W, H, folder);
+    List<int[]> frames = HostDriver.receiveFrames(W, H);
+    List<String> commands = Collections.synchronizedList(new ArrayList<>());
+    HostDriver.listenForCommands(commands);
+    HostDriver.check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    HostDriver.check(HostDriver.waitFor(() -> commands.contains("OpenHWKeysInput")), "OpenHWKeysInput: " + commands);
+    String failure = HostDriver.walkDuringMainLoop(frames, W, H, "host_friends_failed", () -> walk(frames));
+    Path log = folder.resolve("log").resolve("errors.txt");
+    HostDriver.check(failure == null, failure + (Files.exists(log) ? "; the trace: " + Files.readString(log) : ""));
+  }
+
+  // What the user does while the main loop runs; the failure, or null.
+  static String walk(List<int[]> frames) throws Exception {
+    Thread.sleep(300);
+    Trevalo.OnNativeSystemMessage(KEY_DOWN, 0x71, 0, 0, 0, 0, 0, 0, 0);
+    if (!HostDriver.waitFor(() -> showsList(HostDriver.lastFrame(frames)))) return "no friends list";
+    Thread.sleep(200);
+    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_list");
+    HostDriver.fingerTap(LIST_BACK_X, BAR_Y);
+    if (!HostDriver.waitFor(() -> !showsList(HostDriver.lastFrame(frames)))) return "Back left the friends list on the screen";
+    Thread.sleep(200);
+    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_back");
+    Thread.sleep(300);
+    Trevalo.OnNativeSystemMessage(KEY_DOWN, 0x71, 0, 0, 0, 0, 0, 0, 0);
+    if (!HostDriver.waitFor(() -> showsList(HostDriver.lastFrame(frames)))) return "the friends list did not open again";
+    HostDriver.fingerTap(LIST_CLOSE_X, BAR_Y);
+    if (!HostDriver.waitFor(() -> !showsList(HostDriver.lastFrame(frames)))) return "Close left the friends list on the screen";
+    Thread.sleep(200);
+    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_close");
+    return null;
+  }
+}

@@ -1,0 +1,37 @@
+// The POI information dialog's call record and the user index's save.
+#include "search_dialogs/poi/poi_dialogs.h"
+
+#include "datafiles/file_streams.h"
+#include "mapdata/catalog/map_catalog.h"
+#include "platform/command_interface.h"
+#include "search/search_index.h"
+
+namespace {
+
+constexpr unsigned kPathMax = 256;
+
+}  // namespace
+
+VXPoiInfoCall& VxLastPoiInfoCall() {
+  static VXPoiInfoCall call;
+  return call;
+}
+
+int ProcessPoiInfoDlg(unsigned int poiIndex, VxSearch* search, void* parent, const vxchar* layout) {
+  VXPoiInfoCall& call = VxLastPoiInfoCall();
+  call.poiIndex = poiIndex;
+  call.search = search;
+  call.parent = parent;
+  call.layout = layout ? layout : u"";
+  ++call.calls;
+  return 0;
+}
+
+int VXEditPoiDlg::SavePoi(VxSearch* search) {
+  VxMapCatalog* catalog = GetCommandProcessor()->GetVxMapCatalog();
+  vxchar path[kPathMax];
+  if (!search || !catalog || !catalog->FormPathByMapProp(1, search->Property(), path)) return 0;
+  VxStreamBinFile out;
+  if (!out.SetSourceName(path, false)) return 0;
+  return search->StoreToTextFile(&out, catalog->GetResources());
+}
