@@ -70,6 +70,9 @@ make_file tools/resource_pack/make_resource_pack.py Resources.rsr
 # The pictures of the map and the demo's interface: the menu pages, the
 # layouts of each screen size and two languages.
 make_file tools/language_pack/make_language_pack.py LangPack.rsr python3 --demo
+# The page the news items are shown in, "$header" and "$text" filled in.
+cp host/demo/data/news_layout.htm "$data/news_layout.htm"
+echo "   copied news_layout.htm from host/demo/data"
 # The splash screen's pictures for the demo's 800 x 480 screen.
 make_file tools/splash_pack/make_splash_pack.py Splash.rsr python3 --sizes 800x480
 # The font writer needs the system interpreter's FreeType binding.

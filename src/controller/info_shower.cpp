@@ -1,5 +1,6 @@
 #include "controller/info_shower.h"
 
+#include "foundation/diagnostics/trace.h"
 #include "foundation/storage/bin_stream_containers.h"
 #include "foundation/storage/wide_file.h"
 #include "foundation/time/tick_clock.h"
@@ -24,8 +25,48 @@ VXString ReadNewsLayout() {
   return layout;
 }
 
-void PublishTexts(const NewsRecord& record) {
-  VXString text = record.text, caption = record.caption;
+// "&" first, so that the entities added are not escaped again.
+VXString HtmlEscaped(const VXString& text) {
+  VXString out = text;
+  out.Replace(u"&", u"&amp;");
+  out.Replace(u"<", u"&lt;");
+  out.Replace(u">", u"&gt;");
+  out.Replace(u"\"", u"&quot;");
+  out.Replace(u"'", u"&#39;");
+  return out;
+}
+
+// One pass over the template, so that a caption holding "$text" is not
+// filled in again.
+VXString FilledPage(const VXString& layout, const VXString& caption, const VXString& text) {
+  static const vx_wstring kHeader(u"$header"), kText(u"$text");
+  VXString page;
+  for (size_t i = 0; i < layout.size();) {
+    if (layout.compare(i, kHeader.size(), kHeader) == 0) {
+      page += caption;
+      i += kHeader.size();
+    } else if (layout.compare(i, kText.size(), kText) == 0) {
+      page += text;
+      i += kText.size();
+    } else {
+      page += layout[i++];
+    }
+  }
+  return page;
+}
+
+bool IsWebAddress(const VXString& link) {
+  return VXString::CompareNoCase(link.substr(0, 5).c_str(), u"http:") == 0 ||
+         VXString::CompareNoCase(link.substr(0, 6).c_str(), u"https:") == 0;
+}
+}  // namespace
+
+void VxPublishNewsTexts(const NewsRecord* record) {
+  VXString text, caption;
+  if (record) {
+    text = record->text;
+    caption = record->caption;
+  }
   for (VXString* t : {&text, &caption}) {
     t->Replace(u"&quot;", u"\"");
     t->Replace(u"&nbsp;", u" ");
@@ -34,7 +75,23 @@ void PublishTexts(const NewsRecord& record) {
   GetLangManager()->AddString(u"InfoShowText", text.c_str());
   GetLangManager()->AddString(u"InfoShowCaption", caption.c_str());
 }
-}  // namespace
+
+void CInfoShower::UpdateWebView() {
+  const NewsRecord* record = CurrentNews();
+  CVxCommand* controller = GetCommandProcessor();
+  if (newsLayout.empty()) {
+    VXString link = record ? record->link : VXString();
+    if (!link.empty() && !IsWebAddress(link)) {
+      trace("news: a link that is not an http or https address is not shown");
+      link.clear();
+    }
+    controller->SetWebViewURL(link.c_str());
+    return;
+  }
+  const VXString page = record ? FilledPage(newsLayout, HtmlEscaped(record->caption), HtmlEscaped(record->text))
+                                : FilledPage(newsLayout, VXString(), VXString());
+  controller->SetWebViewPage(page.c_str());
+}
 
 void VxSetNewsDialogMaker(VxNewsDialogMaker maker) { g_dialogMaker = maker; }
 
@@ -101,7 +158,7 @@ void CInfoShower::ShowDialog() {
 }
 
 bool CInfoShower::RunOnce() {
-  PublishTexts(news[newsIndex]);
+  VxPublishNewsTexts(&news[newsIndex]);
   const VXString command = dialog->RunModal(GetCommandProcessor()->GetMainWnd());
   if (command.CompareNoCase(u"close_showinfo") == 0) {
     KeepQuiet();

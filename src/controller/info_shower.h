@@ -1,7 +1,8 @@
 // The news items the server sends (`NewsRecord`) with their stream form, and
 // the information shower `CInfoShower`, the job that offers them while the
-// car stands still, reached through `GetInfoShower()`; its news dialog is
-// the online layer's, made through a registered maker. Controller.
+// car stands still, reached through `GetInfoShower()`, and loads the current
+// one into the host's web view; its news dialog is the online layer's, made
+// through a registered maker. Controller.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +53,8 @@ class CInfoShower : public IAbstractProcess, public VxOwnNewDelete {
   bool WantsDialog() const { return wantDialog; }
   uint32_t QuietUntil() const { return quietUntil; }
   const VXString& NewsLayout() const { return newsLayout; }
+  // The template read at construction replaced (tests).
+  void SetNewsLayout(const VXString& layout) { newsLayout = layout; }
 
   // Appends a copy of every record, in order; the items queued stay.
   void SetData(const vx_vector<NewsRecord>& records);
@@ -61,6 +64,14 @@ class CInfoShower : public IAbstractProcess, public VxOwnNewDelete {
   const vx_vector<NewsRecord>& GetNews() const { return news; }
   // The index of the next item to show.
   size_t GetNewsIndex() const { return newsIndex; }
+  void SetNewsIndex(size_t index) { newsIndex = index; }
+  // The record at the news index; null past the end.
+  const NewsRecord* CurrentNews() const { return newsIndex < news.size() ? &news[newsIndex] : nullptr; }
+  // The current item into the host's web view: the page template with the
+  // caption and the text put in, HTML-escaped so that a server's text can
+  // add no markup; or, with no template, the item's link, taken only as an
+  // "http:" or "https:" address.
+  void UpdateWebView();
 
  private:
   bool HasNewsAt(size_t index) const { return index < news.size() && !news[index].text.empty(); }
@@ -80,6 +91,10 @@ class CInfoShower : public IAbstractProcess, public VxOwnNewDelete {
   size_t sampleCount = 0, sampleNext = 0;
   vx_vector<NewsRecord> news;
 };
+
+// The record's caption and text as the news dialog's layout shows them
+// ("InfoShowCaption", "InfoShowText"); empty for no record.
+void VxPublishNewsTexts(const NewsRecord* record);
 
 // The one shower of the process, made on the first call.
 CInfoShower* GetInfoShower();

@@ -37,6 +37,7 @@ void VxResetPendingRouteSettings();
 
 // The help page "program_help" opens unless "settings.ini" names another.
 inline constexpr vxchar kBuiltInHelpAddress[] = u"http://www.vxnavi.net/help";
+inline constexpr vxchar kBuiltInServiceAddress[] = u"http://www.vxnavi.net/";
 
 // Runs on the posting thread inside the queue's lock: it only tells the
 // controller that no button is held any more, and never takes a message.
@@ -190,6 +191,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   void SetDinTextEvents(unsigned char* heads, unsigned headCount, unsigned char* texts, unsigned textCount,
                         unsigned textBytes) override;
   int GetDinTextPoiStamps(VxArraySquareEvent& stamps) override;
+  void AddDinTextPoi(unsigned type, double lat, double lon, const vxchar* text) override;
   int GetViewDpoiTime() override;
   void SetViewDpoiTime(int v) override;
   void SetAdvDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points, unsigned pointCount) override;
@@ -213,6 +215,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   int OnSendMessageGroup(void* parent, const vxchar* recipient, VXString* followUp) override;
   int OnSendOperatorMessage(void* parent, VXString* followUp) override;
   int OnSendCustomEvent(void* parent, VXString* followUp) override;
+  VXString GetServiceWebAddress() override { return m_serviceAddress; }
 
   // "showpanel_" and a panel name opens that menu panel (1; 0 for a name
   // holding "_MD"); any other name is the taxi handler's.
@@ -574,7 +577,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   bool WriteSettingsFile();
   int WriteCoordsPoint(TSettingsRegistry& registry);
   void ReadCoordsPoint();
-  void ReadHelpAddress();
+  void ReadWebAddresses();
   void LoadSearchStates();
   void SavePagerFiles();
   void ApplyJamUsage();
@@ -645,5 +648,6 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   VXString m_myName;
   VXString m_myTelNumber;
   VXString m_helpAddress = kBuiltInHelpAddress;  // "HelpAddress" of "settings.ini"
+  VXString m_serviceAddress = kBuiltInServiceAddress;  // "ServiceAddress" of "settings.ini"
   vx_vector<cRoutePresSettings> m_routePresses;
 };

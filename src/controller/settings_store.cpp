@@ -27,6 +27,7 @@ const vxchar kCoordsLon[] = u"COO_point_lon";
 // The help page is a deployment's choice: it lives in "settings.ini" and is
 // written back only when it is not the built-in page.
 const vxchar kHelpAddressKey[] = u"HelpAddress";
+const vxchar kServiceAddressKey[] = u"ServiceAddress";
 const double kMillionths = 1000000.0;
 
 // The unset coordinate-search point (100, 100 radians) and anything else no
@@ -95,7 +96,7 @@ void CMainCommand::LoadSettings() {
   }
   LoadSearchStates();
   ReadCoordsPoint();
-  ReadHelpAddress();
+  ReadWebAddresses();
 }
 
 void CMainCommand::LoadSearchStates() {
@@ -119,13 +120,17 @@ void CMainCommand::ReadCoordsPoint() {
   SetCoordsSearchData(&read);
 }
 
-// Out of memory keeps the page already known.
-void CMainCommand::ReadHelpAddress() {
-  VxFailOnNoMemory("read the help address", [&] {
+// Out of memory keeps the pages already known.
+void CMainCommand::ReadWebAddresses() {
+  VxFailOnNoMemory("read the web addresses", [&] {
     TSettingsRegistry registry(kSettingsFile);
-    VXString read = registry.Open(u"") ? registry.ReadString(kHelpAddressKey, kBuiltInHelpAddress) : VXString();
-    if (read.empty()) read = kBuiltInHelpAddress;
-    m_helpAddress.swap(read);
+    const bool open = registry.Open(u"");
+    VXString help = open ? registry.ReadString(kHelpAddressKey, kBuiltInHelpAddress) : VXString();
+    VXString service = open ? registry.ReadString(kServiceAddressKey, kBuiltInServiceAddress) : VXString();
+    if (help.empty()) help = kBuiltInHelpAddress;
+    if (service.empty()) service = kBuiltInServiceAddress;
+    m_helpAddress.swap(help);
+    m_serviceAddress.swap(service);
     return 1;
   });
 }
@@ -156,6 +161,8 @@ bool CMainCommand::WriteSettingsFile() {
     if (VXPOISearchData* bookmarks = GetBookmarksSearchData()) taken &= bookmarks->WriteToReg(registry, u"BKM");
     taken &= WriteCoordsPoint(registry);
     if (m_helpAddress.compare(kBuiltInHelpAddress) != 0) taken &= registry.WriteString(kHelpAddressKey, m_helpAddress.c_str());
+    if (m_serviceAddress.compare(kBuiltInServiceAddress) != 0)
+      taken &= registry.WriteString(kServiceAddressKey, m_serviceAddress.c_str());
     if (!taken) return 0;  // a part missing: the old file stays
     VXSetingsList list;
     if (GetSetList().empty())

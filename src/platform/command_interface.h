@@ -407,6 +407,9 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual void SetDinTextEvents(int, unsigned char*, unsigned, unsigned, bool) {}
   virtual void SetDinTextEvents(unsigned char*, unsigned, unsigned char*, unsigned, unsigned) {}
   virtual int GetDinTextPoiStamps(VxArraySquareEvent&) { return 0; }
+  // The user's own text at a point (degrees), shown at once on the
+  // navigation view's text POI layer.
+  virtual void AddDinTextPoi(unsigned /*type*/, double /*lat*/, double /*lon*/, const vxchar* /*text*/) {}
   virtual void SetAdvDinEvents(unsigned char*, unsigned, unsigned char*, unsigned) {}
   virtual void SetAdvDinEventsInfo(int, unsigned, const vxchar*, const vxchar*, unsigned,
                                    unsigned char*, unsigned, unsigned char*, unsigned, int*, int*,
@@ -459,6 +462,8 @@ class CVxCommand : public CSrvProtSourceOfUserData {
   virtual int OnShowWebView(bool, int, int, int, int) { return 0; }
   virtual int SetWebViewURL(const vxchar*) { return 0; }
   virtual int SetWebViewPage(const vxchar*) { return 0; }
+  // The service's web pages (news subscription) lie under this address.
+  virtual VXString GetServiceWebAddress() { return VXString(u"http://www.vxnavi.net/"); }
   virtual int OnSendSMS() { return 0; }
   virtual int OnSendSms(const vxchar*, const vxchar*) { return 0; }
   virtual int OnSendMessage(void*, const vxchar*, bool, VXString*) { return 0; }

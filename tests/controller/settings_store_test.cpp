@@ -495,6 +495,22 @@ TEST_F(SettingsStore, TheHelpPageComesFromTheSettingsFile) {
             c.opened);
 }
 
+// The news subscription's service address follows the same rule.
+TEST_F(SettingsStore, TheServiceAddressComesFromTheSettingsFile) {
+  c.LoadSettings();
+  EXPECT_EQ(VXString(u"http://www.vxnavi.net/"), c.GetServiceWebAddress());
+  c.SaveSettings(true);
+  EXPECT_EQ(u"<none>", Stored(u"ServiceAddress"));
+  WriteSettings(File("settings.ini"), u"ServiceAddress=https://service.example.org/\r\n");
+  Reread();
+  c.LoadSettings();
+  c.SaveSettings(true);
+  EXPECT_EQ(u"https://service.example.org/", Stored(u"ServiceAddress"));
+  Reread();
+  c.LoadSettings();
+  EXPECT_EQ(VXString(u"https://service.example.org/"), c.GetServiceWebAddress());
+}
+
 // ---- the search states' keys ----
 
 TEST_F(SettingsStore, AFreshPoiStateKeepsItsDefaultsWithoutItsKeys) {

@@ -2,7 +2,8 @@
 // square blocks to the navigation view's dynamic POI, text and advertising
 // layers, the text layer's square stamps, the age display to the first two,
 // the user's own report at the car (shown at once and sent to the paging
-// client), the text-event dialog and the road-event pictures.
+// client), the text-event dialog, the user's text put on the text layer and the
+// road-event pictures.
 #include <cmath>
 
 #include "controller/main_command.h"
@@ -48,6 +49,10 @@ int CMainCommand::GetDinTextPoiStamps(VxArraySquareEvent& stamps) {
   if (!m_view || !m_view->GetDinTextPoiLayer()) return 0;
   m_view->GetDinTextPoiLayer()->GetStamps(stamps);
   return 1;
+}
+
+void CMainCommand::AddDinTextPoi(unsigned type, double lat, double lon, const vxchar* text) {
+  if (m_view && m_view->GetDinTextPoiLayer()) m_view->GetDinTextPoiLayer()->AddNewPoi(type, lat, lon, text);
 }
 
 void CMainCommand::SetAdvDinEvents(unsigned char* heads, unsigned headCount, unsigned char* points,

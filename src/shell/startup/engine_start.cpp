@@ -29,6 +29,9 @@
 #include "mapview/navi/app_exchange.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
+#include "online/dialogs/event_dialogs.h"
+#include "online/dialogs/news_dialogs.h"
+#include "online/dialogs/sos_dialog.h"
 #include "online/protocols/protocol_launcher.h"
 #include "online/taxi/taxi_user_command.h"
 #include "panels/dialogs/hotkeys_dialog.h"
@@ -358,6 +361,10 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterTaxiCommands();
   // The work space's backup manager keeps the user's data on the server.
   VxRegisterBackupManager();
+  // The news, SOS and road-event dialogs the controller's commands open.
+  VxRegisterNewsDialogs();
+  VxRegisterSosDialogs();
+  VxRegisterEventDialogs();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;

@@ -12,10 +12,12 @@
 #include <string>
 
 #include "gui/context/ui_context.h"
+#include "gui/widgets/edit_box.h"
 #include "gui/gui_packs.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_dialog.h"
 #include "platform/command_interface.h"
+#include "platform/system_message.h"
 
 namespace dlgtest {
 
@@ -150,6 +152,16 @@ class DialogPages : public ::testing::Test {
     VXUIContext::SetDefaultKeyboardType(u"Qwerty");
     GetLangManager()->ResetManager();
     CVXMenu2::m_arMenuName().clear();
+  }
+
+  // The edit dialog open over a settings dialog takes text as typed and Done.
+  void TypeAndConfirm(const vxchar* text) {
+    VXEditBox* box = VXUIContext::GetSharedEditBox();
+    ASSERT_NE(box, nullptr);
+    box->SetText(text);
+    const Point done = centres.EditBar("StdButtonNext");
+    AddSystemMessage(MOUSE_DOWN, done.x, done.y);
+    AddSystemMessage(MOUSE_UP, done.x, done.y);
   }
 
   guitest::OpenPack pack;

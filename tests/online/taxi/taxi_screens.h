@@ -131,14 +131,6 @@ class Screens : public dlgtest::DialogPages {
     const int x = std::string(button) == "StdButtonBack" ? 500 : std::string(button) == "StdButtonClose" ? 620 : 740;
     vxtest::PostTap(x, 20);
   }
-  // The edit dialog open over the sheet takes text as typed and Done.
-  void TypeAndConfirm(const vxchar* text) {
-    VXEditBox* box = VXUIContext::GetSharedEditBox();
-    ASSERT_NE(box, nullptr);
-    box->SetText(text);
-    const dlgtest::Point done = centres.EditBar("StdButtonNext");
-    vxtest::PostTap(done.x, done.y);
-  }
   static bool EditOpen() {
     const auto& open = CVXMenu2::m_arMenuName();
     return !open.empty() && open.back() == VXString(u"EditKbd_Dlg");
