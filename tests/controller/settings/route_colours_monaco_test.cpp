@@ -2,6 +2,8 @@
 // ODbL 1.0) in every route presentation of the pack, by day and by night,
 // with the colours the controller answers the route layer: the route's
 // centre line is the scheme's inner colour. The frames are left as PNG.
+// Built only where the map view tests write the route.
+#ifdef VX_MONACO_ROUTE
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,3 +83,5 @@ TEST(RouteColoursOnMonaco, EachSchemeDrawsItsInnerColourByDayAndByNight) {
 }
 
 }  // namespace
+
+#endif  // VX_MONACO_ROUTE
