@@ -6,6 +6,8 @@
 // missing answers changing nothing and saying the failure; refused uploads
 // given up after three retries; the login and the password never sent; an
 // allocation sweep and a killed save over each restore that writes a file.
+// Built only where the GUI packs and the resource fixtures are made.
+#if defined(VX_GUI_PACKS) && defined(VX_RESOURCE_PACK)
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -548,3 +550,5 @@ TEST_F(Backup, AKilledRestoreLeavesTheOldFileOrTheNewOne) {
 }
 
 }  // namespace
+
+#endif  // VX_GUI_PACKS && VX_RESOURCE_PACK

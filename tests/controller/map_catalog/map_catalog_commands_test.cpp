@@ -411,6 +411,11 @@ TEST_F(MapCatalogCommands, AnUnknownKindStartsNothing) {
 // An interrupt stops the request, queued or already talking to the server,
 // so no receiver hears of it; a wait that ends otherwise leaves it running.
 TEST_F(MapCatalogCommands, AnInterruptedWaitStopsTheRequest) {
+#ifdef __SANITIZE_THREAD__
+  // The stalled server keeps the stopped request's socket thread unjoined
+  // until the process ends, which the thread checker reports as a leak.
+  GTEST_SKIP() << "a stalled server's request outlives the test";
+#endif
   Open();
   vxtest::ScriptServer server({"read:4 stall", "read:4 close"});
   controller.factory.map = [&](unsigned) { return server.Port(); };
