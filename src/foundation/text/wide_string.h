@@ -36,6 +36,7 @@ class VXString : public vx_wstring {
   bool operator==(const vxchar* text) const;
   bool operator==(const VXString& other) const { return compare(other) == 0; }
   bool operator!=(const VXString& other) const { return compare(other) != 0; }
+  bool operator!=(const vxchar* text) const { return !(*this == text); }
 
   vx_wstring GetWString() const { return *this; }
   std::string GetAString() const;
