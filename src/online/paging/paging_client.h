@@ -113,6 +113,15 @@ class VXPagingClientImpl : public VXPagingClient,
   int OfferRoute(const vxchar* instId, const vx_vector<VXRoutePoint>& points, const vxchar* text);
   int SendAcceptRoute(const vxchar* instId, int accept);
 
+  // ---- the message boxes the incoming handlers queue ----
+  // A personal message (a null position: none), a route offer of `count`
+  // points, another user's contact request, the answer to the user's own.
+  void DialogMessage(const vxchar* name, const vxchar* text, int displayTime, const GEO_POINT* position);
+  void DialogSetRoute(const vxchar* login, VXRoutePoint* points, unsigned count, const vxchar* comment);
+  void DialogRequest(const vxchar* login, const vxchar* name, unsigned installationId, unsigned value);
+  void DialogConfirm(const vxchar* login, const vxchar* name, const vxchar* extra, bool accepted,
+                     unsigned installationId);
+
   // ---- personal messages (code 6) ----
   int SendMessageByInstId(const vxchar* instId, const vxchar* text, const GEO_POINT* point, int value) override;
   int SendMessageByName(const vxchar* name, const vxchar* text, const GEO_POINT* point, int value) override;

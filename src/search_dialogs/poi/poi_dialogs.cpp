@@ -27,6 +27,8 @@ int ProcessPoiInfoDlg(unsigned int poiIndex, VxSearch* search, void* parent, con
   return 0;
 }
 
+uint32_t ProcessEditPoiDlg(void*, VxSearch*, jFL*, uint32_t, bool) { return 1; }
+
 int VXEditPoiDlg::SavePoi(VxSearch* search) {
   VxMapCatalog* catalog = GetCommandProcessor()->GetVxMapCatalog();
   vxchar path[kPathMax];
