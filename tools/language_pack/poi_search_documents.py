@@ -13,13 +13,14 @@
   list LIST_HEIGHT high; their layouts in
   "_hor" and "_vert"; the places' row texts (the "search_by_" keys and the
   "search_where_" texts), the radius texts "everywhere", "within" (a
-  format of the kilometres as text) and "s_distance", and the topic "POI",
-  in English (1033) and Russian (1049).
+  format of the kilometres as text) and "s_distance", the topic "POI" and
+  the search keyboard's result count and distance units, in English (1033)
+  and Russian (1049).
 """
 from dialog_documents import button, search_page
 
 BAR_HEIGHT = 40
-KBD_WIDTH = 60
+KBD_WIDTH = 80
 # The results take what the bar, the edit box and the keyboard leave of 480.
 LIST_HEIGHT = 160
 
@@ -43,6 +44,10 @@ TEXTS = [
     ("within", "Within %s km", "В радиусе %s км"),
     ("s_distance", "Distance", "Расстояние"),
     ("POI", "POI", "Объекты"),
+    # The search keyboard's own texts, which these pages' tables must hold too.
+    ("kbd_search_res_num_txt", "", ""),
+    ("distance_M", "m", "м"),
+    ("distance_KM", "km", "км"),
 ]
 
 

@@ -6,19 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "gui/dialogs/dialog_pages.h"
 #include "gui/lists/settings/settings_pack.h"
-#include "gui/draw_frames.h"
-#include "gui/system_fonts.h"
-#include "mapdata/catalog/map_catalog.h"
 #include "platform/command_interface.h"
+#include "search_dialogs/poi/poi_search_pages.h"
 #include "support/modal_ticks.h"
-#include "support/temp_dir.h"
 #include "support/wide_text.h"
 
 namespace {
@@ -36,25 +31,13 @@ struct Commands : CVxCommand {
   bool route = false;
 };
 
-class SearchWhere : public dlgtest::DialogPages {
+class SearchWhere : public poitest::PoiSearchPages {
  protected:
   void SetUp() override {
-    dlgtest::DialogPages::SetUp();
-    CLangManager* lm = GetLangManager();
-    lm->InitFromXMLFile(pack.Name("poi_search_dialogs.xml").c_str(), false);
-    lm->InitStringTables(lm->GetContainer(u"menu", u"SearchWhereDlg"));
-    map = (dir.path() / "monaco.vxmap").string();
-    std::filesystem::copy_file(VX_MONACO_MAP, map);
-    ASSERT_EQ(catalog.AddMap(vxtest::Wide(map).c_str()), 0);
-    // Completed as the document completes its atlas, the coverage read.
-    ASSERT_EQ(catalog.CompleteAtlas(1), 1);
-    catalog.SwitchOn(0, 1);
+    poitest::PoiSearchPages::SetUp();
+    Load(u"SearchWhereDlg");
     where.catalog = &catalog;
     VxSetCommandProcessor(&where);
-  }
-  void TearDown() override {
-    VxSetCommandProcessor(nullptr);
-    dlgtest::DialogPages::TearDown();
   }
   // Runs the dialog; act at pass 2, once its rows are drawn. The dialog's
   // close code.
@@ -86,11 +69,6 @@ class SearchWhere : public dlgtest::DialogPages {
     for (unsigned i = 0; i < dlg.GetRows().Size(); ++i) keys.push_back(dlg.GetRows()[i].key.GetAString());
     return keys;
   }
-  void Frame(VXSearchWhereDlg& dlg, const std::string& png) {
-    FillViewport(frame.Port().vp, 0);
-    dlg.BaseDrawer(vxRect{0, 0, 800, 480}, frame.Port());
-    frame.Save(png);
-  }
   static void Inputs(VXSearchWhereDlg& dlg, const jFL& centre, const jFL& finish, const jFL& start) {
     dlg.m_data.curScale = 25000;
     dlg.m_data.centerPoint = centre;
@@ -98,12 +76,7 @@ class SearchWhere : public dlgtest::DialogPages {
     dlg.m_data.startPoint = start;
   }
 
-  vxtest::TempDir dir;
-  std::string map;
-  VxMapCatalog catalog{nullptr};
   Commands where;
-  guitest::SoftwareFrame frame{800, 480, 0};
-  guitest::SystemFonts fonts{frame.Port().vp};
 };
 
 TEST_F(SearchWhere, StartsWithNothingChosen) {
