@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "controller/main_command.h"
+#include "datafiles/file_streams.h"
 #include "gui/widgets/edit_box.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
@@ -285,6 +286,42 @@ TEST_F(PoiPages, AGivenIndexByUsageSearchesItWholeWithTheKeyboardHidden) {
   for (const Row& r : rows) EXPECT_EQ(r.metres, -1) << "no centre";
   for (int c = dict->GetIndFirstObj(dict->GetIndFirstCat(false), false); c >= 0; c = dict->GetIndNextObj(c, false))
     EXPECT_NE(dict->GetStatusMarks(c) & VX_MARK_SEARCH, 0u) << c;
+  page.Keyboard().SetPoiSearch(nullptr);
+}
+
+// A user index by usage, as the bookmarks list runs it: the most used first,
+// one never used last.
+TEST_F(PoiPages, ByUsageTheMostUsedComeFirst) {
+  const std::string text = "2|GeneralPOI|65001\r\n"
+                           "100|Sometimes|43.7310|7.4230|11|5|\r\n"
+                           "100|Never|43.7320|7.4240|\r\n"
+                           "100|Often|43.7330|7.4250|11|9|\r\n"
+                           "100|Once|43.7340|7.4260|11|1|\r\n";
+  const std::string file = (dir.path() / "Poi.bkm").string();
+  std::ofstream(file, std::ios::binary) << text;
+  VxStreamBinFile stream;
+  stream.SetSourceName(vxtest::Wide(file).c_str(), false);
+  ASSERT_EQ(stream.Open(), 1);
+  ASSERT_EQ(search.LoadFromText(&stream, 74, &resources), 1);
+  Page page;
+  page.Keyboard().SetPoiSearch(&search);
+  page.SetGivenIndex(true);
+  VXPropertyPageData in;
+  in.nKind = VXPoiPage::kMapPoint | VXPoiPage::kByUsage;
+  in.nPoiRes = 74;
+  ASSERT_EQ(page.SetData(&in), 1);
+  std::vector<std::string> names;
+  Run(page,
+      [&] {
+        page.Keyboard().AddNextItems(100, true);
+        const auto& store = page.Store();
+        for (int i = 0; i < store->GetSize(); ++i)
+          names.push_back(VXString(store->GetDataAt(store->GetIndexAt(i))->name).GetAString());
+      },
+      "poi_page_usage.png");
+  EXPECT_EQ(names, (std::vector<std::string>{"Often", "Sometimes", "Once", "Never"}));
+  VX_ATTRIBUTE off{0, {0, {0}}};
+  search.SetResorting(&off, 1);
   page.Keyboard().SetPoiSearch(nullptr);
 }
 
