@@ -49,7 +49,7 @@ VXPoiPage::~VXPoiPage() = default;
 
 bool VXPoiPage::Init(VX_MAP_PROPERTY prop, VXString& title) {
   if (!VXSearchPage::Init(prop, title)) return false;
-  ChooseCategories(prop);
+  VxDictionary* dict = ChooseCategories(prop);
   if (m_pInData && !m_pInData->Text3.empty())
     title = m_pInData->Text3;
   else
@@ -57,15 +57,15 @@ bool VXPoiPage::Init(VX_MAP_PROPERTY prop, VXString& title) {
   VxSearch* search = m_keyboard.GetPoiSearch();
   if (search == nullptr) return true;
   PlaceSpatialSearch(search);
-  if (m_pInData && (m_pInData->nKind & kByUsage)) ResortByUsage(search);
+  if (m_pInData && (m_pInData->nKind & kByUsage) && dict) ResortByUsage(search, dict);
   return true;
 }
 
-void VXPoiPage::ChooseCategories(VX_MAP_PROPERTY prop) {
+VxDictionary* VXPoiPage::ChooseCategories(VX_MAP_PROPERTY prop) {
   const vxchar* topic = m_keyboard.GetTopicName(prop);
   if (topic == nullptr) m_keyboard.SetDictionary(nullptr);
   VxDictionary* dict = TopicDictionary(topic);
-  if (dict == nullptr) return;
+  if (dict == nullptr) return nullptr;
   const bool one = m_pInData && (m_pInData->nKind & kCategory) && m_pInData->nItemNdx != -1;
   if (one) {
     dict->SwitchAllOnSearch(false);
@@ -75,10 +75,14 @@ void VXPoiPage::ChooseCategories(VX_MAP_PROPERTY prop) {
   }
   m_keyboard.SetSearchByTags(one ? nullptr : CategoryTags());
   m_keyboard.SetDictionary(dict);
+  return dict;
 }
 
 void VXPoiPage::PlaceSpatialSearch(VxSearch* search) const {
-  if (m_pInData == nullptr) return search->ResetPoiSpaceSearch();
+  if (m_pInData == nullptr) {
+    search->ResetPoiSpaceSearch();
+    return;
+  }
   const double lat = m_pInData->point.lat * kDegPerRad, lon = m_pInData->point.lon * kDegPerRad;
   if (m_pInData->nDist >= 1)
     search->SetPoiSpaceSearch(lat, lon, m_pInData->nDist / 1000.0);
@@ -89,9 +93,7 @@ void VXPoiPage::PlaceSpatialSearch(VxSearch* search) const {
 }
 
 // The most used first.
-void VXPoiPage::ResortByUsage(VxSearch* search) {
-  VxDictionary* dict = TopicDictionary(m_keyboard.GetTopicName(m_pInData->nPoiRes));
-  if (dict == nullptr) return;
+void VXPoiPage::ResortByUsage(VxSearch* search, const VxDictionary* dict) {
   const uint16_t code = dict->GetCodeByInd(dict->GetIndByAttrAcron(u"OBJUSG"));
   if (code == kNoCode) return;
   VX_ATTRIBUTE attr{};

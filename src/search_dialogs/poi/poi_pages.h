@@ -13,6 +13,8 @@
 #include "resources/map_property.h"
 #include "search_dialogs/pages/search_page.h"
 
+class VxDictionary;
+class VxSearch;
 class VXPoiPage : public VXSearchPage {
  public:
   // The input's kind bits: a map and a point, a chosen category
@@ -30,9 +32,10 @@ class VXPoiPage : public VXSearchPage {
   VXString m_strTopic;
 
  private:
-  void ChooseCategories(VX_MAP_PROPERTY prop);
+  // The topic's dictionary the keyboard searches with, null without one.
+  VxDictionary* ChooseCategories(VX_MAP_PROPERTY prop);
   void PlaceSpatialSearch(VxSearch* search) const;
-  void ResortByUsage(VxSearch* search);
+  static void ResortByUsage(VxSearch* search, const VxDictionary* dict);
 };
 
 class VXDistancePage : public VXPropertyPage {

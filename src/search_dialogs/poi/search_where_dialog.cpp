@@ -82,7 +82,8 @@ void VXSearchWhereDlg::OnCmdEdit() {
   const VXString key = row->key;
   if (!IsPlace(key)) {
     m_data.point = m_data.nw = m_data.se = m_data.centerPoint;
-    return Finish(key);
+    Finish(key);
+    return;
   }
   const jFL place = PlacePoint(key);
   PickMap(place);
