@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "gui/dialogs/dialog_pages.h"
@@ -32,6 +34,9 @@ class PoiSearchPages : public dlgtest::DialogPages {
     // Completed as the document completes its atlas, the coverage read.
     ASSERT_EQ(catalog.CompleteAtlas(1), 1);
     catalog.SwitchOn(0, 1);
+    // The frames drawn from the map carry its attribution beside them.
+    if (const char* tmp = std::getenv("VX_TEST_TMP"))
+      std::ofstream(std::string(tmp) + "/poi_search_ATTRIBUTION.txt") << "Data (c) OpenStreetMap contributors, ODbL 1.0\n";
   }
   void TearDown() override {
     // The one edit box of all pages carries its text to the next page.
