@@ -14,8 +14,8 @@
   "_hor" and "_vert"; the places' row texts (the "search_by_" keys and the
   "search_where_" texts), the radius texts "everywhere", "within" (a
   format of the kilometres as text) and "s_distance", the topic "POI" and
-  the search keyboard's result count and distance units, in English (1033)
-  and Russian (1049).
+  the search keyboard's distance units, in English (1033) and Russian
+  (1049).
 """
 from dialog_documents import button, search_page
 
@@ -44,8 +44,7 @@ TEXTS = [
     ("within", "Within %s km", "В радиусе %s км"),
     ("s_distance", "Distance", "Расстояние"),
     ("POI", "POI", "Объекты"),
-    # The search keyboard's own texts, which these pages' tables must hold too.
-    ("kbd_search_res_num_txt", "", ""),
+    # The search keyboard's distance units, which these pages' tables must hold too.
     ("distance_M", "m", "м"),
     ("distance_KM", "km", "км"),
 ]
