@@ -3,8 +3,12 @@
 // attribute code, and the tapped point.
 #include "search_dialogs/poi/adv_poi_info_dialog.h"
 
+#include <cstring>
+#include <new>
+
 #include "controller/android_command.h"
 #include "controller/search_data/search_utils.h"
+#include "graphics/bitmaps/bitmap_memory.h"
 #include "gui/images/image_container.h"
 #include "mapview/layers/dynamic/adv_poi_layer.h"
 #include "mapview/navi/navi_view.h"
@@ -18,10 +22,36 @@ enum : uint16_t {
   kWeb = 17504, kLine1 = 17505, kLine2 = 17519, kInform = 102
 };
 
-// Pictures registered under ":" and their names, which the rows draw by.
+bool SameBytes(const void* a, const void* b, size_t size) {
+  return a == b || (a && b && std::memcmp(a, b, size) == 0);
+}
+
+// Whether the bitmaps show the same picture: format, palette, pixels, mask.
+bool SamePicture(const BMP* a, const BMP* b) {
+  if (a->width != b->width || a->height != b->height || a->bitCount != b->bitCount ||
+      a->bytesPerLine != b->bytesPerLine || a->paletteCount != b->paletteCount || a->transparency != b->transparency)
+    return false;
+  const size_t rows = size_t(a->bytesPerLine > 0 ? a->bytesPerLine : 0) * size_t(a->height > 0 ? a->height : 0);
+  const size_t mask = size_t(a->width > 0 ? a->width : 0) * size_t(a->height > 0 ? a->height : 0);
+  return SameBytes(a->palette, b->palette, sizeof(uint32_t) * a->paletteCount) &&
+         SameBytes(a->pixels, b->pixels, rows) && SameBytes(a->alphaMask, b->alphaMask, mask);
+}
+
+// The picture under ":" and its name, which the rows draw by. Every tap
+// registers it again: the name's picture is replaced only when the server
+// sent another, so the container keeps one picture a name, the current one.
 VXString RegisterPicture(const vxchar* name, BMP* bitmap) {
   const VXString key = u":" + VXString(name);
-  if (CImageContainer* images = GetImageContainer()) images->AddImage(key.c_str(), bitmap);
+  CImageContainer* images = GetImageContainer();
+  const VXBmp* held = images ? images->_internal_get_image(key.LowerCase().c_str()) : nullptr;
+  if (!images || (held && held->m_bmp && SamePicture(held->m_bmp, bitmap))) return key;
+  BMP* copy = nullptr;
+  if (CopyBmp(&copy, bitmap) != 1) return key;
+  try {
+    images->AddImageInfo(key.c_str(), copy);
+  } catch (const std::bad_alloc&) {
+    // The row then shows no picture; the container released the copy.
+  }
   return key;
 }
 

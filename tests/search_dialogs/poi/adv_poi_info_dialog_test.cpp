@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controller/android_command.h"
+#include "graphics/bitmaps/bitmap_memory.h"
 #include "gui/images/image_container.h"
 #include "mapview/layers/dynamic/adv_poi_layer.h"
 #include "mapview/navi/navi_view.h"
@@ -238,6 +239,22 @@ TEST_F(AdvPoiInfoLayer, PicturesContactsInformationAndThePoint) {
   EXPECT_NE(images->_internal_get_image(VXString(vxtest::Wide(header)).LowerCase().c_str()), nullptr);
   for (int i = 0; i < 200; ++i) RowsOf(1001, &kPort);
   EXPECT_EQ(images->_internal_get_image(VXString(vxtest::Wide(picture)).LowerCase().c_str()), first);
+  // The server's same picture again keeps the one registered; another
+  // under the same name replaces it, once.
+  const vxtest::Bytes same = BmpFile(80), other = BmpFile(7);
+  Layer().SetAdvPoiInfo(1001, 2, same.data(), unsigned(same.size()), nullptr, 0);
+  RowsOf(1001, &kPort);
+  EXPECT_EQ(images->_internal_get_image(VXString(vxtest::Wide(picture)).LowerCase().c_str()), first);
+  Layer().SetAdvPoiInfo(1001, 2, other.data(), unsigned(other.size()), nullptr, 0);
+  ASSERT_EQ(PictureName(info->pictures[2].get()), picture);
+  RowsOf(1001, &kPort);
+  VXBmp* replaced = images->_internal_get_image(VXString(vxtest::Wide(picture)).LowerCase().c_str());
+  ASSERT_NE(replaced, nullptr);
+  EXPECT_NE(replaced, first);
+  ASSERT_NE(replaced->m_bmp->pixels, nullptr);
+  EXPECT_EQ(replaced->m_bmp->pixels[2], 7) << "the red of the new picture's first pixel";
+  for (int i = 0; i < 200; ++i) RowsOf(1001, &kPort);
+  EXPECT_EQ(images->_internal_get_image(VXString(vxtest::Wide(picture)).LowerCase().c_str()), replaced);
   // A smaller screen takes the first picture.
   SetDeviceData(320, 240, nullptr, nullptr, nullptr);
   EXPECT_EQ(RowsOf(1001, nullptr)[0], "A Bakery [" + PictureName(info->pictures[0].get()) + "]");
