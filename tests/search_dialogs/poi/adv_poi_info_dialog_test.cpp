@@ -14,11 +14,9 @@
 #include "controller/android_command.h"
 #include "graphics/bitmaps/bitmap_memory.h"
 #include "gui/images/image_container.h"
-#include "mapview/layers/dynamic/adv_poi_layer.h"
-#include "mapview/navi/navi_view.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/device_data.h"
-#include "search_dialogs/poi/poi_info_rows.h"
+#include "search_dialogs/poi/poi_info_fixture.h"
 #include "support/le_bytes.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
@@ -165,15 +163,6 @@ vxtest::Bytes AttrBlock(const std::vector<std::pair<uint16_t, std::u16string>>& 
   return b;
 }
 
-// The advertising layer with a cache folder, which names the pictures.
-class AdvView : public VxNaviView {
- public:
-  AdvView(VxWorkSpace* ws, const vxchar* folder) : VxNaviView(ws) {
-    delete m_advDinPoi;
-    m_advDinPoi = new VxDrawAdvDinPoi(nullptr, folder);
-  }
-};
-
 class AdvPoiInfoLayer : public AdvPoiInfo {
  protected:
   void SetUp() override {
@@ -212,7 +201,7 @@ class AdvPoiInfoLayer : public AdvPoiInfo {
 
   vxtest::TempDir dir;
   VxWorkSpace ws;
-  AdvView view{&ws, vxtest::Wide(dir.str()).c_str()};
+  infotest::AdvView view{&ws, vxtest::Wide(dir.str()).c_str()};
 };
 
 const jFL kPort{43.7347 * kRad, 7.4206 * kRad};

@@ -14,15 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "controller/main_command.h"
-#include "datafiles/file_streams.h"
 #include "gui/language/lang_manager.h"
 #include "platform/platform_services.h"
 #include "resources/object_dictionary.h"
 #include "search/monaco_indexes.h"
 #include "search/search_index.h"
-#include "search_dialogs/poi/poi_info_rows.h"
-#include "support/file_bytes.h"
+#include "search_dialogs/poi/poi_info_fixture.h"
 
 namespace {
 
@@ -35,13 +32,6 @@ std::vector<std::string>& Sent() {
   static std::vector<std::string> sent;
   return sent;
 }
-
-// The real controller's host commands; the dictionaries of the sample pack.
-class Controller : public CMainCommand {
- public:
-  VxResources* resources = nullptr;
-  VxResources* GetVxResources() override { return resources; }
-};
 
 // "N43.73100 : E7.42100" of a point in map units, as the listing gives it.
 std::string Coords(int32_t lat, int32_t lon) {
@@ -77,12 +67,7 @@ class PoiInfo : public vxtest::MonacoCatalog {
   void LoadUser(VxSearch& x, const Lines& lines) {
     std::string text = "2|GeneralPOI|65001\r\n";
     for (const std::string& l : lines) text += l + "\r\n";
-    const std::string path = dir.str() + "/Poi.bkm";
-    vxtest::WriteBytes(path, text);
-    VxStreamBinFile f;
-    f.SetSourceName(vxtest::Wide(path).c_str(), false);
-    ASSERT_EQ(f.Open(), 1);
-    ASSERT_EQ(x.LoadFromText(&f, 74, &res), 1);
+    infotest::LoadUserIndex(x, res, dir.str() + "/Poi.bkm", text);
   }
   Lines RowsOf(VxSearch& x, uint32_t poi, int* built = nullptr) {
     VXPoiInfoDlg dlg(VXString(u"SearchPOI_infoDlg"), nullptr);
@@ -95,7 +80,7 @@ class PoiInfo : public vxtest::MonacoCatalog {
   std::string Title() { return GetLangManager()->GetString(u"@SearchPOI_info_title").GetAString(); }
 
   VxResources res;
-  Controller controller;
+  infotest::Controller controller;
 };
 
 // User POI at 43.731, 7.421; 18888 is the user's place, 999 no object.

@@ -7,17 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "controller/main_command.h"
-#include "datafiles/file_streams.h"
-#include "gui/dialogs/dialog_pages.h"
 #include "platform/platform_services.h"
-#include "resources/resource_catalog.h"
 #include "search/search_index.h"
 #include "search_dialogs/poi/poi_info_dialog.h"
-#include "support/file_bytes.h"
+#include "search_dialogs/poi/poi_info_fixture.h"
 #include "support/modal_ticks.h"
-#include "support/temp_dir.h"
-#include "support/wide_text.h"
 
 namespace {
 
@@ -30,44 +24,23 @@ void Record(const char* command) {
   if (std::string(command) != "vibrate") Sent().push_back(command);
 }
 
-class Controller : public CMainCommand {
- public:
-  VxResources* resources = nullptr;
-  VxResources* GetVxResources() override { return resources; }
-};
-
 // The rows: 0 the label, 1 "contacts", 2 the address, 3 the phones, 4 the
 // web page, 5 the e-mail, 6 "coords", 7 the coordinates, 8 the closing row.
 const char kPoi[] =
     "2|GeneralPOI|65001\r\n999|Cafe|43.731|7.421|12|Cafe Roma|17|Monaco|19|1, 2|20|3|21|  www.cafe.mc|"
     "22|a@b.mc|\r\n";
 
-class PoiInfoTaps : public dlgtest::DialogPages {
+class PoiInfoTaps : public infotest::InfoPages {
  protected:
   void SetUp() override {
-    DialogPages::SetUp();
-    CLangManager* lm = GetLangManager();
-    lm->InitFromXMLFile(pack.Name("poi_info_dialogs.xml").c_str(), false);
-    lm->InitStringTables(lm->GetContainer(u"menu", u"SearchPOI_infoDlg"));
-    const std::string folder = dir.str() + "/res";
-    std::filesystem::create_directories(folder);
-    ASSERT_EQ(res.Initialize(vxtest::Wide(VX_RESOURCE_PACK).c_str(), vxtest::Wide(folder).c_str(),
-                             vxtest::Wide(folder).c_str()),
-              1);
-    const std::string path = dir.str() + "/Poi.bkm";
-    vxtest::WriteBytes(path, kPoi);
-    VxStreamBinFile f;
-    f.SetSourceName(vxtest::Wide(path).c_str(), false);
-    ASSERT_EQ(f.Open(), 1);
-    ASSERT_EQ(index.LoadFromText(&f, 74, &res), 1);
-    controller.resources = &res;
-    VxSetCommandProcessor(&controller);
+    InfoPages::SetUp();
+    infotest::LoadUserIndex(index, res, dir.str() + "/Poi.bkm", kPoi);
     Sent().clear();
     VxSetHostCommandSink(Record);
   }
   void TearDown() override {
     VxSetHostCommandSink(nullptr);
-    DialogPages::TearDown();
+    InfoPages::TearDown();
   }
   // Each row tapped twice (the first tap focuses it, the second acts), then
   // the bar button: ProcessPoiInfoDlg's answer.
@@ -94,10 +67,7 @@ class PoiInfoTaps : public dlgtest::DialogPages {
   }
   static constexpr int kBack = 75, kClose = 800 - 75;
 
-  vxtest::TempDir dir;
-  VxResources res;
   VxSearch index;
-  Controller controller;
 };
 
 TEST_F(PoiInfoTaps, OnlyThePhoneAndWebRowsAct) {
