@@ -71,8 +71,10 @@ ZipFile::~ZipFile() { Close(); }
 
 bool ZipFile::Open(const vxchar* path) {
   Close();
-  m_path = path ? path : u"";
-  return Open();
+  return VxFailOnNoMemory("open an archive", [&] {
+    m_path = path ? path : u"";
+    return Open();
+  });
 }
 
 bool ZipFile::Open() {
