@@ -18,7 +18,8 @@ def text(value):
 
 
 def write(path):
-    rows = [line.rstrip("\n").split("|") for line in sys.stdin if line.strip()]
+    lines = sys.stdin.buffer.read().decode("utf-8").splitlines()
+    rows = [line.split("|") for line in lines if line.strip()]
     out = struct.pack("<I", len(rows))
     for key, pid, name, source, folder, data, ptype, version, installed in rows:
         out += b"".join(text(t) for t in (key, pid, name, source, folder))
@@ -49,7 +50,8 @@ def read(path):
         texts = [r.text() for _ in range(5)]
         data, ptype, version = struct.unpack("<dii", r.take(16))
         installed = r.take(1)[0]
-        print("|".join(texts + [repr(data), str(ptype), str(version), str(installed)]))
+        line = "|".join(texts + [repr(data), str(ptype), str(version), str(installed)])
+        sys.stdout.buffer.write(line.encode("utf-8") + b"\n")
     if r.at != len(r.data):
         raise ValueError("%d bytes after the last entry" % (len(r.data) - r.at))
 
