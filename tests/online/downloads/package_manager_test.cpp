@@ -307,4 +307,14 @@ TEST_F(Register, ScanningAndAddingWithoutMemoryFailHonestlyAndLeakNothing) {
   EXPECT_EQ(vxtest::ReadBytes((voices / "versioned" / "w.en.wav").string()), "version 1");
 }
 
+TEST(PackageManagerRegistration, TheWorkSpaceMakesThisRegister) {
+  const VxNeighbourFactories saved = VxGetNeighbourFactories();
+  VxRegisterPackageManager();
+  ASSERT_NE(VxGetNeighbourFactories().packages, nullptr);
+  VXPackageManager* made = VxGetNeighbourFactories().packages();
+  EXPECT_NE(dynamic_cast<VXPackageManagerImpl*>(made), nullptr);
+  delete made;
+  VxSetNeighbourFactories(saved);
+}
+
 }  // namespace
