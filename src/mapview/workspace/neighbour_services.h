@@ -38,9 +38,9 @@ class VXPackage : public ZipFile {
  public:
   enum EPackageType : int { kVoice = 1 };
 
-  // The description from `length` UTF-16 units followed by a zero unit
-  // (the text is cut in place). 1 when "Id", "Name", "Folder", "Data" and
-  // "Version" were there; a failure leaves what was read so far.
+  // The description from `length` UTF-16 units (left as they are, no
+  // terminator needed). 1 when "Id", "Name", "Folder", "Data" and "Version"
+  // were there; a failure leaves what was read so far.
   int _Load(void* text, unsigned length);
   // The description inside the archive at path; the archive is closed again.
   int LoadFromZip(const vxchar* path);
