@@ -119,6 +119,8 @@ class CMonitoringContainer : public VxPagingFileStore {
   // the friends unchanged, for a missing or empty file or a count that is
   // not a positive number.
   bool LoadFromFile(const vxchar* path);
+  // The same over the file's text; `what` names it in the trace.
+  bool LoadFromText(const VXString& text, const vxchar* what);
 
  private:
   void Adopt(CMonitoringObject* object);

@@ -122,11 +122,18 @@ bool CMonitoringContainer::LoadFromFile(const vxchar* path) {
       trace(u"%ls: the friends list could not be read", path ? path : u"");
       return 0;
     }
+    return LoadFromText(text, path) ? 1 : 0;
+  });
+  return loaded != 0;
+}
+
+bool CMonitoringContainer::LoadFromText(const VXString& text, const vxchar* what) {
+  const int loaded = VxFailOnNoMemory("load the friends list", [&] {
     vx_vector<VXString> lines;
     text.SplitString(u"\n", lines);
     int n = 0;
     if (lines.empty() || vxswscanf(lines[0].c_str(), u"%d", &n) != 1 || n <= 0) {
-      trace(u"%ls: no friends count on the first line", path);
+      trace(u"%ls: no friends count on the first line", what ? what : u"");
       return 0;
     }
     // Records follow each other every k lines; one is read only when every
