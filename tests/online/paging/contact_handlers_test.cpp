@@ -390,4 +390,139 @@ INSTANTIATE_TEST_SUITE_P(Table, ContactCases, ::testing::ValuesIn(kCases),
                            return s;
                          });
 
+// ---- hostile replies ----
+
+std::string Message(const char* text) { return Rec(6, std::string("[1, 5, \"ann\"], [7, 4, \"") + text + "\"]"); }
+
+std::string Reply(const std::string& records, const std::string& more = "") {
+  return "{\"records\": [" + records + "]" + more + "}";
+}
+
+// The length in bytes of the reply the envelope tool writes.
+size_t ReplyBytes(const std::string& spec) { return vxtest::MessEnvelope("write", spec).size() / 2; }
+
+std::string Head(uint32_t size, uint32_t count) {
+  Bytes b;
+  vxtest::PutU32(b, size);
+  vxtest::PutU32(b, count);
+  return Hex(b);
+}
+
+struct HostileCase {
+  const char* name;
+  // The steps of the first monitoring exchange.
+  std::function<std::string()> steps;
+  Seen boxes;
+  std::function<void(VXPagingClientImpl&)> check;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kRouteOf =
+    Rec(11, "[1, 5, \"ann\"], [18, 7, [280, 1, \"" + Hex(Point(0.5, 0.5, std::u16string(128, u'n'), false)) + "\"]]");
+
+std::string Served1(const std::string& spec) { return R"(["request", {"reply": )" + spec + "}]"; }
+
+std::string BlobBroadcast(const std::string& blobBody) {
+  return Rec(10, "[6, 1, 1], [29, 5, \"ann-key\"], [20, 8, {\"hex\": \"" + blobBody + "\"}]");
+}
+
+const HostileCase kHostile[] = {
+    {"an array of 0xFFFFFFFF elements",
+     [] {
+       return Served1(Reply(Message("before") + ", " +
+                            Rec(11, "[18, 7, {\"hex\": \"" + Head(280, 0xFFFFFFFFu) + Hex(Point(0.5, 0.5, u"x")) +
+                                        "\"}]") +
+                            ", " + Message("lost")));
+     },
+     {"message Ann|before|20|none"},
+     nullptr},
+    {"elements of 279 bytes",
+     [] {
+       return Served1(Reply(Message("before") + ", " +
+                            Rec(11, "[1, 5, \"ann\"], [18, 7, [279, 2, \"" + Hex(Bytes(558, 0x41)) + "\"]]") + ", " +
+                            Message("also")));
+     },
+     {"message Ann|before|20|none", "message Ann|also|20|none"},
+     nullptr},
+    {"a blob whose size word is 3",
+     [] { return Served1(Reply(Message("before") + ", " + BlobBroadcast("03000000") + ", " + Message("lost"))); },
+     {"message Ann|before|20|none"},
+     [](VXPagingClientImpl& c) { EXPECT_EQ(c.GetMonitoringContainer().GetObject(u"ann-key")->route.size(), 1u); }},
+    {"a blob whose size word is 0",
+     [] { return Served1(Reply(Message("before") + ", " + BlobBroadcast("00000000") + ", " + Message("lost"))); },
+     {"message Ann|before|20|none"},
+     nullptr},
+    {"a route blob of 3 bytes clears the friend's route",
+     [] { return Served1(Reply(BlobBroadcast("07000000010203") + ", " + Message("also"))); },
+     {"message Ann|also|20|none"},
+     [](VXPagingClientImpl& c) { EXPECT_TRUE(c.GetMonitoringContainer().GetObject(u"ann-key")->route.empty()); }},
+    {"a wide text without its terminator",
+     [] { return Served1(Reply(Message("before") + ", " + Rec(6, "[1, 5, \"ann\"], [7, 4, {\"hex\": \"41004200\"}]"))); },
+     {"message Ann|before|20|none"},
+     nullptr},
+    {"an 8-bit text without its terminator",
+     [] { return Served1(Reply(Message("before") + ", " + Rec(6, "[1, 5, {\"hex\": \"616e6e\"}]"))); },
+     {"message Ann|before|20|none"},
+     nullptr},
+    {"a NaN point among others and a name of 128 units",
+     [] {
+       return Served1(Reply(Rec(11, "[1, 5, \"ann\"], [18, 7, [280, 3, \"" + kNaNBetween + "\"]]") + ", " + kRouteOf));
+     },
+     {"route ann|2|P1@0.760000,P2@0.770000,|", "route ann|1|" + std::string(127, 'n') + "@0.500000,|"},
+     nullptr},
+    {"a route of NaN points only",
+     [] { return Served1(Reply(Rec(11, "[1, 5, \"ann\"], [18, 7, [280, 1, \"" + Hex(Point(0.1, kNaN, u"x")) + "\"]]"))); },
+     {},
+     [](VXPagingClientImpl& c) { EXPECT_EQ(c.GetMessageHistory().size(), 1u) << "only the message after it"; }},
+    {"an envelope cut inside its second record",
+     [] {
+       const std::string records = Message("before") + ", " + Message("cut short");
+       const size_t whole = ReplyBytes(Reply(records));
+       const std::string n = std::to_string(whole - 6);
+       return Served1(Reply(records, ", \"size\": " + n + ", \"cut\": " + n));
+     },
+     {"message Ann|before|20|none"},
+     nullptr},
+    {"a slow server",
+     [] { return R"(["request", {"trickle": )" + Reply(Message("slow")) + "}]"; },
+     {"message Ann|slow|20|none"},
+     nullptr},
+    {"a socket dropped mid-reply",
+     [] { return R"(["request", {"drop": [)" + Reply(Message("before") + ", " + Message("lost")) + ", 60]}]"; },
+     {},
+     nullptr},
+};
+
+class HostileReplies : public ContactHandlers, public ::testing::WithParamInterface<HostileCase> {
+ protected:
+  Seen Boxes() const {
+    Seen out;
+    for (const std::string& s : seen)
+      if (s.compare(0, 8, "message ") == 0 || s.compare(0, 6, "route ") == 0) out.push_back(s);
+    return out;
+  }
+};
+
+TEST_P(HostileReplies, TheRecordsBeforeTheDamageApplyAndTheClientKeepsExchanging) {
+  const HostileCase& c = GetParam();
+  ann->route.assign(1, VXRoutePoint());
+  const std::string after = "message Ann|after|20|none";
+  ASSERT_TRUE(Exchange({c.steps(), Served(Message("after"))}, [&] {
+    return !seen.empty() && seen.back() == after;
+  })) << c.steps();
+  Seen expected = c.boxes;
+  expected.push_back(after);
+  EXPECT_EQ(Boxes(), expected);
+  if (c.check) c.check(*client);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileReplies, ::testing::ValuesIn(kHostile),
+                         [](const ::testing::TestParamInfo<HostileCase>& i) {
+                           std::string s = i.param.name;
+                           for (char& ch : s)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return s;
+                         });
+
 }  // namespace
