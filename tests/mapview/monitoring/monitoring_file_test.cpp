@@ -14,6 +14,7 @@
 #include "foundation/storage/durable_file.h"
 #include "mapview/monitoring/monitoring_container.h"
 #include "support/alloc_sweep.h"
+#include "support/case_names.h"
 #include "support/run_command.h"
 #include "support/save_kill.h"
 #include "support/temp_dir.h"
@@ -237,13 +238,7 @@ TEST_P(LoginsCounts, RecordsAreTakenEveryCountthOfTheLines) {
   EXPECT_EQ(AllFields(friends), c.fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LoginsCounts, ::testing::ValuesIn(kCounts),
-                         [](const ::testing::TestParamInfo<CountCase>& i) {
-                           std::string s = i.param.name;
-                           for (char& ch : s)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, LoginsCounts, ::testing::ValuesIn(kCounts), vxtest::CaseName<CountCase>);
 
 TEST_F(LoginsFile, AMissingFileLoadsNothing) {
   CMonitoringContainer c;

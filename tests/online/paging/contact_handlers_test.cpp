@@ -22,6 +22,7 @@
 #include "online_links/exchange_driver.h"
 #include "platform/command_interface.h"
 #include "platform/dialog_runs.h"
+#include "support/case_names.h"
 #include "support/le_bytes.h"
 #include "support/temp_dir.h"
 #include "support/test_clocks.h"
@@ -382,13 +383,7 @@ TEST_P(ContactCases, TheServersRecordGivesTheseCalls) {
   if (c.check) c.check(*this, *client);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ContactCases, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<HandlerCase>& i) {
-                           std::string s = i.param.name;
-                           for (char& ch : s)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, ContactCases, ::testing::ValuesIn(kCases), vxtest::CaseName<HandlerCase>);
 
 // ---- hostile replies ----
 
@@ -517,12 +512,6 @@ TEST_P(HostileReplies, TheRecordsBeforeTheDamageApplyAndTheClientKeepsExchanging
   if (c.check) c.check(*client);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileReplies, ::testing::ValuesIn(kHostile),
-                         [](const ::testing::TestParamInfo<HostileCase>& i) {
-                           std::string s = i.param.name;
-                           for (char& ch : s)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, HostileReplies, ::testing::ValuesIn(kHostile), vxtest::CaseName<HostileCase>);
 
 }  // namespace
