@@ -385,6 +385,24 @@ TEST_P(ContactCases, TheServersRecordGivesTheseCalls) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ContactCases, ::testing::ValuesIn(kCases), vxtest::CaseName<HandlerCase>);
 
+// The id answers the client's own request for it, which it sent at start
+// and would send again before every exchange until then.
+TEST_F(ContactHandlers, TheOwnInstallationIdEndsTheRequestsForIt) {
+  const std::string ask = "rec code=51 n=1 8:1:7";
+  auto asked = [&](int connection) {
+    int n = 0;
+    for (const vxtest::MessSeen& l : server->Seen()) n += l.port == kMoni && l.connection == connection && l.line == ask;
+    return n;
+  };
+  ASSERT_TRUE(Exchange({Served(Rec(51, "[8, 1, 7], [29, 1, 123]")), Served("")},
+                       [&] { return client->GetInstID() == 123 && server->Ended(kMoni) >= 1; }));
+  EXPECT_GE(asked(0), 1);
+  // The next monitoring exchange carries a command of the user's, not the ask.
+  ASSERT_EQ(client->SendDeleMonObject(999), 1);
+  ASSERT_TRUE(vxtest::RunUntil(*setup.launcher, [&] { return server->Ended(kMoni) >= 2; }, &vxtest::TestTick(), 100));
+  EXPECT_EQ(asked(1), 0);
+}
+
 // ---- hostile replies ----
 
 std::string Message(const char* text) { return Rec(6, std::string("[1, 5, \"ann\"], [7, 4, \"") + text + "\"]"); }
