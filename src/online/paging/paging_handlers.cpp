@@ -47,7 +47,7 @@ void RedrawAll() { GetCommandProcessor()->RedrawAll(true); }
 
 bool VXPagingClientImpl::IsEventKind(int kind) const {
   // The kind's bit number wraps at a byte; bits past the mask are unset.
-  const unsigned bit = unsigned(kind - 1) & 0xFFu;
+  const unsigned bit = (unsigned(kind) - 1u) & 0xFFu;
   return bit < 32 && (m_typeMask >> bit & 1u);
 }
 
