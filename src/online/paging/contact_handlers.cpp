@@ -25,6 +25,7 @@ constexpr uint32_t kNoFlags16 = 0xFFFF;
 
 enum Command { kRequest = 1, kConfirm = 2, kRemovedMe = 4, kListEntry = 5, kOwnId = 7 };
 
+// A value of another type is the record's 8-byte field as it came.
 uint32_t Low32(const VXMS_PARAM& p) { return uint32_t(p.value.raw & 0xFFFFFFFFu); }
 
 VXString Decimal(uint32_t id) {
@@ -75,7 +76,7 @@ void VXPagingClientImpl::ProcessSetPosition(unsigned count, VXMS_PARAM* params) 
     if (p.id == 22) report = p.value.d;
     if (p.id == 25) lat = DegreesOf(p);
     if (p.id == 26) lon = DegreesOf(p);
-    if (p.id == 29 && p.type == VXMS_TYPE_INT) id = Low32(p), byKey = false;
+    if (p.id == 29 && p.type == VXMS_TYPE_INT) id = uint32_t(p.value.i), byKey = false;
     if (p.id == 29 && IsTextKind(p)) key = AnyTextOf(p), byKey = true;
   }
   CMonitoringObject* object = nullptr;
@@ -206,7 +207,7 @@ void VXPagingClientImpl::ProcessAutorization(unsigned count, VXMS_PARAM* params)
     if (p.id == 8) command = p.value.i, hasCommand = true;
     if (p.id == 6) v6 = p.value.i, has6 = true;
     if (p.id == 21 && p.type == VXMS_TYPE_INT) v21 = p.value.i, has21 = true;
-    if (p.id == 29 && p.type == VXMS_TYPE_INT) id = Low32(p);
+    if (p.id == 29 && p.type == VXMS_TYPE_INT) id = uint32_t(p.value.i);
     if (p.id == 43) man = p.value.i > 0;
   }
   if (!hasCommand) return;
