@@ -1,0 +1,175 @@
+// VXHistorySearchDlg: the history list on a settings-list page, the chosen
+// entry's texts and small map, the commands and the "more" page.
+#include "search_dialogs/points/history_search_dialog.h"
+
+#include "foundation/storage/settings_list.h"
+#include "gui/dialogs/options_dialog.h"
+#include "gui/language/lang_manager.h"
+#include "mapview/stores/markers_store.h"
+#include "platform/command_interface.h"
+#include "search_dialogs/actions/action_pages.h"
+
+namespace {
+
+constexpr double kRadPerDeg = 0.017453292519943295;
+constexpr unsigned kStreetScaleFallback = 100000;
+constexpr uint32_t kActionKind = 1;
+
+}  // namespace
+
+VXHistorySearchDlg::VXHistorySearchDlg(void* parent) : VXPointSearchDlg(parent, u"SearchHistoryPage") {
+  const struct {
+    const vxchar* name;
+    void (VXHistorySearchDlg::*handler)();
+  } kCommands[] = {
+      {u"SetStart", &VXHistorySearchDlg::OnCmdSetStart},        {u"Start", &VXHistorySearchDlg::OnCmdSetStart},
+      {u"SetFinish", &VXHistorySearchDlg::OnCmdSetFinish},      {u"Finish", &VXHistorySearchDlg::OnCmdSetFinish},
+      {u"SetPoint", &VXHistorySearchDlg::OnCmdSetPoint},        {u"Point", &VXHistorySearchDlg::OnCmdSetPoint},
+      {u"AddToBookmark", &VXHistorySearchDlg::OnCmdToBookmark}, {u"2bookmarks", &VXHistorySearchDlg::OnCmdToBookmark},
+      {u"Show", &VXHistorySearchDlg::OnCmdShow},
+  };
+  for (const auto& c : kCommands) {
+    auto handler = c.handler;
+    RegisterHandler(c.name, [this, handler] { (this->*handler)(); });
+  }
+}
+
+VXHistorySearchDlg::~VXHistorySearchDlg() = default;
+
+jFL VXHistorySearchDlg::CurrentPoint() const {
+  if (m_pCurrent == nullptr) return jFL{0, 0};
+  return jFL{m_pCurrent->point.lat * kRadPerDeg, m_pCurrent->point.lon * kRadPerDeg};
+}
+
+int VXHistorySearchDlg::OnInitDialog() {
+  const int result = VXMenuChartCtrl::OnInitDialog();
+  if (!result) return result;
+  if (!RunCurHistorySearch()) return 0;
+  ProcessSearchData();
+  MoveChartByNewData();
+  return result;
+}
+
+bool VXHistorySearchDlg::RunCurHistorySearch() {
+  VXMarkersStore* store = GetCommandProcessor()->GetMarkersHistory();
+  if (store == nullptr || store->GetSizeMarkers() == 0) return false;
+  VXSetingsList rows;
+  for (int i = 0; i < store->GetSizeMarkers(); ++i) {
+    const VXMarker* entry = store->GetMarkerByNdx(unsigned(i));
+    rows.AddAction(entry->name.c_str(), u"", true, u"SearchListElement_action", entry->text.c_str());
+  }
+  COptionsDlg list(GetHwnd(), u"SearchHistoryDlg", false);
+  list.SetSettings(&rows);
+  list.DoModal();
+  const VXString command = list.GetCommand();
+  if (command == u"menu_back") {
+    m_resultCommand = u"menu_back";
+    return false;
+  }
+  if (command == u"clear") {
+    store->ClearMarkers();
+    m_pCurrent = nullptr;
+    return false;
+  }
+  const int row = list.GetFocusedItemNdx();
+  m_pCurrent = row >= 0 ? store->GetMarkerByNdx(unsigned(row)) : nullptr;
+  if (m_pCurrent == nullptr) return false;
+  if (command == u"action") {
+    Invoke(u"search_action_finish");
+    return false;
+  }
+  return true;
+}
+
+void VXHistorySearchDlg::ProcessSearchData() {
+  ClearFocus();
+  CLangManager* lm = GetLangManager();
+  VXUIContext* context = GetLayoutManager();
+  const jFL point = CurrentPoint();
+  if (m_pCurrent) SetMarker(&point, false);
+  if (context) context->EnableByInvoke(u"search_history", m_pCurrent != nullptr);
+  lm->AddString(u"search_history_txt", m_pCurrent ? m_pCurrent->text.c_str() : u"");
+  lm->AddString(u"search_history_val", m_pCurrent ? m_pCurrent->name.c_str() : u"");
+  ActivateActionButtons(true);
+  InitTexts();
+}
+
+void VXHistorySearchDlg::MoveChartByNewData() {
+  OnPaint();
+  const unsigned scale = ViewScale(VX_SCALE_STREET, kStreetScaleFallback);
+  if (m_pCurrent) SetScaleAndPosition(scale, CurrentPoint(), false);
+}
+
+int VXHistorySearchDlg::Invoke(const vxchar* command) {
+  const VXString name(command ? command : u"");
+  if (name.CompareNoCase(u"search_history") == 0) {
+    if (RunCurHistorySearch()) {
+      ProcessSearchData();
+      MoveChartByNewData();
+    }
+    return 1;
+  }
+  if (name.CompareNoCase(u"search_action_finish") == 0) {
+    ProcessFinish();
+    OnCancel();
+    return 1;
+  }
+  if (name.CompareNoCase(u"search_action_more") == 0) {
+    if (m_pCurrent == nullptr) return 0;
+    return RunPointMorePage(m_pCurrent->name, m_pCurrent->text, CurrentPoint());
+  }
+  if (name.CompareNoCase(u"closedlg") == 0) {
+    if (m_pCurrent && !m_bNoFinishQuestion && AskFinish()) ProcessFinish();
+    OnCancel();
+    return 1;
+  }
+  return InvokeBase(command);
+}
+
+void VXHistorySearchDlg::RunPointAction(void (VXActionPage::*command)()) {
+  if (m_pCurrent == nullptr) return;
+  VXPropertyPageDataAction data;
+  FillAction(data, kActionKind, m_pCurrent->name, m_pCurrent->text, CurrentPoint());
+  RunPointPage(data, command);
+}
+
+void VXHistorySearchDlg::ProcessFinish() { RunPointAction(&VXActionPage::OnCmdSetFinish); }
+
+void VXHistorySearchDlg::OnCmdSetFinish() {
+  ProcessFinish();
+  OnCancel();
+}
+
+void VXHistorySearchDlg::OnCmdSetStart() {
+  RunPointAction(&VXActionPage::OnCmdSetStart);
+  OnCancel();
+}
+
+void VXHistorySearchDlg::OnCmdSetPoint() {
+  RunPointAction(&VXActionPage::OnCmdSetPoint);
+  OnCancel();
+}
+
+void VXHistorySearchDlg::OnCmdToBookmark() {
+  RunPointAction(&VXActionPage::OnCmdToBookmark);
+  OnCancel();
+}
+
+void VXHistorySearchDlg::OnCmdShow() {
+  RunPointAction(&VXActionPage::OnCmdShow);
+  OnCancel();
+}
+
+// The POI search starts at the chosen entry, the place the user last saw.
+int VxRunHistorySearch(VXHistorySearchDlg& dlg, VXMenuChartCtrl& poiSearch, VxView* view) {
+  return VxRunPointSearchLoop(dlg, poiSearch, view, [&dlg](jFL& point) {
+    if (dlg.GetCurrentEntry() == nullptr) return false;
+    point = dlg.CurrentPoint();
+    return true;
+  });
+}
+
+bool ProcessHistorySearchDlg(void* window) {
+  VXHistorySearchDlg dlg(window);
+  return VxRunOnNaviView(dlg);
+}
