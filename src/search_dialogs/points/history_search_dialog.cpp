@@ -126,39 +126,28 @@ int VXHistorySearchDlg::Invoke(const vxchar* command) {
   return InvokeBase(command);
 }
 
-void VXHistorySearchDlg::RunPointAction(void (VXActionPage::*command)()) {
+void VXHistorySearchDlg::ProcessFinish() {
   if (m_pCurrent == nullptr) return;
   VXPropertyPageDataAction data;
   FillAction(data, kActionKind, m_pCurrent->name, m_pCurrent->text, CurrentPoint());
-  RunPointPage(data, command);
+  RunPointPage(data, &VXActionPage::OnCmdSetFinish);
 }
 
-void VXHistorySearchDlg::ProcessFinish() { RunPointAction(&VXActionPage::OnCmdSetFinish); }
-
-void VXHistorySearchDlg::OnCmdSetFinish() {
-  ProcessFinish();
+// Without an entry the handlers only close the dialog.
+void VXHistorySearchDlg::RunPointAction(void (VXActionPage::*command)()) {
+  if (m_pCurrent) {
+    VXPropertyPageDataAction data;
+    FillAction(data, kActionKind, m_pCurrent->name, m_pCurrent->text, CurrentPoint());
+    RunPointPage(data, command);
+  }
   OnCancel();
 }
 
-void VXHistorySearchDlg::OnCmdSetStart() {
-  RunPointAction(&VXActionPage::OnCmdSetStart);
-  OnCancel();
-}
-
-void VXHistorySearchDlg::OnCmdSetPoint() {
-  RunPointAction(&VXActionPage::OnCmdSetPoint);
-  OnCancel();
-}
-
-void VXHistorySearchDlg::OnCmdToBookmark() {
-  RunPointAction(&VXActionPage::OnCmdToBookmark);
-  OnCancel();
-}
-
-void VXHistorySearchDlg::OnCmdShow() {
-  RunPointAction(&VXActionPage::OnCmdShow);
-  OnCancel();
-}
+void VXHistorySearchDlg::OnCmdSetFinish() { RunPointAction(&VXActionPage::OnCmdSetFinish); }
+void VXHistorySearchDlg::OnCmdSetStart() { RunPointAction(&VXActionPage::OnCmdSetStart); }
+void VXHistorySearchDlg::OnCmdSetPoint() { RunPointAction(&VXActionPage::OnCmdSetPoint); }
+void VXHistorySearchDlg::OnCmdToBookmark() { RunPointAction(&VXActionPage::OnCmdToBookmark); }
+void VXHistorySearchDlg::OnCmdShow() { RunPointAction(&VXActionPage::OnCmdShow); }
 
 // The POI search starts at the chosen entry, the place the user last saw.
 int VxRunHistorySearch(VXHistorySearchDlg& dlg, VXMenuChartCtrl& poiSearch, VxView* view) {
