@@ -9,11 +9,11 @@
   (each an ImageLabel invoking its command and showing its "_val" text);
   the bookmark list "SearchBookmarks_bookmarksDlg" on the POI result
   layout "searchpoi" of poi_search_documents.py; the history list
-  "SearchHistoryDlg" (layout "historylist": "StdButtonBack", "clear" over
-  the "list"); the action pages "ActionsBookmarksDlg" and "ActionsDlg"
+  "SearchHistoryDlg" (layout "historylist": "StdButtonBack",
+  "StdButtonAction", "clear", "StdButtonNext" over the "list"); the action pages "ActionsBookmarksDlg" and "ActionsDlg"
   (layout "actions": a bar of "StdButtonBack" and the point and POI
   commands over the "list"); the list rows with an action button
-  "SearchListElement_action" (invoking "action"); in "_hor" and "_vert";
+  "SearchListElement_action" (its button invoking "StdButtonAction"); in "_hor" and "_vert";
   and the dialogs' texts in English (1033) and Russian (1049).
 """
 from dialog_documents import button, chart_page, options_page
@@ -62,12 +62,12 @@ def point_chart(name, suffix):
 
 
 def history_list(suffix):
-    return options_page(suffix, "historylist").replace(
-        button("StdButtonAction", 150, "Action") + button("StdButtonClose", 150, "Close"), button("clear", 150, "Clear"))
+    return options_page(suffix, "historylist").replace(button("StdButtonClose", 150, "Close"),
+                                                       button("clear", 150, "Clear") + button("StdButtonNext", 150, "Show"))
 
 
 def actions_page(suffix):
-    buttons = "".join(button(a, 90, a) for a in ACTIONS)
+    buttons = "".join(button(a, 80, a) for a in ACTIONS)
     return options_page(suffix, "actions").replace(
         button("StdButtonAction", 150, "Action") + button("StdButtonClose", 150, "Close"), buttons)
 
@@ -76,7 +76,7 @@ def action_row(suffix):
     return ('  <layout name="SearchListElement_action%s" height="50">\n    <HorizontalPanel name="cols">\n'
             '      <ImageLabel name="smallText" type="text" width="40"/>\n'
             '      <ImageLabel name="largeText" type="text" width="-1" textcolor="#F0F0F0"/>\n'
-            '      <ImageLabel name="action" type="text" width="60" invoke="action" text="Go"/>\n'
+            '      <ImageLabel name="action" type="text" width="60" invoke="StdButtonAction" text="Go"/>\n'
             '    </HorizontalPanel>\n  </layout>\n' % suffix)
 
 

@@ -44,7 +44,9 @@ jFL VXHistorySearchDlg::CurrentPoint() const {
 int VXHistorySearchDlg::OnInitDialog() {
   const int result = VXMenuChartCtrl::OnInitDialog();
   if (!result) return result;
-  if (!RunCurHistorySearch()) return 0;
+  const bool again = m_bShowAgain && CurrentStillListed();
+  m_bShowAgain = false;
+  if (!again && !RunCurHistorySearch()) return 0;
   ProcessSearchData();
   MoveChartByNewData();
   return result;
@@ -61,7 +63,7 @@ bool VXHistorySearchDlg::RunCurHistorySearch() {
   COptionsDlg list(GetHwnd(), u"SearchHistoryDlg", false);
   list.SetSettings(&rows);
   list.DoModal();
-  const VXString command = list.GetCommand();
+  const VXString command = list.GetResultText();
   if (command == u"menu_back") {
     m_resultCommand = u"menu_back";
     return false;
@@ -69,16 +71,30 @@ bool VXHistorySearchDlg::RunCurHistorySearch() {
   if (command == u"clear") {
     store->ClearMarkers();
     m_pCurrent = nullptr;
+    m_nCurrent = -1;
     return false;
   }
   const int row = list.GetFocusedItemNdx();
-  m_pCurrent = row >= 0 ? store->GetMarkerByNdx(unsigned(row)) : nullptr;
+  m_pCurrent = row >= 0 && row < store->GetSizeMarkers() ? store->GetMarkerByNdx(unsigned(row)) : nullptr;
   if (m_pCurrent == nullptr) return false;
+  m_nCurrent = row;
+  m_currentName = m_pCurrent->name;
+  m_currentText = m_pCurrent->text;
   if (command == u"action") {
     Invoke(u"search_action_finish");
     return false;
   }
   return true;
+}
+
+// The entry is held by its place in the store, which anything run in
+// between may have changed.
+bool VXHistorySearchDlg::CurrentStillListed() const {
+  VXMarkersStore* store = GetCommandProcessor()->GetMarkersHistory();
+  if (store == nullptr || m_pCurrent == nullptr || m_nCurrent < 0 || m_nCurrent >= store->GetSizeMarkers())
+    return false;
+  const VXMarker* entry = store->GetMarkerByNdx(unsigned(m_nCurrent));
+  return entry == m_pCurrent && entry->name == m_currentName && entry->text == m_currentText;
 }
 
 void VXHistorySearchDlg::ProcessSearchData() {

@@ -15,6 +15,7 @@ class VXHistorySearchDlg : public VXPointSearchDlg {
   ~VXHistorySearchDlg() override;
 
   int OnInitDialog() override;
+  void ShowAgain() override { m_bShowAgain = true; }
   int Invoke(const vxchar* command) override;
 
   // The history list; true when an entry is chosen and the dialog is to
@@ -38,8 +39,13 @@ class VXHistorySearchDlg : public VXPointSearchDlg {
 
  private:
   void RunPointAction(void (VXActionPage::*command)());
+  // The entry chosen before is still the store's entry at its row.
+  bool CurrentStillListed() const;
 
   VXMarker* m_pCurrent = nullptr;
+  int m_nCurrent = -1;
+  VXString m_currentName, m_currentText;
+  bool m_bShowAgain = false;
 };
 
 // The controller's "last10" and "fin_last10": 0 after Back, else 1.

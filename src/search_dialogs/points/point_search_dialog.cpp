@@ -117,6 +117,7 @@ int VxRunPointSearchLoop(VXPointSearchDlg& dlg, VXMenuChartCtrl& poiSearch, VxVi
     poiSearch.DoModal();
     const VXString command = poiSearch.GetCommand();
     if (command != u"menu_back" && command != u"StdButtonBack") return 1;
+    dlg.ShowAgain();
   }
 }
 

@@ -24,6 +24,9 @@ class VXPointSearchDlg : public VXMenuChartCtrl {
 
   bool SearchAtPointRequested() const { return m_bSearchAtPoint; }
   void ClearSearchAtPoint() { m_bSearchAtPoint = false; }
+  // The POI search the dialog asked for ended with Back: the dialog runs
+  // again on what it showed.
+  virtual void ShowAgain() {}
   // A caller that only wants a point picked closes without the question.
   void SetNoFinishQuestion(bool on) { m_bNoFinishQuestion = on; }
   // Ended with a step back ("menu_back" or "StdButtonBack").
