@@ -105,28 +105,19 @@ class History : public dlgtest::DialogPages {
   static std::function<void()> Tap(dlgtest::Point p) {
     return [p] { vxtest::PostTap(p.x, p.y); };
   }
-  // The history list's row n focused and shown.
-  static std::function<void()> Choose(int n) {
-    return [n] {
+  // The history list's row n focused, then the bar button at p tapped.
+  static std::function<void()> FocusAndTap(int n, dlgtest::Point p) {
+    return [n, p] {
       VXUIContext* page = CLayoutDialog::FindPage(u"historylist_hor");
       auto* list = page && page->GetRoot() ? dynamic_cast<VXScrollList*>(page->GetRoot()->GetChildByName(u"list", true))
                                            : nullptr;
       ASSERT_NE(list, nullptr);
       list->SetActiveIndex(n);
-      vxtest::PostTap(kShow.x, kShow.y);
+      vxtest::PostTap(p.x, p.y);
     };
   }
-  // Row n focused, then its action.
-  static std::function<void()> Act(int n) {
-    return [n] {
-      VXUIContext* page = CLayoutDialog::FindPage(u"historylist_hor");
-      auto* list = page && page->GetRoot() ? dynamic_cast<VXScrollList*>(page->GetRoot()->GetChildByName(u"list", true))
-                                           : nullptr;
-      ASSERT_NE(list, nullptr);
-      list->SetActiveIndex(n);
-      vxtest::PostTap(kRowAction.x, kRowAction.y);
-    };
-  }
+  static std::function<void()> Choose(int n) { return FocusAndTap(n, kShow); }
+  static std::function<void()> Act(int n) { return FocusAndTap(n, kRowAction); }
 
   Controller controller;
 };
