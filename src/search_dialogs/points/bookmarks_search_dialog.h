@@ -31,6 +31,9 @@ class VXBookmarksSearchDlg : public VXPointSearchDlg {
   // The list over the bookmark index; true when a bookmark is chosen and
   // the dialog is to show it.
   bool RunCurPOISearch();
+  // The first three detail lines from the chosen bookmark's record:
+  // street and number, phone, web page, each on the first free line.
+  void FillDetailLines(VxDictionary* dict);
   void ProcessSearchData();
   void MoveChartByNewData();
   // The finish set at the bookmark and its use counted; the dialog stays.
@@ -53,7 +56,6 @@ class VXBookmarksSearchDlg : public VXPointSearchDlg {
  private:
   // The chosen bookmark as the action pages' record of that kind.
   void FillPageData(VXPropertyPageDataAction& data, uint32_t kind) const;
-  void FillDetailLines(VxDictionary* dict);
   int RunMorePage();
   // A point action page with the bookmark, its command run, the dialog
   // closed.

@@ -17,6 +17,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
 #include "panels/dialogs/dialog_reset.h"
+#include "resources/object_dictionary.h"
 #include "search/user_poi_fixture.h"
 #include "support/save_kill.h"
 
@@ -36,14 +37,17 @@ struct Controller : CVxCommand {
   int Say(const vxchar* text, unsigned) override { return said.emplace_back(text), 7; }
 };
 
-// Four Monaco places: the casino with its address, phone and web page, the
-// museum with a count of 4 already, a nameless point and the palace.
+// Six Monaco places: the casino with its address, phone and web page and
+// the most uses, the museum with a count of 4, a nameless point, the
+// palace, a cafe with a phone only, a hotel with a street and a web page.
 const char kBookmarks[] =
     "2|GeneralPOI|65001\r\n"
-    "201|Casino|43.7394|7.4282|9|Place du Casino|10|1|19|+377 98 06 21 21|21|www.casino-monte-carlo.com|\r\n"
+    "201|Casino|43.7394|7.4282|9|Place du Casino|10|1|19|+377 98 06 21 21|21|www.casino-monte-carlo.com|11|9|\r\n"
     "201|Musee Oceanographique|43.7308|7.4253|11|4|\r\n"
     "202||43.7350|7.4215|\r\n"
-    "203|Palais Princier|43.7314|7.4199|\r\n";
+    "203|Palais Princier|43.7314|7.4199|\r\n"
+    "201|Cafe de Paris|43.7395|7.4275|19|+377 98 06 76 23|\r\n"
+    "201|Hotel de Paris|43.7390|7.4270|9|Place du Casino|21|www.hoteldeparis.mc|\r\n";
 
 class Bookmarks : public vxtest::UserPoiTest {
  protected:
@@ -121,7 +125,7 @@ TEST_F(Bookmarks, EachFinishRaisesTheCountKeepsTheRestAndTheIndexFollowsTheRecor
     std::u16string name;
     int64_t before;
   } cases[] = {
-      {"address, phone and web page", 43.7394, 7.4282, u"Casino", -1},
+      {"address, phone and web page", 43.7394, 7.4282, u"Casino", 9},
       {"a count already", 43.7308, 7.4253, u"Musee Oceanographique", 4},
       {"nameless", 43.7350, 7.4215, u"", -1},
   };
@@ -182,13 +186,45 @@ TEST_F(Bookmarks, CodesTheDictionaryDoesNotKnowStayWithTheBookmark) {
   EXPECT_EQ(now[3].value.v.l, 1);
 }
 
+TEST_F(Bookmarks, TheDetailLinesTakeTheFirstFreeLineInTheirOrder) {
+  const struct {
+    double lat;
+    std::vector<std::pair<std::u16string, std::u16string>> lines;
+  } cases[] = {
+      {43.7394,
+       {{u"Place du Casino, 1", u"@poi_address"}, {u"+377 98 06 21 21", u"@PHONES_img"},
+        {u"www.casino-monte-carlo.com", u"@WEBPGE_img"}}},
+      {43.7395, {{u"+377 98 06 76 23", u"@PHONES_img"}, {u"", u""}, {u"", u""}}},
+      {43.7390, {{u"Place du Casino", u"@poi_address"}, {u"www.hoteldeparis.mc", u"@WEBPGE_img"}, {u"", u""}}},
+      {43.7308, {{u"", u""}, {u"", u""}, {u"", u""}}},
+  };
+  VxDictionary* dict = nullptr;
+  ASSERT_EQ(res.GetDictionary(u"GeneralPOI", &dict), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lat);
+    VXBookmarksSearchDlg dlg(nullptr);
+    dlg.SetVxSearch(&index, 74);
+    dlg.m_data.nPoiInd = int32_t(CookieAt(vxtest::Units(c.lat)));
+    dlg.m_data.Attr4Val = u"kept";
+    dlg.FillDetailLines(dict);
+    const VXPOISearchData& d = dlg.m_data;
+    const std::pair<const VXString*, const VXString*> got[] = {
+        {&d.Attr1Val, &d.Attr1Img}, {&d.Attr2Val, &d.Attr2Img}, {&d.Attr3Val, &d.Attr3Img}};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(std::u16string(got[i].first->c_str()), c.lines[i].first) << i;
+      EXPECT_EQ(std::u16string(got[i].second->c_str()), c.lines[i].second) << i;
+    }
+    EXPECT_EQ(d.Attr4Val, u"kept") << "the fourth line is never filled";
+  }
+}
+
 TEST_F(Bookmarks, NothingToCountLeavesTheIndexAsItWas) {
   VXBookmarksSearchDlg dlg(nullptr);
   EXPECT_FALSE(dlg.AddUsage2POI(0)) << "no index";
   dlg.SetVxSearch(&index, 74);
   EXPECT_FALSE(dlg.AddUsage2POI(kNone));
   EXPECT_FALSE(dlg.AddUsage2POI(0x7FFFFFF0u)) << "no such record";
-  EXPECT_EQ(Saved().size(), 4u);
+  EXPECT_EQ(Saved().size(), 6u);
 }
 
 TEST_F(Bookmarks, AKillDuringTheCountersSaveLeavesTheOldFileOrTheNew) {
@@ -206,7 +242,7 @@ TEST_F(Bookmarks, AKillDuringTheCountersSaveLeavesTheOldFileOrTheNew) {
       dlg.AddUsage2POI(cookie);
     });
     const std::vector<vxtest::Poi> saved = Saved();
-    ASSERT_EQ(saved.size(), 4u);
+    ASSERT_EQ(saved.size(), 6u);
     const vxtest::Poi* palace = Find(saved, lat);
     ASSERT_NE(palace, nullptr);
     const int64_t usage = SavedUsage(*palace);
