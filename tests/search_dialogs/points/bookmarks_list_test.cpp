@@ -5,14 +5,10 @@
 // opens nothing and ends with Back; "closedlg" asks only after a choice.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gui/dialogs/dialog_pages.h"
@@ -22,6 +18,7 @@
 #include "resources/resource_catalog.h"
 #include "search/search_index.h"
 #include "search_dialogs/points/bookmarks_search_dialog.h"
+#include "search_dialogs/points/point_dialogs_fixture.h"
 #include "support/modal_ticks.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
@@ -52,27 +49,6 @@ const char kBookmarks[] =
     "201|Casino|43.7394|7.4282|9|Place du Casino|10|1|19|+377 98 06 21 21|21|www.casino-monte-carlo.com|11|9|\r\n"
     "201|Musee Oceanographique|43.7308|7.4253|11|4|\r\n";
 
-// The loop posts its own timer only as the clock moves; a nested list that
-// closes takes the queued timer with it, so a pulse keeps the passes going.
-class Pulse {
- public:
-  Pulse()
-      : m_thread([this] {
-          while (!m_stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            AddSystemMessage(JAVA_TIMER);
-          }
-        }) {}
-  ~Pulse() {
-    m_stop = true;
-    m_thread.join();
-  }
-
- private:
-  std::atomic<bool> m_stop{false};
-  std::thread m_thread;
-};
-
 std::string Text(const vxchar* id) { return GetLangManager()->GetString(id).GetAString(); }
 
 class BookmarksList : public dlgtest::DialogPages {
@@ -86,20 +62,12 @@ class BookmarksList : public dlgtest::DialogPages {
     lm->InitStringTables(lm->GetContainer(u"menu", u"SearchBookmarksPage"));
     const std::string caches = (dir.path() / "res").string();
     std::filesystem::create_directories(caches);
-    std::filesystem::create_directories(dir.path() / "read");
-    std::filesystem::create_directories(dir.path() / "write");
     ASSERT_EQ(res.Initialize(vxtest::Wide(VX_RESOURCE_PACK).c_str(), vxtest::Wide(caches).c_str(),
                              vxtest::Wide(caches).c_str()),
               1);
-    std::ofstream(dir.path() / "write" / "Poi.bkm", std::ios::binary) << kBookmarks;
-    int rebuilt = 0;
-    static int anyWorkSpace;
-    doc.Initialize(reinterpret_cast<VxWorkSpace*>(&anyWorkSpace), vxtest::Wide((dir.path() / "read").string()).c_str(),
-                   vxtest::Wide((dir.path() / "write").string()).c_str(), &rebuilt);
+    pointtest::OpenBookmarks(dir.path(), kBookmarks, res, doc, index);
     controller.catalog = doc.GetCatalog();
-    controller.catalog->SetResources(&res);
     controller.resources = &res;
-    ASSERT_EQ(controller.catalog->InitSearchByText(74, &index), 1);
     VxSetCommandProcessor(&controller);
   }
   // The dialog run with the steps by pass; Back at the end if still open.
@@ -110,7 +78,7 @@ class BookmarksList : public dlgtest::DialogPages {
       auto it = steps.find(pass);
       if (it != steps.end()) it->second();
     };
-    Pulse pulse;
+    pointtest::Pulse pulse;
     ticks.Start();
     dlg.DoModal();
   }

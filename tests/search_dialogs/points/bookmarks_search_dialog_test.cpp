@@ -19,6 +19,7 @@
 #include "panels/dialogs/dialog_reset.h"
 #include "resources/object_dictionary.h"
 #include "search/user_poi_fixture.h"
+#include "search_dialogs/points/point_dialogs_fixture.h"
 #include "support/save_kill.h"
 
 namespace {
@@ -53,17 +54,9 @@ class Bookmarks : public vxtest::UserPoiTest {
  protected:
   void SetUp() override {
     UserPoiTest::SetUp();
-    std::filesystem::create_directories(dir.path() / "read");
-    std::filesystem::create_directories(dir.path() / "write");
-    std::ofstream(dir.path() / "write" / "Poi.bkm", std::ios::binary) << kBookmarks;
-    int rebuilt = 0;
-    static int anyWorkSpace;
-    doc.Initialize(reinterpret_cast<VxWorkSpace*>(&anyWorkSpace), vxtest::Wide((dir.path() / "read").string()).c_str(),
-                   vxtest::Wide((dir.path() / "write").string()).c_str(), &rebuilt);
+    pointtest::OpenBookmarks(dir.path(), kBookmarks, res, doc, index);
     controller.catalog = doc.GetCatalog();
-    controller.catalog->SetResources(&res);
     controller.resources = &res;
-    ASSERT_EQ(controller.catalog->InitSearchByText(74, &index), 1);
     VxSetCommandProcessor(&controller);
   }
   void TearDown() override {
@@ -113,7 +106,6 @@ class Bookmarks : public vxtest::UserPoiTest {
   }
 
   Controller controller;
-  vxtest::TempDir files;
   VxDocument doc;
   VxSearch index;
 };

@@ -10,11 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <atomic>
-#include <chrono>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "controller/search_data/search_state.h"
@@ -22,6 +19,7 @@
 #include "gui/language/lang_manager.h"
 #include "gui/lists/scroll_list.h"
 #include "mapview/stores/markers_store.h"
+#include "search_dialogs/points/point_dialogs_fixture.h"
 #include "support/modal_ticks.h"
 #include "support/wide_text.h"
 
@@ -52,28 +50,6 @@ class PoiSearch : public VXMenuChartCtrl {
     return 0;
   }
   int runs = 0;
-};
-
-// The modal loop posts its own timer only as the clock moves, which the
-// test clock does not between passes: once the list inside the opening has
-// closed (taking the queued timer with it), a pulse keeps the passes going.
-class Pulse {
- public:
-  Pulse()
-      : m_thread([this] {
-          while (!m_stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            AddSystemMessage(JAVA_TIMER);
-          }
-        }) {}
-  ~Pulse() {
-    m_stop = true;
-    m_thread.join();
-  }
-
- private:
-  std::atomic<bool> m_stop{false};
-  std::thread m_thread;
 };
 
 std::string Text(const vxchar* id) { return GetLangManager()->GetString(id).GetAString(); }
@@ -151,7 +127,7 @@ TEST_F(History, AChosenEntryIsShownAndMadeTheFinish) {
                                 text = Text(u"@search_history_txt");
                                 vxtest::PostTap(kFinish.x, kFinish.y);
                               }}});
-  Pulse pulse;
+  pointtest::Pulse pulse;
   ticks.Start();
   dlg.DoModal();
   EXPECT_EQ(name, "Red Square");
@@ -188,7 +164,7 @@ TEST_F(History, ThePoiSearchAroundAnEntryStartsThereAndBackShowsTheEntryAgain) {
                              {22, Tap(kSearchAround)},
                              {32, showMore},
                              {42, Tap(kSearchAround)}});
-  Pulse pulse;
+  pointtest::Pulse pulse;
   ticks.Start();
   EXPECT_EQ(VxRunHistorySearch(dlg, poi, nullptr), 1);
   EXPECT_EQ(poi.runs, 2);

@@ -1,0 +1,62 @@
+// Test support of the point search dialogs: a pulse of timer messages that
+// keeps the modal loop's passes going once a dialog nested in an opening
+// has closed, and the user's bookmark index opened from "Poi.bkm" in the
+// write folder of a document over a temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "mapdata/catalog/map_catalog.h"
+#include "mapdata/document/map_document.h"
+#include "platform/system_message.h"
+#include "resources/resource_catalog.h"
+#include "search/search_index.h"
+#include "support/wide_text.h"
+
+namespace pointtest {
+
+// The loop posts its own timer only as the clock moves, which the test
+// clock does not between passes; a nested dialog that closes takes the
+// queued timer with it.
+class Pulse {
+ public:
+  Pulse()
+      : m_thread([this] {
+          while (!m_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            AddSystemMessage(JAVA_TIMER);
+          }
+        }) {}
+  ~Pulse() {
+    m_stop = true;
+    m_thread.join();
+  }
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+// The text written as the user's "Poi.bkm", the document opened over the
+// folder and the bookmark index read as the catalog reads it.
+inline void OpenBookmarks(const std::filesystem::path& folder, const char* text, VxResources& res, VxDocument& doc,
+                          VxSearch& index) {
+  std::filesystem::create_directories(folder / "read");
+  std::filesystem::create_directories(folder / "write");
+  std::ofstream(folder / "write" / "Poi.bkm", std::ios::binary) << text;
+  int rebuilt = 0;
+  static int anyWorkSpace;
+  doc.Initialize(reinterpret_cast<VxWorkSpace*>(&anyWorkSpace), vxtest::Wide((folder / "read").string()).c_str(),
+                 vxtest::Wide((folder / "write").string()).c_str(), &rebuilt);
+  doc.GetCatalog()->SetResources(&res);
+  ASSERT_EQ(doc.GetCatalog()->InitSearchByText(74, &index), 1);
+}
+
+}  // namespace pointtest
