@@ -89,6 +89,7 @@ from friends_documents import friends_documents, language_texts as friends_texts
 from panel_documents import panels_document
 from taxi_documents import TEXTS as TAXI_TEXTS, taxi_documents
 from news_documents import TEXTS as NEWS_TEXTS, news_documents
+from download_documents import download_documents
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -631,4 +632,5 @@ def documents(variant=1):
         ("quick_menu.xml", quick_menu_document()),
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
-    ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents()
+    ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents() \
+        + download_documents()
