@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "foundation/storage/wide_file.h"
 #include "foundation/text/text_convert.h"
 #include "foundation/text/wide_string.h"
 #include "mapdata/map_file/cells_collection.h"
@@ -39,6 +40,23 @@ int VxReadMapChartInfo(const vxchar* path, vxchar* name, vxulong& id, vxulong& v
     VX_VARIANT title{0, {0}};
     if (name && map.GetProperty(VX_PROP_LOCAL_TITLE, &title) && title.type == 5 && title.v.a)
       Char2Wide(codePage, 0, title.v.a, -1, name, kNameUnits);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int VxMapFileIsWhole(const vxchar* path) {
+  uint64_t size = 0;
+  if (!path || VxProbeFile(path, &size) != VxFileState::readable) return 0;
+  try {
+    VxCellsCollection map;
+    cFrame frame;
+    if (!map.LoadVXMap(path, &frame)) return 0;
+    for (uint32_t i = 0; i < map.GetCellsNumber(); ++i) {
+      VX_CELL_RECORD* cell = nullptr;
+      if (!map.GetCollectCellRecord(i, &cell) || !cell || uint64_t(cell->offset) + cell->length > size) return 0;
+    }
     return 1;
   } catch (const std::bad_alloc&) {
     return 0;

@@ -10,5 +10,9 @@
 // as a map.
 int VxReadMapChartInfo(const vxchar* path, vxchar* name, vxulong& id, vxulong& version, vxulong& subversion);
 
+// 1 when the ".vxmap" file opens and every cell it lists (resources among them) lies
+// within its bytes: a file cut short or with altered tables gives 0.
+int VxMapFileIsWhole(const vxchar* path);
+
 // Registers it as the platform's hook.
 void VxRegisterMapChartInfo();

@@ -77,7 +77,9 @@ void VXDownloadManager::Live::Stop(IAbstractProtocol* protocol) {
 }
 
 // A downloader still waiting is taken back; one already talking to the
-// server deletes itself once its socket has closed.
+// server deletes itself once its socket has closed. The work space deletes
+// the launcher first: a download that outlives it has no manager to tell
+// of its end and no launcher's history to write to.
 void VXDownloadManager::Live::ReleaseAll() {
   VXProcessManager* manager = GetSrvProtProcessManager();
   for (IAbstractProtocol* p : m_protocols) {
@@ -87,6 +89,10 @@ void VXDownloadManager::Live::ReleaseAll() {
       continue;
     }
     p->SetProtocolOwner(nullptr);
+    if (!manager) {
+      p->m_owner = nullptr;
+      p->SetHistoric(nullptr);
+    }
   }
   m_protocols.clear();
 }
@@ -220,7 +226,7 @@ bool VXDownloadManager::InstallMap(const CSrvProtResourceData& resource, const v
   vxchar name[256] = {};
   vxulong id = 0xFFFFFFFF, version = 0, subversion = 0;
   if (!VXResourceManager::MccFtGetChartInfo(file, name, id, version, subversion) || id != resource.resourceId ||
-      version != resource.version) {
+      version != resource.version || !VxMapFileIsWhole(file)) {
     trace(u"Download '%s' is not map %d version %d: deleted", file, int(resource.resourceId), int(resource.version));
     VXDeleteFile(file);
     return false;
