@@ -54,11 +54,12 @@ void CDownloadStatusDlg::Refresh() {
   const int focused = GetFocusedItemNdx();
   if (!InitSettings()) return;
   COptionsDlg::Init();
-  if (m_list) {
-    m_list->UpdateChildsContent();
-    if (focused >= 0) m_list->SetActiveIndex(focused);
-  }
+  // The new rows are laid out before one of them can be selected again.
   OnPaint();
+  if (m_list && focused >= 0) {
+    m_list->SetActiveIndex(focused);
+    OnPaint();
+  }
 }
 
 void CDownloadStatusDlg::OnInterrupt() {

@@ -88,6 +88,10 @@ void VXDownloadManager::Live::ReleaseAll() {
       delete p;
       continue;
     }
+    if (!manager && !p->IsAsyncSocket()) {
+      delete p;  // queued on the launcher that is gone: it never started
+      continue;
+    }
     p->SetProtocolOwner(nullptr);
     if (!manager) {
       p->m_owner = nullptr;
