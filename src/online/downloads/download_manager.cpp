@@ -239,8 +239,21 @@ bool VXDownloadManager::InstallMap(const CSrvProtResourceData& resource, const v
   return controller && controller->RepalceMap(file);
 }
 
+// The register installs it (once, after its version check) and deletes the
+// archive; a download that is no package is deleted and counts as failed.
+// An older package than the registered one is refused there: no retry
+// would change that.
 bool VXDownloadManager::InstallPackage(const vxchar* file) {
-  trace(u"Package '%s' downloaded; packages are not installed by this build", file);
+  auto* controller = dynamic_cast<CMainCommand*>(GetCommandProcessor());
+  VxWorkSpace* ws = controller ? controller->WorkSpace() : nullptr;
+  VXPackageManager* packages = ws ? ws->GetPackageManager() : nullptr;
+  VXPackage package;
+  if (!packages || !package.LoadFromZip(file)) {
+    trace(u"Download '%s' is not a package: deleted", file);
+    VXDeleteFile(file);
+    return false;
+  }
+  packages->Add(package, true);
   return true;
 }
 

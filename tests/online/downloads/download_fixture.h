@@ -30,6 +30,7 @@
 #include "mapview/workspace/work_space.h"
 #include "online/dialogs/download_status_dialog.h"
 #include "online/downloads/download_manager.h"
+#include "online/downloads/package_manager.h"
 #include "online/protocols/protocol_launcher.h"
 #include "online/support/mapped_socket.h"
 #include "online/support/python_child.h"
@@ -166,6 +167,7 @@ class Downloads : public dlgtest::DialogPages {
     VxNeighbourFactories make;
     make.protocols = VxMakeProtocolLauncher;
     VxSetNeighbourFactories(make);
+    VxRegisterPackageManager();
     VxRegisterDownloadManager();
     VxRegisterDownloadStatusDialog();
     ws.reset(new VxWorkSpace());
@@ -222,7 +224,8 @@ class Downloads : public dlgtest::DialogPages {
     cataloguePort = server->Port();
     return server;
   }
-  // A block server for downloads of map records (their request word).
+  // A block server for downloads of the catalogue's records (their request
+  // word; the identity's length is the same for every resource type).
   std::unique_ptr<BlockServer> Blocks(const std::string& file, std::vector<std::string> options = {}) {
     std::unique_ptr<CSrvProtUserData> user(controller.GetUserData());
     const std::string identity = IdentityBytes(*user, 0x00150004, CSrvProtResourceData::kMap);
@@ -265,6 +268,7 @@ class Downloads : public dlgtest::DialogPages {
   // next pass). The servers answer in real time: after `seconds` every
   // open page gets Back.
   void Drive(std::function<void(int pass, const std::string& page)> script, int seconds = 30) {
+    ticks.reset();  // the old one's end clears the work-space services
     ticks.reset(new vxtest::ModalTicks(&Launcher(), 100));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     ticks->beforePass = [this, script, end, late = false](int pass) mutable {

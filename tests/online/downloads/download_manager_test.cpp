@@ -8,8 +8,8 @@
 // reopened; the automatic check declined, with nothing new and answered
 // for the user; an altered download refused with the old map kept and the
 // good bytes installed on the retry; a cut file refused until the fourth
-// failure marks the download -1; the manager destroyed while a download
-// runs.
+// failure marks the download -1; a voice pack installed through the
+// package register; the manager destroyed while a download runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -254,6 +254,40 @@ TEST_F(MapDownloads, ACutMapIsRefusedUntilTheFourthFailureMarksItFailed) {
   EXPECT_EQ(MapVersion(maps / "monaco.vxmap"), "201 1.0");
   EXPECT_EQ(UpgradeFiles(), std::vector<std::string>{"monaco.vxmap"});
   EXPECT_EQ(doc->GetCatalog()->GetMapsNumber(), 1u);
+}
+
+// A voice pack of the catalogue, accepted with the automatic question, is
+// downloaded into the documents folder, installed once through the
+// register (unpacked under the writable voice folder) and its archive
+// deleted; a second, older one of the same Id is refused and deleted.
+TEST_F(MapDownloads, ADownloadedVoicePackIsInstalledThroughTheRegister) {
+  for (const char* version : {"3", "2"}) {
+    const fs::path made = dir.path() / ("made" + std::string(version));
+    vxtest::RunCommand(std::string("python3 " VX_VOICE_PACK_WRITER " ") + made.string() +
+                       " --form archive --pack french --language fr --version " + version);
+    const std::string pack = (made / "french.pkg").string();
+    auto catalogue = Catalogue({Offer{3, 9, "Voix", "french.pkg", size_t(fs::file_size(pack)),
+                                      uint32_t(std::stoi(version)), 0, 12}});
+    auto blocks = Blocks(pack);
+    controller.answers = {6};
+    controller.redraws = 0;
+    Drive([&](int, const std::string& page) { WatchStatus(page, "Voix"); });
+    controller.GetServerMapCatalog(2, false, vx_vector<unsigned>{201});
+    ASSERT_TRUE(Until([&] { return controller.redraws > 0; })) << version;
+    EXPECT_EQ(blocks->Requests().size(), 1u) << version;
+    EXPECT_EQ(State("Voix")->progress, 100) << version;
+  }
+  const vx_vector<VXPackage> voices = ws->GetPackageManager()->GetPackages(VXPackage::kVoice);
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_EQ(Utf8(voices[0].id.c_str()), "fr-french");
+  EXPECT_EQ(voices[0].version, 3);
+  EXPECT_TRUE(voices[0].installed);
+  vxchar buffer[VX_PATH_UNITS] = {};
+  const fs::path unpacked = fs::path(Utf8(GetWriteVoiceDir(buffer))) / "french";
+  EXPECT_TRUE(fs::exists(unpacked / "pkg.ini"));
+  EXPECT_TRUE(fs::exists(unpacked / "turnleft.fr.wav"));
+  for (const auto& e : fs::directory_iterator(Utf8(GetDocumentsDir(buffer))))
+    EXPECT_EQ(e.path().string().find(".upl"), std::string::npos) << e.path();
 }
 
 // The work space goes while a slow download runs: the download hears that
