@@ -2,11 +2,12 @@
 // table over installed maps; then end to end through the real modal loop
 // with the tests' catalogue and block servers, the Monaco map (ODbL, (c)
 // OpenStreetMap contributors) installed at data version 1 and offered at 2:
-// "downloadmaps", the wait box, "dnldialog" listing "Monaco 2.0" ticked,
+// "downloadmaps", the wait box, "dnldialog" listing "Monaco 2.0" ticked
+// (or left with Back),
 // the download dropped halfway and resumed at its last whole block, the
 // progress in the status dialog, the old map replaced and the catalog
 // reopened; the automatic check declined, with nothing new and answered
-// for the user; an altered download refused with the old map kept and the
+// for the user; a catalogue that fails, told only to the user; an altered download refused with the old map kept and the
 // good bytes installed on the retry; a cut file refused until the fourth
 // failure marks the download -1; a voice pack installed through the
 // package register; the manager destroyed while a download runs.
@@ -205,6 +206,50 @@ TEST_F(MapDownloads, TheAutomaticCheckAndTheUsersAnswerWhenNothingIsNewer) {
     EXPECT_TRUE(blocks->Requests().empty()) << c.what;
     EXPECT_TRUE(Manager().GetDownloadStates().empty()) << c.what;
     EXPECT_EQ(MapVersion(maps / "monaco.vxmap"), "201 1.0") << c.what;
+  }
+}
+
+// Back in "dnldialog" starts nothing and leaves the download states alone.
+TEST_F(MapDownloads, BackInTheOfferStartsNothing) {
+  auto catalogue = Catalogue({Monaco()});
+  auto blocks = Blocks(VX_OFFERED_MAP);
+  int step = 0;
+  std::vector<std::string> pages;
+  Drive([&](int, const std::string& page) {
+    if (!page.empty() && (pages.empty() || pages.back() != page)) pages.push_back(page);
+    if (page != "dnldialog") return;
+    if (step < 2) Press(Row(0));  // ticked, and then Back all the same
+    if (step == 2) Press(Bar(false));
+    ++step;
+  });
+  controller.whileWaiting = [&] { Until([&] { return !controller.GetWaitFlag(); }); };
+  EXPECT_EQ(controller.GetServerMapCatalog(0, true, vx_vector<unsigned>()), 1);
+  ASSERT_TRUE(Until([&] { return controller.redraws > 0; }));
+  EXPECT_EQ(pages, std::vector<std::string>{"dnldialog"});
+  EXPECT_TRUE(Manager().GetDownloadStates().empty());
+  EXPECT_TRUE(blocks->Requests().empty());
+  EXPECT_TRUE(controller.said.empty());
+}
+
+// A catalogue that never comes: the user's request says so, the automatic
+// check stays silent; both end the wait.
+TEST_F(MapDownloads, AFailedCatalogueIsToldOnlyToTheUser) {
+  struct Case {
+    int kind;
+    std::vector<std::string> said;
+  } cases[] = {{0, {"The map catalogue could not be received"}}, {2, {}}};
+  for (const Case& c : cases) {
+    vxtest::ScriptServer server({"read:4 close"});
+    cataloguePort = server.Port();
+    controller.said.clear();
+    controller.SetWaitFlag(true);
+    Drive([](int, const std::string&) {});
+    controller.GetServerMapCatalog(c.kind, false, vx_vector<unsigned>{201});
+    ASSERT_TRUE(Until([&] { return !controller.GetWaitFlag(); })) << c.kind;
+    int passes = 0;
+    Until([&] { return ++passes > 30; });
+    EXPECT_EQ(controller.said, c.said) << c.kind;
+    EXPECT_TRUE(Manager().GetDownloadStates().empty()) << c.kind;
   }
 }
 
