@@ -47,9 +47,10 @@ int VxReadMapChartInfo(const vxchar* path, vxchar* name, vxulong& id, vxulong& v
 }
 
 int VxMapFileIsWhole(const vxchar* path) {
-  uint64_t size = 0;
-  if (!path || VxProbeFile(path, &size) != VxFileState::readable) return 0;
+  if (!path) return 0;
   try {
+    uint64_t size = 0;
+    if (VxProbeFile(path, &size) != VxFileState::readable) return 0;
     VxCellsCollection map;
     cFrame frame;
     if (!map.LoadVXMap(path, &frame)) return 0;
