@@ -33,10 +33,12 @@ int CDownloadStatusDlg::InitSettings() {
 }
 
 int CDownloadStatusDlg::OnInitDialog() {
-  if (!InitSettings() || !COptionsDlg::OnInitDialog()) {
+  if (!InitSettings()) {
+    m_result = 2;
     Close(-1);
     return 0;
   }
+  if (!COptionsDlg::OnInitDialog()) return 0;  // it has closed itself
   SetTimer(kTimer, kPeriodMs);
   return 1;
 }

@@ -1,6 +1,6 @@
 // The download status dialog on the writer's "dnlstatus" page through the
-// real modal loop: the row without progress when nothing downloads (and
-// the interrupt that changes nothing), then two slow downloads of the
+// real modal loop: no dialog without a work space; the row without
+// progress when nothing downloads (and the interrupt that changes nothing), then two slow downloads of the
 // tests' block server chosen in "dnldialog": the focused row kept over the
 // one-second refreshes, the interrupt that takes the focused download out
 // of the list and closes its socket at the server, the other one going on.
@@ -31,6 +31,17 @@ TEST_F(StatusDialog, WithoutDownloadsOneRowWithoutProgress) {
   ASSERT_GE(seen.size(), 5u);
   for (const std::vector<std::string>& rows : seen) EXPECT_EQ(rows, std::vector<std::string>{"=-2"});
   EXPECT_TRUE(Manager().GetDownloadStates().empty());
+}
+
+TEST_F(StatusDialog, WithoutAWorkSpaceItDoesNotOpen) {
+  controller.SetWorkSpace(nullptr);
+  std::vector<std::string> pages;
+  Drive([&](int, const std::string& page) { pages.push_back(page); });
+  VXString out(u"kept");
+  // Closed with no command: the empty command is handed on, nothing to do.
+  EXPECT_EQ(ProcessDownloadStatus(nullptr, &out), 1);
+  EXPECT_EQ(Utf8(out.c_str()), "");
+  for (const std::string& p : pages) EXPECT_NE(p, "dnlstatus");
 }
 
 TEST_F(StatusDialog, TheFocusStaysOverRefreshesAndTheInterruptClosesTheDownload) {
