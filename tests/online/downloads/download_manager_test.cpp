@@ -5,8 +5,8 @@
 // "downloadmaps", the wait box, "dnldialog" listing "Monaco 2.0" ticked
 // (or left with Back),
 // the download dropped halfway and resumed at its last whole block, the
-// progress in the status dialog, the old map replaced and the catalog
-// reopened; the automatic check declined, with nothing new and answered
+// progress in the status dialog, the old map replaced, the catalog
+// reopened and a frame drawn on the new map (saved as a picture); the automatic check declined, with nothing new and answered
 // for the user; a catalogue that fails, told only to the user; an altered download refused with the old map kept and the
 // good bytes installed on the retry; a cut file refused until the fourth
 // failure marks the download -1; a voice pack installed through the
@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <set>
 
+#include "mapview/layers/map_frame_fixture.h"
 #include "online/downloads/download_fixture.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -174,6 +176,26 @@ TEST_F(MapDownloads, TheUsersDownloadResumesAfterADropAndReplacesTheMap) {
   ASSERT_EQ(doc->GetCatalog()->GetMapsNumber(), 1u);
   EXPECT_EQ(doc->GetCatalog()->GetMapCtlgInfo(0).Version(), 2);
   EXPECT_TRUE(controller.said.empty());
+
+  // The replaced map draws: a frame of the Casino square on the map
+  // layer's software viewport, saved as a picture for review.
+  ticks.reset();
+  vxtest::MapWorld world((maps / "monaco.vxmap").string());
+  ASSERT_TRUE(world.ok);
+  vxtest::FrameSetting frame;
+  frame.centre = GEO_POINT{43.7392, 7.4275};
+  frame.scale = 10000;
+  const std::vector<uint16_t> pixels = world.Draw(frame);
+  std::vector<uint32_t> rgb(pixels.size());
+  size_t drawn = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const uint16_t p = pixels[i];
+    rgb[i] = uint32_t((p >> 10) & 31) << 19 | uint32_t((p >> 5) & 31) << 11 | uint32_t(p & 31) << 3;
+    drawn += p != pixels[0];
+  }
+  EXPECT_GT(drawn, pixels.size() / 20) << "the map drew its areas and roads";
+  EXPECT_TRUE(vxtest::WritePng(vxtest::PicturePath("downloaded_monaco"), int(vxtest::kFrameWidth),
+                               int(vxtest::kFrameHeight), rgb.data(), "Data (c) OpenStreetMap contributors, ODbL 1.0"));
 }
 
 TEST_F(MapDownloads, TheAutomaticCheckAndTheUsersAnswerWhenNothingIsNewer) {
