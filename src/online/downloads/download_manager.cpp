@@ -11,7 +11,6 @@
 #include "gui/language/lang_manager.h"
 #include "mapdata/map_file/map_chart_info.h"
 #include "mapview/workspace/work_space.h"
-#include "platform/dialog_runs.h"
 #include "platform/folders.h"
 
 namespace {
