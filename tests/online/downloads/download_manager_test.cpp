@@ -1,5 +1,5 @@
-// The map download manager: the choice of what a catalogue offers as a
-// table over installed maps; then end to end through the real modal loop
+// The map download manager: a file's date; the choice of what a catalogue
+// offers as a table over installed maps; then end to end through the real modal loop
 // with the tests' catalogue and block servers, the Monaco map (ODbL, (c)
 // OpenStreetMap contributors) installed at data version 1 and offered at 2:
 // "downloadmaps", the wait box, "dnldialog" listing "Monaco 2.0" ticked
@@ -12,6 +12,7 @@
 // failure marks the download -1; a voice pack installed through the
 // package register; the manager destroyed while a download runs.
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <algorithm>
 #include <set>
@@ -98,6 +99,21 @@ TEST(CheckResources, WhatACatalogueOffersAsATable) {
   }
   vx_set_chart_info_hook(nullptr);
   SetDeviceData(800, 480, nullptr, "", nullptr);
+}
+
+TEST(ResourceManager, AFilesDateIsItsModificationDay) {
+  vxtest::TempDir dir;
+  const fs::path file = dir.path() / "monaco.vxmap";
+  Write(file, "x");
+  // 2026-01-01 00:00 UTC: 1767225600 s = 20454 days after 1970, day 46023.
+  const utimbuf times{1767225600, 1767225600};
+  ASSERT_EQ(utime(file.c_str(), &times), 0);
+  VXResourceManager resources;
+  double date = -1;
+  EXPECT_EQ(resources.MccFtGetFileDate(vxtest::Wide(file.string()).c_str(), date), 1);
+  EXPECT_DOUBLE_EQ(date, 46023.0);
+  EXPECT_EQ(resources.MccFtGetFileDate(vxtest::Wide((dir.path() / "none").string()).c_str(), date), 1);
+  EXPECT_EQ(date, 0.0);
 }
 
 // ---- end to end ----
