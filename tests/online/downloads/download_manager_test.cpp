@@ -339,6 +339,31 @@ TEST_F(MapDownloads, ACutMapIsRefusedUntilTheFourthFailureMarksItFailed) {
   EXPECT_EQ(doc->GetCatalog()->GetMapsNumber(), 1u);
 }
 
+// The offer's three retries are shared: two downloads that always fail
+// take five attempts in all, and both end marked -1.
+TEST_F(MapDownloads, TheRetriesAreTheOffersNotEachDownloads) {
+  const std::string cut = offered.substr(0, offered.size() / 2);
+  Write(dir.path() / "cut.vxmap", cut);
+  Offer second = Monaco(2, cut.size());
+  second.id = 202;
+  second.name = "Monaco bis";
+  second.file = "monaco_bis.vxmap";
+  auto catalogue = Catalogue({Monaco(2, cut.size()), second});
+  auto blocks = Blocks((dir.path() / "cut.vxmap").string());
+  controller.answers = {6};
+  Drive([&](int, const std::string& page) {
+    if (page != "dnlstatus") return;
+    const std::vector<std::string> rows = Rows(u"dnlstatus_hor");
+    if (rows == std::vector<std::string>{"Monaco=-1", "Monaco bis=-1"}) Press(Bar(false));
+  });
+  controller.GetServerMapCatalog(2, false, vx_vector<unsigned>{201, 202});
+  ASSERT_TRUE(Until([&] { return controller.redraws > 0; }));
+  EXPECT_EQ(blocks->Requests().size(), 5u);
+  EXPECT_EQ(Manager().GetFailureCount(), 5);
+  EXPECT_EQ(State("Monaco")->progress, -1);
+  EXPECT_EQ(State("Monaco bis")->progress, -1);
+}
+
 // A voice pack of the catalogue, accepted with the automatic question, is
 // downloaded into the documents folder, installed once through the
 // register (unpacked under the writable voice folder) and its archive
