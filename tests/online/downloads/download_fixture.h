@@ -149,7 +149,7 @@ struct Offer {
   std::string name, file;
   size_t size;
   uint32_t version, subversion, fileId;
-  std::string Spec() const {
+  std::string Arg() const {
     return std::to_string(type) + ":" + std::to_string(id) + ":" + name + ":" + file + ":" + std::to_string(size) +
            ":" + std::to_string(version) + ":" + std::to_string(subversion) + ":" + std::to_string(fileId);
   }
@@ -213,7 +213,7 @@ class Downloads : public dlgtest::DialogPages {
   // The catalogue server's one answer: OK and the records' vector.
   std::unique_ptr<vxtest::ScriptServer> Catalogue(const std::vector<Offer>& offers) {
     std::string args;
-    for (const Offer& o : offers) args += " '" + o.Spec() + "'";
+    for (const Offer& o : offers) args += " '" + o.Arg() + "'";
     const std::string body = vxtest::RunCommand("python3 " VX_MAP_CATALOGUE + args);
     std::unique_ptr<CSrvProtUserData> user(controller.GetUserData());
     const std::string identity = IdentityBytes(*user, 4 + 21 * 65536, 0);

@@ -13,8 +13,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from resource_catalog import vector  # noqa: E402
 
 
-def resource(spec):
-    kind, rid, name, file_name, size, version, subversion, file_id = spec.split(':')
+def resource(fields):
+    kind, rid, name, file_name, size, version, subversion, file_id = fields.split(':')
     return dict(type=int(kind), word1=0, resource_id=int(rid), request=0x00150004, file_id=int(file_id), text1='',
                 name=name, file_name=file_name, file_size=int(size), version=int(version),
                 subversion=int(subversion), time1=0.0, time2=0.0, word2=0, bytes=b'', flag1=False, word3=0,
