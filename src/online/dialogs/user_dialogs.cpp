@@ -4,7 +4,6 @@
 #include "online/dialogs/user_dialogs.h"
 
 #include "controller/search_data/search_utils.h"
-#include "foundation/text/text_convert.h"
 #include "gui/context/ui_context.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_page.h"
@@ -56,21 +55,35 @@ bool Unreserved(unsigned char c) {
          c == '_' || c == '~';
 }
 
-VXString PercentEncoded(const VXString& text) {
-  // A unit takes at most three bytes of UTF-8 (a pair four for two units).
-  vx_vector<char> utf8(text.size() * 3 + 1);
-  const int n = Wide2Char(VX_CP_UTF8, 0, text.c_str(), -1, utf8.data(), int(utf8.size()));
+void PutEscaped(VXString& out, unsigned char byte) {
   static const char kHex[] = "0123456789ABCDEF";
+  if (Unreserved(byte)) {
+    out += vxchar(byte);
+    return;
+  }
+  out += u'%';
+  out += vxchar(kHex[byte >> 4]);
+  out += vxchar(kHex[byte & 15]);
+}
+
+// A surrogate pair is one character of four bytes; a lone half becomes
+// U+FFFD, as UTF-8 has no form for it.
+VXString PercentEncoded(const VXString& text) {
   VXString out;
-  for (int i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (Unreserved(c)) {
-      out += vxchar(c);
-    } else {
-      out += u'%';
-      out += vxchar(kHex[c >> 4]);
-      out += vxchar(kHex[c & 15]);
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      c = 0xFFFD;
+    if (c < 0x80) {
+      PutEscaped(out, static_cast<unsigned char>(c));
+      continue;
     }
+    const int tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    static const unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0};
+    PutEscaped(out, static_cast<unsigned char>(kLead[tail] | (c >> (6 * tail))));
+    for (int k = tail - 1; k >= 0; --k) PutEscaped(out, static_cast<unsigned char>(0x80 | ((c >> (6 * k)) & 0x3F)));
   }
   return out;
 }
