@@ -209,6 +209,8 @@ class ServiceDialogs : public dlgtest::DialogPages {
     CLangManager* lm = GetLangManager();
     lm->InitFromXMLFile(pack.Name("friends_dialogs.xml").c_str(), false);
     lm->InitStringTables(lm->GetContainer(u"menu", u"FriendsDlg"));
+    lm->InitFromXMLFile(pack.Name("users_dialogs.xml").c_str(), false);
+    lm->InitStringTables(lm->GetContainer(u"menu", u"UsersListDlg"));
     SetDeviceData(800, 480, "uniq:0123456789ABCDEF", dir.str().c_str(), "1.0");
     client.reset(new VXPagingClientImpl());
     controller.pager = client.get();

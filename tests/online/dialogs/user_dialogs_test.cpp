@@ -25,12 +25,6 @@ using onlinetest::Touch;
 
 class UserDialogs : public onlinetest::ServiceDialogs {
  protected:
-  void SetUp() override {
-    ServiceDialogs::SetUp();
-    CLangManager* lm = GetLangManager();
-    lm->InitFromXMLFile(pack.Name("users_dialogs.xml").c_str(), false);
-    lm->InitStringTables(lm->GetContainer(u"menu", u"UsersListDlg"));
-  }
   static std::vector<Touch> Twice(const char* page, int row) { return {Row(page, row), Row(page, row)}; }
   static std::vector<Touch> Join(std::vector<std::vector<Touch>> parts) {
     std::vector<Touch> all;
