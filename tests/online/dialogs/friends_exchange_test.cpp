@@ -3,7 +3,8 @@
 // message server, whose own reader decodes what arrived: the card's
 // avatar, own-flags and update records in the monitoring subscription and
 // the personal message in the messages one, each in the exchange after the
-// action; the sent message then stands in the friend's list.
+// action; the sent message then stands in the friend's list. A contact
+// request accepted from its box: its confirmation reaches the server too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,6 +113,39 @@ TEST_F(FriendsExchange, TheCardsAndTheMessagesRecordsReachTheServerInTheNextExch
   EXPECT_EQ(Utf8(rows[1].key.c_str()), "hi");
   EXPECT_EQ(Utf8(rows[1].value_text.c_str()), "vxouthis");
   EXPECT_EQ(rows[1].tag, static_cast<int>(client->GetMessageHistory().size()) - 1);
+}
+
+// A contact request accepted from its box (the box queued as the incoming
+// handler queues it), the permission dialog confirmed: the server's own
+// reader decodes the confirmation, the friend's addition and the list asked
+// for, in the exchange after the answer.
+TEST_F(FriendsExchange, AnAcceptedContactRequestReachesTheServer) {
+  std::vector<std::pair<int, std::string>> scripts;
+  for (int port = 0; port < 7; ++port) scripts.push_back({port, R"(["request", {"reply": {}}])"});
+  vxtest::MessServer server(scripts, 7);
+  factory.map = [&](unsigned port) { return server.Port(int(port) - 2010); };
+  ASSERT_EQ(client->Init("0123-4567-89ab", 10, nullptr), 1);
+  launcher->AddProtocol(1, client->GetMessProvider(), 0.0);
+  controller.nick = u"me";
+  controller.inMenu = false;
+  controller.answers = {6};
+  client->DialogRequest(u"ann", u"Ann", 501, 3);
+  Run({Cell("UserEditDlg", "StdButtonNext")}, [&] {
+    MessageManagerPtr()->StartProcess();
+    return 0;
+  });
+  const std::vector<std::string> expected = {"rec code=51 n=6 8:1:2 1:4:\"ann\" 6:1:3 30:4:\"me\" 29:1:501 66:1:1",
+                                             "rec code=51 n=5 8:1:3 1:4:\"ann\" 30:4:\"Ann\" 6:1:3 29:1:501"};
+  auto all = [&] {
+    const std::vector<std::string> seen = Records(server);
+    return std::all_of(expected.begin(), expected.end(),
+                       [&](const std::string& e) { return std::count(seen.begin(), seen.end(), e) == 1; });
+  };
+  EXPECT_TRUE(vxtest::RunUntil(*launcher, all, &vxtest::TestTick(), 100)) << [&] {
+    std::string text;
+    for (const std::string& l : Records(server)) text += l + "\n";
+    return text;
+  }();
 }
 
 }  // namespace
