@@ -45,6 +45,12 @@ class FriendsExchange : public onlinetest::ServiceDialogs {
     VxSetMessHostSuffix(nullptr);
     ServiceDialogs::TearDown();
   }
+  // Every port answers with an empty reply.
+  static std::vector<std::pair<int, std::string>> QuietScripts() {
+    std::vector<std::pair<int, std::string>> scripts;
+    for (int port = 0; port < 7; ++port) scripts.push_back({port, R"(["request", {"reply": {}}])"});
+    return scripts;
+  }
   // The decoded lines of every ended connection, in the order they ended.
   static std::vector<std::string> Records(const vxtest::MessServer& server) {
     std::vector<std::string> out;
@@ -59,9 +65,7 @@ class FriendsExchange : public onlinetest::ServiceDialogs {
 };
 
 TEST_F(FriendsExchange, TheCardsAndTheMessagesRecordsReachTheServerInTheNextExchange) {
-  std::vector<std::pair<int, std::string>> scripts;
-  for (int port = 0; port < 7; ++port) scripts.push_back({port, R"(["request", {"reply": {}}])"});
-  vxtest::MessServer server(scripts, 7);
+  vxtest::MessServer server(QuietScripts(), 7);
   factory.map = [&](unsigned port) { return server.Port(int(port) - 2010); };
   ASSERT_EQ(client->Init("0123-4567-89ab", 10, nullptr), 1);
   launcher->AddProtocol(1, client->GetMessProvider(), 0.0);
@@ -120,9 +124,7 @@ TEST_F(FriendsExchange, TheCardsAndTheMessagesRecordsReachTheServerInTheNextExch
 // reader decodes the confirmation, the friend's addition and the list asked
 // for, in the exchange after the answer.
 TEST_F(FriendsExchange, AnAcceptedContactRequestReachesTheServer) {
-  std::vector<std::pair<int, std::string>> scripts;
-  for (int port = 0; port < 7; ++port) scripts.push_back({port, R"(["request", {"reply": {}}])"});
-  vxtest::MessServer server(scripts, 7);
+  vxtest::MessServer server(QuietScripts(), 7);
   factory.map = [&](unsigned port) { return server.Port(int(port) - 2010); };
   ASSERT_EQ(client->Init("0123-4567-89ab", 10, nullptr), 1);
   launcher->AddProtocol(1, client->GetMessProvider(), 0.0);
