@@ -22,6 +22,7 @@
 #include "search/user_poi_fixture.h"
 #include "search_dialogs/actions/actions.h"
 #include "search_dialogs/poi/poi_dialogs.h"
+#include "search_dialogs/poi/poi_info_dialog.h"
 
 namespace {
 
