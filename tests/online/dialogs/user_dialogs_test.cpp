@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "online/dialogs/service_dialog_pages.h"
+#include "online/dialogs/service_dialogs.h"
+#include "platform/dialog_runs.h"
 #include "online/support/queued_records.h"
 
 namespace {
@@ -103,6 +105,20 @@ TEST_F(UserDialogs, ScriptedTouchesOnTheUserList) {
     EXPECT_EQ(client->GetMonitoringContainer().GetObject(501, nullptr) != nullptr, k.annRemains) << k.what;
     EXPECT_EQ(controller.boxes.size(), k.answers.size()) << k.what;
   }
+}
+
+TEST_F(UserDialogs, TheControllersCommandsOpenTheListAndTheAddDialog) {
+  VxRegisterServiceDialogs();
+  struct Case {
+    const char16_t* command;
+    const char* page;
+  } cases[] = {{u"monitoring_list", "UsersListDlg"}, {u"edit_users", "UsersListDlg"}, {u"monitoring_add", "UserEditDlg"}};
+  for (const Case& k : cases) {
+    VXString out;
+    Run({Cell(k.page, "StdButtonBack")}, [&] { return controller.ProcessCommand(nullptr, k.command, &out); });
+    EXPECT_EQ(pages, std::vector<std::string>{k.page}) << k.page;
+  }
+  VxDialogRunTable() = VxDialogRuns();
 }
 
 TEST_F(UserDialogs, WithoutAPagingClientNothingOpens) {
