@@ -343,6 +343,8 @@ TEST_F(PagingDialogs, AnAcceptanceAsksForANameAndAddsTheFriend) {
       return 0;
     });
     EXPECT_EQ(sent, k.records) << k.what;
+    EXPECT_EQ(Utf8(GetLangManager()->GetString(u"@EditKbd_title").c_str()), "enter user name for login \"bob\"")
+        << k.what;
     CMonitoringObject* f = client->GetMonitoringContainer().GetObject(u"502");
     ASSERT_NE(f, nullptr) << k.what;
     EXPECT_EQ(Utf8(f->name.c_str()), k.name) << k.what;
