@@ -4,7 +4,8 @@
 // avatar, own-flags and update records in the monitoring subscription and
 // the personal message in the messages one, each in the exchange after the
 // action; the sent message then stands in the friend's list. A contact
-// request accepted from its box: its confirmation reaches the server too.
+// request the server sends, accepted from its box: the confirmation goes
+// back to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,23 +120,32 @@ TEST_F(FriendsExchange, TheCardsAndTheMessagesRecordsReachTheServerInTheNextExch
   EXPECT_EQ(rows[1].tag, static_cast<int>(client->GetMessageHistory().size()) - 1);
 }
 
-// A contact request accepted from its box (the box queued as the incoming
-// handler queues it), the permission dialog confirmed: the server's own
-// reader decodes the confirmation, the friend's addition and the list asked
-// for, in the exchange after the answer.
-TEST_F(FriendsExchange, AnAcceptedContactRequestReachesTheServer) {
-  vxtest::MessServer server(QuietScripts(), 7);
+// A contact request the server sends (a code-51 record of its own writer)
+// shown as a box, accepted, the permission dialog confirmed: the server's
+// own reader decodes the confirmation and the friend's addition in the
+// exchange after the answer.
+TEST_F(FriendsExchange, AContactRequestFromTheServerAcceptedReachesItAgain) {
+  const int moni = 3;  // the "MONI" subscription's port (2013)
+  std::vector<std::pair<int, std::string>> scripts = {
+      {moni, R"(["request", {"reply": {"records": [{"code": 51, "params": [[8, 1, 1], [1, 4, "ann"], [30, 4, "Ann"],)"
+             R"( [29, 1, 501], [6, 1, 3]]}]}}])"},
+      {moni, R"(["request", {"reply": {}}])"}};
+  for (const auto& quiet : QuietScripts())
+    if (quiet.first != moni) scripts.push_back(quiet);
+  vxtest::MessServer server(scripts, 7);
   factory.map = [&](unsigned port) { return server.Port(int(port) - 2010); };
   ASSERT_EQ(client->Init("0123-4567-89ab", 10, nullptr), 1);
   launcher->AddProtocol(1, client->GetMessProvider(), 0.0);
+  ASSERT_TRUE(vxtest::RunUntil(*launcher, [] { return MessageManagerPtr()->Count() > 0; }, &vxtest::TestTick(), 100));
   controller.nick = u"me";
   controller.inMenu = false;
   controller.answers = {6};
-  client->DialogRequest(u"ann", u"Ann", 501, 3);
   Run({Cell("UserEditDlg", "StdButtonNext")}, [&] {
     MessageManagerPtr()->StartProcess();
     return 0;
   });
+  EXPECT_EQ(controller.boxes,
+            std::vector<std::string>{"user \"Ann\" want add you to his contact list, and let to show itself on map|OK|No"});
   const std::vector<std::string> expected = {"rec code=51 n=6 8:1:2 1:4:\"ann\" 6:1:3 30:4:\"me\" 29:1:501 66:1:1",
                                              "rec code=51 n=5 8:1:3 1:4:\"ann\" 30:4:\"Ann\" 6:1:3 29:1:501"};
   auto all = [&] {
