@@ -5,7 +5,7 @@
 // the personal message in the messages one, each in the exchange after the
 // action; the sent message then stands in the friend's list. A contact
 // request the server sends, accepted from its box: the confirmation goes
-// back to it.
+// back to it; the add dialog's request reaches it too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "online/dialogs/friends_dialogs.h"
 #include "online/dialogs/message_dialogs.h"
 #include "online/dialogs/service_dialog_pages.h"
+#include "online/dialogs/user_dialogs.h"
 #include "online/messaging/message_provider.h"
 #include "online/protocols/protocol_launcher.h"
 #include "online/support/mapped_socket.h"
@@ -51,6 +52,19 @@ class FriendsExchange : public onlinetest::ServiceDialogs {
     std::vector<std::pair<int, std::string>> scripts;
     for (int port = 0; port < 7; ++port) scripts.push_back({port, R"(["request", {"reply": {}}])"});
     return scripts;
+  }
+  // Runs the exchanges until the server has decoded each line once.
+  void ExpectDecoded(const vxtest::MessServer& server, const std::vector<std::string>& expected) {
+    auto all = [&] {
+      const std::vector<std::string> seen = Records(server);
+      return std::all_of(expected.begin(), expected.end(),
+                         [&](const std::string& e) { return std::count(seen.begin(), seen.end(), e) == 1; });
+    };
+    EXPECT_TRUE(vxtest::RunUntil(*launcher, all, &vxtest::TestTick(), 100)) << [&] {
+      std::string text;
+      for (const std::string& l : Records(server)) text += l + "\n";
+      return text;
+    }();
   }
   // The decoded lines of every ended connection, in the order they ended.
   static std::vector<std::string> Records(const vxtest::MessServer& server) {
@@ -146,18 +160,23 @@ TEST_F(FriendsExchange, AContactRequestFromTheServerAcceptedReachesItAgain) {
   });
   EXPECT_EQ(controller.boxes,
             std::vector<std::string>{"user \"Ann\" want add you to his contact list, and let to show itself on map|OK|No"});
-  const std::vector<std::string> expected = {"rec code=51 n=6 8:1:2 1:4:\"ann\" 6:1:3 30:4:\"me\" 29:1:501 66:1:1",
-                                             "rec code=51 n=5 8:1:3 1:4:\"ann\" 30:4:\"Ann\" 6:1:3 29:1:501"};
-  auto all = [&] {
-    const std::vector<std::string> seen = Records(server);
-    return std::all_of(expected.begin(), expected.end(),
-                       [&](const std::string& e) { return std::count(seen.begin(), seen.end(), e) == 1; });
-  };
-  EXPECT_TRUE(vxtest::RunUntil(*launcher, all, &vxtest::TestTick(), 100)) << [&] {
-    std::string text;
-    for (const std::string& l : Records(server)) text += l + "\n";
-    return text;
-  }();
+  ExpectDecoded(server, {"rec code=51 n=6 8:1:2 1:4:\"ann\" 6:1:3 30:4:\"me\" 29:1:501 66:1:1",
+                         "rec code=51 n=5 8:1:3 1:4:\"ann\" 30:4:\"Ann\" 6:1:3 29:1:501"});
+}
+
+// The add dialog's request, the user's position not offered: the server
+// reads permission 0.
+TEST_F(FriendsExchange, TheAddDialogsRequestReachesTheServer) {
+  vxtest::MessServer server(QuietScripts(), 7);
+  factory.map = [&](unsigned port) { return server.Port(int(port) - 2010); };
+  ASSERT_EQ(client->Init("0123-4567-89ab", 10, nullptr), 1);
+  launcher->AddProtocol(1, client->GetMessProvider(), 0.0);
+  controller.nick = u"me";
+  VXString out;
+  EXPECT_EQ(Run({Row("UserEditDlg", 2), Row("UserEditDlg", 2), Cell("UserEditDlg", "StdButtonNext")},
+                [&] { return ProcessAddUserToMonLstDlg(nullptr, u"bob", &out); }),
+            0);
+  ExpectDecoded(server, {"rec code=51 n=4 8:1:1 1:4:\"bob\" 30:4:\"me\" 6:1:0"});
 }
 
 }  // namespace
