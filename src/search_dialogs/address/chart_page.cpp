@@ -17,7 +17,10 @@ VxMapCatalog* Catalog() { return GetCommandProcessor()->GetVxMapCatalog(); }
 
 }  // namespace
 
+// The frame is a value of the open map: a closed one would hand on an
+// empty frame. The catalog lets it go again when nobody uses it.
 void VxSetChosenMap(VXPropertyPageData& out, VxMapCatalog& catalog, uint32_t map) {
+  catalog.UpLoadMap(map);
   double right = 0, top = 0, left = 0, bottom = 0;
   GEO_POINT centre{0, 0};
   uint32_t scale = 0;

@@ -72,6 +72,8 @@ void VXChartSelDlg::Take(const VXSetting& item, unsigned map) {
   m_changed = true;
 }
 
+// A group's mark is the user's choice in it: the preselected map alone,
+// the map already searched, is taken but not accepted.
 void VXChartSelDlg::OnCmdNext() {
   if (CatalogWithMaps() == nullptr) return Refuse();
   for (unsigned g = 0; g < m_groups.Size(); ++g) {
@@ -81,7 +83,7 @@ void VXChartSelDlg::OnCmdNext() {
       const int map = MapOf(group, group.children[i]);
       if (map == -1) return Refuse();
       Take(group.children[i], unsigned(map));
-      if (group.checked) return COptionsDlg::OnCmdClose();
+      if (group.checked || group.changed) return COptionsDlg::OnCmdClose();
     }
   }
   Refuse();
