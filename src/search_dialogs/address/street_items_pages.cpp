@@ -65,10 +65,10 @@ bool VXStreetSubItemsPage::Init(VXString& title) {
 }
 
 // A second start of the same page object after it found nothing goes back
-// at once, until a Back clears the mark.
+// at once; that Back clears the mark.
 int VXStreetSubItemsPage::OnInitDialog() {
   if (m_bNothingToList) {
-    VXPropertyPage::OnCmdBack();
+    OnCmdBack();
     return 0;
   }
   VXString title;
@@ -102,7 +102,7 @@ void VXStreetSubItemsPage::FillData() {
   m_OutData.nw = m_OutData.se = m_OutData.point;
 }
 
-void VXStreetSubItemsPage::NothingToList() {
+void VXStreetSubItemsPage::EndWithNothingToList() {
   m_bNothingToList = true;
   OnCmdNext();
 }
@@ -121,7 +121,7 @@ bool VXBuildingPage::Init(VXString& title) {
   if (!InitStreet(title, &buildings, nullptr)) return false;
   VxSearch* search = StreetIndex();
   if (buildings == 0) {
-    NothingToList();
+    EndWithNothingToList();
     return false;
   }
   if (!search->InitBuildingsEnum(StreetId())) {
@@ -168,7 +168,7 @@ bool VXCrossPage::Init(VXString& title) {
     vxchar text[kMessageChars + 1] = {0};
     GetLangManager()->GetString(text, kMessageChars, u"@ask_empty_crossroads", 0, nullptr);
     GetCommandProcessor()->Say(text, 0);
-    NothingToList();
+    EndWithNothingToList();
     return false;
   }
   if (!search->InitStreetCrossesEnum(StreetId())) {

@@ -38,7 +38,7 @@ class VXStreetSubItemsPage : public VXAddressPage<VXPropertyPage> {
   // The base Init and the street's counts; false when the page has ended.
   bool InitStreet(VXString& title, uint32_t* buildings, uint32_t* crosses);
   // Nothing of the page's kind: the caller stays at street level.
-  void NothingToList();
+  void EndWithNothingToList();
   // A row with its point as the two numbers.
   void AddRow(const vxchar* text, double lat, double lon);
   // The rows ready for typing.

@@ -48,6 +48,7 @@ struct Listing {
   struct Street {
     long long offset = 0;
     std::string name;
+    std::u16string wide;
     double lat = 0, lon = 0, west = 0, north = 0, east = 0, south = 0;
   };
   struct Point {
@@ -72,7 +73,8 @@ struct Listing {
         long long region, lat, lon, w, n, e, so;
         std::string hex;
         f >> s.offset >> region >> lat >> lon >> w >> n >> e >> so >> hex;
-        s.name = Narrow(FromHex(hex));
+        s.wide = FromHex(hex);
+        s.name = Narrow(s.wide);
         s.lat = Degrees(lat), s.lon = Degrees(lon);
         s.west = Degrees(w), s.north = Degrees(n), s.east = Degrees(e), s.south = Degrees(so);
         streets[s.offset] = s;
