@@ -1,6 +1,7 @@
 // The address pages' tests: the writer's pages with a controller over a
 // catalog of the Monaco map our writer made with its address indexes
-// (Data (c) OpenStreetMap contributors, ODbL 1.0), the writer's listing of
+// (Data (c) OpenStreetMap contributors, ODbL 1.0) on the pack's
+// "AddressPage", the writer's listing of
 // what the indexes hold, a page run through the real modal loop with an
 // action at its first pass, and frames saved as PNG.
 #pragma once
@@ -119,6 +120,7 @@ class AddressPages : public dlgtest::DialogPages {
  protected:
   void SetUp() override {
     DialogPages::SetUp();
+    GetLangManager()->InitFromXMLFile(pack.Name("address_dialogs.xml").c_str(), false);
     map = (dir.path() / "monaco.vxmap").string();
     std::filesystem::copy_file(VX_MONACO_MAP, map);
     ASSERT_EQ(catalog.AddMap(vxtest::Wide(map).c_str()), 0);

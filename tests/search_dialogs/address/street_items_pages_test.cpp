@@ -19,7 +19,7 @@ using addrtest::kRad;
 template <class Base>
 class Page : public Base {
  public:
-  Page(VxSearch* search, uint32_t street) : Base(VXString(u"SearchPage"), nullptr) {
+  Page(VxSearch* search, uint32_t street) : Base(VXString(u"AddressPage"), nullptr) {
     in.nKind = 3;
     in.Text0 = u"Monaco";
     in.nItemNdx = int32_t(street);

@@ -33,7 +33,7 @@ bool WordBegins(const std::string& name, const std::string& prefix) {
 template <class Base>
 class Page : public Base {
  public:
-  Page() : Base(VXString(u"SearchPage"), nullptr) { this->m_keyboard.SetPoiSearch(&search); }
+  Page() : Base(VXString(u"AddressPage"), nullptr) { this->m_keyboard.SetPoiSearch(&search); }
   ~Page() override { this->m_keyboard.SetPoiSearch(nullptr); }
   std::vector<addrtest::Row> Rows() { return addrtest::RowsOf(*this->m_store); }
   VxSearch search;
