@@ -7,7 +7,8 @@
 dialog_documents.py under the page's own title "@title", with two bar
 buttons that follow the keyboard, "KBD_Control_shown" ("kbd_hide", shown
 with the keyboard) and "KBD_Control_hidden" ("kbd_show", shown without
-it); and the pages' texts in English (1033).
+it); and the pages' texts in English (1033), which both language documents
+of layout_documents.py hold too.
 """
 from dialog_documents import button, search_page
 
