@@ -339,7 +339,8 @@ TEST_F(MapChooser, ThePreselectedMapIsMarkedAndAPickedOneIsAccepted) {
   Run(picked, [&] {
     // As the radio row does when tapped.
     VXSetting& land = (*picked.GetSettings())[1];
-    for (unsigned i = 0; i < land.children.size(); ++i) land.children[i].checked = land.children[i].key == VXString(u"East");
+    for (unsigned i = 0; i < land.children.size(); ++i)
+      land.children[i].checked = land.children[i].key == VXString(u"East");
     land.changed = true;
     picked.Invoke(u"StdButtonNext");
   });

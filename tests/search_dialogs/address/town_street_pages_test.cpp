@@ -18,15 +18,19 @@ namespace {
 
 using addrtest::kRad;
 
+// Where the writer's index splits names into words
+// (tools/search_index/index_file.py).
+const char kSeparators[] = " \t#$%@^-|/({[.,'\\\"";
+
 // Whether a word of the name begins with the prefix, letter case aside:
-// what the name search finds, words split where the writer's index splits
-// them (tools/search_index/index_file.py).
+// what the name search finds.
 bool WordBegins(const std::string& name, const std::string& prefix) {
   std::string lower = name, want = prefix;
   for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
   for (char& c : want) c = char(std::tolower(static_cast<unsigned char>(c)));
   for (size_t at = 0; at < lower.size(); ++at)
-    if ((at == 0 || std::strchr(" \t#$%@^-|/({[.,'\\\"", lower[at - 1])) && lower.compare(at, want.size(), want) == 0) return true;
+    if ((at == 0 || std::strchr(kSeparators, lower[at - 1])) && lower.compare(at, want.size(), want) == 0)
+      return true;
   return false;
 }
 
