@@ -1,4 +1,4 @@
-// The POI information dialog's call record and the user index's save.
+// The user POI index's save.
 #include "search_dialogs/poi/poi_dialogs.h"
 
 #include "datafiles/file_streams.h"
@@ -11,21 +11,6 @@ namespace {
 constexpr unsigned kPathMax = 256;
 
 }  // namespace
-
-VXPoiInfoCall& VxLastPoiInfoCall() {
-  static VXPoiInfoCall call;
-  return call;
-}
-
-int ProcessPoiInfoDlg(unsigned int poiIndex, VxSearch* search, void* parent, const vxchar* layout) {
-  VXPoiInfoCall& call = VxLastPoiInfoCall();
-  call.poiIndex = poiIndex;
-  call.search = search;
-  call.parent = parent;
-  call.layout = layout ? layout : u"";
-  ++call.calls;
-  return 0;
-}
 
 uint32_t ProcessEditPoiDlg(void*, VxSearch*, jFL*, uint32_t, bool) { return 1; }
 

@@ -1,6 +1,6 @@
-// The POI dialogs' entry points the other dialogs call: the information
-// dialog of one POI of an index and the durable save of an edited user POI
-// index (its text file in the write folder). Search dialogs layer.
+// The POI dialogs' entry points the other dialogs call: the edit dialog of
+// a user POI and the durable save of an edited user POI index (its text
+// file in the write folder). Search dialogs layer.
 #pragma once
 
 #include <cstdint>
@@ -8,19 +8,6 @@
 #include "foundation/text/wide_string.h"
 
 class VxSearch;
-
-// 0 when the dialog ended without a follow-up. Until the dialog itself is
-// built it only keeps its last call for the information dialog's callers.
-int ProcessPoiInfoDlg(unsigned int poiIndex, VxSearch* search, void* parent, const vxchar* layout);
-
-struct VXPoiInfoCall {
-  unsigned int poiIndex = 0;
-  VxSearch* search = nullptr;
-  void* parent = nullptr;
-  VXString layout;
-  int calls = 0;
-};
-VXPoiInfoCall& VxLastPoiInfoCall();
 
 struct jFL;
 
