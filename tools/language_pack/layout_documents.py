@@ -89,6 +89,7 @@ from friends_documents import friends_documents, language_texts as friends_texts
 from panel_documents import panels_document
 from taxi_documents import TEXTS as TAXI_TEXTS, taxi_documents
 from news_documents import TEXTS as NEWS_TEXTS, news_documents
+from poi_documents import poi_documents, texts as poi_texts
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -230,11 +231,12 @@ def language_document(lang):
                  '      <string name="twice" value="second"/>\n')
         # The running program takes its texts from the language document.
         tables = string_table("1033", language_strings("en") + [("origin", "english document")]
-                              + sorted(TAXI_TEXTS.items()) + friends_texts("en") + sorted(NEWS_TEXTS.items()), extra)
+                              + sorted(TAXI_TEXTS.items()) + friends_texts("en") + sorted(NEWS_TEXTS.items())
+                              + poi_texts(), extra)
     else:
         head = '  <langname id="1049" name="Russian" sname="ru" tip="Русский" image="flag_ru" extfont="1"/>\n'
         tables = (string_table("1049", language_strings("ru") + sorted(TAXI_TEXTS.items()) + friends_texts("ru")
-                                + sorted(NEWS_TEXTS.items()))
+                                + sorted(NEWS_TEXTS.items()) + poi_texts())
                   + string_table("1033", [("origin", "russian document")])
                   + string_table("ru", [("zero_page", "table of no number")]))
     return "<language>\n%s  <stringtable>\n%s  </stringtable>\n</language>\n" % (head, tables)
@@ -631,4 +633,5 @@ def documents(variant=1):
         ("quick_menu.xml", quick_menu_document()),
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
-    ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents()
+    ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents() \
+        + poi_documents()

@@ -11,6 +11,7 @@
 #include "search/search_index.h"
 #include "search_dialogs/actions/actions.h"
 #include "search_dialogs/poi/poi_dialogs.h"
+#include "search_dialogs/poi/poi_edit_dialog.h"
 
 namespace {
 

@@ -123,7 +123,9 @@ int VXPOICatDlg::InitBySettings() {
   const bool poi = Init(kPoiRes);
   const bool user = Init(kUserPoiRes);
   if ((!poi && !user) || m_pDict == nullptr) return 0;
-  if (m_pDict->GetIndFirstCat(true) < 0) return 0;
+  // Every category is listed for an index that uses none yet (the user's
+  // own, still empty): only a list of used ones would be empty.
+  if (m_pDict->GetIndFirstCat(!m_bAllCategories) < 0) return 0;
   if (!m_bAllCategories) AddAllRow();
   const bool usedOnly = !m_bAllCategories;
   for (int cat = m_pDict->GetIndFirstCat(usedOnly); cat >= 0; cat = m_pDict->GetIndNextCat(cat, usedOnly))
