@@ -10,7 +10,10 @@
 - the edit dialog "EditPOIDlg" on the layout "poiedit": a bar of the title
   "@EditPOI_title", "StdButtonBack", "StdButtonNext" over the "list";
   the name prompt is the text-entry page "EditKbd_Dlg" of dialog_documents.py;
-- the texts both dialogs name, and "@" + acronym for every category, object
+- the point action menus "PointActionsDlg" and "ActionsDlg" on the layout
+  "poiactions": a bar of the title "@PointActionsDlg_title" and
+  "StdButtonBack" over the "list";
+- the texts the dialogs and menus name, and "@" + acronym for every category, object
   kind and list item of the sample resource pack's dictionary (its names),
   in English (1033), which the language documents of layout_documents.py
   hold too.
@@ -29,7 +32,11 @@ TEXTS = {
     "search_poi_cat_all_info": "All places", "category": "Category", "user_poi": "Mine",
     "ERR_incorrect_chart4search": "The map has no search data", "ERR_poi_not_saved": "The place was not saved",
     "ERR_poi_not_added": "The place cannot be stored: the name is too long",
+    "contextmenu_title": "The point", "cursor_title": "The tapped point", "cm_chart_info": "About the map",
+    "cm_start": "Start here", "cm_cursor": "The tapped point", "cm_finish": "Go here", "cm_point": "Via here",
+    "cm_addbookmark": "Add to my places", "cm_show": "Show", "ask_add_bookmark": "Add %s to my places?",
 }
+ACTION_MENUS = ["PointActionsDlg", "ActionsDlg"]
 
 
 def dictionary_texts():
@@ -61,10 +68,12 @@ def poi_dialogs():
     out = ['<dialogs>\n']
     out += ['  <menu name="%s">\n    <props layout="poicat"/>\n  </menu>\n' % d for d in CATEGORY_DIALOGS]
     out.append('  <menu name="EditPOIDlg">\n    <props layout="poiedit"/>\n  </menu>\n')
+    out += ['  <menu name="%s">\n    <props layout="poiactions"/>\n  </menu>\n' % m for m in ACTION_MENUS]
     for suffix in ("_hor", "_vert"):
         out.append(sheet("poicat", suffix, "@POI_cat_title",
                          [("StdButtonBack", "Back"), ("ShowAll", "Show"), ("StdButtonNext", "Next")]))
         out.append(sheet("poiedit", suffix, "@EditPOI_title", [("StdButtonBack", "Back"), ("StdButtonNext", "Save")]))
+        out.append(sheet("poiactions", suffix, "@PointActionsDlg_title", [("StdButtonBack", "Back")]))
     rows = "".join('      <string name="%s" value="%s"/>\n' % kv for kv in texts())
     out.append('  <stringtable>\n    <table langid="1033">\n%s    </table>\n  </stringtable>\n</dialogs>\n' % rows)
     return "".join(out)

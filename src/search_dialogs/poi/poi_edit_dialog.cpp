@@ -348,13 +348,16 @@ void VXEditPoiDlg::OnCmdBack() {
     COptionsDlg::OnCmdBack();
 }
 
-// The name is the label attribute, when it is text.
-int VXEditPoiDlg::NameAttributeIndex() const {
-  if (m_pDict == nullptr) return -1;
-  const int label = m_pDict->GetCodeAttrLabel();
-  for (size_t i = 0; i < m_attrs.size(); ++i)
-    if (m_attrs[i].code == label && m_attrs[i].value.type == VX_ATTR_TEXT) return static_cast<int>(i);
+int VxLabelAttributePos(const VxDictionary* dict, unsigned count, const VX_ATTRIBUTE* attrs) {
+  if (dict == nullptr || attrs == nullptr) return -1;
+  const int label = dict->GetCodeAttrLabel();
+  for (unsigned i = 0; i < count; ++i)
+    if (attrs[i].code == label && attrs[i].value.type == VX_ATTR_TEXT) return static_cast<int>(i);
   return -1;
+}
+
+int VXEditPoiDlg::NameAttributeIndex() const {
+  return VxLabelAttributePos(m_pDict, static_cast<unsigned>(m_attrs.size()), m_attrs.data());
 }
 
 bool VXEditPoiDlg::StoreInIndex() {

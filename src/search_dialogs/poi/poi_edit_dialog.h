@@ -82,6 +82,10 @@ class VXEditPoiDlg : public COptionsDlg {
   bool m_bSaved = false;
 };
 
+// The position of the dictionary's label attribute among attrs when it is
+// text (the name a POI record is stored under), else -1.
+int VxLabelAttributePos(const VxDictionary* dict, unsigned count, const VX_ATTRIBUTE* attrs);
+
 // The edit dialog of the user POI poiIndex (-1: a new one at point) with
 // its category dialog: 1 when it ended with "menu_back" (nothing stored),
 // 0 otherwise, and at once for a null index.

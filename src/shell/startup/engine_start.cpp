@@ -41,6 +41,7 @@
 #include "panels/dialogs/legend_dialog.h"
 #include "panels/dialogs/map_atlas_dialog.h"
 #include "panels/dialogs/map_info_dialogs.h"
+#include "search_dialogs/actions/actions.h"
 #include "search_dialogs/poi/poi_category_dialog.h"
 #include "search_dialogs/poi/poi_edit_dialog.h"
 #include "panels/dialogs/message_box.h"
@@ -154,6 +155,7 @@ void RegisterReceivers() {
   VxRegisterLegendDialog();
   VxRegisterPoiCatDialog();
   VxRegisterPoiEditDialog();
+  VxRegisterPointActions();
   VxRegisterMapInfoDialogs();
   VxRegisterMapAtlasDialog();
   VxRegisterTracksDialog();

@@ -123,7 +123,7 @@ class PoiWorld : public dlgtest::DialogPages {
   // kinds of every attribute code.
   std::vector<ReadPoi> ReadBack() {
     std::string command = std::string(VX_PYTHON) + " " + VX_POI_TEXT_READER + " " + PoiFile();
-    for (int code = 1; code <= 7; ++code)
+    for (int code = 1; code <= 12; ++code)
       command += " " + std::to_string(code) + ":" + std::to_string(dict->GetAttrTypeByCode(uint16_t(code)));
     std::vector<ReadPoi> out;
     FILE* p = popen(command.c_str(), "r");
