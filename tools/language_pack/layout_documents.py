@@ -76,7 +76,10 @@ byte-order mark, as the pack stores them.
 - the keyboards and their pages of keyboard_documents.py ("keyboards.xml",
   "keyboards_en.xml", "keyboard_layouts.xml"), the dialog pages of
   dialog_documents.py and the friends and message dialogs of
-  friends_documents.py ("friends_dialogs.xml").
+  friends_documents.py ("friends_dialogs.xml"); the POI information
+  dialog of poi_info_documents.py ("poi_info_dialogs.xml"); the POI
+  search's place dialog and pages of poi_search_documents.py
+  ("poi_search_dialogs.xml").
 Variant 2 writes a pack whose "menu/menu.xml" has the same name, time and
 size as variant 1's but other contents (the second pack of the work space).
 Every entry carries the fixed time FIXED_TIME, or the time given.
@@ -90,6 +93,8 @@ from panel_documents import panels_document
 from taxi_documents import TEXTS as TAXI_TEXTS, taxi_documents
 from news_documents import TEXTS as NEWS_TEXTS, news_documents
 from poi_documents import poi_documents, texts as poi_texts
+from poi_info_documents import poi_info_documents
+from poi_search_documents import poi_search_documents
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -633,5 +638,5 @@ def documents(variant=1):
         ("quick_menu.xml", quick_menu_document()),
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
-    ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents() \
-        + poi_documents()
+    ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents() + \
+        poi_info_documents() + poi_search_documents() + poi_documents()

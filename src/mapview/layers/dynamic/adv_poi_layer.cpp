@@ -16,6 +16,7 @@
 namespace {
 
 using vxdyn::kDegreesPerBlockUnit;
+using vxdyn::DrawMarkerElem;
 using vxdyn::FrameOf;
 using vxdyn::Night;
 using vxdyn::ScreenPoint;
@@ -203,15 +204,7 @@ bool VxDrawAdvDinPoi::DrawObject(VxDevRecord* device, VX_VIEW_SETTINGS* settings
         skipped = false;
       }
     } else if (kind == VX_DRAW_MARKER) {
-      VX_MARKER_DRAW_PARAMS m = *static_cast<const VX_MARKER_DRAW_PARAMS*>(record);
-      device->FillSymbolParam(&at, &m);
-      cFrame box = FrameOf(m.bounds);
-      if (!(m_overlap && mask.isMasked(&box))) {
-        m.textColour = night ? m_symbolColour2 : m.colorFor;
-        device->DrawSymbol(&m);
-        kept.push_back(box);
-        skipped = false;
-      }
+      if (DrawMarkerElem(device, record, at, m_overlap, mask, night, m_symbolColour2, kept)) skipped = false;
     }
     if (skipped && first) return false;
     first = false;

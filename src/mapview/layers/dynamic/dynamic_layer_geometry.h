@@ -1,16 +1,20 @@
 // What the dynamic-POI layers share of their geometry: the "already seen"
 // distance of the user's own objects, the squared distance of a search, the
 // growing of a bounds frame, the type mask of a frame search and the screen
-// point an object is drawn at. Map view layer.
+// point an object is drawn at, and the marker element both drawing layers
+// share. Map view layer.
 #pragma once
 
 #include <cstdint>
 
 #include <cmath>
 
+#include "device/record/dev_record.h"
 #include "device/scene3d/view_settings.h"
 #include "foundation/geometry/geo_frame.h"
 #include "foundation/geometry/geo_point.h"
+#include "foundation/geometry/mask_map.h"
+#include "foundation/memory/memory_manager.h"
 #include "projection/map_projection.h"
 
 namespace vxdyn {
@@ -73,6 +77,20 @@ inline bool ScreenPoint(VxProjection* projection, const VX_VIEW_SETTINGS* s, dou
   if (lean->GetStateInViewField(out) != 0) return false;
   const tagPOINT plane = *out;
   return lean->PlaneToScreen(&plane, out) != 0;
+}
+
+// A marker element at `at`, drawn unless the overlap mask hides it; the
+// drawn box joins `kept` for the mask. True when drawn.
+inline bool DrawMarkerElem(VxDevRecord* device, const void* record, const tagPOINT& at, bool overlap,
+                           cMaskMap& mask, bool night, uint32_t nightColour, vx_vector<cFrame>& kept) {
+  VX_MARKER_DRAW_PARAMS m = *static_cast<const VX_MARKER_DRAW_PARAMS*>(record);
+  device->FillSymbolParam(&at, &m);
+  cFrame box = FrameOf(m.bounds);
+  if (overlap && mask.isMasked(&box)) return false;
+  m.textColour = night ? nightColour : m.colorFor;
+  device->DrawSymbol(&m);
+  kept.push_back(box);
+  return true;
 }
 
 }  // namespace vxdyn

@@ -30,9 +30,7 @@ final class AdvEventsScenario {
     Path folder = HostDriver.monacoFolder();
     HostDriver.deviceData(W, H, folder);
     List<int[]> frames = HostDriver.receiveFrames(W, H);
-    HostDriver.check(Trevalo.OnNativeInitializeOnly() == 1, "init");
-    double[] camera = Probe.camera();
-    HostDriver.check(camera[0] == 1.0, "a navigation view");
+    double[] camera = HostDriver.initOnNavigationView();
     double lat = camera[2], lon = camera[3];
     double[][] at = {{lat + 0.002, lon - 0.002}, {lat - 0.001, lon + 0.001}};
     String points = String.format(Locale.ROOT, "[[1001, 5, %.7f, %.7f], [1001, 5, %.7f, %.7f]]",

@@ -11,7 +11,6 @@ package trevalo.zolvek.nav;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.util.List;
 import java.util.Optional;
 import java.util.stream.Stream;
@@ -56,10 +55,7 @@ final class BackupScenario {
   static void run() throws Exception {
     Path folder = HostDriver.freshFolder();
     HostDriver.sampleData(folder);
-    Files.copy(Path.of(System.getProperty("trevalo.langpack")), folder.resolve("LangPack.rsr"),
-        StandardCopyOption.REPLACE_EXISTING);
-    Files.write(folder.resolve("HotKeys.dat"), ("1|HotKeys|65001\n71 \"\" \"\" \"bookmarks_upload\"\n"
-        + "72 \"\" \"\" \"bookmarks_download\"\n").getBytes(StandardCharsets.UTF_8));
+    HostDriver.hotKeys(folder, "71", "bookmarks_upload", "72", "bookmarks_download");
     // Two favourites in Monaco, in the maps folder beside the maps.
     Files.createDirectories(folder.resolve("VXMaps"));
     Files.write(folder.resolve("VXMaps").resolve("Poi.bkm"), ("2|GeneralPOI|65001\r\n201|Casino|43.7393|7.4277|\r\n"

@@ -7,10 +7,8 @@
 // data © OpenStreetMap contributors, ODbL 1.0).
 package trevalo.zolvek.nav;
 
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -31,10 +29,7 @@ final class FriendsScenario {
 
   static void run() throws Exception {
     Path folder = HostDriver.monacoFolder();
-    Files.copy(Path.of(System.getProperty("trevalo.langpack")), folder.resolve("LangPack.rsr"),
-        StandardCopyOption.REPLACE_EXISTING);
-    Files.write(folder.resolve("HotKeys.dat"),
-        "1|HotKeys|65001\n71 \"\" \"\" \"monitoring\"\n".getBytes(StandardCharsets.UTF_8));
+    HostDriver.hotKeys(folder, "71", "monitoring");
     // The running version: no first run and its pages.
     HostDriver.writeSettings(folder, "programver=1.0\r\n");
     HostDriver.deviceData(W, H, folder);

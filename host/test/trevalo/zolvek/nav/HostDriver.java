@@ -75,6 +75,26 @@ public class HostDriver {
   // Monaco's road-graph map alone: its roads are the OpenGL frame's.
   static Path roadsFolder() throws IOException { return mapFolder("trevalo.roadsmap", "monaco_roads.vxmap"); }
 
+  // The test language pack and a "HotKeys.dat" binding each key (hex code)
+  // to its command, given as pairs: key, command, key, command...
+  static void hotKeys(Path folder, String... bindings) throws IOException {
+    Files.copy(Path.of(System.getProperty("trevalo.langpack")), folder.resolve("LangPack.rsr"),
+        StandardCopyOption.REPLACE_EXISTING);
+    StringBuilder text = new StringBuilder("1|HotKeys|65001\n");
+    for (int i = 0; i + 1 < bindings.length; i += 2)
+      text.append(bindings[i]).append(" \"\" \"\" \"").append(bindings[i + 1]).append("\"\n");
+    Files.write(folder.resolve("HotKeys.dat"), text.toString().getBytes(StandardCharsets.UTF_8));
+  }
+
+  // Starts the engine; the camera of the navigation view it must open on
+  // (the view kind, the scale, the centre's latitude and longitude).
+  static double[] initOnNavigationView() {
+    check(Trevalo.OnNativeInitializeOnly() == 1, "init");
+    double[] camera = Probe.camera();
+    check(camera[0] == 1.0, "a navigation view");
+    return camera;
+  }
+
   static void deviceData(int width, int height, Path folder) {
     if (!Files.exists(folder.resolve("system.vxf"))) sampleData(folder);
     check(Trevalo.OnSetDeviceData2(width, height, 5.0, -1, -1, -1, "id", folder.toString(), "1.0",

@@ -12,7 +12,6 @@ package trevalo.zolvek.nav;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -56,14 +55,11 @@ final class HotKeysScenario {
   static void run() throws Exception {
     Path folder = HostDriver.freshFolder();
     HostDriver.sampleData(folder);
-    Files.copy(Path.of(System.getProperty("trevalo.langpack")), folder.resolve("LangPack.rsr"),
-        StandardCopyOption.REPLACE_EXISTING);
     Process splash = new ProcessBuilder(System.getProperty("trevalo.python"),
         System.getProperty("trevalo.tools") + "/splash_pack/make_splash_pack.py", folder.resolve("Splash.rsr").toString(),
         "--sizes", "800x480").inheritIO().start();
     HostDriver.check(splash.waitFor() == 0, "the splash writer");
-    Files.write(folder.resolve("HotKeys.dat"), ("1|HotKeys|65001\nD \"\" \"\" \"zoomin\"\n28 \"\" \"\" \"zoomout\"\n"
-        + "71 \"\" \"\" \"s_buttons\"\n").getBytes(StandardCharsets.UTF_8));
+    HostDriver.hotKeys(folder, "D", "zoomin", "28", "zoomout", "71", "s_buttons");
     HostDriver.deviceData(W, H, folder);
     List<int[]> frames = HostDriver.receiveFrames(W, H);
     List<String> commands = Collections.synchronizedList(new ArrayList<>());

@@ -9,10 +9,8 @@
 // saved as PNG (map data © OpenStreetMap contributors, ODbL 1.0).
 package trevalo.zolvek.nav;
 
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -67,10 +65,7 @@ final class TaxiScenario {
 
   static void run() throws Exception {
     Path folder = HostDriver.monacoFolder();
-    Files.copy(Path.of(System.getProperty("trevalo.langpack")), folder.resolve("LangPack.rsr"),
-        StandardCopyOption.REPLACE_EXISTING);
-    Files.write(folder.resolve("HotKeys.dat"),
-        "1|HotKeys|65001\n71 \"\" \"\" \"taxi_add_from_gpspos\"\n".getBytes(StandardCharsets.UTF_8));
+    HostDriver.hotKeys(folder, "71", "taxi_add_from_gpspos");
     // The running version: no first run, whose factory settings would empty them.
     HostDriver.writeSettings(folder, "programver=1.0\r\ntaxi_user_name_def=Anna\r\ntaxi_user_telephone_def=+377 555\r\n");
     HostDriver.deviceData(W, H, folder);

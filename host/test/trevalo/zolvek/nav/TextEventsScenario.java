@@ -78,9 +78,7 @@ final class TextEventsScenario {
     Path folder = HostDriver.monacoFolder();
     HostDriver.deviceData(W, H, folder);
     List<int[]> frames = HostDriver.receiveFrames(W, H);
-    HostDriver.check(Trevalo.OnNativeInitializeOnly() == 1, "init");
-    double[] camera = Probe.camera();
-    HostDriver.check(camera[0] == 1.0, "a navigation view");
+    double[] camera = HostDriver.initOnNavigationView();
     double lat = camera[2], lon = camera[3];
     // Far enough apart that neither masks the other.
     double[][] at = {{lat + 0.003, lon - 0.003}, {lat - 0.0008, lon + 0.0002}};

@@ -17,11 +17,12 @@
 #include "foundation/storage/durable_file.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
-#include "panels/dialogs/action_pages.h"
+#include "search_dialogs/actions/action_pages.h"
 #include "panels/dialogs/dialog_reset.h"
 #include "search/user_poi_fixture.h"
 #include "search_dialogs/actions/actions.h"
-#include "search_dialogs/poi/poi_dialogs.h"
+#include "search_dialogs/poi/poi_edit_dialog.h"
+#include "search_dialogs/poi/poi_info_dialog.h"
 
 namespace {
 
