@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "foundation/containers/record_array.h"
+#include "foundation/memory/memory_boundary.h"
 #include "foundation/memory/memory_manager.h"
 #include "gui/dialogs/options_dialog.h"
 #include "gui/language/lang_manager.h"
@@ -98,6 +99,35 @@ void ChangeRoute(VXActionData& data, bool (CVxCommand::*set)(double, double), bo
   c->StartAutoCarFollow(kFollowAfterRoute);
 }
 
+enum class BookmarkState { kNone, kEditing, kAdded };
+
+// The record added to the bookmarks in edit mode and opened at once in the
+// edit dialog; state tells how far it came.
+int AddAndEdit(VxSearch* bookmarks, VxDictionary* dict, VXActionData& data, VxSearch* source, BookmarkState& state) {
+  cMemStruct attrs(sizeof(VX_ATTRIBUTE), 64), texts(2, 128);
+  uint16_t code = VXEditPoiDlg::kNoCategoryCode, count = 0;
+  const VX_ATTRIBUTE* list = nullptr;
+  if (data.poiIndex == VXActionData::kNoPoi) {
+    AddressAttributes(dict, data, &attrs, &texts);
+    unsigned n = 0;
+    list = reinterpret_cast<const VX_ATTRIBUTE*>(attrs.getAll(&n));
+    count = static_cast<uint16_t>(n);
+  } else {
+    VX_ATTRIBUTE* found = nullptr;
+    if (source == nullptr || !source->GetPoiInfoByIndex(data.poiIndex, &code, &count, &found)) return 0;
+    list = found;
+  }
+  bookmarks->StartEdit();
+  state = BookmarkState::kEditing;
+  const int64_t added = bookmarks->AddNextPoi(data.point.lat * kDegPerRad, data.point.lon * kDegPerRad, code, count,
+                                              list, VxLabelAttributePos(dict, count, list));
+  if (added < 0) return 0;
+  state = BookmarkState::kAdded;
+  jFL point = data.point;
+  ProcessEditPoiDlg(nullptr, bookmarks, &point, static_cast<uint32_t>(added), true);
+  return 1;
+}
+
 // The route and marker commands of both menus; their show and hide
 // commands are named apart.
 void RunPointCommand(const VXString& command, VXActionData& data, const vxchar* show, const vxchar* hide) {
@@ -136,36 +166,19 @@ VXString VXActions::FormatMarkerHystoryName(const vxchar* name) {
 }
 
 // The index may refuse the record (its name not text or too long): then
-// no dialog opens on it and nothing is saved.
+// no dialog opens on it and nothing is saved. Edit mode ends and a record
+// added is saved even when memory ran out on the way.
 void VXActions::Add2Bookmarks(VXActionData& data, VxSearch* source) {
   CVxCommand* commands = GetCommandProcessor();
   VxMapCatalog* catalog = commands ? commands->GetVxMapCatalog() : nullptr;
   VxSearch* bookmarks = catalog ? catalog->GetSearchPtr(kUserPoi, kCatalogOwn) : nullptr;
   VxDictionary* dict = bookmarks ? DictionaryOf(bookmarks) : nullptr;
   if (dict == nullptr) return;
-  cMemStruct attrs(sizeof(VX_ATTRIBUTE), 64), texts(2, 128);
-  uint16_t code = VXEditPoiDlg::kNoCategoryCode, count = 0;
-  const VX_ATTRIBUTE* list = nullptr;
-  if (data.poiIndex == VXActionData::kNoPoi) {
-    AddressAttributes(dict, data, &attrs, &texts);
-    unsigned n = 0;
-    list = reinterpret_cast<const VX_ATTRIBUTE*>(attrs.getAll(&n));
-    count = static_cast<uint16_t>(n);
-  } else {
-    VX_ATTRIBUTE* found = nullptr;
-    if (source == nullptr || !source->GetPoiInfoByIndex(data.poiIndex, &code, &count, &found)) return;
-    list = found;
-  }
-  bookmarks->StartEdit();
-  const int64_t added = bookmarks->AddNextPoi(data.point.lat * kDegPerRad, data.point.lon * kDegPerRad, code, count,
-                                              list, VxLabelAttributePos(dict, count, list));
-  if (added < 0) {
-    bookmarks->StopEdit();
-    return;
-  }
-  jFL point = data.point;
-  ProcessEditPoiDlg(nullptr, bookmarks, &point, static_cast<uint32_t>(added), true);
-  if (bookmarks->StopEdit() == 1) VXEditPoiDlg::SavePoi(bookmarks);
+  BookmarkState state = BookmarkState::kNone;
+  VxFailOnNoMemory("add a bookmark", [&] { return AddAndEdit(bookmarks, dict, data, source, state); });
+  if (state == BookmarkState::kNone) return;
+  const int rebuilt = bookmarks->StopEdit();
+  if (state == BookmarkState::kAdded && rebuilt == 1) VXEditPoiDlg::SavePoi(bookmarks);
 }
 
 bool VXActions::ProcessActionByName(const vxchar* name, VXActionData& data, VxSearch* source) {

@@ -7,6 +7,7 @@
 
 #include "datafiles/file_streams.h"
 #include "foundation/geometry/geo_types.h"
+#include "foundation/memory/memory_boundary.h"
 #include "gui/dialogs/edit_dialog.h"
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_page.h"
@@ -402,14 +403,18 @@ void VXEditPoiDlg::OnCmdNext() {
   COptionsDlg::OnCmdNext();
 }
 
+// Running out of memory is a failed save like any other: the old file stays.
 bool VXEditPoiDlg::SavePoi(VxSearch* search) {
   CVxCommand* commands = GetCommandProcessor();
   VxMapCatalog* catalog = commands ? commands->GetVxMapCatalog() : nullptr;
-  vxchar path[kPathMax];
-  if (!search || !catalog || !catalog->FormPathByMapProp(1, search->Property(), path)) return false;
-  VxStreamBinFile out;
-  if (!out.SetSourceName(path, false)) return false;
-  return search->StoreToTextFile(&out, catalog->GetResources()) == 1;
+  if (!search || !catalog) return false;
+  return VxFailOnNoMemory("save the user's POI", [&] {
+    vxchar path[kPathMax];
+    if (!catalog->FormPathByMapProp(1, search->Property(), path)) return 0;
+    VxStreamBinFile out;
+    if (!out.SetSourceName(path, false)) return 0;
+    return search->StoreToTextFile(&out, catalog->GetResources()) == 1 ? 1 : 0;
+  }) == 1;
 }
 
 uint32_t ProcessEditPoiDlg(void* parent, VxSearch* search, jFL* point, uint32_t poiIndex, bool editAtOnce) {

@@ -274,3 +274,4 @@ TEST_F(ActionMenus, BackReturnsToTheShortMenuAndNoKeepsTheMenu) {
 }
 
 }  // namespace
+

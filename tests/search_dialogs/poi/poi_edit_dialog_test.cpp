@@ -18,6 +18,8 @@
 
 #include "foundation/geometry/geo_types.h"
 #include "poi_edit_fixture.h"
+#include "support/alloc_sweep.h"
+#include "support/file_bytes.h"
 #include "support/save_kill.h"
 
 namespace {
@@ -342,6 +344,35 @@ TEST_F(PoiEditDialog, TheCategoryRowChoosesTheKindInTheCategoryDialog) {
   const ReadPoi shop = OnlyPoi();
   EXPECT_EQ(shop.code, 200) << "the bakery, first of the shops";
   EXPECT_EQ(shop.name, Hex(u"Shop"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every allocation of a save made to fail in turn: the save reports it and
+// the old file stays, or the new file is whole; no file is left beside it.
+TEST_F(PoiEditDialog, ASaveFailingAnyAllocationKeepsTheOldFileOrWritesTheNew) {
+  Seed(index, 43.75, 7.5, 100, Villa());
+  ASSERT_TRUE(VXEditPoiDlg::SavePoi(&index));
+  const std::string before = vxtest::ReadBytes(PoiFile());
+  Seed(index, 43.5, 7.25, 201, {Text(kName, u"Shop")});
+  ASSERT_TRUE(VXEditPoiDlg::SavePoi(&index));
+  const std::string after = vxtest::ReadBytes(PoiFile());
+  ASSERT_NE(before, after);
+  auto files = [&] {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Write())) n += e.is_regular_file() ? 1 : 0;
+    return n;
+  };
+  const size_t count = files();
+  bool saved = false;
+  vxtest::AllocSweep([&] { vxtest::WriteBytes(PoiFile(), before); }, [&] { saved = VXEditPoiDlg::SavePoi(&index); },
+                     [&](const vxtest::SweepRun& run) {
+                       EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+                       EXPECT_EQ(vxtest::ReadBytes(PoiFile()), saved ? after : before) << run.n;
+                       EXPECT_EQ(files(), count) << run.n;
+                     });
 }
 
 }  // namespace
