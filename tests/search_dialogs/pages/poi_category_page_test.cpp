@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ class PoiCategoryPage : public ::testing::Test {
   }
   void TearDown() override {
     page.Keyboard().SetPoiSearch(nullptr);
+    owned.reset();
     VxSetCommandProcessor(nullptr);
     CLayoutDialog::ClearPageMap();
     CLayoutDialog::ClearLockedPageMap();
@@ -107,7 +109,9 @@ class PoiCategoryPage : public ::testing::Test {
   Commands commands;
   VxSearch search;
   VXPropertyPageData in;
-  VXPoiCatPage page{VXString(u"SearchPage"), nullptr};
+  // The page goes before the page map it was laid out in.
+  std::unique_ptr<VXPoiCatPage> owned{new VXPoiCatPage(VXString(u"SearchPage"), nullptr)};
+  VXPoiCatPage& page = *owned;
 };
 
 TEST_F(PoiCategoryPage, DownAndUpWalkTheDictionaryUnderABreadcrumb) {
