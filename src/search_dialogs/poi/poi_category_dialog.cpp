@@ -140,7 +140,11 @@ int VXPOICatDlg::InitBySettings() {
   return 1;
 }
 
+// A dialog run again (the edit dialog's, once per category change) starts
+// without the last run's choice.
 int VXPOICatDlg::OnInitDialog() {
+  m_bOk = false;
+  m_data = VXSearchPOICatData();
   if (!m_bDisplayMode) InitMapObjImgs();
   if (!InitBySettings()) return 0;
   return COptionsDlg::OnInitDialog();

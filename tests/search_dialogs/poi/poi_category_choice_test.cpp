@@ -73,3 +73,31 @@ TEST_F(PoiCategoryChoice, SearchModeAnswersTheFocusedEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The edit dialog runs one category dialog again at every category change:
+// a run left with Back and nothing focused answers no choice, not the last.
+TEST_F(PoiCategoryChoice, ARunAgainStartsWithoutTheLastChoice) {
+  TwoIndexes indexes;
+  VXPOICatDlg dlg(VXString(u"EditPOI_catDlg"), nullptr, false);
+  dlg.m_pSearch = &indexes;
+  dlg.m_bSearchLoaded = true;
+  for (const char* keys : {"dc", "b"}) {
+    const std::string k = keys;
+    vxtest::ModalTicks ticks(20);
+    ticks.beforePass = [&](int pass) {
+      const int at = pass - 1;
+      if (at < 0 || at >= int(k.size())) return;
+      if (k[at] == 'd') AddSystemMessage(KEY_DOWN, 20, 0);
+      if (k[at] == 'c') AddSystemMessage(KEY_DOWN, 23, 0);
+      if (k[at] == 'b') dlg.Invoke(u"StdButtonBack");
+    };
+    ticks.Start();
+    dlg.DoModal();
+    EXPECT_EQ(dlg.IsOk(), k == "dc") << keys;
+    EXPECT_EQ(dlg.GetResult().acronym, VXString(k == "dc" ? u"ALLOBJ" : u"")) << keys;
+  }
+}
+
+}  // namespace
