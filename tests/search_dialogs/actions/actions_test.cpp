@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "search_dialogs/poi/poi_edit_dialog.h"
+#include "search/monaco_indexes.h"
 #include "search_dialogs/poi/poi_edit_fixture.h"
 
 namespace {
@@ -275,3 +278,49 @@ TEST_F(ActionMenus, BackReturnsToTheShortMenuAndNoKeepsTheMenu) {
 
 }  // namespace
 
+namespace {
+
+// A POI of the Monaco map's own index, as the writer's listing names it
+// (Data (c) OpenStreetMap contributors, ODbL 1.0): the bookmark takes its
+// code and every attribute (its source id, street and house number).
+TEST_F(Actions, ABookmarkOfAMonacoPoiCopiesItsCodeAndEveryAttribute) {
+  const std::vector<vxtest::ListedIndex> listing = vxtest::ReadPoiListing(VX_MONACO_POI_LISTING);
+  const vxtest::ListedPoi* listed = nullptr;
+  for (const vxtest::ListedIndex& x : listing)
+    for (const vxtest::ListedPoi& p : x.pois)
+      if (!listed && x.property == 66 && !p.street.empty() && !p.number.empty()) listed = &p;
+  ASSERT_NE(listed, nullptr);
+  const std::string copy = dir.str() + "/monaco.vxmap";
+  std::filesystem::copy_file(VX_MONACO_MAP, copy);
+  VxMapCatalog maps(nullptr);
+  maps.SetResources(&res);
+  ASSERT_EQ(maps.AddMap(vxtest::Wide(copy).c_str()), 0);
+  ASSERT_EQ(maps.UpLoadMap(0), 1);
+  VxSearch monaco;
+  ASSERT_EQ(maps.InitSearchByRes(0, 66, &monaco, 1), 1);
+  data.poiIndex = VXActionData::kNoPoi;
+  for (uint32_t i = 0; i < monaco.Header().items.count && data.poiIndex == VXActionData::kNoPoi; ++i) {
+    const vxchar* name = nullptr;
+    double lat = 0, lon = 0;
+    if (monaco.GetItemByCookie(i, &name, &lat, &lon) && name == listed->name) {
+      data.poiIndex = i;
+      data.point = {lat * kRadPerDeg, lon * kRadPerDeg};
+    }
+  }
+  ASSERT_NE(data.poiIndex, VXActionData::kNoPoi);
+  ASSERT_NE(Bookmarks(), nullptr);
+  EXPECT_GT(AddLeavingTheDialog(&monaco), 0);
+  const std::vector<ReadPoi> read = ReadBack();
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].code, listed->code);
+  EXPECT_EQ(read[0].name, Hex(listed->name));
+  std::set<std::string> attrs, want = {"7=" + std::to_string(int32_t(listed->source)), "9=" + Hex(listed->street),
+                                       "10=" + Hex(listed->number)};
+  std::istringstream words(read[0].attrs);
+  for (std::string w; words >> w;) attrs.insert(w);
+  EXPECT_EQ(attrs, want);
+  EXPECT_LE(std::llabs(read[0].lat - listed->lat), 1);
+  EXPECT_LE(std::llabs(read[0].lon - listed->lon), 1);
+}
+
+}  // namespace
