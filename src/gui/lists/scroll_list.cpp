@@ -209,9 +209,17 @@ bool VXScrollList::Update() {
   return true;
 }
 
+// A list never drawn has no viewport yet: before its page's first frame
+// (a group opened as the page opens) it only adds its own rectangle to what
+// is due, or that frame would draw the list's rectangle, not laid out yet,
+// and so nothing at all.
 void VXScrollList::ResetDrawRect() {
   if (m_context == nullptr) return;
-  const vxRect whole = m_vp ? vxRect{0, 0, GetViewportWidth(m_vp), GetViewportHeight(m_vp)} : GetRect();
+  if (m_vp == nullptr) {
+    Invalidate();
+    return;
+  }
+  const vxRect whole{0, 0, GetViewportWidth(m_vp), GetViewportHeight(m_vp)};
   m_context->SetDrawRect(&whole);
 }
 
