@@ -51,6 +51,22 @@ VXWindow* VXScrollList::Traverse(IWindowVisitor& visitor) {
   return visitor.AfterChildren(*this) != 2 ? this : nullptr;
 }
 
+// Rows are laid out where they are painted (the scroll buffer in smooth
+// mode) and moved without their children when the list scrolls; before a
+// touch looks for the child under the finger each displayed row lays its
+// children out again at its own place, or a tap on a row's "image" or
+// "group" would miss that child and land on the row.
+VXWindow* VXScrollList::InverseTraverse(IWindowVisitor& visitor) {
+  struct LayOut : IWindowVisitor {
+    int32_t BeforeChildren(VXWindow& w) override {
+      if (!w.IsLayoutValid()) w.Update();
+      return 0;
+    }
+  } layOut;
+  for (VXWindow* row = m_children.First(); row; row = row->m_next) row->Traverse(layOut);
+  return VXScrollArea::InverseTraverse(visitor);
+}
+
 void VXScrollList::SetStore(const di::IntrusivePtr<VXListStore>& store) {
   if (m_store) m_store->RemoveListener(&m_listener);
   m_store = store;

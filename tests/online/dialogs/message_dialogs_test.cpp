@@ -181,6 +181,10 @@ TEST_F(MessageDialogs, NextTakesATextAndARecipient) {
   AddFriend(u"Cy", u"cy", 503, false);
   const Touch next = Cell("SendMessage", "StdButtonNext");
   auto twice = [](int row) { return std::vector<Touch>{Row("SendMessage", row), Row("SendMessage", row)}; };
+  // A friend's check mark: the "image" cell of the choice rows.
+  auto mark = [this](int row) {
+    return onlinetest::At("SendMessage", dlgtest::Point{centres.RowCellX("CheckBox_hor", "image"), centres.OptionsRow(row).y});
+  };
   const std::vector<SendCase> cases = {
       {"a typed login: Next waits for the text too", u"", true,
        Join({{next}, twice(0), Type("typed"), {next}, twice(1), Type("hi"), {next}}), "typed", "hi", {}, "Message"},
@@ -193,6 +197,9 @@ TEST_F(MessageDialogs, NextTakesATextAndARecipient) {
       {"the login prompt: a typed login and the friends checked in the open list", u"", true,
        Join({twice(0), Type("typed"), twice(1), Type("hi"), twice(2), twice(1), twice(2), {next}}), "typed;ann;bob",
        "hi", {}, "Message"},
+      {"the login prompt: each friend checked by one tap on his mark", u"", true,
+       Join({twice(2), {mark(1), mark(2)}, twice(0), twice(0), Type("typed"), twice(1), Type("hi"), {next}}),
+       "typed;ann;bob", "hi", {}, "Message"},
       {"the login prompt: a friend checked, the list closed, then login and text", u"", true,
        Join({twice(2), twice(2), twice(0), twice(0), Type("typed"), twice(1), Type("hi"), {next}}), "typed;bob", "hi",
        {}, "Message"},
