@@ -53,31 +53,27 @@ final class FriendsScenario {
 
   // What the user does while the main loop runs; the failure, or null.
   static String walk(List<int[]> frames) throws Exception {
+    String failure = openAndTap(frames, 0x71, FriendsScenario::showsList, LIST_BACK_X, "friends_list", "friends_back");
+    if (failure != null) return "the friends list: " + failure;
+    failure = openAndTap(frames, 0x71, FriendsScenario::showsList, LIST_CLOSE_X, null, "friends_close");
+    if (failure != null) return "the friends list again: " + failure;
+    failure = openAndTap(frames, 0x72, FriendsScenario::showsSend, SEND_BACK_X, "friends_send", "friends_send_back");
+    return failure == null ? null : "send_message: " + failure;
+  }
+
+  // The hot key opens a page, then a tap on its bar at x closes it; each
+  // frame is saved under its name after "host_" when one is given.
+  static String openAndTap(List<int[]> frames, int key, java.util.function.Predicate<int[]> shows, int x,
+                           String opened, String closed) throws Exception {
     Thread.sleep(300);
-    Trevalo.OnNativeSystemMessage(KEY_DOWN, 0x71, 0, 0, 0, 0, 0, 0, 0);
-    if (!HostDriver.waitFor(() -> showsList(HostDriver.lastFrame(frames)))) return "no friends list";
+    Trevalo.OnNativeSystemMessage(KEY_DOWN, key, 0, 0, 0, 0, 0, 0, 0);
+    if (!HostDriver.waitFor(() -> shows.test(HostDriver.lastFrame(frames)))) return "not shown";
     Thread.sleep(200);
-    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_list");
-    HostDriver.fingerTap(LIST_BACK_X, BAR_Y);
-    if (!HostDriver.waitFor(() -> !showsList(HostDriver.lastFrame(frames)))) return "Back left the friends list on the screen";
+    if (opened != null) HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_" + opened);
+    HostDriver.fingerTap(x, BAR_Y);
+    if (!HostDriver.waitFor(() -> !shows.test(HostDriver.lastFrame(frames)))) return "left on the screen by the tap";
     Thread.sleep(200);
-    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_back");
-    Thread.sleep(300);
-    Trevalo.OnNativeSystemMessage(KEY_DOWN, 0x71, 0, 0, 0, 0, 0, 0, 0);
-    if (!HostDriver.waitFor(() -> showsList(HostDriver.lastFrame(frames)))) return "the friends list did not open again";
-    HostDriver.fingerTap(LIST_CLOSE_X, BAR_Y);
-    if (!HostDriver.waitFor(() -> !showsList(HostDriver.lastFrame(frames)))) return "Close left the friends list on the screen";
-    Thread.sleep(200);
-    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_close");
-    Thread.sleep(300);
-    Trevalo.OnNativeSystemMessage(KEY_DOWN, 0x72, 0, 0, 0, 0, 0, 0, 0);
-    if (!HostDriver.waitFor(() -> showsSend(HostDriver.lastFrame(frames)))) return "send_message showed no dialog";
-    Thread.sleep(200);
-    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_send");
-    HostDriver.fingerTap(SEND_BACK_X, BAR_Y);
-    if (!HostDriver.waitFor(() -> !showsSend(HostDriver.lastFrame(frames)))) return "Back left the send dialog on the screen";
-    Thread.sleep(200);
-    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_send_back");
+    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_" + closed);
     return null;
   }
 }
