@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "foundation/diagnostics/trace.h"
@@ -18,10 +19,11 @@ const vxchar kMapMask[] = u"*.vxmap";
 
 void scan(const std::string& folder, const std::string& pattern, bool recursive,
           vx_vector<VXString>& out) {
-  DIR* dir = opendir(folder.c_str());
+  // Closed however the scan ends: a memory failure while listing throws.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
   if (dir == nullptr) return;
   const bool needsSlash = !folder.empty() && folder.back() != '/';
-  while (dirent* entry = readdir(dir)) {
+  while (dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
     const std::string path = folder + (needsSlash ? "/" : "") + name;
     if (name.find(pattern) != std::string::npos) {
@@ -30,7 +32,6 @@ void scan(const std::string& folder, const std::string& pattern, bool recursive,
       scan(path + "/", pattern, true, out);
     }
   }
-  closedir(dir);
 }
 
 vx_vector<VXString> search(const vxchar* folder, const vxchar* mask, bool recursive) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "damaged_bytes.h"
 #include "datafiles/zip_reader.h"
 
 namespace {
@@ -39,13 +40,7 @@ void check(bool ok) {
 }
 
 std::string Damaged(const uint8_t* data, size_t size) {
-  std::string zip(kArchive, sizeof(kArchive) - 1);
-  if (size < 4) return zip;
-  if (data[3] == 'R') return std::string(reinterpret_cast<const char*>(data + 4), size - 4);
-  size_t at = (data[0] | (data[1] << 8)) % zip.size();
-  for (size_t i = 4; i < size; ++i) zip[(at + i - 4) % zip.size()] ^= static_cast<char>(data[i]);
-  if (data[2] & 1) zip.resize((data[2] >> 1) * zip.size() / 128);
-  return zip;
+  return DamagedCopy(std::string(kArchive, sizeof(kArchive) - 1), data, size);
 }
 
 void ReadAll(VxDataReaderZip* r, const char* name) {

@@ -3,13 +3,17 @@
 speaks (the prompter's vocabulary, the approach warnings and the single
 sounds), spoken by espeak-ng when it is installed, else as tones.
 
-  make_voice_pack.py OUT [--language en] [--pack sample] [--form folder|package]
+  make_voice_pack.py OUT [--language en] [--pack sample] [--form folder|package|archive]
+                     [--version N]
 
 folder:  OUT/<language>/<pack>/<wave>.<language>.wav, as the voice folder
          holds a pack.
 package: OUT/<pack>/ with the waves as <wave>.<language>.wav and the package
          description "pkg.ini" (UTF-16 little-endian, no byte-order mark)
          naming the folder, as an installed voice package.
+archive: OUT/<pack>.pkg, the zip archive a package arrives in: the waves and
+         "pkg.ini" at its root, the description naming "<pack>/" as the
+         folder under the writable voice folder it unpacks into.
 """
 import argparse
 import math
@@ -18,6 +22,8 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
+import zipfile
 
 RATE = 16000
 
@@ -86,11 +92,25 @@ def write_wave(path, name, espeak):
         f.write(tone_wav(name))
 
 
-def write_pkg_ini(folder, pack, language):
-    lines = ["Id=%s-%s" % (language, pack), "Name=%s" % pack, "Folder=%s/" % folder.replace("\\", "/"),
-             "Data=0", "PackageType=1", "Version=1"]
+def write_pkg_ini(folder, pack, language, named_folder, version=1):
+    lines = ["Id=%s-%s" % (language, pack), "Name=%s" % pack, "Folder=%s/" % named_folder.replace("\\", "/"),
+             "Data=0", "PackageType=1", "Version=%d" % version]
     with open(os.path.join(folder, "pkg.ini"), "wb") as f:
         f.write("\r\n".join(lines).encode("utf-16-le") + "\r\n".encode("utf-16-le"))
+
+
+def write_archive(out, pack, language, version, espeak):
+    with tempfile.TemporaryDirectory() as folder:
+        write_waves(folder, language, espeak)
+        write_pkg_ini(folder, pack, language, pack, version)
+        with zipfile.ZipFile(os.path.join(out, pack + ".pkg"), "w", zipfile.ZIP_DEFLATED) as z:
+            for name in sorted(os.listdir(folder)):
+                z.write(os.path.join(folder, name), name)
+
+
+def write_waves(folder, language, espeak):
+    for name in vocabulary():
+        write_wave(os.path.join(folder, "%s.%s.wav" % (name, language)), name, espeak)
 
 
 def main():
@@ -98,19 +118,23 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--language", default="en")
     parser.add_argument("--pack", default="sample")
-    parser.add_argument("--form", choices=["folder", "package"], default="folder")
+    parser.add_argument("--form", choices=["folder", "package", "archive"], default="folder")
+    parser.add_argument("--version", type=int, default=1, help="the archive's package version")
     parser.add_argument("--tones", action="store_true", help="tones even when espeak-ng is installed")
     args = parser.parse_args()
+    espeak = None if args.tones else shutil.which("espeak-ng")
+    if args.form == "archive":
+        os.makedirs(args.out, exist_ok=True)
+        write_archive(args.out, args.pack, args.language, args.version, espeak)
+        return 0
     if args.form == "folder":
         folder = os.path.join(args.out, args.language, args.pack)
     else:
         folder = os.path.join(args.out, args.pack)
     os.makedirs(folder, exist_ok=True)
-    espeak = None if args.tones else shutil.which("espeak-ng")
-    for name in vocabulary():
-        write_wave(os.path.join(folder, "%s.%s.wav" % (name, args.language)), name, espeak)
+    write_waves(folder, args.language, espeak)
     if args.form == "package":
-        write_pkg_ini(os.path.abspath(folder), args.pack, args.language)
+        write_pkg_ini(folder, args.pack, args.language, os.path.abspath(folder))
     return 0
 
 

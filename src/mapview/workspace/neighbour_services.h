@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "datafiles/zip_file.h"
 #include "foundation/geometry/geo_types.h"
 #include "foundation/memory/memory_manager.h"
 #include "foundation/runtime/process_manager.h"
@@ -27,15 +28,33 @@ class VxDrawWarnObj;
 class CRouteManager;
 class CSrvProtResourceCatalogNotifier;
 
-// One installed content package as the package manager hands out copies:
-// its "Id", "Name", the path of its package file and its "Folder" (with "/"
-// for backslashes), "Data", "PackageType", "Version" and the installed flag.
-class VXPackage {
+// A content package: a zip archive (".pkg") with its description "pkg.ini",
+// or a description found in an unpacked folder. Copies are what the package
+// manager hands out: "Id", "Name", the file it was loaded from, its "Folder"
+// (with "/" for backslashes), "Data", "PackageType", "Version" and the
+// installed flag. The layers here use only the fields and copies; loading
+// and unpacking belong to the online services (online/downloads/).
+class VXPackage : public ZipFile {
  public:
-  enum EPackageType : uint32_t { kVoice = 1 };
-  VXString id, name, path, folder, data;
-  uint32_t type = 0;
-  uint32_t version = 0;
+  enum EPackageType : int { kVoice = 1 };
+
+  // The description from `length` UTF-16 units (left as they are, no
+  // terminator needed). 1 when "Id", "Name", "Folder", "Data" and "Version"
+  // were there; a failure leaves what was read so far.
+  int _Load(void* text, unsigned length);
+  // The description inside the archive at path; the archive is closed again.
+  int LoadFromZip(const vxchar* path);
+  // A description file (a leading byte-order mark is skipped).
+  int LoadFromFile(const vxchar* path);
+  // Unpacks a voice pack into its folder under the writable voice folder;
+  // other kinds are only marked installed. 0 when installed already or the
+  // archive cannot be unpacked.
+  int Install();
+
+  VXString id, name, path, folder;
+  double data = 0;
+  int type = 0;
+  int version = 0;
   bool installed = false;
 };
 
@@ -48,6 +67,9 @@ class VXPackageManager : public VxOwnNewDelete {
   virtual int ScanResources(const vxchar*) { return 0; }
   // Copies of every known package of that type.
   virtual vx_vector<VXPackage> GetPackages(VXPackage::EPackageType) { return vx_vector<VXPackage>(); }
+  // Registers and installs a package; 1 when registered. With deleteSource
+  // its file is deleted either way.
+  virtual int Add(const VXPackage&, bool /*deleteSource*/) { return 0; }
 };
 
 // Plays a named wave; the prompter and the warnings speak only through it.

@@ -3,6 +3,7 @@
 #include "foundation/time/tick_clock.h"
 #include "mapview/workspace/neighbour_services.h"
 #include "online/dialogs/service_dialogs.h"
+#include "online/downloads/package_manager.h"
 #include "online/paging/message_manager.h"
 #include "online/paging/paging_client.h"
 #include "online_links/server_protocol.h"
@@ -58,6 +59,7 @@ void VxRegisterOnlineProtocols() {
   };
   VxSetNeighbourFactories(make);
   VxRegisterPagingClient();
+  VxRegisterPackageManager();
   VxRegisterServiceDialogs();
   VxRegisterMessageManager();
   VxSetTrafficReportFinalizer(CSrvProtTrafficAriStandard::Finalize);

@@ -1,7 +1,7 @@
 // The action pages: the commands registered under their layout names, the
 // point actions handed to VXActions, all found objects as markers, and the
 // POI commands over the page keyboard's search index.
-#include "panels/dialogs/action_pages.h"
+#include "search_dialogs/actions/action_pages.h"
 
 #include <cmath>
 

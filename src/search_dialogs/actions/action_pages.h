@@ -1,7 +1,7 @@
 // The action pages of a found object: VXActionPage (route start, finish and
 // via point, bookmark, show and hide), VXActionAllPage (all found objects on
 // the map) and VXActionInfoPage (a POI's information, search around it, edit
-// and delete). Panels layer; engine thread.
+// and delete). Search dialogs layer; engine thread.
 #pragma once
 
 #include "gui/dialogs/property_page.h"

@@ -17,7 +17,7 @@
 #include "foundation/storage/durable_file.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
-#include "panels/dialogs/action_pages.h"
+#include "search_dialogs/actions/action_pages.h"
 #include "panels/dialogs/dialog_reset.h"
 #include "search/user_poi_fixture.h"
 #include "search_dialogs/actions/actions.h"
