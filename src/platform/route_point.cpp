@@ -10,6 +10,14 @@ void PutDouble(uint8_t* out, double value) {
   for (int i = 0; i < 8; ++i) out[i] = uint8_t(bits >> (8 * i));
 }
 
+double GetDouble(const uint8_t* in) {
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= uint64_t(in[i]) << (8 * i);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 }  // namespace
 
 void VXRoutePoint::SetName(const vxchar* text) {
@@ -30,4 +38,19 @@ void VXRoutePoint::ToWire(uint8_t out[kWireBytes]) const {
     out[24 + 2 * i] = uint8_t(unit & 0xFF);
     out[25 + 2 * i] = uint8_t(unit >> 8);
   }
+}
+
+bool VXRoutePoint::FromWire(const uint8_t in[kWireBytes]) {
+  const double lat = GetDouble(in), lon = GetDouble(in + 8);
+  if (!std::isfinite(lat) || !std::isfinite(lon)) return false;
+  latitude = lat;
+  longitude = lon;
+  time = GetDouble(in + 16);
+  bool ended = false;
+  for (unsigned i = 0; i < kNameUnits; ++i) {
+    const vxchar unit = vxchar(in[24 + 2 * i] | in[25 + 2 * i] << 8);
+    ended = ended || unit == 0 || i == kNameUnits - 1;
+    name[i] = ended ? 0 : unit;
+  }
+  return true;
 }

@@ -29,4 +29,8 @@ struct VXRoutePoint {
   void SetName(const vxchar* text);
   // The wire record of this point; the units after the name's end are 0.
   void ToWire(uint8_t out[kWireBytes]) const;
+  // A wire record from another user; false, the point unchanged, when a
+  // coordinate is not a finite number. The name is taken within its 128
+  // units and ended at the 127th when it fills them.
+  bool FromWire(const uint8_t in[kWireBytes]);
 };

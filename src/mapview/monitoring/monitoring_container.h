@@ -1,7 +1,8 @@
 // The monitored friends of the paging client (`CMonitoringContainer`) by
 // their key, compared without regard to case: adding and removing, position
 // reports, selection, the radius search of point information, the hit test
-// and the status pictures, with the observers of these changes. Map view layer.
+// and the status pictures, with the observers of these changes; and its
+// file "logins.txt" (monitoring_file.cpp). Map view layer.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,10 @@ struct VxKeyLessNoCase {
 // text; the search layer above registers it at start-up (null: none).
 typedef VXString (*VxPoiImageNameHook)(const vxchar* name);
 void VxSetPoiImageNameHook(VxPoiImageNameHook hook);
+
+// The friends file's order: display names by their 16-bit units as unsigned
+// numbers, a name before the names it begins.
+bool lessepMonitorObject(const CMonitoringObject* a, const CMonitoringObject* b);
 
 class CMonitoringContainer : public VxPagingFileStore {
  public:
@@ -104,13 +109,24 @@ class CMonitoringContainer : public VxPagingFileStore {
   bool IsModified() const { return modified; }
   void SetPagingClient(VXPagingClient* client) { pagingClient = client; }
 
-  // The friends-list file is not written yet.
-  bool SaveToFile(const vxchar*) override { return false; }
+  // The friends-list file "logins.txt": 12 lines a friend in the order of
+  // lessepMonitorObject, through the durable replace. Nothing is written
+  // (and the result is true) while nothing changed. A line break inside a
+  // text, or a comma inside a zone name, is written as a blank: it would
+  // end its field on reading.
+  bool SaveToFile(const vxchar* path) override;
+  // Adds the file's friends, updating those already held under a key; false,
+  // the friends unchanged, for a missing or empty file or a count that is
+  // not a positive number.
+  bool LoadFromFile(const vxchar* path);
+  // The same over the file's text; `what` names it in the trace.
+  bool LoadFromText(const VXString& text, const vxchar* what);
 
  private:
   void Adopt(CMonitoringObject* object);
   void Changed(CMonitoringObject* object);
   void Announce(void (IMonitoringDelegate::*slot)(CMonitoringObject*), CMonitoringObject* object);
+  void LoadRecord(const vx_vector<VXString>& lines, size_t first, size_t k);
 
   VXString selectedKey;
   Objects objects;

@@ -116,11 +116,12 @@ class VXPagingClientImpl : public VXPagingClient,
   // ---- the message boxes the incoming handlers queue ----
   // A personal message (a null position: none), a route offer of `count`
   // points, another user's contact request, the answer to the user's own.
-  void DialogMessage(const vxchar* name, const vxchar* text, int displayTime, const GEO_POINT* position);
-  void DialogSetRoute(const vxchar* login, VXRoutePoint* points, unsigned count, const vxchar* comment);
-  void DialogRequest(const vxchar* login, const vxchar* name, unsigned installationId, unsigned value);
-  void DialogConfirm(const vxchar* login, const vxchar* name, const vxchar* extra, bool accepted,
-                     unsigned installationId);
+  // Virtual so that a host (or a test) may show them its own way.
+  virtual void DialogMessage(const vxchar* name, const vxchar* text, int displayTime, const GEO_POINT* position);
+  virtual void DialogSetRoute(const vxchar* login, VXRoutePoint* points, unsigned count, const vxchar* comment);
+  virtual void DialogRequest(const vxchar* login, const vxchar* name, unsigned installationId, unsigned value);
+  virtual void DialogConfirm(const vxchar* login, const vxchar* name, const vxchar* extra, bool accepted,
+                             unsigned installationId);
 
   // ---- personal messages (code 6) ----
   int SendMessageByInstId(const vxchar* instId, const vxchar* text, const GEO_POINT* point, int value) override;
@@ -160,13 +161,14 @@ class VXPagingClientImpl : public VXPagingClient,
  protected:
   // The handlers of the incoming codes; the parameters live only for the
   // call. Those of events, squares, news, tariffs and stored data are in
-  // paging_handlers.cpp.
-  virtual void ProcessSetPosition(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessPersonal(unsigned, VXMS_PARAM*) {}
+  // paging_handlers.cpp, those of other users (positions, messages,
+  // broadcasts, routes and authorisation) in contact_handlers.cpp.
+  virtual void ProcessSetPosition(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessPersonal(unsigned count, VXMS_PARAM* params);
   virtual void ProcessEvents(unsigned count, VXMS_PARAM* params);
-  virtual void ProcessBroadCast(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessRoute(unsigned, VXMS_PARAM*) {}
-  virtual void ProcessAceptRoute(unsigned, VXMS_PARAM*) {}
+  virtual void ProcessBroadCast(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessRoute(unsigned count, VXMS_PARAM* params);
+  virtual void ProcessAceptRoute(unsigned count, VXMS_PARAM* params);
   virtual void ProcessSquareEvents(unsigned count, VXMS_PARAM* params);
   virtual void ProcessBinaryData(unsigned count, VXMS_PARAM* params);
   virtual void ProcessProfile(unsigned count, VXMS_PARAM* params);
@@ -178,7 +180,7 @@ class VXPagingClientImpl : public VXPagingClient,
   virtual void ProcessSquareDateEvents(unsigned count, VXMS_PARAM* params);
   virtual void ProcessAdvDPoiInfo(unsigned count, VXMS_PARAM* params);
   virtual void ProcessTaxiTarif(unsigned count, VXMS_PARAM* params);
-  virtual void ProcessAutorization(unsigned, VXMS_PARAM*) {}
+  virtual void ProcessAutorization(unsigned count, VXMS_PARAM* params);
 
  private:
   typedef void (VXPagingClientImpl::*Handler)(unsigned, VXMS_PARAM*);
@@ -193,12 +195,22 @@ class VXPagingClientImpl : public VXPagingClient,
   int Queue(VxRequestRecord& record, uint32_t code, VXMS_OVERRIDE_TYPES ov);
   int MonCommand(VxRequestRecord& record);
   int SendDoubleEvent(uint32_t code, double a, double b, double c, unsigned type, int flag);
+  // The answers of the message boxes, from their data blocks.
+  void AnswerRoute(int answer, const unsigned char* block, int size);
+  void AnswerMessage(int answer, const VXString& name);
+  void AnswerRequest(int answer, const unsigned char* block);
+  void AnswerAcceptance(const unsigned char* block);
+  void AddAcceptedFriend(const VXString& login, const VXString& name, uint32_t instId);
   int AskBroadcasts(VxRequestRecord& record, double since, int kind);
   int QueueAnnounced(VxRequestRecord& record, uint32_t code);
   int QueuePersonal(VxRequestRecord& record, const vxchar* text, const GEO_POINT* point, int value);
   void LogSent(const vxchar* peer, const vxchar* text);
   void PeriodicSquares(bool changed, double lat, double lon);
   void PeriodicBroadcasts();
+  void LogReceived(int code, const vxchar* peer, const vxchar* text);
+  void BroadcastCustomEvent(const unsigned char* data, uint32_t length);
+  void AddListedFriend(const VXString& name, const VXString& login, uint32_t id, const int32_t* flags,
+                       const int32_t* current, bool man);
 
   CDinPoiContainer m_dinPoi;
   double m_lastEventTimes[8] = {};

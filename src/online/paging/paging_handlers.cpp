@@ -6,15 +6,22 @@
 
 #include "controller/info_shower.h"
 #include "foundation/storage/bin_stream.h"
-#include "foundation/text/string_proc.h"
 #include "foundation/time/local_clock.h"
 #include "online/messaging/le_words.h"
 #include "online/paging/adv_poi_statistic.h"
 #include "online/paging/paging_client.h"
+#include "online/paging/paging_params.h"
 #include "online/taxi/taxi_order_man.h"
 #include "platform/command_interface.h"
 
 namespace {
+
+using VxPagingParams::AnyTextOf;
+using VxPagingParams::Array;
+using VxPagingParams::ArrayOf;
+using VxPagingParams::Blob;
+using VxPagingParams::BlobOf;
+using VxPagingParams::WideOf;
 
 constexpr double kEventRadiansPerDegree = 0.017453292519943295;
 constexpr int32_t kIgnoreFlag = 2;
@@ -23,65 +30,6 @@ constexpr unsigned kNewsType = 11;
 constexpr uint32_t kSquareRecordSize = 12;
 constexpr uint32_t kAdvGroupSize = 16, kAdvPointSize = 8;
 constexpr uint32_t kPointElementSize = 16;
-
-// An array parameter: its elements, their size and count. Only a type-7
-// body is one: any other value is not a pointer to elements.
-struct Array {
-  const unsigned char *data = nullptr;
-  uint32_t size = 0;
-  uint32_t count = 0;
-  bool present = false;
-};
-
-// A blob parameter's data after its size word.
-struct Blob {
-  const unsigned char *data = nullptr;
-  uint32_t length = 0;
-  bool present = false;
-};
-
-Array ArrayOf(const VXMS_PARAM &p) {
-  Array a;
-  if (p.type != VXMS_TYPE_ARRAY || !p.value.p)
-    return a;
-  const unsigned char *body = static_cast<const unsigned char *>(p.value.p);
-  a.size = VxMsGetU32(body);
-  a.count = VxMsGetU32(body + 4);
-  a.data = body + 8;
-  a.present = true;
-  return a;
-}
-
-Blob BlobOf(const VXMS_PARAM &p) {
-  Blob b;
-  if (p.type != VXMS_TYPE_BLOB || !p.value.p)
-    return b;
-  const unsigned char *body = static_cast<const unsigned char *>(p.value.p);
-  // The provider refuses a size word below 4.
-  b.length = VxMsGetU32(body) - 4;
-  b.data = body + 4;
-  b.present = true;
-  return b;
-}
-
-const vxchar *WideOf(const VXMS_PARAM &p) {
-  return p.type == VXMS_TYPE_WIDE_TEXT ? static_cast<const vxchar *>(p.value.p)
-                                       : nullptr;
-}
-
-// A text of either kind; 8-bit text is widened whole into the string.
-VXString AnyTextOf(const VXMS_PARAM &p) {
-  VXString out;
-  if (!p.value.p)
-    return out;
-  if (p.type == VXMS_TYPE_WIDE_TEXT)
-    return VXString(static_cast<const vxchar *>(p.value.p));
-  if (p.type != VXMS_TYPE_TEXT)
-    return out;
-  for (const char *s = static_cast<const char *>(p.value.p); *s; ++s)
-    out.push_back(cStrProc::ToUnicode(*s));
-  return out;
-}
 
 // Square blocks are read record by record: an array of another element
 // size would be read past its end.
@@ -99,7 +47,7 @@ void RedrawAll() { GetCommandProcessor()->RedrawAll(true); }
 
 bool VXPagingClientImpl::IsEventKind(int kind) const {
   // The kind's bit number wraps at a byte; bits past the mask are unset.
-  const unsigned bit = unsigned(kind - 1) & 0xFFu;
+  const unsigned bit = (unsigned(kind) - 1u) & 0xFFu;
   return bit < 32 && (m_typeMask >> bit & 1u);
 }
 

@@ -258,6 +258,15 @@ const HandlerCase kCases[] = {
      {kFivePoints, "redraw"}},
     {"code 8 flags 2", 8, kKind3, [] { return Code8(2); }, {}},
     {"code 8 kind disabled", 8, ~kKind3, [] { return Code8(0); }, {}},
+    // The kind's bit number wraps without a signed overflow.
+    {"code 8 kind INT_MIN",
+     8,
+     ~0u,
+     [] {
+       Record r;
+       return r.Int(6, INT32_MIN);
+     },
+     {}},
     {"code 43 first and second",
      43,
      kKind3,

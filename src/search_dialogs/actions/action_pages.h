@@ -1,7 +1,7 @@
 // The action pages of a found object: VXActionPage (route start, finish and
 // via point, bookmark, show and hide), VXActionAllPage (all found objects on
 // the map) and VXActionInfoPage (a POI's information, search around it, edit
-// and delete). Panels layer; engine thread.
+// and delete). Search dialogs layer; engine thread.
 #pragma once
 
 #include "gui/dialogs/property_page.h"
@@ -39,7 +39,7 @@ class VXActionPage : public VXPropertyPage {
   bool m_bSearchSecond = true;
 
  private:
-  void PointAction(int (*action)(VXActionData&));
+  void PointAction(void (*action)(VXActionData&));
 };
 
 class VXActionAllPage : public VXActionPage {
