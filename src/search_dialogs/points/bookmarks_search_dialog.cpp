@@ -16,7 +16,7 @@
 #include "resources/resource_catalog.h"
 #include "search/search_index.h"
 #include "search_dialogs/actions/action_pages.h"
-#include "search_dialogs/poi/poi_dialogs.h"
+#include "search_dialogs/poi/poi_edit_dialog.h"
 #include "search_dialogs/poi/poi_info_dialog.h"
 #include "search_dialogs/poi/poi_pages.h"
 

@@ -27,6 +27,10 @@ struct Controller : CVxCommand {
   std::vector<jFL> finishes;
   std::vector<std::pair<std::u16string, unsigned>> said;
   int answer = 6;
+  std::vector<std::pair<std::string, std::string>> history;
+  void AddMarkerHistory(double, double, const vxchar* name, const vxchar* text) override {
+    history.emplace_back(VXString(name).GetAString(), VXString(text).GetAString());
+  }
   jFL* GetCoordsSearchData() override { return &stored; }
   void SetCoordsSearchData(const jFL* point) override {
     stored = *point;
@@ -179,6 +183,7 @@ TEST_F(Coords, TheFinishQuestionOnClosingAndTheFinishAction) {
     controller.stored = jFL{55.75 * kRad, 37.62 * kRad};
     controller.said.clear();
     controller.finishes.clear();
+    controller.history.clear();
     controller.answer = c.answer;
     controller.stores = 0;
     VXCoordsSearchDlg dlg(nullptr);
@@ -191,6 +196,10 @@ TEST_F(Coords, TheFinishQuestionOnClosingAndTheFinishAction) {
     }
     ASSERT_EQ(controller.finishes.size(), c.finishes);
     if (c.finishes) EXPECT_NEAR(controller.finishes[0].lat, 55.75 * kRad, 1e-12);
+    // The history entry is named by the point title, with the "@coords" text.
+    const std::vector<std::pair<std::string, std::string>> entered(
+        c.finishes, {"N55.75000' : E37.62000'", "Coordinates"});
+    EXPECT_EQ(controller.history, entered);
     EXPECT_EQ(controller.stores, 1);
   }
 }

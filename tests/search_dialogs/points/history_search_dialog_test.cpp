@@ -19,6 +19,7 @@
 #include "gui/language/lang_manager.h"
 #include "gui/lists/scroll_list.h"
 #include "mapview/stores/markers_store.h"
+#include "search_dialogs/points/coords_search_dialog.h"
 #include "search_dialogs/points/point_dialogs_fixture.h"
 #include "support/modal_ticks.h"
 #include "support/wide_text.h"
@@ -36,6 +37,11 @@ struct Controller : CVxCommand {
   std::vector<jFL> finishes;
   std::vector<VXPOISearchData> poiSearches;
   VXMarkersStore* GetMarkersHistory() override { return &store; }
+  // As the controller enters a finish: into the history store.
+  void AddMarkerHistory(double lat, double lon, const vxchar* name, const vxchar* text) override {
+    const GEO_POINT p{lat / kRad, lon / kRad};
+    store.AddMarker4History(&p, name, false, text);
+  }
   bool OnSetFinish(double a, double b) override { return finishes.push_back(jFL{a, b}), true; }
   void SetPOISearchData(const VXPOISearchData* data) override { poiSearches.push_back(*data); }
 };
@@ -135,6 +141,26 @@ TEST_F(History, AChosenEntryIsShownAndMadeTheFinish) {
   ASSERT_EQ(controller.finishes.size(), 1u);
   EXPECT_NEAR(controller.finishes[0].lat, 55.75 * kRad, 1e-12);
   EXPECT_NEAR(controller.finishes[0].lon, 37.62 * kRad, 1e-12);
+  // The entry had the same name and text: it moved to the front.
+  ASSERT_EQ(controller.store.GetSizeMarkers(), 3);
+  const char* order[] = {"Red Square", "Kremlin", "Eiffel Tower"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(controller.store.GetMarkerByNdx(unsigned(i))->name.GetAString(), order[i]);
+}
+
+TEST_F(History, ANewFinishOnAFullHistoryDropsTheOldest) {
+  controller.store.ClearMarkers();
+  for (int i = 0; i < VXMarkersStore::kHistoryLimit; ++i) {
+    VXString name;
+    name.Format(u"Place %d", i);
+    Add(43.0 + i * 0.001, 7.0, name.c_str(), u"Monaco");
+  }
+  VXCoordsSearchDlg coords(nullptr);
+  coords.m_point = jFL{55.75 * kRad, 37.62 * kRad};
+  coords.ProcessFinish();
+  ASSERT_EQ(controller.store.GetSizeMarkers(), 128);
+  EXPECT_EQ(controller.store.GetMarkerByNdx(0)->name.GetAString(), "N55.75000' : E37.62000'");
+  EXPECT_EQ(controller.store.GetMarkerByNdx(1)->name.GetAString(), "Place 127");
+  EXPECT_EQ(controller.store.GetMarkerByNdx(127)->name.GetAString(), "Place 1") << "Place 0, the oldest, is gone";
 }
 
 TEST_F(History, TheRowsActionButtonFinishesAtOnce) {
