@@ -2,10 +2,14 @@
 // "SearchBookmarksPage" and its list "SearchBookmarks_bookmarksDlg" (the
 // POI result layout), over a user index of Monaco places read with the
 // sample resource pack's "GeneralPOI" dictionary: Back on the first list
-// opens nothing and ends with Back; "closedlg" asks only after a choice.
+// opens nothing and ends with Back; the chosen bookmark's name and detail
+// lines (street and number, then the phone on line 2 and the web page on
+// line 3); the list's action result finishing, counting and closing at
+// once; "closedlg" asks only after a choice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +22,7 @@
 #include "resources/resource_catalog.h"
 #include "search/search_index.h"
 #include "search_dialogs/points/bookmarks_search_dialog.h"
+#include "search_dialogs/poi/poi_pages.h"
 #include "search_dialogs/points/point_dialogs_fixture.h"
 #include "support/modal_ticks.h"
 #include "support/temp_dir.h"
@@ -91,6 +96,56 @@ class BookmarksList : public dlgtest::DialogPages {
   VxSearch index;
   Controller controller;
 };
+
+// The open list page, found through its layout's page.
+VXPoiPage* ListPage() {
+  VXUIContext* page = CLayoutDialog::FindPage(u"searchpoi_hor");
+  return page ? dynamic_cast<VXPoiPage*>(page->GetConnection()) : nullptr;
+}
+
+// The list's first row (the most used, the casino) taken with the command.
+std::function<void()> TakeFirstRow(const vxchar* command) {
+  return [command] {
+    VXPoiPage* page = ListPage();
+    ASSERT_NE(page, nullptr);
+    page->Keyboard().SelectResult(0);
+    page->Invoke(command);
+  };
+}
+
+TEST_F(BookmarksList, TheChosenBookmarkShowsItsNameAndDetailLines) {
+  VXBookmarksSearchDlg dlg(nullptr);
+  dlg.SetVxSearch(&index, 74);
+  Run(dlg, {{2, TakeFirstRow(u"StdButtonNext")}});
+  EXPECT_EQ(dlg.m_data.res, VXBookmarksSearchDlg::kChosen);
+  const struct {
+    const vxchar* id;
+    const char* value;
+  } texts[] = {{u"@search_bookmarks_val", "Casino"},
+               {u"@search_bookmarks_attr1_val", "Place du Casino, 1"},
+               {u"@search_bookmarks_attr2_val", "+377 98 06 21 21"},
+               {u"@search_bookmarks_attr3_val", "www.casino-monte-carlo.com"}};
+  for (const auto& t : texts) EXPECT_EQ(Text(t.id), t.value) << VXString(t.id).GetAString();
+  // The images are ids of the pack's pictures, handed on as they are.
+  EXPECT_EQ(dlg.m_data.Attr1Img, u"@poi_address");
+  EXPECT_EQ(dlg.m_data.Attr2Img, u"@PHONES_img");
+  EXPECT_EQ(dlg.m_data.Attr3Img, u"@WEBPGE_img");
+  EXPECT_NEAR(dlg.m_data.point.lat, 43.7394 * kRad, 1e-7);
+  EXPECT_EQ(controller.stored, 1) << "the state goes to the controller as the dialog closes";
+  EXPECT_TRUE(controller.finishes.empty());
+}
+
+TEST_F(BookmarksList, TheListsActionResultFinishesCountsAndCloses) {
+  VXBookmarksSearchDlg dlg(nullptr);
+  dlg.SetVxSearch(&index, 74);
+  Run(dlg, {{2, TakeFirstRow(u"StdButtonAction")}});
+  ASSERT_EQ(controller.finishes.size(), 1u);
+  EXPECT_NEAR(controller.finishes[0].lat, 43.7394 * kRad, 1e-7);
+  std::ifstream in(dir.path() / "write" / "Poi.bkm", std::ios::binary);
+  const std::string saved(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(saved.find("|11|10|"), std::string::npos) << saved;
+  EXPECT_TRUE(controller.said.empty());
+}
 
 TEST_F(BookmarksList, BackOnTheFirstListOpensNothingAndEndsWithBack) {
   VXBookmarksSearchDlg dlg(nullptr);
