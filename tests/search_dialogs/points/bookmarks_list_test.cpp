@@ -22,6 +22,7 @@
 #include "resources/resource_catalog.h"
 #include "search/search_index.h"
 #include "search_dialogs/points/bookmarks_search_dialog.h"
+#include "search_dialogs/actions/action_pages.h"
 #include "search_dialogs/poi/poi_pages.h"
 #include "search_dialogs/points/point_dialogs_fixture.h"
 #include "support/modal_ticks.h"
@@ -145,6 +146,53 @@ TEST_F(BookmarksList, TheListsActionResultFinishesCountsAndCloses) {
   const std::string saved(std::istreambuf_iterator<char>(in), {});
   EXPECT_NE(saved.find("|11|10|"), std::string::npos) << saved;
   EXPECT_TRUE(controller.said.empty());
+}
+
+// The "more" page's outcomes: a search at the bookmark, a point action and
+// a delete close or re-list, Back restores the dialog; each counted use is
+// read back from "Poi.bkm".
+TEST_F(BookmarksList, TheMorePagesOutcomes) {
+  const dlgtest::Point kMore{300, 20};
+  const struct {
+    const char* what;
+    const vxchar* command;
+    bool searchAround, counted, closed, casinoKept;
+  } cases[] = {
+      {"search at the bookmark", u"SearchPoiAtPoint", true, true, true, true},
+      {"a point action", u"SetFinish", false, true, true, true},
+      {"back", u"StdButtonBack", false, false, false, true},
+      {"delete", u"Delete", false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh document and index: one loaded again keeps what it held.
+    VxDocument fresh;
+    VxSearch bookmarks;
+    pointtest::OpenBookmarks(dir.path(), kBookmarks, res, fresh, bookmarks);
+    controller.catalog = fresh.GetCatalog();
+    controller.answer = 6;
+    VXBookmarksSearchDlg dlg(nullptr);
+    dlg.SetVxSearch(&bookmarks, 74);
+    bool closedByPage = true;
+    Run(dlg, {{2, TakeFirstRow(u"StdButtonNext")},
+              {12, [kMore] { vxtest::PostTap(kMore.x, kMore.y); }},
+              {22, [&c] {
+                 VXUIContext* page = CLayoutDialog::FindPage(u"actions_hor");
+                 auto* actions = page ? dynamic_cast<VXActionInfoPage*>(page->GetConnection()) : nullptr;
+                 ASSERT_NE(actions, nullptr);
+                 actions->Invoke(c.command);
+               }},
+              // After a delete the list comes again: its first row now.
+              {32, [] { if (ListPage()) TakeFirstRow(u"StdButtonNext")(); }},
+              {39, [&] { closedByPage = false; }}});
+    EXPECT_EQ(dlg.SearchAtPointRequested(), c.searchAround);
+    EXPECT_EQ(closedByPage, c.closed);
+    std::ifstream in(dir.path() / "write" / "Poi.bkm", std::ios::binary);
+    const std::string saved(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(saved.find("|11|10|") != std::string::npos, c.counted) << saved;
+    EXPECT_EQ(saved.find("Casino") != std::string::npos, c.casinoKept) << saved;
+    if (!c.casinoKept) EXPECT_EQ(Text(u"@search_bookmarks_val"), "Musee Oceanographique");
+  }
 }
 
 TEST_F(BookmarksList, BackOnTheFirstListOpensNothingAndEndsWithBack) {
