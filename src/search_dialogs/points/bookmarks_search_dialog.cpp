@@ -129,7 +129,6 @@ bool VXBookmarksSearchDlg::RunCurPOISearch() {
   in.se = m_data.se;
   in.nPoiRes = m_data.resName;
   in.nItemNdx = -1;
-  in.nOption = -1;
   page.SetData(&in);
   page.DoModal();
   const int result = page.GetPageResult();

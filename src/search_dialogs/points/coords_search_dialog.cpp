@@ -123,12 +123,12 @@ int VXCoordsSearchDlg::Invoke(const vxchar* command) {
   return InvokeBase(command);
 }
 
-int VxRunCoordsSearch(VXCoordsSearchDlg& dlg, VXMenuChartCtrl& poiSearch, VxView* view) {
-  return VxRunPointSearchLoop(dlg, poiSearch, view, [](jFL& point) {
+int VxRunCoordsSearch(VXCoordsSearchDlg& dlg, VxView* view, const std::function<bool(VxView* view)>& poiSearch) {
+  return VxRunPointSearchLoop(dlg, view, [](jFL& point) {
     const jFL* stored = GetCommandProcessor()->GetCoordsSearchData();
     if (stored) point = *stored;
     return stored != nullptr;
-  });
+  }, poiSearch);
 }
 
 bool ProcessCoordsSearchDlg(void* window) {

@@ -43,4 +43,4 @@ int ProcessCoordsSearch(void* window, bool finish);
 // "menu_back".
 bool ProcessCoordsSearchDlg(void* window);
 // The entry's loop with the POI search dialog it opens around the point.
-int VxRunCoordsSearch(VXCoordsSearchDlg& dlg, VXMenuChartCtrl& poiSearch, VxView* view);
+int VxRunCoordsSearch(VXCoordsSearchDlg& dlg, VxView* view, const std::function<bool(VxView* view)>& poiSearch);

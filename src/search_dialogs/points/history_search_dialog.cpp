@@ -166,12 +166,12 @@ void VXHistorySearchDlg::OnCmdToBookmark() { RunPointAction(&VXActionPage::OnCmd
 void VXHistorySearchDlg::OnCmdShow() { RunPointAction(&VXActionPage::OnCmdShow); }
 
 // The POI search starts at the chosen entry, the place the user last saw.
-int VxRunHistorySearch(VXHistorySearchDlg& dlg, VXMenuChartCtrl& poiSearch, VxView* view) {
-  return VxRunPointSearchLoop(dlg, poiSearch, view, [&dlg](jFL& point) {
+int VxRunHistorySearch(VXHistorySearchDlg& dlg, VxView* view, const std::function<bool(VxView* view)>& poiSearch) {
+  return VxRunPointSearchLoop(dlg, view, [&dlg](jFL& point) {
     if (dlg.GetCurrentEntry() == nullptr) return false;
     point = dlg.CurrentPoint();
     return true;
-  });
+  }, poiSearch);
 }
 
 bool ProcessHistorySearchDlg(void* window) {

@@ -55,4 +55,4 @@ int ProcessHistorySearch(void* window, bool finish);
 bool ProcessHistorySearchDlg(void* window);
 // The entry's loop with the POI search dialog it opens around the chosen
 // entry.
-int VxRunHistorySearch(VXHistorySearchDlg& dlg, VXMenuChartCtrl& poiSearch, VxView* view);
+int VxRunHistorySearch(VXHistorySearchDlg& dlg, VxView* view, const std::function<bool(VxView* view)>& poiSearch);

@@ -21,14 +21,13 @@ constexpr uint32_t kInfoKind = 3;
 constexpr int32_t kAroundMetres = 3000;
 constexpr int32_t kSearchAround = 1;
 
+bool IsBackCommand(const VXString& command) { return command == u"menu_back" || command == u"StdButtonBack"; }
+
 }  // namespace
 
 VXPointSearchDlg::VXPointSearchDlg(void* parent, const vxchar* layout) : VXMenuChartCtrl(parent, 0, layout) {}
 
-bool VXPointSearchDlg::EndedWithBack() const {
-  const VXString command = GetCommand();
-  return command == u"menu_back" || command == u"StdButtonBack";
-}
+bool VXPointSearchDlg::EndedWithBack() const { return IsBackCommand(GetCommand()); }
 
 int VXPointSearchDlg::InvokeBase(const vxchar* command) {
   const int result = VXMenuChartCtrl::Invoke(command);
@@ -97,12 +96,10 @@ int VXPointSearchDlg::RunPointMorePage(const VXString& title, const VXString& te
   return 1;
 }
 
-int VxRunPointSearchLoop(VXPointSearchDlg& dlg, VXMenuChartCtrl& poiSearch, VxView* view,
-                         const std::function<bool(jFL& point)>& where) {
+int VxRunPointSearchLoop(VXPointSearchDlg& dlg, VxView* view, const std::function<bool(jFL& point)>& where,
+                         const std::function<bool(VxView* view)>& poiSearch) {
   for (;;) {
-    dlg.SetVXView(view);
-    dlg.DoModal();
-    if (dlg.EndedWithBack()) return 0;
+    if (VxRunChartDialog(dlg, view)) return 0;
     jFL point{0, 0};
     if (!dlg.SearchAtPointRequested() || !where(point)) return 1;
     // Taken now: a later ending of the dialog asks for no search.
@@ -113,12 +110,15 @@ int VxRunPointSearchLoop(VXPointSearchDlg& dlg, VXMenuChartCtrl& poiSearch, VxVi
     around.res = kSearchAround;
     around.iDist = kAroundMetres;
     GetCommandProcessor()->SetPOISearchData(&around);
-    poiSearch.SetVXView(view);
-    poiSearch.DoModal();
-    const VXString command = poiSearch.GetCommand();
-    if (command != u"menu_back" && command != u"StdButtonBack") return 1;
+    if (!poiSearch(view)) return 1;
     dlg.ShowAgain();
   }
+}
+
+bool VxRunChartDialog(VXMenuChartCtrl& dlg, VxView* view) {
+  dlg.SetVXView(view);
+  dlg.DoModal();
+  return IsBackCommand(dlg.GetCommand());
 }
 
 int VxRunOnSearchView(const std::function<int(VxView* view)>& run) {

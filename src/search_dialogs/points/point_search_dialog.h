@@ -74,9 +74,12 @@ int VxRunOnSearchView(const std::function<int(VxView* view)>& run);
 bool VxRunOnNaviView(VXPointSearchDlg& dlg);
 // The entry loop of a point dialog: the dialog, and while it asks for a
 // POI search around a point (`where` gives it, radians) the POI search
-// dialog there; Back from the POI search shows the dialog again. 0 when
+// there, handed its state through the controller; `poiSearch` runs it and
+// tells whether it ended with Back, which shows the dialog again. 0 when
 // the dialog ended with Back, else 1.
-int VxRunPointSearchLoop(VXPointSearchDlg& dlg, VXMenuChartCtrl& poiSearch, VxView* view,
-                         const std::function<bool(jFL& point)>& where);
+int VxRunPointSearchLoop(VXPointSearchDlg& dlg, VxView* view, const std::function<bool(jFL& point)>& where,
+                         const std::function<bool(VxView* view)>& poiSearch);
+// A chart dialog run on the view: whether it ended with Back.
+bool VxRunChartDialog(VXMenuChartCtrl& dlg, VxView* view);
 // The point as its title: "N55.75000' : E37.62000'".
 VXString VxPointTitle(const jFL& point);

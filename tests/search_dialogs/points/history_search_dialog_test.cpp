@@ -117,7 +117,7 @@ TEST_F(History, ClearEmptiesTheStoreAndTheNextStartOpensNothing) {
   EXPECT_EQ(controller.store.GetSizeMarkers(), 0);
   VXHistorySearchDlg again(nullptr);
   PoiSearch poi;
-  EXPECT_EQ(VxRunHistorySearch(again, poi, nullptr), 1);
+  EXPECT_EQ(VxRunHistorySearch(again, nullptr, [&poi](VxView* view) { return VxRunChartDialog(poi, view); }), 1);
   EXPECT_EQ(poi.runs, 0);
   EXPECT_EQ(again.GetCurrentEntry(), nullptr);
 }
@@ -192,7 +192,7 @@ TEST_F(History, ThePoiSearchAroundAnEntryStartsThereAndBackShowsTheEntryAgain) {
                              {42, Tap(kSearchAround)}});
   pointtest::Pulse pulse;
   ticks.Start();
-  EXPECT_EQ(VxRunHistorySearch(dlg, poi, nullptr), 1);
+  EXPECT_EQ(VxRunHistorySearch(dlg, nullptr, [&poi](VxView* view) { return VxRunChartDialog(poi, view); }), 1);
   EXPECT_EQ(poi.runs, 2);
   EXPECT_EQ(shown, (std::vector<std::string>{"Red Square", "Red Square"}));
   ASSERT_NE(dlg.GetCurrentEntry(), nullptr);
