@@ -2,7 +2,8 @@
 // "SearchCoordsPage": the stored point shown, or the screen centre when it
 // is not one in radians; typed coordinates on "EditKbd_Dlg" (degrees and
 // minutes, out of range, a leading minus, a hemisphere letter); the point
-// stored however the dialog ends; the finish and its question.
+// stored however the dialog ends; the finish and its question; the POI
+// search around the point, and Back from it opening the dialog again.
 #include "search_dialogs/points/coords_search_dialog.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "controller/search_data/search_state.h"
 #include "gui/dialogs/dialog_pages.h"
 #include "gui/language/lang_manager.h"
+#include "search_dialogs/actions/action_pages.h"
+#include "search_dialogs/points/point_dialogs_fixture.h"
 #include "support/modal_ticks.h"
 #include "support/wide_text.h"
 
@@ -32,6 +36,8 @@ struct Controller : CVxCommand {
     history.emplace_back(VXString(name).GetAString(), VXString(text).GetAString());
   }
   jFL* GetCoordsSearchData() override { return &stored; }
+  std::vector<VXPOISearchData> poiSearches;
+  void SetPOISearchData(const VXPOISearchData* data) override { poiSearches.push_back(*data); }
   void SetCoordsSearchData(const jFL* point) override {
     stored = *point;
     ++stores;
@@ -202,6 +208,50 @@ TEST_F(Coords, TheFinishQuestionOnClosingAndTheFinishAction) {
     EXPECT_EQ(controller.history, entered);
     EXPECT_EQ(controller.stores, 1);
   }
+}
+
+// The POI search's stand-in: Back the first time, a choice the second.
+class PoiSearch : public VXMenuChartCtrl {
+ public:
+  PoiSearch() : VXMenuChartCtrl(nullptr, 0, u"SearchChart") {}
+  int OnInitDialog() override {
+    m_resultCommand = ++runs == 1 ? u"StdButtonBack" : u"search_action_finish";
+    return 0;
+  }
+  int runs = 0;
+};
+
+// The "more" page's search around the point, through its layout's page.
+void SearchAround() {
+  VXUIContext* page = CLayoutDialog::FindPage(u"actions_hor");
+  auto* actions = page ? dynamic_cast<VXActionInfoPage*>(page->GetConnection()) : nullptr;
+  ASSERT_NE(actions, nullptr);
+  actions->Invoke(u"SearchPoiAtPoint");
+}
+
+TEST_F(Coords, ThePoiSearchAroundThePointStartsAtTheStoredPointAndBackReopens) {
+  controller.stored = jFL{55.75 * kRad, 37.62 * kRad};
+  VXCoordsSearchDlg dlg(nullptr);
+  PoiSearch poi;
+  const dlgtest::Point more{300, 20};
+  vxtest::ModalTicks ticks(20);
+  ticks.beforePass = [&](int pass) {
+    if (pass == 2 || pass == 22) vxtest::PostTap(more.x, more.y);
+    if (pass == 12 || pass == 32) SearchAround();
+  };
+  pointtest::Pulse pulse;
+  ticks.Start();
+  EXPECT_EQ(VxRunCoordsSearch(dlg, nullptr, [&poi](VxView* view) { return VxRunChartDialog(poi, view); }), 1);
+  EXPECT_EQ(poi.runs, 2);
+  EXPECT_EQ(controller.stores, 2) << "each closing stores the point";
+  ASSERT_EQ(controller.poiSearches.size(), 2u);
+  for (const VXPOISearchData& s : controller.poiSearches) {
+    EXPECT_EQ(s.Where.GetAString(), "N55.75000' : E37.62000'");
+    EXPECT_NEAR(s.point.lat, 55.75 * kRad, 1e-12);
+    EXPECT_EQ(s.res, 1);
+    EXPECT_EQ(s.iDist, 3000);
+  }
+  EXPECT_TRUE(controller.finishes.empty());
 }
 
 TEST_F(Coords, ThePointTitle) {
