@@ -210,17 +210,6 @@ TEST_F(Coords, TheFinishQuestionOnClosingAndTheFinishAction) {
   }
 }
 
-// The POI search's stand-in: Back the first time, a choice the second.
-class PoiSearch : public VXMenuChartCtrl {
- public:
-  PoiSearch() : VXMenuChartCtrl(nullptr, 0, u"SearchChart") {}
-  int OnInitDialog() override {
-    m_resultCommand = ++runs == 1 ? u"StdButtonBack" : u"search_action_finish";
-    return 0;
-  }
-  int runs = 0;
-};
-
 // The "more" page's search around the point, through its layout's page.
 void SearchAround() {
   VXUIContext* page = CLayoutDialog::FindPage(u"actions_hor");
@@ -232,7 +221,7 @@ void SearchAround() {
 TEST_F(Coords, ThePoiSearchAroundThePointStartsAtTheStoredPointAndBackReopens) {
   controller.stored = jFL{55.75 * kRad, 37.62 * kRad};
   VXCoordsSearchDlg dlg(nullptr);
-  PoiSearch poi;
+  pointtest::PoiSearch poi;
   const dlgtest::Point more{300, 20};
   vxtest::ModalTicks ticks(20);
   ticks.beforePass = [&](int pass) {
@@ -241,7 +230,7 @@ TEST_F(Coords, ThePoiSearchAroundThePointStartsAtTheStoredPointAndBackReopens) {
   };
   pointtest::Pulse pulse;
   ticks.Start();
-  EXPECT_EQ(VxRunCoordsSearch(dlg, nullptr, [&poi](VxView* view) { return VxRunChartDialog(poi, view); }), 1);
+  EXPECT_EQ(VxRunCoordsSearch(dlg, nullptr, poi.Runner()), 1);
   EXPECT_EQ(poi.runs, 2);
   EXPECT_EQ(controller.stores, 2) << "each closing stores the point";
   ASSERT_EQ(controller.poiSearches.size(), 2u);

@@ -46,18 +46,6 @@ struct Controller : CVxCommand {
   void SetPOISearchData(const VXPOISearchData* data) override { poiSearches.push_back(*data); }
 };
 
-// The POI search dialog's stand-in: it opens nothing and ends with Back
-// the first time, with a choice the second.
-class PoiSearch : public VXMenuChartCtrl {
- public:
-  PoiSearch() : VXMenuChartCtrl(nullptr, 0, u"SearchChart") {}
-  int OnInitDialog() override {
-    m_resultCommand = ++runs == 1 ? u"StdButtonBack" : u"search_action_finish";
-    return 0;
-  }
-  int runs = 0;
-};
-
 std::string Text(const vxchar* id) { return GetLangManager()->GetString(id).GetAString(); }
 
 class History : public dlgtest::DialogPages {
@@ -116,8 +104,8 @@ TEST_F(History, ClearEmptiesTheStoreAndTheNextStartOpensNothing) {
   }
   EXPECT_EQ(controller.store.GetSizeMarkers(), 0);
   VXHistorySearchDlg again(nullptr);
-  PoiSearch poi;
-  EXPECT_EQ(VxRunHistorySearch(again, nullptr, [&poi](VxView* view) { return VxRunChartDialog(poi, view); }), 1);
+  pointtest::PoiSearch poi;
+  EXPECT_EQ(VxRunHistorySearch(again, nullptr, poi.Runner()), 1);
   EXPECT_EQ(poi.runs, 0);
   EXPECT_EQ(again.GetCurrentEntry(), nullptr);
 }
@@ -178,7 +166,7 @@ TEST_F(History, TheRowsActionButtonFinishesAtOnce) {
 // would land on it and no second search would start.
 TEST_F(History, ThePoiSearchAroundAnEntryStartsThereAndBackShowsTheEntryAgain) {
   VXHistorySearchDlg dlg(nullptr);
-  PoiSearch poi;
+  pointtest::PoiSearch poi;
   std::vector<std::string> shown;
   auto showMore = [&] {
     shown.push_back(Text(u"@search_history_val"));
@@ -192,7 +180,7 @@ TEST_F(History, ThePoiSearchAroundAnEntryStartsThereAndBackShowsTheEntryAgain) {
                              {42, Tap(kSearchAround)}});
   pointtest::Pulse pulse;
   ticks.Start();
-  EXPECT_EQ(VxRunHistorySearch(dlg, nullptr, [&poi](VxView* view) { return VxRunChartDialog(poi, view); }), 1);
+  EXPECT_EQ(VxRunHistorySearch(dlg, nullptr, poi.Runner()), 1);
   EXPECT_EQ(poi.runs, 2);
   EXPECT_EQ(shown, (std::vector<std::string>{"Red Square", "Red Square"}));
   ASSERT_NE(dlg.GetCurrentEntry(), nullptr);

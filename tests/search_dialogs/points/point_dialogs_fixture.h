@@ -1,7 +1,8 @@
 // Test support of the point search dialogs: a pulse of timer messages that
 // keeps the modal loop's passes going once a dialog nested in an opening
-// has closed, and the user's bookmark index opened from "Poi.bkm" in the
-// write folder of a document over a temporary folder.
+// has closed, a stand-in of the POI search dialog, and the user's bookmark
+// index opened from "Poi.bkm" in the write folder of a document over a
+// temporary folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -18,6 +20,8 @@
 #include "platform/system_message.h"
 #include "resources/resource_catalog.h"
 #include "search/search_index.h"
+#include "search_dialogs/pages/map_preview_dialog.h"
+#include "search_dialogs/points/point_search_dialog.h"
 #include "support/wide_text.h"
 
 namespace pointtest {
@@ -42,6 +46,22 @@ class Pulse {
  private:
   std::atomic<bool> m_stop{false};
   std::thread m_thread;
+};
+
+// The POI search dialog's stand-in: it opens nothing and ends with Back
+// the first time, with a choice after that.
+class PoiSearch : public VXMenuChartCtrl {
+ public:
+  PoiSearch() : VXMenuChartCtrl(nullptr, 0, u"SearchChart") {}
+  int OnInitDialog() override {
+    m_resultCommand = ++runs == 1 ? u"StdButtonBack" : u"search_action_finish";
+    return 0;
+  }
+  // Run as the entry functions run it: whether it ended with Back.
+  std::function<bool(VxView*)> Runner() {
+    return [this](VxView* view) { return VxRunChartDialog(*this, view); };
+  }
+  int runs = 0;
 };
 
 // The text written as the user's "Poi.bkm", the document opened over the
