@@ -131,6 +131,12 @@ int VxRunCoordsSearch(VXCoordsSearchDlg& dlg, VxView* view, const std::function<
   }, poiSearch);
 }
 
+int ProcessCoordsSearch(void* window, bool) {
+  VXCoordsSearchDlg dlg(window);
+  const std::function<bool(VxView*)> poiSearch = VxPoiSearchAround(window);
+  return VxRunOnSearchView([&](VxView* view) { return VxRunCoordsSearch(dlg, view, poiSearch); });
+}
+
 bool ProcessCoordsSearchDlg(void* window) {
   VXCoordsSearchDlg dlg(window);
   return VxRunOnNaviView(dlg);

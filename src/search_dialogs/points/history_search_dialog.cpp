@@ -174,6 +174,12 @@ int VxRunHistorySearch(VXHistorySearchDlg& dlg, VxView* view, const std::functio
   }, poiSearch);
 }
 
+int ProcessHistorySearch(void* window, bool) {
+  VXHistorySearchDlg dlg(window);
+  const std::function<bool(VxView*)> poiSearch = VxPoiSearchAround(window);
+  return VxRunOnSearchView([&](VxView* view) { return VxRunHistorySearch(dlg, view, poiSearch); });
+}
+
 bool ProcessHistorySearchDlg(void* window) {
   VXHistorySearchDlg dlg(window);
   return VxRunOnNaviView(dlg);

@@ -19,7 +19,11 @@
 #include "panels/dialogs/dialog_reset.h"
 #include "resources/object_dictionary.h"
 #include "search/user_poi_fixture.h"
+#include "platform/dialog_runs.h"
+#include "search_dialogs/points/coords_search_dialog.h"
+#include "search_dialogs/points/history_search_dialog.h"
 #include "search_dialogs/points/point_dialogs_fixture.h"
+#include "search_dialogs/points/point_search_registration.h"
 #include "support/save_kill.h"
 
 namespace {
@@ -240,6 +244,24 @@ TEST_F(Bookmarks, AKillDuringTheCountersSaveLeavesTheOldFileOrTheNew) {
     const int64_t usage = SavedUsage(*palace);
     EXPECT_TRUE(usage == -1 || usage == 1) << usage;
   }
+}
+
+// The controller reaches the three dialogs through the run table; without
+// a bookmark index or a navigation view to bind, nothing opens and the
+// entries answer 0.
+TEST_F(Bookmarks, TheRunTableReachesTheEntriesAndWithoutAViewNothingOpens) {
+  VxDialogRuns& runs = VxDialogRunTable();
+  runs = VxDialogRuns();
+  VxRegisterPointSearchDialogs();
+  EXPECT_EQ(runs.bookmarksSearch, &ProcessBookmarksSearch);
+  EXPECT_EQ(runs.historySearch, &ProcessHistorySearch);
+  EXPECT_EQ(runs.coordsSearch, &ProcessCoordsSearch);
+  EXPECT_EQ(runs.bookmarksSearch(nullptr, true), 0) << "no navigation view";
+  controller.catalog = nullptr;
+  EXPECT_EQ(runs.bookmarksSearch(nullptr, false), 0) << "no bookmark index";
+  EXPECT_EQ(runs.historySearch(nullptr, false), 0);
+  EXPECT_EQ(runs.coordsSearch(nullptr, true), 0);
+  runs = VxDialogRuns();
 }
 
 }  // namespace
