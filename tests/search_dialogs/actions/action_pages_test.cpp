@@ -82,10 +82,9 @@ void Command(CADMBaseDialog& page, const std::u16string& name) { page.CADMBaseDi
 
 std::vector<VXActionData> g_bookmarks;
 VxSearch* g_bookmarkIndex = nullptr;
-int Bookmark(const VXActionData& data, VxSearch* search) {
+void Bookmark(const VXActionData& data, VxSearch* search) {
   g_bookmarks.push_back(data);
   g_bookmarkIndex = search;
-  return 1;
 }
 
 // Four POI: Cafe (201), Bar (202), Shop (203), Museum (201).
@@ -212,9 +211,10 @@ TEST_F(ActionPages, TheBookmarkQuestionYesAddsTheSevenTextsNoClosesAndAddsNothin
   const VXActionData& b = g_bookmarks[0];
   EXPECT_EQ(b.point.lat, data.point.lat);
   EXPECT_EQ(b.point.lon, data.point.lon);
-  EXPECT_EQ(b.nValue, 1);
+  EXPECT_EQ(b.poiIndex, 1u);
+  const VXString* got[] = {&b.title, &b.text, &b.country, &b.region, &b.town, &b.street, &b.houseNumber};
   const char16_t* texts[] = {u"Casino", u"Place du Casino", u"a4", u"a5", u"a6", u"a7", u"a8"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(b.Text[i], texts[i]) << i;
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(*got[i], texts[i]) << i;
   EXPECT_EQ(g_bookmarkIndex, &index);
 }
 
