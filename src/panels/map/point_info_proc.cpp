@@ -49,6 +49,7 @@ VxNaviView* NaviView() {
 // at the point.
 class NaviTapView : public IVXTapView {
  public:
+  bool HasView() override { return NaviView() != nullptr; }
   VxDrawDinPoi* DynamicLayer() override { return NaviView() ? NaviView()->GetDinPoiLayer() : nullptr; }
   VxDrawDinTextPoi* TextLayer() override { return NaviView() ? NaviView()->GetDinTextPoiLayer() : nullptr; }
   VxDrawAdvDinPoi* AdvertLayer() override { return NaviView() ? NaviView()->GetAdvDinPoiLayer() : nullptr; }
@@ -313,7 +314,7 @@ bool VXPointInfoProc::ProcessPointInfo(tagPOINT point) {
   tap.point = jFL{geo.lat * kRadPerDeg, geo.lon * kRadPerDeg};
   const double radius = TapRadius(point);
   VXPointInfo info(c->GetVxMapCatalog(), projection);
-  if (NaviView() || g_view) AddDynamicObjects(info, tap, radius);
+  if (TapView()->HasView()) AddDynamicObjects(info, tap, radius);
   VxDictionary* dict = nullptr;
   int pois = 0;
   if (VXSearchUtils::GetDict4Poi(&dict, c->GetVxMapCatalog(), c->GetVxResources(), kGeneralPoi) && dict) {

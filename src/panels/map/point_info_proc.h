@@ -26,6 +26,8 @@ class VxDrawAdvDinPoi;
 class IVXTapView {
  public:
   virtual ~IVXTapView() = default;
+  // Without a view no dynamic objects or friends are listed.
+  virtual bool HasView() = 0;
   virtual VxDrawDinPoi* DynamicLayer() = 0;
   virtual VxDrawDinTextPoi* TextLayer() = 0;
   virtual VxDrawAdvDinPoi* AdvertLayer() = 0;

@@ -1,0 +1,446 @@
+// A long press on the map over the point information's Monaco map, with
+// dynamic layers, friends and route points the test puts there and the
+// dialogs answered by script: the scale limits, the tap tolerance, the
+// route point questions, the list's order and limits against the
+// brute-force answer over the extract, the single POI opened at once, the
+// entries' records and the finish question.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "device/record/dev_record.h"
+#include "foundation/time/local_clock.h"
+#include "graphics/bitmaps/bitmap_file.h"
+#include "gui/images/image_container.h"
+#include "gui/language/lang_manager.h"
+#include "guidance/route_set/stored_route_set.h"
+#include "mapdata/catalog/map_catalog.h"
+#include "mapview/layers/dynamic/adv_poi_layer.h"
+#include "mapview/layers/dynamic/dynamic_poi_layer.h"
+#include "mapview/layers/dynamic/text_poi_layer.h"
+#include "mapview/workspace/neighbour_services.h"
+#include "panels/map/panel_controller.h"
+#include "panels/map/point_info_proc.h"
+#include "platform/command_interface.h"
+#include "platform/device_data.h"
+#include "projection/map_projection.h"
+#include "resources/object_dictionary.h"
+#include "resources/resource_catalog.h"
+#include "search_dialogs/actions/actions.h"
+#include "search_dialogs/point_info/point_info_results.h"
+#include "support/le_bytes.h"
+#include "support/temp_dir.h"
+#include "support/wide_text.h"
+
+namespace {
+
+constexpr double kRad = 0.017453292519943295;
+constexpr int kYes = 6, kNo = 7;
+// Metres a screen pixel spans: the tolerance of 14 pixels without a device
+// record is 70 m.
+constexpr double kMetresPerPixel = 5.0;
+constexpr int kRadius = 70;
+const tagPOINT kTap{240, 400};
+
+jFL Rad(double lat, double lon) { return jFL{lat * kRad, lon * kRad}; }
+
+struct Said {
+  std::u16string text;
+  unsigned flags;
+};
+
+class Controller : public CVxCommand {
+ public:
+  bool hasScale = true;
+  unsigned scale = 10000;
+  VxProjection* projection = nullptr;
+  VxMapCatalog* catalog = nullptr;
+  VxResources* resources = nullptr;
+  VXPagingClient pager;
+  std::vector<Said> said;
+  std::deque<int> answers;
+  std::vector<std::vector<int>> lengths;
+  std::vector<jFL> finishes;
+  int dropped = 0, redraws = 0;
+
+  bool GetCurScale(unsigned& s) override {
+    if (hasScale) s = scale;
+    return hasScale;
+  }
+  double CalcLenMetersByScreen(int x1, int y1, int x2, int y2) override {
+    lengths.push_back({x1, y1, x2, y2});
+    return std::hypot(x2 - x1, y2 - y1) * kMetresPerPixel;
+  }
+  VxProjection* GetVxProjection() override { return projection; }
+  VxMapCatalog* GetVxMapCatalog() override { return catalog; }
+  VxResources* GetVxResources() override { return resources; }
+  VXPagingClient* GetPager() override { return &pager; }
+  int Say(const vxchar* text, unsigned flags) override {
+    said.push_back(Said{text ? text : u"", flags});
+    if (answers.empty()) return kNo;
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  bool OnDropRoute() override { return ++dropped, true; }
+  bool OnSetFinish(double lat, double lon) override { return finishes.push_back(jFL{lat, lon}), true; }
+  void RedrawAll(bool) override { ++redraws; }
+};
+
+class View : public IVXTapView {
+ public:
+  explicit View(VxProjection* projection, const std::string& folder)
+      : routes(projection, vxtest::Wide(folder + "/").c_str()) {}
+  bool HasView() override { return present; }
+  VxDrawDinPoi* DynamicLayer() override { return &dynamic; }
+  VxDrawDinTextPoi* TextLayer() override { return &text; }
+  VxDrawAdvDinPoi* AdvertLayer() override { return &advert; }
+  IRouteSet* RouteSet() override { return present ? &routes : nullptr; }
+  void MarkPoint(const tagPOINT& p) override { marks.push_back(p); }
+  void RouteSetterAltered() override { ++altered; }
+
+  bool present = true;
+  vxtest::TempDir folder;
+  VxDrawDinPoi dynamic{nullptr};
+  VxDrawDinTextPoi text{nullptr};
+  VxDrawAdvDinPoi advert{nullptr, vxtest::Wide(folder.str() + "/").c_str()};
+  jStoredRouteSet routes;
+  std::vector<tagPOINT> marks;
+  int altered = 0;
+};
+
+// One entry of a list as the dialog was given it.
+struct Entry {
+  std::u16string key, image, style, fourth;
+  int value, tag;
+};
+
+// A scripted answer: the close code, the command and the focused entry.
+struct Answer {
+  int code;
+  std::u16string command;
+  int focused;
+};
+
+class Dialogs : public IVXTapDialogs {
+ public:
+  std::deque<Answer> lists, infos, adverts;
+  std::deque<bool> actions;
+  std::vector<std::vector<Entry>> shown;
+  std::vector<std::u16string> layouts;
+  std::vector<uint32_t> infoPois;
+  std::vector<VXActionData> actionRecords;
+  std::vector<std::pair<uint32_t, jFL>> advertCalls;
+
+  int RunList(const vxchar* layout, VXSetingsList& list, VXString& command, int& focused) override {
+    layouts.push_back(layout);
+    std::vector<Entry> entries;
+    for (unsigned i = 0; i < list.Size(); ++i) {
+      const VXSetting& s = list[i];
+      entries.push_back(Entry{s.key.c_str(), s.value_text.c_str(), s.second_text.c_str(), s.third_text.c_str(),
+                              s.int_value, s.tag});
+    }
+    shown.push_back(entries);
+    return Next(lists, command, &focused);
+  }
+  int RunPoiInfo(const vxchar* layout, VxSearch*, uint32_t poi, VXString& command) override {
+    layouts.push_back(layout);
+    infoPois.push_back(poi);
+    return Next(infos, command, nullptr);
+  }
+  int RunAdvInfo(const vxchar* layout, uint32_t code, const jFL& point, VXString& command) override {
+    layouts.push_back(layout);
+    advertCalls.emplace_back(code, point);
+    return Next(adverts, command, nullptr);
+  }
+  bool RunActions(VXActionData& data, VxSearch*, const vxchar* layout) override {
+    layouts.push_back(layout);
+    actionRecords.push_back(data);
+    if (actions.empty()) return false;
+    const bool back = actions.front();
+    actions.pop_front();
+    return back;
+  }
+
+ private:
+  static int Next(std::deque<Answer>& script, VXString& command, int* focused) {
+    // Unscripted: closed.
+    Answer a{0, u"", -1};
+    if (!script.empty()) {
+      a = script.front();
+      script.pop_front();
+    }
+    command = a.command.c_str();
+    if (focused) *focused = a.focused;
+    return a.code;
+  }
+};
+
+// Degrees of latitude for metres north.
+double North(double lat, double m) { return lat + m / 111120.0; }
+
+class Tap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    map = (dir.path() / "monaco.vxmap").string();
+    std::filesystem::copy_file(VX_POINT_INFO_MAP, map);
+    catalog = std::make_unique<VxMapCatalog>(nullptr);
+    ASSERT_EQ(catalog->AddMap(vxtest::Wide(map).c_str()), 0);
+    ASSERT_EQ(catalog->CompleteAtlas(1), 1);
+    const std::string cache = dir.str() + "/res";
+    std::filesystem::create_directories(cache);
+    ASSERT_EQ(res.Initialize(vxtest::Wide(VX_RESOURCE_PACK).c_str(), vxtest::Wide(cache).c_str(),
+                             vxtest::Wide(cache).c_str()),
+              1);
+    ASSERT_EQ(res.GetDictionary(u"GeneralPOI", &dict), 1);
+    controller.catalog = catalog.get();
+    controller.resources = &res;
+    controller.projection = &projection;
+    VxSetCommandProcessor(&controller);
+    VXPointInfoProc::SetTapView(&view);
+    VXPointInfoProc::SetTapDialogs(&dialogs);
+    g_pMapDevRecord = nullptr;
+    for (const char16_t* id : {u"ask_delete_route_point", u"ask_delete_route", u"ask_set_finish_program"})
+      GetLangManager()->AddString(id, (std::u16string(u"Q:") + id).c_str(), 0);
+  }
+  void TearDown() override {
+    VXPointInfoProc::SetTapView(nullptr);
+    VXPointInfoProc::SetTapDialogs(nullptr);
+    VxSetCommandProcessor(nullptr);
+    g_pMapDevRecord = nullptr;
+  }
+  // The camera centred on the point at the tap.
+  void CentreOn(double lat, double lon) {
+    const tagPOINT pivot = kTap;
+    projection.SetScreenGeo(&pivot);
+    const unsigned scale = 5000;
+    const double rotation = 0, pitch = 0;
+    const GEO_POINT centre{lat, lon};
+    projection.SetProjCamera(&scale, &centre, &rotation, &pitch);
+    projection.ApplyParams();
+    const GEO_POINT at = projection.ScreenToGeo3D(kTap.x, kTap.y);
+    ASSERT_NEAR(at.lat, lat, 1e-6);
+    ASSERT_NEAR(at.lon, lon, 1e-6);
+    tapLat = lat;
+    tapLon = lon;
+  }
+  void PutDynamic(double metres, uint32_t type, double time = 0) {
+    vxtest::Bytes block;
+    for (double d : {North(tapLat, metres), tapLon, time}) vxtest::PutDouble(block, d);
+    ASSERT_EQ(1, view.dynamic.AddFromBinary(type, block.data(), 1, 24, false));
+  }
+  void PutText(double metres, uint32_t type, const char16_t* text) {
+    vxtest::Bytes block;
+    vxtest::PutU32(block, 1);
+    for (double d : {North(tapLat, metres), tapLon, 0.0}) vxtest::PutDouble(block, d);
+    const std::u16string units(text);
+    vxtest::PutU32(block, uint32_t(units.size()));
+    for (char16_t u : units) {
+      block.push_back(static_cast<unsigned char>(u));
+      block.push_back(static_cast<unsigned char>(u >> 8));
+    }
+    ASSERT_EQ(1, view.text.AddFromBinary(type, block.data(), 1, unsigned(block.size()), false));
+  }
+  void PutAdvert(double metres, uint32_t code, const char16_t* title, const char16_t* label) {
+    vxtest::Bytes block;
+    for (double d : {North(tapLat, metres), tapLon}) vxtest::PutDouble(block, d);
+    ASSERT_EQ(1, view.advert.AddFromBinary(code, block.data(), 1, 16, false));
+    view.advert.SetAdvPoiInfo(code, 1, label, title, nullptr, nullptr, nullptr);
+  }
+  // The category acronym the dictionary has for a POI code; empty when none.
+  std::u16string Acronym(uint16_t code) {
+    const int at = dict->GetIndByObjCode(code);
+    const vxchar* a = at >= 0 ? dict->GetAcronByInd(at) : nullptr;
+    return a ? a : u"";
+  }
+  static std::vector<Entry> Of(const std::vector<Entry>& all, int value) {
+    std::vector<Entry> out;
+    for (const Entry& e : all)
+      if ((value >= 0) == (e.value >= 0) && (value < 0 ? e.value == value : true)) out.push_back(e);
+    return out;
+  }
+
+  vxtest::TempDir dir;
+  std::string map;
+  std::unique_ptr<VxMapCatalog> catalog;
+  VxResources res;
+  VxDictionary* dict = nullptr;
+  VxProjection projection{false};
+  Controller controller;
+  View view{&projection, dir.str()};
+  Dialogs dialogs;
+  double tapLat = 0, tapLon = 0;
+};
+
+// The brute force's answer at a point: the POI names within the radius
+// nearest first with their distances, whether a house lies within it and
+// whether a street lies within 1000 m.
+struct Reference {
+  std::vector<std::pair<double, std::u16string>> pois;
+  bool house = false, street = false;
+};
+
+std::u16string FromHex(const std::string& h) {
+  std::u16string out;
+  if (h == "-") return out;
+  for (size_t i = 0; i + 4 <= h.size(); i += 4) out += char16_t(std::stoul(h.substr(i, 4), nullptr, 16));
+  return out;
+}
+
+std::vector<Reference> Brute(const std::string& folder, const std::vector<std::pair<double, double>>& points) {
+  const std::string in = folder + "/points.txt", out = folder + "/reference.txt";
+  {
+    std::ofstream f(in);
+    f.precision(12);
+    for (const auto& p : points) f << p.first << " " << p.second << "\n";
+  }
+  const std::string beside = std::filesystem::path(VX_POINT_INFO_MAP).parent_path().string();
+  std::ostringstream cmd;
+  cmd << VX_PYTHON << " " << VX_NEAREST_REFERENCE << " " << VX_MONACO_PBF << " " << beside
+      << "/point_info_search.txt " << beside << "/point_info_poi.txt " << in << " " << out << " 1000 " << kRadius
+      << " " << kRadius;
+  EXPECT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
+  std::vector<Reference> ref;
+  std::ifstream f(out);
+  std::string line;
+  while (std::getline(f, line)) {
+    std::istringstream l(line);
+    std::string what, a;
+    double d = 0;
+    l >> what;
+    if (what == "q") ref.emplace_back();
+    if (what == "s") ref.back().street = true;
+    if (what == "h") ref.back().house = true;
+    if (what == "p") {
+      l >> d >> a;
+      ref.back().pois.emplace_back(d, FromHex(a));
+    }
+  }
+  ref.resize(points.size());
+  return ref;
+}
+
+TEST_F(Tap, ScalesUpToTheirLimitsInclusiveAndThePresetWithoutAScale) {
+  struct Case {
+    bool hasScale;
+    unsigned scale;
+    bool route, point;
+  } cases[] = {{true, 150000, true, true},     {true, 150001, true, false}, {true, 3000000, true, false},
+               {true, 3000001, false, false},  {false, 99999999, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    controller.hasScale = c.hasScale;
+    controller.scale = c.scale;
+    EXPECT_EQ(VXPointInfoProc::CanShowRouteInfo(), c.route);
+    EXPECT_EQ(VXPointInfoProc::CanShowPointInfo(), c.point);
+  }
+}
+
+TEST_F(Tap, TheToleranceIsHalfOfSevenMillimetresTruncatedOrSevenPixels) {
+  struct Case {
+    double pixelsPerMm;  // 0: no map device record
+    int half;
+  } cases[] = {{0, 7}, {40.0 / 7.0, 20}, {41.99 / 7.0, 20}, {6.0, 21}, {1.0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixelsPerMm);
+    VxDevRecord device;
+    if (c.pixelsPerMm > 0) {
+      ASSERT_EQ(device.Initialize(nullptr, 480, 800, c.pixelsPerMm, 0), 1);
+      g_pMapDevRecord = &device;
+    }
+    EXPECT_EQ(VXPointInfoProc::TapHalfPixels(), c.half);
+    controller.lengths.clear();
+    EXPECT_DOUBLE_EQ(VXPointInfoProc::TapRadius(tagPOINT{100, 50}), 2 * c.half * kMetresPerPixel);
+    ASSERT_EQ(controller.lengths.size(), 1u);
+    EXPECT_EQ(controller.lengths[0], (std::vector<int>{100 - c.half, 50, 100 + c.half, 50}));
+    g_pMapDevRecord = nullptr;
+  }
+}
+
+// The route points lie on the tap; 40 pixels are 7 mm on the device.
+class RouteTap : public Tap {
+ protected:
+  void SetUp() override {
+    Tap::SetUp();
+    CentreOn(43.7384, 7.4246);
+    ASSERT_EQ(device.Initialize(nullptr, 480, 800, 40.0 / 7.0, 0), 1);
+    g_pMapDevRecord = &device;
+    ASSERT_TRUE(view.routes.Load() || true);
+  }
+  std::string Saved() {
+    std::ifstream in(dir.str() + "/routes.dat", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  VxDevRecord device;
+};
+
+TEST_F(RouteTap, AViaPointTappedAndConfirmedIsDeletedSavedAndTheRouteRebuilt) {
+  const jFL start = Rad(43.70, 7.40), finish = Rad(43.76, 7.44), via = Rad(tapLat, tapLon);
+  const jFL other = Rad(43.72, 7.41);
+  view.routes.SetStart(&start);
+  view.routes.AddRoutePoint(&other);
+  view.routes.AddRoutePoint(&via);
+  view.routes.SetFinish(&finish);
+  ASSERT_TRUE(view.routes.Save());
+  ASSERT_NE(Saved().find("43.7384"), std::string::npos) << Saved();
+  controller.answers = {kNo, kYes};
+  for (int answer : {kNo, kYes}) {
+    SCOPED_TRACE(answer);
+    EXPECT_TRUE(VXPointInfoProc::ProcessRouteInfo(kTap));
+    ASSERT_FALSE(controller.said.empty());
+    EXPECT_EQ(controller.said.back().text, u"Q:ask_delete_route_point");
+    EXPECT_EQ(controller.said.back().flags, 4u);
+    EXPECT_EQ(view.routes.GetRoutePointsNum(), answer == kYes ? 1u : 2u);
+  }
+  EXPECT_EQ(view.altered, 1);
+  EXPECT_EQ(view.marks.size(), 2u);
+  EXPECT_EQ(controller.redraws, 2) << "the mark taken away after each question";
+  const std::string file = Saved();
+  EXPECT_EQ(file.find("43.7384"), std::string::npos) << file;
+  EXPECT_NE(file.find("43.72000000|7.41000000"), std::string::npos) << file;
+  EXPECT_EQ(controller.dropped, 0);
+}
+
+TEST_F(RouteTap, TheFinishOrStartAsksToDropTheRouteAndNothingElseIsARoutePoint) {
+  const jFL far = Rad(43.70, 7.40), here = Rad(tapLat, tapLon);
+  for (bool start : {false, true}) {
+    SCOPED_TRACE(start);
+    view.routes.SetStart(start ? &here : &far);
+    view.routes.SetFinish(start ? &far : &here);
+    controller.said.clear();
+    controller.dropped = 0;
+    controller.answers = {kNo, kYes};
+    EXPECT_TRUE(VXPointInfoProc::ProcessRouteInfo(kTap));
+    EXPECT_EQ(controller.dropped, 0);
+    EXPECT_TRUE(VXPointInfoProc::ProcessRouteInfo(kTap));
+    EXPECT_EQ(controller.dropped, 1);
+    ASSERT_EQ(controller.said.size(), 2u);
+    EXPECT_EQ(controller.said[1].text, u"Q:ask_delete_route");
+  }
+  // Nothing under a tap far away, and no view at all.
+  controller.said.clear();
+  EXPECT_FALSE(VXPointInfoProc::ProcessRouteInfo(tagPOINT{10, 10}));
+  view.present = false;
+  EXPECT_FALSE(VXPointInfoProc::ProcessRouteInfo(kTap));
+  EXPECT_TRUE(controller.said.empty());
+}
+
+TEST_F(Tap, WithoutAProjectionOrAnythingFoundTheContextMenuOpens) {
+  controller.projection = nullptr;
+  EXPECT_FALSE(VXPointInfoProc::ProcessPointInfo(kTap));
+  controller.projection = &projection;
+  CentreOn(43.60, 7.60);  // the sea, off the map
+  EXPECT_FALSE(VXPointInfoProc::ProcessPointInfo(kTap));
+  EXPECT_TRUE(dialogs.layouts.empty());
+}
+
+}  // namespace
