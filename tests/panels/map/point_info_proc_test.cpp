@@ -11,8 +11,10 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -441,6 +443,251 @@ TEST_F(Tap, WithoutAProjectionOrAnythingFoundTheContextMenuOpens) {
   CentreOn(43.60, 7.60);  // the sea, off the map
   EXPECT_FALSE(VXPointInfoProc::ProcessPointInfo(kTap));
   EXPECT_TRUE(dialogs.layouts.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Random places over the town, with the brute force's answer at each: made
+// once for the whole program.
+struct Place {
+  double lat, lon;
+  Reference ref;
+};
+
+const std::vector<Place>& Places(const std::string& folder) {
+  static std::vector<Place> places;
+  if (!places.empty()) return places;
+  std::mt19937 gen(171);
+  std::uniform_real_distribution<double> lat(43.7260, 43.7480), lon(7.4120, 7.4360);
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < 160; ++i) points.emplace_back(lat(gen), lon(gen));
+  const std::vector<Reference> ref = Brute(folder, points);
+  for (size_t i = 0; i < points.size(); ++i) places.push_back(Place{points[i].first, points[i].second, ref[i]});
+  return places;
+}
+
+// The first place the predicate takes; the test fails without one.
+const Place* Find(const std::string& folder, const std::function<bool(const Reference&)>& take) {
+  for (const Place& p : Places(folder))
+    if (take(p.ref)) return &p;
+  ADD_FAILURE() << "no such place among the random ones";
+  return nullptr;
+}
+
+std::vector<Entry> WithTag(const std::vector<Entry>& list, int tag) {
+  std::vector<Entry> out;
+  for (const Entry& e : list)
+    if (tag == VXPointInfoProc::kTagPoi ? e.value >= 0 : e.value == tag) out.push_back(e);
+  return out;
+}
+
+// The POI rows found for each tap are the brute force's POIs within the
+// radius, nearest first (ties of under 1 cm in either order), at most 32;
+// the address row is there exactly when a house lies within the radius;
+// a lone POI opens its information instead and nothing found opens none.
+TEST_F(Tap, ThePoiAndAddressRowsOfEveryTapAreTheBruteForcesAnswer) {
+  size_t lists = 0, singles = 0, none = 0;
+  for (const Place& p : Places(dir.str())) {
+    SCOPED_TRACE(std::to_string(p.lat) + " " + std::to_string(p.lon));
+    CentreOn(p.lat, p.lon);
+    dialogs = Dialogs();
+    const bool shown = VXPointInfoProc::ProcessPointInfo(kTap);
+    const auto& pois = p.ref.pois;
+    if (pois.empty() && !p.ref.house) {
+      EXPECT_FALSE(shown);
+      EXPECT_TRUE(dialogs.layouts.empty());
+      ++none;
+      continue;
+    }
+    ASSERT_TRUE(shown);
+    if (pois.size() == 1) {
+      EXPECT_EQ(dialogs.layouts, (std::vector<std::u16string>{u"ClickPOI_infoDlg"}));
+      EXPECT_TRUE(dialogs.shown.empty());
+      ++singles;
+      continue;
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.layouts[0], u"PointInfoDlg");
+    const std::vector<Entry>& list = dialogs.shown[0];
+    const std::vector<Entry> address = WithTag(list, VXPointInfoProc::kTagAddress);
+    ASSERT_EQ(address.size(), p.ref.house ? 1u : 0u);
+    if (p.ref.house) {
+      EXPECT_EQ(list[0].value, VXPointInfoProc::kTagAddress) << "the address before the POIs";
+      EXPECT_EQ(address[0].image, u"search_address");
+      EXPECT_EQ(address[0].fourth, u"@address");
+    }
+    const std::vector<Entry> rows = WithTag(list, VXPointInfoProc::kTagPoi);
+    ASSERT_EQ(rows.size(), std::min<size_t>(pois.size(), 32));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      bool matched = false;
+      for (const auto& q : pois) matched |= std::fabs(q.first - pois[i].first) < 1e-5 && q.second == rows[i].key;
+      EXPECT_TRUE(matched) << i;
+      EXPECT_EQ(rows[i].style, u"Action_info_list");
+      EXPECT_EQ(rows[i].value, VXPointInfoProc::kTagPoi);
+      EXPECT_EQ(rows[i].fourth.substr(0, 1), u"@");
+    }
+    ++lists;
+  }
+  EXPECT_GT(lists, 10u);
+  EXPECT_GT(singles, 0u);
+  EXPECT_GT(none, 0u);
+}
+
+TEST_F(Tap, ALonePoiOpensItsInformationAtOnceAlsoBesideAHouseButBesideADynamicPoiTheList) {
+  const Place* p = nullptr;
+  for (const Place& q : Places(dir.str()))
+    if (q.ref.pois.size() == 1 && q.ref.house) p = &q;
+  ASSERT_NE(p, nullptr);
+  CentreOn(p->lat, p->lon);
+  ASSERT_TRUE(VXPointInfoProc::ProcessPointInfo(kTap));
+  EXPECT_EQ(dialogs.layouts, (std::vector<std::u16string>{u"ClickPOI_infoDlg"}));
+  ASSERT_EQ(dialogs.infoPois.size(), 1u);
+  EXPECT_NE(dialogs.infoPois[0], VXActionData::kNoPoi);
+  EXPECT_EQ(view.marks.size(), 1u);
+  EXPECT_EQ(controller.redraws, 1);
+  PutDynamic(10, 1);
+  dialogs = Dialogs();
+  ASSERT_TRUE(VXPointInfoProc::ProcessPointInfo(kTap));
+  EXPECT_EQ(dialogs.layouts, (std::vector<std::u16string>{u"PointInfoDlg"}));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  const std::vector<Entry>& list = dialogs.shown[0];
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].value, VXPointInfoProc::kTagDynamic);
+  EXPECT_EQ(list[1].value, VXPointInfoProc::kTagAddress);
+  EXPECT_EQ(list[2].key, p->ref.pois[0].second);
+}
+
+// Four advertising POIs, six text notes and ten dynamic POIs around the
+// tap: sixteen listed, advertising before text before dynamic, nearest
+// first in each; then the two friends, the address and the POIs.
+TEST_F(Tap, TwentyDynamicPoisListSixteenThenTheFriendsTheAddressAndThePois) {
+  const Place* p = Find(dir.str(), [](const Reference& r) { return r.house && r.pois.size() >= 2; });
+  ASSERT_NE(p, nullptr);
+  CentreOn(p->lat, p->lon);
+  for (int i = 0; i < 4; ++i) PutAdvert(40 - 5 * i, 2000 + i, u"Shop", (u"advert " + std::u16string(1, u'0' + i)).c_str());
+  for (int i = 0; i < 6; ++i) PutText(50 - 4 * i, 0, (u"note " + std::u16string(1, u'0' + i)).c_str());
+  for (int i = 0; i < 10; ++i) PutDynamic(60 - 3 * i, 1, 45000.0 + i / 24.0);
+  CMonitoringContainer& friends = controller.pager.GetMonitoringContainer();
+  ASSERT_NE(friends.Add(u"Anna", u"anna", u"", false), nullptr);
+  ASSERT_NE(friends.Add(u"Boris", u"boris", u"", false), nullptr);
+  CMonitoringObject* anna = friends.SetPosition(u"anna", 1, 45000.0, 45000.25, North(p->lat, 30), p->lon, 0);
+  CMonitoringObject* boris = friends.SetPosition(u"boris", 1, 45000.0, 45000.5, North(p->lat, 20), p->lon, 0);
+  ASSERT_TRUE(anna && boris);
+  // The server numbers the friends.
+  anna->instanceId = 11;
+  boris->instanceId = 12;
+  ASSERT_TRUE(VXPointInfoProc::ProcessPointInfo(kTap));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  const std::vector<Entry>& list = dialogs.shown[0];
+  std::vector<std::u16string> keys;
+  for (size_t i = 0; i < 16 && i < list.size(); ++i) keys.push_back(list[i].key);
+  std::vector<std::u16string> want = {u"advert 3", u"advert 2", u"advert 1", u"advert 0", u"note 5", u"note 4",
+                                      u"note 3",   u"note 2",   u"note 1",   u"note 0"};
+  for (int i = 9; i >= 4; --i) {
+    // The dynamic POIs carry no text: their time, hours and minutes.
+    const int minutes = (i * 60 + GetTimeZone() + 24 * 60) % (24 * 60);
+    char t[8];
+    std::snprintf(t, sizeof t, "%02d:%02d", minutes / 60, minutes % 60);
+    want.push_back(std::u16string(t, t + 5));
+  }
+  EXPECT_EQ(keys, want);
+  for (size_t i = 0; i < 16; ++i) EXPECT_EQ(list[i].value, VXPointInfoProc::kTagDynamic) << i;
+  ASSERT_GT(list.size(), 19u);
+  EXPECT_EQ(list[16].fourth, u"Boris");
+  EXPECT_EQ(list[17].fourth, u"Anna");
+  EXPECT_EQ(list[16].value, VXPointInfoProc::kTagDynamic);
+  EXPECT_EQ(list[18].value, VXPointInfoProc::kTagAddress);
+  EXPECT_EQ(WithTag(list, VXPointInfoProc::kTagPoi).size(), std::min<size_t>(p->ref.pois.size(), 32));
+  EXPECT_TRUE(view.text.IsSelectionShown()) << "the first note selected on the map";
+}
+
+// The advertising entry opens its information on the tapped point, then
+// asks the finish question; a friend goes straight to the question; No
+// leaves the route alone and Yes drives to the tapped point.
+TEST_F(Tap, AnAdvertisingEntryOpensItsInformationThenTheFinishQuestion) {
+  const Place* p = Find(dir.str(), [](const Reference& r) { return !r.house && r.pois.empty(); });
+  ASSERT_NE(p, nullptr);
+  CentreOn(p->lat, p->lon);
+  PutAdvert(10, 4242, u"Bakery", u"Fresh bread");
+  PutDynamic(20, 2);
+  dialogs.lists = {Answer{1, u"", 0}, Answer{1, u"", 1}};
+  controller.answers = {kNo, kYes};
+  ASSERT_TRUE(VXPointInfoProc::ProcessPointInfo(kTap));
+  ASSERT_EQ(dialogs.advertCalls.size(), 1u);
+  EXPECT_EQ(dialogs.advertCalls[0].first, 4242u);
+  EXPECT_NEAR(dialogs.advertCalls[0].second.lat, p->lat * kRad, 1e-7);
+  EXPECT_EQ(dialogs.layouts, (std::vector<std::u16string>{u"PointInfoDlg", u"ShowPOI_infoDlg"}));
+  ASSERT_EQ(controller.said.size(), 1u);
+  EXPECT_EQ(controller.said[0].text, u"Q:ask_set_finish_program");
+  EXPECT_TRUE(controller.finishes.empty()) << "No: the route unchanged";
+  // Again, the dynamic POI this time, and Yes.
+  ASSERT_TRUE(VXPointInfoProc::ProcessPointInfo(kTap));
+  ASSERT_EQ(controller.finishes.size(), 1u);
+  EXPECT_NEAR(controller.finishes[0].lat, p->lat * kRad, 1e-7);
+  EXPECT_NEAR(controller.finishes[0].lon, p->lon * kRad, 1e-7);
+}
+
+TEST_F(Tap, TheAddressAsksTheFinishQuestionAndNoLeavesTheRoute) {
+  const Place* p = Find(dir.str(), [](const Reference& r) { return r.house && r.pois.size() >= 2; });
+  ASSERT_NE(p, nullptr);
+  CentreOn(p->lat, p->lon);
+  dialogs.lists = {Answer{1, u"", 0}, Answer{1, u"", 0}};
+  controller.answers = {kNo, kYes};
+  ASSERT_TRUE(VXPointInfoProc::ProcessPointInfo(kTap));
+  ASSERT_EQ(dialogs.shown.size(), 1u) << "the question closes the list";
+  ASSERT_EQ(dialogs.shown[0][0].value, VXPointInfoProc::kTagAddress);
+  ASSERT_EQ(controller.said.size(), 1u);
+  EXPECT_EQ(controller.said[0].text, u"Q:ask_set_finish_program");
+  EXPECT_TRUE(controller.finishes.empty());
+  ASSERT_TRUE(VXPointInfoProc::ProcessPointInfo(kTap));
+  ASSERT_EQ(controller.finishes.size(), 1u);
+  // The house, not the tap.
+  const double d = std::hypot(controller.finishes[0].lat - p->lat * kRad,
+                              (controller.finishes[0].lon - p->lon * kRad) * std::cos(p->lat * kRad));
+  EXPECT_GT(d, 0.0);
+  EXPECT_LT(d * 6371000.0, kRadius + 1.0);
+}
+
+// Without a house the records of the list take the tapped point: a named
+// action drives there.
+TEST_F(Tap, AStreetWithoutAHouseGivesNoAddressAndANamedActionUsesTheTap) {
+  const Place* p = Find(dir.str(), [](const Reference& r) { return r.street && !r.house; });
+  ASSERT_NE(p, nullptr);
+  CentreOn(p->lat, p->lon);
+  PutDynamic(10, 1);
+  dialogs.lists = {Answer{1, u"SetFinish", -1}};
+  ASSERT_TRUE(VXPointInfoProc::ProcessPointInfo(kTap));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_TRUE(WithTag(dialogs.shown[0], VXPointInfoProc::kTagAddress).empty());
+  ASSERT_EQ(controller.finishes.size(), 1u);
+  EXPECT_NEAR(controller.finishes[0].lat, p->lat * kRad, 1e-7);
+  EXPECT_NEAR(controller.finishes[0].lon, p->lon * kRad, 1e-7);
+  EXPECT_TRUE(controller.said.empty());
+}
+
+// Going back from a POI's information or the actions shows the list again;
+// the list's back command is taken in any case, the information's only
+// exactly.
+TEST_F(Tap, BackFromAPoiOrTheActionsShowsTheListAgain) {
+  const Place* p = Find(dir.str(), [](const Reference& r) { return r.pois.size() >= 2; });
+  ASSERT_NE(p, nullptr);
+  CentreOn(p->lat, p->lon);
+  const int poi = p->ref.house ? 1 : 0;
+  dialogs.lists = {Answer{1, u"", poi}, Answer{1, u"more", -1}, Answer{1, u"", poi}, Answer{1, u"MENU_BACK", -1}};
+  dialogs.infos = {Answer{1, u"menu_back", -1}, Answer{1, u"MENU_BACK", -1}};
+  dialogs.actions = {true};
+  ASSERT_TRUE(VXPointInfoProc::ProcessPointInfo(kTap));
+  EXPECT_EQ(dialogs.layouts, (std::vector<std::u16string>{u"PointInfoDlg", u"ShowPOI_infoDlg", u"PointInfoDlg",
+                                                          u"PointActionsDlg", u"PointInfoDlg", u"ShowPOI_infoDlg"}))
+      << "\"MENU_BACK\" is no way back from the information";
+  ASSERT_EQ(dialogs.infoPois.size(), 2u);
+  EXPECT_EQ(int(dialogs.infoPois[0]), dialogs.shown[0][size_t(poi)].tag);
+  ASSERT_EQ(dialogs.actionRecords.size(), 1u);
+  EXPECT_NEAR(dialogs.actionRecords[0].cursorPoint.lat, p->lat * kRad, 1e-7);
+  EXPECT_EQ(view.marks.size(), 1u);
+  EXPECT_EQ(controller.redraws, 1);
 }
 
 }  // namespace
