@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -688,6 +689,75 @@ TEST_F(Tap, BackFromAPoiOrTheActionsShowsTheListAgain) {
   EXPECT_NEAR(dialogs.actionRecords[0].cursorPoint.lat, p->lat * kRad, 1e-7);
   EXPECT_EQ(view.marks.size(), 1u);
   EXPECT_EQ(controller.redraws, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The POI classes of the listing by name; a name of several classes is
+// left out.
+std::map<std::u16string, int> ClassesByName() {
+  std::map<std::u16string, int> byName;
+  std::ifstream f(VX_POI_LISTING);
+  std::string line;
+  while (std::getline(f, line)) {
+    std::istringstream l(line);
+    std::string what, cell, item, lat, lon, id, name;
+    int code = 0;
+    l >> what >> cell >> item >> lat >> lon >> code >> id >> name;
+    if (what != "poi") continue;
+    auto [it, added] = byName.emplace(FromHex(name), code);
+    if (!added && it->second != code) it->second = -1;
+  }
+  return byName;
+}
+
+// With a dictionary that knows neither public transport (207) nor other
+// places (209), those POIs are not listed and do not use up the count:
+// the list holds the first known ones up to the count, and ends when the
+// POIs found are used up before it.
+TEST_F(Tap, PoisOfUnknownClassesAreSkippedWithoutUsingUpTheCountAndTheListEnds) {
+  VxResources partial;
+  const std::string cache = dir.str() + "/partial";
+  std::filesystem::create_directories(cache);
+  ASSERT_EQ(partial.Initialize(vxtest::Wide(VX_PACK_WITHOUT_POI_CLASSES).c_str(), vxtest::Wide(cache).c_str(),
+                               vxtest::Wide(cache).c_str()),
+            1);
+  controller.resources = &partial;
+  const std::map<std::u16string, int> classes = ClassesByName();
+  const int32_t kept = VXPointInfoProc::POINT_INFO_MAX_POI_NUM;
+  size_t checked = 0, skipping = 0;
+  for (int32_t limit : {32, 2}) {
+    VXPointInfoProc::POINT_INFO_MAX_POI_NUM = limit;
+    for (const Place& p : Places(dir.str())) {
+      const auto& pois = p.ref.pois;
+      bool clear = pois.size() >= 2;
+      std::vector<std::u16string> known;
+      size_t unknown = 0;
+      for (size_t i = 0; clear && i < pois.size(); ++i) {
+        auto c = classes.find(pois[i].second);
+        clear = c != classes.end() && c->second >= 0 && (i == 0 || pois[i].first - pois[i - 1].first > 1e-5);
+        if (!clear) break;
+        const bool isKnown = c->second != 207 && c->second != 209;
+        if (isKnown && known.size() < std::min<size_t>(size_t(limit), pois.size())) known.push_back(pois[i].second);
+        unknown += isKnown ? 0 : 1;
+      }
+      if (!clear || unknown == 0) continue;
+      SCOPED_TRACE(std::to_string(limit) + " " + std::to_string(p.lat) + " " + std::to_string(p.lon));
+      CentreOn(p.lat, p.lon);
+      dialogs = Dialogs();
+      if (!VXPointInfoProc::ProcessPointInfo(kTap) || dialogs.shown.empty()) continue;  // a lone POI or none left
+      std::vector<std::u16string> listed;
+      for (const Entry& e : WithTag(dialogs.shown[0], VXPointInfoProc::kTagPoi)) listed.push_back(e.key);
+      EXPECT_EQ(listed, known);
+      ++checked;
+      skipping += known.size() < std::min<size_t>(size_t(limit), pois.size()) ? 1 : 0;
+    }
+  }
+  VXPointInfoProc::POINT_INFO_MAX_POI_NUM = kept;
+  EXPECT_GT(checked, 5u);
+  EXPECT_GT(skipping, 0u) << "places where the enumeration ends before the count";
 }
 
 }  // namespace
