@@ -41,6 +41,7 @@
 #include "search_dialogs/actions/actions.h"
 #include "search_dialogs/point_info/point_info_results.h"
 #include "support/le_bytes.h"
+#include "support/server_bitmap.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
 
@@ -764,19 +765,6 @@ TEST_F(Tap, PoisOfUnknownClassesAreSkippedWithoutUsingUpTheCountAndTheListEnds) 
 
 namespace {
 
-// A 32-bit BMP file of width x 2 pixels of one grey, as the server sends one.
-BMP* Picture(int width, unsigned char grey, const char16_t* name) {
-  vxtest::Bytes file;
-  const uint32_t pixels = uint32_t(width) * 2 * 4;
-  file.push_back('B');
-  file.push_back('M');
-  for (uint32_t v : {54 + pixels, 0u, 54u, 40u, uint32_t(width), 2u}) vxtest::PutU32(file, v);
-  vxtest::PutU32(file, 1 | 32u << 16);  // planes, bits per pixel
-  for (uint32_t v : {0u, pixels, 2835u, 2835u, 0u, 0u}) vxtest::PutU32(file, v);
-  file.resize(file.size() + pixels, grey);
-  return LoadMemBmp(name, file.data(), unsigned(file.size()));
-}
-
 // Every tap registers the advertiser's picture again under its name: the
 // container keeps one picture a name, and a new picture from the server
 // replaces the old one.
@@ -789,7 +777,7 @@ TEST_F(Tap, TwoHundredTapsOnAnAdvertisingPoiKeepOnePictureAName) {
   cAdvPoiInfo* shop = view.advert.GetAdvPoiInfo(5150);
   ASSERT_NE(shop, nullptr);
   for (int i = 0; i < 4; ++i) {
-    shop->pictures[i].reset(Picture(10 + i, 0x20, (u"bread_" + std::u16string(1, u'0' + i)).c_str()));
+    shop->pictures[i].reset(vxtest::ServerBitmap(10 + i, (u"bread_" + std::u16string(1, u'0' + i)).c_str(), 0x20));
     ASSERT_NE(shop->pictures[i], nullptr);
   }
   CImageContainer* images = GetImageContainer();
@@ -801,7 +789,7 @@ TEST_F(Tap, TwoHundredTapsOnAnAdvertisingPoiKeepOnePictureAName) {
   for (int tap = 0; tap < 200; ++tap) ASSERT_TRUE(VXPointInfoProc::ProcessPointInfo(kTap));
   EXPECT_EQ(images->BitmapCount(), count);
   // The server's new picture under the same name.
-  shop->pictures[2].reset(Picture(12, 0xC0, u"bread_2"));
+  shop->pictures[2].reset(vxtest::ServerBitmap(12, u"bread_2", 0xC0));
   ASSERT_TRUE(VXPointInfoProc::ProcessPointInfo(kTap));
   EXPECT_EQ(images->BitmapCount(), count);
   VXBmp* shown = images->GetImageByName(key.c_str());
