@@ -799,3 +799,49 @@ TEST_F(Tap, TwoHundredTapsOnAnAdvertisingPoiKeepOnePictureAName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The context menu asked for at the cross point: route information first,
+// then point information, and the menu itself only when neither takes the
+// point or the scale offers neither.
+TEST_F(RouteTap, TheContextMenuTriesRouteThenPointInformation) {
+  VXPointInfoProc::Register();
+  const jFL via = Rad(tapLat, tapLon), finish = Rad(43.76, 7.44);
+  view.routes.AddRoutePoint(&via);
+  view.routes.SetFinish(&finish);
+  VXPanelController panels;
+  vxPoint cross = kTap;
+  panels.SetCrossPoint(false, &cross);
+  struct Case {
+    unsigned scale;
+    size_t questions;
+    short menu;
+  } cases[] = {{3000000, 1, 0}, {3000001, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    controller.scale = c.scale;
+    controller.said.clear();
+    panels.SetContextMenu(0);
+    panels.SetContextMenu(1);
+    EXPECT_EQ(controller.said.size(), c.questions);
+    EXPECT_EQ(panels.GetContextMenuMode(), c.menu);
+  }
+  // No route point there: the point's information, here a lone dynamic POI.
+  view.routes.ClearRoutePoints();
+  controller.scale = 150000;
+  PutDynamic(5, 1);
+  panels.SetContextMenu(0);
+  panels.SetContextMenu(1);
+  EXPECT_EQ(dialogs.layouts, (std::vector<std::u16string>{u"PointInfoDlg"}));
+  EXPECT_EQ(panels.GetContextMenuMode(), 0);
+  // Above the point information's scale the menu opens.
+  controller.scale = 150001;
+  panels.SetContextMenu(0);
+  panels.SetContextMenu(1);
+  EXPECT_EQ(dialogs.layouts.size(), 1u);
+  EXPECT_EQ(panels.GetContextMenuMode(), 1);
+  VxSetPanelPointInfo(VxPanelPointInfo());
+}
+
+}  // namespace
