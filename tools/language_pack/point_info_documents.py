@@ -5,12 +5,11 @@
 
 - "point_info_dialogs.xml": the settings-list pages "PointInfoDlg" (layout
   "pointinfo": the title "@PointInfoDlg_title" with "StdButtonBack",
-  "more", "SetFinish" and "StdButtonClose"), "PointActionsDlg"
-  ("pointactions": "@PointActionsDlg_title", "StdButtonBack",
-  "StdButtonClose"), "ClickPOI_infoDlg" and "ShowPOI_infoDlg"
-  ("clickpoiinfo", "showpoiinfo": "StdButtonBack", "more", "SetFinish",
-  "StdButtonClose"), each a bar of BAR_HEIGHT over the "list", in "_hor"
-  and "_vert"; the questions "@point_info", "@ask_delete_route_point",
+  "more", "SetFinish" and "StdButtonClose"), "ClickPOI_infoDlg" and
+  "ShowPOI_infoDlg" ("clickpoiinfo", "showpoiinfo": "StdButtonBack",
+  "more", "SetFinish", "StdButtonClose"), each a bar of BAR_HEIGHT over the "list", in "_hor"
+  and "_vert" (the action menu "PointActionsDlg" is poi_documents.py's);
+  the questions "@point_info", "@ask_delete_route_point",
   "@ask_delete_route", "@ask_set_finish_program" and the entries' "@address"
   and "@more" in English (1033) and Russian (1049);
 - dpoi_pictures: the dynamic POI types' pictures "DPOI_00" to "DPOI_07" in
@@ -25,8 +24,6 @@ BUTTONS_INFO = [("StdButtonBack", 110), ("more", 110), ("SetFinish", 110), ("Std
 # Layout name, the bar's title (None: no title cell) and its buttons.
 PAGES = {
     "PointInfoDlg": ("pointinfo", "@PointInfoDlg_title", BUTTONS_INFO),
-    "PointActionsDlg": ("pointactions", "@PointActionsDlg_title", [("StdButtonBack", 120),
-                                                                  ("StdButtonClose", 120)]),
     "ClickPOI_infoDlg": ("clickpoiinfo", None, BUTTONS_INFO),
     "ShowPOI_infoDlg": ("showpoiinfo", None, BUTTONS_INFO),
 }

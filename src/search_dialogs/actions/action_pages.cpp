@@ -10,7 +10,7 @@
 #include "platform/command_interface.h"
 #include "search/search_index.h"
 #include "search_dialogs/actions/actions.h"
-#include "search_dialogs/poi/poi_dialogs.h"
+#include "search_dialogs/poi/poi_edit_dialog.h"
 #include "search_dialogs/poi/poi_info_dialog.h"
 
 namespace {

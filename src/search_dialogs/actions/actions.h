@@ -31,22 +31,30 @@ class VXActions {
  public:
   VXActions() = delete;
 
-  // Where a bookmark goes until the edit dialog adds it itself: without a
-  // sink nothing is added.
-  typedef void (*BookmarkSink)(const VXActionData& data, VxSearch* search);
-  static void SetBookmarkSink(BookmarkSink sink);
-
   static void HideAllOnChart();
   static void ShowOnChart(VXActionData& data);
   static void SetStart(VXActionData& data);
   static void SetPoint(VXActionData& data);
   static void SetFinish(VXActionData& data);
+  // The object as a new bookmark of the catalog's user index, opened at
+  // once in the POI edit dialog; nothing is added when it cannot be.
   static void Add2Bookmarks(VXActionData& data, VxSearch* source);
+  // The name without a trailing parenthesised remark.
+  static VXString FormatMarkerHystoryName(const vxchar* name);
   // The action of that name (compared case-sensitively); false for none
   // and for a bookmark question answered No.
   static bool ProcessActionByName(const vxchar* name, VXActionData& data, VxSearch* source);
 };
 
-// The short action menu on layout: true when left with
+// One text attribute appended: the text into texts (2-byte elements), the
+// attribute pointing at it into attrs (VX_ATTRIBUTE elements); the earlier
+// text attributes are pointed again when the texts move.
+void AddStrAttr(VxDictionary* dict, cMemStruct* attrs, cMemStruct* texts, unsigned short code, const vxchar* text);
+
+// The short and the full action menu on layout: true when left with
 // "menu_back".
 bool ProcessActionsDlg(VXActionData& data, VxSearch* source, const vxchar* layout);
+bool ProcessFullActionsDlg(VXActionData& data, VxSearch* source, const vxchar* layout);
+
+// Puts the action by name into the controller's run table.
+void VxRegisterPointActions();

@@ -41,7 +41,9 @@
 #include "panels/dialogs/legend_dialog.h"
 #include "panels/dialogs/map_atlas_dialog.h"
 #include "panels/dialogs/map_info_dialogs.h"
+#include "search_dialogs/actions/actions.h"
 #include "search_dialogs/poi/poi_category_dialog.h"
+#include "search_dialogs/poi/poi_edit_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
 #include "panels/dialogs/trip_computer_page.h"
@@ -152,6 +154,8 @@ void RegisterReceivers() {
   VxRegisterMessageBoxes();
   VxRegisterLegendDialog();
   VxRegisterPoiCatDialog();
+  VxRegisterPoiEditDialog();
+  VxRegisterPointActions();
   VxRegisterMapInfoDialogs();
   VxRegisterMapAtlasDialog();
   VxRegisterTracksDialog();
