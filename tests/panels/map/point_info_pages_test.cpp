@@ -11,6 +11,7 @@
 #include "mapview/layers/dynamic/text_poi_layer.h"
 #include "mapview/layers/dynamic/adv_poi_layer.h"
 #include "panels/map/point_info_proc.h"
+#include "panels/map/tap_projection.h"
 #include "projection/map_projection.h"
 #include "support/le_bytes.h"
 #include "support/modal_ticks.h"
@@ -57,13 +58,7 @@ class PointInfoPages : public dlgtest::DialogPages {
     CLangManager* lm = GetLangManager();
     lm->InitFromXMLFile(pack.Name("point_info_dialogs.xml").c_str(), false);
     lm->InitStringTables(lm->GetContainer(u"menu", u"PointInfoDlg"));
-    const tagPOINT pivot = kTap;
-    projection.SetScreenGeo(&pivot);
-    const unsigned scale = 5000;
-    const double rotation = 0, pitch = 0;
-    const GEO_POINT centre{kLat, kLon};
-    projection.SetProjCamera(&scale, &centre, &rotation, &pitch);
-    projection.ApplyParams();
+    taptest::CentreOn(projection, kTap, kLat, kLon);
     controller.projection = &projection;
     VxSetCommandProcessor(&controller);
     VXPointInfoProc::SetTapView(&view);

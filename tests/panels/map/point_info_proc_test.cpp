@@ -33,6 +33,7 @@
 #include "mapview/workspace/neighbour_services.h"
 #include "panels/map/panel_controller.h"
 #include "panels/map/point_info_proc.h"
+#include "panels/map/tap_projection.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "projection/map_projection.h"
@@ -224,13 +225,7 @@ class Tap : public ::testing::Test {
   }
   // The camera centred on the point at the tap.
   void CentreOn(double lat, double lon) {
-    const tagPOINT pivot = kTap;
-    projection.SetScreenGeo(&pivot);
-    const unsigned scale = 5000;
-    const double rotation = 0, pitch = 0;
-    const GEO_POINT centre{lat, lon};
-    projection.SetProjCamera(&scale, &centre, &rotation, &pitch);
-    projection.ApplyParams();
+    taptest::CentreOn(projection, kTap, lat, lon);
     const GEO_POINT at = projection.ScreenToGeo3D(kTap.x, kTap.y);
     ASSERT_NEAR(at.lat, lat, 1e-6);
     ASSERT_NEAR(at.lon, lon, 1e-6);
