@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +14,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -295,21 +293,11 @@ std::u16string FromHex(const std::string& h) {
   return out;
 }
 
-std::vector<Reference> Brute(const std::string& folder, const std::vector<std::pair<double, double>>& points) {
-  const std::string in = folder + "/points.txt", out = folder + "/reference.txt";
-  {
-    std::ofstream f(in);
-    f.precision(12);
-    for (const auto& p : points) f << p.first << " " << p.second << "\n";
-  }
-  const std::string beside = std::filesystem::path(VX_POINT_INFO_MAP).parent_path().string();
-  std::ostringstream cmd;
-  cmd << VX_PYTHON << " " << VX_NEAREST_REFERENCE << " " << VX_MONACO_PBF << " " << beside
-      << "/point_info_search.txt " << beside << "/point_info_poi.txt " << in << " " << out << " 1000 " << kRadius
-      << " " << kRadius;
-  EXPECT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
+// The brute force's answers, in the order of the points it was given.
+std::vector<Reference> ReadReference(size_t points) {
   std::vector<Reference> ref;
-  std::ifstream f(out);
+  std::ifstream f(VX_TAP_REFERENCE);
+  EXPECT_TRUE(f.good()) << VX_TAP_REFERENCE;
   std::string line;
   while (std::getline(f, line)) {
     std::istringstream l(line);
@@ -317,6 +305,7 @@ std::vector<Reference> Brute(const std::string& folder, const std::vector<std::p
     double d = 0;
     l >> what;
     if (what == "q") ref.emplace_back();
+    if (ref.empty()) continue;
     if (what == "s") ref.back().street = true;
     if (what == "h") ref.back().house = true;
     if (what == "p") {
@@ -324,7 +313,8 @@ std::vector<Reference> Brute(const std::string& folder, const std::vector<std::p
       ref.back().pois.emplace_back(d, FromHex(a));
     }
   }
-  ref.resize(points.size());
+  // The reference adds its own points after ours.
+  ref.resize(points);
   return ref;
 }
 
@@ -446,28 +436,27 @@ TEST_F(Tap, WithoutAProjectionOrAnythingFoundTheContextMenuOpens) {
 
 namespace {
 
-// Random places over the town, with the brute force's answer at each: made
-// once for the whole program.
+// Random places over the town, with the brute force's answer at each.
 struct Place {
   double lat, lon;
   Reference ref;
 };
 
-const std::vector<Place>& Places(const std::string& folder) {
+const std::vector<Place>& Places() {
   static std::vector<Place> places;
   if (!places.empty()) return places;
-  std::mt19937 gen(171);
-  std::uniform_real_distribution<double> lat(43.7260, 43.7480), lon(7.4120, 7.4360);
   std::vector<std::pair<double, double>> points;
-  for (int i = 0; i < 160; ++i) points.emplace_back(lat(gen), lon(gen));
-  const std::vector<Reference> ref = Brute(folder, points);
+  std::ifstream f(VX_TAP_POINTS);
+  for (double lat = 0, lon = 0; f >> lat >> lon;) points.emplace_back(lat, lon);
+  EXPECT_FALSE(points.empty()) << VX_TAP_POINTS;
+  const std::vector<Reference> ref = ReadReference(points.size());
   for (size_t i = 0; i < points.size(); ++i) places.push_back(Place{points[i].first, points[i].second, ref[i]});
   return places;
 }
 
 // The first place the predicate takes; the test fails without one.
-const Place* Find(const std::string& folder, const std::function<bool(const Reference&)>& take) {
-  for (const Place& p : Places(folder))
+const Place* Find(const std::function<bool(const Reference&)>& take) {
+  for (const Place& p : Places())
     if (take(p.ref)) return &p;
   ADD_FAILURE() << "no such place among the random ones";
   return nullptr;
@@ -486,7 +475,7 @@ std::vector<Entry> WithTag(const std::vector<Entry>& list, int tag) {
 // a lone POI opens its information instead and nothing found opens none.
 TEST_F(Tap, ThePoiAndAddressRowsOfEveryTapAreTheBruteForcesAnswer) {
   size_t lists = 0, singles = 0, none = 0;
-  for (const Place& p : Places(dir.str())) {
+  for (const Place& p : Places()) {
     SCOPED_TRACE(std::to_string(p.lat) + " " + std::to_string(p.lon));
     CentreOn(p.lat, p.lon);
     dialogs = Dialogs();
@@ -534,7 +523,7 @@ TEST_F(Tap, ThePoiAndAddressRowsOfEveryTapAreTheBruteForcesAnswer) {
 
 TEST_F(Tap, ALonePoiOpensItsInformationAtOnceAlsoBesideAHouseButBesideADynamicPoiTheList) {
   const Place* p = nullptr;
-  for (const Place& q : Places(dir.str()))
+  for (const Place& q : Places())
     if (q.ref.pois.size() == 1 && q.ref.house) p = &q;
   ASSERT_NE(p, nullptr);
   CentreOn(p->lat, p->lon);
@@ -560,7 +549,7 @@ TEST_F(Tap, ALonePoiOpensItsInformationAtOnceAlsoBesideAHouseButBesideADynamicPo
 // tap: sixteen listed, advertising before text before dynamic, nearest
 // first in each; then the two friends, the address and the POIs.
 TEST_F(Tap, TwentyDynamicPoisListSixteenThenTheFriendsTheAddressAndThePois) {
-  const Place* p = Find(dir.str(), [](const Reference& r) { return r.house && r.pois.size() >= 2; });
+  const Place* p = Find([](const Reference& r) { return r.house && r.pois.size() >= 2; });
   ASSERT_NE(p, nullptr);
   CentreOn(p->lat, p->lon);
   for (int i = 0; i < 4; ++i) PutAdvert(40 - 5 * i, 2000 + i, u"Shop", (u"advert " + std::u16string(1, u'0' + i)).c_str());
@@ -604,7 +593,7 @@ TEST_F(Tap, TwentyDynamicPoisListSixteenThenTheFriendsTheAddressAndThePois) {
 // asks the finish question; a friend goes straight to the question; No
 // leaves the route alone and Yes drives to the tapped point.
 TEST_F(Tap, AnAdvertisingEntryOpensItsInformationThenTheFinishQuestion) {
-  const Place* p = Find(dir.str(), [](const Reference& r) { return !r.house && r.pois.empty(); });
+  const Place* p = Find([](const Reference& r) { return !r.house && r.pois.empty(); });
   ASSERT_NE(p, nullptr);
   CentreOn(p->lat, p->lon);
   PutAdvert(10, 4242, u"Bakery", u"Fresh bread");
@@ -627,7 +616,7 @@ TEST_F(Tap, AnAdvertisingEntryOpensItsInformationThenTheFinishQuestion) {
 }
 
 TEST_F(Tap, TheAddressAsksTheFinishQuestionAndNoLeavesTheRoute) {
-  const Place* p = Find(dir.str(), [](const Reference& r) { return r.house && r.pois.size() >= 2; });
+  const Place* p = Find([](const Reference& r) { return r.house && r.pois.size() >= 2; });
   ASSERT_NE(p, nullptr);
   CentreOn(p->lat, p->lon);
   dialogs.lists = {Answer{1, u"", 0}, Answer{1, u"", 0}};
@@ -650,7 +639,7 @@ TEST_F(Tap, TheAddressAsksTheFinishQuestionAndNoLeavesTheRoute) {
 // Without a house the records of the list take the tapped point: a named
 // action drives there.
 TEST_F(Tap, AStreetWithoutAHouseGivesNoAddressAndANamedActionUsesTheTap) {
-  const Place* p = Find(dir.str(), [](const Reference& r) { return r.street && !r.house; });
+  const Place* p = Find([](const Reference& r) { return r.street && !r.house; });
   ASSERT_NE(p, nullptr);
   CentreOn(p->lat, p->lon);
   PutDynamic(10, 1);
@@ -668,7 +657,7 @@ TEST_F(Tap, AStreetWithoutAHouseGivesNoAddressAndANamedActionUsesTheTap) {
 // the list's back command is taken in any case, the information's only
 // exactly.
 TEST_F(Tap, BackFromAPoiOrTheActionsShowsTheListAgain) {
-  const Place* p = Find(dir.str(), [](const Reference& r) { return r.pois.size() >= 2; });
+  const Place* p = Find([](const Reference& r) { return r.pois.size() >= 2; });
   ASSERT_NE(p, nullptr);
   CentreOn(p->lat, p->lon);
   const int poi = p->ref.house ? 1 : 0;
@@ -726,7 +715,7 @@ TEST_F(Tap, PoisOfUnknownClassesAreSkippedWithoutUsingUpTheCountAndTheListEnds) 
   size_t checked = 0, skipping = 0;
   for (int32_t limit : {32, 2}) {
     VXPointInfoProc::POINT_INFO_MAX_POI_NUM = limit;
-    for (const Place& p : Places(dir.str())) {
+    for (const Place& p : Places()) {
       const auto& pois = p.ref.pois;
       bool clear = pois.size() >= 2;
       std::vector<std::u16string> known;
@@ -765,7 +754,7 @@ namespace {
 // replaces the old one.
 TEST_F(Tap, TwoHundredTapsOnAnAdvertisingPoiKeepOnePictureAName) {
   SetDeviceData(800, 480, nullptr, nullptr, nullptr);
-  const Place* p = Find(dir.str(), [](const Reference& r) { return !r.house && r.pois.empty(); });
+  const Place* p = Find([](const Reference& r) { return !r.house && r.pois.empty(); });
   ASSERT_NE(p, nullptr);
   CentreOn(p->lat, p->lon);
   PutAdvert(10, 5150, u"Bakery", u"Fresh bread");
