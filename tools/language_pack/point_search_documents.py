@@ -10,10 +10,12 @@
   the bookmark list "SearchBookmarks_bookmarksDlg" on the POI result
   layout "searchpoi" of poi_search_documents.py; the history list
   "SearchHistoryDlg" (layout "historylist": "StdButtonBack",
-  "StdButtonAction", "clear", "StdButtonNext" over the "list"); the action pages "ActionsBookmarksDlg" and "ActionsDlg"
-  (layout "actions": a bar of "StdButtonBack" and the point and POI
-  commands over the "list"); the list rows with an action button
-  "SearchListElement_action" (its button invoking "StdButtonAction"); in "_hor" and "_vert";
+  "StdButtonAction", "clear", "StdButtonNext" over the "list"); the
+  action page "ActionsBookmarksDlg" (layout "actions": a bar of
+  "StdButtonBack" and the point and POI commands over the "list";
+  "ActionsDlg" is poi_documents.py's); the list rows with an action
+  button "SearchListElement_action" (it invokes "StdButtonAction"); in
+  "_hor" and "_vert";
   and the dialogs' texts in English (1033) and Russian (1049).
 """
 from dialog_documents import button, chart_page, options_page
@@ -22,7 +24,7 @@ INFO_HEIGHT = 120
 
 MENUS = {"SearchBookmarksPage": "searchbookmarks", "SearchHistoryPage": "searchhistory",
          "SearchCoordsPage": "searchcoords", "SearchBookmarks_bookmarksDlg": "searchpoi",
-         "SearchHistoryDlg": "historylist", "ActionsBookmarksDlg": "actions", "ActionsDlg": "actions"}
+         "SearchHistoryDlg": "historylist", "ActionsBookmarksDlg": "actions"}
 
 # Each dialog's rows: (invoked command, shown text id).
 ROWS = {
@@ -42,9 +44,7 @@ TEXTS = [
     ("search_coords_lat_title", "Latitude", "Широта"),
     ("search_coords_lon_title", "Longitude", "Долгота"),
     ("search_poi_show_info_txt", "Information", "Информация"),
-    ("ask_add_bookmark", "Add %s to the bookmarks?", "Добавить %s в закладки?"),
     ("ask_delete", "Delete %s?", "Удалить %s?"),
-    ("ERR_poi_not_saved", "The bookmarks could not be saved", "Закладки не сохранены"),
 ]
 
 

@@ -15,7 +15,6 @@
 #include "controller/search_data/search_state.h"
 #include "gui/dialogs/dialog_pages.h"
 #include "gui/language/lang_manager.h"
-#include "search_dialogs/actions/action_pages.h"
 #include "search_dialogs/points/point_dialogs_fixture.h"
 #include "support/modal_ticks.h"
 #include "support/wide_text.h"
@@ -57,6 +56,7 @@ class Coords : public dlgtest::DialogPages {
   void SetUp() override {
     dlgtest::DialogPages::SetUp();
     CLangManager* lm = GetLangManager();
+    lm->InitFromXMLFile(pack.Name("poi_dialogs.xml").c_str(), false);
     lm->InitFromXMLFile(pack.Name("point_search_dialogs.xml").c_str(), false);
     lm->InitStringTables(lm->GetContainer(u"menu", u"SearchCoordsPage"));
     VxSetCommandProcessor(&controller);
@@ -210,14 +210,6 @@ TEST_F(Coords, TheFinishQuestionOnClosingAndTheFinishAction) {
   }
 }
 
-// The "more" page's search around the point, through its layout's page.
-void SearchAround() {
-  VXUIContext* page = CLayoutDialog::FindPage(u"actions_hor");
-  auto* actions = page ? dynamic_cast<VXActionInfoPage*>(page->GetConnection()) : nullptr;
-  ASSERT_NE(actions, nullptr);
-  actions->Invoke(u"SearchPoiAtPoint");
-}
-
 TEST_F(Coords, ThePoiSearchAroundThePointStartsAtTheStoredPointAndBackReopens) {
   controller.stored = jFL{55.75 * kRad, 37.62 * kRad};
   VXCoordsSearchDlg dlg(nullptr);
@@ -226,7 +218,7 @@ TEST_F(Coords, ThePoiSearchAroundThePointStartsAtTheStoredPointAndBackReopens) {
   vxtest::ModalTicks ticks(20);
   ticks.beforePass = [&](int pass) {
     if (pass == 2 || pass == 22) vxtest::PostTap(more.x, more.y);
-    if (pass == 12 || pass == 32) SearchAround();
+    if (pass == 12 || pass == 32) pointtest::SearchAround();
   };
   pointtest::Pulse pulse;
   ticks.Start();

@@ -28,9 +28,8 @@ namespace {
 
 constexpr double kRad = 0.017453292519943295;
 // The writer's bars are 40 high: the history list's four buttons 150
-// wide, the chart bar's finish and more buttons 200 wide, the action
-// page's "StdButtonBack" 150 wide and then its commands 80 wide each.
-const dlgtest::Point kRowAction{225, 20}, kClear{375, 20}, kShow{525, 20}, kFinish{100, 20}, kMore{300, 20}, kSearchAround{590, 20};
+// wide, the chart bar's finish and more buttons 200 wide.
+const dlgtest::Point kRowAction{225, 20}, kClear{375, 20}, kShow{525, 20}, kFinish{100, 20}, kMore{300, 20};
 
 struct Controller : CVxCommand {
   VXMarkersStore store{u"history"};
@@ -53,6 +52,7 @@ class History : public dlgtest::DialogPages {
   void SetUp() override {
     dlgtest::DialogPages::SetUp();
     CLangManager* lm = GetLangManager();
+    lm->InitFromXMLFile(pack.Name("poi_dialogs.xml").c_str(), false);
     lm->InitFromXMLFile(pack.Name("point_search_dialogs.xml").c_str(), false);
     lm->InitStringTables(lm->GetContainer(u"menu", u"SearchHistoryPage"));
     VxSetCommandProcessor(&controller);
@@ -175,9 +175,9 @@ TEST_F(History, ThePoiSearchAroundAnEntryStartsThereAndBackShowsTheEntryAgain) {
   vxtest::ModalTicks ticks(20);
   ticks.beforePass = Script({{2, Choose(1)},
                              {12, showMore},
-                             {22, Tap(kSearchAround)},
+                             {22, pointtest::SearchAround},
                              {32, showMore},
-                             {42, Tap(kSearchAround)}});
+                             {42, pointtest::SearchAround}});
   pointtest::Pulse pulse;
   ticks.Start();
   EXPECT_EQ(VxRunHistorySearch(dlg, nullptr, poi.Runner()), 1);

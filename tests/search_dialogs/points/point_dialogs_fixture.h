@@ -1,6 +1,7 @@
 // Test support of the point search dialogs: a pulse of timer messages that
 // keeps the modal loop's passes going once a dialog nested in an opening
-// has closed, a stand-in of the POI search dialog, and the user's bookmark
+// has closed, a stand-in of the POI search dialog, the "more" page's
+// search around the point, and the user's bookmark
 // index opened from "Poi.bkm" in the write folder of a document over a
 // temporary folder.
 #pragma once
@@ -20,6 +21,8 @@
 #include "platform/system_message.h"
 #include "resources/resource_catalog.h"
 #include "search/search_index.h"
+#include "gui/dialogs/layout_dialog.h"
+#include "search_dialogs/actions/action_pages.h"
 #include "search_dialogs/pages/map_preview_dialog.h"
 #include "search_dialogs/points/point_search_dialog.h"
 #include "support/wide_text.h"
@@ -63,6 +66,15 @@ class PoiSearch : public VXMenuChartCtrl {
   }
   int runs = 0;
 };
+
+// The search around the point asked on the open "more" page ("ActionsDlg",
+// layout "poiactions"), through its layout's page.
+inline void SearchAround() {
+  VXUIContext* page = CLayoutDialog::FindPage(u"poiactions_hor");
+  auto* actions = page ? dynamic_cast<VXActionInfoPage*>(page->GetConnection()) : nullptr;
+  ASSERT_NE(actions, nullptr);
+  actions->Invoke(u"SearchPoiAtPoint");
+}
 
 // The text written as the user's "Poi.bkm", the document opened over the
 // folder and the bookmark index read as the catalog reads it.
