@@ -153,7 +153,8 @@ TEST_F(SearchPageHost, TappedKeysReachTheEditBoxTheRowsNarrowAndARowIsChosen) {
   const VXPropertyPageData& out = shown.out;
   EXPECT_EQ(out.nKind, 3u);
   EXPECT_EQ(std::u16string(out.Text0.c_str()), shown.rows[1]);
-  const auto listed = streets::Listed(VX_MONACO_SEARCH_LISTING).equal_range(shown.rows[1]);
+  const std::multimap<std::u16string, GEO_POINT> listing = streets::Listed(VX_MONACO_SEARCH_LISTING);
+  const auto listed = listing.equal_range(shown.rows[1]);
   bool atAListedPoint = false;
   for (auto it = listed.first; it != listed.second; ++it)
     atAListedPoint |= std::fabs(out.point.lat / kRad - it->second.lat) < 1e-6 &&
