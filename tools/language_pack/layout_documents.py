@@ -99,6 +99,7 @@ from poi_documents import poi_documents, texts as poi_texts
 from poi_info_documents import poi_info_documents
 from poi_search_documents import poi_search_documents
 from address_documents import TEXTS as ADDRESS_TEXTS, address_documents
+from download_documents import download_documents
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -644,4 +645,5 @@ def documents(variant=1):
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
     ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents() + \
-        poi_info_documents() + poi_search_documents() + users_documents() + address_documents() + poi_documents()
+        poi_info_documents() + poi_search_documents() + users_documents() + address_documents() + poi_documents() + \
+        download_documents()
