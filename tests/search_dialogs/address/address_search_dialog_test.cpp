@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/checksums/secret_store.h"
+#include "search_dialogs/actions/action_pages.h"
 #include "search_dialogs/address/address_search_dialog.h"
 
 namespace {
@@ -25,6 +26,7 @@ using addrtest::Narrow;
 struct Played {
   int result;
   std::optional<VXPropertyPageData> out;
+  bool searchAround = false;
 };
 
 class Recorded : public VXAddrSearchDlg {
@@ -36,10 +38,14 @@ class Recorded : public VXAddrSearchDlg {
     Played p = script.front();
     script.pop_front();
     if (p.out && page.GetData()) *page.GetData() = *p.out;
+    if (auto* action = dynamic_cast<VXPropertyPageDataAction*>(page.GetData())) shown.push_back(*action);
+    if (p.searchAround) static_cast<VXActionInfoPage&>(page).OnCmdSearchPOI();
     return p.result;
   }
   std::deque<Played> script;
   std::vector<std::string> layouts;
+  // The records the actions pages were given.
+  std::vector<VXPropertyPageDataAction> shown;
 };
 
 struct Controller : addrtest::Commands {
@@ -80,8 +86,13 @@ class AddressDialog : public addrtest::AddressPages {
     AddressPages::SetUp();
     GetLangManager()->InitFromXMLFile(pack.Name("address_search_dialogs.xml").c_str(), false);
     controller.catalog = &catalog;
-    GetLangManager()->AddString(u"search_town_txt", u"Town");
-    GetLangManager()->AddString(u"ask_set_finish_program", u"Make the found place the finish?");
+    // The language document's texts (this fixture reads only the dialogs).
+    const std::pair<const vxchar*, const vxchar*> texts[] = {
+        {u"search_town_txt", u"Town"},          {u"search_street_txt", u"Street"},
+        {u"address", u"Address"},               {u"search_crossroad_txt", u"Crossroad"},
+        {u"SearchAddrRegionPage_title", u"Country and map"},
+        {u"ask_set_finish_program", u"Make the found place the finish?"}};
+    for (const auto& [id, text] : texts) GetLangManager()->AddString(id, text);
     VxSetCommandProcessor(&controller);
     for (const auto& [offset, street] : listing.streets) {
       const bool houses = listing.houses.count(offset) > 0, crosses = listing.crosses.count(offset) > 0;
@@ -345,6 +356,63 @@ TEST_F(AddressDialog, ClosingAsksForTheFinishOnlyFromATownOn) {
     if (c.questions) EXPECT_EQ(controller.said[0], "Make the found place the finish? /4");
     EXPECT_EQ(controller.finishes.size(), c.finishes) << c.res;
   }
+}
+
+TEST_F(AddressDialog, TheActionsPageGetsTheAddressPartsOfTheLevel) {
+  struct Case {
+    int res;
+    const char *line, *type, *street, *item;
+  } cases[] = {{2, "Monaco", "Town", "", ""},
+               {3, "Monaco, S", "Street", "S", ""},
+               {4, "Monaco, S, 5", "Address", "S", "5"},
+               {5, "Monaco, S, 5", "Crossroad", "S", ""}};
+  for (const Case& c : cases) {
+    controller.addr = At(c.res, both);
+    controller.addr.StreetTitle = u"S";
+    controller.addr.CountryTitle = u"Land";
+    Recorded dlg;
+    ASSERT_EQ(Open(dlg), 1);
+    dlg.script.push_back({VXPropertyPage::kBack, std::nullopt});
+    EXPECT_EQ(dlg.Invoke(u"search_action_more"), 1);
+    ASSERT_EQ(dlg.shown.size(), 1u);
+    const VXPropertyPageDataAction& d = dlg.shown[0];
+    EXPECT_EQ(dlg.layouts.back(), "ActionsDlg");
+    EXPECT_EQ(d.Text0.GetAString(), c.line) << c.res;
+    EXPECT_EQ(d.Text3.GetAString(), c.type) << c.res;
+    EXPECT_EQ(d.nItemNdx, -1);
+    EXPECT_EQ(d.Text4.GetAString(), "Land");
+    EXPECT_EQ(d.Text5.GetAString(), "Monaco");
+    EXPECT_EQ(d.Text6.GetAString(), "Monaco");
+    EXPECT_EQ(d.Text7.GetAString(), c.street) << c.res;
+    EXPECT_EQ(d.Text8.GetAString(), c.item) << c.res;
+    EXPECT_TRUE(Enabled(dlg, u"search_action_finish")) << "Back switches the buttons on again";
+    EXPECT_TRUE(Enabled(dlg, u"zoomin_simple_action"));
+    EXPECT_FALSE(dlg.m_bSearchPoiNearby);
+  }
+  Recorded dlg;
+  ASSERT_EQ(Open(dlg), 1);
+  dlg.script.push_back({VXPropertyPage::kDone, std::nullopt, true});
+  EXPECT_EQ(dlg.Invoke(u"search_action_more"), 1);
+  EXPECT_TRUE(dlg.m_bSearchPoiNearby) << "POIs around the place asked for";
+}
+
+TEST_F(AddressDialog, TheRegionPageLeftWithBackPutsTheStateBack) {
+  controller.addr = At(2, both);
+  Recorded dlg;
+  ASSERT_EQ(Open(dlg), 1);
+  EXPECT_EQ(dlg.Invoke(u"SearchRegionPage"), 1);
+  EXPECT_EQ(Text(u"@SearchRegionPage_title"), "Country and map");
+  dlg.script.push_back({VXPropertyPage::kNext, Out(0, "", "", "", "")});
+  EXPECT_EQ(dlg.Invoke(u"search_town"), 1);
+  EXPECT_EQ(dlg.m_Data.res, 1);
+  EXPECT_EQ(dlg.Invoke(u"search_region_back"), 1);
+  EXPECT_EQ(dlg.m_Data.res, 2);
+  EXPECT_EQ(dlg.m_Data.TownTitle.GetAString(), "Monaco");
+  EXPECT_EQ(dlg.Invoke(u"SearchRegionPage"), 1);
+  dlg.script.push_back({VXPropertyPage::kNext, Out(0, "", "", "", "")});
+  EXPECT_EQ(dlg.Invoke(u"search_town"), 1);
+  EXPECT_EQ(dlg.Invoke(u"search_region_next"), 1);
+  EXPECT_EQ(dlg.m_Data.res, 1) << "Next keeps the change";
 }
 
 TEST_F(AddressDialog, ARestartReopensAtTheSavedLevel) {
