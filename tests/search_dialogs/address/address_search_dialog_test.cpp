@@ -11,6 +11,7 @@
 #include "gui/language/lang_manager.h"
 #include "gui/menus/menu_page.h"
 #include "platform/device_data.h"
+#include "platform/dialog_runs.h"
 #include "platform/folders.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/checksums/secret_store.h"
@@ -190,7 +191,9 @@ TEST_F(AddressDialog, ResultTypeNamesAndAddressLines) {
   for (int res = -1; res <= 6; ++res) {
     dlg.m_Data.res = res;
     EXPECT_EQ(Narrow(dlg.GetResTypeName()), names[res < 0 ? 7 : res]) << res;
-    if (res >= 0) EXPECT_EQ(dlg.AddressLine().GetAString(), lines[res]) << res;
+    if (res >= 0) {
+      EXPECT_EQ(dlg.AddressLine().GetAString(), lines[res]) << res;
+    }
   }
 }
 
@@ -353,7 +356,9 @@ TEST_F(AddressDialog, ClosingAsksForTheFinishOnlyFromATownOn) {
     ASSERT_EQ(Open(dlg), 1);
     EXPECT_EQ(dlg.Invoke(u"closedlg"), 1);
     EXPECT_EQ(controller.said.size(), c.questions) << c.res;
-    if (c.questions) EXPECT_EQ(controller.said[0], "Make the found place the finish? /4");
+    if (c.questions) {
+      EXPECT_EQ(controller.said[0], "Make the found place the finish? /4");
+    }
     EXPECT_EQ(controller.finishes.size(), c.finishes) << c.res;
   }
 }
@@ -413,6 +418,15 @@ TEST_F(AddressDialog, TheRegionPageLeftWithBackPutsTheStateBack) {
   EXPECT_EQ(dlg.Invoke(u"search_town"), 1);
   EXPECT_EQ(dlg.Invoke(u"search_region_next"), 1);
   EXPECT_EQ(dlg.m_Data.res, 1) << "Next keeps the change";
+}
+
+TEST_F(AddressDialog, TheAddressCommandsRunTheFlowAndItEndsWithoutAMapView) {
+  VxDialogRunTable() = VxDialogRuns();
+  VxRegisterAddressSearch();
+  ASSERT_NE(VxDialogRunTable().addressSearch, nullptr);
+  EXPECT_EQ(VxDialogRunTable().addressSearch(nullptr, false), 0) << "no navigation view: nothing shown";
+  EXPECT_EQ(VxDialogRunTable().addressSearch(nullptr, true), 0);
+  VxDialogRunTable() = VxDialogRuns();
 }
 
 TEST_F(AddressDialog, ARestartReopensAtTheSavedLevel) {
