@@ -100,6 +100,7 @@ from poi_info_documents import poi_info_documents
 from poi_search_documents import poi_search_documents
 from address_documents import TEXTS as ADDRESS_TEXTS, address_documents
 from address_search_documents import address_search_documents, language_texts as address_search_texts
+from download_documents import download_documents
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -647,4 +648,4 @@ def documents(variant=1):
         ("poi_images.xml", poi_images_document()),
     ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents() + \
         poi_info_documents() + poi_search_documents() + users_documents() + address_documents() + \
-        address_search_documents() + poi_documents()
+        address_search_documents() + poi_documents() + download_documents()
