@@ -13,7 +13,8 @@ showing its "search_*_val" text), a bar of "search_action_finish",
 "closedlg", over the "chart" map window; the step dialogs
 "SearchAddr_countryDlg" ... "SearchAddr_crossDlg" on the address pages'
 layout "addresspage" (address_documents.py); the question
-"ask_set_finish_program" and the result-type texts in English (1033).
+"ask_set_finish_program" and the result-type texts in English (1033); the
+"@coords" type's text comes from poi_info_documents.py.
 """
 from dialog_documents import button
 
@@ -25,10 +26,9 @@ MENUS = ["SearchAddrPage", "SearchAddrPage_country", "SearchAddrPage_town", "Sea
 STEP_DIALOGS = ["SearchAddr_countryDlg", "SearchAddr_regionDlg", "SearchAddr_townsDlg", "SearchAddr_streetDlg",
                 "SearchAddr_buildingDlg", "SearchAddr_crossDlg"]
 TEXTS = {
-    "ask_set_finish_program": "Make the found place the finish?", "coords": "Coordinates",
+    "ask_set_finish_program": "Make the found place the finish?",
     "search_region_txt": "Region", "search_town_txt": "Town", "search_street_txt": "Street",
     "address": "Address", "search_crossroad_txt": "Crossroad", "SearchAddrRegionPage_title": "Country and map",
-    "search_action_finish_txt": "Finish", "search_action_more_txt": "More",
 }
 VALUES = ["search_country_val", "search_chart_val", "search_region_val", "search_town_val", "search_town_type_val",
           "search_street_val", "search_building_val", "search_crossroad_val"]
