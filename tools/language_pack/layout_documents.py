@@ -102,6 +102,7 @@ from poi_documents import poi_documents, texts as poi_texts
 from poi_info_documents import poi_info_documents
 from poi_search_documents import poi_search_documents
 from address_documents import TEXTS as ADDRESS_TEXTS, address_documents
+from address_search_documents import address_search_documents, language_texts as address_search_texts
 from download_documents import download_documents
 from point_info_documents import point_info_documents
 from point_search_documents import point_search_documents
@@ -247,12 +248,13 @@ def language_document(lang):
         # The running program takes its texts from the language document.
         tables = string_table("1033", language_strings("en") + [("origin", "english document")]
                               + sorted(TAXI_TEXTS.items()) + friends_texts("en") + sorted(NEWS_TEXTS.items())
-                              + users_texts("en") + sorted(ADDRESS_TEXTS.items()) + poi_texts(), extra)
+                              + users_texts("en") + sorted(ADDRESS_TEXTS.items()) + address_search_texts()
+                              + poi_texts(), extra)
     else:
         head = '  <langname id="1049" name="Russian" sname="ru" tip="Русский" image="flag_ru" extfont="1"/>\n'
         tables = (string_table("1049", language_strings("ru") + sorted(TAXI_TEXTS.items()) + friends_texts("ru")
                                 + sorted(NEWS_TEXTS.items()) + users_texts("ru") + sorted(ADDRESS_TEXTS.items())
-                                + poi_texts())
+                                + address_search_texts() + poi_texts())
                   + string_table("1033", [("origin", "russian document")])
                   + string_table("ru", [("zero_page", "table of no number")]))
     return "<language>\n%s  <stringtable>\n%s  </stringtable>\n</language>\n" % (head, tables)
@@ -650,5 +652,6 @@ def documents(variant=1):
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
     ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents() + \
-        poi_info_documents() + poi_search_documents() + users_documents() + address_documents() + poi_documents() + \
-        download_documents() + point_info_documents() + point_search_documents()
+        poi_info_documents() + poi_search_documents() + users_documents() + address_documents() + \
+        address_search_documents() + poi_documents() + download_documents() + point_info_documents() + \
+        point_search_documents()

@@ -44,6 +44,7 @@
 #include "panels/dialogs/map_atlas_dialog.h"
 #include "panels/dialogs/map_info_dialogs.h"
 #include "search_dialogs/actions/actions.h"
+#include "search_dialogs/address/address_search_dialog.h"
 #include "search_dialogs/poi/poi_category_dialog.h"
 #include "search_dialogs/poi/poi_edit_dialog.h"
 #include "search_dialogs/points/point_search_registration.h"
@@ -159,6 +160,7 @@ void RegisterReceivers() {
   VxRegisterPoiCatDialog();
   VxRegisterPoiEditDialog();
   VxRegisterPointActions();
+  VxRegisterAddressSearch();
   VxRegisterPointSearchDialogs();
   VxRegisterMapInfoDialogs();
   VxRegisterMapAtlasDialog();
