@@ -42,6 +42,7 @@
 #include "panels/dialogs/map_atlas_dialog.h"
 #include "panels/dialogs/map_info_dialogs.h"
 #include "search_dialogs/poi/poi_category_dialog.h"
+#include "search_dialogs/poi/poi_search_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
 #include "panels/dialogs/trip_computer_page.h"
@@ -152,6 +153,7 @@ void RegisterReceivers() {
   VxRegisterMessageBoxes();
   VxRegisterLegendDialog();
   VxRegisterPoiCatDialog();
+  VxRegisterPoiSearchDialog();
   VxRegisterMapInfoDialogs();
   VxRegisterMapAtlasDialog();
   VxRegisterTracksDialog();
