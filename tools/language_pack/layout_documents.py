@@ -79,7 +79,8 @@ byte-order mark, as the pack stores them.
   friends_documents.py ("friends_dialogs.xml"); the POI information
   dialog of poi_info_documents.py ("poi_info_dialogs.xml"); the POI
   search's place dialog and pages of poi_search_documents.py
-  ("poi_search_dialogs.xml").
+  ("poi_search_dialogs.xml"); the POI search wizard's pages of
+  poi_wizard_documents.py ("poi_wizard_dialogs.xml").
 Variant 2 writes a pack whose "menu/menu.xml" has the same name, time and
 size as variant 1's but other contents (the second pack of the work space).
 Every entry carries the fixed time FIXED_TIME, or the time given.
@@ -94,6 +95,7 @@ from taxi_documents import TEXTS as TAXI_TEXTS, taxi_documents
 from news_documents import TEXTS as NEWS_TEXTS, news_documents
 from poi_info_documents import poi_info_documents
 from poi_search_documents import poi_search_documents
+from poi_wizard_documents import poi_wizard_documents
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -637,4 +639,4 @@ def documents(variant=1):
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
     ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents() + \
-        poi_info_documents() + poi_search_documents()
+        poi_info_documents() + poi_search_documents() + poi_wizard_documents()

@@ -94,22 +94,22 @@ int VXPOISearchDlg::OnPaint() {
   int metres = 0;
   if (IsMarkerOnCenter() && GetDist2SearchInMeters(&metres) && metres != m_Data.iDist) {
     m_Data.iDist = metres;
-    ShowLiveRadius(metres);
+    SetText(u"search_where_val", LiveRadiusText(m_Data.Where, metres, m_szMeters, m_szKilometers));
     InitTexts();
   }
   return VXMenuChartCtrl::OnPaint();
 }
 
-void VXPOISearchDlg::ShowLiveRadius(int metres) {
+VXString VXPOISearchDlg::LiveRadiusText(const VXString& where, int metres, const vxchar* m, const vxchar* km) {
   VXString text;
   if (metres < 1000)
-    text.Format(u"%s (%d %s)", m_Data.Where.c_str(), metres / 10 * 10, m_szMeters);
+    text.Format(u"%s (%d %s)", where.c_str(), metres / 10 * 10, m);
   else if (metres < 10000)
-    text.Format(u"%s (%d.%d %s)", m_Data.Where.c_str(), static_cast<int>(metres * 0.001),
-                static_cast<int>(metres * 0.01) % 10, m_szKilometers);
+    text.Format(u"%s (%d.%d %s)", where.c_str(), static_cast<int>(metres * 0.001),
+                static_cast<int>(metres * 0.01) % 10, km);
   else
-    text.Format(u"%s (%d %s)", m_Data.Where.c_str(), metres / 1000, m_szKilometers);
-  SetText(u"search_where_val", text);
+    text.Format(u"%s (%d %s)", where.c_str(), metres / 1000, km);
+  return text;
 }
 
 void VXPOISearchDlg::ProcessSearchData() {

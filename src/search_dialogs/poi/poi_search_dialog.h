@@ -46,6 +46,12 @@ class VXPOISearchDlg : public VXMenuChartCtrl {
   void MoveChartByNewData();
   // The category step is never skipped.
   bool IsSkipCatPage() const { return false; }
+  // The place with the live radius in metres: tens of metres below 1 km,
+  // kilometres with their tenth below 10 km, whole kilometres beyond.
+  static VXString LiveRadiusText(const VXString& where, int metres, const vxchar* m, const vxchar* km);
+  // The POI page's chosen row into the state (stage 5) with the POI's
+  // address and phone lines from m_Search.
+  void TakeChosenPoi(const VXPropertyPageData& found);
 
   VxSearch m_Search;
   VxMultMapSearch* m_pMultSearch = nullptr;
@@ -70,14 +76,11 @@ class VXPOISearchDlg : public VXMenuChartCtrl {
   void CloseWizard() { OnCancel(); }
   // The category step's fall back: stage 3 around a point, else 1.
   void CategoryDropped();
-  // The text "search_where_val" with the place and the live radius.
-  void ShowLiveRadius(int metres);
   void ShowStage();
   // The multi-map search with its side mask for the route search; null
   // when the route search does not apply (bSearchByRoute then cleared
   // without a route manager).
   VxMultMapSearch* RouteSearch(CRouteManager*& manager);
-  void TakeChosenPoi(const VXPropertyPageData& found);
   void ReadPoiAttributes();
   // The finish and action pages' record of the chosen POI.
   void FillActionData(VXPropertyPageDataAction& data, uint32_t kind) const;
