@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "controller/main_command.h"
+#include "device/record/dev_record.h"
 #include "mapview/navi/navi_view.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/dialog_runs.h"
@@ -44,9 +45,12 @@ struct Controller : CMainCommand {
   VxMapCatalog* GetVxMapCatalog() override { return catalog; }
   VxResources* GetVxResources() override { return resources; }
   VXPOISearchData* GetPOISearchData() override { return &state; }
+  // A loop's end drops the timer messages: the host's timer goes on
+  // meanwhile, here posted when the next run of the loop may begin.
   void SetPOISearchData(const VXPOISearchData* data) override {
     if (data) state = *data;
     ++stored;
+    AddSystemMessage(JAVA_TIMER);
   }
   int Say(const vxchar* text, unsigned flags) override {
     said.push_back(VXString(text).GetAString() + "/" + std::to_string(flags));
@@ -326,6 +330,72 @@ TEST_F(PoiWizard, TheRouteSearchFallsBackToTheSingleIndex) {
     EXPECT_EQ(dlg.m_Data.bSearchByRoute, manager ? 1 : 0);
     EXPECT_EQ(dlg.m_pMultSearch, nullptr);
   }
+}
+
+// What the address run saw of the stored state, and what it answers.
+struct AddressRuns {
+  int calls = 0;
+  int32_t stage = -1;
+  VXString where;
+  int answer = 0;
+};
+AddressRuns g_address;
+
+int AddressRun(void*, VxView* view) {
+  ++g_address.calls;
+  const VXPOISearchData* stored = GetCommandProcessor()->GetPOISearchData();
+  g_address.stage = stored ? stored->res : -1;
+  g_address.where = stored ? stored->Where : VXString();
+  return view ? g_address.answer : -1;
+}
+
+// ProcessPOISearch on a navigation view: the place "search_by_addr" closes
+// the wizard at stage 1 and the address run follows; its Back (or no
+// address run at all) starts the wizard again empty. Taps on the writer's
+// layouts: the wizard's place button, the place dialog's third row (the
+// address, after near and the map: no finish or route is known) tapped
+// twice, then the wizard's close.
+TEST_F(PoiWizard, AnAddressPlaceRunsTheAddressStepAndItsBackStartsAgainEmpty) {
+  VxDevRecord device;
+  g_pCommonDevRecord = g_pMapDevRecord = &device;
+  VxWorkSpace ws;
+  VxNaviView navi(&ws);
+  controller.SetNaviView(&navi);
+  for (bool hook : {true, false}) {
+    SCOPED_TRACE(hook);
+    g_address = AddressRuns();
+    ProcessPOISearchAddress = hook ? &AddressRun : nullptr;
+    controller.state = OnMonaco(VXPOISearchDlg::kCategory);
+    controller.stored = 0;
+    int result = -1;
+    {
+      vxtest::ModalTicks ticks(20);
+      ticks.beforePass = [&](int pass) {
+        // A press and its release a pass apart, as a finger gives them.
+        const struct {
+          int pass, x, y;
+        } taps[] = {{2, 350, 20}, {5, 100, 165}, {7, 100, 165}, {12, 750, 20}};
+        for (const auto& t : taps)
+          if (pass == t.pass || pass == t.pass + 1) AddSystemMessage(pass == t.pass ? MOUSE_DOWN : MOUSE_UP, t.x, t.y);
+        if (pass == 40) ADD_FAILURE() << "still open";
+        if (pass >= 40) AddSystemMessage(pass % 2 ? MOUSE_UP : MOUSE_DOWN, 750, 20);
+      };
+      ticks.Start();
+      result = ProcessPOISearch(nullptr, false);
+    }
+    EXPECT_EQ(result, 1);
+    // The wizard's close, the fresh state, the second close.
+    EXPECT_EQ(controller.stored, 3);
+    EXPECT_EQ(g_address.calls, hook ? 1 : 0);
+    if (hook) {
+      EXPECT_EQ(g_address.stage, VXPOISearchDlg::kPlace);
+      EXPECT_EQ(g_address.where, u"search_by_addr");
+    }
+    EXPECT_EQ(controller.state.res, VXPOISearchDlg::kNothing);
+    EXPECT_TRUE(controller.state.Where.empty());
+  }
+  ProcessPOISearchAddress = nullptr;
+  g_pCommonDevRecord = g_pMapDevRecord = nullptr;
 }
 
 // Without a navigation view to bind nothing is shown; start-up puts the
