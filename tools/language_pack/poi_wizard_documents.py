@@ -35,6 +35,9 @@ TEXTS = [
     ("ALLOBJ", "All", "Все"),
     ("food", "Food", "Еда"),
     ("fuel", "Fuel", "Топливо"),
+    # The live radius's units, which the search pages' tables hold too.
+    ("distance_M", "m", "м"),
+    ("distance_KM", "km", "км"),
 ]
 
 

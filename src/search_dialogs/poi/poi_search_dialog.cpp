@@ -38,6 +38,10 @@ const VXString& MapFileOf(const VXPOISearchData& data) {
 
 void SetText(const vxchar* id, const VXString& value) { GetLangManager()->AddString(id, value.c_str()); }
 
+const vxchar* StageSuffix(int32_t stage) {
+  return stage == VXPOISearchDlg::kPoi ? u"_poi" : stage == VXPOISearchDlg::kCategory ? u"_category" : u"_what";
+}
+
 // Country and region, each only with its file, joined by ", ".
 VXString ComposedPlace(const VXPOISearchData& d) {
   const VXString country = d.CountryFileName.empty() ? VXString() : d.CountryTitle;
@@ -129,6 +133,9 @@ void VXPOISearchDlg::ProcessSearchData() {
     InitTexts();
     return;
   }
+  // The stage's page first: a page switch binds the chart anew and would
+  // drop a marker set before it.
+  if (m_Data.res >= kPlace && m_Data.res <= kPoi) ChangeMenu((m_strLayout + StageSuffix(m_Data.res)).c_str());
   SetMarker(&m_Data.point, m_Data.bSearchByWhere);
   SetText(u"search_country_val", m_Data.CountryFileName.empty() ? VXString() : m_Data.CountryTitle);
   SetText(u"search_chart_val", m_Data.ChartFileName.empty() ? VXString() : m_Data.RegTitle);
@@ -141,8 +148,6 @@ void VXPOISearchDlg::ShowStage() {
   const int32_t stage = m_Data.res;
   if (stage < kPlace || stage > kPoi) return;
   const bool poi = stage == kPoi;
-  const vxchar* suffix = stage == kPoi ? u"_poi" : stage == kCategory ? u"_category" : u"_what";
-  ChangeMenu((m_strLayout + suffix).c_str());
   if (stage <= kAround) {
     if (m_Data.bSearchByWhere) m_Data.iDist = -1;
     const bool chart = m_Data.Where == kChartPlace && !m_Data.ChartTitle.empty();
