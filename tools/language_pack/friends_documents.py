@@ -101,28 +101,40 @@ def message_page(suffix):
             % (suffix, lines, BAR_HEIGHT, button("menu_back", 200)))
 
 
-def table(langid, column):
-    rows = "".join('      <string name="%s" value="%s"/>\n' % (text[0], text[column]) for text in TEXTS)
+def table(langid, column, texts=None):
+    rows = "".join('      <string name="%s" value="%s"/>\n' % (text[0], text[column]) for text in texts or TEXTS)
     return '    <table langid="%d">\n%s    </table>\n' % (langid, rows)
 
 
-def friends_document():
+def dialogs_document(pages, texts, menus="", page_extra=lambda suffix: ""):
+    """The pages' menus and list layouts (with extra ones), the texts' tables."""
     out = ["<dialogs>\n"]
-    for name, (layout, _, _) in PAGES.items():
+    for name, (layout, _, _) in pages.items():
         out.append('  <menu name="%s">\n    <props layout="%s"/>\n  </menu>\n' % (name, layout))
-    out.append('  <menu name="showmessage">\n    <props layout="showmessage"/>\n  </menu>\n')
+    out.append(menus)
     for suffix in ("_hor", "_vert"):
-        for layout, title, buttons in PAGES.values():
+        for layout, title, buttons in pages.values():
             out.append(list_page(layout, title, buttons, suffix))
-        out.append(message_page(suffix))
-    out.append("  <stringtable>\n%s%s  </stringtable>\n</dialogs>\n" % (table(1033, 1), table(1049, 2)))
+        out.append(page_extra(suffix))
+    out.append("  <stringtable>\n%s%s  </stringtable>\n</dialogs>\n"
+               % (table(1033, 1, texts), table(1049, 2, texts)))
     return "".join(out)
+
+
+def friends_document():
+    return dialogs_document(PAGES, TEXTS, '  <menu name="showmessage">\n    <props layout="showmessage"/>\n  </menu>\n',
+                            message_page)
+
+
+def texts_of(texts, lang):
+    """Key and text pairs of one language ("en" or "ru")."""
+    column = 1 if lang == "en" else 2
+    return [(text[0], text[column]) for text in texts]
 
 
 def language_texts(lang):
     """The dialogs' texts for a language document ("en" or "ru")."""
-    column = 1 if lang == "en" else 2
-    return [(text[0], text[column]) for text in TEXTS]
+    return texts_of(TEXTS, lang)
 
 
 def friends_documents():

@@ -172,7 +172,7 @@ def main():
     road_heights = read_road_heights(args.road_heights) if args.road_heights else {}
     marker_lists = read_marker_lists(args.marker_lists) if args.marker_lists else {}
     elements = None
-    if args.road_graph or args.street_index or args.half or args.search_indexes:
+    if args.road_graph or args.street_index or args.half or args.search_indexes or args.country_towns:
         elements = read_elements(args.input)
         if args.half:
             elements = half_of(elements, args.split_lon, args.half == "west")

@@ -229,6 +229,9 @@ def add_builder_options(ap):
     ap.add_argument("--street-index", action="store_true",
                     help="a street index (property 56) from the extract's addr:* tags")
     ap.add_argument("--addresses", help="a street index from a listing of town|street|lat|lon|house lines")
+    ap.add_argument("--country-towns", metavar="MAP_TITLE",
+                    help="a country's towns index (property 52) of the extract's places, in the named map "
+                         "(country_towns.py)")
     ap.add_argument("--main-town", help="the main town (property 14); the first region of the street index")
     ap.add_argument("--overview-map", help="the overview map's file name (property 15)")
     ap.add_argument("--global-towns", help="the towns index an overview map names (property 52)")
@@ -243,6 +246,9 @@ def apply_builder_options(box, args, elements, title):
         addresses_from_elements(elements, main) if args.street_index else None)
     if rows is not None:
         box.add_resource(56, "streets.sch", index_bytes(rows, main))
+    if args.country_towns:
+        from country_towns import country_towns_file
+        box.add_resource(52, "countrytowns.sch", country_towns_file(elements, args.country_towns))
     for number, text in ((14, args.main_town), (15, args.overview_map), (52, args.global_towns)):
         if text:
             box.set_text(number, text)

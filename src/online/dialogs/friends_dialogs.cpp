@@ -29,21 +29,33 @@ const vxchar* AvatarValue(const CMonitoringObject& f) { return f.IsMan() ? u"mon
 
 // The row just added carries the friend's id.
 void AddFriendRow(VXSetingsList& rows, const CMonitoringObject& f) {
-  VXString value, second;
-  if (!f.IsInMayList()) {
-    second = VxLangText(u"monitoring_not_in_my_list", u"monitoring_not_in_my_list");
-  } else {
-    value = AvatarValue(f);
-    second = f.reportTime == 0 ? VxLangText(u"monitoring_no_data", u"monitoring_no_data")
-                               : DoubleTimeToString(f.reportTime, false);
-  }
-  rows.AddAction(f.name.c_str(), value.c_str(), true, kRowClass, second.c_str());
+  const VXString value = f.IsInMayList() ? VXString(AvatarValue(f)) : VXString();
+  rows.AddAction(f.name.c_str(), value.c_str(), true, kRowClass, VxFriendSecondLine(f).c_str());
   rows[rows.Size() - 1].tag = static_cast<int>(f.instanceId);
 }
 
 bool HasNoRow(const di::IntrusivePtr<VXSettingListStore>& store) { return !store || store->GetSize() == 0; }
 
 }  // namespace
+
+VXString VxFriendSecondLine(const CMonitoringObject& f) {
+  if (!f.IsInMayList()) return VxLangText(u"monitoring_not_in_my_list", u"monitoring_not_in_my_list");
+  return f.reportTime == 0 ? VxLangText(u"monitoring_no_data", u"monitoring_no_data")
+                           : DoubleTimeToString(f.reportTime, false);
+}
+
+bool VxAskAndDeleteFriend(void* parent, uint32_t friendId, const VXString& shown) {
+  VXPagingClientImpl* pager = VxOnlinePager();
+  CVxCommand* controller = GetCommandProcessor();
+  if (!pager || !controller) return false;
+  const VXString text = VxLangFormat(u"monitoring_can_del", u"delete user \"%s\" from contact list", shown);
+  const VXString yes = VxLangText(u"g_ok", u"OK");
+  const VXString no = VxLangText(u"g_no", u"No");
+  const int answer = controller->VXMessageBox(parent, 0, text.c_str(), nullptr, 0, yes.c_str(), no.c_str(), nullptr, 0);
+  if (answer != kAnswerFirst || !pager->GetMonitoringContainer().Remove(friendId)) return false;
+  pager->SendDeleMonObject(friendId);
+  return true;
+}
 
 // ---- the friends list ----
 
@@ -199,19 +211,9 @@ void CFriendInfo::WriteBack() {
 }
 
 bool CFriendInfo::OnDeleteObj() {
-  VXPagingClientImpl* pager = VxOnlinePager();
   const CMonitoringObject* f = VxOnlineFriend(m_id);
-  CVxCommand* controller = GetCommandProcessor();
-  if (!pager || !f) return true;
-  if (!controller) return false;
-  const VXString text = VxLangFormat(u"monitoring_can_del", u"delete user \"%s\" from contact list", f->GetObjName());
-  const VXString yes = VxLangText(u"g_ok", u"OK");
-  const VXString no = VxLangText(u"g_no", u"No");
-  const int answer = controller->VXMessageBox(GetParentHwnd(), 0, text.c_str(), nullptr, 0, yes.c_str(), no.c_str(),
-                                              nullptr, 0);
-  if (answer != kAnswerFirst || !pager->GetMonitoringContainer().Remove(m_id)) return false;
-  pager->SendDeleMonObject(m_id);
-  return true;
+  if (!VxOnlinePager() || !f) return true;
+  return VxAskAndDeleteFriend(GetParentHwnd(), m_id, f->GetObjName());
 }
 
 int ProcessEditFriendDlg(void* parent, uint32_t friendId, VXString* out) {

@@ -63,3 +63,10 @@ int ProcessEditFriendDlg(void* parent, uint32_t friendId, VXString* out);
 int ProcessChangeAvatarDlg(void* parent, uint32_t friendId, VXString* out);
 // The friend removed the user from his list: told, then removed (1 when known).
 int ProcessDelMeFromContacts(uint32_t friendId);
+
+// What the friends' rows show under a name: the last report time, no data
+// yet, or that he is not in the user's list.
+VXString VxFriendSecondLine(const CMonitoringObject& f);
+// The deletion's question with the name shown; on the first answer the
+// friend removed and the server told: true when he was removed.
+bool VxAskAndDeleteFriend(void* parent, uint32_t friendId, const VXString& shown);

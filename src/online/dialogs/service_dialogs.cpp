@@ -4,6 +4,7 @@
 #include "gui/language/lang_manager.h"
 #include "online/dialogs/friends_dialogs.h"
 #include "online/dialogs/message_dialogs.h"
+#include "online/dialogs/user_dialogs.h"
 #include "online/paging/paging_client.h"
 #include "platform/command_interface.h"
 #include "platform/dialog_runs.h"
@@ -56,6 +57,8 @@ void VxRegisterServiceDialogs() {
   runs.monitoringDlg = &ProcessMonitoringDlg;
   runs.editFriendDlg = &ProcessEditFriendDlg;
   runs.delMeFromContacts = &ProcessDelMeFromContacts;
+  runs.editUsersDlg = &ProcessEditUsersDlg;
+  runs.addUserToMonLstDlg = &ProcessAddUserToMonLstDlg;
   // The controller opens these over the map too.
   runs.messageHystory = [](void* parent, const vxchar* partner, bool outgoing, VXString* out) {
     const int result = ProcessMessageHystory(parent, partner, outgoing, out);

@@ -29,5 +29,5 @@ void VxRedrawMapInMenu();
 // over the map would stay on the screen).
 void VxRedrawMapAfterDialog();
 
-// The friends and message dialogs into the controller's run table.
+// The friends, user and message dialogs into the controller's run table.
 void VxRegisterServiceDialogs();

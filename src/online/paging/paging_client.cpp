@@ -132,8 +132,6 @@ void VXPagingClientImpl::OutputResult(unsigned code) {
   c->Say(u"@say_data_send_succes", 0);
 }
 
-void VXPagingClientImpl::OnMessageClosed(int, unsigned, void*, int) {}
-
 // ---- the periodic requests ----
 
 void VXPagingClientImpl::OutputMessage() {

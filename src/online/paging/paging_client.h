@@ -195,6 +195,12 @@ class VXPagingClientImpl : public VXPagingClient,
   int Queue(VxRequestRecord& record, uint32_t code, VXMS_OVERRIDE_TYPES ov);
   int MonCommand(VxRequestRecord& record);
   int SendDoubleEvent(uint32_t code, double a, double b, double c, unsigned type, int flag);
+  // The answers of the message boxes, from their data blocks.
+  void AnswerRoute(int answer, const unsigned char* block, int size);
+  void AnswerMessage(int answer, const VXString& name);
+  void AnswerRequest(int answer, const unsigned char* block);
+  void AnswerAcceptance(const unsigned char* block);
+  void AddAcceptedFriend(const VXString& login, const VXString& name, uint32_t instId);
   int AskBroadcasts(VxRequestRecord& record, double since, int kind);
   int QueueAnnounced(VxRequestRecord& record, uint32_t code);
   int QueuePersonal(VxRequestRecord& record, const vxchar* text, const GEO_POINT* point, int value);

@@ -9,12 +9,22 @@
 #include "panels/dialogs/message_box.h"
 #include "platform/command_interface.h"
 #include "platform/dialog_runs.h"
+#include "search_dialogs/address/chart_select_dialog.h"
 
 namespace {
 
 VxMapCatalog* Catalog() {
   CVxCommand* controller = GetCommandProcessor();
   return controller ? controller->GetVxMapCatalog() : nullptr;
+}
+
+// The search's map chooser lists the atlas's switched-on maps.
+int FillAtlasChoice(VXSetingsList* groups, vx_map<VXString, unsigned>* names) {
+  VXChartAtlasDlg atlas(VXString(), nullptr);
+  if (!atlas.InitBySettings(false)) return 0;
+  *groups = atlas.GetMapList();
+  *names = atlas.GetNameTable();
+  return 1;
 }
 
 VXString NameOf(VxMapCatalog& catalog, int map) {
@@ -183,4 +193,7 @@ int ProcessChartAtlasDlg(void* parent, VXString* out) {
   return withMap ? 1 : VxDialogResult(atlas.GetResultText(), out);
 }
 
-void VxRegisterMapAtlasDialog() { VxDialogRunTable().chartAtlasDlg = &ProcessChartAtlasDlg; }
+void VxRegisterMapAtlasDialog() {
+  VxDialogRunTable().chartAtlasDlg = &ProcessChartAtlasDlg;
+  VxSetAtlasChoiceFill(&FillAtlasChoice);
+}

@@ -3,7 +3,9 @@
 // message server, whose own reader decodes what arrived: the card's
 // avatar, own-flags and update records in the monitoring subscription and
 // the personal message in the messages one, each in the exchange after the
-// action; the sent message then stands in the friend's list.
+// action; the sent message then stands in the friend's list. A contact
+// request the server sends, accepted from its box: the confirmation goes
+// back to it; the add dialog's request reaches it too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "online/dialogs/friends_dialogs.h"
 #include "online/dialogs/message_dialogs.h"
 #include "online/dialogs/service_dialog_pages.h"
+#include "online/dialogs/user_dialogs.h"
 #include "online/messaging/message_provider.h"
 #include "online/protocols/protocol_launcher.h"
 #include "online/support/mapped_socket.h"
@@ -44,6 +47,25 @@ class FriendsExchange : public onlinetest::ServiceDialogs {
     VxSetMessHostSuffix(nullptr);
     ServiceDialogs::TearDown();
   }
+  // Every port answers with an empty reply.
+  static std::vector<std::pair<int, std::string>> QuietScripts() {
+    std::vector<std::pair<int, std::string>> scripts;
+    for (int port = 0; port < 7; ++port) scripts.push_back({port, R"(["request", {"reply": {}}])"});
+    return scripts;
+  }
+  // Runs the exchanges until the server has decoded each line once.
+  void ExpectDecoded(const vxtest::MessServer& server, const std::vector<std::string>& expected) {
+    auto all = [&] {
+      const std::vector<std::string> seen = Records(server);
+      return std::all_of(expected.begin(), expected.end(),
+                         [&](const std::string& e) { return std::count(seen.begin(), seen.end(), e) == 1; });
+    };
+    EXPECT_TRUE(vxtest::RunUntil(*launcher, all, &vxtest::TestTick(), 100)) << [&] {
+      std::string text;
+      for (const std::string& l : Records(server)) text += l + "\n";
+      return text;
+    }();
+  }
   // The decoded lines of every ended connection, in the order they ended.
   static std::vector<std::string> Records(const vxtest::MessServer& server) {
     std::vector<std::string> out;
@@ -58,9 +80,7 @@ class FriendsExchange : public onlinetest::ServiceDialogs {
 };
 
 TEST_F(FriendsExchange, TheCardsAndTheMessagesRecordsReachTheServerInTheNextExchange) {
-  std::vector<std::pair<int, std::string>> scripts;
-  for (int port = 0; port < 7; ++port) scripts.push_back({port, R"(["request", {"reply": {}}])"});
-  vxtest::MessServer server(scripts, 7);
+  vxtest::MessServer server(QuietScripts(), 7);
   factory.map = [&](unsigned port) { return server.Port(int(port) - 2010); };
   ASSERT_EQ(client->Init("0123-4567-89ab", 10, nullptr), 1);
   launcher->AddProtocol(1, client->GetMessProvider(), 0.0);
@@ -112,6 +132,51 @@ TEST_F(FriendsExchange, TheCardsAndTheMessagesRecordsReachTheServerInTheNextExch
   EXPECT_EQ(Utf8(rows[1].key.c_str()), "hi");
   EXPECT_EQ(Utf8(rows[1].value_text.c_str()), "vxouthis");
   EXPECT_EQ(rows[1].tag, static_cast<int>(client->GetMessageHistory().size()) - 1);
+}
+
+// A contact request the server sends (a code-51 record of its own writer)
+// shown as a box, accepted, the permission dialog confirmed: the server's
+// own reader decodes the confirmation and the friend's addition in the
+// exchange after the answer.
+TEST_F(FriendsExchange, AContactRequestFromTheServerAcceptedReachesItAgain) {
+  const int moni = 3;  // the "MONI" subscription's port (2013)
+  std::vector<std::pair<int, std::string>> scripts = {
+      {moni, R"(["request", {"reply": {"records": [{"code": 51, "params": [[8, 1, 1], [1, 4, "ann"], [30, 4, "Ann"],)"
+             R"( [29, 1, 501], [6, 1, 3]]}]}}])"},
+      {moni, R"(["request", {"reply": {}}])"}};
+  for (const auto& quiet : QuietScripts())
+    if (quiet.first != moni) scripts.push_back(quiet);
+  vxtest::MessServer server(scripts, 7);
+  factory.map = [&](unsigned port) { return server.Port(int(port) - 2010); };
+  ASSERT_EQ(client->Init("0123-4567-89ab", 10, nullptr), 1);
+  launcher->AddProtocol(1, client->GetMessProvider(), 0.0);
+  ASSERT_TRUE(vxtest::RunUntil(*launcher, [] { return MessageManagerPtr()->Count() > 0; }, &vxtest::TestTick(), 100));
+  controller.nick = u"me";
+  controller.inMenu = false;
+  controller.answers = {6};
+  Run({Cell("UserEditDlg", "StdButtonNext")}, [&] {
+    MessageManagerPtr()->StartProcess();
+    return 0;
+  });
+  EXPECT_EQ(controller.boxes,
+            std::vector<std::string>{"user \"Ann\" want add you to his contact list, and let to show itself on map|OK|No"});
+  ExpectDecoded(server, {"rec code=51 n=6 8:1:2 1:4:\"ann\" 6:1:3 30:4:\"me\" 29:1:501 66:1:1",
+                         "rec code=51 n=5 8:1:3 1:4:\"ann\" 30:4:\"Ann\" 6:1:3 29:1:501"});
+}
+
+// The add dialog's request, the user's position not offered: the server
+// reads permission 0.
+TEST_F(FriendsExchange, TheAddDialogsRequestReachesTheServer) {
+  vxtest::MessServer server(QuietScripts(), 7);
+  factory.map = [&](unsigned port) { return server.Port(int(port) - 2010); };
+  ASSERT_EQ(client->Init("0123-4567-89ab", 10, nullptr), 1);
+  launcher->AddProtocol(1, client->GetMessProvider(), 0.0);
+  controller.nick = u"me";
+  VXString out;
+  EXPECT_EQ(Run({Row("UserEditDlg", 2), Row("UserEditDlg", 2), Cell("UserEditDlg", "StdButtonNext")},
+                [&] { return ProcessAddUserToMonLstDlg(nullptr, u"bob", &out); }),
+            0);
+  ExpectDecoded(server, {"rec code=51 n=4 8:1:1 1:4:\"bob\" 30:4:\"me\" 6:1:0"});
 }
 
 }  // namespace

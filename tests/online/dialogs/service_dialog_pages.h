@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,15 @@ class Controller : public CVxCommand {
   std::vector<bool> redraws;
   bool inMenu = true;
   bool modalOpen = false;
+  // Every box's other arguments: "limit|caption|style|third|last".
+  std::vector<std::string> boxArgs;
+  // The reply form asked for ("name ask" when the login may be typed), the
+  // routes set, the SMS texts sent, the nickname kept.
+  std::vector<std::string> replies, sms;
+  std::vector<std::vector<jFL>> routes;
+  std::function<void(const vxchar* recipient)> onReply;
+  VXString nick;
+  bool smsSupport = false;
 
   // Everything noted, and the answers, dropped; the client kept.
   void Reset() {
@@ -49,6 +59,11 @@ class Controller : public CVxCommand {
     centred.clear();
     redraws.clear();
     modalOpen = false;
+    boxArgs.clear();
+    replies.clear();
+    sms.clear();
+    routes.clear();
+    onReply = nullptr;
     SetNeedDrawMap(false);
   }
   VXPagingClient* GetPager() override { return pager; }
@@ -65,9 +80,11 @@ class Controller : public CVxCommand {
     CVxCommand::SetNeedDrawMap(need);
     AddSystemMessage(JAVA_TIMER);
   }
-  int VXMessageBox(void*, int, const vxchar* text, const vxchar*, int, const vxchar* t1, const vxchar* t2,
-                   const vxchar*, int) override {
+  int VXMessageBox(void*, int limit, const vxchar* text, const vxchar* caption, int style, const vxchar* t1,
+                   const vxchar* t2, const vxchar* t3, int last) override {
     boxes.push_back(Utf8(text) + "|" + Utf8(t1 ? t1 : u"") + "|" + Utf8(t2 ? t2 : u""));
+    boxArgs.push_back(std::to_string(limit) + "|" + Utf8(caption ? caption : u"") + "|" + std::to_string(style) + "|" +
+                      Utf8(t3 ? t3 : u"-") + "|" + std::to_string(last));
     if (answers.empty()) return 7;
     const int answer = answers.front();
     answers.erase(answers.begin());
@@ -80,6 +97,19 @@ class Controller : public CVxCommand {
   void SetHasModalDialog(bool open) override { modalOpen = open; }
   bool IsInCommandMenu() override { return inMenu; }
   void RedrawAll(bool full) override { redraws.push_back(full); }
+  int OnSendMessage(void*, const vxchar* recipient, bool askLogin, VXString*) override {
+    replies.push_back(Utf8(recipient ? recipient : u"") + (askLogin ? " ask" : ""));
+    if (onReply) onReply(recipient);
+    return 1;
+  }
+  void SetRoute(const vx_vector<jFL>& points) override { routes.emplace_back(points.begin(), points.end()); }
+  int OnSendSms(const vxchar* number, const vxchar* text) override {
+    sms.push_back(Utf8(number) + "|" + Utf8(text));
+    return 0;
+  }
+  bool HasSMSSupport() override { return smsSupport; }
+  VXString GetMonNickName() override { return nick; }
+  void SetMonNickName(const vxchar* name) override { nick = name ? name : u""; }
   bool centerGeoPoint(double lat, double lon) override {
     centred.push_back({lat, lon});
     return true;
@@ -90,13 +120,24 @@ struct Point {
   int x, y;
 };
 
-// The centres of the bar cells of each friends page, by page name.
+// The centres of the bar cells of each friends and users page, by page name.
 class PageCells {
  public:
   explicit PageCells(const std::string& pack) {
-    const std::string bytes = guitest::EntryBytes(pack, "friends_dialogs.xml");
-    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "friends_dialogs.xml", nullptr, 0);
-    EXPECT_NE(doc, nullptr);
+    for (const char* entry : {"friends_dialogs.xml", "users_dialogs.xml"}) Read(pack, entry);
+  }
+  Point Cell(const std::string& page, const std::string& name) const {
+    auto p = m_cells.find(page);
+    auto c = p == m_cells.end() ? decltype(p->second.end())() : p->second.find(name);
+    EXPECT_TRUE(p != m_cells.end() && c != p->second.end()) << page << " " << name;
+    return p != m_cells.end() && c != p->second.end() ? c->second : Point{-1, -1};
+  }
+
+ private:
+  void Read(const std::string& pack, const char* entry) {
+    const std::string bytes = guitest::EntryBytes(pack, entry);
+    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), entry, nullptr, 0);
+    EXPECT_NE(doc, nullptr) << entry;
     if (!doc) return;
     std::map<std::string, std::string> layouts;
     Each(doc, "//menu", [&](xmlNodePtr menu) {
@@ -116,14 +157,6 @@ class PageCells {
       });
     xmlFreeDoc(doc);
   }
-  Point Cell(const std::string& page, const std::string& name) const {
-    auto p = m_cells.find(page);
-    auto c = p == m_cells.end() ? decltype(p->second.end())() : p->second.find(name);
-    EXPECT_TRUE(p != m_cells.end() && c != p->second.end()) << page << " " << name;
-    return p != m_cells.end() && c != p->second.end() ? c->second : Point{-1, -1};
-  }
-
- private:
   static std::string Prop(xmlNodePtr n, const char* name) {
     xmlChar* v = xmlGetProp(n, BAD_CAST name);
     std::string s = v ? reinterpret_cast<char*>(v) : "";
@@ -176,6 +209,8 @@ class ServiceDialogs : public dlgtest::DialogPages {
     CLangManager* lm = GetLangManager();
     lm->InitFromXMLFile(pack.Name("friends_dialogs.xml").c_str(), false);
     lm->InitStringTables(lm->GetContainer(u"menu", u"FriendsDlg"));
+    lm->InitFromXMLFile(pack.Name("users_dialogs.xml").c_str(), false);
+    lm->InitStringTables(lm->GetContainer(u"menu", u"UsersListDlg"));
     SetDeviceData(800, 480, "uniq:0123456789ABCDEF", dir.str().c_str(), "1.0");
     client.reset(new VXPagingClientImpl());
     controller.pager = client.get();

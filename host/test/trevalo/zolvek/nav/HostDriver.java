@@ -974,6 +974,7 @@ public class HostDriver {
       case "taxi": TaxiScenario.run(); break;
       case "text_events": TextEventsScenario.run(); break;
       case "friends": FriendsScenario.run(); break;
+      case "contact_request": ContactRequestScenario.run(); break;
       case "adv_events": AdvEventsScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
