@@ -95,13 +95,6 @@ class VXPOISearchDlg : public VXMenuChartCtrl {
 typedef int (*VxPOISearchAddressRun)(void* parent, VxView* view);
 extern VxPOISearchAddressRun ProcessPOISearchAddress;
 
-// The map list of the wizard's "search_chart" step, preset to a map file:
-// 1 with the chosen map's file (Text0), title (Text1), overview centre
-// (point) and frame (nw, se); 0 when none was chosen. The map chooser's
-// owner sets it at start-up; unset, no map is ever chosen.
-typedef int (*VxPOISearchMapRun)(void* parent, const VXString& preset, VXPropertyPageData& chosen);
-extern VxPOISearchMapRun ProcessPOISearchChart;
-
 // The whole POI search from the controller; the flag is not used. 0 when
 // the user backed out or the view could not be bound, else 1.
 int ProcessPOISearch(void* parent, bool finish);

@@ -17,13 +17,12 @@
 #include "resources/resource_catalog.h"
 #include "gui/menus/menu_page.h"
 #include "search_dialogs/actions/action_pages.h"
+#include "search_dialogs/address/chart_select_dialog.h"
 #include "search_dialogs/poi/poi_category_dialog.h"
 #include "search_dialogs/poi/poi_info_dialog.h"
 #include "search_dialogs/poi/poi_pages.h"
 #include "search_dialogs/poi/poi_search_dialog.h"
 #include "search_dialogs/poi/search_where_dialog.h"
-
-VxPOISearchMapRun ProcessPOISearchChart = nullptr;
 
 namespace {
 
@@ -135,8 +134,11 @@ int VXPOISearchDlg::OnRegionLeft(bool restore) {
 }
 
 int VXPOISearchDlg::OnChart() {
-  VXPropertyPageData chosen;
-  const bool taken = ProcessPOISearchChart && ProcessPOISearchChart(GetHwnd(), m_Data.ChartFileName, chosen);
+  VXChartSelDlg dlg(VXString(u"SearchPOI_regionDlg"), GetHwnd());
+  dlg.m_strPreselPath = m_Data.ChartFileName;
+  dlg.DoModal();
+  const bool taken = dlg.IsChanged();
+  const VXPropertyPageData& chosen = dlg.m_Result;
   m_Data.bSearchByWhere = false;
   if (!taken) {
     m_Data.ChartFileName.clear();

@@ -212,6 +212,30 @@ TEST_F(PoiWizard, AllCategoriesGiveAllObjectsOfThePoiIndex) {
   EXPECT_EQ(Text(u"@SearchPOI_poi_title"), "POI: All");
 }
 
+// The map list left without a map empties the map: stage 2 while a
+// country is set, else nothing chosen.
+TEST_F(PoiWizard, TheMapListWithoutAChoiceEmptiesTheMap) {
+  for (bool country : {false, true}) {
+    controller.state = OnMonaco(VXPOISearchDlg::kCategory);
+    controller.state.bSearchByWhere = true;
+    if (country) controller.state.CountryFileName = u"france.vxmap";
+    Wizard dlg;
+    vxtest::ModalTicks ticks(20);
+    ticks.beforePass = [&](int pass) {
+      if (pass == 2) {
+        AddSystemMessage(KEY_DOWN, 27);
+        dlg.Invoke(u"search_chart");
+      }
+      if (pass == 4) dlg.Invoke(u"closedlg");
+    };
+    ticks.Start();
+    dlg.DoModal();
+    EXPECT_TRUE(controller.state.ChartFileName.empty());
+    EXPECT_FALSE(controller.state.bSearchByWhere);
+    EXPECT_EQ(controller.state.res, country ? VXPOISearchDlg::kMap : VXPOISearchDlg::kNothing);
+  }
+}
+
 // The chosen row's address and phone lines from the POI's text attributes.
 TEST_F(PoiWizard, TheChosenPoisAddressAndPhoneLines) {
   const struct {
