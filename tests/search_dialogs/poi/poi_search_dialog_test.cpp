@@ -112,6 +112,15 @@ class PoiWizard : public poitest::PoiSearchPages {
     ticks.Start();
     return dlg.DoModal();
   }
+  // Runs the wizard's step: its dialog runs inside the tick's pass, where no
+  // tick comes, so the Esc waiting in the queue is its Back; then the
+  // wizard closes.
+  void RunStepLeftWithBack(Wizard& dlg, const vxchar* step) {
+    Run(dlg, [&] {
+      AddSystemMessage(KEY_DOWN, 27);
+      dlg.Invoke(step);
+    }, 4);
+  }
   // The state of a search on the Monaco map around a point.
   VXPOISearchData OnMonaco(int32_t stage) {
     VXPOISearchData d;
@@ -193,18 +202,7 @@ TEST_F(PoiWizard, AllCategoriesGiveAllObjectsOfThePoiIndex) {
   controller.state.nCat = 3;
   controller.state.resName = 77;
   Wizard dlg;
-  vxtest::ModalTicks ticks(20);
-  ticks.beforePass = [&](int pass) {
-    // The page runs inside this pass, where no tick comes: the Esc waiting
-    // in the queue is its Back.
-    if (pass == 2) {
-      AddSystemMessage(KEY_DOWN, 27);
-      dlg.Invoke(u"search_poi");
-    }
-    if (pass == 4) dlg.Invoke(u"closedlg");
-  };
-  ticks.Start();
-  dlg.DoModal();
+  RunStepLeftWithBack(dlg, u"search_poi");
   EXPECT_EQ(controller.state.nCat, -1);
   EXPECT_EQ(controller.state.CatName, u"ALLOBJ");
   EXPECT_EQ(controller.state.resName, 66);
@@ -220,16 +218,7 @@ TEST_F(PoiWizard, TheMapListWithoutAChoiceEmptiesTheMap) {
     controller.state.bSearchByWhere = true;
     if (country) controller.state.CountryFileName = u"france.vxmap";
     Wizard dlg;
-    vxtest::ModalTicks ticks(20);
-    ticks.beforePass = [&](int pass) {
-      if (pass == 2) {
-        AddSystemMessage(KEY_DOWN, 27);
-        dlg.Invoke(u"search_chart");
-      }
-      if (pass == 4) dlg.Invoke(u"closedlg");
-    };
-    ticks.Start();
-    dlg.DoModal();
+    RunStepLeftWithBack(dlg, u"search_chart");
     EXPECT_TRUE(controller.state.ChartFileName.empty());
     EXPECT_FALSE(controller.state.bSearchByWhere);
     EXPECT_EQ(controller.state.res, country ? VXPOISearchDlg::kMap : VXPOISearchDlg::kNothing);
