@@ -7,6 +7,7 @@
 #include "controller/search_data/search_utils.h"
 #include "gui/context/ui_context.h"
 #include "gui/language/lang_manager.h"
+#include "gui/search_keyboard/multi_map_search.h"
 #include "mapdata/catalog/catalog_coverage.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/navi/navi_view.h"
