@@ -131,7 +131,8 @@ bool VxSearch::VxAlongTrack::segments(int32_t w) {
     tagPOINT corners[5];
     s.direction.CreateGeoFourAngleFix(65536, &origin, &d, w, corners);
     for (int k = 0; k < 4; ++k)
-      corners[k] = tagPOINT{vx_trunc_int32(s.start.x + corners[k].x / s.cosine), s.start.y + corners[k].y};
+      corners[k] = tagPOINT{vx_trunc_int32(s.start.x + corners[k].x / s.cosine),
+                            vx_trunc_int32(double(s.start.y) + corners[k].y)};
     corners[4] = corners[0];
     const cFrame f = boundsOf(corners, 4);
     m_track->SetFourAngle(i, corners);

@@ -96,6 +96,7 @@ from users_documents import users_documents, language_texts as users_texts
 from panel_documents import panels_document
 from taxi_documents import TEXTS as TAXI_TEXTS, taxi_documents
 from news_documents import TEXTS as NEWS_TEXTS, news_documents
+from poi_documents import poi_documents, texts as poi_texts
 from poi_info_documents import poi_info_documents
 from poi_search_documents import poi_search_documents
 from address_documents import TEXTS as ADDRESS_TEXTS, address_documents
@@ -242,11 +243,12 @@ def language_document(lang):
         # The running program takes its texts from the language document.
         tables = string_table("1033", language_strings("en") + [("origin", "english document")]
                               + sorted(TAXI_TEXTS.items()) + friends_texts("en") + sorted(NEWS_TEXTS.items())
-                              + users_texts("en") + sorted(ADDRESS_TEXTS.items()), extra)
+                              + users_texts("en") + sorted(ADDRESS_TEXTS.items()) + poi_texts(), extra)
     else:
         head = '  <langname id="1049" name="Russian" sname="ru" tip="Русский" image="flag_ru" extfont="1"/>\n'
         tables = (string_table("1049", language_strings("ru") + sorted(TAXI_TEXTS.items()) + friends_texts("ru")
-                                + sorted(NEWS_TEXTS.items()) + users_texts("ru") + sorted(ADDRESS_TEXTS.items()))
+                                + sorted(NEWS_TEXTS.items()) + users_texts("ru") + sorted(ADDRESS_TEXTS.items())
+                                + poi_texts())
                   + string_table("1033", [("origin", "russian document")])
                   + string_table("ru", [("zero_page", "table of no number")]))
     return "<language>\n%s  <stringtable>\n%s  </stringtable>\n</language>\n" % (head, tables)
@@ -644,5 +646,5 @@ def documents(variant=1):
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
     ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents() + \
-        poi_info_documents() + poi_search_documents() + users_documents() + address_documents() + \
+        poi_info_documents() + poi_search_documents() + users_documents() + address_documents() + poi_documents() + \
         poi_wizard_documents()

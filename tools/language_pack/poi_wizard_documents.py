@@ -14,9 +14,10 @@
   action and zoom bar of dialog_documents.py's "chartpage". The region
   page "SearchRegionPage" (layout "poiwizard_region": "search_region_back",
   "search_region_next", the title "@SearchRegionPage_title" over the map);
-  the settings-list pages the steps open, "SearchPOI_catDlg",
+  the settings-list pages of the map list and the action page,
   "SearchPOI_regionDlg" and "ActionsPOIDlg", on dialog_documents.py's
-  "options"; the wizard's texts in English (1033) and Russian (1049).
+  "options" (the category step's "SearchPOI_catDlg" is poi_documents.py's);
+  the wizard's texts in English (1033) and Russian (1049).
 """
 from dialog_documents import BAR_HEIGHT, button
 
@@ -92,7 +93,7 @@ def poi_wizard_document():
     out = ["<dialogs>\n", menu("SearchPOIPage", "poiwizard_where")]
     out += [menu("SearchPOIPage_" + stage, "poiwizard_" + stage) for stage in STAGES]
     out.append(menu("SearchRegionPage", "poiwizard_region"))
-    out += [menu(name, "options") for name in ("SearchPOI_catDlg", "SearchPOI_regionDlg", "ActionsPOIDlg")]
+    out += [menu(name, "options") for name in ("SearchPOI_regionDlg", "ActionsPOIDlg")]
     for suffix in ("_hor", "_vert"):
         out += [chart_layout("poiwizard_" + stage + suffix, stage_rows(stage)) for stage in STAGES]
         out.append(chart_layout("poiwizard_region" + suffix, region_rows()))

@@ -51,6 +51,22 @@ VXWindow* VXScrollList::Traverse(IWindowVisitor& visitor) {
   return visitor.AfterChildren(*this) != 2 ? this : nullptr;
 }
 
+// Rows are laid out where they are painted (the scroll buffer in smooth
+// mode) and moved without their children when the list scrolls; before a
+// touch looks for the child under the finger each displayed row lays its
+// children out again at its own place, or a tap on a row's "image" or
+// "group" would miss that child and land on the row.
+VXWindow* VXScrollList::InverseTraverse(IWindowVisitor& visitor) {
+  struct LayOut : IWindowVisitor {
+    int32_t BeforeChildren(VXWindow& w) override {
+      if (!w.IsLayoutValid()) w.Update();
+      return 0;
+    }
+  } layOut;
+  for (VXWindow* row = m_children.First(); row; row = row->m_next) row->Traverse(layOut);
+  return VXScrollArea::InverseTraverse(visitor);
+}
+
 void VXScrollList::SetStore(const di::IntrusivePtr<VXListStore>& store) {
   if (m_store) m_store->RemoveListener(&m_listener);
   m_store = store;
@@ -209,9 +225,17 @@ bool VXScrollList::Update() {
   return true;
 }
 
+// A list never drawn has no viewport yet: before its page's first frame
+// (a group opened as the page opens) it only adds its own rectangle to what
+// is due, or that frame would draw the list's rectangle, not laid out yet,
+// and so nothing at all.
 void VXScrollList::ResetDrawRect() {
   if (m_context == nullptr) return;
-  const vxRect whole = m_vp ? vxRect{0, 0, GetViewportWidth(m_vp), GetViewportHeight(m_vp)} : GetRect();
+  if (m_vp == nullptr) {
+    Invalidate();
+    return;
+  }
+  const vxRect whole{0, 0, GetViewportWidth(m_vp), GetViewportHeight(m_vp)};
   m_context->SetDrawRect(&whole);
 }
 

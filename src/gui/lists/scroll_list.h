@@ -55,6 +55,8 @@ class VXScrollList : public VXScrollArea, public VxTimerNotifierEx {
   void OnDragMove(const vxPoint& point) override;
   void OnDragSuccess(const vxPoint& point, const di::IntrusivePtr<VXWindow>& target) override;
   VXWindow* Traverse(IWindowVisitor& visitor) override;
+  // Touches find the rows' children where the rows now stand.
+  VXWindow* InverseTraverse(IWindowVisitor& visitor) override;
   bool HandleEvent(VXWindowEvent event, const di::IntrusivePtr<VXWindow>& source, void* data) override;
   virtual void OnLoadElements(ScrollEventType type, const ScrollEvent& event);
   int OnClientTimer(unsigned int id) override;

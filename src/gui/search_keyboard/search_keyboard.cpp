@@ -45,8 +45,9 @@ void CSearchKeyboard::SetActualLetters(const vxchar* letters, int n) {
 }
 
 // The list hands out rows only as it scrolls to them: the selection walks
-// down from the top.
+// down from the top, over rows laid out now when the page replaced them.
 void CSearchKeyboard::SelectResult(int row) {
+  if (m_list && !m_list->IsLayoutValid()) m_list->Update();
   ClearSelection();
   for (int i = 0; i <= row; ++i)
     if (!IncrementIndex()) return;

@@ -57,6 +57,7 @@ class CSearchKeyboard : public CVirtKeyboard {
   void SetMultMapSearch(VxMultMapSearch* search, VxRouteGeometry* geometry, CStateOnRoute* state);
   void SetSearchByTags(VxCatSearchTags* tags) { m_source.m_pCatTags = tags; }
   void SetDictionary(VxDictionary* dictionary);
+  VxDictionary* GetDictionary() const { return m_dictionary; }
   void SetProperty(VX_MAP_PROPERTY property) { m_property = property; }
   void SetPoiAddress(bool on) { m_poiAddress = on; }
   void SetAreaFilter(const vxchar* area) { m_areaFilter = area ? area : u""; }

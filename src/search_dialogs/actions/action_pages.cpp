@@ -10,7 +10,7 @@
 #include "platform/command_interface.h"
 #include "search/search_index.h"
 #include "search_dialogs/actions/actions.h"
-#include "search_dialogs/poi/poi_dialogs.h"
+#include "search_dialogs/poi/poi_edit_dialog.h"
 #include "search_dialogs/poi/poi_info_dialog.h"
 
 namespace {
@@ -57,11 +57,11 @@ bool VXActionPage::HasValidData() const {
 
 void VXActionPage::FillPointAction(VXActionData& action) const {
   action.point = m_pData->point;
-  action.Text[0] = m_pData->Text0;
-  action.Text[1] = m_pData->Text1;
+  action.title = m_pData->Text0;
+  action.text = m_pData->Text1;
 }
 
-void VXActionPage::PointAction(int (*action)(VXActionData&)) {
+void VXActionPage::PointAction(void (*action)(VXActionData&)) {
   if (!HasValidData()) return;
   VXActionData record;
   FillPointAction(record);
@@ -92,9 +92,12 @@ void VXActionPage::OnCmdToBookmark() {
   if (!AskAboutName(u"@ask_add_bookmark")) return OnCmdClose();
   VXActionData record;
   FillPointAction(record);
-  record.nValue = m_pData->nPoiNdx;
-  const VXString* address[] = {&m_pData->Text4, &m_pData->Text5, &m_pData->Text6, &m_pData->Text7, &m_pData->Text8};
-  for (int i = 0; i < 5; ++i) record.Text[2 + i] = *address[i];
+  record.poiIndex = static_cast<uint32_t>(m_pData->nPoiNdx);
+  record.country = m_pData->Text4;
+  record.region = m_pData->Text5;
+  record.town = m_pData->Text6;
+  record.street = m_pData->Text7;
+  record.houseNumber = m_pData->Text8;
   VXActions::Add2Bookmarks(record, m_keyboard.GetPoiSearch());
   OnCmdDone();
 }

@@ -39,7 +39,7 @@ class VXActionPage : public VXPropertyPage {
   bool m_bSearchSecond = true;
 
  private:
-  void PointAction(int (*action)(VXActionData&));
+  void PointAction(void (*action)(VXActionData&));
 };
 
 class VXActionAllPage : public VXActionPage {

@@ -57,21 +57,27 @@ bool VXPOICatDlg::Init(VX_MAP_PROPERTY res) {
   GetCommandProcessor()->GetDict4Poi(&dict, topic);
   if (dict == nullptr) return false;
   m_pDict = dict;
-  uint16_t* codes = nullptr;
-  const uint32_t count = m_pSearch->GetUsedObjects(&codes);
-  if (codes == nullptr) return true;
-  dict->AddUsedObjs(count, codes);
-  for (uint32_t i = 0; i < count; ++i) {
-    const int index = dict->GetIndByObjCode(codes[i]);
-    if (index >= 0) m_resByIndex[static_cast<unsigned>(index)] = res;
-  }
+  VxMarkUsedKinds(dict, m_pSearch, res, m_resByIndex);
   return true;
 }
 
-VX_MAP_PROPERTY VXPOICatDlg::GetResNameByObjCode(unsigned index) const {
-  const auto found = m_resByIndex.find(index);
-  return found == m_resByIndex.end() ? kPoiRes : found->second;
+void VxMarkUsedKinds(VxDictionary* dict, VxSearch* search, VX_MAP_PROPERTY res, VxKindsByEntry& byEntry) {
+  uint16_t* codes = nullptr;
+  const uint32_t count = search->GetUsedObjects(&codes);
+  if (codes == nullptr) return;
+  dict->AddUsedObjs(count, codes);
+  for (uint32_t i = 0; i < count; ++i) {
+    const int index = dict->GetIndByObjCode(codes[i]);
+    if (index >= 0) byEntry[static_cast<unsigned>(index)] = res;
+  }
 }
+
+VX_MAP_PROPERTY VxKindOfEntry(const VxKindsByEntry& byEntry, unsigned index) {
+  const auto found = byEntry.find(index);
+  return found == byEntry.end() ? VXPOICatDlg::kPoiRes : found->second;
+}
+
+VX_MAP_PROPERTY VXPOICatDlg::GetResNameByObjCode(unsigned index) const { return VxKindOfEntry(m_resByIndex, index); }
 
 vxchar* VXPOICatDlg::GetImageName(vxchar* buf, const vxchar* acronym) const {
   return VXSearchUtils::GetPOIImgName(buf, acronym);
@@ -123,7 +129,9 @@ int VXPOICatDlg::InitBySettings() {
   const bool poi = Init(kPoiRes);
   const bool user = Init(kUserPoiRes);
   if ((!poi && !user) || m_pDict == nullptr) return 0;
-  if (m_pDict->GetIndFirstCat(true) < 0) return 0;
+  // Every category is listed for an index that uses none yet (the user's
+  // own, still empty): only a list of used ones would be empty.
+  if (m_pDict->GetIndFirstCat(!m_bAllCategories) < 0) return 0;
   if (!m_bAllCategories) AddAllRow();
   const bool usedOnly = !m_bAllCategories;
   for (int cat = m_pDict->GetIndFirstCat(usedOnly); cat >= 0; cat = m_pDict->GetIndNextCat(cat, usedOnly))
@@ -132,7 +140,11 @@ int VXPOICatDlg::InitBySettings() {
   return 1;
 }
 
+// A dialog run again (the edit dialog's, once per category change) starts
+// without the last run's choice.
 int VXPOICatDlg::OnInitDialog() {
+  m_bOk = false;
+  m_data = VXSearchPOICatData();
   if (!m_bDisplayMode) InitMapObjImgs();
   if (!InitBySettings()) return 0;
   return COptionsDlg::OnInitDialog();

@@ -14,6 +14,13 @@
 class VxDictionary;
 class VxSearch;
 
+// The index kind (66 or 77) holding each dictionary entry an index uses.
+typedef vx_map<unsigned, VX_MAP_PROPERTY> VxKindsByEntry;
+// Marks the index's used kinds in the dictionary and records res for each.
+void VxMarkUsedKinds(VxDictionary* dict, VxSearch* search, VX_MAP_PROPERTY res, VxKindsByEntry& byEntry);
+// The kind recorded for the entry; 66 when none is.
+VX_MAP_PROPERTY VxKindOfEntry(const VxKindsByEntry& byEntry, unsigned index);
+
 // The chosen entry: "ALLOBJ" and index -1 for the all entry.
 struct VXSearchPOICatData {
   VXString acronym;
@@ -58,7 +65,7 @@ class VXPOICatDlg : public COptionsDlg {
   VXSetingsList m_rows;
   VXSearchPOICatData m_data;
   VXString m_strMapFile;
-  vx_map<unsigned, VX_MAP_PROPERTY> m_resByIndex;
+  VxKindsByEntry m_resByIndex;
   VxSearch* m_pSearch = nullptr;
   VxDictionary* m_pDict = nullptr;
   bool m_bDisplayMode;

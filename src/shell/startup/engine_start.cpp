@@ -41,7 +41,9 @@
 #include "panels/dialogs/legend_dialog.h"
 #include "panels/dialogs/map_atlas_dialog.h"
 #include "panels/dialogs/map_info_dialogs.h"
+#include "search_dialogs/actions/actions.h"
 #include "search_dialogs/poi/poi_category_dialog.h"
+#include "search_dialogs/poi/poi_edit_dialog.h"
 #include "search_dialogs/poi/poi_search_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
@@ -153,6 +155,8 @@ void RegisterReceivers() {
   VxRegisterMessageBoxes();
   VxRegisterLegendDialog();
   VxRegisterPoiCatDialog();
+  VxRegisterPoiEditDialog();
+  VxRegisterPointActions();
   VxRegisterPoiSearchDialog();
   VxRegisterMapInfoDialogs();
   VxRegisterMapAtlasDialog();

@@ -72,6 +72,22 @@ class Centres {
   Point OptionsBar(const std::string& key) const { return At(m_optionsBar, key); }
   // The n-th row of the settings list from its top.
   Point OptionsRow(int n) const { return Point{100, m_optionsListTop + n * m_rowHeight + m_rowHeight / 2}; }
+  // The centre of a named cell of a settings row layout (widths in pixels
+  // or in percent of the 800 pixels), -1 when the layout has no such cell.
+  int RowCellX(const std::string& layout, const std::string& cell) const {
+    int x = 0, found = -1;
+    Each("//layout[@name='" + layout + "']//HorizontalPanel/*", [&](xmlNodePtr c) {
+      xmlChar* w = xmlGetProp(c, BAD_CAST "width");
+      const std::string text = w ? reinterpret_cast<char*>(w) : "0";
+      xmlFree(w);
+      const int width = text.back() == '%' ? 800 * std::atoi(text.c_str()) / 100 : std::atoi(text.c_str());
+      xmlChar* name = xmlGetProp(c, BAD_CAST "name");
+      if (name && cell == reinterpret_cast<char*>(name)) found = x + width / 2;
+      xmlFree(name);
+      x += width;
+    });
+    return found;
+  }
 
  private:
   static Point At(const std::map<std::string, Point>& m, const std::string& key) {

@@ -162,6 +162,71 @@ TEST_F(OptionsDialogs, TheRowsToggleAndTheirChangeIsReported) {
   EXPECT_TRUE(settings[1].changed);
 }
 
+// Finger taps, each pressed at one pass and let go at the next (a press and
+// release at the same tick is no click), on a row's text, its "image" or its
+// "group" child, at centres computed from the writer's row layouts. The
+// check list's head tapped twice opens its group (head alone over the
+// choices, the head still the active row); a choice takes the list's two
+// taps like any row, or one on its "image"; the head's "group" child opens
+// and closes the group at once. Both check list kinds, the advanced one too.
+TEST_F(OptionsDialogs, TapsOnACheckListsHeadAndChoices) {
+  enum Where { kText, kImage, kGroup };
+  struct Tap {
+    int row;  // counted on the screen
+    Where where;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Tap> taps;
+    bool roads, poi, groupOpen, changed;
+  } cases[] = {
+      {"the head twice opens the group", {{2, kText}, {2, kText}}, true, false, true, false},
+      {"one tap on a choice only selects it", {{2, kText}, {2, kText}, {2, kText}}, true, false, true, false},
+      {"two taps on a choice toggle it", {{2, kText}, {2, kText}, {2, kText}, {2, kText}}, true, true, true, true},
+      {"both choices, two taps each",
+       {{2, kText}, {2, kText}, {1, kText}, {1, kText}, {2, kText}, {2, kText}}, false, true, true, true},
+      {"the active head twice more closes it", {{2, kText}, {2, kText}, {0, kText}, {0, kText}}, true, false, false,
+       false},
+      {"a choice's image toggles it at once", {{2, kText}, {2, kText}, {2, kImage}}, true, true, true, true},
+      {"the group child opens at once", {{2, kGroup}}, true, false, true, false},
+      {"opened by the group child, then a choice twice", {{2, kGroup}, {2, kText}, {2, kText}}, true, true, true, true},
+      {"the active head's group child opens, a choice's image",
+       {{2, kText}, {2, kGroup}, {2, kImage}}, true, true, true, true},
+      {"the group child opens and closes", {{2, kGroup}, {0, kGroup}}, true, false, false, false},
+  };
+  for (unsigned kind : {3u, 13u})
+    for (const Case& c : cases) {
+      VXSetingsList settings = Five();
+      settings[2].kind = kind;
+      const std::string layout = kind == 3 ? "CheckList_hor" : "AdvCheckList_hor";
+      COptionsDlg dlg(nullptr, u"settings_dlg", false);
+      dlg.SetSettings(&settings);
+      bool groupOpen = false;
+      const int closeAt = 3 + 2 * static_cast<int>(c.taps.size());
+      const int code = Run(dlg, "options_taps", [&](int pass) {
+        const size_t n = static_cast<size_t>((pass - 2) / 2);
+        if (pass >= 2 && n < c.taps.size()) {
+          const Tap& t = c.taps[n];
+          dlgtest::Point p = centres.OptionsRow(t.row);
+          // The head's cells, or a choice's ("CheckBox").
+          const bool head = t.row == 0 || !dlg.GetList()->IsGroupOpen();
+          if (t.where != kText) p.x = centres.RowCellX(head ? layout : "CheckBox_hor", t.where == kImage ? "image" : "group");
+          AddSystemMessage(pass % 2 == 0 ? MOUSE_DOWN : MOUSE_UP, p.x, p.y);
+        }
+        if (pass == closeAt) {
+          groupOpen = dlg.GetList() && dlg.GetList()->IsGroupOpen();
+          dlg.Invoke(u"StdButtonClose");
+        }
+      });
+      const std::string what = std::string(c.what) + (kind == 3 ? "" : " (advanced)");
+      EXPECT_EQ(code, 1) << what;
+      EXPECT_EQ(groupOpen, c.groupOpen) << what;
+      EXPECT_EQ(settings[2].children[0].checked, c.roads) << what;
+      EXPECT_EQ(settings[2].children[1].checked, c.poi) << what;
+      EXPECT_EQ(settings[2].changed, c.changed) << what;
+    }
+}
+
 // A number typed on the nested text entry's numeric keyboard: each run
 // types its keys (backspaces first) and confirms with Done.
 TEST_F(OptionsDialogs, TypedNumbersAreStoredOnlyWhenTheyRead) {

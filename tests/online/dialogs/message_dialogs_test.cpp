@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "controller/car_controller.h"
+#include "graphics/viewport/viewport.h"
+#include "gui/dialogs/dialog.h"
 #include "online/dialogs/service_dialog_pages.h"
 #include "online/dialogs/service_dialogs.h"
 #include "platform/dialog_runs.h"
@@ -178,6 +181,10 @@ TEST_F(MessageDialogs, NextTakesATextAndARecipient) {
   AddFriend(u"Cy", u"cy", 503, false);
   const Touch next = Cell("SendMessage", "StdButtonNext");
   auto twice = [](int row) { return std::vector<Touch>{Row("SendMessage", row), Row("SendMessage", row)}; };
+  // A friend's check mark: the "image" cell of the choice rows.
+  auto mark = [this](int row) {
+    return onlinetest::At("SendMessage", dlgtest::Point{centres.RowCellX("CheckBox_hor", "image"), centres.OptionsRow(row).y});
+  };
   const std::vector<SendCase> cases = {
       {"a typed login: Next waits for the text too", u"", true,
        Join({{next}, twice(0), Type("typed"), {next}, twice(1), Type("hi"), {next}}), "typed", "hi", {}, "Message"},
@@ -185,6 +192,17 @@ TEST_F(MessageDialogs, NextTakesATextAndARecipient) {
        "Message"},
       {"a login given without its row is a recipient", u"bob", false, Join({{next}, twice(0), Type("yo"), {next}}), "bob",
        "yo", {}, "Message(bob)"},
+      // The check list opened by its row's two taps shows its head alone
+      // over the friends; each friend takes two taps like any row.
+      {"the login prompt: a typed login and the friends checked in the open list", u"", true,
+       Join({twice(0), Type("typed"), twice(1), Type("hi"), twice(2), twice(1), twice(2), {next}}), "typed;ann;bob",
+       "hi", {}, "Message"},
+      {"the login prompt: each friend checked by one tap on his mark", u"", true,
+       Join({twice(2), {mark(1), mark(2)}, twice(0), twice(0), Type("typed"), twice(1), Type("hi"), {next}}),
+       "typed;ann;bob", "hi", {}, "Message"},
+      {"the login prompt: a friend checked, the list closed, then login and text", u"", true,
+       Join({twice(2), twice(2), twice(0), twice(0), Type("typed"), twice(1), Type("hi"), {next}}), "typed;bob", "hi",
+       {}, "Message"},
       {"the recipients' list alone: the friends, then the text", u"", false,
        Join({{next}, twice(1), twice(2), {next}, Type("yo")}), "ann;bob", "yo", {501, 502}, nullptr, ""},
   };
@@ -201,6 +219,56 @@ TEST_F(MessageDialogs, NextTakesATextAndARecipient) {
     EXPECT_EQ(Utf8(out.c_str()), k.out) << k.what;
     if (k.title) EXPECT_EQ(Lang(u"@send_message_title"), k.title) << k.what;
   }
+}
+
+// The running program's controller over the fixture's paging client; its
+// pages' runs get their next timer message as the fixture's controller's do.
+struct MainController : vxtest::CarController {
+  void SetNeedDrawMap(bool need) override {
+    CMainCommand::SetNeedDrawMap(need);
+    AddSystemMessage(JAVA_TIMER);
+  }
+};
+
+// The mend: the recipients' list opens its one group before it was ever
+// drawn, and the list's draw area then shrank to its own rectangle, not yet
+// laid out: the first frame drew nothing, and until a touch the map stayed
+// on the screen. Run as a hot key runs it: the binding, the controller's
+// command table, its send entry and the run table.
+TEST_F(MessageDialogs, TheHotKeysSendMessageShowsTheRecipientsListAtOnce) {
+  VxRegisterServiceDialogs();
+  VIEWPORT* frame = CreateViewport(nullptr, 800, 480);
+  ASSERT_NE(frame, nullptr);
+  VXDialog::SetBuffViewPort(frame);
+  uint16_t fill = 0;
+  // Untouched where a pixel still holds the fill.
+  auto untouched = [frame, &fill](int x, int y) { return GetViewportLine(frame, y)[x] == fill; };
+  for (bool friends : {false, true}) {
+    if (friends) AddFriend(u"Ann", u"ann", 501);
+    MainController main;
+    main.pager = client.get();
+    main.GetHotKeys()[0x71] = CVxCommand::VXHotKey{u"", u"", u"send_message"};
+    VxSetCommandProcessor(&main);
+    FillViewport(frame, 0x123456);
+    fill = GetViewportLine(frame, 0)[0];
+    const onlinetest::Point back = cells.Cell("SendMessage", "StdButtonBack");
+    bool drawnAtOnce = false;
+    vxtest::ModalTicks ticks(100);
+    ticks.beforePass = [&](int pass) {
+      if (pass == 1) drawnAtOnce = !untouched(back.x, back.y) && !untouched(400, 300);
+      if (pass == 2) AddSystemMessage(MOUSE_DOWN, back.x, back.y);
+      if (pass == 3) AddSystemMessage(MOUSE_UP, back.x, back.y);
+      if (pass > 10) AddSystemMessage(CLOSE_ACTIVE_DLG);
+    };
+    ticks.Start();
+    EXPECT_EQ(main.ExecuteHotKey(0x71), 0) << "Back: nothing sent";
+    EXPECT_TRUE(drawnAtOnce) << (friends ? "with a friend" : "without friends");
+    EXPECT_LE(ticks.Passes(), 6) << "Back ended it";
+    VxSetCommandProcessor(&controller);
+  }
+  VXDialog::SetBuffViewPort(nullptr);
+  DeleteViewport(frame);
+  VxDialogRunTable() = VxDialogRuns();
 }
 
 TEST_F(MessageDialogs, WithoutFriendsTheRecipientsListTakesNoNext) {

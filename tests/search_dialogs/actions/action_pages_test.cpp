@@ -21,7 +21,7 @@
 #include "panels/dialogs/dialog_reset.h"
 #include "search/user_poi_fixture.h"
 #include "search_dialogs/actions/actions.h"
-#include "search_dialogs/poi/poi_dialogs.h"
+#include "search_dialogs/poi/poi_edit_dialog.h"
 #include "search_dialogs/poi/poi_info_dialog.h"
 
 namespace {
@@ -44,6 +44,7 @@ class Controller : public CVxCommand {
   jFL low{0, 0}, high{0, 0};
   int searchKind = 0;
   VxMapCatalog* catalog = nullptr;
+  VxResources* resources = nullptr;
 
   bool OnSetStart(double a, double b) override { return Add("start", a, b), true; }
   bool OnSetFinish(double a, double b) override { return Add("finish", a, b), true; }
@@ -65,6 +66,7 @@ class Controller : public CVxCommand {
     return answer;
   }
   VxMapCatalog* GetVxMapCatalog() override { return catalog; }
+  VxResources* GetVxResources() override { return resources; }
   std::vector<std::string> Names() const {
     std::vector<std::string> out;
     for (const Call& c : calls) out.push_back(c.what);
@@ -80,14 +82,6 @@ class Controller : public CVxCommand {
 // The handler the layout's command of that name runs.
 void Command(CADMBaseDialog& page, const std::u16string& name) { page.CADMBaseDialog::Invoke(VXString(name.c_str())); }
 
-std::vector<VXActionData> g_bookmarks;
-VxSearch* g_bookmarkIndex = nullptr;
-int Bookmark(const VXActionData& data, VxSearch* search) {
-  g_bookmarks.push_back(data);
-  g_bookmarkIndex = search;
-  return 1;
-}
-
 // Four POI: Cafe (201), Bar (202), Shop (203), Museum (201).
 const char kUserText[] =
     "2|GeneralPOI|65001\r\n201|Cafe|43.731|7.421|\r\n202|Bar|43.732|7.422|\r\n"
@@ -98,8 +92,6 @@ class ActionPages : public vxtest::UserPoiTest {
   void SetUp() override {
     UserPoiTest::SetUp();
     VxSetCommandProcessor(&controller);
-    VXActions::SetBookmarkSink(&Bookmark);
-    g_bookmarks.clear();
     data.nFlags = VXPropertyPageDataAction::kValid;
     data.point = {0.7633, 0.1295};
     data.Text0 = u"Casino";
@@ -112,7 +104,6 @@ class ActionPages : public vxtest::UserPoiTest {
     data.Text8 = u"a8";
   }
   void TearDown() override {
-    VXActions::SetBookmarkSink(nullptr);
     vx_set_durable_fault_hook(nullptr);
     paneltest::ResetDialogs();
   }
@@ -148,9 +139,9 @@ TEST_F(ActionPages, EachPointCommandUnderBothNamesReachesItsActionWithTheRecords
     const char* command;
     std::vector<std::string> calls;
   } cases[] = {
-      {"SetStart", {"start"}},  {"Start", {"start"}},   {"SetFinish", {"finish"}},
-      {"Finish", {"finish"}},   {"SetPoint", {"point"}}, {"Point", {"point"}},
-      {"Show", {"hide", "marker", "centre"}},           {"Hide", {"hide"}},
+      {"SetStart", {"start", "centre"}},   {"Start", {"start", "centre"}}, {"SetFinish", {"finish", "centre"}},
+      {"Finish", {"finish", "centre"}},    {"SetPoint", {"point", "centre"}}, {"Point", {"point", "centre"}},
+      {"Show", {"marker", "centre"}},      {"Hide", {"hide"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -192,10 +183,26 @@ TEST_F(ActionPages, WithoutValidDataOnlyHideAndSearchAroundAct) {
     EXPECT_TRUE(controller.said.empty());
     EXPECT_EQ(page.SearchAroundRequested(), name == "SearchPoiAtPoint");
   }
-  EXPECT_TRUE(g_bookmarks.empty());
 }
 
-TEST_F(ActionPages, TheBookmarkQuestionYesAddsTheSevenTextsNoClosesAndAddsNothing) {
+// A tapped point (no POI of an index) becomes a bookmark of the catalog's
+// user index: an empty label and the five address parts by their
+// dictionary acronyms, saved to "Poi.bkm".
+TEST_F(ActionPages, TheBookmarkQuestionYesAddsThePointWithItsAddressNoClosesAndAddsNothing) {
+  OpenUserIndex();
+  controller.resources = &res;
+  controller.catalog->InitEnvironment();
+  data.nPoiNdx = -1;
+  VxSearch* bookmarks = controller.catalog->GetSearchPtr(74, 0xFFFFFFFF);
+  ASSERT_NE(bookmarks, nullptr);
+  auto count = [&] {
+    uint32_t pos = 0;
+    uint16_t code = 0;
+    int n = 0;
+    while (bookmarks->GetNextPoi(&pos, nullptr, &code, nullptr, nullptr)) ++n;
+    return n;
+  };
+  const int before = count();
   for (const int answer : {kNo, kYes}) {
     SCOPED_TRACE(answer);
     controller.answer = answer;
@@ -207,15 +214,24 @@ TEST_F(ActionPages, TheBookmarkQuestionYesAddsTheSevenTextsNoClosesAndAddsNothin
     ASSERT_EQ(controller.said.size(), 1u);
     EXPECT_EQ(controller.said[0].second, 4u);
     EXPECT_EQ(page.GetPageResult(), answer == kYes ? VXPropertyPage::kDone : VXPropertyPage::kClose);
+    EXPECT_EQ(count(), answer == kYes ? before + 1 : before);
   }
-  ASSERT_EQ(g_bookmarks.size(), 1u);
-  const VXActionData& b = g_bookmarks[0];
-  EXPECT_EQ(b.point.lat, data.point.lat);
-  EXPECT_EQ(b.point.lon, data.point.lon);
-  EXPECT_EQ(b.nValue, 1);
-  const char16_t* texts[] = {u"Casino", u"Place du Casino", u"a4", u"a5", u"a6", u"a7", u"a8"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(b.Text[i], texts[i]) << i;
-  EXPECT_EQ(g_bookmarkIndex, &index);
+  VxDictionary* d = nullptr;
+  ASSERT_EQ(res.GetDictionary(u"GeneralPOI", &d), 1);
+  uint32_t pos = 0;
+  tagPOINT at{};
+  uint16_t code = 0, n = 0;
+  VX_ATTRIBUTE* attrs = nullptr;
+  // The rebuild orders the records by name: the new one is found by its code.
+  while (code != 18888) ASSERT_EQ(bookmarks->GetNextPoi(&pos, &at, &code, &n, &attrs), 1);
+  std::vector<std::pair<uint16_t, std::u16string>> got;
+  for (uint16_t i = 0; i < n; ++i) got.emplace_back(attrs[i].code, attrs[i].value.v.s);
+  std::vector<std::pair<uint16_t, std::u16string>> want;
+  const char16_t* acronyms[] = {u"TERNAM", u"REGNAM", u"TWNNAM", u"STRNAM", u"NUMBER"};
+  const char16_t* texts[] = {u"a4", u"a5", u"a6", u"a7", u"a8"};
+  for (int i = 0; i < 5; ++i) want.emplace_back(d->GetCodeByInd(d->GetIndByAttrAcron(acronyms[i])), texts[i]);
+  EXPECT_EQ(got, want) << "the empty label is no attribute of the record read";
+  EXPECT_NE(SavedText().find("a8"), std::string::npos);
 }
 
 TEST_F(ActionPages, ShowAllMarksEveryCookieAndPassesTheirBox) {
@@ -249,8 +265,8 @@ TEST_F(ActionPages, ShowAllWithOneObjectShowsItAndWithoutMarkersPassesTheEmptyBo
     page.SetData(&data);
     page.Keyboard().SetPoiSearch(&index);
     Command(page, u"ShowAll");
-    EXPECT_EQ(controller.Names(), (std::vector<std::string>{"hide", "marker", "centre"}));
-    EXPECT_EQ(controller.calls[1].lat, data.point.lat);
+    EXPECT_EQ(controller.Names(), (std::vector<std::string>{"marker", "centre"}));
+    EXPECT_EQ(controller.calls[0].lat, data.point.lat);
   }
   controller.calls.clear();
   controller.markers = false;

@@ -189,6 +189,20 @@ TEST_F(PoiCategoryDialog, IndexKindByDictionaryEntry) {
   EXPECT_EQ(dlg.GetResNameByObjCode(static_cast<unsigned>(d.GetIndByObjAcron(u"U")) + 1), 66);
 }
 
+// An index that uses no kind yet (the user's own, empty) lists nothing
+// used, but every category when every one is asked for.
+TEST_F(PoiCategoryDialog, AnEmptyIndexListsEveryCategoryWhenAskedFor) {
+  FakeIndex empty{{}};
+  for (bool all : {false, true}) {
+    VXPOICatDlg dlg(VXString(u"EditPOI_catDlg"), nullptr, false);
+    dlg.m_pSearch = &empty;
+    dlg.m_bSearchLoaded = true;
+    dlg.m_bAllCategories = all;
+    EXPECT_EQ(dlg.InitBySettings(), all ? 1 : 0);
+    if (all) EXPECT_EQ(Keys(dlg.GetRows()).size(), 5u);
+  }
+}
+
 TEST_F(PoiCategoryDialog, NoIndexOrNoDictionaryBuildsNothing) {
   VXPOICatDlg none(VXString(u"POI_catDlg"), nullptr, true);
   EXPECT_EQ(none.InitBySettings(), 0);

@@ -2,8 +2,10 @@
 // language pack (its friends pages): the host's key 0x71 is bound to
 // "monitoring", which opens the friends list over the map (its add row
 // alone: no friend has come from a server); Back closes it and the map is
-// drawn again, and so does Close when it is opened a second time. Touches
-// come 300 ms apart, as a finger's do. The frames are saved as PNG (map
+// drawn again, and so does Close when it is opened a second time. The key
+// 0x72 is bound to "send_message": the recipients' list (no friend to check)
+// shows at once, before any touch, and Back gives the map back. Touches come
+// 300 ms apart, as a finger's do. The frames are saved as PNG (map
 // data © OpenStreetMap contributors, ODbL 1.0).
 package trevalo.zolvek.nav;
 
@@ -20,6 +22,8 @@ final class FriendsScenario {
   static final int BAR_Y = 20, BAR = 0x3C5C8C;
   // Each button's right end, clear of its text.
   static final int LIST_BACK_X = 550, LIST_MORE_X = 670, LIST_CLOSE_X = 790;
+  // The send dialog's bar: its title where the list has Back, then Back and Next.
+  static final int SEND_BACK_X = 670, SEND_NEXT_X = 790;
 
   static boolean button(int[] f, int x) { return f != null && HostDriver.near(f[BAR_Y * W + x], BAR); }
 
@@ -27,9 +31,13 @@ final class FriendsScenario {
     return button(f, LIST_BACK_X) && button(f, LIST_MORE_X) && button(f, LIST_CLOSE_X);
   }
 
+  static boolean showsSend(int[] f) {
+    return !button(f, LIST_BACK_X) && button(f, SEND_BACK_X) && button(f, SEND_NEXT_X);
+  }
+
   static void run() throws Exception {
     Path folder = HostDriver.monacoFolder();
-    HostDriver.hotKeys(folder, "71", "monitoring");
+    HostDriver.hotKeys(folder, "71", "monitoring", "72", "send_message");
     // The running version: no first run and its pages.
     HostDriver.writeSettings(folder, "programver=1.0\r\n");
     HostDriver.deviceData(W, H, folder);
@@ -45,22 +53,27 @@ final class FriendsScenario {
 
   // What the user does while the main loop runs; the failure, or null.
   static String walk(List<int[]> frames) throws Exception {
+    String failure = openAndTap(frames, 0x71, FriendsScenario::showsList, LIST_BACK_X, "friends_list", "friends_back");
+    if (failure != null) return "the friends list: " + failure;
+    failure = openAndTap(frames, 0x71, FriendsScenario::showsList, LIST_CLOSE_X, null, "friends_close");
+    if (failure != null) return "the friends list again: " + failure;
+    failure = openAndTap(frames, 0x72, FriendsScenario::showsSend, SEND_BACK_X, "friends_send", "friends_send_back");
+    return failure == null ? null : "send_message: " + failure;
+  }
+
+  // The hot key opens a page, then a tap on its bar at x closes it; each
+  // frame is saved under its name after "host_" when one is given.
+  static String openAndTap(List<int[]> frames, int key, java.util.function.Predicate<int[]> shows, int x,
+                           String opened, String closed) throws Exception {
     Thread.sleep(300);
-    Trevalo.OnNativeSystemMessage(KEY_DOWN, 0x71, 0, 0, 0, 0, 0, 0, 0);
-    if (!HostDriver.waitFor(() -> showsList(HostDriver.lastFrame(frames)))) return "no friends list";
+    Trevalo.OnNativeSystemMessage(KEY_DOWN, key, 0, 0, 0, 0, 0, 0, 0);
+    if (!HostDriver.waitFor(() -> shows.test(HostDriver.lastFrame(frames)))) return "not shown";
     Thread.sleep(200);
-    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_list");
-    HostDriver.fingerTap(LIST_BACK_X, BAR_Y);
-    if (!HostDriver.waitFor(() -> !showsList(HostDriver.lastFrame(frames)))) return "Back left the friends list on the screen";
+    if (opened != null) HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_" + opened);
+    HostDriver.fingerTap(x, BAR_Y);
+    if (!HostDriver.waitFor(() -> !shows.test(HostDriver.lastFrame(frames)))) return "left on the screen by the tap";
     Thread.sleep(200);
-    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_back");
-    Thread.sleep(300);
-    Trevalo.OnNativeSystemMessage(KEY_DOWN, 0x71, 0, 0, 0, 0, 0, 0, 0);
-    if (!HostDriver.waitFor(() -> showsList(HostDriver.lastFrame(frames)))) return "the friends list did not open again";
-    HostDriver.fingerTap(LIST_CLOSE_X, BAR_Y);
-    if (!HostDriver.waitFor(() -> !showsList(HostDriver.lastFrame(frames)))) return "Close left the friends list on the screen";
-    Thread.sleep(200);
-    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_friends_close");
+    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_" + closed);
     return null;
   }
 }
