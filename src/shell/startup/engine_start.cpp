@@ -47,6 +47,7 @@
 #include "search_dialogs/address/address_search_dialog.h"
 #include "search_dialogs/poi/poi_category_dialog.h"
 #include "search_dialogs/poi/poi_edit_dialog.h"
+#include "search_dialogs/poi/poi_search_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
 #include "panels/dialogs/trip_computer_page.h"
@@ -160,6 +161,7 @@ void RegisterReceivers() {
   VxRegisterPoiEditDialog();
   VxRegisterPointActions();
   VxRegisterAddressSearch();
+  VxRegisterPoiSearchDialog();
   VxRegisterMapInfoDialogs();
   VxRegisterMapAtlasDialog();
   VxRegisterTracksDialog();
