@@ -72,6 +72,8 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // and the work space's resources.
   VxMapCatalog* MapCatalog() const;
   VxResources* Resources() const;
+  // The folders a downloaded map may replace a map in.
+  vx_vector<VXString> MapFolders() const;
 
   VXProcessManager* GetProcessManager() override;
   // The navigation view's panel controller; none without a view.

@@ -32,13 +32,17 @@ class ModalTicks : public IVxWorkSpaceServices, IAbstractProcessManager {
   // the dialog opened, where nothing is due); return nothing.
   std::function<void(int pass)> beforePass;
 
-  explicit ModalTicks(uint32_t stepMs = 401) : m_step(stepMs) {
+  explicit ModalTicks(uint32_t stepMs = 401) : ModalTicks(nullptr, stepMs) {}
+  // The job rides on a manager of the test's (the launcher the modal loop
+  // ticks in the running program), which must outlive this.
+  ModalTicks(VXProcessManager* manager, uint32_t stepMs) : m_step(stepMs), m_target(manager ? manager : &m_manager) {
     DrainQueue();
     VxSetWorkSpaceServices(this);
-    m_manager.AddProcess(1, this, 1.0);
-    m_manager.TimerFunc(TestTick());  // schedules the job
+    m_target->AddProcess(1, this, 1.0);
+    m_target->TimerFunc(TestTick());  // schedules the job
   }
   ~ModalTicks() override {
+    m_target->RemoveProcessManager(this);
     VxSetWorkSpaceServices(nullptr);
     DrainQueue();
   }
@@ -51,7 +55,7 @@ class ModalTicks : public IVxWorkSpaceServices, IAbstractProcessManager {
   int Passes() const { return m_runs; }
   uint32_t Step() const { return m_step; }
 
-  VXProcessManager* GetProcessManager() override { return &m_manager; }
+  VXProcessManager* GetProcessManager() override { return m_target; }
 
  private:
   class Tick : public IAbstractProcess {
@@ -77,6 +81,7 @@ class ModalTicks : public IVxWorkSpaceServices, IAbstractProcessManager {
   int m_runs = 0;
   Tick m_tick{*this};
   VXProcessManager m_manager;
+  VXProcessManager* m_target;
 };
 
 }  // namespace vxtest

@@ -81,7 +81,8 @@ byte-order mark, as the pack stores them.
   search's place dialog and pages of poi_search_documents.py
   ("poi_search_dialogs.xml"); the user list and user edit pages of
   users_documents.py ("users_dialogs.xml"); the address search pages of
-  address_documents.py ("address_dialogs.xml").
+  address_documents.py ("address_dialogs.xml"); the map tap's point
+  information dialogs of point_info_documents.py ("point_info_dialogs.xml").
 Variant 2 writes a pack whose "menu/menu.xml" has the same name, time and
 size as variant 1's but other contents (the second pack of the work space).
 Every entry carries the fixed time FIXED_TIME, or the time given.
@@ -99,6 +100,8 @@ from poi_documents import poi_documents, texts as poi_texts
 from poi_info_documents import poi_info_documents
 from poi_search_documents import poi_search_documents
 from address_documents import TEXTS as ADDRESS_TEXTS, address_documents
+from download_documents import download_documents
+from point_info_documents import point_info_documents
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -644,4 +647,5 @@ def documents(variant=1):
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
     ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents() + \
-        poi_info_documents() + poi_search_documents() + users_documents() + address_documents() + poi_documents()
+        poi_info_documents() + poi_search_documents() + users_documents() + address_documents() + poi_documents() + \
+        download_documents() + point_info_documents()

@@ -74,6 +74,7 @@ def main():
                     help="the unique id (property 2); by default a stable hash of the title and source file")
     ap.add_argument("--title", default=None)
     ap.add_argument("--data-version", type=int, default=1)
+    ap.add_argument("--subversion", type=int, default=0, help="the map's subversion (property 19)")
     ap.add_argument("--grid", type=int, default=2)
     ap.add_argument("--shift-lon", type=float, default=0.0)
     ap.add_argument("--shift-lat", type=float, default=0.0)
@@ -279,7 +280,7 @@ def main():
     box.set_text(16, "(c) OpenStreetMap contributors, ODbL 1.0")
     props[17] = 1252
     props[18] = args.data_version
-    props[19] = 0
+    props[19] = args.subversion
     props[20] = 0
     props[21] = 0
     props[28] = 1

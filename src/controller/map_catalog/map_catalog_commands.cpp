@@ -19,6 +19,7 @@
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/workspace/work_space.h"
 #include "platform/dialog_runs.h"
+#include "platform/folders.h"
 #include "platform/memory_info.h"
 #include "platform/platform_services.h"
 #include "resources/resource_catalog.h"
@@ -64,6 +65,21 @@ VXString VxDownloadTarget(const VXString& path) {
   const int slash = path.ReverseFind(u'/');
   if (cut <= slash + 1) return VXString();
   return path.Left(cut);
+}
+
+bool VxIsMapInFolders(const VXString& path, const vx_vector<VXString>& folders) {
+  const int slash = path.ReverseFind(u'/');
+  const VXString name = path.Mid(slash + 1);
+  if (name.empty() || name == u"." || name == u"..") return false;
+  for (vxchar c : name)
+    if (c < 0x20 || c == 0x7F || c == u'\\' || c == u':') return false;
+  const VXString folder = path.Left(slash + 1);
+  for (VXString f : folders) {
+    if (f.empty()) continue;
+    if (f[f.size() - 1] != u'/') f += u"/";
+    if (f == folder) return true;
+  }
+  return false;
 }
 
 // The tick difference is taken modulo 2^32 and multiplied in 64 bits, so
@@ -154,18 +170,36 @@ void CMainCommand::OnJamAhead() {
 }
 
 // The download is renamed over the installed map in one step, so a kill or
-// a refused rename leaves the old map or the new one, never neither.
+// a refused rename leaves the old map or the new one, never neither. Only a
+// plain name directly in one of the maps folders is replaced.
 int CMainCommand::RepalceMap(const vxchar* path) {
   VxMapCatalog* catalog = MapCatalog();
   if (!catalog || !path) return 0;
   const VXString download(path);
   const VXString target = VxDownloadTarget(download);
   if (target.empty()) return 0;
+  if (!VxIsMapInFolders(target, MapFolders())) {
+    trace(u"RepalceMap: '%s' is not a map of the maps folders", target.c_str());
+    return 0;
+  }
   catalog->CloseAtlas();
   const bool renamed = RenameFile(download.c_str(), target.c_str());
   if (!renamed) trace(u"RepalceMap: '%s' not renamed to '%s'", download.c_str(), target.c_str());
   if (m_document) m_document->CreateMapAtlas();
   return renamed ? 1 : 0;
+}
+
+// The document's folders and the platform's maps folders.
+vx_vector<VXString> CMainCommand::MapFolders() const {
+  vx_vector<VXString> folders;
+  if (m_document) {
+    folders.push_back(m_document->GetReadFolder());
+    folders.push_back(m_document->GetWriteFolder());
+  }
+  vxchar buffer[VX_PATH_UNITS] = {};
+  folders.push_back(AddMapsFolder(buffer, nullptr));
+  folders.push_back(AddWriteMapsFolder(buffer, nullptr));
+  return folders;
 }
 
 int CMainCommand::GetOverviewMapFilePathAndName(VXString& folder, VXString& name) {

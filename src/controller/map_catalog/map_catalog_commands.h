@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "foundation/memory/memory_manager.h"
 #include "foundation/text/wide_string.h"
 #include "routing/jams/jam_manager.h"
 
@@ -16,6 +17,11 @@ unsigned VxDaySeconds(double day);
 // end (map.ext.a.b.upl gives map.ext); empty when the file name has fewer
 // dots, so that a dotted folder never becomes the target.
 VXString VxDownloadTarget(const VXString& path);
+
+// Whether path names a file directly in one of the folders (each with or
+// without its closing "/") by a plain name: no control unit, backslash,
+// colon, nor "." or "..".
+bool VxIsMapInFolders(const VXString& path, const vx_vector<VXString>& folders);
 
 // The jam button at tick now: a successful exchange graded 1 to 3 by the
 // part of its span that has passed, 6 after a failure, 5 while one runs,

@@ -18,6 +18,7 @@
 #include "mapview/monitoring/monitoring_container.h"
 #include "mapview/workspace/paging_file_store.h"
 #include "online_links/history_sink.h"
+#include "online_links/server_catalogue.h"
 
 class VxWorkSpace;
 class VxDocument;
@@ -26,7 +27,6 @@ class VxDrawPoi;
 class VxDrawDinPoi;
 class VxDrawWarnObj;
 class CRouteManager;
-class CSrvProtResourceCatalogNotifier;
 
 // A content package: a zip archive (".pkg") with its description "pkg.ini",
 // or a description found in an unpacked folder. Copies are what the package
@@ -210,14 +210,27 @@ class VxMakeDetection : public VxOwnNewDelete {
   virtual void ResetDetectedObjects() {}
 };
 
-// What the controller sets and reads of the resource manager around a
-// catalogue request: the catalogue kind asked for (0 before any request),
-// the unique ids of the maps the request is about (empty: the user's own
-// request), and the two receivers the requests report to. The online
-// services grow it; the least one receives nothing.
+// The resource manager: what the controller sets and reads around a
+// catalogue request (the catalogue kind asked for, 0 before any request; the
+// unique ids of the maps the request is about, empty for the user's own
+// request; the two receivers the requests report to) and the questions about
+// local map files. The online services derive the download manager's owner
+// from it; the least one receives nothing.
 class VXResourceManager : public VxOwnNewDelete {
  public:
   virtual ~VXResourceManager() = default;
+  // The file's modification time as a day number (0 when unknown); 1.
+  virtual int MccFtGetFileDate(const vxchar* path, double& date);
+  // The map file's name (255 units and a terminator), unique id, version and
+  // subversion, each written only when the map has it; 0 when the file is
+  // not a readable map.
+  static int MccFtGetChartInfo(const vxchar* path, vxchar* name, vxulong& id, vxulong& version,
+                               vxulong& subversion);
+  // The records worth offering: all of them when none is a map; otherwise
+  // those no installed map of the same id is as new as, kept to the ids
+  // unless the ids are empty. In list order.
+  static vx_vector<CSrvProtResourceData> CheckResources(const CSrvProtResourceData* list, unsigned long count,
+                                                         const vx_vector<unsigned>& ids);
   // The receiver of the map and package catalogues (kinds 0, 2 and 3).
   virtual CSrvProtResourceCatalogNotifier* CatalogueListener() { return nullptr; }
   // The receiver of the other catalogues (kinds 1 and 4).

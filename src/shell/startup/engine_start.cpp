@@ -29,9 +29,11 @@
 #include "mapview/navi/app_exchange.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
+#include "online/dialogs/download_status_dialog.h"
 #include "online/dialogs/event_dialogs.h"
 #include "online/dialogs/news_dialogs.h"
 #include "online/dialogs/sos_dialog.h"
+#include "online/downloads/download_manager.h"
 #include "online/protocols/protocol_launcher.h"
 #include "online/taxi/taxi_user_command.h"
 #include "panels/dialogs/hotkeys_dialog.h"
@@ -372,6 +374,10 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterNewsDialogs();
   VxRegisterSosDialogs();
   VxRegisterEventDialogs();
+  // The work space's resource manager downloads maps; the status dialog
+  // shows the downloads.
+  VxRegisterDownloadManager();
+  VxRegisterDownloadStatusDialog();
   CVxCommand& controller = *GetCommandProcessor();
   ReadFirstSettings(controller);
   Folders folders;

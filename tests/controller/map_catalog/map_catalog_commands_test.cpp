@@ -77,6 +77,22 @@ TEST(MapCatalogRules, TheDownloadsTargetIsCutBeforeTheFourthDotFromTheEnd) {
     EXPECT_EQ(Utf8(VxDownloadTarget(vxtest::Wide(c.path))), c.target) << c.path;
 }
 
+TEST(MapCatalogRules, ADownloadReplacesOnlyAPlainNameDirectlyInAMapsFolder) {
+  const vx_vector<VXString> folders = {u"/d/maps/", u"/d/VXMaps", u""};
+  struct Case {
+    const char* path;
+    bool inside;
+  } cases[] = {
+      {"/d/maps/monaco.vxmap", true},      {"/d/VXMaps/monaco.vxmap", true},  // a folder without its "/"
+      {"/d/maps/sub/monaco.vxmap", false}, {"/d/maps/../etc/monaco.vxmap", false},
+      {"/d/other/monaco.vxmap", false},    {"/d/maps/", false},
+      {"/d/maps/..", false},               {"/d/maps/a\\b.vxmap", false},
+      {"/d/maps/c:x.vxmap", false},        {"/d/maps/a\tb.vxmap", false},
+      {"monaco.vxmap", false},             // no folder at all: the empty folder counts for none
+  };
+  for (const Case& c : cases) EXPECT_EQ(VxIsMapInFolders(vxtest::Wide(c.path), folders), c.inside) << c.path;
+}
+
 TEST(MapCatalogRules, TheJamButtonGradesASuccessByThePartOfItsSpanGone) {
   struct Case {
     int state;
@@ -271,6 +287,20 @@ TEST_F(MapCatalogCommands, ANameWithoutTheTailTouchesNothing) {
   EXPECT_EQ(controller.RepalceMap(nullptr), 0);
   controller.SetDocument(nullptr);
   EXPECT_EQ(controller.RepalceMap(u"x/b.vxmap.3.1.7.upl"), 0);  // no catalog
+}
+
+// A download outside the maps folders replaces nothing there, even under a
+// map's name.
+TEST_F(MapCatalogCommands, ADownloadOutsideTheMapsFoldersReplacesNothing) {
+  fs::create_directories(dir.path() / "elsewhere");
+  const fs::path download = dir.path() / "elsewhere" / "outside.vxmap.3.1.7.upl";
+  fs::copy_file(fs::path(VX_ATLAS_MAPS) / "b.vxmap.3.1.7.upl", download);
+  Open();
+  const std::vector<std::string> before = Titles();
+  EXPECT_EQ(controller.RepalceMap(vxtest::Wide(download.string()).c_str()), 0);
+  EXPECT_TRUE(fs::exists(download));
+  EXPECT_FALSE(fs::exists(dir.path() / "elsewhere" / "outside.vxmap"));
+  EXPECT_EQ(Titles(), before);
 }
 
 // A target the rename cannot take (a folder with a file in it) keeps the

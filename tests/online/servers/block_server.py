@@ -13,6 +13,9 @@ Usage: block_server.py FILE LOG --id-bytes N [options]
   --drop-at K      close the socket after K bytes of block data
   --stall-at K     go silent after K bytes of block data
   --pause S        wait S seconds before announcing the file size
+  --block-pause S  wait S seconds before each block
+  --first-file F   the first connection serves F's bytes instead
+  --close-log F    append "closed" to F as each connection ends
 Prints "PORT <port>" and flushes; each connection appends to LOG a line
 "<tag hex> <block asked> <position>" once the request pair is read.
 """
@@ -33,11 +36,15 @@ def parse():
     p.add_argument('--drop-at', type=int)
     p.add_argument('--stall-at', type=int)
     p.add_argument('--pause', type=float, default=0.0)
+    p.add_argument('--block-pause', type=float, default=0.0)
+    p.add_argument('--first-file')
+    p.add_argument('--close-log')
     return p.parse_args()
 
 
 args = parse()
-data = open(args.file, 'rb').read()
+served = open(args.file, 'rb').read()
+first = open(args.first_file, 'rb').read() if args.first_file else None
 
 
 async def send_data(writer, chunk, sent):
@@ -55,6 +62,8 @@ async def send_data(writer, chunk, sent):
 
 
 async def serve(reader, writer):
+    global first
+    data, first = (first, None) if first is not None else (served, None)
     try:
         tag = await reader.readexactly(4)
         await reader.readexactly(args.id_bytes)
@@ -78,6 +87,7 @@ async def serve(reader, writer):
             chunk = data[position:position + asked]
             if position + asked >= len(data):
                 chunk += b'\xee' * args.long_last
+            await asyncio.sleep(args.block_pause)
             writer.write(struct.pack('<I', len(chunk)))
             if not await send_data(writer, chunk, sent):
                 return
@@ -91,6 +101,9 @@ async def serve(reader, writer):
         pass
     finally:
         writer.close()
+        if args.close_log:
+            with open(args.close_log, 'a') as log:
+                log.write('closed\n')
 
 
 async def main():
