@@ -362,8 +362,11 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterDetection();
   // The navigation panel shows the lanes of the route's next crossings.
   VxRegisterLanes();
-  // The menus reach the on-map panels' shared state.
+  // The menus reach the on-map panels' shared state, and the view makes the
+  // real panel controller with its drawer (a maker a host's probe
+  // registered before start-up stays).
   VxRegisterMapPanels();
+  if (!VxGetNaviManagerFactories().panels) VxRegisterPanelController();
   // The work space's server protocols run in the launcher its main manager
   // ticks, and write "History.txt".
   VxRegisterOnlineProtocols();
