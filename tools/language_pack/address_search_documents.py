@@ -4,8 +4,7 @@
     language_texts() -> list of (id, text) for both language documents
 
 "address_search_dialogs.xml": the dialog "SearchAddrPage" and its sub-pages
-"SearchAddrPage_country", "_town", "_street", "_addr" and
-"SearchRegionPage", all on layout "addrsearch" (in "_hor" and "_vert"): a
+"SearchAddrPage_country", "_town", "_street", "_addr", all on layout "addrsearch" (in "_hor" and "_vert"): a
 bar of the six step buttons ("search_country", "search_chart",
 "search_town", "search_street", "search_building", "search_crossroad", each
 showing its "search_*_val" text), a bar of "search_action_finish",
@@ -14,7 +13,8 @@ showing its "search_*_val" text), a bar of "search_action_finish",
 "SearchAddr_countryDlg" ... "SearchAddr_crossDlg" on the address pages'
 layout "addresspage" (address_documents.py); the question
 "ask_set_finish_program" and the result-type texts in English (1033); the
-"@coords" type's text comes from poi_info_documents.py.
+"@coords" type's text comes from poi_info_documents.py; the region page
+"SearchRegionPage" both search dialogs open is poi_wizard_documents.py's.
 """
 from dialog_documents import button
 
@@ -22,7 +22,7 @@ BAR_HEIGHT = 40
 STEPS = ["search_country", "search_chart", "search_town", "search_street", "search_building", "search_crossroad"]
 ACTIONS = ["search_action_finish", "search_action_more", "zoomin_simple_action", "zoomout_simple_action", "closedlg"]
 MENUS = ["SearchAddrPage", "SearchAddrPage_country", "SearchAddrPage_town", "SearchAddrPage_street",
-         "SearchAddrPage_addr", "SearchRegionPage"]
+         "SearchAddrPage_addr"]
 STEP_DIALOGS = ["SearchAddr_countryDlg", "SearchAddr_regionDlg", "SearchAddr_townsDlg", "SearchAddr_streetDlg",
                 "SearchAddr_buildingDlg", "SearchAddr_crossDlg"]
 TEXTS = {

@@ -23,6 +23,7 @@ start-up (added to the pictures make_language_pack.py always writes):
   and "poitags" of "GeneralPOI".
 """
 from layout_documents import utf16
+from panel_documents import panels_document, screen_description
 
 # (page, props, cells): each cell (invoke, width in %, colour of "_hor",
 # colour of "_vert"), widest first.
@@ -70,8 +71,8 @@ MARKER = """<menus>
       <subseting name="voice" layout="Row_bool"/>
     </setting>
   </menulist>
-</menus>
-"""
+%s</menus>
+""" % screen_description()
 
 LANGUAGES = [
     (1033, "English", "en", {"main_title": "Main menu", "view_title": "Map view",
@@ -96,6 +97,7 @@ def demo_entries(bitmap):
     entries = [("general/knob.bmp", bitmap(12)), ("general/knob_mask.bmp", bitmap(12)),
                ("day/demo_icon.bmp", bitmap(16)), ("day_2x/demo_icon.bmp", bitmap(32))]
     entries += [(name, utf16(layouts_document(scale))) for name, scale in SCALES.items()]
-    entries += [("marker.xml", utf16(MARKER)), ("menus.xml", utf16(menus_document()))]
+    entries += [("marker.xml", utf16(MARKER)), ("menus.xml", utf16(menus_document())),
+                ("panels.xml", utf16(panels_document(marker=False)))]
     entries += [("lang/%s.xml" % lang[1].lower(), utf16(language_document(*lang))) for lang in LANGUAGES]
     return entries

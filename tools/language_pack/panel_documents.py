@@ -29,7 +29,8 @@ with --layouts):
 - the timed message "MessageBoxSendJam": a yellow box over the lower 40 %
   with the text "@MB_TextVal" and a "ProgressBar" ext cell (x 10 %, y 85 %,
   80 % wide, 10 % high);
-- a "menu" page "marker", where the panel controller finds the document;
+- a "menu" page "marker", where the panel controller finds the document
+  (left out by panels_document(marker=False));
 - a string table (1033) with the buttons' captions and the jam question.
 Cells start at their parent's corner; ext and extRC cells are placed by
 their own "x", "y", "cx" and "cy". A node's children become windows only
@@ -129,7 +130,9 @@ def _message():
             "  </VerticalPanel>", "</VerticalPanel>"]
 
 
-def panels_document():
+def screen_description():
+    """The "nav_screen" element: the panel controller reads it from the
+    document holding the "marker" menu page."""
     lists = "".join('    <panellist name="%s">\n'
                     '      <panel type="NavNoRoute" name="NavPanelDrive"/>\n'
                     '      <panel type="NavWithRoute" name="NavPanelDrive"/>\n'
@@ -138,6 +141,13 @@ def panels_document():
                     '      <panel type="ContextMenu" name="PanelsMenu"/>\n'
                     '      <panel type="JunctionView" name="JunctionView"/>\n'
                     '    </panellist>\n' % name for name in ("panels_main", "panels_classic"))
+    return '  <panelcontroller name="nav_screen">\n' + lists + "  </panelcontroller>\n"
+
+
+def panels_document(marker=True):
+    """The whole document; without the marker (for a pack whose marker
+    document is another one, which then carries the screen description)
+    only the pages, layouts and strings."""
     pages = "".join('  <menu name="%s">\n    <props layout="%s"/>\n  </menu>\n' % (page, layout)
                     for page, layout in (("NavPanelDrive", "nav_drive"), ("ButtonsPanelDrive", "buttons_drive"),
                                          ("ButtonsPanel", "buttons_route"), ("PanelsMenu", "panels_menu"),
@@ -146,8 +156,8 @@ def panels_document():
     strings = "".join('      <string name="%s" value="%s"/>\n' % c for c in CAPTIONS)
     nav = ['<ImageLabel name="strip" height="40%" bgcolor="#0000F8"/>',
            '<ImageLabel name="map" type="extRC" class="Map" x="0" y="40%" cx="100%" cy="60%"/>'] + _ext_cells()
-    return ("<panels>\n  <menu name=\"marker\"/>\n"
-            + '  <panelcontroller name="nav_screen">\n' + lists + "  </panelcontroller>\n"
+    head = "  <menu name=\"marker\"/>\n" + screen_description() if marker else ""
+    return ("<panels>\n" + head
             + pages
             + _layout("nav_drive", nav)
             + _layout("buttons_drive", _buttons(False))

@@ -68,7 +68,9 @@ class VXPanelController : public IVXPanelController {
   bool OnKeyUp(unsigned, unsigned, unsigned) override { return false; }
   bool CheckActiveButtonInPoint(const vxPoint& point) override;
   bool IsSelectedItemInPoint(const vxPoint& point);
-  int IsShown() const override { return 1; }
+  // A pack without a screen description has no panels: the view then
+  // hands every touch and key to the map, as without a controller.
+  int IsShown() const override { return m_lists.empty() ? 0 : 1; }
 
   // The frame's drawing (panel_frame.cpp): the display values handed to the
   // panels, the panels drawn in their order, the cross point and the part

@@ -2,6 +2,7 @@
 #include "panels/map/panel_registration.h"
 
 #include "gui/menus/menu_panel_hooks.h"
+#include "gui/menus/quick_menu_edit.h"
 #include "panels/map/ext_drawer.h"
 #include "panels/map/ext_rect_store.h"
 #include "panels/map/message_panel.h"
@@ -19,6 +20,9 @@ VXPanelController* Real(IVXPanelController* controller) { return dynamic_cast<VX
 
 IVXPanelController* MakeController() { return new VXPanelController(); }
 
+// A panel's "quick"N cell lets the user pick the slot's action.
+void EditQuickSlot(int slot) { VXQMEditDlg::SetQMItem(slot, nullptr, nullptr, nullptr); }
+
 }  // namespace
 
 void VxRegisterPanelController() {
@@ -30,6 +34,7 @@ void VxRegisterPanelController() {
 
 void VxRegisterMapPanels() {
   VxSetPanelsHooks(VXPanel::SetInitedAll, VXPanel::ReinitAll);
+  VxSetQuickMenuEditor(EditQuickSlot);
   VxSetExtDrawer(GetExtDrawer());
   VxSetExtRectContainer(GetExtRectContainer());
   VxRegisterWarnPictures();

@@ -4,8 +4,9 @@
 // layer.
 #pragma once
 
-// The menus' hooks into the panels, the controller's panel entries (with
-// the message panel's timer), the layouts' extension-cell drawer and
+// The menus' hooks into the panels, the quick-menu edit dialog behind the
+// panels' "quick"N cells, the controller's panel entries (with the message
+// panel's timer), the layouts' extension-cell drawer and
 // rectangle store and the warning layer's pictures.
 void VxRegisterMapPanels();
 // The navigation view makes the real panel controller and its drawer, always

@@ -47,6 +47,7 @@
 #include "search_dialogs/address/address_search_dialog.h"
 #include "search_dialogs/poi/poi_category_dialog.h"
 #include "search_dialogs/poi/poi_edit_dialog.h"
+#include "search_dialogs/poi/poi_search_dialog.h"
 #include "search_dialogs/points/point_search_registration.h"
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
@@ -161,6 +162,7 @@ void RegisterReceivers() {
   VxRegisterPoiEditDialog();
   VxRegisterPointActions();
   VxRegisterAddressSearch();
+  VxRegisterPoiSearchDialog();
   VxRegisterPointSearchDialogs();
   VxRegisterMapInfoDialogs();
   VxRegisterMapAtlasDialog();
@@ -362,8 +364,11 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterDetection();
   // The navigation panel shows the lanes of the route's next crossings.
   VxRegisterLanes();
-  // The menus reach the on-map panels' shared state.
+  // The menus reach the on-map panels' shared state, and the view makes the
+  // real panel controller with its drawer (a maker a host's probe
+  // registered before start-up stays).
   VxRegisterMapPanels();
+  if (!VxGetNaviManagerFactories().panels) VxRegisterPanelController();
   // The work space's server protocols run in the launcher its main manager
   // ticks, and write "History.txt".
   VxRegisterOnlineProtocols();

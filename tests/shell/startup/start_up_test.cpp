@@ -12,17 +12,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "controller/android_command.h"
 #include "device/record/dev_record.h"
 #include "foundation/storage/settings_file.h"
+#include "graphics/viewport/pixel_format.h"
 #include "graphics/viewport/viewport.h"
 #include "gui/dialogs/dialog.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapview/location/location_store.h"
+#include "mapview/navi/navi_neighbours.h"
 #include "mapview/workspace/work_space.h"
+#include "panels/map/panel_controller.h"
+#include "panels/map/panel_drawer.h"
 #include "platform/command_interface.h"
 #include "platform/device_data.h"
 #include "platform/folders.h"
@@ -34,6 +39,7 @@
 #include "shell/screen_buffer.h"
 #include "shell/startup/memory_indicator.h"
 #include "shell/startup/startup_parts.h"
+#include "support/png_file.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +86,14 @@ struct Controller : CVxCommand {
     Note("SaveSettings");
     VxMainController()->SaveSettings(force);
   }
+  void SetGeoClick(jFL point) override {
+    ++geoClicks;
+    CVxCommand::SetGeoClick(point);
+  }
+  // The car followed with a fix: the navigation panel is drawn.
+  bool IsFollow() override { return following; }
+  int geoClicks = 0;
+  bool following = false;
 } g_controller;
 
 // Whether the program's controller saw a page on screen at each splash text.
@@ -128,6 +142,7 @@ struct Parts : VxStartupParts {
   int failRecord = -1;  // the openGL flag of the record that fails
   int documentResult = 0, mapOutput = 1, fsearch = 1;
   bool mapDataDocument = false;  // map data's own document instead of the journaling one
+  bool realView = false;         // the program's own navigation view and language pack
   VxDocument* MakeDocument() override {
     if (mapDataDocument) return VxStartupParts::MakeDocument();
     auto* d = new Document();
@@ -135,6 +150,7 @@ struct Parts : VxStartupParts {
     return d;
   }
   VxNaviView* MakeNaviView(VxWorkSpace* ws) override {
+    if (realView) return VxStartupParts::MakeNaviView(ws);
     auto* v = new View(ws);
     v->mapOutput = mapOutput;
     return v;
@@ -146,6 +162,8 @@ struct Parts : VxStartupParts {
   }
   int InitFSearch() override {
     g_journal.push_back("InitFSearch");
+    // The program's view reads the language pack as the program does.
+    if (realView) return VxStartupParts::InitFSearch();
     return fsearch;
   }
 } g_parts;
@@ -457,6 +475,101 @@ TEST_F(StartUp, TheScreenResetRemakesTheScreenObjects) {
   EXPECT_EQ(GetViewportWidth(g_pCommonDevRecord->GetViewport()), 800) << "the failed record kept its viewport";
   EXPECT_EQ(GetViewportWidth(g_pMapDevRecord->GetViewport()), 800) << "the map record is back on the old size";
   EXPECT_EQ(VXDialog::back_vp, g_pMapDevRecord->GetViewport());
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own view over the Monaco map, with the language pack given
+// (our writer's), started as the host starts it.
+class StartWithPanels : public StartUp {
+ protected:
+  void SetUp() override {
+    StartUp::SetUp();
+#ifndef VX_GUI_PACKS
+    GTEST_SKIP() << "this build has no language packs";
+#define VX_GUI_PACKS ""
+#endif
+    if (std::string(VX_MONACO_MAP).empty()) GTEST_SKIP() << "this build has no Monaco map";
+  }
+  void TearDown() override {
+    g_parts.realView = g_parts.mapDataDocument = g_controller.following = false;
+    StartUp::TearDown();
+  }
+  void StartOn(const char* pack) {
+    SampleData();
+    if (pack) fs::copy_file(fs::path(VX_GUI_PACKS) / pack, dir.path() / "LangPack.rsr",
+                            fs::copy_options::overwrite_existing);
+    fs::create_directories(dir.path() / "VXMaps");
+    fs::copy_file(VX_MONACO_MAP, dir.path() / "VXMaps" / "monaco.vxmap");
+    g_parts.mapDataDocument = g_parts.realView = true;
+    ASSERT_EQ(Start(), 1);
+    ASSERT_NE(g_pNaviView, nullptr);
+    panels = dynamic_cast<VXPanelController*>(g_pNaviView->GetPanelController());
+  }
+  uint32_t At(int x, int y) const {
+    return VxDeviceToColor(GetViewportLine(g_pCommonDevRecord->GetViewport(), y)[x]);
+  }
+  int ColoursBetween(int top, int bottom) const {
+    std::set<uint32_t> seen;
+    for (int y = top; y < bottom; y += 5)
+      for (int x = 0; x < 480; x += 5) seen.insert(At(x, y));
+    return int(seen.size());
+  }
+  void Save(const std::string& name) const {
+    std::vector<uint32_t> host(480 * 800);
+    for (int y = 0; y < 800; ++y)
+      for (int x = 0; x < 480; ++x)
+        host[size_t(y) * 480 + x] = VxDeviceToHost(GetViewportLine(g_pCommonDevRecord->GetViewport(), y)[x]);
+    vxtest::WritePng(vxtest::PicturePath(name), 480, 800, host.data(),
+                     "Data (c) OpenStreetMap contributors, ODbL 1.0");
+  }
+  VXPanelController* panels = nullptr;
+};
+
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
+    if (d > 8 || d < -8) return false;
+  }
+  return true;
+}
+
+// The demo pack's panels while the car is followed: the navigation panel's
+// blue strip over the top 40 % (320 rows) lies over the buttons bar's
+// green top half ("panels_main" draws the navigation panel last); the map
+// shows below the bar.
+TEST_F(StartWithPanels, TheRealPanelsDrawOverTheMapInSoftware) {
+  StartOn("demo.zip");
+  g_controller.following = true;
+  ASSERT_NE(panels, nullptr) << "the view holds the real panel controller";
+  EXPECT_NE(VxGetNaviManagerFactories().panelDrawer, nullptr);
+  EXPECT_EQ(panels->IsShown(), 1);
+  EXPECT_EQ(std::u16string(panels->GetCurListName().c_str()), u"panels_main");
+  g_pNaviView->Render(VX_DRAW_FULL, 1, 0xFFFFFFFFu);
+  Save("start_up_panels_demo");
+  EXPECT_TRUE(Near(At(240, 200), 0xF80000)) << "the strip " << std::hex << At(240, 200);
+  EXPECT_TRUE(Near(At(240, 360), 0x00F800)) << "the bar " << std::hex << At(240, 360);
+  EXPECT_GT(ColoursBetween(420, 800), 3) << "the map below the panels";
+}
+
+// The workspace's plain pack has no screen description: the controller is
+// the real one but shows nothing, and every tap reaches the map (a context
+// menu opened by the first would take the second).
+TEST_F(StartWithPanels, APackWithoutPanelsStartsAndTapsReachTheMap) {
+  StartOn(nullptr);
+  ASSERT_NE(panels, nullptr);
+  EXPECT_EQ(panels->IsShown(), 0);
+  const int before = g_controller.geoClicks;
+  for (int k = 0; k < 2; ++k) {
+    g_pNaviView->LButtonDown(240, 600);
+    g_pNaviView->LButtonUp(240, 600);
+  }
+  EXPECT_EQ(g_controller.geoClicks - before, 2);
+  EXPECT_EQ(panels->GetContextMenuMode(), 0);
+  g_pNaviView->Render(VX_DRAW_FULL, 1, 0xFFFFFFFFu);
+  EXPECT_GT(ColoursBetween(0, 800), 3) << "the map fills the screen";
 }
 
 }  // namespace

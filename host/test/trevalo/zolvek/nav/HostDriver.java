@@ -965,6 +965,7 @@ public class HostDriver {
       case "steering": steering(false); break;
       case "steering_mesa": steering(true); break;
       case "simulator": simulator(); break;
+      case "guided_panels": GuidedPanelsScenario.run(); break;
       case "navi_roads_mesa": OglRoadsScenario.run(); break;
       case "slow_drive": SlowDriveScenario.run(); break;
       case "map_refusals": MapRefusalsScenario.run(); break;
