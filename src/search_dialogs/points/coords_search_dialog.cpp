@@ -9,6 +9,7 @@
 #include "gui/language/lang_manager.h"
 #include "platform/command_interface.h"
 #include "search_dialogs/actions/action_pages.h"
+#include "search_dialogs/poi/poi_search_dialog.h"
 
 namespace {
 
@@ -132,9 +133,12 @@ int VxRunCoordsSearch(VXCoordsSearchDlg& dlg, VxView* view, const std::function<
 }
 
 int ProcessCoordsSearch(void* window, bool) {
+  // Both live for the whole run, across the returns from the POI search.
   VXCoordsSearchDlg dlg(window);
-  const std::function<bool(VxView*)> poiSearch = VxPoiSearchAround(window);
-  return VxRunOnSearchView([&](VxView* view) { return VxRunCoordsSearch(dlg, view, poiSearch); });
+  VXPOISearchDlg poiSearch(window, u"SearchPOIPage");
+  return VxRunOnSearchView([&](VxView* view) {
+    return VxRunCoordsSearch(dlg, view, [&poiSearch](VxView* shown) { return VxRunChartDialog(poiSearch, shown); });
+  });
 }
 
 bool ProcessCoordsSearchDlg(void* window) {

@@ -8,6 +8,7 @@
 #include "mapview/stores/markers_store.h"
 #include "platform/command_interface.h"
 #include "search_dialogs/actions/action_pages.h"
+#include "search_dialogs/poi/poi_search_dialog.h"
 
 namespace {
 
@@ -175,9 +176,12 @@ int VxRunHistorySearch(VXHistorySearchDlg& dlg, VxView* view, const std::functio
 }
 
 int ProcessHistorySearch(void* window, bool) {
+  // Both live for the whole run, across the returns from the POI search.
   VXHistorySearchDlg dlg(window);
-  const std::function<bool(VxView*)> poiSearch = VxPoiSearchAround(window);
-  return VxRunOnSearchView([&](VxView* view) { return VxRunHistorySearch(dlg, view, poiSearch); });
+  VXPOISearchDlg poiSearch(window, u"SearchPOIPage");
+  return VxRunOnSearchView([&](VxView* view) {
+    return VxRunHistorySearch(dlg, view, [&poiSearch](VxView* shown) { return VxRunChartDialog(poiSearch, shown); });
+  });
 }
 
 bool ProcessHistorySearchDlg(void* window) {

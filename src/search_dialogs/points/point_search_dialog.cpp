@@ -110,12 +110,10 @@ int VxRunPointSearchLoop(VXPointSearchDlg& dlg, VxView* view, const std::functio
     around.res = kSearchAround;
     around.iDist = kAroundMetres;
     GetCommandProcessor()->SetPOISearchData(&around);
-    if (!poiSearch || !poiSearch(view)) return 1;
+    if (!poiSearch(view)) return 1;
     dlg.ShowAgain();
   }
 }
-
-std::function<bool(VxView* view)> VxPoiSearchAround(void*) { return nullptr; }
 
 bool VxRunChartDialog(VXMenuChartCtrl& dlg, VxView* view) {
   dlg.SetVXView(view);

@@ -75,14 +75,10 @@ bool VxRunOnNaviView(VXPointSearchDlg& dlg);
 // The entry loop of a point dialog: the dialog, and while it asks for a
 // POI search around a point (`where` gives it, radians) the POI search
 // there, handed its state through the controller; `poiSearch` runs it and
-// tells whether it ended with Back, which shows the dialog again (an empty
-// one ends the loop). 0 when the dialog ended with Back, else 1.
+// tells whether it ended with Back, which shows the dialog again. 0 when
+// the dialog ended with Back, else 1.
 int VxRunPointSearchLoop(VXPointSearchDlg& dlg, VxView* view, const std::function<bool(jFL& point)>& where,
                          const std::function<bool(VxView* view)>& poiSearch);
-// The POI search dialog around the point the controller was handed, as
-// the entry loops run it; empty while the search has no dialog (the loop
-// then ends as after a choice).
-std::function<bool(VxView* view)> VxPoiSearchAround(void* window);
 // A chart dialog run on the view: whether it ended with Back.
 bool VxRunChartDialog(VXMenuChartCtrl& dlg, VxView* view);
 // The point as its title: "N55.75000' : E37.62000'".
