@@ -84,7 +84,8 @@ byte-order mark, as the pack stores them.
   address_documents.py ("address_dialogs.xml"); the map tap's point
   information dialogs of point_info_documents.py ("point_info_dialogs.xml");
   the POI search wizard's pages of poi_wizard_documents.py
-  ("poi_wizard_dialogs.xml").
+  ("poi_wizard_dialogs.xml"); the point search dialogs of
+  point_search_documents.py ("point_search_dialogs.xml").
 Variant 2 writes a pack whose "menu/menu.xml" has the same name, time and
 size as variant 1's but other contents (the second pack of the work space).
 Every entry carries the fixed time FIXED_TIME, or the time given.
@@ -106,6 +107,7 @@ from address_search_documents import address_search_documents, language_texts as
 from download_documents import download_documents
 from point_info_documents import point_info_documents
 from poi_wizard_documents import poi_wizard_documents
+from point_search_documents import point_search_documents
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -654,4 +656,4 @@ def documents(variant=1):
     ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents() + \
         poi_info_documents() + poi_search_documents() + users_documents() + address_documents() + \
         address_search_documents() + poi_documents() + download_documents() + point_info_documents() + \
-        poi_wizard_documents()
+        poi_wizard_documents() + point_search_documents()

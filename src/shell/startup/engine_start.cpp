@@ -48,6 +48,7 @@
 #include "search_dialogs/poi/poi_category_dialog.h"
 #include "search_dialogs/poi/poi_edit_dialog.h"
 #include "search_dialogs/poi/poi_search_dialog.h"
+#include "search_dialogs/points/point_search_registration.h"
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
 #include "panels/dialogs/trip_computer_page.h"
@@ -162,6 +163,7 @@ void RegisterReceivers() {
   VxRegisterPointActions();
   VxRegisterAddressSearch();
   VxRegisterPoiSearchDialog();
+  VxRegisterPointSearchDialogs();
   VxRegisterMapInfoDialogs();
   VxRegisterMapAtlasDialog();
   VxRegisterTracksDialog();
