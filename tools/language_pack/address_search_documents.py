@@ -4,7 +4,8 @@
     language_texts() -> list of (id, text) for both language documents
 
 "address_search_dialogs.xml": the dialog "SearchAddrPage" and its sub-pages
-"SearchAddrPage_country", "_town", "_street", "_addr", all on layout "addrsearch" (in "_hor" and "_vert"): a
+"SearchAddrPage_country", "_town", "_street", "_addr", the same for the POI
+search's address step "SearchSelectAddrPage", all on layout "addrsearch" (in "_hor" and "_vert"): a
 bar of the six step buttons ("search_country", "search_chart",
 "search_town", "search_street", "search_building", "search_crossroad", each
 showing its "search_*_val" text), a bar of "search_action_finish",
@@ -21,8 +22,9 @@ from dialog_documents import button
 BAR_HEIGHT = 40
 STEPS = ["search_country", "search_chart", "search_town", "search_street", "search_building", "search_crossroad"]
 ACTIONS = ["search_action_finish", "search_action_more", "zoomin_simple_action", "zoomout_simple_action", "closedlg"]
-MENUS = ["SearchAddrPage", "SearchAddrPage_country", "SearchAddrPage_town", "SearchAddrPage_street",
-         "SearchAddrPage_addr"]
+# The dialog on its own and as the POI search's address step.
+MENUS = [name + part for name in ("SearchAddrPage", "SearchSelectAddrPage")
+         for part in ("", "_country", "_town", "_street", "_addr")]
 STEP_DIALOGS = ["SearchAddr_countryDlg", "SearchAddr_regionDlg", "SearchAddr_townsDlg", "SearchAddr_streetDlg",
                 "SearchAddr_buildingDlg", "SearchAddr_crossDlg"]
 TEXTS = {

@@ -16,6 +16,7 @@
 #include "search_dialogs/address/chart_page.h"
 #include "search_dialogs/address/street_items_pages.h"
 #include "search_dialogs/address/town_street_pages.h"
+#include "search_dialogs/poi/poi_search_dialog.h"
 
 namespace {
 
@@ -474,6 +475,22 @@ namespace {
 // true when it was left with Back.
 const VXPOISearchData kNoPoiState;
 
+// The POI search's address step: this dialog in pick-only mode on the POI
+// search's view, the address it found copied into the POI state. 0 after
+// Back, 1 with the state stored, 2 when the copy failed.
+int PickAddressForPoiSearch(void* parent, VxView* view) {
+  VXAddrSearchDlg dialog(parent, u"SearchSelectAddrPage");
+  dialog.m_bPickOnly = true;
+  dialog.SetVXView(view);
+  dialog.DoModal();
+  if (IsBack(dialog.GetCommand())) return 0;
+  CVxCommand* controller = GetCommandProcessor();
+  VXPOISearchData poi;
+  if (!CopyAddrData2POIData(&poi, controller->GetAddrSearchData())) return 2;
+  controller->SetPOISearchData(&poi);
+  return 1;
+}
+
 bool SearchPoisNearAddress(void* parent, VxView* view) {
   CVxCommand* controller = GetCommandProcessor();
   VXPOISearchData poi;
@@ -508,4 +525,7 @@ int ProcessAddressSearch(void* parent, bool /*finishMode*/) {
   return result;
 }
 
-void VxRegisterAddressSearch() { VxDialogRunTable().addressSearch = &ProcessAddressSearch; }
+void VxRegisterAddressSearch() {
+  VxDialogRunTable().addressSearch = &ProcessAddressSearch;
+  ProcessPOISearchAddress = &PickAddressForPoiSearch;
+}

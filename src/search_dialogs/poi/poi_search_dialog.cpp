@@ -13,6 +13,7 @@
 #include "mapview/navi/navi_view.h"
 #include "platform/command_interface.h"
 #include "platform/dialog_runs.h"
+#include "search_dialogs/address/address_search_dialog.h"
 #include "search_dialogs/poi/poi_pages.h"
 
 VxPOISearchAddressRun ProcessPOISearchAddress = nullptr;
@@ -290,6 +291,20 @@ int ProcessPOISearch(void* parent, bool) {
   return result;
 }
 
+namespace {
+
+// The POI search around a found address, on the address dialog's view and
+// with the POI state it stored; true when it was left with Back.
+bool SearchPoisAroundAddress(void* parent, VxView* view) {
+  VXPOISearchDlg dlg(parent, kDefaultLayout);
+  dlg.SetVXView(view);
+  dlg.DoModal();
+  return IsBackCommand(dlg.GetCommand());
+}
+
+}  // namespace
+
 void VxRegisterPoiSearchDialog() {
   VxDialogRunTable().poiSearch = [](void* parent, bool finish) { return ProcessPOISearch(parent, finish); };
+  VxSetPoiNearAddressRun(&SearchPoisAroundAddress);
 }

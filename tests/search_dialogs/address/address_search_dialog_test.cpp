@@ -13,10 +13,12 @@
 #include "platform/device_data.h"
 #include "platform/dialog_runs.h"
 #include "platform/folders.h"
+#include "search_dialogs/poi/poi_search_dialog.h"
 #include "foundation/storage/settings_file.h"
 #include "foundation/checksums/secret_store.h"
 #include "search_dialogs/actions/action_pages.h"
 #include "search_dialogs/address/address_search_dialog.h"
+#include "search_dialogs/poi/poi_search_dialog.h"
 
 namespace {
 
@@ -426,6 +428,17 @@ TEST_F(AddressDialog, TheAddressCommandsRunTheFlowAndItEndsWithoutAMapView) {
   ASSERT_NE(VxDialogRunTable().addressSearch, nullptr);
   EXPECT_EQ(VxDialogRunTable().addressSearch(nullptr, false), 0) << "no navigation view: nothing shown";
   EXPECT_EQ(VxDialogRunTable().addressSearch(nullptr, true), 0);
+  VxDialogRunTable() = VxDialogRuns();
+}
+
+// Each search dialog's start-up gives the other its step: the POI search's
+// address step is this dialog, and this dialog's POI search is the wizard.
+TEST_F(AddressDialog, TheAddressAndPoiSearchesPlugIntoEachOther) {
+  ProcessPOISearchAddress = nullptr;
+  VxRegisterAddressSearch();
+  EXPECT_NE(ProcessPOISearchAddress, nullptr);
+  VxRegisterPoiSearchDialog();
+  ProcessPOISearchAddress = nullptr;
   VxDialogRunTable() = VxDialogRuns();
 }
 
