@@ -25,6 +25,7 @@
 #include "mapdata/catalog/map_catalog.h"
 #include "search/search_index.h"
 #include "search_dialogs/pages/search_page.h"
+#include "street_listing.h"
 #include "support/modal_ticks.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr VX_MAP_PROPERTY kStreets = 56;
-constexpr double kUnitDegrees = 360.0 / 4294967296.0;
 constexpr double kRad = 0.017453292519943295;
 // The writer's "searchpage" bar, 40 high: the title takes the 320 the
 // others leave of 800, then "SeacrhResNum" 80 and "StdButtonBack",
@@ -52,11 +52,7 @@ std::string Narrow(const std::u16string& text) {
   return out;
 }
 
-std::u16string FromHex(const std::string& hex) {
-  std::u16string out;
-  for (size_t i = 0; i + 4 <= hex.size(); i += 4) out += char16_t(std::stoul(hex.substr(i, 4), nullptr, 16));
-  return out;
-}
+using streets::FromHex;
 
 std::string Hex(const std::u16string& text) {
   std::string out;
@@ -82,20 +78,6 @@ std::multiset<std::u16string> BruteNames(const std::u16string& prefix) {
     std::string name;
     f >> name;
     out.insert(FromHex(name));
-  }
-  return out;
-}
-
-std::map<std::u16string, GEO_POINT> ListedStreets() {
-  std::map<std::u16string, GEO_POINT> out;
-  std::ifstream in(VX_MONACO_SEARCH_LISTING);
-  std::string line, what, name;
-  while (std::getline(in, line)) {
-    std::istringstream f(line);
-    long long offset, region, lat, lon, w, n, e, s;
-    if (!(f >> what) || what != "street") continue;
-    f >> offset >> region >> lat >> lon >> w >> n >> e >> s >> name;
-    out.emplace(FromHex(name), GEO_POINT{double(int32_t(lat)) * kUnitDegrees, double(int32_t(lon)) * kUnitDegrees});
   }
   return out;
 }
@@ -224,9 +206,10 @@ TEST_F(SearchPageTyping, TypedAVThenTheFirstRowAndNextHandOnItsStreet) {
     EXPECT_EQ(d->nItemNdx, id);
     EXPECT_EQ(d->nPoiRes, 66) << "other fields kept";
   }
-  const std::map<std::u16string, GEO_POINT> streets = ListedStreets();
-  const auto listed = streets.find(chosen);
-  ASSERT_NE(listed, streets.end());
+  // The first listed street of the name (equal names keep the listing's order).
+  const std::multimap<std::u16string, GEO_POINT> listing = streets::Listed(VX_MONACO_SEARCH_LISTING);
+  const auto listed = listing.lower_bound(chosen);
+  ASSERT_TRUE(listed != listing.end() && listed->first == chosen);
   EXPECT_NEAR(out.point.lat / kRad, listed->second.lat, 1e-6);
   EXPECT_NEAR(out.point.lon / kRad, listed->second.lon, 1e-6);
 }
