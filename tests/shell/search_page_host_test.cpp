@@ -3,6 +3,8 @@
 // the page run inside the shell's main loop on this thread while a user
 // thread taps, as a finger does, at the key centres of the writer's layout
 // over the Monaco map (Data (c) OpenStreetMap contributors, ODbL 1.0).
+// Built only where the map view tests make the sample work space.
+#ifdef VX_WORKSPACE_DATA
 #include <gtest/gtest.h>
 #include <jni.h>
 
@@ -163,3 +165,5 @@ TEST_F(SearchPageHost, TappedKeysReachTheEditBoxTheRowsNarrowAndARowIsChosen) {
 }
 
 }  // namespace
+
+#endif  // VX_WORKSPACE_DATA
