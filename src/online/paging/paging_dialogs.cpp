@@ -252,7 +252,7 @@ void VXPagingClientImpl::AnswerAcceptance(const unsigned char* block) {
   if (paren != VXString::npos) login = VXString(login.substr(0, paren));
   const uint32_t instId = VxMsGetU32(block + 8);
   const VXString prompt = VxLangFormat(u"msg_enter_name_for_login", u"enter user name for login \"%s\"", login);
-  CEditDlg edit(u"EditKbd_Dlg", nullptr, prompt, name.c_str(), false);
+  CEditDlg edit(u"EditKbd_Dlg", nullptr, LiteralLangText(prompt), name.c_str(), false);
   if (edit.DoModal() == 1) {
     SendAddMonObject(login.c_str(), edit.GetText().c_str(), 3, instId);
     AddAcceptedFriend(login, name, instId);
