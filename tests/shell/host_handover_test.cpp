@@ -22,6 +22,7 @@
 #include "shell/startup/engine_start.h"
 #include "support/alloc_sweep.h"
 #include "support/temp_dir.h"
+#include "jni_strings.h"
 
 namespace {
 
@@ -308,26 +309,8 @@ extern "C" jint Java_trevalo_zolvek_nav_Trevalo_OnSetDeviceData2(JNIEnv*, jobjec
 
 namespace {
 
-// Just enough of a JNI environment for strings: a jstring is a
-// std::u16string behind the pointer.
-std::u16string& Text(jstring s) { return *reinterpret_cast<std::u16string*>(s); }
-jstring Java(std::u16string& s) { return reinterpret_cast<jstring>(&s); }
-
-struct StringEnv {
-  JNINativeInterface_ table{};
-  JNIEnv env{};
-  StringEnv() {
-    table.GetStringLength = [](JNIEnv*, jstring s) { return static_cast<jsize>(Text(s).size()); };
-    table.GetStringRegion = [](JNIEnv*, jstring s, jsize start, jsize n, jchar* out) {
-      for (jsize i = 0; i < n; ++i) out[i] = Text(s)[static_cast<size_t>(start + i)];
-    };
-    table.GetStringChars = [](JNIEnv*, jstring s, jboolean*) {
-      return reinterpret_cast<const jchar*>(Text(s).c_str());
-    };
-    table.ReleaseStringChars = [](JNIEnv*, jstring, const jchar*) {};
-    env.functions = &table;
-  }
-};
+using jnitest::Java;
+using jnitest::StringEnv;
 
 TEST(ExtCommand, EmptyTextsPostNothing) {
   StringEnv jni;

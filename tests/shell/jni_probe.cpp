@@ -44,6 +44,7 @@
 #include "shell/paint_handover.h"
 #include "shell/startup/engine_start.h"
 #include "shell/startup/startup_parts.h"
+#include "host_search_page.h"
 
 namespace {
 // The work space names its track store apart from the controller's own
@@ -681,3 +682,39 @@ PROBE(jstring, said)(JNIEnv* env, jclass) {
 
 PROBE(jint, waitBoxes)(JNIEnv*, jclass) { return g_waitBoxes; }
 PROBE(jint, waitBoxOpen)(JNIEnv*, jclass) { return g_waitBoxOpen; }
+
+// ---- a street search page the host opens with its text ----
+
+namespace {
+jstring JavaText(JNIEnv* env, const std::u16string& text) {
+  return env->NewString(reinterpret_cast<const jchar*>(text.data()), jsize(text.size()));
+}
+}  // namespace
+
+// The host's next text names a map of the document: the engine thread
+// opens a street search page on it inside the main loop.
+PROBE(void, searchPageOnText)(JNIEnv*, jclass) { LIB_SetSystemMessageReceiver(OBTAIN_STRING, &hostpage::OpenOnEngine); }
+
+PROBE(jint, searchPaints)(JNIEnv*, jclass) { return hostpage::Read().paints; }
+PROBE(jstring, searchTyped)(JNIEnv* env, jclass) { return JavaText(env, hostpage::Read().typed); }
+
+// The rows the page showed at its last paint, one a line.
+PROBE(jstring, searchRows)(JNIEnv* env, jclass) {
+  std::u16string all;
+  for (const std::u16string& row : hostpage::Read().rows) all += row + u"\n";
+  return JavaText(env, all);
+}
+
+// Once the page ended: DoModal's code, the page result, the output's kind,
+// latitude and longitude (degrees); -1 first while it runs.
+PROBE(jdoubleArray, searchOut)(JNIEnv* env, jclass) {
+  const hostpage::Shown s = hostpage::Read();
+  const double kDeg = 57.29577951308232;
+  const jdouble values[5] = {double(s.code), double(s.result), double(s.out.nKind), s.out.point.lat * kDeg,
+                             s.out.point.lon * kDeg};
+  jdoubleArray result = env->NewDoubleArray(5);
+  if (result) env->SetDoubleArrayRegion(result, 0, 5, values);
+  return result;
+}
+
+PROBE(jstring, searchChosen)(JNIEnv* env, jclass) { return JavaText(env, hostpage::Read().out.Text0.c_str()); }

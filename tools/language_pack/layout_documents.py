@@ -81,7 +81,10 @@ byte-order mark, as the pack stores them.
   search's place dialog and pages of poi_search_documents.py
   ("poi_search_dialogs.xml"); the user list and user edit pages of
   users_documents.py ("users_dialogs.xml"); the address search pages of
-  address_documents.py ("address_dialogs.xml").
+  address_documents.py ("address_dialogs.xml"); the map tap's point
+  information dialogs of point_info_documents.py ("point_info_dialogs.xml");
+  the POI search wizard's pages of poi_wizard_documents.py
+  ("poi_wizard_dialogs.xml").
 Variant 2 writes a pack whose "menu/menu.xml" has the same name, time and
 size as variant 1's but other contents (the second pack of the work space).
 Every entry carries the fixed time FIXED_TIME, or the time given.
@@ -99,7 +102,10 @@ from poi_documents import poi_documents, texts as poi_texts
 from poi_info_documents import poi_info_documents
 from poi_search_documents import poi_search_documents
 from address_documents import TEXTS as ADDRESS_TEXTS, address_documents
+from address_search_documents import address_search_documents, language_texts as address_search_texts
 from download_documents import download_documents
+from point_info_documents import point_info_documents
+from poi_wizard_documents import poi_wizard_documents
 
 FIXED_TIME = (2024, 5, 1, 12, 30, 0)
 
@@ -242,12 +248,13 @@ def language_document(lang):
         # The running program takes its texts from the language document.
         tables = string_table("1033", language_strings("en") + [("origin", "english document")]
                               + sorted(TAXI_TEXTS.items()) + friends_texts("en") + sorted(NEWS_TEXTS.items())
-                              + users_texts("en") + sorted(ADDRESS_TEXTS.items()) + poi_texts(), extra)
+                              + users_texts("en") + sorted(ADDRESS_TEXTS.items()) + address_search_texts()
+                              + poi_texts(), extra)
     else:
         head = '  <langname id="1049" name="Russian" sname="ru" tip="Русский" image="flag_ru" extfont="1"/>\n'
         tables = (string_table("1049", language_strings("ru") + sorted(TAXI_TEXTS.items()) + friends_texts("ru")
                                 + sorted(NEWS_TEXTS.items()) + users_texts("ru") + sorted(ADDRESS_TEXTS.items())
-                                + poi_texts())
+                                + address_search_texts() + poi_texts())
                   + string_table("1033", [("origin", "russian document")])
                   + string_table("ru", [("zero_page", "table of no number")]))
     return "<language>\n%s  <stringtable>\n%s  </stringtable>\n</language>\n" % (head, tables)
@@ -645,5 +652,6 @@ def documents(variant=1):
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),
     ] + keyboard_documents() + dialog_documents() + taxi_documents() + friends_documents() + news_documents() + \
-        poi_info_documents() + poi_search_documents() + users_documents() + address_documents() + poi_documents() + \
-        download_documents()
+        poi_info_documents() + poi_search_documents() + users_documents() + address_documents() + \
+        address_search_documents() + poi_documents() + download_documents() + point_info_documents() + \
+        poi_wizard_documents()

@@ -9,6 +9,7 @@ containers, made with our BMP writer:
   "fuel__7.bmp", "food__7.bmp", which carry mask number 7 at their seventh
   character and share "mask7.bmp" (an 8-bit grey ramp) of their folder,
   and "cafe__9.bmp", "shop__9.bmp", whose mask "mask9.bmp" is missing;
+  the dynamic POI types' "DPOI_00.bmp" to "DPOI_07.bmp" (point_info_documents.py);
 - pictures of two screen sets, "day/arrow.bmp" 10x10 and "day_2x/arrow.bmp"
   20x20;
 - "Textures/brick.bmp", found through the second folder of any set.
@@ -56,6 +57,7 @@ from layout_documents import FIXED_TIME, documents, parse_time, utf16  # noqa: E
 from menu_pack import (fallback_documents, menu_entries, menus_document, orientation_document,  # noqa: E402
                        palettes_document)
 from settings_rows import settings_documents, settings_pictures  # noqa: E402
+from point_info_documents import dpoi_pictures  # noqa: E402
 
 
 def picture(size, tag=0):
@@ -164,6 +166,8 @@ def main():
             z.writestr(folder + "mask7.bmp", grey_mask(size))
             z.writestr(folder + "cafe__9.bmp", picture(size, 4))
             z.writestr(folder + "shop__9.bmp", picture(size, 5))
+        for name, data in dpoi_pictures(picture):
+            z.writestr(name, data)
         z.writestr("day/arrow.bmp", picture(10))
         z.writestr("day_2x/arrow.bmp", picture(20))
         z.writestr("Textures/brick.bmp", picture(8, 3))

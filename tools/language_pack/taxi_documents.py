@@ -13,8 +13,9 @@
   one column of cells each;
 - the "marker" menu with the list of all menus ("allmenu") naming the two
   pages, loaded last of the pack's markers;
-- the search dialogs' pages "Taxi_SearchAddrPage", "SearchSelectAddrPage" and
-  "SearchPOIPage" on the map page "chartpage" of dialog_documents.py;
+- the search dialogs' pages "Taxi_SearchAddrPage" and "SearchSelectAddrPage"
+  on the map page "chartpage" of dialog_documents.py ("SearchPOIPage" is
+  the POI search wizard's, poi_wizard_documents.py);
 - the taxi texts in English (1033), which both language documents of
   layout_documents.py hold too (in English): the running program takes its texts
   from the language document.
@@ -22,7 +23,7 @@
 from dialog_documents import BAR_HEIGHT, button
 
 SHEETS = ["taxi_vieworder", "taxi_user_route", "taxi_deladdresses"]
-SEARCH_PAGES = ["Taxi_SearchAddrPage", "SearchSelectAddrPage", "SearchPOIPage"]
+SEARCH_PAGES = ["Taxi_SearchAddrPage", "SearchSelectAddrPage"]
 CELL_HEIGHT = 48
 # (page, cells): each cell (invoke, text).
 MENU_PAGES = [

@@ -73,6 +73,8 @@ class CImageContainer {
 
   bool IsLowMemory() const { return m_lowMemory; }
   size_t CacheBlockCount() const { return m_blocks.size(); }
+  // Decoded bitmaps held by name.
+  size_t BitmapCount() const { return m_bitmaps.size(); }
   const vx_map<VXString, IMAGE_INFO>& Registry() const { return m_registry; }
 
  private:

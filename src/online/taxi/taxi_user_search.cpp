@@ -12,6 +12,7 @@
 #include "online/taxi/taxi_search_dialogs.h"
 #include "online/taxi/taxi_user_command.h"
 #include "platform/command_interface.h"
+#include "search_dialogs/address/address_search_dialog.h"
 
 namespace {
 
@@ -101,36 +102,7 @@ void VxSetTaxiSearchDlgMaker(VxTaxiSearchDlgMaker maker) { Maker() = maker; }
 VxTaxiSearchDlgMaker VxGetTaxiSearchDlgMaker() { return Maker(); }
 
 bool TaxiCopyAddrData2POIData(VXPOISearchData* poi, VXAddrSearchData* addr) {
-  if (poi == nullptr || addr == nullptr || addr->res == 0) return false;
-  poi->point = addr->point;
-  poi->nw = addr->nw;
-  poi->se = addr->se;
-  poi->scale = addr->scale;
-  poi->ChartFileName = addr->ChartFileName;
-  poi->ChartTitle = addr->ChartTitle;
-  switch (addr->res) {
-    case 1:
-      poi->Where = addr->RegTitle.empty() ? addr->CountryTitle : addr->RegTitle;
-      poi->iDist = -1;
-      break;
-    case 2:
-      poi->Where = addr->TownTitle;
-      poi->iDist = 10000;
-      break;
-    case 3:
-      poi->Where = addr->StreetTitle;
-      poi->iDist = 3000;
-      break;
-    case 4:
-    case 5:
-      poi->Where = addr->StreetTitle + u", " + addr->StreetSubitemTitle;
-      poi->iDist = 1000;
-      break;
-    default:
-      break;
-  }
-  poi->res = 3;
-  return true;
+  return CopyAddrData2POIData(poi, addr) != 0;
 }
 
 void VxTaxiUserCommand::OnAddress(void* parent, bool* from) {

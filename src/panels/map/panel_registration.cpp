@@ -7,6 +7,7 @@
 #include "panels/map/message_panel.h"
 #include "panels/map/panel_controller.h"
 #include "panels/map/panel_drawer.h"
+#include "panels/map/point_info_proc.h"
 #include "panels/warnings/warning_pictures.h"
 #include "platform/dialog_runs.h"
 
@@ -32,6 +33,7 @@ void VxRegisterMapPanels() {
   VxSetExtDrawer(GetExtDrawer());
   VxSetExtRectContainer(GetExtRectContainer());
   VxRegisterWarnPictures();
+  VXPointInfoProc::Register();
   VxDialogRuns& runs = VxDialogRunTable();
   runs.showMenuPanel = [](IVXPanelController* c, const vxchar* name) {
     if (VXPanelController* panels = Real(c)) panels->ShowMenuPanel(name);

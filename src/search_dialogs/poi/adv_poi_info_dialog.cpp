@@ -37,10 +37,18 @@ bool SamePicture(const BMP* a, const BMP* b) {
          SameBytes(a->pixels, b->pixels, rows) && SameBytes(a->alphaMask, b->alphaMask, mask);
 }
 
-// The picture under ":" and its name, which the rows draw by. Every tap
-// registers it again: the name's picture is replaced only when the server
-// sent another, so the container keeps one picture a name, the current one.
-VXString RegisterPicture(const vxchar* name, BMP* bitmap) {
+VxDrawAdvDinPoi* AdvertLayer() {
+  CAndroidCommand* controller = VxMainController();
+  VxNaviView* view = controller ? controller->NaviView() : nullptr;
+  return view ? view->GetAdvDinPoiLayer() : nullptr;
+}
+
+}  // namespace
+
+// Every tap registers it again: the name's picture is replaced only when the
+// server sent another, so the container keeps one picture a name, the
+// current one.
+VXString VxRegisterAdvPicture(const vxchar* name, BMP* bitmap) {
   const VXString key = u":" + VXString(name);
   CImageContainer* images = GetImageContainer();
   const VXBmp* held = images ? images->_internal_get_image(key.LowerCase().c_str()) : nullptr;
@@ -54,14 +62,6 @@ VXString RegisterPicture(const vxchar* name, BMP* bitmap) {
   }
   return key;
 }
-
-VxDrawAdvDinPoi* AdvertLayer() {
-  CAndroidCommand* controller = VxMainController();
-  VxNaviView* view = controller ? controller->NaviView() : nullptr;
-  return view ? view->GetAdvDinPoiLayer() : nullptr;
-}
-
-}  // namespace
 
 VXAdvPoiInfoDlg::VXAdvPoiInfoDlg(const VXString& layout, void* parent) : VXPoiInfoDlg(layout, parent) {}
 
@@ -91,9 +91,9 @@ void VXAdvPoiInfoDlg::AddAdvertRows() {
   const vxchar* name = nullptr;
   BMP* bitmap = nullptr;
   if (info->GetBmpByIdx(GetDPOIImageNdx(), &name, &bitmap))
-    m_rows.AddAction(info->label.c_str(), RegisterPicture(name, bitmap).c_str(), true, u"Action", u"");
+    m_rows.AddAction(info->label.c_str(), VxRegisterAdvPicture(name, bitmap).c_str(), true, u"Action", u"");
   if (info->GetBmpInfo(&name, &bitmap))
-    m_rows.AddAction(u"", RegisterPicture(name, bitmap).c_str(), true, u"ListAdvHeader", u"");
+    m_rows.AddAction(u"", VxRegisterAdvPicture(name, bitmap).c_str(), true, u"ListAdvHeader", u"");
   unsigned count = 0;
   const VX_ATTRIBUTE* attrs = info->attrs.GetAttrs(count);
   AddContact(attrs, count);

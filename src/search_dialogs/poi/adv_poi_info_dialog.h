@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "foundation/geometry/geo_types.h"
+#include "graphics/bitmaps/bitmap_memory.h"
 #include "search_dialogs/poi/poi_info_dialog.h"
 
 class VXAdvPoiInfoDlg : public VXPoiInfoDlg {
@@ -35,3 +36,7 @@ class VXAdvPoiInfoDlg : public VXPoiInfoDlg {
 
   jFL m_point{kNoPoint, kNoPoint};
 };
+
+// The advertiser's picture under ":" and its name, which rows and lists
+// draw by: the key.
+VXString VxRegisterAdvPicture(const vxchar* name, BMP* bitmap);

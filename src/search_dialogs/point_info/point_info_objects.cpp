@@ -13,6 +13,7 @@
 #include "platform/screen_info.h"
 #include "search/search_index.h"
 #include "search_dialogs/point_info/point_info.h"
+#include "search_dialogs/poi/adv_poi_info_dialog.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ void TypeTexts(unsigned type, VXPointInfoDPOIRes& res) {
 }
 
 // The advertising POI's texts and the picture of the size index, which the
-// image container keeps under ":" and the picture's name.
+// image container keeps under ":" and the picture's name, replaced when the
+// server sent another.
 void AdvertTexts(VxDrawAdvDinPoi* layer, unsigned code, unsigned sizeIndex, VXPointInfoDPOIRes& res) {
   const cAdvPoiInfo* info = layer->GetAdvPoiInfo(code);
   if (!info) return;
@@ -57,9 +59,7 @@ void AdvertTexts(VxDrawAdvDinPoi* layer, unsigned code, unsigned sizeIndex, VXPo
   const vxchar* name = nullptr;
   BMP* bmp = nullptr;
   if (!info->GetBmpByIdx(sizeIndex < 3 ? sizeIndex : 3, &name, &bmp)) return;
-  const VXString key = VXString(u":") + name;
-  GetImageContainer()->AddImage(key.c_str(), bmp);
-  res.Image = key;
+  res.Image = VxRegisterAdvPicture(name, bmp);
 }
 
 CMonitoringContainer* Friends() {

@@ -44,8 +44,10 @@
 #include "panels/dialogs/map_atlas_dialog.h"
 #include "panels/dialogs/map_info_dialogs.h"
 #include "search_dialogs/actions/actions.h"
+#include "search_dialogs/address/address_search_dialog.h"
 #include "search_dialogs/poi/poi_category_dialog.h"
 #include "search_dialogs/poi/poi_edit_dialog.h"
+#include "search_dialogs/poi/poi_search_dialog.h"
 #include "panels/dialogs/message_box.h"
 #include "panels/dialogs/tracks_dialog.h"
 #include "panels/dialogs/trip_computer_page.h"
@@ -158,6 +160,8 @@ void RegisterReceivers() {
   VxRegisterPoiCatDialog();
   VxRegisterPoiEditDialog();
   VxRegisterPointActions();
+  VxRegisterAddressSearch();
+  VxRegisterPoiSearchDialog();
   VxRegisterMapInfoDialogs();
   VxRegisterMapAtlasDialog();
   VxRegisterTracksDialog();

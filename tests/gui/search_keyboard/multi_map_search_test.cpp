@@ -83,24 +83,7 @@ class MultMapSearch : public vxtest::StripRouteTest {
       std::ofstream f(route);
       f << "width 500\n";
       for (const auto& [part, point, sides] : runs) f << "run " << part << " " << point << " " << sides << "\n";
-      for (unsigned p = 0; p < geometry->GetPartsCount(); ++p) {
-        unsigned edges = 0, map = 0, level = 0, count = 0;
-        const tagPOINT* points = nullptr;
-        const VX_CELL_METRIC_INFO* metric = nullptr;
-        EXPECT_EQ(geometry->GetPartInfo(p, &edges, &map, &level, nullptr), 1);
-        EXPECT_EQ(geometry->GetPartPoints(p, nullptr, &count, &points, nullptr, &metric), 1);
-        VxProjection projection(false);
-        projection.SetMapProjection(metric->originLon, metric->originLat, metric->stdLat, double(metric->scale),
-                                    double(metric->unitsPerMetre));
-        f << "part " << map << "\n";
-        char line[64];
-        for (unsigned i = 0; i < count; ++i) {
-          double lat = 0, lon = 0;
-          projection.UnitsToGeo(&points[i], &lat, &lon);
-          std::snprintf(line, sizeof line, "pt %.12f %.12f\n", lat, lon);
-          f << line;
-        }
-      }
+      WriteRouteParts(f);
     }
     std::string command = std::string(VX_PYTHON) + " " + VX_ROUTE_CORRIDOR + " " + route + " " + out;
     for (unsigned i = 0; i < kStrips; ++i) command += " " + Strip(i) + "/poi.txt";

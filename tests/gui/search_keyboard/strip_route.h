@@ -8,15 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "guidance/accessors/draw_geometry.h"
 #include "guidance/route_maker/route_maker.h"
 #include "mapdata/catalog/map_catalog.h"
+#include "mapdata/cells/data_cell.h"
 #include "mapview/navi/navi_neighbours.h"
 #include "mapview/route_links/route_guidance.h"
+#include "projection/map_projection.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
 #include "routing/graph/graph_services.h"
@@ -77,6 +81,28 @@ class StripRouteTest : public ::testing::Test {
     dictionary->SwitchAllOnSearch(true);
   }
   void TearDown() override { maker.reset(); }
+  // The drawing view's parts for route_corridor.py: per part "part MAP" and
+  // its points "pt LAT LON" in degrees.
+  void WriteRouteParts(std::ostream& f) {
+    for (unsigned p = 0; p < geometry->GetPartsCount(); ++p) {
+      unsigned edges = 0, map = 0, level = 0, count = 0;
+      const tagPOINT* points = nullptr;
+      const VX_CELL_METRIC_INFO* metric = nullptr;
+      EXPECT_EQ(geometry->GetPartInfo(p, &edges, &map, &level, nullptr), 1);
+      EXPECT_EQ(geometry->GetPartPoints(p, nullptr, &count, &points, nullptr, &metric), 1);
+      VxProjection projection(false);
+      projection.SetMapProjection(metric->originLon, metric->originLat, metric->stdLat, double(metric->scale),
+                                  double(metric->unitsPerMetre));
+      f << "part " << map << "\n";
+      char line[64];
+      for (unsigned i = 0; i < count; ++i) {
+        double lat = 0, lon = 0;
+        projection.UnitsToGeo(&points[i], &lat, &lon);
+        std::snprintf(line, sizeof line, "pt %.12f %.12f\n", lat, lon);
+        f << line;
+      }
+    }
+  }
 
   TempDir dir;
   VxMapCatalog maps{nullptr};

@@ -98,12 +98,7 @@ class PoiPages : public poitest::PoiSearchPages {
   void SetUp() override {
     poitest::PoiSearchPages::SetUp();
     Load(u"SearchPOI_poiDlg");
-    const std::string caches = (dir.path() / "res").string();
-    std::filesystem::create_directories(caches);
-    ASSERT_EQ(resources.Initialize(vxtest::Wide(VX_RESOURCE_PACK).c_str(), vxtest::Wide(caches).c_str(),
-                                   vxtest::Wide(caches).c_str()),
-              1);
-    ASSERT_EQ(resources.GetDictionary(u"GeneralPOI", &dict), 1);
+    OpenResources();
     controller.catalog = &catalog;
     controller.resources = &resources;
     VxSetCommandProcessor(&controller);
@@ -156,8 +151,6 @@ class PoiPages : public poitest::PoiSearchPages {
     return w && w->IsVisible();
   }
 
-  VxResources resources;
-  VxDictionary* dict = nullptr;
   Commands controller;
   VxSearch search;
 };

@@ -1,7 +1,8 @@
 // Test support of the POI search's place dialog and pages: the writer's
 // language pages with "poi_search_dialogs.xml", a catalog of a copy of the
 // Monaco map (Data (c) OpenStreetMap contributors, ODbL 1.0) with its
-// coverage, and a frame to draw a dialog into as PNG.
+// coverage, the resource pack's POI dictionary, and a frame to draw a
+// dialog into as PNG.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "gui/system_fonts.h"
 #include "gui/widgets/edit_box.h"
 #include "mapdata/catalog/map_catalog.h"
+#include "resources/resource_catalog.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
 
@@ -38,6 +40,15 @@ class PoiSearchPages : public dlgtest::DialogPages {
     if (const char* tmp = std::getenv("VX_TEST_TMP"))
       std::ofstream(std::string(tmp) + "/poi_search_ATTRIBUTION.txt") << "Data (c) OpenStreetMap contributors, ODbL 1.0\n";
   }
+  // The resource pack with its "GeneralPOI" dictionary.
+  void OpenResources() {
+    const std::string caches = (dir.path() / "res").string();
+    std::filesystem::create_directories(caches);
+    ASSERT_EQ(resources.Initialize(vxtest::Wide(VX_RESOURCE_PACK).c_str(), vxtest::Wide(caches).c_str(),
+                                   vxtest::Wide(caches).c_str()),
+              1);
+    ASSERT_EQ(resources.GetDictionary(u"GeneralPOI", &dict), 1);
+  }
   void TearDown() override {
     // The one edit box of all pages carries its text to the next page.
     if (VXEditBox* box = VXUIContext::GetSharedEditBox()) box->SetText(u"");
@@ -53,6 +64,8 @@ class PoiSearchPages : public dlgtest::DialogPages {
   vxtest::TempDir dir;
   std::string map;
   VxMapCatalog catalog{nullptr};
+  VxResources resources;
+  VxDictionary* dict = nullptr;
   // The lists keep the viewport they were drawn into: one for the test.
   guitest::SoftwareFrame frame{800, 480, 0};
   guitest::SystemFonts fonts{frame.Port().vp};

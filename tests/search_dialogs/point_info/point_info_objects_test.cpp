@@ -17,6 +17,7 @@
 #include "search_dialogs/point_info/point_info.h"
 #include "graphics/bitmaps/bitmap_file.h"
 #include "support/le_bytes.h"
+#include "support/server_bitmap.h"
 #include "support/temp_dir.h"
 #include "support/wide_text.h"
 
@@ -55,19 +56,6 @@ void Put(VxDrawAdvDinPoi& layer, double metres, uint32_t code) {
   ASSERT_EQ(1, layer.AddFromBinary(code, block.data(), 1, 16, false));
 }
 
-// A 32-bit BMP file of width x 2 black pixels, as the server sends one.
-BMP* Picture(int width, const char16_t* name) {
-  vxtest::Bytes file;
-  const uint32_t pixels = uint32_t(width) * 2 * 4;
-  file.push_back('B');
-  file.push_back('M');
-  for (uint32_t v : {54 + pixels, 0u, 54u, 40u, uint32_t(width), 2u}) vxtest::PutU32(file, v);
-  vxtest::PutU32(file, 1 | 32u << 16);  // planes, bits per pixel
-  for (uint32_t v : {0u, pixels, 2835u, 2835u, 0u, 0u}) vxtest::PutU32(file, v);
-  file.resize(file.size() + pixels, 0);
-  return LoadMemBmp(name, file.data(), unsigned(file.size()));
-}
-
 class DynamicObjects : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,7 +71,7 @@ class DynamicObjects : public ::testing::Test {
     ASSERT_NE(shop, nullptr);
     for (int i = 0; i < 4; ++i) {
       const VXString name = VXString(u"bakery_") + VXString(std::u16string(1, char16_t(u'0' + i)).c_str());
-      shop->pictures[i].reset(Picture(10 + i, name.c_str()));
+      shop->pictures[i].reset(vxtest::ServerBitmap(10 + i, name.c_str()));
       ASSERT_NE(shop->pictures[i], nullptr);
     }
   }

@@ -84,4 +84,11 @@ class Probe {
   static native String said();
   static native int waitBoxes();
   static native int waitBoxOpen();
+  // A street search page opened on the map the host's next text names.
+  static native void searchPageOnText();
+  static native int searchPaints();
+  static native String searchTyped();
+  static native String searchRows();
+  static native double[] searchOut();
+  static native String searchChosen();
 }
