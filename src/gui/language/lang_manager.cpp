@@ -26,6 +26,10 @@ CLangManager* GetLangManager() {
   return &manager;
 }
 
+VXString LiteralLangText(const VXString& text) {
+  return !text.empty() && text[0] == u'@' ? VXString(u"@") + text : text;
+}
+
 VXString GetTranslateString(const vxchar* id, unsigned cp, const vxchar* def) {
   return GetLangManager()->GetString(id, cp, def);
 }
@@ -42,14 +46,14 @@ void CLangManager::GetString(vxchar* buf, unsigned size, const vxchar* id, unsig
   buf[0] = 0;
   if (id == nullptr || id[0] == 0) return;
   if (id[0] != u'@') return BoundedCopy(buf, size, id);
-  if (id[1] == u'@' && id[2] == 0) return BoundedCopy(buf, size, u"@");
+  if (id[1] == u'@') return BoundedCopy(buf, size, id + 1);
   const StringTable& table = LookupTable(cp);
   VXString key(id + 1);
   for (int step = 0; step < kMaxChain; ++step) {
     auto it = table.find(key);
     if (it == table.end() || it->second.empty()) break;
     const VXString& text = it->second;
-    if (text[0] != u'@') return BoundedCopy(buf, size, text.c_str());
+    if (text[0] != u'@' || text[1] == u'@') return BoundedCopy(buf, size, StripAt(text.c_str()));
     if (VXString::CompareNoCase(text.c_str() + 1, key.c_str()) == 0) break;
     key = VXString(text.c_str() + 1);
   }

@@ -35,6 +35,8 @@ class CLangManager {
 
   // The text of id into buf, cut to size - 1 units (size 0: no limit). cp 0
   // is the current code page; def (may be null) stands for a missing id.
+  // An id or a table text beginning with "@@" is no id: it shows as itself
+  // without its first "@" ("@@" alone shows "@").
   void GetString(vxchar* buf, unsigned size, const vxchar* id, unsigned cp = 0,
                  const vxchar* def = nullptr);
   void GetStringNoSafe(vxchar* buf, const vxchar* id, unsigned cp = 0, const vxchar* def = nullptr);
@@ -103,6 +105,10 @@ class CLangManager {
 
 // The single manager, made on first use.
 CLangManager* GetLangManager();
+// text in the form every lookup shows unchanged: a text beginning with "@"
+// gets a second "@" in front, the escape of an id or a table text ("@@x"
+// shows "@x"). For names and texts that come from outside.
+VXString LiteralLangText(const VXString& text);
 VXString GetTranslateString(const vxchar* id, unsigned cp = 0, const vxchar* def = nullptr);
 // parent, " › " and the translated item; the item itself when it
 // has no text, and no parent part without a parent.

@@ -51,7 +51,8 @@ bool VxAskAndDeleteFriend(void* parent, uint32_t friendId, const VXString& shown
   const VXString text = VxLangFormat(u"monitoring_can_del", u"delete user \"%s\" from contact list", shown);
   const VXString yes = VxLangText(u"g_ok", u"OK");
   const VXString no = VxLangText(u"g_no", u"No");
-  const int answer = controller->VXMessageBox(parent, 0, text.c_str(), nullptr, 0, yes.c_str(), no.c_str(), nullptr, 0);
+  const int answer =
+      controller->VXMessageBox(parent, 0, LiteralLangText(text).c_str(), nullptr, 0, yes.c_str(), no.c_str(), nullptr, 0);
   if (answer != kAnswerFirst || !pager->GetMonitoringContainer().Remove(friendId)) return false;
   pager->SendDeleMonObject(friendId);
   return true;

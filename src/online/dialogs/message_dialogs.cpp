@@ -30,11 +30,15 @@ bool IsPartner(const PagingMessage& m, const CMonitoringObject& f) {
 
 void SetLangText(const vxchar* id, const VXString& text) { GetLangManager()->AddString(id, text.c_str()); }
 
+// A text holding a name or a message from the server: shown as it is, even
+// when it begins with "@".
+void SetOutsideText(const vxchar* id, const VXString& text) { SetLangText(id, LiteralLangText(text)); }
+
 // The three texts the "showmessage" page shows, then the page: its command.
 VXString ShowMessagePage(void* parent, const PagingMessage& m) {
-  SetLangText(u"his_text1", VxLangFormat(m.outgoing ? u"msg_to" : u"msg_from", nullptr, m.peer));
-  SetLangText(u"his_text2", DoubleTimeToString(m.time, false));
-  SetLangText(u"his_text3", m.text);
+  SetOutsideText(u"his_text1", VxLangFormat(m.outgoing ? u"msg_to" : u"msg_from", nullptr, m.peer));
+  SetOutsideText(u"his_text2", DoubleTimeToString(m.time, false));
+  SetOutsideText(u"his_text3", m.text);
   CVXMenu2 page(parent, 0, u"showmessage");
   return page.DoModal() == 1 ? VXString(page.GetCommand()) : VXString();
 }
@@ -67,7 +71,7 @@ void SetFriendListTitle(uint32_t id) {
     title.Format(u"%s, %s", f->GetObjName().c_str(), list.c_str());
   else if (id == kServiceMessages)
     title.Format(u"%s, %s", VxLangText(u"monitoring_service_msg", u"Service messages").c_str(), list.c_str());
-  SetLangText(u"FriendMsgDlg_title", title);
+  SetOutsideText(u"FriendMsgDlg_title", title);
 }
 
 }  // namespace
@@ -191,7 +195,7 @@ int ProcessPersonalMessagesDlg(void* parent, uint32_t friendId, VXString* out) {
       int index = -1;
       const VXSetting* row = f ? dlg.GetFocusedSetting(index) : nullptr;
       if (row && row->tag != -1 && ProcessShowMessage(parent, row->tag) == 0) return 0;
-      if (f) SetLangText(u"FriendMsgDlg_title", f->GetObjName());
+      if (f) SetOutsideText(u"FriendMsgDlg_title", f->GetObjName());
       continue;
     }
     if (Is(command, u"send_message")) {
@@ -283,7 +287,7 @@ int ProcessSendTextMessageDlg(void* parent, VXString& login, VXString& text, vx_
   const VXString message = VxLangText(u"text_message", nullptr);
   VXString title = message;
   if (!loginPrompt) title.Format(u"%s(%s)", message.c_str(), login.c_str());
-  SetLangText(u"send_message_title", title);
+  SetOutsideText(u"send_message_title", title);
   CSendTextMessageDlg dlg(parent, u"SendMessage", login);
   dlg.SetSettings(&rows);
   dlg.DoModal();

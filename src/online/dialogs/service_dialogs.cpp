@@ -37,7 +37,7 @@ void VxSayModal(const VXString& text) {
   CVxCommand* controller = GetCommandProcessor();
   if (!controller) return;
   controller->SetHasModalDialog(true);
-  controller->Say(text.c_str(), 0);
+  controller->Say(LiteralLangText(text).c_str(), 0);
   controller->SetHasModalDialog(false);
 }
 

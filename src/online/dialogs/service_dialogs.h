@@ -20,7 +20,8 @@ VXString VxLangText(const vxchar* id, const vxchar* fallback);
 // The text of "@id" (or the fallback) as the pattern, the argument only
 // ever a "%s" argument: a "%" in a name or a message stays as it is.
 VXString VxLangFormat(const vxchar* id, const vxchar* fallback, const VXString& argument);
-// The controller's message box, with the modal-dialog mark set around it.
+// The controller's message box, with the modal-dialog mark set around it;
+// text is shown as it is, never read as a language id.
 void VxSayModal(const VXString& text);
 // When the controller is in its command menu, the map is drawn again.
 void VxRedrawMapInMenu();

@@ -319,8 +319,9 @@ void CRequestDlg::OnCmdNext() {
 int ProcessRequestUserDlg(void* parent, const vxchar* login, int& flags, VXString& name, VXString*) {
   flags = 0;
   const VXString who(login ? login : u"");
-  GetLangManager()->AddString(u"UserEditDlg_title",
-                              VxLangFormat(u"user_permission", u"user \"%s\" permission", who).c_str());
+  GetLangManager()->AddString(
+      u"UserEditDlg_title",
+      LiteralLangText(VxLangFormat(u"user_permission", u"user \"%s\" permission", who)).c_str());
   CRequestDlg dlg(parent, who.c_str());
   dlg.DoModal();
   if (dlg.GetAnswer() != kNext) return 0;

@@ -120,7 +120,7 @@ void SplitLines(const VXString& text, VXString& first, VXString& second) {
 void VXPagingClientImpl::DialogMessage(const vxchar* name, const vxchar* text, int displayTime, const GEO_POINT*) {
   const VXString message = Tr(u"@p_from", u"from:") + Lines(Or(name), Or(text));
   const vx_vector<unsigned char> block = Block(kMessageBox, 0, 0, 0, Cut(Or(name), kNameCut));
-  MessageManagerPtr()->AddMessage(kMessageBox, message.c_str(), Tr(u"@p_message", u"Message").c_str(),
+  MessageManagerPtr()->AddMessage(kMessageBox, LiteralLangText(message).c_str(), Tr(u"@p_message", u"Message").c_str(),
                                   Tr(u"@g_ok", u"OK").c_str(), 2, displayTime, 1, this, block.data(), kBlockBytes,
                                   Tr(u"@g_reply", u"Reply").c_str(), nullptr);
 }
@@ -141,7 +141,7 @@ void VXPagingClientImpl::DialogSetRoute(const vxchar* login, VXRoutePoint* point
       points[i].ToWire(&block[kBlockBytes + size_t(i) * kRoutePointBytes]);
     }
     text += Or(comment);
-    MessageManagerPtr()->AddMessage(kRouteBox, text.c_str(), Tr(u"@p_setroute", u"Set route?").c_str(),
+    MessageManagerPtr()->AddMessage(kRouteBox, LiteralLangText(text).c_str(), Tr(u"@p_setroute", u"Set route?").c_str(),
                                     Tr(u"@g_yes", u"Yes").c_str(), 1, 30, 2, this, block.data(), unsigned(size),
                                     Tr(u"@g_no", u"No").c_str(), Tr(u"@g_reply", u"Reply").c_str());
   } catch (const std::bad_alloc&) {
@@ -157,7 +157,7 @@ void VXPagingClientImpl::DialogRequest(const vxchar* login, const vxchar* name, 
                         u", " + Tr(u"@and_show_my_pos_on_map", u"and let to show itself on map");
   const vx_vector<unsigned char> block =
       Block(kRequestBox, 0, installationId, value, Cut(Lines(Or(login), Or(name)), kNameCut));
-  MessageManagerPtr()->AddMessage(kRequestBox, text.c_str(), Tr(u"@p_message", u"Message").c_str(),
+  MessageManagerPtr()->AddMessage(kRequestBox, LiteralLangText(text).c_str(), Tr(u"@p_message", u"Message").c_str(),
                                   Tr(u"@g_ok", u"OK").c_str(), 2, 0, 1, this, block.data(), kBlockBytes,
                                   Tr(u"@g_no", u"No").c_str(), nullptr);
 }
@@ -172,7 +172,7 @@ void VXPagingClientImpl::DialogConfirm(const vxchar* login, const vxchar* name, 
   const vx_vector<unsigned char> block =
       accepted ? Block(kAcceptBox, 0, installationId, 0, Cut(Lines(Or(login), Or(name)), kAcceptCut))
                : Block(kMessageBox, 0, kNoId, 0, Cut(Or(login), kNameCut));
-  MessageManagerPtr()->AddMessage(kind, text.c_str(), Tr(u"@p_message", u"Message").c_str(),
+  MessageManagerPtr()->AddMessage(kind, LiteralLangText(text).c_str(), Tr(u"@p_message", u"Message").c_str(),
                                   Tr(u"@g_ok", u"OK").c_str(), 2, 0, 1, this, block.data(), kBlockBytes, nullptr,
                                   nullptr);
 }
@@ -252,7 +252,7 @@ void VXPagingClientImpl::AnswerAcceptance(const unsigned char* block) {
   if (paren != VXString::npos) login = VXString(login.substr(0, paren));
   const uint32_t instId = VxMsGetU32(block + 8);
   const VXString prompt = VxLangFormat(u"msg_enter_name_for_login", u"enter user name for login \"%s\"", login);
-  CEditDlg edit(u"EditKbd_Dlg", nullptr, prompt, name.c_str(), false);
+  CEditDlg edit(u"EditKbd_Dlg", nullptr, LiteralLangText(prompt), name.c_str(), false);
   if (edit.DoModal() == 1) {
     SendAddMonObject(login.c_str(), edit.GetText().c_str(), 3, instId);
     AddAcceptedFriend(login, name, instId);

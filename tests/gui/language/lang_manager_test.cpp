@@ -93,4 +93,20 @@ TEST(LangManagerTables, AddStringReachesEveryTableAndNoneBeforeTheFirst) {
 
 TEST(LangManagerTables, OneSingleton) { EXPECT_EQ(GetLangManager(), GetLangManager()); }
 
+// A name or a message from outside is set as a table text in its literal
+// form; the lookup of the id then gives it back unit for unit, even when it
+// begins with "@" or names an id of the table.
+TEST(LangManagerLookup, LiteralTextsComeBackAsTheyWere) {
+  CLangManager lm;
+  lm.AddString(u"msg_from", u"From %s", 1033);
+  lm.SetDefaultCP(1033);
+  for (const char16_t* outside : {u"@msg_from", u"@", u"@@x", u"plain", u"@@"}) {
+    lm.AddString(u"shown", LiteralLangText(outside).c_str());
+    EXPECT_EQ(Lookup(lm, 256, u"@shown", u"default"), outside);
+    EXPECT_EQ(Lookup(lm, 256, LiteralLangText(outside).c_str()), outside);
+  }
+  EXPECT_EQ(LiteralLangText(u"plain"), VXString(u"plain"));
+  EXPECT_EQ(LiteralLangText(u"@x"), VXString(u"@@x"));
+}
+
 }  // namespace
