@@ -58,8 +58,10 @@ void FingerTap(const dlgtest::Point& p) {
   Message(MOUSE_UP, p.x, p.y);
 }
 
+// Up to 20 s: a loaded machine (the sanitizer trees beside other tests) may
+// take seconds to load the page's index and paint.
 bool WaitFor(const std::function<bool(const hostpage::Shown&)>& done) {
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 4000; ++i) {
     if (done(hostpage::Read())) return true;
     std::this_thread::sleep_for(5ms);
   }

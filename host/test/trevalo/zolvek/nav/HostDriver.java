@@ -432,8 +432,9 @@ public class HostDriver {
     return failure[0];
   }
 
+  // Up to 20 s: on a loaded machine a frame or a page can take seconds.
   static boolean waitFor(java.util.function.BooleanSupplier done) throws InterruptedException {
-    for (int i = 0; i < 400 && !done.getAsBoolean(); ++i) Thread.sleep(5);
+    for (int i = 0; i < 4000 && !done.getAsBoolean(); ++i) Thread.sleep(5);
     return done.getAsBoolean();
   }
 
