@@ -37,3 +37,5 @@ typedef IVxTaxiSearchDlg* (*VxTaxiSearchDlgMaker)(IVxTaxiSearchDlg::Kind kind, v
 // Null: no maker (no search starts).
 void VxSetTaxiSearchDlgMaker(VxTaxiSearchDlgMaker maker);
 VxTaxiSearchDlgMaker VxGetTaxiSearchDlgMaker();
+// The real search dialogs as the maker; start-up calls it.
+void VxRegisterTaxiSearchDialogs();

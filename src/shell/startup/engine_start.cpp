@@ -35,6 +35,7 @@
 #include "online/dialogs/sos_dialog.h"
 #include "online/downloads/download_manager.h"
 #include "online/protocols/protocol_launcher.h"
+#include "online/taxi/taxi_search_dialogs.h"
 #include "online/taxi/taxi_user_command.h"
 #include "panels/dialogs/hotkeys_dialog.h"
 #include "panels/dialogs/route_dialog.h"
@@ -374,6 +375,7 @@ int StartUp(int width, int height, const double factors[3]) {
   VxRegisterOnlineProtocols();
   // The commands and settings the controller does not own are the taxi's.
   VxRegisterTaxiCommands();
+  VxRegisterTaxiSearchDialogs();
   // The work space's backup manager keeps the user's data on the server.
   VxRegisterBackupManager();
   // The news, SOS and road-event dialogs the controller's commands open.

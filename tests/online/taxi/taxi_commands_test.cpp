@@ -491,3 +491,33 @@ TEST_F(TaxiCommands, SettingsApplyByKeyInAnyLetterCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real search dialogs behind the taxi's maker, made without a view:
+// each kind is made, asks for no next step and picks no history entry
+// before it ran, and binds no missing view.
+TEST_F(TaxiCommands, TheRealSearchDialogsAreTheMakersEveryKind) {
+  VxRegisterTaxiSearchDialogs();
+  const VxTaxiSearchDlgMaker maker = VxGetTaxiSearchDlgMaker();
+  ASSERT_NE(maker, nullptr);
+  const struct {
+    IVxTaxiSearchDlg::Kind kind;
+    const vxchar* layout;
+  } kinds[] = {{IVxTaxiSearchDlg::kAddress, u"SearchSelectAddrPage"},
+               {IVxTaxiSearchDlg::kPoi, u"SearchPOIPage"},
+               {IVxTaxiSearchDlg::kCoords, nullptr},
+               {IVxTaxiSearchDlg::kHistory, nullptr}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(KindName(k.kind));
+    std::unique_ptr<IVxTaxiSearchDlg> dlg(maker(k.kind, nullptr, k.layout));
+    ASSERT_NE(dlg, nullptr);
+    dlg->SetPickOnly(true);
+    dlg->EnableActionButtons(false);
+    EXPECT_FALSE(dlg->AskedNext());
+    EXPECT_EQ(dlg->GetEntry(), nullptr);
+    EXPECT_FALSE(dlg->InitVXView(nullptr));
+  }
+}
+
+}  // namespace

@@ -54,12 +54,17 @@ final class TaxiScenario {
 
   static int time = 0;
 
-  // A few fixes at the point, a second apart, standing.
+  // A few fixes at the point, a second apart, standing; back once the
+  // engine holds the point as its raw fix (a loaded machine may take a while).
   static void fixesAt(double[] p) throws InterruptedException {
     for (int k = 0; k < 3; ++k) {
       time += 1000;
       Trevalo.OnNativeGPS(p[0], p[1], 10.0, 0.0, time, 2, 0, 0, 150, 0x10);
     }
+    HostDriver.waitFor(() -> {
+      double[] at = Probe.location();
+      return at[4] != 0 && Math.abs(at[5] - p[0]) < 1e-6 && Math.abs(at[6] - p[1]) < 1e-6;
+    });
     Thread.sleep(300);
   }
 
