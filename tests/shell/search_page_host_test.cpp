@@ -54,7 +54,7 @@ void Message(int code, int p1 = 0, int p2 = 0) {
 void FingerTap(const dlgtest::Point& p) {
   std::this_thread::sleep_for(300ms);
   Message(MOUSE_DOWN, p.x, p.y);
-  std::this_thread::sleep_for(20ms);
+  std::this_thread::sleep_for(100ms);
   Message(MOUSE_UP, p.x, p.y);
 }
 

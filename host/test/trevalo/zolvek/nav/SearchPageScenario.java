@@ -37,7 +37,7 @@ final class SearchPageScenario {
   static void tap(int x, int y) throws InterruptedException {
     Thread.sleep(300);
     HostDriver.touch(MOUSE_DOWN, x, y);
-    Thread.sleep(20);
+    Thread.sleep(100);
     HostDriver.touch(MOUSE_UP, x, y);
   }
 
