@@ -30,6 +30,13 @@ class GuidedPanelsScenario {
     return n;
   }
 
+  // The frame received after the first `seen` within `ms`, or null: the
+  // tick that ends the drive may draw none.
+  static int[] frameWithin(List<int[]> frames, int seen, int ms) throws InterruptedException {
+    for (int waited = 0; waited < ms && frames.size() <= seen; waited += 10) Thread.sleep(10);
+    return frames.size() > seen ? frames.get(frames.size() - 1) : null;
+  }
+
   static void run() throws Exception {
     Path folder = HostDriver.monacoFolder();
     Files.copy(Path.of(System.getProperty("trevalo.roadsmap")), folder.resolve("VXMaps").resolve("monaco_roads.vxmap"));
@@ -49,7 +56,7 @@ class GuidedPanelsScenario {
       int seen = frames.size();
       Trevalo.OnNativeSystemMessage(HostDriver.JAVA_TIMER, 0, 0, 0, 0, 0, 0, 0, 0);
       Trevalo.OnNativeProcess();
-      if (passes >= 50 && Probe.location()[4] == 1.0) frame = HostDriver.frameAfter(frames, seen);
+      if (passes >= 50 && Probe.location()[4] == 1.0) frame = frameWithin(frames, seen, 2000);
     }
     HostDriver.check(frame != null, "a frame while the simulator drives");
     HostDriver.savePicture(frame, W, H, "host_guided_panels");

@@ -409,6 +409,9 @@ public class HostDriver {
   static void fingerTap(int x, int y) throws InterruptedException {
     Thread.sleep(300);
     touch(288, x, y);
+    // Held as a finger holds it: a release within a few milliseconds of its
+    // press is no click for the lists.
+    Thread.sleep(100);
     touch(289, x, y);
   }
 

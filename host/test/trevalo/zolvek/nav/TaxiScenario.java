@@ -5,7 +5,7 @@
 // menu; at a second fix the menu's "taxi_add_gpspos" cell sets the
 // destination; "taxi_vieworder" shows the order sheet (no region warning:
 // the car is on the map titled "Monaco"), whose Next sends the order and
-// closes it. Touches come 300 ms apart, as a finger's do. The frames are
+// closes it. Touches come 300 ms apart and are held 100 ms, as a finger's are. The frames are
 // saved as PNG (map data © OpenStreetMap contributors, ODbL 1.0).
 package trevalo.zolvek.nav;
 
@@ -17,7 +17,6 @@ import java.util.List;
 
 final class TaxiScenario {
   static final int W = 800, H = 480, SHUTDOWN = 1426, KEY_DOWN = 272;
-  static final int MOUSE_DOWN = 288, MOUSE_UP = 289;
   // The writer's taxi menu: one column of cells 48 high, in the colour of
   // its buttons; the sheet's bar: 40 high, Back, Close and Next 120 wide at
   // the right.
@@ -44,11 +43,7 @@ final class TaxiScenario {
   // The message box's OK bar over the upper half of the screen.
   static boolean showsBox(int[] f) { return f != null && HostDriver.near(f[OK_Y * W + 790], OK, 16); }
 
-  static void tap(int x, int y) throws InterruptedException {
-    Thread.sleep(300);
-    HostDriver.touch(MOUSE_DOWN, x, y);
-    HostDriver.touch(MOUSE_UP, x, y);
-  }
+  static void tap(int x, int y) throws InterruptedException { HostDriver.fingerTap(x, y); }
 
   static void tapCell(int cell) throws InterruptedException { tap(400, cell * CELL + CELL / 2); }
 
