@@ -1,6 +1,6 @@
 // Point information on long presses under the JVM, over the Monaco map with
-// its roads and its POI and address indexes and the GUI tests' language pack, the context
-// menu set to open on a long press. A house of the extract gives the list
+// its roads and its POI and address indexes and the GUI tests' language
+// pack, the context menu set to open on a long press. A house of the extract gives the list
 // with its address entry; the filling station "Total" alone under the
 // finger opens its information dialog at once, whose "more" opens the
 // point's actions and whose "SetFinish" makes it the route's finish; a long
@@ -33,7 +33,7 @@ final class PointInfoScenario {
   // (Back, more, SetFinish, Close) after the title, if any, over the list;
   // the action menu's bar: its title, then Back 120 wide at the right.
   static final int BAR_Y = 20, BUTTON = 0x3C5C8C, LIST_BG = 0x202020;
-  static final int INFO_BACK_X = 55, INFO_MORE_X = 165, INFO_FINISH_X = 275, INFO_CLOSE_X = 385;
+  static final int INFO_MORE_X = 165, INFO_FINISH_X = 275;
   static final int LIST_CLOSE_X = W - 55, ACTIONS_BACK_X = W - 60;
   // The writer's two-button box over the top half: its text, then Yes
   // (green) on the left half and No (red) on the right in its lowest 70.
@@ -108,11 +108,17 @@ final class PointInfoScenario {
     return n;
   }
 
-  static void tap(int x, int y) throws InterruptedException {
+  // A finger's tap on a button of a page: the release follows once the
+  // page has drawn the pressed button, so however late the engine takes
+  // the touch it sees the finger rest 100 ms; false when it never drew it.
+  static boolean tap(List<int[]> frames, int x, int y) throws InterruptedException {
     Thread.sleep(300);
+    int seen = frames.size();
     HostDriver.touch(MOUSE_DOWN, x, y);
+    boolean pressed = HostDriver.waitFor(() -> frames.size() > seen);
     Thread.sleep(100);
     HostDriver.touch(MOUSE_UP, x, y);
+    return pressed;
   }
 
   // A finger resting well over the half second that makes a press long.
@@ -197,7 +203,7 @@ final class PointInfoScenario {
     String entry = house.tags.get("addr:street") + ", " + house.tags.get("addr:housenumber");
     String opened = taps().substring(taps().indexOf("open list PointInfoDlg"));
     if (!opened.split("\n")[0].contains(entry)) return "the list has no entry \"" + entry + "\"";
-    tap(LIST_CLOSE_X, BAR_Y);
+    if (!tap(frames, LIST_CLOSE_X, BAR_Y)) return "the list never drew its pressed Close";
     if (!HostDriver.waitFor(() -> taps().contains("end list"))) return "Close left the list open";
     return null;
   }
@@ -213,19 +219,19 @@ final class PointInfoScenario {
     Thread.sleep(200);
     HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_point_info_station");
     seen = frames.size();
-    tap(INFO_MORE_X, BAR_Y);
+    if (!tap(frames, INFO_MORE_X, BAR_Y)) return "the information never drew its pressed \"more\"";
     if (!HostDriver.waitFor(() -> taps().contains("open actions PointActionsDlg"))) return "\"more\" opened no actions";
     if (frameShowing(frames, seen, f -> showsPage(f, ACTIONS_BACK_X) && !showsPage(f, INFO_MORE_X)) == null)
       return "the actions never showed";
     Thread.sleep(200);
     HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_point_info_actions");
     seen = frames.size();
-    tap(ACTIONS_BACK_X, BAR_Y);
+    if (!tap(frames, ACTIONS_BACK_X, BAR_Y)) return "the actions never drew their pressed Back";
     if (!HostDriver.waitFor(() -> taps().contains("end actions back") && count(taps(), "open info ClickPOI_infoDlg") == 2))
       return "Back did not bring the information again";
     if (frameShowing(frames, seen, f -> showsPage(f, INFO_MORE_X)) == null) return "the information never showed again";
     Thread.sleep(200);
-    tap(INFO_FINISH_X, BAR_Y);
+    if (!tap(frames, INFO_FINISH_X, BAR_Y)) return "the information never drew its pressed \"SetFinish\"";
     if (!HostDriver.waitFor(() -> finish(folder) != null)) return "\"SetFinish\" stored no finish";
     double[] at = finish(folder);
     double off = metres(at[0], at[1], station.lat, station.lon);
@@ -250,7 +256,7 @@ final class PointInfoScenario {
       return "the question is not the route's: " + said;
     Thread.sleep(200);
     HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, "host_point_info_ask_delete_route");
-    tap(YES_X, BOX_Y);
+    if (!tap(frames, YES_X, BOX_Y)) return "the box never drew its pressed Yes";
     if (!HostDriver.waitFor(() -> finish(folder) == null)) return "Yes left the finish in routes.dat: "
         + read(folder.resolve("routes.dat"));
     Thread.sleep(300);
