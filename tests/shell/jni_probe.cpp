@@ -31,6 +31,7 @@
 #include "mapview/route_links/route_guidance.h"
 #include "mapview/view/map_view.h"
 #include "native_window_host.h"
+#include "panels/map/point_info_proc.h"
 #include "platform/async_socket.h"
 #include "platform/command_interface.h"
 #include "platform/system_message.h"
@@ -718,3 +719,58 @@ PROBE(jdoubleArray, searchOut)(JNIEnv* env, jclass) {
 }
 
 PROBE(jstring, searchChosen)(JNIEnv* env, jclass) { return JavaText(env, hostpage::Read().out.Text0.c_str()); }
+
+// ---- the map tap's dialogs ----
+
+namespace {
+
+// The tap's real dialogs run as ever; each run is written down as it opens
+// and as it ends, the list with its entries' keys.
+struct RecordingTapDialogs : IVXTapDialogs {
+  IVXTapDialogs* real = nullptr;
+  std::mutex lock;
+  std::string log;
+  void Note(const std::string& line) {
+    std::lock_guard<std::mutex> hold(lock);
+    log += line + "\n";
+  }
+  static std::string Utf8(const vxchar* text) { return VXString(text ? text : u"").GetAString(); }
+  int RunList(const vxchar* layout, VXSetingsList& list, VXString& command, int& focused) override {
+    std::string rows;
+    for (unsigned i = 0; i < list.Size(); ++i) rows += (i ? "|" : "") + list[i].key.GetAString();
+    Note("open list " + Utf8(layout) + " " + rows);
+    const int code = real->RunList(layout, list, command, focused);
+    Note("end list " + std::to_string(code) + " " + command.GetAString());
+    return code;
+  }
+  int RunPoiInfo(const vxchar* layout, VxSearch* index, uint32_t poi, VXString& command) override {
+    Note("open info " + Utf8(layout));
+    const int code = real->RunPoiInfo(layout, index, poi, command);
+    Note("end info " + std::to_string(code) + " " + command.GetAString());
+    return code;
+  }
+  int RunAdvInfo(const vxchar* layout, uint32_t code, const jFL& point, VXString& command) override {
+    Note("open adv " + Utf8(layout));
+    const int result = real->RunAdvInfo(layout, code, point, command);
+    Note("end adv " + std::to_string(result) + " " + command.GetAString());
+    return result;
+  }
+  bool RunActions(VXActionData& data, VxSearch* index, const vxchar* layout) override {
+    Note("open actions " + Utf8(layout));
+    const bool back = real->RunActions(data, index, layout);
+    Note(std::string("end actions ") + (back ? "back" : "done"));
+    return back;
+  }
+} g_tapDialogs;
+
+}  // namespace
+
+PROBE(void, watchTaps)(JNIEnv*, jclass) {
+  g_tapDialogs.real = VXPointInfoProc::TapDialogs();
+  VXPointInfoProc::SetTapDialogs(&g_tapDialogs);
+}
+
+PROBE(jstring, taps)(JNIEnv* env, jclass) {
+  std::lock_guard<std::mutex> hold(g_tapDialogs.lock);
+  return env->NewStringUTF(g_tapDialogs.log.c_str());
+}

@@ -23,7 +23,8 @@ red, green, blue, so a test can tell which set it came from.
 
     make_language_pack.py OUT.zip --layouts [--variant 2] [--time Y-M-D-h-m-s]
 
-also writes the GUI toolkit's XML documents (layout_documents.py);
+also writes the GUI toolkit's XML documents (layout_documents.py) and,
+last, the one "marker" document over them (marker_document.py);
 
     make_language_pack.py OUT.zip --menus
 
@@ -54,6 +55,7 @@ from bmp_writer import bmp_file  # noqa: E402
 from demo_pack import demo_entries  # noqa: E402
 from loader_pack import loader_entries  # noqa: E402
 from layout_documents import FIXED_TIME, documents, parse_time, utf16  # noqa: E402
+from marker_document import marker_document  # noqa: E402
 from menu_pack import (fallback_documents, menu_entries, menus_document, orientation_document,  # noqa: E402
                        palettes_document)
 from settings_rows import settings_documents, settings_pictures  # noqa: E402
@@ -114,7 +116,8 @@ def night_sky():
 
 
 def write_documents(z, variant, time):
-    for name, text in documents(variant):
+    docs = documents(variant)
+    for name, text in docs + [marker_document(docs)]:
         info = zipfile.ZipInfo(name, date_time=time)
         info.compress_type = zipfile.ZIP_DEFLATED
         z.writestr(info, utf16(text))

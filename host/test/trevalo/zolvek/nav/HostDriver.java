@@ -982,6 +982,7 @@ public class HostDriver {
       case "contact_request": ContactRequestScenario.run(); break;
       case "adv_events": AdvEventsScenario.run(); break;
       case "search_page": SearchPageScenario.run(); break;
+      case "point_info": PointInfoScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

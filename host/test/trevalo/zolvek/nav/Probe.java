@@ -91,4 +91,8 @@ class Probe {
   static native String searchRows();
   static native double[] searchOut();
   static native String searchChosen();
+  // After start-up: the map tap's dialogs are written down as they open
+  // and end ("open list LAYOUT KEY|KEY", "end info CODE COMMAND"...), one a line.
+  static native void watchTaps();
+  static native String taps();
 }
