@@ -23,8 +23,9 @@ red, green, blue, so a test can tell which set it came from.
 
     make_language_pack.py OUT.zip --layouts [--variant 2] [--time Y-M-D-h-m-s]
 
-also writes the GUI toolkit's XML documents (layout_documents.py) and,
-last, the one "marker" document over them (marker_document.py);
+also writes the GUI toolkit's XML documents (layout_documents.py), the
+language documents holding every dialog's texts too (language_texts.py),
+and, last, the one "marker" document over them (marker_document.py);
 
     make_language_pack.py OUT.zip --menus
 
@@ -55,6 +56,7 @@ from bmp_writer import bmp_file  # noqa: E402
 from demo_pack import demo_entries  # noqa: E402
 from loader_pack import loader_entries  # noqa: E402
 from layout_documents import FIXED_TIME, documents, parse_time, utf16  # noqa: E402
+from language_texts import with_dialog_texts  # noqa: E402
 from marker_document import marker_document  # noqa: E402
 from menu_pack import (fallback_documents, menu_entries, menus_document, orientation_document,  # noqa: E402
                        palettes_document)
@@ -117,7 +119,7 @@ def night_sky():
 
 def write_documents(z, variant, time):
     docs = documents(variant)
-    for name, text in docs + [marker_document(docs)]:
+    for name, text in with_dialog_texts(docs) + [marker_document(docs)]:
         info = zipfile.ZipInfo(name, date_time=time)
         info.compress_type = zipfile.ZIP_DEFLATED
         z.writestr(info, utf16(text))
