@@ -91,4 +91,13 @@ class Probe {
   static native String searchRows();
   static native double[] searchOut();
   static native String searchChosen();
+  // After start-up: the address command runs the address dialog with its
+  // step pages noted; each host text asks the engine thread for a copy of
+  // what is shown ("key=value" lines: the page, its typed text and rows,
+  // the dialog's step texts, the finish and the route), counted.
+  static native void addressWatch();
+  static native String addressShown();
+  static native int addressCopies();
+  // The step pages' ends, one a line: layout, result, output record.
+  static native String addressOutputs();
 }
