@@ -137,8 +137,17 @@ final class AddressSearchScenario {
 
     String failure = step(0, List.of(), r -> r.trim().isEmpty() || r.contains("nocountry") || r.contains("outside"));
     if (failure != null) return failure;
-    // The row of maps outside a country opened the map page at once.
-    failure = choose(1, List.of(), r -> r.equals("Monaco"));
+    // The row of maps outside a country opened the map page at once; in the
+    // crossroad walk it is left with Back and opened by its button.
+    if (backEachStep) {
+      Map<String, String> map = shownWhen(c -> PAGES[1].equals(c.get("page")));
+      if (!PAGES[1].equals(map.get("page"))) return "the row of maps outside a country opened " + map.get("page");
+      tap(PAGE_BACK_X, BAR / 2);
+      if (!shownWhen(c -> c.get("page").isEmpty()).get("page").isEmpty()) return "Back did not leave " + PAGES[1];
+      failure = step(1, List.of(), r -> r.equals("Monaco"));
+    } else {
+      failure = choose(1, List.of(), r -> r.equals("Monaco"));
+    }
     if (failure != null) return failure;
     s = shown();
     if (!"Monaco".equals(s.get("search_chart_val")) && !s.get("search_region_val").contains("Monaco"))
@@ -156,6 +165,13 @@ final class AddressSearchScenario {
       if (!HOUSE.equals(shown().get("search_building_val"))) return "the house is not " + HOUSE + ": " + values(shown());
       target = osm.houses.get(HOUSE);
     } else {
+      // The building page shows the digits and Back restores the letters.
+      failure = open(4);
+      if (failure != null) return failure;
+      if (!"Digits".equals(shown().get("kbd"))) return "the building page shows " + shown().get("kbd");
+      tap(PAGE_BACK_X, BAR / 2);
+      s = shownWhen(c -> c.get("page").isEmpty());
+      if (!"Qwerty".equals(s.get("kbd"))) return "after the building page's Back the keyboard is " + s.get("kbd");
       failure = step(5, List.of(), r -> osm.crossings.containsKey(r));
       if (failure != null) return failure;
       String cross = shown().get("search_crossroad_val");
@@ -278,8 +294,13 @@ final class AddressSearchScenario {
     System.out.println("route of " + points.length + " points, end " + end[0] + ", " + end[1] + ", start " + ends[1][0]
         + ", " + ends[1][1] + "; finish " + s.get("finish") + "; state " + s.get("state"));
     if (metres(end, node) >= 30) return "the route ends " + metres(end, node) + " m from the OSM node";
-    Probe.redraw();
-    picture("route");
+    // The map view's next frame, with the route.
+    synchronized (frames) {
+      frames.clear();
+    }
+    HostDriver.waitFor(() -> !frames.isEmpty());
+    Thread.sleep(300);
+    HostDriver.savePicture(HostDriver.lastFrame(frames), W, H, name + "_route");
     return null;
   }
 
