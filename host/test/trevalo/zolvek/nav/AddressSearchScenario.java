@@ -155,9 +155,13 @@ final class AddressSearchScenario {
     failure = step(2, List.of("m", "o", "n", "a", "c", "o"), r -> r.equals("Monaco"));
     if (failure != null) return failure;
     if (!"Monaco".equals(shown().get("search_town_val"))) return "the town is not Monaco: " + values(shown());
+    if (osm.places.get("Monaco") == null) return "the extract has no place node Monaco";
+    checkOutputPoint(PAGES[2], OsmAddresses.nearest(osm.places.get("Monaco"), lastPoint(lastOutput(PAGES[2]))));
     failure = step(3, List.of("g", "a", "b"), r -> r.equals(STREET));
     if (failure != null) return failure;
     if (!STREET.equals(shown().get("search_street_val"))) return "the street is not " + STREET + ": " + values(shown());
+    if (osm.streetNodes.isEmpty()) return "the extract has no way named " + STREET;
+    checkOutputPoint(PAGES[3], OsmAddresses.nearest(osm.streetNodes, lastPoint(lastOutput(PAGES[3]))));
     double[] target;
     if (!crossroad) {
       failure = step(4, List.of(HOUSE), r -> r.equals(HOUSE));
@@ -311,11 +315,17 @@ final class AddressSearchScenario {
   static final class OsmAddresses {
     final Map<String, double[]> houses = new HashMap<>();
     final Map<String, List<double[]>> crossings = new HashMap<>();
+    final Map<String, List<double[]>> places = new HashMap<>();
+    final List<double[]> streetNodes = new ArrayList<>();
 
     OsmAddresses(String street) throws Exception {
       for (String line : opl("n/addr:housenumber", false)) {
         Map<String, String> tags = tags(line);
         if (street.equals(tags.get("addr:street"))) houses.put(tags.get("addr:housenumber"), nodeAt(line));
+      }
+      for (String line : opl("n/place", false)) {
+        String place = tags(line).get("name");
+        if (place != null) places.computeIfAbsent(place, k -> new ArrayList<>()).add(nodeAt(line));
       }
       Map<String, Set<Long>> nodesOf = new HashMap<>();
       Map<Long, double[]> at = new HashMap<>();
@@ -334,6 +344,7 @@ final class AddressSearchScenario {
             }
       }
       Set<Long> own = nodesOf.getOrDefault(street, Set.of());
+      for (long id : own) streetNodes.add(at.get(id));
       for (Map.Entry<String, Set<Long>> e : nodesOf.entrySet()) {
         if (e.getKey().equals(street)) continue;
         for (long id : e.getValue())
@@ -342,9 +353,11 @@ final class AddressSearchScenario {
     }
 
     // The crossing node of that street nearest the point.
-    double[] nearest(String cross, double[] p) {
+    double[] nearest(String cross, double[] p) { return nearest(crossings.get(cross), p); }
+
+    static double[] nearest(List<double[]> nodes, double[] p) {
       double[] best = null;
-      for (double[] n : crossings.get(cross)) if (best == null || metres(n, p) < metres(best, p)) best = n;
+      for (double[] n : nodes) if (best == null || metres(n, p) < metres(best, p)) best = n;
       return best;
     }
 
