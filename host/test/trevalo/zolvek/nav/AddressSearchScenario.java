@@ -28,8 +28,9 @@ final class AddressSearchScenario {
   static final int W = 800, H = 480, KEY_DOWN = 272;
   // The dialog's bars (40 high, buttons 130 wide): the six steps, then the
   // finish, more, zoom in, zoom out and close. A step page's bar ends with
-  // Back, Next, Ok and Action, 100 each; its list's rows of 50 from y 80.
-  static final int STEP_W = 130, BAR = 40, PAGE_BACK_X = 450, PAGE_NEXT_X = 550, ROW_Y = 80, ROW_H = 50;
+  // Back, Next, Ok and Action, 100 each from x 400; its list's rows of 50
+  // from y 80.
+  static final int STEP_W = 130, BAR = 40, PAGE_BACK_X = 450, ROW_Y = 80, ROW_H = 50;
   static final String[] STEPS = {"search_country", "search_chart", "search_town", "search_street",
       "search_building", "search_crossroad"};
   static final String[] PAGES = {"SearchAddr_countryDlg", "SearchAddr_regionDlg", "SearchAddr_townsDlg",
@@ -75,7 +76,7 @@ final class AddressSearchScenario {
     }
     int copies = Probe.addressCopies();
     Trevalo.OnExtCommand("copy");
-    HostDriver.check(HostDriver.waitFor(() -> Probe.addressCopies() > copies), "no copy of what is shown");
+    require(HostDriver.waitFor(() -> Probe.addressCopies() > copies), "no copy of what is shown");
     Map<String, String> values = new LinkedHashMap<>();
     for (String line : Probe.addressShown().split("\n")) {
       int at = line.indexOf('=');
@@ -276,7 +277,7 @@ final class AddressSearchScenario {
     double[] p = lastPoint(lastOutput(page));
     System.out.println(page + " point " + p[0] + ", " + p[1] + " against the OSM node " + node[0] + ", " + node[1]
         + ": " + metres(p, node) + " m");
-    HostDriver.check(metres(p, node) < 30, page + "'s point is " + metres(p, node) + " m from the OSM node");
+    require(metres(p, node) < 30, page + "'s point is " + metres(p, node) + " m from the OSM node");
   }
 
   // "search_action_finish" in the dialog's action bar: the dialog closes,
@@ -309,6 +310,12 @@ final class AddressSearchScenario {
   }
 
   static void tap(int x, int y) throws InterruptedException { SearchPageScenario.tap(x, y); }
+
+  // A failed check on the walk's thread: an exception, which the walk
+  // reports before the shutdown.
+  static void require(boolean ok, String what) {
+    if (!ok) throw new IllegalStateException(what);
+  }
 
   // The street's house-number nodes and the named streets sharing a node
   // with it, with those nodes, from the extract through osmium.
@@ -376,7 +383,7 @@ final class AddressSearchScenario {
 
     static void run(String... command) throws Exception {
       Process p = new ProcessBuilder(command).inheritIO().start();
-      HostDriver.check(p.waitFor() == 0, "osmium failed: " + String.join(" ", command));
+      require(p.waitFor() == 0, "osmium failed: " + String.join(" ", command));
     }
 
     // OPL's tags, their %xx% escapes undone.
