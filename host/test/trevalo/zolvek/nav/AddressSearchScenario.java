@@ -29,8 +29,9 @@ final class AddressSearchScenario {
   // The dialog's bars (40 high, buttons 130 wide): the six steps, then the
   // finish, more, zoom in, zoom out and close. A step page's bar ends with
   // Back, Next, Ok and Action, 100 each from x 400; its list's rows of 50
-  // from y 80.
-  static final int STEP_W = 130, BAR = 40, PAGE_BACK_X = 450, ROW_Y = 80, ROW_H = 50;
+  // from y 80; "Keys", which shows a hidden keyboard, after the title and
+  // "Hide".
+  static final int STEP_W = 130, BAR = 40, PAGE_BACK_X = 450, KEYS_X = 280, ROW_Y = 80, ROW_H = 50;
   static final String[] STEPS = {"search_country", "search_chart", "search_town", "search_street",
       "search_building", "search_crossroad"};
   static final String[] PAGES = {"SearchAddr_countryDlg", "SearchAddr_regionDlg", "SearchAddr_townsDlg",
@@ -222,7 +223,12 @@ final class AddressSearchScenario {
     String typed = "";
     for (String key : keys) {
       if (chosenRow(rows(s), wanted) >= 0 && !typed.isEmpty()) break;
-      if ("hidden".equals(s.get("keys"))) return "the keyboard of " + PAGES[index] + " is hidden";
+      if ("hidden".equals(s.get("keys"))) {
+        tap(KEYS_X, BAR / 2);
+        s = shownWhen(c -> "shown".equals(c.get("keys")));
+        if (!"shown".equals(s.get("keys"))) return "Keys did not show the keyboard of " + PAGES[index];
+        picture(STEPS[index] + "_keys");
+      }
       int[] centre = (Character.isDigit(key.charAt(0)) ? digits : letters).get("key_" + key);
       if (centre == null) return "no key_" + key;
       String before = s.get("typed");
