@@ -45,6 +45,7 @@
 #include "shell/paint_handover.h"
 #include "shell/startup/engine_start.h"
 #include "shell/startup/startup_parts.h"
+#include "host_address_walk.h"
 #include "host_search_page.h"
 
 namespace {
@@ -773,4 +774,26 @@ PROBE(void, watchTaps)(JNIEnv*, jclass) {
 PROBE(jstring, taps)(JNIEnv* env, jclass) {
   std::lock_guard<std::mutex> hold(g_tapDialogs.lock);
   return env->NewStringUTF(g_tapDialogs.log.c_str());
+}
+
+// ---- the address search the host's user walks ----
+
+// After start-up: the address command runs the noted address dialog, and
+// each host text asks for a copy of what it shows.
+PROBE(void, addressWatch)(JNIEnv*, jclass) { hostaddress::Install(); }
+
+// The last copy ("key=value" lines) and how many were made.
+PROBE(jstring, addressShown)(JNIEnv* env, jclass) {
+  std::lock_guard<std::mutex> hold(hostaddress::Lock());
+  return env->NewStringUTF(hostaddress::Shown().c_str());
+}
+PROBE(jint, addressCopies)(JNIEnv*, jclass) {
+  std::lock_guard<std::mutex> hold(hostaddress::Lock());
+  return hostaddress::Copies();
+}
+
+// The step pages' ends so far, one a line: layout, result, output record.
+PROBE(jstring, addressOutputs)(JNIEnv* env, jclass) {
+  std::lock_guard<std::mutex> hold(hostaddress::Lock());
+  return env->NewStringUTF(hostaddress::Outputs().c_str());
 }

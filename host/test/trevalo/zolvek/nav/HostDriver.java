@@ -983,6 +983,8 @@ public class HostDriver {
       case "adv_events": AdvEventsScenario.run(); break;
       case "search_page": SearchPageScenario.run(); break;
       case "point_info": PointInfoScenario.run(); break;
+      case "address_search": AddressSearchScenario.run(false); break;
+      case "address_crossroad": AddressSearchScenario.run(true); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

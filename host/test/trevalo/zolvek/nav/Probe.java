@@ -95,4 +95,13 @@ class Probe {
   // and end ("open list LAYOUT KEY|KEY", "end info CODE COMMAND"...), one a line.
   static native void watchTaps();
   static native String taps();
+  // After start-up: the address command runs the address dialog with its
+  // step pages noted; each host text asks the engine thread for a copy of
+  // what is shown ("key=value" lines: the page, its typed text and rows,
+  // the dialog's step texts, the finish and the route), counted.
+  static native void addressWatch();
+  static native String addressShown();
+  static native int addressCopies();
+  // The step pages' ends, one a line: layout, result, output record.
+  static native String addressOutputs();
 }

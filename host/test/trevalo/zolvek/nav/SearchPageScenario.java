@@ -46,21 +46,23 @@ final class SearchPageScenario {
     return v.isEmpty() ? absent : Integer.parseInt(v);
   }
 
-  // The centres of the English keys of the search page, laid out as the
-  // writer lays them: the keyboard below the page's bar, edit box and list,
-  // each row's cells left to right, a width of -1 taking what the others
-  // leave of 800.
+  // The centres of the English keys of the search page.
   static Map<String, int[]> keyCentres(Path pack) throws Exception {
-    byte[] xml;
-    try (ZipFile zip = new ZipFile(pack.toFile())) {
-      xml = zip.getInputStream(zip.getEntry("edit_dialogs.xml")).readAllBytes();
-    }
-    Document doc = DocumentBuilderFactory.newInstance().newDocumentBuilder().parse(new ByteArrayInputStream(xml));
+    return keyCentres(pack, "searchpage_hor", "kbd_edit_en_hor");
+  }
+
+  // The centres of a keyboard's keys on a page of the search page's form,
+  // laid out as the writer lays them: the keyboard below the page's bar,
+  // edit box and list, each row's cells left to right, a width of -1
+  // taking what the others leave of 800.
+  static Map<String, int[]> keyCentres(Path pack, String page, String keyboard) throws Exception {
+    Document doc = packDocument(pack, "edit_dialogs.xml");
+    Document pageDoc = page.startsWith("searchpage") ? doc : packDocument(pack, "address_dialogs.xml");
     XPath xp = XPathFactory.newInstance().newXPath();
     int y = 0;
     for (String panel : List.of("barrow", "top", "listrow"))
-      y += Integer.parseInt(xp.evaluate("//layout[@name='searchpage_hor']//VerticalPanel[@name='" + panel + "']/@height", doc));
-    NodeList rows = (NodeList) xp.evaluate("//layout[@name='kbd_edit_en_hor']//HorizontalPanel", doc, XPathConstants.NODESET);
+      y += Integer.parseInt(xp.evaluate("//layout[@name='" + page + "']//VerticalPanel[@name='" + panel + "']/@height", pageDoc));
+    NodeList rows = (NodeList) xp.evaluate("//layout[@name='" + keyboard + "']//HorizontalPanel", doc, XPathConstants.NODESET);
     Map<String, int[]> centres = new HashMap<>();
     for (int r = 0; r < rows.getLength(); ++r) {
       Element row = (Element) rows.item(r);
@@ -77,6 +79,14 @@ final class SearchPageScenario {
       y += height;
     }
     return centres;
+  }
+
+  static Document packDocument(Path pack, String entry) throws Exception {
+    byte[] xml;
+    try (ZipFile zip = new ZipFile(pack.toFile())) {
+      xml = zip.getInputStream(zip.getEntry(entry)).readAllBytes();
+    }
+    return DocumentBuilderFactory.newInstance().newDocumentBuilder().parse(new ByteArrayInputStream(xml));
   }
 
   static String fromHex(String hex) {
