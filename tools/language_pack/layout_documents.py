@@ -642,6 +642,9 @@ def documents(variant=1):
         ("menu/menu.xml", MENU % (menu_names[0], menu_names[0])),
         ("alt/menu.xml", MENU % (menu_names[1], menu_names[1])),
         ("strings.lng", STRINGS),
+        # Before the language documents: a language name registered again
+        # later would hide their string tables from the running program.
+        ("keyboard_langs.xml", KEYBOARD_LANGS),
         ("lang/english.xml", language_document("en")),
         ("lang/russian.xml", language_document("ru")),
         ("x\x01y.xml", MENU % ("odd", "odd")),
@@ -649,7 +652,6 @@ def documents(variant=1):
         ("msgbox.xml", msgbox_document()),
         ("widgets.xml", widgets_document()),
         ("cut_table.xml", CUT_TABLE),
-        ("keyboard_langs.xml", KEYBOARD_LANGS),
         ("quick_menu.xml", quick_menu_document()),
         ("panels.xml", panels_document()),
         ("poi_images.xml", poi_images_document()),

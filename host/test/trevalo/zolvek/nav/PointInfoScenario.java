@@ -32,7 +32,7 @@ final class PointInfoScenario {
   // The writer's information pages: a bar 40 high of buttons 110 wide
   // (Back, more, SetFinish, Close) after the title, if any, over the list;
   // the action menu's bar: its title, then Back 120 wide at the right.
-  static final int BAR_Y = 20, BUTTON = 0x3C5C8C, LIST_BG = 0x202020;
+  static final int BAR_Y = 20, BUTTON_TOP_Y = 4, BUTTON = 0x3C5C8C, LIST_BG = 0x202020;
   static final int INFO_MORE_X = 165, INFO_FINISH_X = 275;
   static final int LIST_CLOSE_X = W - 55, ACTIONS_BACK_X = W - 60;
   // The writer's two-button box over the top half: its text, then Yes
@@ -96,8 +96,9 @@ final class PointInfoScenario {
   }
 
   // A page of the writer: its bar's button at x over its list.
+  // The button's colour is read above its caption.
   static boolean showsPage(int[] f, int buttonX) {
-    return f != null && HostDriver.near(f[BAR_Y * W + buttonX], BUTTON) && HostDriver.near(f[(H - 10) * W + W / 2], LIST_BG);
+    return f != null && HostDriver.near(f[BUTTON_TOP_Y * W + buttonX], BUTTON) && HostDriver.near(f[(H - 10) * W + W / 2], LIST_BG);
   }
 
   static String taps() { return Probe.taps(); }
