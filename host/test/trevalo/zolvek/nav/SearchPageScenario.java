@@ -50,17 +50,17 @@ final class SearchPageScenario {
   // writer lays them: the keyboard below the page's bar, edit box and list,
   // each row's cells left to right, a width of -1 taking what the others
   // leave of 800.
-  static Map<String, int[]> keyCentres(Path pack) throws Exception {
-    byte[] xml;
-    try (ZipFile zip = new ZipFile(pack.toFile())) {
-      xml = zip.getInputStream(zip.getEntry("edit_dialogs.xml")).readAllBytes();
-    }
-    Document doc = DocumentBuilderFactory.newInstance().newDocumentBuilder().parse(new ByteArrayInputStream(xml));
+  static Map<String, int[]> keyCentres(Path pack) throws Exception { return keyCentres(pack, "searchpage_hor"); }
+
+  // The same for another page of the writer's "editkbd" kind.
+  static Map<String, int[]> keyCentres(Path pack, String page) throws Exception {
     XPath xp = XPathFactory.newInstance().newXPath();
+    Document doc = layoutDocument(pack, page);
     int y = 0;
     for (String panel : List.of("barrow", "top", "listrow"))
-      y += Integer.parseInt(xp.evaluate("//layout[@name='searchpage_hor']//VerticalPanel[@name='" + panel + "']/@height", doc));
-    NodeList rows = (NodeList) xp.evaluate("//layout[@name='kbd_edit_en_hor']//HorizontalPanel", doc, XPathConstants.NODESET);
+      y += Integer.parseInt(xp.evaluate("//layout[@name='" + page + "']//VerticalPanel[@name='" + panel + "']/@height", doc));
+    NodeList rows = (NodeList) xp.evaluate("//layout[@name='kbd_edit_en_hor']//HorizontalPanel",
+        layoutDocument(pack, "kbd_edit_en_hor"), XPathConstants.NODESET);
     Map<String, int[]> centres = new HashMap<>();
     for (int r = 0; r < rows.getLength(); ++r) {
       Element row = (Element) rows.item(r);
@@ -77,6 +77,20 @@ final class SearchPageScenario {
       y += height;
     }
     return centres;
+  }
+
+  // The pack's document that holds the layout.
+  static Document layoutDocument(Path pack, String layout) throws Exception {
+    try (ZipFile zip = new ZipFile(pack.toFile())) {
+      for (java.util.Enumeration<? extends java.util.zip.ZipEntry> e = zip.entries(); e.hasMoreElements();) {
+        java.util.zip.ZipEntry entry = e.nextElement();
+        if (!entry.getName().endsWith(".xml")) continue;
+        byte[] xml = zip.getInputStream(entry).readAllBytes();
+        if (!new String(xml, java.nio.charset.StandardCharsets.UTF_8).contains("<layout name=\"" + layout + "\"")) continue;
+        return DocumentBuilderFactory.newInstance().newDocumentBuilder().parse(new ByteArrayInputStream(xml));
+      }
+    }
+    throw new IllegalArgumentException("no layout " + layout + " in " + pack);
   }
 
   static String fromHex(String hex) {
