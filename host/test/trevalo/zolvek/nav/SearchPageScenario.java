@@ -86,7 +86,9 @@ final class SearchPageScenario {
         java.util.zip.ZipEntry entry = e.nextElement();
         if (!entry.getName().endsWith(".xml")) continue;
         byte[] xml = zip.getInputStream(entry).readAllBytes();
-        if (!new String(xml, java.nio.charset.StandardCharsets.UTF_8).contains("<layout name=\"" + layout + "\"")) continue;
+        boolean wide = xml.length > 1 && xml[0] == (byte) 0xFF && xml[1] == (byte) 0xFE;
+        String text = new String(xml, wide ? java.nio.charset.StandardCharsets.UTF_16 : java.nio.charset.StandardCharsets.UTF_8);
+        if (!text.contains("<layout name=\"" + layout + "\"")) continue;
         return DocumentBuilderFactory.newInstance().newDocumentBuilder().parse(new ByteArrayInputStream(xml));
       }
     }
