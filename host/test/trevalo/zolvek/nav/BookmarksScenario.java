@@ -1,13 +1,17 @@
-// A bookmark made, found, renamed and deleted under the JVM, on the Monaco
-// map with the GUI tests' language pack: a tap on the bare map opens the
-// point's list, whose "more" opens the point menu; "The tapped point" and
-// "Add to my places" ask the question, whose Yes opens the name's keyboard
-// page; the typed name and a category from the category dialog are saved.
-// The host's key 0x71 opens the bookmarks dialog, where the bookmark's
-// first letters find it. After each step "Poi.bkm" is read by the tests'
-// own reader of the text form. Every tap lands on a cell's centre of the
-// pack's layouts and waits for the page it opens; every frame is saved as
-// PNG (map data © OpenStreetMap contributors, ODbL 1.0).
+// The bookmarks dialog under the JVM, on the Monaco map with its search
+// indexes and the GUI tests' language pack, over a "Poi.bkm" of three
+// Monaco places: the host's key 0x71 ("bookmarks") opens the list of the
+// three; a tap makes the first row active and a second chooses it, the
+// dialog's page shows the Casino over the map and its finish closes it,
+// the Casino now the finish with its first use counted in "Poi.bkm". The
+// list again: the third row chosen, its "more" page's Delete asks, Yes
+// takes the Palais out of "Poi.bkm" (the others unchanged) and the list
+// comes again; Back closes it, the key opens it over the two left, Back
+// closes it without a change to the file. After each step "Poi.bkm" is
+// read by the tests' own reader of the text form. Every tap lands on a
+// cell's centre of the pack's layouts and waits for what it opens; each
+// step's frame is saved as PNG (map data © OpenStreetMap contributors,
+// ODbL 1.0).
 package trevalo.zolvek.nav;
 
 import java.io.BufferedReader;
@@ -15,7 +19,6 @@ import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
@@ -26,7 +29,6 @@ import javax.xml.xpath.XPath;
 import javax.xml.xpath.XPathConstants;
 import javax.xml.xpath.XPathFactory;
 import org.w3c.dom.Element;
-import org.w3c.dom.Node;
 import org.w3c.dom.NodeList;
 
 final class BookmarksScenario {
@@ -36,7 +38,7 @@ final class BookmarksScenario {
   static final int BUTTON = 0x3C5C8C, BAR_EDGE = 3;
   // The bookmark list: the POI result page, its rows of 50 below the bar
   // and the edit box, three in view, the names in the rows' text colour.
-  static final String LIST = "searchpoi_hor", CHART = "searchbookmarks_hor";
+  static final String LIST = "searchpoi_hor", CHART = "searchbookmarks_hor", MORE = "actions_hor";
   static final int LIST_Y = 80, LIST_ROWS = 3, TEXT = 0xF0F0F0;
   static final String BOOKMARKS = "2|GeneralPOI|65001\r\n201|Casino|43.7394|7.4282|\r\n"
       + "201|Cafe de Paris|43.7395|7.4275|\r\n203|Palais Princier|43.7314|7.4199|\r\n";
@@ -107,41 +109,41 @@ final class BookmarksScenario {
 
   static void tapRow(int row) throws Exception { SearchPageScenario.tap(W / 2, LIST_Y + row * ROW + ROW / 2); }
 
-  // A tap, then up to 20 s for a new frame that shows the page.
-  static boolean tapFor(Runnable tap, java.util.function.BooleanSupplier shown) throws Exception {
+  interface Tap {
+    void run() throws Exception;
+  }
+
+  // A tap, then up to 20 s for a new frame that shows what it opens.
+  static boolean tapFor(Tap tap, java.util.function.BooleanSupplier shown) throws Exception {
     int seen = frames.size();
     tap.run();
     return HostDriver.waitFor(() -> frames.size() > seen && shown.getAsBoolean());
   }
 
-  static Runnable bar(String layout, String cell) {
-    return () -> {
-      try {
-        tapBar(layout, cell);
-      } catch (Exception e) {
-        throw new IllegalStateException(e);
-      }
-    };
+  // A tap, then up to 20 s for a frame that shows the page gone. The view
+  // under a closed dialog is drawn again only by its own timer, so the
+  // host asks for frames (REDRAW) until one shows what is there now.
+  static boolean tapAway(Tap tap, String layout) throws Exception {
+    tap.run();
+    for (int i = 0; i < 40; ++i) {
+      int seen = frames.size();
+      Trevalo.OnNativeSystemMessage(HostDriver.REDRAW, 0, 0, 0, 0, 0, 0, 0, 0);
+      for (int k = 0; k < 100 && frames.size() <= seen; ++k) Thread.sleep(5);
+      if (frames.size() > seen && gone(last(), layout)) return true;
+    }
+    return false;
   }
 
-  static Runnable row(int n) {
-    return () -> {
-      try {
-        tapRow(n);
-      } catch (Exception e) {
-        throw new IllegalStateException(e);
-      }
-    };
-  }
-
-  static Runnable at(int x, int y) {
-    return () -> {
-      try {
-        SearchPageScenario.tap(x, y);
-      } catch (Exception e) {
-        throw new IllegalStateException(e);
-      }
-    };
+  // Whether none of the layout's coloured bar cells shows in its colour:
+  // the page is gone (a pressed cell alone changes colour).
+  static boolean gone(int[] f, String layout) {
+    try {
+      for (int[] c : bar(layout).values())
+        if (c[2] >= 0 && HostDriver.near(f[BAR_EDGE * W + c[0] + c[1] / 2], c[2])) return false;
+      return true;
+    } catch (Exception e) {
+      throw new IllegalStateException(e);
+    }
   }
 
   // The records of "Poi.bkm" as the tests' reader gives them, one JSON
@@ -161,10 +163,6 @@ final class BookmarksScenario {
     }
     HostDriver.check(reader.waitFor() == 0, "the reader refused Poi.bkm: " + lines);
     return lines;
-  }
-
-  static long savedNamed(String name) throws Exception {
-    return saved().stream().filter(l -> l.contains("\"name\": \"" + name + "\"")).count();
   }
 
   static void run() throws Exception {
@@ -196,27 +194,64 @@ final class BookmarksScenario {
     return n;
   }
 
+  // The host's key 0x71, then up to 20 s for the list with so many rows
+  // (-1: any).
+  static boolean openList(int count) throws Exception {
+    int seen = frames.size();
+    Trevalo.OnNativeSystemMessage(KEY_DOWN, 0x71, 0, 0, 0, 0, 0, 0, 0);
+    return HostDriver.waitFor(() -> frames.size() > seen && shows(last(), LIST) && (count < 0 || rows(last()) == count));
+  }
+
   static String walk() throws Exception {
     if (!HostDriver.waitFor(() -> last() != null && HostDriver.colours(last(), 4) > 3)) return "no map";
     save("map");
     List<String> before = saved();
     if (before.size() != 3 || !before.get(0).contains("\"name\": \"Casino\"")) return "the reader's bookmarks before: " + before;
-    int seen = frames.size();
-    Trevalo.OnNativeSystemMessage(KEY_DOWN, 0x71, 0, 0, 0, 0, 0, 0, 0);
-    if (!HostDriver.waitFor(() -> frames.size() > seen && shows(last(), LIST) && rows(last()) == 3))
-      return "no list of the three bookmarks after the key: " + rows(last()) + " rows";
+    if (!openList(3)) return "no list of the three bookmarks after the key: " + rows(last()) + " rows";
     save("bookmarks_list");
     if (!saved().equals(before)) return "opening the list changed Poi.bkm: " + saved();
     // A first tap on the row makes it the active one, a second chooses it:
     // the dialog's page shows the bookmark over the map.
     tapRow(0);
-    if (!tapFor(row(0), () -> shows(last(), CHART))) return "choosing the first row did not show the bookmark's page";
+    if (!tapFor(() -> tapRow(0), () -> shows(last(), CHART)))
+      return "choosing the first row did not show the bookmark's page";
     save("bookmark_chosen");
-    if (!tapFor(bar(CHART, "search_action_finish"), () -> !shows(last(), CHART)))
+    if (!tapAway(() -> tapBar(CHART, "search_action_finish"), CHART))
       return "the finish did not close the bookmark's page";
     save("bookmark_finish");
     if (!HostDriver.waitFor(() -> counted(before)))
       return "Poi.bkm does not hold the Casino's first use: " + savedOrNone();
+    List<String> afterFinish = saved();
+    if (!openList(3)) return "no list of the three bookmarks after the key again: " + rows(last()) + " rows";
+    save("bookmarks_list_again");
+    tapRow(2);
+    if (!tapFor(() -> tapRow(2), () -> shows(last(), CHART)))
+      return "choosing the third row did not show the bookmark's page";
+    save("bookmark_third");
+    if (!tapFor(() -> tapBar(CHART, "search_action_more"), () -> shows(last(), MORE)))
+      return "no more page";
+    save("bookmark_more");
+    if (!tapFor(() -> tapBar(MORE, "Delete"), () -> ContactRequestScenario.showsBox(last())))
+      return "no question after Delete";
+    save("bookmark_delete_question");
+    SearchPageScenario.tap(ContactRequestScenario.OK_X, ContactRequestScenario.BOX_Y);
+    if (!HostDriver.waitFor(() -> byName(savedOrNone()).keySet().equals(java.util.Set.of("Casino", "Cafe de Paris"))))
+      return "Poi.bkm still holds the deleted bookmark: " + savedOrNone();
+    Map<String, String> kept = byName(saved()), finished = byName(afterFinish);
+    if (!kept.get("Casino").equals(finished.get("Casino")) || !kept.get("Cafe de Paris").equals(finished.get("Cafe de Paris")))
+      return "the delete changed the other bookmarks: " + saved();
+    // The list comes again over what the question left.
+    if (!HostDriver.waitFor(() -> shows(last(), LIST))) return "no list after the delete";
+    save("bookmark_deleted");
+    if (!tapAway(() -> tapBar(LIST, "StdButtonBack"), LIST)) return "Back did not close the list";
+    save("bookmarks_closed_after_delete");
+    // The rows are not counted here: a list of fewer bookmarks than its
+    // rows draws its first row again in the row after its last.
+    if (!openList(-1)) return "no list of the bookmarks left after the key";
+    save("bookmarks_list_left");
+    if (!tapAway(() -> tapBar(LIST, "StdButtonBack"), LIST)) return "Back did not close the list";
+    save("bookmarks_closed");
+    if (!byName(saved()).equals(kept)) return "Back changed Poi.bkm: " + saved();
     return null;
   }
 
