@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "controller/search_data/search_utils.h"
+#include "foundation/memory/memory_boundary.h"
 #include "gui/language/lang_manager.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "platform/command_interface.h"
@@ -67,6 +68,27 @@ struct CopiedRecord {
 };
 
 uint32_t Low32(const VX_ATTRIBUTE& a) { return uint32_t(a.value.v.l); }
+
+// The record's attributes, every one kept, with the first "OBJUSG" count
+// raised by one or a count of 1 added; the new count.
+uint32_t CountedCopy(const VX_ATTRIBUTE* attrs, uint16_t count, uint16_t usageCode, CopiedRecord& record) {
+  uint32_t usage = 0;
+  bool counted = false;
+  for (uint16_t i = 0; i < count; ++i) {
+    VX_ATTRIBUTE a = attrs[i];
+    if (i > 0 && a.code == usageCode && a.value.type == VX_ATTR_INT && !counted) {
+      usage = Low32(a) + 1;
+      a.value.v.l = vxlong(usage);
+      counted = true;
+    }
+    record.Add(a);
+  }
+  if (!counted) {
+    usage = 1;
+    record.Add(VX_ATTRIBUTE{usageCode, {VX_ATTR_INT, {1}}});
+  }
+  return usage;
+}
 
 }  // namespace
 
@@ -344,42 +366,41 @@ void VXBookmarksSearchDlg::ProcessFinish() {
 
 // The record is added again before the old one goes, and the old one goes
 // only once the new one is in: a refused add leaves the bookmark as it was.
+// A failed allocation is a refused count; an edit begun is always ended.
 bool VXBookmarksSearchDlg::AddUsage2POI(unsigned index) {
+  CountedRecord counted;
+  const int added = VxFailOnNoMemory("count a bookmark's use", [&] { return AddCounted(index, counted); });
+  if (!counted.editing) return added == kNothingToCount;
+  const int rebuilt = VxFailOnNoMemory("rebuild the bookmarks", [&] { return m_pSearch->StopEdit(); });
+  if (rebuilt != 1 || added != 1) return false;
+  m_data.nPoiInd = int32_t(FindRecord(counted.code, counted.lat, counted.lon, counted.usageCode, counted.usage));
+  return VXEditPoiDlg::SavePoi(m_pSearch) != 0;
+}
+
+// The counted copy added in edit mode and the old record removed: 1; 0
+// when refused; kNothingToCount when the dictionary has no count.
+int VXBookmarksSearchDlg::AddCounted(unsigned index, CountedRecord& counted) {
   VxDictionary* dict = DictionaryOf(m_pSearch);
-  if (index == kNone || dict == nullptr) return false;
-  uint16_t code = 0, count = 0;
+  if (index == kNone || dict == nullptr) return 0;
+  uint16_t count = 0;
   VX_ATTRIBUTE* attrs = nullptr;
   const vxchar* name = nullptr;
-  double lat = 0, lon = 0;
-  if (!m_pSearch->GetPoiInfoByIndex(index, &code, &count, &attrs) || attrs == nullptr || count == 0 ||
-      !m_pSearch->GetItemByCookie(index, &name, &lat, &lon))
-    return false;
-  const uint16_t usageCode = dict->GetCodeByInd(dict->GetIndByAttrAcron(u"OBJUSG"));
-  if (usageCode == kNoCode) return true;
+  if (!m_pSearch->GetPoiInfoByIndex(index, &counted.code, &count, &attrs) || attrs == nullptr || count == 0 ||
+      !m_pSearch->GetItemByCookie(index, &name, &counted.lat, &counted.lon))
+    return 0;
+  counted.usageCode = dict->GetCodeByInd(dict->GetIndByAttrAcron(u"OBJUSG"));
+  if (counted.usageCode == kNoCode) return kNothingToCount;
   CopiedRecord record;
-  uint32_t usage = 0;
-  bool counted = false;
-  for (uint16_t i = 0; i < count; ++i) {
-    VX_ATTRIBUTE a = attrs[i];
-    if (i > 0 && a.code == usageCode && a.value.type == VX_ATTR_INT && !counted) {
-      usage = Low32(a) + 1;
-      a.value.v.l = vxlong(usage);
-      counted = true;
-    }
-    record.Add(a);
-  }
-  if (!counted) {
-    usage = 1;
-    record.Add(VX_ATTRIBUTE{usageCode, {VX_ATTR_INT, {1}}});
-  }
+  counted.usage = CountedCopy(attrs, count, counted.usageCode, record);
   // The name comes first in every record read; it stays the record's name.
   const int nameIndex = record.attrs[0].value.type == VX_ATTR_TEXT ? 0 : -1;
-  if (!m_pSearch->StartEdit()) return false;
-  const bool added = m_pSearch->AddNextPoi(lat, lon, code, int(record.attrs.size()), record.attrs.data(), nameIndex) >= 0;
-  if (added) m_pSearch->RemovePoiByInd(index);
-  if (m_pSearch->StopEdit() != 1 || !added) return false;
-  m_data.nPoiInd = int32_t(FindRecord(code, lat, lon, usageCode, usage));
-  return VXEditPoiDlg::SavePoi(m_pSearch) != 0;
+  if (!m_pSearch->StartEdit()) return 0;
+  counted.editing = true;
+  if (m_pSearch->AddNextPoi(counted.lat, counted.lon, counted.code, int(record.attrs.size()), record.attrs.data(),
+                            nameIndex) < 0)
+    return 0;
+  m_pSearch->RemovePoiByInd(index);
+  return 1;
 }
 
 // The rebuild moves every record: the bookmark is the one at the same

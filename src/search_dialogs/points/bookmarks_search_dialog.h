@@ -39,8 +39,9 @@ class VXBookmarksSearchDlg : public VXPointSearchDlg {
   // The finish set at the bookmark and its use counted; the dialog stays.
   void ProcessFinish();
   // Raises the bookmark's "OBJUSG" by one and saves the index; the record
-  // keeps every other attribute, and "_nPoiInd" follows it. False (the
-  // index unchanged) when the bookmark cannot be read or re-added.
+  // keeps every other attribute, and "_nPoiInd" follows it. False when
+  // the bookmark cannot be read or re-added, memory runs out or the save
+  // fails; the saved file is then the one before.
   bool AddUsage2POI(unsigned index);
 
   void OnCmdSetStart();
@@ -61,6 +62,15 @@ class VXBookmarksSearchDlg : public VXPointSearchDlg {
   // closed.
   void RunPointAction(void (VXActionPage::*command)());
   void RunInfoAction(bool edit);
+  // What the count took of the bookmark, and whether it began an edit.
+  struct CountedRecord {
+    uint16_t code = 0, usageCode = 0;
+    double lat = 0, lon = 0;
+    uint32_t usage = 0;
+    bool editing = false;
+  };
+  static constexpr int kNothingToCount = 2;
+  int AddCounted(unsigned index, CountedRecord& counted);
   // The bookmark's record again after the index was rebuilt.
   uint32_t FindRecord(uint16_t code, double lat, double lon, uint16_t usageCode, uint32_t usage) const;
 

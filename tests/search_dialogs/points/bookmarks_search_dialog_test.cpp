@@ -3,7 +3,8 @@
 // raises "OBJUSG" by one, keeps every other attribute (those the dictionary
 // does not know, and a nameless bookmark's empty name, included), and
 // "_nPoiInd" follows the rebuilt record; "Poi.bkm" read back after each
-// step; a kill during the counter's save leaves the old file or the new.
+// step; a kill during the counter's save leaves the old file or the new,
+// and so does a failed allocation, which the count reports.
 #include "search_dialogs/points/bookmarks_search_dialog.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,8 @@
 #include "search_dialogs/points/history_search_dialog.h"
 #include "search_dialogs/points/point_dialogs_fixture.h"
 #include "search_dialogs/points/point_search_registration.h"
+#include "support/alloc_sweep.h"
+#include "support/file_bytes.h"
 #include "support/save_kill.h"
 
 namespace {
@@ -244,6 +249,53 @@ TEST_F(Bookmarks, AKillDuringTheCountersSaveLeavesTheOldFileOrTheNew) {
     const int64_t usage = SavedUsage(*palace);
     EXPECT_TRUE(usage == -1 || usage == 1) << usage;
   }
+}
+
+// Each allocation of the count and its save failed in turn: the count
+// answers false and the old file stays, or it answers true and the file
+// and the index in memory hold the new count; no temporary file is left.
+TEST_F(Bookmarks, AFailedAllocationDuringTheCountLeavesTheOldFileAndSaysSo) {
+  const int32_t lat = vxtest::Units(43.7314);
+  const std::filesystem::path file = dir.path() / "write" / "Poi.bkm";
+  std::unique_ptr<VxSearch> fresh;
+  std::unique_ptr<VXBookmarksSearchDlg> dlg;
+  uint32_t cookie = kNone;
+  bool counted = false;
+  uint64_t refused = 0;
+  std::set<std::filesystem::path> before;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path() / "write")) before.insert(e.path());
+  vxtest::AllocSweep(
+      [&] {
+        vxtest::WriteBytes(file.string(), kBookmarks);
+        fresh = std::make_unique<VxSearch>();
+        ASSERT_EQ(controller.catalog->InitSearchByText(74, fresh.get()), 1);
+        cookie = CookieAt(*fresh, lat);
+        dlg = std::make_unique<VXBookmarksSearchDlg>(nullptr);
+        dlg->SetVxSearch(fresh.get(), 74);
+      },
+      [&] { counted = dlg->AddUsage2POI(cookie); },
+      [&](const vxtest::SweepRun& run) {
+        EXPECT_FALSE(run.threw_bad_alloc) << run.n;
+        if (!run.injected) {
+          EXPECT_TRUE(counted);
+        }
+        refused += counted ? 0 : 1;
+        if (counted) {
+          const vxtest::Poi* palace = nullptr;
+          const std::vector<vxtest::Poi> saved = Saved();
+          palace = Find(saved, lat);
+          ASSERT_NE(palace, nullptr) << run.n;
+          EXPECT_EQ(SavedUsage(*palace), 1) << run.n;
+          EXPECT_EQ(vxtest::AllPoi(*fresh).size(), 6u) << run.n;
+        } else {
+          EXPECT_EQ(vxtest::ReadBytes(file.string()), kBookmarks) << run.n;
+        }
+        dlg.reset();
+        fresh.reset();
+      });
+  EXPECT_GT(refused, 0u);
+  for (const auto& e : std::filesystem::directory_iterator(dir.path() / "write"))
+    EXPECT_TRUE(before.count(e.path())) << e.path() << " left";
 }
 
 // The controller reaches the three dialogs through the run table; without

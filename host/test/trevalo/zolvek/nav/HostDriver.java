@@ -985,6 +985,7 @@ public class HostDriver {
       case "point_info": PointInfoScenario.run(); break;
       case "address_search": AddressSearchScenario.run(false); break;
       case "address_crossroad": AddressSearchScenario.run(true); break;
+      case "bookmarks": BookmarksScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

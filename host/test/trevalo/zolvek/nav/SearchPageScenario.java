@@ -47,8 +47,11 @@ final class SearchPageScenario {
   }
 
   // The centres of the English keys of the search page.
-  static Map<String, int[]> keyCentres(Path pack) throws Exception {
-    return keyCentres(pack, "searchpage_hor", "kbd_edit_en_hor");
+  static Map<String, int[]> keyCentres(Path pack) throws Exception { return keyCentres(pack, "searchpage_hor"); }
+
+  // The same for another page of the writer's "editkbd" kind.
+  static Map<String, int[]> keyCentres(Path pack, String page) throws Exception {
+    return keyCentres(pack, page, "kbd_edit_en_hor");
   }
 
   // The centres of a keyboard's keys on a page of the search page's form,
@@ -56,13 +59,13 @@ final class SearchPageScenario {
   // edit box and list, each row's cells left to right, a width of -1
   // taking what the others leave of 800.
   static Map<String, int[]> keyCentres(Path pack, String page, String keyboard) throws Exception {
-    Document doc = packDocument(pack, "edit_dialogs.xml");
-    Document pageDoc = page.startsWith("searchpage") ? doc : packDocument(pack, "address_dialogs.xml");
+    Document pageDoc = layoutDocument(pack, page);
     XPath xp = XPathFactory.newInstance().newXPath();
     int y = 0;
     for (String panel : List.of("barrow", "top", "listrow"))
       y += Integer.parseInt(xp.evaluate("//layout[@name='" + page + "']//VerticalPanel[@name='" + panel + "']/@height", pageDoc));
-    NodeList rows = (NodeList) xp.evaluate("//layout[@name='" + keyboard + "']//HorizontalPanel", doc, XPathConstants.NODESET);
+    NodeList rows = (NodeList) xp.evaluate("//layout[@name='" + keyboard + "']//HorizontalPanel",
+        layoutDocument(pack, keyboard), XPathConstants.NODESET);
     Map<String, int[]> centres = new HashMap<>();
     for (int r = 0; r < rows.getLength(); ++r) {
       Element row = (Element) rows.item(r);
@@ -81,12 +84,20 @@ final class SearchPageScenario {
     return centres;
   }
 
-  static Document packDocument(Path pack, String entry) throws Exception {
-    byte[] xml;
+  // The pack's document that holds the layout.
+  static Document layoutDocument(Path pack, String layout) throws Exception {
     try (ZipFile zip = new ZipFile(pack.toFile())) {
-      xml = zip.getInputStream(zip.getEntry(entry)).readAllBytes();
+      for (java.util.Enumeration<? extends java.util.zip.ZipEntry> e = zip.entries(); e.hasMoreElements();) {
+        java.util.zip.ZipEntry entry = e.nextElement();
+        if (!entry.getName().endsWith(".xml")) continue;
+        byte[] xml = zip.getInputStream(entry).readAllBytes();
+        boolean wide = xml.length > 1 && xml[0] == (byte) 0xFF && xml[1] == (byte) 0xFE;
+        String text = new String(xml, wide ? java.nio.charset.StandardCharsets.UTF_16 : java.nio.charset.StandardCharsets.UTF_8);
+        if (!text.contains("<layout name=\"" + layout + "\"")) continue;
+        return DocumentBuilderFactory.newInstance().newDocumentBuilder().parse(new ByteArrayInputStream(xml));
+      }
     }
-    return DocumentBuilderFactory.newInstance().newDocumentBuilder().parse(new ByteArrayInputStream(xml));
+    throw new IllegalArgumentException("no layout " + layout + " in " + pack);
   }
 
   static String fromHex(String hex) {
