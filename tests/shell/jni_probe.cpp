@@ -32,6 +32,7 @@
 #include "mapview/view/map_view.h"
 #include "native_window_host.h"
 #include "panels/map/point_info_proc.h"
+#include "online/downloads/download_manager.h"
 #include "platform/async_socket.h"
 #include "platform/command_interface.h"
 #include "platform/system_message.h"
@@ -581,13 +582,23 @@ namespace {
 // The loopback ports of the seven message servers, by subscription (port
 // 2010 + index); set before any exchange connects.
 std::atomic<int> g_messPorts[7];
+// The catalogue's (port 1991) and the downloads' (1992) loopback ports.
+std::atomic<int> g_downloadPorts[2];
+
+// The loopback port standing for a server port, 0 for none.
+unsigned LoopbackPort(unsigned port) {
+  if (port >= 2010 && port <= 2016) return unsigned(g_messPorts[port - 2010].load());
+  if (port == 1991 || port == 1992) return unsigned(g_downloadPorts[port - 1991].load());
+  return 0;
+}
 
 void ToLoopback(char* name, unsigned size, unsigned* port) {
   const char suffix[] = ".trevalo.invalid";
   const size_t n = std::strlen(name), k = sizeof suffix - 1;
-  if (n < k || std::strcmp(name + n - k, suffix) != 0 || *port < 2010 || *port > 2016) return;
+  const unsigned loopback = LoopbackPort(*port);
+  if (n < k || std::strcmp(name + n - k, suffix) != 0 || loopback == 0) return;
   std::snprintf(name, size, "127.0.0.1");
-  *port = unsigned(g_messPorts[*port - 2010].load());
+  *port = loopback;
 }
 }  // namespace
 
@@ -597,6 +608,27 @@ PROBE(void, messPorts)(JNIEnv* env, jclass, jintArray ports) {
   env->GetIntArrayRegion(ports, 0, 7, values);
   for (int i = 0; i < 7; ++i) g_messPorts[i] = values[i];
   vx_set_socket_address_hook(ToLoopback);
+}
+
+// The map catalogue's and the downloads' exchanges go to the scenario's
+// catalogue and block servers.
+PROBE(void, downloadPorts)(JNIEnv*, jclass, jint catalogue, jint blocks) {
+  g_downloadPorts[0] = catalogue;
+  g_downloadPorts[1] = blocks;
+  vx_set_socket_address_hook(ToLoopback);
+}
+
+// The progress the download manager holds for the named download, -3 when
+// it holds none.
+PROBE(jint, downloadProgress)(JNIEnv* env, jclass, jstring name) {
+  const jchar* units = env->GetStringChars(name, nullptr);
+  const VXString key(std::u16string(reinterpret_cast<const char16_t*>(units), size_t(env->GetStringLength(name))).c_str());
+  env->ReleaseStringChars(name, units);
+  const VXDownloadManager* downloads = VxGetDownloadManager();
+  if (!downloads) return -3;
+  const auto& states = downloads->GetDownloadStates();
+  const auto entry = states.find(key);
+  return entry == states.end() ? -3 : jint(entry->second.progress);
 }
 
 // What the navigation view's text POI layer holds: its object count.

@@ -9,8 +9,13 @@
 - "dnlstatus" (layout "dnlstatus"): a bar with "@dnlstatus_title",
   "StdButtonBack" and "interrupt" over the "list" of progress rows;
 - the offer's messages and the dialogs' texts in English (1033).
+"row_palettes.xml": the "marker" layout with the day and night palettes of
+the settings rows' style classes (settings_rows.py), from which the running
+program styles every settings row: without them the offer's and the status
+rows draw nothing.
 """
 from dialog_documents import BAR_HEIGHT, button
+from settings_rows import palettes
 
 TEXTS = {
     "dnldialog_title": "New maps", "dnlstatus_title": "Downloads", "interrupt": "Stop",
@@ -48,4 +53,5 @@ def download_dialogs():
 
 
 def download_documents():
-    return [("download_dialogs.xml", download_dialogs())]
+    return [("download_dialogs.xml", download_dialogs()),
+            ("row_palettes.xml", '<layouts>\n  <layout name="marker"/>\n%s</layouts>\n' % palettes())]

@@ -8,8 +8,9 @@
   "CheckBox", "RadioButton", "ImageList", "ImageItem", "AdvCheckList" and
   "Progress", each in "_hor" (40 pixels high) and "_vert" (56 pixels), with
   the child names the rows bind ("largeText", "smallText", "image", "group",
-  "color", "progress", "text") laid side by side in a horizontal panel; no
-  child carries a command, so only the rows make them clickable. Also
+  "color", "progress", "text") laid side by side in a horizontal panel, the
+  captioned ones ("largeText", "smallText", "text", "progress") of type
+  "text"; no child carries a command, so only the rows make them clickable. Also
   "Action_legend" (the route legend's and the tracks' rows, as "Action"),
   "Action_info_list" (the friends dialogs' rows, as "Action"),
   "ActionOnly" (an action row with an "action" child and no "image"),
@@ -51,6 +52,9 @@ ROW_CHILDREN = {
 
 WIDTHS = {"image": "40", "group": "40", "color": "30", "action": "40", "largeText": "45%", "smallText": "30%",
           "progress": "50%", "text": "30%"}
+# The cells that draw the caption their row sets (a cell draws text only as
+# type "text").
+CAPTIONED = ("largeText", "smallText", "text", "progress")
 CLASSES = {"image": "state", "group": "state", "action": "state", "color": "swatch", "progress": "state"}
 
 STATE_COLOURS = {
@@ -66,8 +70,9 @@ KEY_TEXTS = [("gps", "GPS receiver"), ("palette", "Colours"), ("PaletteDay", "Da
 
 
 def row_layout(kind, suffix, height, cls="row"):
-    cells = "".join('        <ImageLabel name="%s" width="%s" height="100%%" class="%s"/>\n'
-                    % (name, WIDTHS[name], CLASSES.get(name, "rowtext")) for name in ROW_CHILDREN[kind])
+    cells = "".join('        <ImageLabel name="%s" width="%s" height="100%%" class="%s"%s/>\n'
+                    % (name, WIDTHS[name], CLASSES.get(name, "rowtext"), ' type="text"' if name in CAPTIONED else "")
+                    for name in ROW_CHILDREN[kind])
     return ('  <layout name="%s%s" height="%d" class="%s">\n'
             '    <HorizontalPanel name="line" width="100%%" height="100%%">\n%s'
             '    </HorizontalPanel>\n  </layout>\n' % (kind, suffix, height, cls, cells))
@@ -88,10 +93,14 @@ def row_layouts(suffix, height):
     return "".join(row_layout(kind, suffix, height) for kind in ROW_CHILDREN)
 
 
+def palettes():
+    """The rows' style classes by day and by night."""
+    return (palette("day", "#F0F0E8", "#101010", "#C0C0C0", "#808080")
+            + palette("night", "#102040", "#E0E0F0", "#304060", "#404040"))
+
+
 def settings_document():
-    out = ["<layouts>\n", '  <layout name="marker"/>\n',
-           palette("day", "#F0F0E8", "#101010", "#C0C0C0", "#808080"),
-           palette("night", "#102040", "#E0E0F0", "#304060", "#404040")]
+    out = ["<layouts>\n", '  <layout name="marker"/>\n', palettes()]
     for suffix, height in (("_hor", 40), ("_vert", 56)):
         out.append(row_layouts(suffix, height))
         custom = row_layout("RadioGroup", suffix, 64, "customrow").replace(

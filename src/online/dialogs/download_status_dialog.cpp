@@ -58,10 +58,9 @@ void CDownloadStatusDlg::Refresh() {
   COptionsDlg::Init();
   // The new rows are laid out before one of them can be selected again.
   OnPaint();
-  if (m_list && focused >= 0) {
-    m_list->SetActiveIndex(focused);
-    OnPaint();
-  }
+  if (m_list && focused >= 0) m_list->SetActiveIndex(focused);
+  // Drawn and handed to the screen: a drawing alone never leaves the page.
+  Paint();
 }
 
 void CDownloadStatusDlg::OnInterrupt() {

@@ -5,7 +5,8 @@ answer, then the request pair (u32 block size asked, u32 start position),
 the u32 file size and the file from that position in blocks, each a u32
 size and its bytes.
 
-Usage: block_server.py FILE LOG --id-bytes N [options]
+Usage: block_server.py FILE LOG (--id-bytes N | --id-record) [options]
+  --id-record      the identity record is as long as its first byte says
   --answer A       the u16 answer (1: go on)
   --size S         the file size announced instead of the file's own
   --block B        every block announced with size B (and nothing after it)
@@ -16,19 +17,30 @@ Usage: block_server.py FILE LOG --id-bytes N [options]
   --block-pause S  wait S seconds before each block
   --first-file F   the first connection serves F's bytes instead
   --close-log F    append "closed" to F as each connection ends
+  --hold-at K      once K bytes of block data and the next block's size are
+                   sent, write "<bytes sent>" to GO.held and send no more
+                   before GO exists
+  --go-file GO     the file --hold-at waits for
 Prints "PORT <port>" and flushes; each connection appends to LOG a line
 "<tag hex> <block asked> <position>" once the request pair is read.
 """
 import argparse
 import asyncio
+import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from script_peer import read_identity  # noqa: E402
 
 
 def parse():
     p = argparse.ArgumentParser()
     p.add_argument('file')
     p.add_argument('log')
-    p.add_argument('--id-bytes', type=int, required=True)
+    identity = p.add_mutually_exclusive_group(required=True)
+    identity.add_argument('--id-bytes', type=int)
+    identity.add_argument('--id-record', action='store_true')
     p.add_argument('--answer', type=int, default=1)
     p.add_argument('--size', type=int)
     p.add_argument('--block', type=int)
@@ -39,6 +51,8 @@ def parse():
     p.add_argument('--block-pause', type=float, default=0.0)
     p.add_argument('--first-file')
     p.add_argument('--close-log')
+    p.add_argument('--hold-at', type=int)
+    p.add_argument('--go-file')
     return p.parse_args()
 
 
@@ -61,12 +75,28 @@ async def send_data(writer, chunk, sent):
     return True
 
 
+async def hold(writer, sent):
+    """Waits for the go file once the hold point is passed, the next block's
+    size sent (the client takes a block with the size after it)."""
+    if args.hold_at is None or sent < args.hold_at or os.path.exists(args.go_file):
+        return
+    await writer.drain()
+    with open(args.go_file + '.part', 'w') as held:
+        held.write('%d\n' % sent)
+    os.replace(args.go_file + '.part', args.go_file + '.held')  # whole when seen
+    while not os.path.exists(args.go_file):
+        await asyncio.sleep(0.02)
+
+
 async def serve(reader, writer):
     global first
     data, first = (first, None) if first is not None else (served, None)
     try:
         tag = await reader.readexactly(4)
-        await reader.readexactly(args.id_bytes)
+        if args.id_record:
+            await read_identity(reader)
+        else:
+            await reader.readexactly(args.id_bytes)
         writer.write(struct.pack('<H', args.answer))
         await writer.drain()
         if args.answer != 1:
@@ -89,6 +119,7 @@ async def serve(reader, writer):
                 chunk += b'\xee' * args.long_last
             await asyncio.sleep(args.block_pause)
             writer.write(struct.pack('<I', len(chunk)))
+            await hold(writer, sent)
             if not await send_data(writer, chunk, sent):
                 return
             sent += len(chunk)

@@ -23,6 +23,13 @@ class Scripts:
             f.write(line + "\n")
 
 
+async def read_identity(reader):
+    """One identity record: a byte counting its 16-byte blocks, the 4-byte
+    seed, then the blocks."""
+    count = await reader.readexactly(1)
+    return count + await reader.readexactly(4 + 16 * count[0])
+
+
 def serve_forever(serve, more=lambda: ""):
     """Listens on loopback; prints "PORT n" and what more() adds, flushed."""
     async def main():

@@ -5,6 +5,8 @@ Usage: script_server.py SCRIPT_FILE
 The file holds one script per line; connection n plays line n (the last line
 again once they run out). A script is blank-separated steps:
   read:N     read exactly N bytes (they are logged)
+  record     read one identity record, as long as its first byte says
+             (that many 16-byte blocks after the 4-byte seed)
   send:HEX   send the bytes
   stall      keep the connection open, silent, until the test ends us
   close      close the connection
@@ -27,6 +29,8 @@ async def serve(reader, writer):
             verb, _, arg = step.partition(":")
             if verb == "read":
                 got += await reader.readexactly(int(arg))
+            elif verb == "record":
+                got += await script_peer.read_identity(reader)
             elif verb == "send":
                 writer.write(bytes.fromhex(arg))
                 await writer.drain()

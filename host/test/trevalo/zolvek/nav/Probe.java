@@ -68,6 +68,10 @@ class Probe {
   // The paging client's exchanges go to these loopback ports, by
   // subscription (server port 2010 + index).
   static native void messPorts(int[] ports);
+  // The map catalogue's and the downloads' exchanges go to these loopback
+  // ports; the progress the download manager holds for a download (-3 none).
+  static native void downloadPorts(int catalogue, int blocks);
+  static native int downloadProgress(String name);
   // The number of objects the navigation view's text POI layer holds.
   static native int textEvents();
   // A full frame of the navigation view now, handed to the host.
