@@ -91,4 +91,6 @@ class Probe {
   static native String searchRows();
   static native double[] searchOut();
   static native String searchChosen();
+  // Before the main loop: the keyboard language of the text prompts.
+  static native void keyboardLanguage(String language);
 }
