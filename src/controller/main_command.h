@@ -165,6 +165,7 @@ class CMainCommand : public CVxCommand, public VxNaviviewNotifier {
   // -1 or nothing without what it needs.
   VxMapCatalog* GetVxMapCatalog() override;
   VxResources* GetVxResources() override;
+  int GetDict4Poi(VxDictionary** out, const vxchar* topic) override;
   int GetMapCtlgMapNdxByTitle(const vxchar* title) override;
   int GetMapCtlgMapNdxByFName(const vxchar* path) override;
   int OnMapInfo(void* parent, bool atClick) override;

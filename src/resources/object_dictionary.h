@@ -58,6 +58,8 @@ class VxDictionary : public VxOwnNewDelete {
   // The change counter against the snapshot taken when handed out.
   void TakeSnapshot() { m_snapshot = m_xml.m_changes; }
   bool IsChanged() const { return m_xml.m_changes != m_snapshot; }
+  // Every value change so far, marks included.
+  vxulong GetChangeCount() const { return m_xml.m_changes; }
   // Restored from the cache file, or stored to it since it was handed out.
   bool IsRestored() const { return m_restored; }
   void MarkStored() {

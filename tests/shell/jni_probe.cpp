@@ -20,6 +20,7 @@
 #include "device/record/dev_record.h"
 #include "foundation/checksums/secret_store.h"
 #include "foundation/time/tick_clock.h"
+#include "gui/context/ui_context.h"
 #include "gui/language/lang_manager.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "mapdata/document/map_document.h"
@@ -730,6 +731,17 @@ jstring JavaText(JNIEnv* env, const std::u16string& text) {
 PROBE(void, searchPageOnText)(JNIEnv*, jclass) { LIB_SetSystemMessageReceiver(OBTAIN_STRING, &hostpage::OpenOnEngine); }
 
 PROBE(jint, searchPaints)(JNIEnv*, jclass) { return hostpage::Read().paints; }
+
+// The keyboard language of the text prompts, as the keyboard's language
+// key sets it; called before the main loop runs.
+PROBE(void, keyboardLanguage)(JNIEnv* env, jclass, jstring language) {
+  const jchar* units = env->GetStringChars(language, nullptr);
+  if (units == nullptr) return;
+  const VXString text(vx_wstring(reinterpret_cast<const vxchar*>(units), size_t(env->GetStringLength(language))));
+  env->ReleaseStringChars(language, units);
+  VXUIContext context;
+  context.SetKeyboardLanguage(text);
+}
 PROBE(jstring, searchTyped)(JNIEnv* env, jclass) { return JavaText(env, hostpage::Read().typed); }
 
 // The rows the page showed at its last paint, one a line.

@@ -6,7 +6,8 @@
 - "settings_rows.xml": a layout document holding the row layouts of every
   settings kind, "Boolean", "String", "CheckList", "RadioGroup", "Action",
   "CheckBox", "RadioButton", "ImageList", "ImageItem", "AdvCheckList" and
-  "Progress", each in "_hor" (40 pixels high) and "_vert" (56 pixels), with
+  "Progress", and "Boolean_leftcheckbox" (the POI category dialog's
+  all-switch, as "Boolean"), each in "_hor" (40 pixels high) and "_vert" (56 pixels), with
   the child names the rows bind ("largeText", "smallText", "image", "group",
   "color", "progress", "text") laid side by side in a horizontal panel, the
   captioned ones ("largeText", "smallText", "text", "progress") of type
@@ -33,6 +34,7 @@ from bmp_writer import bmp_file
 # Children of each row kind, in the order they are laid out.
 ROW_CHILDREN = {
     "Boolean": ["image", "largeText"],
+    "Boolean_leftcheckbox": ["image", "largeText"],
     "String": ["smallText", "largeText"],
     "CheckList": ["image", "largeText", "smallText", "group"],
     "RadioGroup": ["image", "largeText", "smallText", "group"],

@@ -106,6 +106,13 @@ VxMapCatalog* CMainCommand::GetVxMapCatalog() { return m_document ? m_document->
 
 VxResources* CMainCommand::GetVxResources() { return m_document ? Resources() : nullptr; }
 
+// The POI dialogs take a topic's dictionary from the controller's resources.
+int CMainCommand::GetDict4Poi(VxDictionary** out, const vxchar* topic) {
+  VxResources* resources = GetVxResources();
+  if (out) *out = nullptr;
+  return out && topic && resources ? resources->GetDictionary(topic, out) : 0;
+}
+
 int CMainCommand::GetMapCtlgMapNdxByTitle(const vxchar* title) {
   return FindMap(GetVxMapCatalog(), title, &VxMapCatalog::GetMapName);
 }

@@ -202,6 +202,7 @@ int VXEditPoiDlg::InitBySettings() {
       AddAttributeRow(def, key, value);
     }
   }
+  if (labelKey.empty()) LabelOutsideTheObject(label, count, attrs, labelKey, labelText);
   VXSetting row;
   row.kind = kSetString;
   if (!category.empty()) {
@@ -216,6 +217,18 @@ int VXEditPoiDlg::InitBySettings() {
   }
   SetSettings(&m_rows);
   return 1;
+}
+
+// An object whose entry lists no label attribute (a kind of the map's own
+// dictionary) still shows the name it has, or the name just typed, so that
+// the save keeps it.
+void VXEditPoiDlg::LabelOutsideTheObject(int label, uint16_t count, const VX_ATTRIBUTE* attrs, VXString& key,
+                                         VXString& text) const {
+  const VX_ATTRIBUTE* value = label < 0 ? nullptr : FindAttribute(count, attrs, static_cast<uint16_t>(label));
+  const int def = value ? m_pDict->GetIndByAttrCode(static_cast<uint16_t>(label)) : -1;
+  if (def < 0 || !HasKind(value, VX_ATTR_TEXT) || value->value.v.s == nullptr || *value->value.v.s == 0) return;
+  key = KeyOf(m_pDict, def);
+  text = value->value.v.s;
 }
 
 void VXEditPoiDlg::AddAttributeRow(int def, const VXString& key, const VX_ATTRIBUTE* value) {

@@ -71,6 +71,8 @@ class VXEditPoiDlg : public COptionsDlg {
   uint16_t CodeOfCategoryRow() const;
   // The attributes shown: a new POI's own, else the stored record's.
   bool CurrentAttributes(uint16_t& count, const VX_ATTRIBUTE*& attrs);
+  void LabelOutsideTheObject(int label, uint16_t count, const VX_ATTRIBUTE* attrs, VXString& key,
+                             VXString& text) const;
   void AddAttributeRow(int def, const VXString& key, const VX_ATTRIBUTE* value);
   void AddListRow(int def, int entry, const VXString& key, const VX_ATTRIBUTE* value);
   bool AppendRowAttribute(const VXSetting& row, int def, uint16_t code);

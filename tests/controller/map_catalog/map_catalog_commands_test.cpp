@@ -378,6 +378,24 @@ TEST_F(MapCatalogCommands, TheOverviewMapIsFoundByItsFileNameIgnoringCase) {
   EXPECT_TRUE(folder.empty() && name.empty());
 }
 
+// The POI dialogs take a topic's dictionary from the work space's
+// resources; without a document, or for a topic the pack lacks, none.
+TEST_F(MapCatalogCommands, ThePoiDictionaryOfATopicComesFromTheResources) {
+  VxDictionary* dict = nullptr;
+  EXPECT_EQ(controller.GetDict4Poi(&dict, u"GeneralPOI"), 0);
+  EXPECT_EQ(dict, nullptr);
+  Open();
+  const VXString docs = vxtest::Wide(dir.str() + "/");
+  ASSERT_EQ(ws->GetResources()->Initialize(vxtest::Wide(VX_RESOURCE_PACK).c_str(), docs.c_str(), docs.c_str()), 1);
+  VxDictionary* expected = nullptr;
+  ASSERT_EQ(ws->GetResources()->GetDictionary(u"GeneralPOI", &expected), 1);
+  EXPECT_EQ(controller.GetDict4Poi(&dict, u"GeneralPOI"), 1);
+  EXPECT_EQ(dict, expected);
+  EXPECT_EQ(controller.GetDict4Poi(&dict, u"NoSuchTopic"), 0);
+  EXPECT_EQ(controller.GetDict4Poi(&dict, nullptr), 0);
+  EXPECT_EQ(dict, nullptr);
+}
+
 // ---- the catalogue requests ----
 
 // The identity record the server must see for a request: the controller's

@@ -217,6 +217,24 @@ TEST_F(PoiEditDialog, TheCategoryFieldGivesTheObject) {
   }
 }
 
+// A kind whose dictionary entry lists no attribute keeps the name the POI
+// has: it is shown first and saved again.
+TEST_F(PoiEditDialog, AKindWithoutAttributesKeepsItsName) {
+  const uint32_t mark = Seed(index, 43.75, 7.5, 300, {Text(kName, u"Quay")});
+  VXEditPoiDlg dlg(VXString(u"EditPOIDlg"), nullptr);
+  Bind(dlg, index, mark);
+  std::vector<VXString> keys;
+  Run(dlg, [&](int pass) {
+    if (pass != 1) return;
+    keys = Keys(dlg.GetRows());
+    dlg.Invoke(u"StdButtonNext");
+  });
+  EXPECT_EQ(keys, (std::vector<VXString>{u"NAME", u"category"}));
+  const ReadPoi read = OnlyPoi();
+  EXPECT_EQ(read.code, 300);
+  EXPECT_EQ(read.name, Hex(u"Quay"));
+}
+
 // The name typed in the prompt is the new POI's first attribute; without a
 // category it is a bookmark.
 TEST_F(PoiEditDialog, ANewPoiIsNamedInThePromptFirst) {

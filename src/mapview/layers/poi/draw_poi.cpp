@@ -94,8 +94,9 @@ void VxDrawPoi::Draw(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjecti
 void VxDrawPoi::DrawPOIs(VxDevRecord* device, VX_VIEW_SETTINGS* settings, VxProjection* projection) {
   VxDictionary* general = nullptr;
   if (m_resources && m_resources->GetDictionary(u"GeneralPOI", &general) && general &&
-      uint32_t(general->GetStamp()) != m_stamp) {
+      (uint32_t(general->GetStamp()) != m_stamp || general->GetChangeCount() != m_changes)) {
     m_stamp = uint32_t(general->GetStamp());
+    m_changes = general->GetChangeCount();
     m_cache.Reset();
   }
   cFrame view = ViewRect(settings);

@@ -145,6 +145,9 @@ class VxDrawPoi : public VxDraw, public VxOwnNewDelete {
   uint8_t m_newPoiActive = 0;
   int m_signFilter = 1;
   uint32_t m_stamp = 0xFFFFFFFFu;
+  // The dictionary's change count at the last draw: a draw mark switched
+  // since (the POI category dialog) makes the cached frame stale.
+  vxulong m_changes = 0;
   VxPoiCacheDraw m_cache;
   // The pack being collected: its dictionary and presentation.
   VxDictionary* m_packDictionary = nullptr;

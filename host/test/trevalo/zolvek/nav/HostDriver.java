@@ -987,6 +987,7 @@ public class HostDriver {
       case "address_crossroad": AddressSearchScenario.run(true); break;
       case "bookmarks": BookmarksScenario.run(); break;
       case "downloads": DownloadsScenario.run(); break;
+      case "poi_edit": PoiEditScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

@@ -108,4 +108,6 @@ class Probe {
   static native int addressCopies();
   // The step pages' ends, one a line: layout, result, output record.
   static native String addressOutputs();
+  // Before the main loop: the keyboard language of the text prompts.
+  static native void keyboardLanguage(String language);
 }
