@@ -46,17 +46,19 @@ struct Look {
   std::vector<double> route;
 };
 
-inline std::mutex& Lock() {
-  static std::mutex lock;
-  return lock;
-}
-inline Look& Last() {
-  static Look look;
-  return look;
+// The last look, written on the engine thread and copied by the host's.
+struct Shared {
+  std::mutex lock;
+  Look last;
+};
+inline Shared& State() {
+  static Shared shared;
+  return shared;
 }
 inline Look Read() {
-  std::lock_guard<std::mutex> hold(Lock());
-  return Last();
+  Shared& shared = State();
+  std::lock_guard<std::mutex> hold(shared.lock);
+  return shared.last;
 }
 
 // The page's input: the centre and radius it searched.
@@ -145,9 +147,10 @@ inline void LookOnEngine(const tagSystemMsg&) {
     look.map = Narrow(wizard->m_Data.ChartFileName.c_str());
   }
   ReadRoute(look);
-  std::lock_guard<std::mutex> hold(Lock());
-  look.count = Last().count + 1;
-  Last() = look;
+  Shared& shared = State();
+  std::lock_guard<std::mutex> hold(shared.lock);
+  look.count = shared.last.count + 1;
+  shared.last = look;
 }
 
 }  // namespace hostpoi
