@@ -190,10 +190,11 @@ final class PoiSearchScenario {
       return "the page searched around " + centre[0] + ", " + centre[1] + ", not near the car";
     String order = nearestFirst(rows, centre);
     if (order != null) return order;
-    // The nearest is chosen and handed to the wizard with Next.
+    // The nearest is chosen and handed to the wizard with Next; a row in
+    // focus already is taken by the tap itself.
     for (int i = 0; i < 3 && look().equals("poipage"); ++i) {
       tap(W / 2, POI_TOP + POI_ROW / 2);
-      tap(POI_NEXT_X, BAR_Y);
+      if (look().equals("poipage")) tap(POI_NEXT_X, BAR_Y);
     }
     if (!shows("wizard_5")) return "the POI was not taken: " + look();
     save(frames, "8_poi_taken");
