@@ -28,6 +28,9 @@ class IAbstractVXDialog {
   // Resize() on every live dialog, oldest first.
   static void ResizeAll();
   static void RepaintAll() {}
+  // The newest live dialog (the one made last): what a test driver reads
+  // of the screen on top; null when none lives.
+  static IAbstractVXDialog* Newest() { return m_dialogs; }
 
  private:
   void Link();

@@ -48,6 +48,7 @@
 #include "shell/startup/engine_start.h"
 #include "shell/startup/startup_parts.h"
 #include "host_address_walk.h"
+#include "host_poi_search.h"
 #include "host_search_page.h"
 
 namespace {
@@ -840,4 +841,31 @@ PROBE(jint, addressCopies)(JNIEnv*, jclass) {
 PROBE(jstring, addressOutputs)(JNIEnv* env, jclass) {
   std::lock_guard<std::mutex> hold(hostaddress::Lock());
   return env->NewStringUTF(hostaddress::Outputs().c_str());
+// ---- the POI search as the host sees it ----
+
+namespace {
+jdoubleArray JavaDoubles(JNIEnv* env, const double* values, size_t n) {
+  jdoubleArray result = env->NewDoubleArray(jsize(n));
+  if (result) env->SetDoubleArrayRegion(result, 0, jsize(n), values);
+  return result;
+}
+}  // namespace
+
+// From now on every text the host sends takes one look at the screen on
+// top (engine thread); the looks taken so far, and what the last one saw.
+PROBE(void, poiLookOnText)(JNIEnv*, jclass) { LIB_SetSystemMessageReceiver(OBTAIN_STRING, &hostpoi::LookOnEngine); }
+PROBE(jint, poiLooks)(JNIEnv*, jclass) { return hostpoi::Read().count; }
+PROBE(jstring, poiTop)(JNIEnv* env, jclass) { return env->NewStringUTF(hostpoi::Read().top.c_str()); }
+PROBE(jdoubleArray, poiRows)(JNIEnv* env, jclass) {
+  const hostpoi::Look look = hostpoi::Read();
+  return JavaDoubles(env, look.rows.data(), look.rows.size());
+}
+PROBE(jdoubleArray, poiCentre)(JNIEnv* env, jclass) { return JavaDoubles(env, hostpoi::Read().centre, 3); }
+PROBE(jstring, poiCategories)(JNIEnv* env, jclass) { return env->NewStringUTF(hostpoi::Read().categories.c_str()); }
+PROBE(jstring, poiFocused)(JNIEnv* env, jclass) { return env->NewStringUTF(hostpoi::Read().focused.c_str()); }
+PROBE(jstring, poiMap)(JNIEnv* env, jclass) { return env->NewStringUTF(hostpoi::Read().map.c_str()); }
+PROBE(jdoubleArray, poiFinish)(JNIEnv* env, jclass) { return JavaDoubles(env, hostpoi::Read().finish, 3); }
+PROBE(jdoubleArray, poiRoute)(JNIEnv* env, jclass) {
+  const hostpoi::Look look = hostpoi::Read();
+  return JavaDoubles(env, look.route.data(), look.route.size());
 }

@@ -17,9 +17,17 @@
   the settings-list pages of the map list and the action page,
   "SearchPOI_regionDlg" and "ActionsPOIDlg", on dialog_documents.py's
   "options" (the category step's "SearchPOI_catDlg" is poi_documents.py's);
+  the row styles that dialog's search mode names, "ImageListSel" (a
+  category, as settings_rows.py's "ImageList") and "Action_info_rightimage"
+  (the all entry, as its "Action"), ROW_HEIGHT_LIST high;
   the wizard's texts in English (1033) and Russian (1049).
 """
 from dialog_documents import BAR_HEIGHT, button
+from settings_rows import row_layout as settings_row
+
+ROW_HEIGHT_LIST = 50
+# The category dialog's row styles and the settings kinds they are laid as.
+ROW_STYLES = [("ImageListSel", "ImageList"), ("Action_info_rightimage", "Action")]
 
 ROW_HEIGHT = BAR_HEIGHT
 STAGES = ["where", "what", "category", "poi"]
@@ -80,6 +88,12 @@ def region_rows():
                 button("search_region_next", 150, "Next"))]
 
 
+def styled_rows(suffix):
+    return "".join(settings_row(kind, suffix, ROW_HEIGHT_LIST).replace('name="%s%s"' % (kind, suffix),
+                                                                      'name="%s%s"' % (style, suffix), 1)
+                   for style, kind in ROW_STYLES)
+
+
 def table(langid, column):
     rows = "".join('      <string name="%s" value="%s"/>\n' % (text[0], text[column]) for text in TEXTS)
     return '    <table langid="%d">\n%s    </table>\n' % (langid, rows)
@@ -97,6 +111,7 @@ def poi_wizard_document():
     for suffix in ("_hor", "_vert"):
         out += [chart_layout("poiwizard_" + stage + suffix, stage_rows(stage)) for stage in STAGES]
         out.append(chart_layout("poiwizard_region" + suffix, region_rows()))
+        out.append(styled_rows(suffix))
     out.append("  <stringtable>\n%s%s  </stringtable>\n</dialogs>\n" % (table(1033, 1), table(1049, 2)))
     return "".join(out)
 

@@ -11,6 +11,7 @@
 #include "platform/command_interface.h"
 #include "platform/dialog_runs.h"
 #include "resources/object_dictionary.h"
+#include "resources/resource_catalog.h"
 #include "search/search_index.h"
 
 namespace {
@@ -53,8 +54,7 @@ bool VXPOICatDlg::Init(VX_MAP_PROPERTY res) {
   if (!m_bSearchLoaded && !LoadIndex(res)) return false;
   const vxchar* topic = m_pSearch->GetTopicName();
   if (topic == nullptr || *topic == 0) return false;
-  VxDictionary* dict = nullptr;
-  GetCommandProcessor()->GetDict4Poi(&dict, topic);
+  VxDictionary* dict = VxTopicDictionary(topic);
   if (dict == nullptr) return false;
   m_pDict = dict;
   VxMarkUsedKinds(dict, m_pSearch, res, m_resByIndex);
@@ -70,6 +70,18 @@ void VxMarkUsedKinds(VxDictionary* dict, VxSearch* search, VX_MAP_PROPERTY res, 
     const int index = dict->GetIndByObjCode(codes[i]);
     if (index >= 0) byEntry[static_cast<unsigned>(index)] = res;
   }
+}
+
+// The controller answers none unless an application hands its own out;
+// the resources then hold the dictionary of every topic the maps name.
+VxDictionary* VxTopicDictionary(const vxchar* topic) {
+  CVxCommand* commands = GetCommandProcessor();
+  if (commands == nullptr || topic == nullptr || *topic == 0) return nullptr;
+  VxDictionary* dict = nullptr;
+  if (commands->GetDict4Poi(&dict, topic) && dict) return dict;
+  VxResources* resources = commands->GetVxResources();
+  dict = nullptr;
+  return resources && resources->GetDictionary(topic, &dict) ? dict : nullptr;
 }
 
 VX_MAP_PROPERTY VxKindOfEntry(const VxKindsByEntry& byEntry, unsigned index) {

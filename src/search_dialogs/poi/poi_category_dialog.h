@@ -20,6 +20,9 @@ typedef vx_map<unsigned, VX_MAP_PROPERTY> VxKindsByEntry;
 void VxMarkUsedKinds(VxDictionary* dict, VxSearch* search, VX_MAP_PROPERTY res, VxKindsByEntry& byEntry);
 // The kind recorded for the entry; 66 when none is.
 VX_MAP_PROPERTY VxKindOfEntry(const VxKindsByEntry& byEntry, unsigned index);
+// The dictionary of an index topic: the one the controller hands out for
+// it, else the controller's resources' own; null when neither has one.
+VxDictionary* VxTopicDictionary(const vxchar* topic);
 
 // The chosen entry: "ALLOBJ" and index -1 for the all entry.
 struct VXSearchPOICatData {

@@ -38,9 +38,7 @@ bool VXPoiCatPage::Init(VX_MAP_PROPERTY res, VXString& title) {
   if (!VXSearchPage::Init(res, title)) return false;
   VxSearch* search = m_keyboard.GetPoiSearch();
   if (search == nullptr) return false;
-  const vxchar* topic = search->GetTopicName();
-  VxDictionary* dict = nullptr;
-  if (topic != nullptr && *topic != 0) GetCommandProcessor()->GetDict4Poi(&dict, topic);
+  VxDictionary* dict = VxTopicDictionary(search->GetTopicName());
   m_keyboard.SetDictionary(dict);
   if (dict == nullptr) return false;
   VxMarkUsedKinds(dict, search, res, m_resByIndex);
@@ -55,8 +53,7 @@ int VXPoiCatPage::OnInitDialog() {
   VxMapCatalog* catalog = commands->GetVxMapCatalog();
   const int map = catalog && m_pInData ? catalog->GetMapInd(m_pInData->Text0.c_str()) : -1;
   const vxchar* topic = map >= 0 ? catalog->GetPoiTopicName(kPoiRes, static_cast<uint32_t>(map)) : nullptr;
-  VxDictionary* dict = nullptr;
-  if (topic != nullptr) commands->GetDict4Poi(&dict, topic);
+  VxDictionary* dict = VxTopicDictionary(topic);
   if (dict == nullptr) {
     vxchar text[kMessageChars + 1] = {0};
     GetLangManager()->GetString(text, kMessageChars, u"@ERR_incorrect_chart4search", 0, nullptr);

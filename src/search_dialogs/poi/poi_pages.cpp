@@ -11,8 +11,8 @@
 #include "platform/command_interface.h"
 #include "resources/object_attribute.h"
 #include "resources/object_dictionary.h"
-#include "resources/resource_catalog.h"
 #include "search/search_index.h"
+#include "search_dialogs/poi/poi_category_dialog.h"
 
 namespace {
 
@@ -30,14 +30,6 @@ VxCatSearchTags* CategoryTags() {
   auto* controller = dynamic_cast<CMainCommand*>(GetCommandProcessor());
   VxWorkSpace* workSpace = controller ? controller->WorkSpace() : nullptr;
   return workSpace ? workSpace->GetCatSearchTags() : nullptr;
-}
-
-VxDictionary* TopicDictionary(const vxchar* topic) {
-  CVxCommand* commands = GetCommandProcessor();
-  VxResources* resources = commands ? commands->GetVxResources() : nullptr;
-  VxDictionary* dict = nullptr;
-  if (topic == nullptr || resources == nullptr || !resources->GetDictionary(topic, &dict)) return nullptr;
-  return dict;
 }
 
 }  // namespace
@@ -64,7 +56,7 @@ bool VXPoiPage::Init(VX_MAP_PROPERTY prop, VXString& title) {
 VxDictionary* VXPoiPage::ChooseCategories(VX_MAP_PROPERTY prop) {
   const vxchar* topic = m_keyboard.GetTopicName(prop);
   if (topic == nullptr) m_keyboard.SetDictionary(nullptr);
-  VxDictionary* dict = TopicDictionary(topic);
+  VxDictionary* dict = VxTopicDictionary(topic);
   if (dict == nullptr) return nullptr;
   const bool one = m_pInData && (m_pInData->nKind & kCategory) && m_pInData->nItemNdx != -1;
   if (one) {

@@ -14,7 +14,6 @@
 #include "mapview/route_links/route_guidance.h"
 #include "platform/command_interface.h"
 #include "resources/object_dictionary.h"
-#include "resources/resource_catalog.h"
 #include "gui/menus/menu_page.h"
 #include "search_dialogs/actions/action_pages.h"
 #include "search_dialogs/address/chart_select_dialog.h"
@@ -55,13 +54,6 @@ void Say(const vxchar* key, int style) { GetCommandProcessor()->Say(Lang(key).c_
 int32_t ChartScale(const VXChartWnd* chart, int32_t named, int32_t fallback) {
   VxView* view = chart ? chart->GetView() : nullptr;
   return view ? static_cast<int32_t>(view->GetNamedScale(static_cast<VX_NAMED_SCALES>(named))) : fallback;
-}
-
-VxDictionary* Dictionary(const vxchar* topic) {
-  VxResources* resources = GetCommandProcessor()->GetVxResources();
-  VxDictionary* dict = nullptr;
-  if (topic == nullptr || resources == nullptr || !resources->GetDictionary(topic, &dict)) return nullptr;
-  return dict;
 }
 
 }  // namespace
@@ -285,7 +277,7 @@ void VXPOISearchDlg::TakeChosenPoi(const VXPropertyPageData& found) {
 }
 
 void VXPOISearchDlg::ReadPoiAttributes() {
-  VxDictionary* dict = Dictionary(m_Search.GetTopicName());
+  VxDictionary* dict = VxTopicDictionary(m_Search.GetTopicName());
   uint16_t code = 0, count = 0;
   VX_ATTRIBUTE* attrs = nullptr;
   if (dict == nullptr || m_Data.nPoiInd < 0 ||
@@ -322,7 +314,7 @@ bool VXPOISearchDlg::PreparePoiSource(VXPOISearchSrc& source, const VXPropertyPa
                               GetCommandProcessor()->GetVxMapCatalog());
     source.m_pSearch = &m_Search;
   }
-  VxDictionary* dict = Dictionary(source.GetTopicName(static_cast<VX_MAP_PROPERTY>(m_Data.resName)));
+  VxDictionary* dict = VxTopicDictionary(source.GetTopicName(static_cast<VX_MAP_PROPERTY>(m_Data.resName)));
   if (dict == nullptr) return false;
   if (m_Data.nCat == -1) {
     dict->SwitchAllOnSearch(true);

@@ -23,6 +23,7 @@
 #include "platform/dialog_runs.h"
 #include "resources/object_dictionary.h"
 #include "resources/resource_catalog.h"
+#include "search_dialogs/poi/poi_category_dialog.h"
 #include "search_dialogs/poi/poi_info_fixture.h"
 #include "search_dialogs/poi/poi_search_pages.h"
 #include "support/modal_ticks.h"
@@ -409,6 +410,27 @@ TEST_F(PoiWizard, AnAddressPlaceRunsTheAddressStepAndItsBackStartsAgainEmpty) {
   }
   ProcessPOISearchAddress = nullptr;
   g_pCommonDevRecord = g_pMapDevRecord = nullptr;
+}
+
+// The category step under the application's controller, which hands out
+// no dictionary of its own: the dialog takes the index topic's dictionary
+// from the controller's resources and lists the Monaco map's categories,
+// the POI category with the kinds the writer's listing holds.
+TEST_F(PoiWizard, TheCategoryStepTakesTheDictionaryOfTheResources) {
+  VxSearch search;
+  VXPOICatDlg dlg(VXString(u"SearchPOI_catDlg"), nullptr, false);
+  dlg.m_pSearch = &search;
+  dlg.m_strMapFile = vxtest::Wide(map);
+  ASSERT_EQ(dlg.InitBySettings(), 1);
+  EXPECT_EQ(dlg.GetDictionary(), dict);
+  std::vector<std::string> kinds;
+  const VXSetingsList& rows = dlg.GetRows();
+  for (unsigned i = 0; i < rows.Size(); ++i) {
+    if (rows[i].key != VXString(u"POI")) continue;
+    for (unsigned c = 0; c < rows[i].children.size(); ++c) kinds.push_back(rows[i].children[c].key.GetAString());
+  }
+  for (const char* kind : {"SHOP", "TRANSPORT", "SIGHT"})
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << kind;
 }
 
 // Without a navigation view to bind nothing is shown; start-up puts the

@@ -988,6 +988,7 @@ public class HostDriver {
       case "bookmarks": BookmarksScenario.run(); break;
       case "downloads": DownloadsScenario.run(); break;
       case "poi_edit": PoiEditScenario.run(); break;
+      case "poi_search": PoiSearchScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

@@ -110,4 +110,23 @@ class Probe {
   static native String addressOutputs();
   // Before the main loop: the keyboard language of the text prompts.
   static native void keyboardLanguage(String language);
+  // From now on every text the host sends takes one look at the screen on
+  // top, on the engine thread: the looks so far; the dialog on top
+  // ("wizard_<stage>", "where", "category", "poipage", "view"); the POI
+  // page's rows (latitude, longitude in turn, in the order shown), its
+  // centre and radius (degrees, metres); the category dialog's rows (key,
+  // then "/" and each kind's key, one a line); the wizard's map file; the
+  // route set's finish
+  // (present, latitude, longitude); the route's points.
+  static native void poiLookOnText();
+  static native int poiLooks();
+  static native String poiTop();
+  static native double[] poiRows();
+  static native double[] poiCentre();
+  static native String poiCategories();
+  // The category dialog's row or kind in focus; the wizard's map file.
+  static native String poiFocused();
+  static native String poiMap();
+  static native double[] poiFinish();
+  static native double[] poiRoute();
 }
