@@ -718,3 +718,20 @@ PROBE(jdoubleArray, searchOut)(JNIEnv* env, jclass) {
 }
 
 PROBE(jstring, searchChosen)(JNIEnv* env, jclass) { return JavaText(env, hostpage::Read().out.Text0.c_str()); }
+
+// ---- the route the view's route manager made ----
+
+// Whether the view's route manager holds a route, and the street the car is
+// on along it (empty off the route or without one).
+PROBE(jint, hasRoute)(JNIEnv*, jclass) {
+  CRouteManager* routes = g_pNaviView ? g_pNaviView->GetRouteManager() : nullptr;
+  return routes ? routes->IsRoute() : 0;
+}
+
+PROBE(jstring, curStreet)(JNIEnv* env, jclass) {
+  CRouteManager* routes = g_pNaviView ? g_pNaviView->GetRouteManager() : nullptr;
+  const CStateOnRoute* state = routes && routes->IsRoute() ? routes->GetStateOnRoute() : nullptr;
+  vxchar street[257] = {};
+  if (state) state->CurStreetName(street, 257);
+  return JavaText(env, street);
+}

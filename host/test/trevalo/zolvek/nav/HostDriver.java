@@ -979,6 +979,7 @@ public class HostDriver {
       case "contact_request": ContactRequestScenario.run(); break;
       case "adv_events": AdvEventsScenario.run(); break;
       case "search_page": SearchPageScenario.run(); break;
+      case "tracks": TracksScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

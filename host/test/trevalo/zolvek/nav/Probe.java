@@ -91,4 +91,8 @@ class Probe {
   static native String searchRows();
   static native double[] searchOut();
   static native String searchChosen();
+  // 1 when the navigation view's route manager holds a route; the street
+  // the car is on along it ("" off it).
+  static native int hasRoute();
+  static native String curStreet();
 }
