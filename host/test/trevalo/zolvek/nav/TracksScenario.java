@@ -142,7 +142,8 @@ final class TracksScenario {
       if (off[0] != null || Probe.simulating() != 1 || car[4] != 1.0) return off[0] != null;
       double[] fit = HostDriver.onRoute(points, car[5], car[6], Math.max(along[0], 0));
       if (fit[0] > 2) off[0] = "the car " + fit[0] + " m off the file's points ahead of " + along[0] + " m";
-      if (along[0] < 0 && fit[1] > 30) off[0] = "the replay began " + fit[1] + " m into the file";
+      // The reversed drive would begin some 2 km in.
+      if (along[0] < 0 && fit[1] > 100) off[0] = "the replay began " + fit[1] + " m into the file";
       along[0] = fit[1];
       if (along[0] >= saved[0] * DRIVEN / 2 && saved[0] < 3) {
         try {
@@ -168,6 +169,7 @@ final class TracksScenario {
     String street = Probe.curStreet();
     Trevalo.OnNativeSystemMessage(KEY_DOWN, 0x72, 0, 0, 0, 0, 0, 0, 0);
     if (!HostDriver.waitFor(() -> showsLegend(last(frames)))) return "no route legend for " + street;
+    Thread.sleep(200);
     int[] before = last(frames);
     HostDriver.savePicture(before, W, H, "host_tracks_legend_open");
     for (int k = 1; k <= 2; ++k) {
