@@ -868,4 +868,19 @@ PROBE(jdoubleArray, poiFinish)(JNIEnv* env, jclass) { return JavaDoubles(env, ho
 PROBE(jdoubleArray, poiRoute)(JNIEnv* env, jclass) {
   const hostpoi::Look look = hostpoi::Read();
   return JavaDoubles(env, look.route.data(), look.route.size());
+// ---- the route the view's route manager made ----
+
+// Whether the view's route manager holds a route, and the street the car is
+// on along it (empty off the route or without one).
+PROBE(jint, hasRoute)(JNIEnv*, jclass) {
+  CRouteManager* routes = g_pNaviView ? g_pNaviView->GetRouteManager() : nullptr;
+  return routes ? routes->IsRoute() : 0;
+}
+
+PROBE(jstring, curStreet)(JNIEnv* env, jclass) {
+  CRouteManager* routes = g_pNaviView ? g_pNaviView->GetRouteManager() : nullptr;
+  const CStateOnRoute* state = routes && routes->IsRoute() ? routes->GetStateOnRoute() : nullptr;
+  vxchar street[257] = {};
+  if (state) state->CurStreetName(street, 257);
+  return JavaText(env, street);
 }

@@ -11,7 +11,8 @@
   space, "key_backspace";
 - "edit_dialogs.xml": the menu pages "EditKbd_Dlg" (layout "editkbd") and
   "settings_dlg", "settings_mymenu", "OptionsDlg", "options", "SoundDlg", the route
-  legend's "LegendDlg" and the tracks' "TracksDlg" (layout "options"), the quick
+  legend's "LegendDlg" (layout "options"), the tracks' "TracksDlg" (layout "tracks":
+  "StdButtonBack", "load", "delete", "replay"), the quick
   menu's catalogue "QMEditDlg" (layout "catalogue", as "options"), the hot-keys
   dialog "hotkeys" (its bar "StdButtonBack", "delete", "add"), the saved routes' "RoutesDlg" (layout
   "routes": "StdButtonBack", "delete", "StdButtonClose"), the coordinates dialog "coords" (its bar
@@ -177,6 +178,13 @@ def routes_page(suffix):
                                                   button("delete", 150, "Delete"))
 
 
+def tracks_page(suffix):
+    """The track files' list under a bar of "StdButtonBack", "load", "delete" and "replay"."""
+    return options_page(suffix, "tracks").replace(
+        button("StdButtonAction", 150, "Action") + button("StdButtonClose", 150, "Close"),
+        button("load", 150, "Load") + button("delete", 150, "Delete") + button("replay", 150, "Replay"))
+
+
 def coords_page(suffix):
     """The latitude and longitude rows under a bar of "StdButtonBack" and "StdButtonNext"."""
     return options_page(suffix, "coords").replace(
@@ -217,7 +225,7 @@ def dialogs():
            '  <menu name="options">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="SoundDlg">\n    <props layout="options"/>\n  </menu>\n'
            '  <menu name="LegendDlg">\n    <props layout="options"/>\n  </menu>\n'
-           '  <menu name="TracksDlg">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="TracksDlg">\n    <props layout="tracks"/>\n  </menu>\n'
            '  <menu name="QMEditDlg">\n    <props layout="catalogue"/>\n  </menu>\n'
            '  <menu name="hotkeys">\n    <props layout="hotkeys"/>\n  </menu>\n'
            '  <menu name="coords">\n    <props layout="coords"/>\n  </menu>\n'
@@ -231,7 +239,7 @@ def dialogs():
            '  <menu name="JamInfo_Dlg">\n    <props layout="options"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
         out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") +
-                   hotkeys_page(suffix) + routes_page(suffix) + coords_page(suffix) + atlas_pages(suffix) +
+                   hotkeys_page(suffix) + routes_page(suffix) + tracks_page(suffix) + coords_page(suffix) + atlas_pages(suffix) +
                    row_layout(suffix) + row_layouts(suffix, 50) + keyboard_layouts(suffix) + search_page(suffix) +
                    chart_page("searchchart" + suffix))
     out.append(chart_page())

@@ -526,17 +526,22 @@ void VxNaviView::VxRouteSteering::CreateSimulatorLocation(unsigned tick) {
   bool moved = false;
   if (!m_track.GetNextGeoPoint(dt * m_simSpeed / 1000 / 3.6, &p, &azimuth, &moved)) return endOfSimulatedTrack();
   VxLocation* store = m_view->m_workSpace ? m_view->m_workSpace->GetLocation(nullptr) : nullptr;
-  if (m_simFirstStep) {
-    m_simFirstStep = 0;
-    unsigned scale = 50000;
-    const double remembered = m_view->GetRememberedPitch();
-    double pitch = remembered == DBL_MAX ? 0.0 : remembered;
-    m_view->MoveCameraEx(2000, &scale, &p, &azimuth, &pitch);
-    m_lastSimTick = 0;
-  } else {
+  if (!m_simFirstStep) {
     m_lastSimTick = tick;
+    if (store) store->SetRouteLocation(p.lat, p.lon, m_simSpeed, azimuth, 1, 0);
+    return;
   }
-  if (store) store->SetRouteLocation(p.lat, p.lon, m_simSpeed, azimuth, 1, 0);
+  m_simFirstStep = 0;
+  m_lastSimTick = 0;
+  unsigned scale = 50000;
+  const double remembered = m_view->GetRememberedPitch();
+  double pitch = remembered == DBL_MAX ? 0.0 : remembered;
+  m_view->MoveCameraEx(2000, &scale, &p, &azimuth, &pitch);
+  // The flight's frames each drive the car a step on (and set the tick):
+  // the start is stored only when none did, never over where they took it.
+  const bool framesDrove = m_lastSimTick != 0;
+  m_lastSimTick = 0;
+  if (store && !framesDrove) store->SetRouteLocation(p.lat, p.lon, m_simSpeed, azimuth, 1, 0);
 }
 
 void VxNaviView::VxRouteSteering::CreateSimulatorLocationInFrame(unsigned tick) {

@@ -158,7 +158,9 @@ void CLegendDlg::WalkToTitle() {
   }
   OnPaint();
   m_list->SetActiveIndex(at);
-  OnPaint();
+  // Repainted through the dialog, so the frame reaches the screen: the
+  // timers run with no input that would show it.
+  Paint();
 }
 
 // One row on; the step ends on the last row, or when the selection can go
@@ -166,7 +168,7 @@ void CLegendDlg::WalkToTitle() {
 void CLegendDlg::StepRow() {
   const int before = GetFocusedItemNdx();
   if (m_list) m_list->SelectNext();
-  OnPaint();
+  Paint();
   const int at = GetFocusedItemNdx();
   const bool last = !m_list || at <= before || (!m_list->HasNextElement() && at + 1 >= static_cast<int>(m_rows.Size()));
   if (last) KillTimer(kStepTimer);

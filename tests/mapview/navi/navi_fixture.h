@@ -113,16 +113,19 @@ class TestNaviView : public VxNaviView {
  public:
   using VxNaviView::VxNaviView;
   // Each frame takes frameMs on the test clock before it ends, so camera
-  // animations, which run until their time is up, come to an end.
+  // animations, which run until their time is up, come to an end; and
+  // afterMs once drawn (what follows a frame sees a later tick).
   void Render(VX_DRAW_DETAILES detail, int updateDevice, unsigned scale) override {
     TestTick() += frameMs;
     VxNaviView::Render(detail, updateDevice, scale);
+    TestTick() += afterMs;
     ++renders;
   }
   // Every after-map layer journals its name.
   void JournalLayers(std::vector<std::string>* journal);
   int renders = 0;
   unsigned frameMs = 20;
+  unsigned afterMs = 0;
 };
 
 inline void TestNaviView::JournalLayers(std::vector<std::string>* j) {

@@ -511,6 +511,29 @@ TEST(Simulator, ItDrivesTheTrackSpeedingUpSlowingBeforeAManoeuvreAndZoomsOutAtTh
   EXPECT_EQ(pitch, 0);
 }
 
+// The first step's flight draws frames, each driving the car a step on, and
+// time passes after each: when it lands, the store holds where they took the
+// car, not the start again (the car jumped back to the track's first point).
+TEST(Simulator, TheFlightsFramesAreNotUndoneByTheStart) {
+  Rig rig;
+  rig.manager->turn = 2000;
+  rig.view.afterMs = 5;
+  const GEO_POINT a{43.7370, 7.4200}, b{43.7370, 7.4290};
+  const GEO_POINT track[] = {a, b};
+  ASSERT_EQ(rig.steering().StartRouteTrackSimulator(2, track), 1);
+  rig.steering().CreateSimulatorLocation(TestTick());
+  ASSERT_EQ(rig.Scale(), 50000u);
+  VxLocation* store = rig.world.ws.GetLocation(nullptr);
+  VX_LOCATION_DATA now;
+  VX_LOCATION_DATA* fix = nullptr;
+  ASSERT_TRUE(store->GetExtrapolatedLocation(now, &fix));
+  ASSERT_NE(fix, nullptr);
+  // The flight's frames at 30 km/h or more: metres east of the start, on the track.
+  EXPECT_GT(Metres(a, GEO_POINT{fix->latitude, fix->longitude}), 5.0);
+  EXPECT_GT(fix->longitude, a.lon);
+  EXPECT_NEAR(fix->latitude, a.lat, 1e-6);
+}
+
 // The car drives off the end of a 32 m track in a frame of a camera move
 // (a heading-up turn of the map, say) that ends on its own scale: the
 // zoom-out comes on the next pass and holds.

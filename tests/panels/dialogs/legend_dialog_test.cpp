@@ -305,6 +305,39 @@ TEST_F(LegendDialog, TheWalkScrollsTheStreetToTheTopThenStepsToTheEnd) {
   }
 }
 
+// The dialog's own repaints, which hand its frame to the screen.
+class PaintCounting : public CLegendDlg {
+ public:
+  PaintCounting() : CLegendDlg(nullptr, u"LegendDlg", false) {}
+  void Paint() override {
+    ++paints;
+    CLegendDlg::Paint();
+  }
+  int paints = 0;
+};
+
+// The walk and every step are repainted through the dialog: no input comes
+// that would show them, and the frames never reached the screen.
+TEST_F(LegendDialog, TheWalkAndEachStepReachTheScreen) {
+  Legend legend = Streets(6);
+  PaintCounting dlg;
+  dlg.SetLegend(&legend);
+  dlg.SetTitle(u"Rue 2");
+  std::vector<Seen> seen;
+  std::vector<int> paints;
+  Run(dlg, seen, "", [&](int pass) {
+    paints.push_back(dlg.paints);
+    if (pass >= 25 + 12 * 6) dlg.Invoke(u"StdButtonClose");
+  });
+  int moves = 0;
+  for (size_t k = 1; k < seen.size(); ++k) {
+    if (seen[k].focused == seen[k - 1].focused) continue;
+    ++moves;
+    EXPECT_GT(paints[k], paints[k - 1]) << "the move to row " << seen[k].focused << " was not shown";
+  }
+  EXPECT_EQ(moves, 4) << "the walk to row 2, then rows 3, 4 and 5";
+}
+
 TEST_F(LegendDialog, ATouchBeforeTwoSecondsStopsTheWalkForGood) {
   Legend legend = Streets(4);
   CLegendDlg dlg(nullptr, u"LegendDlg", false);

@@ -989,6 +989,7 @@ public class HostDriver {
       case "downloads": DownloadsScenario.run(); break;
       case "poi_edit": PoiEditScenario.run(); break;
       case "poi_search": PoiSearchScenario.run(); break;
+      case "tracks": TracksScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

@@ -129,4 +129,8 @@ class Probe {
   static native String poiMap();
   static native double[] poiFinish();
   static native double[] poiRoute();
+  // 1 when the navigation view's route manager holds a route; the street
+  // the car is on along it ("" off it).
+  static native int hasRoute();
+  static native String curStreet();
 }
