@@ -7,6 +7,7 @@
 #include "gui/language/lang_manager.h"
 #include "mapdata/catalog/map_catalog.h"
 #include "resources/object_dictionary.h"
+#include "resources/resource_catalog.h"
 #include "search/engine/search_engine.h"
 #include "search/search_index.h"
 
@@ -24,6 +25,17 @@ int ParentCategory(const VxDictionary* dict, int entry) {
   return parent >= 0 && dict->IsCategory(parent) ? parent : -1;
 }
 
+// The controller's dictionary of the topic, else the resources' own: the
+// controller answers none unless its owner gives one.
+VxDictionary* TopicDictionary(CVxCommand* commands, const vxchar* topic) {
+  VxDictionary* dict = nullptr;
+  if (topic == nullptr || *topic == 0) return nullptr;
+  if (commands->GetDict4Poi(&dict, topic) && dict != nullptr) return dict;
+  VxResources* resources = commands->GetVxResources();
+  if (resources == nullptr || !resources->GetDictionary(topic, &dict)) return nullptr;
+  return dict;
+}
+
 }  // namespace
 
 VXPoiCatPage::VXPoiCatPage(const VXString& layout, void* parent) : VXSearchPage(layout, parent) {
@@ -38,9 +50,7 @@ bool VXPoiCatPage::Init(VX_MAP_PROPERTY res, VXString& title) {
   if (!VXSearchPage::Init(res, title)) return false;
   VxSearch* search = m_keyboard.GetPoiSearch();
   if (search == nullptr) return false;
-  const vxchar* topic = search->GetTopicName();
-  VxDictionary* dict = nullptr;
-  if (topic != nullptr && *topic != 0) GetCommandProcessor()->GetDict4Poi(&dict, topic);
+  VxDictionary* dict = TopicDictionary(GetCommandProcessor(), search->GetTopicName());
   m_keyboard.SetDictionary(dict);
   if (dict == nullptr) return false;
   VxMarkUsedKinds(dict, search, res, m_resByIndex);
@@ -55,8 +65,7 @@ int VXPoiCatPage::OnInitDialog() {
   VxMapCatalog* catalog = commands->GetVxMapCatalog();
   const int map = catalog && m_pInData ? catalog->GetMapInd(m_pInData->Text0.c_str()) : -1;
   const vxchar* topic = map >= 0 ? catalog->GetPoiTopicName(kPoiRes, static_cast<uint32_t>(map)) : nullptr;
-  VxDictionary* dict = nullptr;
-  if (topic != nullptr) commands->GetDict4Poi(&dict, topic);
+  VxDictionary* dict = TopicDictionary(commands, topic);
   if (dict == nullptr) {
     vxchar text[kMessageChars + 1] = {0};
     GetLangManager()->GetString(text, kMessageChars, u"@ERR_incorrect_chart4search", 0, nullptr);
