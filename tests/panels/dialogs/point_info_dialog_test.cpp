@@ -195,9 +195,9 @@ class PointInfoDialog : public ::testing::Test {
     }
     return rows;
   }
-  // Runs the dialog on the point; act at pass 2, then Back unless it closed.
-  void Run(Dialog& dialog, const Place& at, const std::function<void()>& act, int* passes = nullptr) {
-    // The index of the run before is done with, as ProcessInfoDlg leaves it.
+  // The dialog's input as ProcessInfoDlg gives it, with the test's index;
+  // the index of the run before is done with, as ProcessInfoDlg leaves it.
+  void Prepare(Dialog& dialog, const Place& at) {
     search.ResetPoiSpaceSearch();
     search.Close();
     in = VXPropertyPageData();
@@ -206,6 +206,10 @@ class PointInfoDialog : public ::testing::Test {
     dialog.SetData(&in);
     dialog.SetPoint(in.point);
     dialog.Keyboard().SetPoiSearch(&search);
+  }
+  // Runs the dialog on the point; act at pass 2, then Back unless it closed.
+  void Run(Dialog& dialog, const Place& at, const std::function<void()>& act, int* passes = nullptr) {
+    Prepare(dialog, at);
     vxtest::ModalTicks ticks(20);
     ticks.beforePass = [&](int pass) {
       if (pass == 2) act();
@@ -313,12 +317,7 @@ TEST_F(PointInfoDialog, ShowInfoSkipsTheTextRowsAndOpensAPoisInformation) {
   std::vector<Row> rows;
   int stillOpen = 0, afterBack = -1;
   size_t poi = 0;
-  in = VXPropertyPageData();
-  in.nKind = 1;
-  in.point = jFL{kCasino.lat * kRad, kCasino.lon * kRad};
-  dialog.SetData(&in);
-  dialog.SetPoint(in.point);
-  dialog.Keyboard().SetPoiSearch(&search);
+  Prepare(dialog, kCasino);
   vxtest::ModalTicks ticks(20);
   ticks.beforePass = [&](int pass) {
     if (pass == 2) {
