@@ -19,7 +19,9 @@
   "StdButtonBack", "StdButtonNext"), the map atlas "ChartAtlas_Dlg" (layout "atlas": "StdButtonBack",
   "info", "StdButtonNext"), the map information "ChartInfo_Dlg" and "ChartInfoClick_Dlg" (layout
   "chartinfo": "StdButtonBack", "show", the title "@ChartInfo_title") and the jam information
-  "JamInfo_Dlg" (layout "options"), their layouts in "_hor" and "_vert",
+  "JamInfo_Dlg" (layout "options"), the point information "point_info" (layout "pointinfo":
+  "StdButtonBack", the title "@title", "ShowInfo", "StdButtonNext" over the list; its row
+  labels "map_title", "coords", "address" and its title "point_info"), their layouts in "_hor" and "_vert",
   the keyboards' layouts (the keypad's "kbd_edit_t9" too), the rows "SearchListElement_hor"/"_vert" and the
   settings rows of settings_rows.py; the key names "key_enter", "key_left",
   "key_up", "key_right", "key_down" and the prompt "mess_set_hotkey".
@@ -185,6 +187,19 @@ def tracks_page(suffix):
         button("load", 150, "Load") + button("delete", 150, "Delete") + button("replay", 150, "Replay"))
 
 
+def point_info_page(suffix):
+    """The point's rows under a bar of "StdButtonBack", the title, "ShowInfo" and "StdButtonNext"."""
+    return options_page(suffix, "pointinfo").replace(
+        button("StdButtonAction", 150, "Action") + button("StdButtonClose", 150, "Close"),
+        '          <ImageLabel name="title" width="-1" type="text" text="@title"/>\n' +
+        button("ShowInfo", 150, "Info") + button("StdButtonNext", 150, "Next"))
+
+
+# The point information's row labels and title.
+POINT_INFO_TEXTS = [("map_title", "Map"), ("coords", "Coordinates"), ("address", "Address"),
+                    ("point_info", "What is here")]
+
+
 def coords_page(suffix):
     """The latitude and longitude rows under a bar of "StdButtonBack" and "StdButtonNext"."""
     return options_page(suffix, "coords").replace(
@@ -195,7 +210,7 @@ def coords_page(suffix):
 # The hot-keys dialog's key names and the key box's prompt.
 KEY_TEXTS = [("key_enter", "Enter"), ("key_left", "Left"), ("key_up", "Up"), ("key_right", "Right"),
              ("key_down", "Down"), ("mess_set_hotkey", "Press a key")]
-KEY_NAMES = "".join('      <string name="%s" value="%s"/>\n' % pair for pair in KEY_TEXTS)
+KEY_NAMES = "".join('      <string name="%s" value="%s"/>\n' % pair for pair in KEY_TEXTS + POINT_INFO_TEXTS)
 
 
 def row_layout(suffix):
@@ -236,10 +251,11 @@ def dialogs():
            '  <menu name="ChartAtlas_Dlg">\n    <props layout="atlas"/>\n  </menu>\n'
            '  <menu name="ChartInfo_Dlg">\n    <props layout="chartinfo"/>\n  </menu>\n'
            '  <menu name="ChartInfoClick_Dlg">\n    <props layout="chartinfo"/>\n  </menu>\n'
-           '  <menu name="JamInfo_Dlg">\n    <props layout="options"/>\n  </menu>\n']
+           '  <menu name="JamInfo_Dlg">\n    <props layout="options"/>\n  </menu>\n'
+           '  <menu name="point_info">\n    <props layout="pointinfo"/>\n  </menu>\n']
     for suffix in ("_hor", "_vert"):
         out.append(edit_page(suffix) + options_page(suffix) + options_page(suffix, "catalogue") +
-                   hotkeys_page(suffix) + routes_page(suffix) + tracks_page(suffix) + coords_page(suffix) + atlas_pages(suffix) +
+                   hotkeys_page(suffix) + routes_page(suffix) + tracks_page(suffix) + coords_page(suffix) + point_info_page(suffix) + atlas_pages(suffix) +
                    row_layout(suffix) + row_layouts(suffix, 50) + keyboard_layouts(suffix) + search_page(suffix) +
                    chart_page("searchchart" + suffix))
     out.append(chart_page())

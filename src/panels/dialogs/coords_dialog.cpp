@@ -5,6 +5,7 @@
 #include "controller/search_data/search_utils.h"
 #include "gui/language/lang_manager.h"
 #include "platform/command_interface.h"
+#include "platform/dialog_runs.h"
 
 namespace {
 
@@ -92,4 +93,8 @@ VXString GetCoordsStr(jFL point) {
   out.Format(u"%s\u00B0 : %s\u00B0", VXSearchUtils::GetLatStr(point.lat).c_str(),
              VXSearchUtils::GetLonStr(point.lon).c_str());
   return out;
+}
+
+void VxRegisterCoordsDialog() {
+  VxDialogRunTable().coordsDlg = [](void* parent) { return ProcessCoordsDlg(parent, false); };
 }

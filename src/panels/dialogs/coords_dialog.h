@@ -35,3 +35,5 @@ VXSetingsList MakeCoordsRows(jFL point);
 int ProcessCoordsDlg(void* parent, bool setFinish);
 // "N43.73000° : E7.42000°".
 VXString GetCoordsStr(jFL point);
+// The controller's coordinates entry: the dialog without set-finish.
+void VxRegisterCoordsDialog();

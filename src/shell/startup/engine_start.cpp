@@ -44,6 +44,8 @@
 #include "panels/dialogs/legend_dialog.h"
 #include "panels/dialogs/map_atlas_dialog.h"
 #include "panels/dialogs/map_info_dialogs.h"
+#include "panels/dialogs/coords_dialog.h"
+#include "panels/dialogs/point_info_dialog.h"
 #include "search_dialogs/actions/actions.h"
 #include "search_dialogs/address/address_search_dialog.h"
 #include "search_dialogs/poi/poi_category_dialog.h"
@@ -166,6 +168,8 @@ void RegisterReceivers() {
   VxRegisterPoiSearchDialog();
   VxRegisterPointSearchDialogs();
   VxRegisterMapInfoDialogs();
+  VxRegisterCoordsDialog();
+  VxRegisterInfoDialog();
   VxRegisterMapAtlasDialog();
   VxRegisterTracksDialog();
   VxRegisterTripCompPage();

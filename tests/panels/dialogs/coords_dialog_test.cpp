@@ -16,6 +16,7 @@
 #include "panels/dialogs/coords_dialog.h"
 #include "panels/dialogs/dialog_reset.h"
 #include "platform/command_interface.h"
+#include "platform/dialog_runs.h"
 #include "support/modal_ticks.h"
 
 namespace {
@@ -232,6 +233,24 @@ TEST_F(CoordsDialog, SetFinishWithoutTypingRoutesToTheWindowCentre) {
   ASSERT_EQ(controller.searches, 1);
   EXPECT_EQ(controller.first.lat, controller.centrePoint.lat);
   EXPECT_EQ(controller.first.lon, controller.centrePoint.lon);
+}
+
+// Registered at start-up, the controller's set-coordinates command runs the
+// dialog without set-finish and answers whether the point was confirmed.
+TEST_F(CoordsDialog, TheSetCoordinatesCommandRunsItWithoutSetFinish) {
+  VxRegisterCoordsDialog();
+  controller.centre = true;
+  for (const int x : {kNextX, kBackX}) {
+    vxtest::ModalTicks ticks(20);
+    ticks.beforePass = [&](int pass) {
+      if (pass == 1) vxtest::PostTap(x, kBarY);
+    };
+    ticks.Start();
+    EXPECT_EQ(controller.OnSetCoords(nullptr), x == kNextX ? 1 : 0);
+    EXPECT_GE(ticks.Passes(), 2);
+  }
+  EXPECT_EQ(controller.searches, 0);
+  VxDialogRunTable() = VxDialogRuns();
 }
 
 TEST(CoordsText, HemisphereLettersAndFiveDecimals) {
