@@ -841,6 +841,8 @@ PROBE(jint, addressCopies)(JNIEnv*, jclass) {
 PROBE(jstring, addressOutputs)(JNIEnv* env, jclass) {
   std::lock_guard<std::mutex> hold(hostaddress::Lock());
   return env->NewStringUTF(hostaddress::Outputs().c_str());
+}
+
 // ---- the POI search as the host sees it ----
 
 namespace {
@@ -868,6 +870,8 @@ PROBE(jdoubleArray, poiFinish)(JNIEnv* env, jclass) { return JavaDoubles(env, ho
 PROBE(jdoubleArray, poiRoute)(JNIEnv* env, jclass) {
   const hostpoi::Look look = hostpoi::Read();
   return JavaDoubles(env, look.route.data(), look.route.size());
+}
+
 // ---- the route the view's route manager made ----
 
 // Whether the view's route manager holds a route, and the street the car is
