@@ -160,13 +160,15 @@ final class FriendsCardScenario {
     if (step(frames, FriendsCardScenario::showsList, "list_last") == null) return "Back on his messages gave no list";
     HostDriver.fingerTap(CLOSE3_X, BAR_Y);
     if (step(frames, FriendsCardScenario::showsMap, "map") == null) return "Close left the list";
-    // The server's reader: a personal message (code 6) to his id with the
-    // typed text and the value 20.
+    // The server's reader: one personal message (code 6) to the array of
+    // his one id (777, four bytes little-endian), the typed text, the value
+    // 20 and no position (his messages page sends none).
     if (!ContactRequestScenario.waitLong(() -> message(seen) != null))
       return "the server decoded no message: " + ContactRequestScenario.seen(seen);
-    String m = message(seen);
-    if (!m.contains(" 7:4:\"hi\"") || !m.contains(" 6:1:20")) return "the message as decoded: " + m;
-    return null;
+    String m = message(seen), expected = "rec code=6 n=3 29:7:4:1:09030000 7:4:\"hi\" 6:1:20";
+    if (!m.equals(expected)) return "the message as decoded: " + m + ", not " + expected;
+    long sent = ContactRequestScenario.seen(seen).lines().filter(l -> l.contains("\trec code=6 ")).count();
+    return sent == 1 ? null : "the message was decoded " + sent + " times";
   }
 
   // The first personal message the server decoded, or null.
