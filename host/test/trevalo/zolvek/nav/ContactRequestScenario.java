@@ -43,9 +43,13 @@ final class ContactRequestScenario {
   // The server on loopback: the monitoring port's first exchange answered
   // with the request, every other one with an empty reply.
   static Path startServer(Path folder, Process[] server) throws Exception {
-    StringBuilder scripts = new StringBuilder();
-    scripts.append(MONI).append(" [\"request\", {\"reply\": {\"records\": [{\"code\": 51, \"params\": ")
-        .append("[[8, 1, 1], [1, 4, \"ann\"], [30, 4, \"Ann\"], [29, 1, 501], [6, 1, 3]]}]}}]\n");
+    return startServer(folder, server, MONI + " [\"request\", {\"reply\": {\"records\": [{\"code\": 51, \"params\": "
+        + "[[8, 1, 1], [1, 4, \"ann\"], [30, 4, \"Ann\"], [29, 1, 501], [6, 1, 3]]}]}}]\n");
+  }
+
+  // The same with another script line played first.
+  static Path startServer(Path folder, Process[] server, String first) throws Exception {
+    StringBuilder scripts = new StringBuilder(first);
     for (int i = 0; i < 7; ++i) scripts.append(i).append(" [\"request\", {\"reply\": {}}]\n");
     Path scriptFile = folder.resolve("mess_scripts.txt");
     Files.writeString(scriptFile, scripts.toString());

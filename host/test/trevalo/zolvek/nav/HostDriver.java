@@ -979,6 +979,7 @@ public class HostDriver {
       case "taxi": TaxiScenario.run(); break;
       case "text_events": TextEventsScenario.run(); break;
       case "friends": FriendsScenario.run(); break;
+      case "friends_card": FriendsCardScenario.run(); break;
       case "contact_request": ContactRequestScenario.run(); break;
       case "adv_events": AdvEventsScenario.run(); break;
       case "search_page": SearchPageScenario.run(); break;
