@@ -378,6 +378,7 @@ TEST_F(MapCatalogCommands, TheOverviewMapIsFoundByItsFileNameIgnoringCase) {
   EXPECT_TRUE(folder.empty() && name.empty());
 }
 
+#ifdef VX_RESOURCE_PACK
 // The POI dialogs take a topic's dictionary from the work space's
 // resources; without a document, or for a topic the pack lacks, none.
 TEST_F(MapCatalogCommands, ThePoiDictionaryOfATopicComesFromTheResources) {
@@ -395,6 +396,7 @@ TEST_F(MapCatalogCommands, ThePoiDictionaryOfATopicComesFromTheResources) {
   EXPECT_EQ(controller.GetDict4Poi(&dict, nullptr), 0);
   EXPECT_EQ(dict, nullptr);
 }
+#endif
 
 // ---- the catalogue requests ----
 
