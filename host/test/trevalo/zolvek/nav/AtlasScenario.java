@@ -112,7 +112,6 @@ final class AtlasScenario {
     if (opened == null) return "no atlas";
     if (openGroup(frames, opened, row, "group_open") == null) return "the group shows no west half";
     seen = frames.size();
-    seen = frames.size();
     tap(IMAGE_X, rowY(row));
     if (step(frames, seen, AtlasScenario::showsAtlas, "west_unticked") == null) return "no frame after the tick";
     seen = frames.size();
