@@ -888,3 +888,17 @@ PROBE(jstring, curStreet)(JNIEnv* env, jclass) {
   if (state) state->CurStreetName(street, 257);
   return JavaText(env, street);
 }
+
+// The navigation view's catalog: each map's file name, a blank and 1 when
+// it is switched on, 0 when off, one a line.
+PROBE(jstring, mapsOn)(JNIEnv* env, jclass) {
+  VxDocument* doc = g_pNaviView ? g_pNaviView->GetDocument() : nullptr;
+  VxMapCatalog* catalog = doc ? doc->GetCatalog() : nullptr;
+  VXString text;
+  for (uint32_t m = 0; catalog && m < catalog->GetMapsNumber(); ++m) {
+    const VXString path(catalog->GetMapPath(m) ? catalog->GetMapPath(m) : u"");
+    const int slash = path.ReverseFind(u'/');
+    text += path.substr(size_t(slash + 1)) + (catalog->IsSwitchedOn(m) ? u" 1\n" : u" 0\n");
+  }
+  return JavaText(env, text.c_str());
+}

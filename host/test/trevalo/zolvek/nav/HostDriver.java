@@ -991,6 +991,7 @@ public class HostDriver {
       case "poi_edit": PoiEditScenario.run(); break;
       case "poi_search": PoiSearchScenario.run(); break;
       case "tracks": TracksScenario.run(); break;
+      case "atlas": AtlasScenario.run(); break;
       case "startup_frames": startupFrames(); break;
       case "failed_startup_files": failedStartupFiles(); break;
       case "glide": glide(); break;

@@ -133,4 +133,7 @@ class Probe {
   // the car is on along it ("" off it).
   static native int hasRoute();
   static native String curStreet();
+  // The catalog's maps: file name, a blank, 1 when switched on, 0 when
+  // off, one a line.
+  static native String mapsOn();
 }
