@@ -25,6 +25,8 @@ class VXSearchEngineStore : public VXListStore {
   // Filters; the list then gets rows for all results (add -1) or for at
   // most add more. The engine's answer.
   int SetWildcard(const vxchar* text, const vxchar* area, VXString* nextLetters, unsigned int* count, int add);
+  // Typed phone keys also stand for their letters (null: none); see CSearchEngine::SetKeys.
+  void SetKeys(const CT9Index* keys) { m_engine.SetKeys(keys); }
   void NotifyAdd();
   // The new item's number (-1 when it could not be stored); the list hears
   // of it only when it joined the results.

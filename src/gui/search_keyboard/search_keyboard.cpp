@@ -140,6 +140,9 @@ void CSearchKeyboard::RunEngine(const VXString& text) {
   const bool all = m_letterMinimum < 0 || static_cast<int>(text.size()) < m_letterMinimum;
   m_nextLetters = all ? u"*" : u"";
   unsigned match = 0;
+  // Digits typed in T9 mode stand for their keys' letters; with empty
+  // tables they match as they stand.
+  if (m_store) m_store->SetKeys(GetT9Mode() ? &GetT9Index() : nullptr);
   if (m_store)
     m_store->SetWildcard(text.c_str(), m_areaFilter.empty() ? nullptr : m_areaFilter.c_str(),
                          all ? nullptr : &m_nextLetters, &match, 20);

@@ -4,6 +4,7 @@
 
 #include "foundation/text/text_case.h"
 #include "foundation/text/wide_runtime.h"
+#include "search/engine/t9_index.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ VXString Lowered(const vxchar* text) {
   VXString lowered(text ? text : u"");
   lowered.MakeLower();
   return lowered;
-}
-
-bool BeginsWith(const vxchar* word, const vxchar* start, size_t length) {
-  for (size_t i = 0; i < length; ++i)
-    if (word[i] != start[i]) return false;
-  return true;
 }
 
 // Where the lower-cased pattern first stands in text lower-cased; -1 when
@@ -161,8 +156,8 @@ int CSearchEngine::Filter(const vxchar* wildcard, const vxchar* areaFilter, VXSt
   if (area == nullptr) return 0;
   if (lowered.empty() && areaFilter == nullptr) return WholeArea(*area, nextLetters);
 
-  const bool narrow =
-      lowered.Find(m_lastWildcard.c_str()) == 0 && SameAreaFilter(areaFilter) && m_revision == m_data->revision;
+  const bool narrow = lowered.Find(m_lastWildcard.c_str()) == 0 && SameAreaFilter(areaFilter) &&
+                      m_revision == m_data->revision && m_keys == m_lastKeys;
   Pass pass;
   if (!Collect(narrow ? m_matched : static_cast<const VxIntVector&>(*area), typed, nextLetters != nullptr, &pass))
     return 0;
@@ -172,6 +167,7 @@ int CSearchEngine::Filter(const vxchar* wildcard, const vxchar* areaFilter, VXSt
   m_revision = m_data->revision;
   m_lastWildcard.swap(lowered);
   m_lastAreaGiven = areaFilter != nullptr;
+  m_lastKeys = m_keys;
   m_lastArea.swap(lastArea);
   if (nextLetters) nextLetters->swap(pass.letters);
   if (matchPos && pass.pos >= 0) *matchPos = static_cast<unsigned int>(pass.pos);
@@ -252,14 +248,14 @@ bool CSearchEngine::MatchesWords(int32_t n, const Typed& typed, VXString* letter
   const int typedCount = typed.words.getNum();
   if (count < typedCount || k < 1) return false;
   for (int t = 0; t < typedCount; ++t)
-    if (typed.lengths[size_t(t)] > 0 && !words.MayBeginWith(typed.words[t][0])) return false;
+    if (m_keys == nullptr && typed.lengths[size_t(t)] > 0 && !words.MayBeginWith(typed.words[t][0])) return false;
   for (int t = 0; t < typedCount; ++t) {
     const vxchar* typedWord = typed.words[t];
     const size_t length = typed.lengths[size_t(t)];
     WordWalk walk(words);
     const vxchar* word = walk.Next();
     int j = 0;
-    while (!BeginsWith(word, typedWord, length)) {
+    while (!BeginsWithTyped(word, typedWord, length)) {
       if (++j == k) return false;
       word = walk.Next();
     }
@@ -270,6 +266,12 @@ bool CSearchEngine::MatchesWords(int32_t n, const Typed& typed, VXString* letter
       if (const vxchar* p = vxwcsstr(walk.Next(), typedWord))
         AppendNext(p + length, 0, j2 < count - 1 - typed.areaTokens, letters);
   }
+  return true;
+}
+
+bool CSearchEngine::BeginsWithTyped(const vxchar* word, const vxchar* typed, size_t length) const {
+  for (size_t i = 0; i < length; ++i)
+    if (word[i] != typed[i] && (m_keys == nullptr || word[i] == 0 || m_keys->get(word[i]) != typed[i])) return false;
   return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include "search/engine/engine_data.h"
 
+class CT9Index;
+
 class CSearchEngine {
  public:
   CSearchEngine() = default;
@@ -20,6 +22,9 @@ class CSearchEngine {
   // result, the letters and the position are then as they were.
   // wildcard, areaFilter, nextLetters and matchPos may be null.
   int SetWildcard(const vxchar* wildcard, const vxchar* areaFilter, VXString* nextLetters, unsigned int* matchPos);
+  // Phone keys: a typed key also stands for each letter it carries (null:
+  // typed characters stand for themselves only). Kept, not owned.
+  void SetKeys(const CT9Index* keys) { m_keys = keys; }
   SEngineIndex* GetIndex() { return &m_result; }
   int GetResultCount() const { return m_result.getNum(); }
   // The name at result position i; null outside the results.
@@ -52,6 +57,8 @@ class CSearchEngine {
   bool MatchesWords(int32_t item, const Typed& typed, VXString* letters, int* pos) const;
   static bool InArea(const vxchar* name, const Typed& typed);
   bool SameAreaFilter(const vxchar* areaFilter) const;
+  // Whether word begins with the typed characters, a key for any of its letters.
+  bool BeginsWithTyped(const vxchar* word, const vxchar* typed, size_t length) const;
 
   SEngineIndex m_result;
   // The items whose words matched the last text, whatever the area filter
@@ -65,6 +72,9 @@ class CSearchEngine {
   // is sound only under the same filter.
   bool m_lastAreaGiven = false;
   VXString m_lastArea;
+  const CT9Index* m_keys = nullptr;
+  // The keys of the last filtering: a result made with others is no base to narrow from.
+  const CT9Index* m_lastKeys = nullptr;
   // The data's revision when the result was made.
   uint32_t m_revision = 0;
 };

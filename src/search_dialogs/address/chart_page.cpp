@@ -109,6 +109,8 @@ int VXChartPage::Init() {
   }
   SEngineData& rows = m_store->OwnData();
   CSearchEngine::Sort(&rows, rows.GetIndex(u"", true), 0);
+  // Rows without their word lists match no typed text.
+  CSearchEngine::InitEngineData(&rows, rows.GetIndex(u"", true));
   if (m_state.selRow == -1 && m_state.selItem == -1 && m_store->GetSize() > 0) {
     GetSelItemNdxsByName(firstMapText.c_str(), rows.GetIndex(u"", true), m_state.selItem, m_state.selRow, false);
     m_keep = true;

@@ -11,6 +11,7 @@
 #include "foundation/memory/alloc_fault.h"
 #include "foundation/text/wide_runtime.h"
 #include "search/engine/search_engine.h"
+#include "search/engine/t9_index.h"
 
 namespace {
 
@@ -116,6 +117,42 @@ TEST(SearchEngine, AGrowingTextNarrowsTheLastResult) {
   EXPECT_EQ(e.Rows(), (std::vector<int>{0, 1, 3})) << "'ab' filters the hits of 'a'";
   e.engine.SetWildcard(u"b", nullptr, nullptr, nullptr);
   EXPECT_EQ(e.Rows(), std::vector<int>{2}) << "'b' filters the whole area again";
+}
+
+// Phone keys (2: a b c, 6: m n o): a typed key stands for its letters at
+// every position, letters and other characters stand for themselves;
+// without keys digits match as typed.
+TEST(SearchEngine, TypedKeysStandForTheirLetters) {
+  CT9Index keys;
+  keys.AddKey(u'2', u"abc");
+  keys.AddKey(u'6', u"mno");
+  const struct {
+    const char16_t* typed;
+    bool withKeys;
+    std::vector<int> rows;
+  } cases[] = {{u"6", true, {0, 1, 3}}, {u"66", true, {0}},  {u"6n", true, {}},
+               {u"m2", true, {1}},      {u"mo", true, {0}},  {u"98", true, {2}},
+               {u"2", true, {3}},       {u"22", true, {}},   {u"6 c", true, {3}},
+               {u"6", false, {}},       {u"98", false, {2}}, {u"", true, {0, 1, 2, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(VXString(c.typed)) + (c.withKeys ? " with keys" : ""));
+    Engine e({u"Monaco", u"Marina (Cap)", u"98 West", u"Old Centre"});
+    e.engine.SetKeys(c.withKeys ? &keys : nullptr);
+    ASSERT_EQ(e.engine.SetWildcard(c.typed, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(e.Rows(), c.rows);
+  }
+}
+
+// A result filtered without keys is no base for a longer text with them.
+TEST(SearchEngine, ChangedKeysFilterTheWholeAreaAgain) {
+  CT9Index keys;
+  keys.AddKey(u'6', u"mno");
+  Engine e({u"Monaco", u"6 Rue"});
+  e.engine.SetWildcard(u"6", nullptr, nullptr, nullptr);
+  ASSERT_EQ(e.Rows(), std::vector<int>{1});
+  e.engine.SetKeys(&keys);
+  e.engine.SetWildcard(u"66", nullptr, nullptr, nullptr);
+  EXPECT_EQ(e.Rows(), std::vector<int>{0});
 }
 
 // Fault mended: narrowing after the area filter changed lost every item the

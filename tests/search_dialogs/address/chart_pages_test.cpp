@@ -20,6 +20,7 @@
 #include "mapview/workspace/work_space.h"
 #include "panels/dialogs/map_atlas_dialog.h"
 #include "search_dialogs/address/chart_page.h"
+#include "search/engine/t9_index.h"
 #include "search_dialogs/address/chart_select_dialog.h"
 #include "support/modal_ticks.h"
 #include "support/temp_dir.h"
@@ -71,14 +72,16 @@ class ChartPages : public dlgtest::DialogPages {
     GetLangManager()->AddString(u"map_title", u"Maps");
     GetLangManager()->AddString(u"country_title", u"Countries");
   }
-  void Open(const std::vector<std::string>& names) {
+  // The named maps of the atlas writer's folder and of the Monaco atlas.
+  void Open(const std::vector<std::string>& names, const std::vector<std::string>& monaco = {}) {
     fs::create_directories(maps);
     fs::create_directories(dir.path() / "write");
     for (const std::string& name : names) fs::copy_file(fs::path(VX_ATLAS_MAPS) / "maps" / name, maps / name);
+    for (const std::string& name : monaco) fs::copy_file(fs::path(VX_MONACO_ATLAS) / name, maps / name);
     int rebuilt = 0;
     ASSERT_EQ(doc.Initialize(&ws, vxtest::Wide(maps.string() + "/").c_str(),
                              vxtest::Wide(dir.str() + "/write/").c_str(), &rebuilt),
-              int(names.size()));
+              int(names.size() + monaco.size()));
     controller.catalog = doc.GetCatalog();
     VxSetCommandProcessor(&controller);
   }
@@ -281,6 +284,69 @@ TEST_F(ChartPages, WithoutMapsThePageClosesBeforeShowing) {
   EXPECT_EQ(empty.Init(), 0) << "no maps";
   EXPECT_EQ(empty.GetPageResult(), VXPropertyPage::kClose);
   EXPECT_EQ(empty.SetData(nullptr), 0);
+}
+
+// Typing on the pages: letters, and phone keys on the pack's T9 keypad
+// (6: m n o, 2: a b c), filter the page's own rows by the beginnings of
+// their words; a longer text narrows, an empty one lists all again.
+class ChartTyping : public ChartPages {
+ protected:
+  void SetUp() override {
+    ChartPages::SetUp();
+    GetLangManager()->InitFromXMLFile(pack.Name("search_keyboards.xml").c_str(), false);
+    VXUIContext::s_keyboards().clear();
+    VXUIContext::RegisterKeyboards();
+    Open({"77_land.vxmap", "12_34west.vxmap", "east.vxmap", "outside.vxmap"},
+         {"monaco_land.vxmap", "98_monaco.vxmap", "fontvieille.vxmap"});
+  }
+  void TearDown() override {
+    GetT9Index().ResetIndex();
+    ChartPages::TearDown();
+  }
+  struct Typed {
+    const vxchar* text;
+    std::vector<std::string> rows;
+  };
+  // Each text typed in turn on the running page; the rows it leaves.
+  void Type(Page& page, const std::vector<Typed>& cases) {
+    Run(page, [&] {
+      ASSERT_TRUE(page.Keyboard().GetT9Mode());
+      ASSERT_NE(GetT9Index().get(u'm'), 0) << "the pack's T9 keypad";
+      for (const Typed& c : cases) {
+        page.Keyboard().SetWildcard(c.text);
+        std::vector<std::string> texts;
+        for (const Row& r : page.Rows()) texts.push_back(r.text);
+        EXPECT_EQ(texts, c.rows) << '"' << VXString(c.text).GetAString() << '"';
+      }
+    });
+  }
+};
+
+TEST_F(ChartTyping, TheCountryPageKeepsMonacoForItsLettersAndKeys) {
+  Page page(VXChartPage::kCountries);
+  Type(page, {{u"mo", {"Monaco"}},
+              {u"6", {" Other maps", "Monaco"}},
+              {u"66", {"Monaco"}},
+              {u"6666", {}},
+              {u"zz", {}},
+              {u"2", {}},
+              {u"te", {"Testland"}},
+              {u"", {" Other maps", "Monaco", "Testland"}}});
+}
+
+TEST_F(ChartTyping, TheMapPageKeepsMonacoForItsLettersAndKeys) {
+  VXPropertyPageData in;
+  in.Text0 = vxtest::Wide(Path("monaco_land.vxmap"));
+  Page page(VXChartPage::kMaps);
+  ASSERT_EQ(page.SetData(&in), 1);
+  Type(page, {{u"mo", {"98 Monaco"}},
+              {u"6", {"98 Monaco"}},
+              {u"66", {"98 Monaco"}},
+              {u"zz", {}},
+              {u"2", {}},
+              {u"3", {"Fontvieille"}},
+              {u"98", {"98 Monaco"}},
+              {u"", {"98 Monaco", "Fontvieille"}}});
 }
 
 // ---- the map chooser ----
