@@ -6,8 +6,9 @@
 // the Casino now the finish with its first use counted in "Poi.bkm". The
 // list again: the third row chosen, its "more" page's Delete asks, Yes
 // takes the Palais out of "Poi.bkm" (the others unchanged) and the list
-// comes again; Back closes it, the key opens it over the two left, Back
-// closes it without a change to the file. After each step "Poi.bkm" is
+// comes again with two rows; Back closes it, the key opens it over the
+// two left (two rows, the third empty), Back closes it without a change
+// to the file. After each step "Poi.bkm" is
 // read by the tests' own reader of the text form. Every tap lands on a
 // cell's centre of the pack's layouts and waits for what it opens; each
 // step's frame is saved as PNG (map data © OpenStreetMap contributors,
@@ -241,13 +242,13 @@ final class BookmarksScenario {
     if (!kept.get("Casino").equals(finished.get("Casino")) || !kept.get("Cafe de Paris").equals(finished.get("Cafe de Paris")))
       return "the delete changed the other bookmarks: " + saved();
     // The list comes again over what the question left.
-    if (!HostDriver.waitFor(() -> shows(last(), LIST))) return "no list after the delete";
+    if (!HostDriver.waitFor(() -> shows(last(), LIST) && rows(last()) == 2))
+      return "no list of the two bookmarks left after the delete: " + rows(last()) + " rows";
     save("bookmark_deleted");
     if (!tapAway(() -> tapBar(LIST, "StdButtonBack"), LIST)) return "Back did not close the list";
     save("bookmarks_closed_after_delete");
-    // The rows are not counted here: a list of fewer bookmarks than its
-    // rows draws its first row again in the row after its last.
-    if (!openList(-1)) return "no list of the bookmarks left after the key";
+    // Two bookmarks left: two rows, the third row of the view empty.
+    if (!openList(2)) return "no list of the two bookmarks left after the key: " + rows(last()) + " rows";
     save("bookmarks_list_left");
     if (!tapAway(() -> tapBar(LIST, "StdButtonBack"), LIST)) return "Back did not close the list";
     save("bookmarks_closed");
