@@ -215,10 +215,13 @@ void VXUIContext::ShowKeyboard() {
   if (!m_keyboardHost) m_keyboardHost = GetKeyboard(this, State().type.c_str());
   if (!m_keyboardHost) return;
   di::IntrusivePtr<VXWindow> host(m_keyboardHost);
+  // A hidden keyboard is left out of its place's layout: shown again, it
+  // is placed anew, or it would stand where it stood before (nowhere yet
+  // when the page was first laid out without it).
+  if (host->GetParent() != place || !host->IsVisible()) place->InvalidateLayout();
   if (host->GetParent() != place) {
     Unlink(host.get());
     place->AddChild(host.get());
-    place->InvalidateLayout();
     host->SetParent(place);
   }
   // The shared window now belongs to this page: its invalidations and

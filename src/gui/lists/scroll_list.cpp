@@ -86,9 +86,12 @@ void VXScrollList::CreateElements() {
   AddElements(m_loaded, n);
 }
 
+// Rows stand for the items from 0 in order: an item that has its row already
+// gets no second one when a store tells of it again (the search keyboard's
+// store tells of each row as it is added and then of all its rows).
 void VXScrollList::AddElements(int start, int count) {
   if (m_groupOpen || !m_store || !m_manager) return;
-  for (int i = start; i < start + count; ++i) {
+  for (int i = start < m_loaded ? m_loaded : start; i < start + count; ++i) {
     di::IntrusivePtr<VXWindow> row = m_manager->CreateElement(this, m_store->GetDataModel(i));
     if (!row) continue;
     m_below.PushBack(row.get());

@@ -11,6 +11,7 @@
 #include "gui/context/ui_context.h"
 #include "gui/gui_packs.h"
 #include "gui/language/lang_manager.h"
+#include "gui/lists/draw_menu_visitor.h"
 #include "gui/widgets/edit_box.h"
 #include "gui/widgets/keyboard.h"
 #include "platform/command_interface.h"
@@ -210,6 +211,29 @@ TEST_F(Keyboards, ShowingInTwoContextsMovesTheOneWindow) {
   second.HideKeyboard();
   EXPECT_TRUE(second.IsKeyboardHidden());
   EXPECT_FALSE(keyboard->IsVisible());
+}
+
+// A page laid out while its keyboard was hidden places the keyboard when
+// it is shown again: in its place below the bar, edit box and list of the
+// edit page (40, 40 and 80 high), not at the page's top.
+TEST_F(Keyboards, AKeyboardShownAgainStandsInItsPlace) {
+  Load({"keyboards.xml", "keyboard_layouts.xml", "edit_dialogs.xml"});
+  VXUIContext context;
+  ASSERT_EQ(context.CreateLayout(u"editkbd_hor", kScreen), 0);
+  LayoutMenuVisitor layOut;
+  context.ShowKeyboard();
+  context.HideKeyboard();
+  context.GetRoot()->Traverse(layOut);
+  ASSERT_EQ(Place(context)->GetRect().top, 160);
+  for (int shown = 1; shown <= 2; ++shown) {
+    context.ShowKeyboard();
+    context.GetRoot()->Traverse(layOut);
+    VXWindow* host = context.GetKeyboardHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->GetRect().top, 160) << "shown again " << shown << " times";
+    context.HideKeyboard();
+    context.GetRoot()->Traverse(layOut);
+  }
 }
 
 TEST_F(Keyboards, APageWithoutKeyboardRootTakesItAtTheRoot) {

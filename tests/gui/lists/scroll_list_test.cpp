@@ -71,6 +71,37 @@ TEST(ScrollListRows, TheLayoutPassFillsTheListAndPutsTheRestBelow) {
   EXPECT_TRUE(page.list->RowsAbove().Empty());
 }
 
+// A list shorter than its window shows each item once, however often its
+// store tells of the items it has: the search keyboard's store tells of
+// each row as it is added and then of all of them again.
+TEST(ScrollListRows, ItemsToldOfAgainGetNoSecondRow) {
+  const struct {
+    int items;
+    std::vector<std::pair<int, int>> told;  // start, count
+    std::vector<int> shown;
+  } cases[] = {
+      {2, {{0, 2}}, {0, 1}},
+      {2, {{1, 1}, {0, 2}}, {0, 1}},
+      {3, {{0, 3}, {0, 3}}, {0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    Page page(480, 300);
+    Store* store = new Store(c.items);
+    page.Bind(store, new RowManager(40), true);
+    for (const auto& [start, count] : c.told) store->GetListener()->StoreEventAdd(start, count);
+    page.list->Update();
+    EXPECT_EQ(page.Shown(), c.shown) << c.items << " items told " << c.told.size() << " times";
+    EXPECT_EQ(page.list->LoadedCount(), c.items);
+    EXPECT_TRUE(page.list->RowsBelow().Empty());
+  }
+  Page page(480, 300);
+  Store* store = new Store(2);
+  page.Bind(store, new RowManager(40), true);
+  store->Grow(1);
+  page.list->Update();
+  EXPECT_EQ(page.Shown(), (std::vector<int>{0, 1, 2})) << "an item appended still gets its row";
+}
+
 // Drawing visitors see the list as a leaf (it draws its rows itself); the
 // others walk into its rows.
 class Counting : public IWindowVisitor {

@@ -156,6 +156,21 @@ TEST(SearchEngineStore, TwentyRowsFirstAndTheLoadMoreHandlerBringsTheRest) {
   EXPECT_EQ(page.list->LoadedCount(), 45) << "all at once";
 }
 
+// The search keyboard adds its rows one by one, then makes the store show
+// them all: two rows (two bookmarks) stay two rows in the list.
+TEST(SearchEngineStore, RowsAddedOneByOneAndThenShownAllAppearOnce) {
+  for (int items : {1, 2, 5}) {
+    listtest::Page page(480, 800);
+    di::IntrusivePtr<VXSearchEngineStore> store(new VXSearchEngineStore);
+    page.Bind(store.get(), new listtest::RowManager(40), true);
+    for (int i = 0; i < items; ++i) store->Add(u"", u"Casino", unsigned(i), 0, 0, 0);
+    store->NotifyAdd();
+    page.list->Update();
+    EXPECT_EQ(page.list->LoadedCount(), items);
+    EXPECT_EQ(page.Displayed(), items) << "the list has room for 19 rows";
+  }
+}
+
 TEST(SearchEngineStore, TheListenerHearsEveryChange) {
   di::IntrusivePtr<VXSearchEngineStore> store = FortyFiveStreets();
   Events events;

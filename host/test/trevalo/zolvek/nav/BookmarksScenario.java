@@ -6,12 +6,14 @@
 // the Casino now the finish with its first use counted in "Poi.bkm". The
 // list again: the third row chosen, its "more" page's Delete asks, Yes
 // takes the Palais out of "Poi.bkm" (the others unchanged) and the list
-// comes again; Back closes it, the key opens it over the two left, Back
-// closes it without a change to the file. After each step "Poi.bkm" is
-// read by the tests' own reader of the text form. Every tap lands on a
-// cell's centre of the pack's layouts and waits for what it opens; each
-// step's frame is saved as PNG (map data © OpenStreetMap contributors,
-// ODbL 1.0).
+// comes again with two rows; Back closes it, the key opens it over the
+// two left (two rows, the third empty), typing "cas" on the English keys
+// ("Keys" showing the keyboard before each letter) leaves the Casino's row
+// alone, and Back closes it without a change to the file. After each
+// step "Poi.bkm" is read by the tests' own reader of the text form. Every
+// tap lands on a cell's centre of the pack's layouts and waits for what it
+// opens; each step's frame is saved as PNG (map data © OpenStreetMap
+// contributors, ODbL 1.0).
 package trevalo.zolvek.nav;
 
 import java.io.BufferedReader;
@@ -47,6 +49,7 @@ final class BookmarksScenario {
   static Path folder;
   static List<int[]> frames;
   static int step = 0;
+  static Map<String, int[]> keys;
 
   // The bar of a layout: each cell's name with its left edge, width and
   // colour (-1: none), a width of -1 taking what the others leave of 800.
@@ -95,6 +98,13 @@ final class BookmarksScenario {
   }
 
   static int[] last() { return HostDriver.lastFrame(frames); }
+
+  // The English keys' centres on the list page, below its bar, edit box
+  // and list.
+  static Map<String, int[]> keys() throws Exception {
+    if (keys == null) keys = SearchPageScenario.keyCentres(pack, LIST);
+    return keys;
+  }
 
   static void save(String what) throws Exception {
     Thread.sleep(200);
@@ -176,6 +186,9 @@ final class BookmarksScenario {
     frames = HostDriver.receiveFrames(W, H);
     HostDriver.check(Trevalo.OnNativeInitializeOnly() == 1, "init");
     Probe.watchBoxes();
+    // The user types with the English keyboard (the pack's test keyboards
+    // of the default language have no keys).
+    Probe.keyboardLanguage("en");
     String failure = HostDriver.walkDuringMainLoop(frames, W, H, "host_bookmarks_failed", BookmarksScenario::walk);
     Path log = folder.resolve("log").resolve("errors.txt");
     HostDriver.check(failure == null, failure + "; said: " + Probe.said()
@@ -241,14 +254,28 @@ final class BookmarksScenario {
     if (!kept.get("Casino").equals(finished.get("Casino")) || !kept.get("Cafe de Paris").equals(finished.get("Cafe de Paris")))
       return "the delete changed the other bookmarks: " + saved();
     // The list comes again over what the question left.
-    if (!HostDriver.waitFor(() -> shows(last(), LIST))) return "no list after the delete";
+    if (!HostDriver.waitFor(() -> shows(last(), LIST) && rows(last()) == 2))
+      return "no list of the two bookmarks left after the delete: " + rows(last()) + " rows";
     save("bookmark_deleted");
     if (!tapAway(() -> tapBar(LIST, "StdButtonBack"), LIST)) return "Back did not close the list";
     save("bookmarks_closed_after_delete");
-    // The rows are not counted here: a list of fewer bookmarks than its
-    // rows draws its first row again in the row after its last.
-    if (!openList(-1)) return "no list of the bookmarks left after the key";
+    // Two bookmarks left: two rows, the third row of the view empty.
+    if (!openList(2)) return "no list of the two bookmarks left after the key: " + rows(last()) + " rows";
     save("bookmarks_list_left");
+    // The Casino found by its first letters: with so few bookmarks the
+    // keyboard hides after each letter, so "Keys" shows it before each.
+    String typed = "";
+    for (char c : "cas".toCharArray()) {
+      if (!tapFor(() -> tapBar(LIST, "KBD_Control_hidden"), () -> shows(last(), LIST))) return "Keys showed nothing";
+      int[] key = keys().get("key_" + c);
+      if (key == null) return "no key_" + c + " in the keyboard";
+      typed += c;
+      // "c" and "ca" begin both names, "cas" the Casino's alone.
+      int want = typed.equals("cas") ? 1 : 2;
+      if (!tapFor(() -> SearchPageScenario.tap(key[0], key[1]), () -> shows(last(), LIST) && rows(last()) == want))
+        return "typing \"" + typed + "\" did not leave " + want + " rows: " + rows(last());
+      save("typed_" + typed);
+    }
     if (!tapAway(() -> tapBar(LIST, "StdButtonBack"), LIST)) return "Back did not close the list";
     save("bookmarks_closed");
     if (!byName(saved()).equals(kept)) return "Back changed Poi.bkm: " + saved();
