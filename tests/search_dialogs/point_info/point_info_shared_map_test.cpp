@@ -42,6 +42,7 @@ class SharedMapFile : public ::testing::Test {
     std::filesystem::copy_file(VX_POINT_INFO_MAP, map);
     catalog = std::make_unique<VxMapCatalog>(nullptr);
     ASSERT_EQ(catalog->AddMap(vxtest::Wide(map).c_str()), 0);
+    ASSERT_EQ(catalog->CompleteAtlas(1), 1);
     info.m_pCatalog = catalog.get();
     info.m_pProj = &proj;
     dictionary = vxtest::OpenPoiDictionary(&res, VX_RESOURCE_PACK, dir.str() + "/res");
@@ -56,25 +57,35 @@ class SharedMapFile : public ::testing::Test {
   VXPointInfo info;
 };
 
-// The index reads the tiles of a search when it runs, so the second place
-// is searched only after the lookup, and against an index opened after it.
+// The index reads the tiles of a search when it runs, so each place is
+// searched only after a lookup, against an index opened after it; opening
+// that index makes the POI entry the file's current one again, so the
+// lookup is repeated before the first index searches. The lookups run
+// across the map so that they read different road cells.
 TEST_F(SharedMapFile, APoiSearchGivesTheSameItemsAfterAnAddressLookup) {
-  const double firstLat = 43.7310, firstLon = 7.4190, lat = 43.7480, lon = 7.4370;
+  const double firstLat = 43.7310, firstLon = 7.4190;
+  const std::vector<std::pair<double, double>> places = {
+      {43.7480, 7.4370}, {43.7250, 7.4150}, {43.7400, 7.4270}, {43.7330, 7.4230}, {43.7510, 7.4400}};
+  ASSERT_EQ(catalog->UpLoadMap(0), 1);
   VxSearch search;
   ASSERT_EQ(catalog->InitSearchByRes(0, kGeneralPoi, &search, 1), 1);
   search.SetDictionary(dictionary);
   const std::vector<Item> first = PoisAround(&search, firstLat, firstLon);
   ASSERT_FALSE(first.empty());
-  ASSERT_EQ(catalog->CompleteAtlas(1), 1);
-  VXPointInfoAddrRes found;
-  ASSERT_EQ(info.GetNearestAddr(Rad(lat, lon), found, 1000, 100), 1);
-  EXPECT_EQ(PoisAround(&search, firstLat, firstLon), first);
-  VxSearch fresh;
-  ASSERT_EQ(catalog->InitSearchByRes(0, kGeneralPoi, &fresh, 1), 1);
-  fresh.SetDictionary(dictionary);
-  const std::vector<Item> second = PoisAround(&fresh, lat, lon);
-  ASSERT_FALSE(second.empty());
-  EXPECT_EQ(PoisAround(&search, lat, lon), second);
+  for (const auto& p : places) {
+    SCOPED_TRACE(std::to_string(p.first) + " " + std::to_string(p.second));
+    VXPointInfoAddrRes found;
+    EXPECT_EQ(info.GetNearestAddr(Rad(p.first, p.second), found, 1000, 100), 1);
+    EXPECT_EQ(PoisAround(&search, firstLat, firstLon), first);
+    VxSearch fresh;
+    ASSERT_EQ(catalog->InitSearchByRes(0, kGeneralPoi, &fresh, 1), 1);
+    fresh.SetDictionary(dictionary);
+    const std::vector<Item> around = PoisAround(&fresh, p.first, p.second);
+    VXPointInfoAddrRes again;
+    EXPECT_EQ(info.GetNearestAddr(Rad(p.first, p.second), again, 1000, 100), 1);
+    EXPECT_FALSE(around.empty());
+    EXPECT_EQ(PoisAround(&search, p.first, p.second), around);
+  }
 }
 
 }  // namespace
