@@ -35,6 +35,7 @@ bool VxDataReaderVxFile::InsideFile(uint32_t offset, uint32_t length) {
 }
 
 int VxDataReaderVxFile::OpenCurrent(int kind, const char*, uint32_t offset, uint32_t length) {
+  NewEntry();
   if (!InsideFile(offset, length)) return 0;
   m_offset = offset;
   m_length = length;
@@ -44,6 +45,7 @@ int VxDataReaderVxFile::OpenCurrent(int kind, const char*, uint32_t offset, uint
 }
 
 void VxDataReaderVxFile::CloseCurrent() {
+  NewEntry();
   m_offset = m_length = kNone;
   m_sequential = 0;
   m_compress.StreamDecompressResetInBuff();
@@ -115,6 +117,7 @@ int VxDataReaderVxFile::GetSizeCurrent(uint32_t* size) {
 int VxDataReaderVxFile::Extract(int kind, const char*, uint32_t offset, uint32_t length, cMemStruct* out,
                                 bool addZero, uint32_t* stamp) {
   if (stamp) *stamp = 0;
+  NewEntry();
   if (!m_file.isOpen() || !InsideFile(offset, length)) return 0;
   if (kind) {
     VxStreamVxFile window(&m_file, offset, length);
@@ -127,6 +130,7 @@ int VxDataReaderVxFile::Extract(int kind, const char*, uint32_t offset, uint32_t
 }
 
 int VxDataReaderVxFile::Extract(int kind, const char*, uint32_t offset, uint32_t length, cBinaryFile* out) {
+  NewEntry();
   if (!m_file.isOpen() || !InsideFile(offset, length)) return 0;
   VxStreamVxFile window(&m_file, offset, length);
   VxStreamVxFile dst;

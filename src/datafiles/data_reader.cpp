@@ -25,9 +25,9 @@ int VxDataReader::GetVxStream(int kind, int inMemory, const char* name, uint32_t
   int flag = kind ? 1 : m_sequential;
   try {
     if (inMemory)
-      *out = new VxStreamDataReaderMem(this, flag, offset, length);
+      *out = new VxStreamDataReaderMem(this, kind, flag, name, offset, length);
     else
-      *out = new VxStreamDataReader(this, flag, offset, length);
+      *out = new VxStreamDataReader(this, kind, flag, name, offset, length);
   } catch (...) {
     VxRethrowUnlessNoMemory();
     return 0;
@@ -48,25 +48,64 @@ int VxDataReader::GetBinStream(int kind, const char* name, uint32_t offset, uint
   return 1;
 }
 
-VxStreamDataReader::VxStreamDataReader(VxDataReader* reader, int flag, uint32_t offset, uint32_t length)
-    : m_reader(reader), m_scratch(1, 256), m_flag(flag), m_offset(offset), m_length(length) {}
+// Made by GetVxStream right after it opened the entry.
+VxStreamDataReader::VxStreamDataReader(VxDataReader* reader, int kind, int flag, const char* name, uint32_t offset,
+                                       uint32_t length)
+    : m_reader(reader),
+      m_scratch(1, 256),
+      m_kind(kind),
+      m_flag(flag),
+      m_named(name != nullptr),
+      m_name(name ? name : ""),
+      m_offset(offset),
+      m_length(length),
+      m_stamp(reader->EntryStamp()) {}
+
+// The entry opened again where another took its place, the reading put
+// back where this stream left it.
+bool VxStreamDataReader::Resume() {
+  if (m_reader->EntryStamp() == m_stamp) return true;
+  if (!m_reader->OpenCurrent(m_kind, m_named ? m_name.c_str() : nullptr, m_offset, m_length)) return false;
+  m_stamp = m_reader->EntryStamp();
+  return SkipTo(m_pos);
+}
+
+// A sequential entry, just opened, is read up to pos.
+bool VxStreamDataReader::SkipTo(uint32_t pos) {
+  if (!m_flag) return m_reader->SetPosition(pos, m_offset, m_length, &m_flag) != 0;
+  unsigned char chunk[4096];
+  for (uint32_t done = 0; done < pos;) {
+    uint32_t got = 0, want = pos - done < sizeof chunk ? pos - done : uint32_t(sizeof chunk);
+    if (!m_reader->ReadCurrent(chunk, want, &got, &m_flag) || got == 0) return false;
+    done += got;
+  }
+  return true;
+}
 
 uint32_t VxStreamDataReader::GetDataLength() {
   uint32_t size = 0;
-  return m_reader->GetSizeCurrent(&size) ? size : 0;
+  return Resume() && m_reader->GetSizeCurrent(&size) ? size : 0;
+}
+
+int VxStreamDataReader::Rewind() {
+  if (!Resume() || !m_reader->Rewind()) return 0;
+  m_pos = 0;
+  return 1;
 }
 
 int VxStreamDataReader::SetPosition(uint32_t pos) {
-  return m_flag ? 0 : m_reader->SetPosition(pos, m_offset, m_length, &m_flag);
+  if (m_flag || !Resume() || !m_reader->SetPosition(pos, m_offset, m_length, &m_flag)) return 0;
+  m_pos = pos;
+  return 1;
 }
 
-uint32_t VxStreamDataReader::GetPosition() {
-  return m_flag ? 0xFFFFFFFF : m_reader->GetPosition(m_offset, &m_flag);
-}
+uint32_t VxStreamDataReader::GetPosition() { return m_flag ? 0xFFFFFFFF : m_pos; }
 
 uint32_t VxStreamDataReader::Read(void* buf, uint32_t n) {
   uint32_t got = 0;
-  return m_reader->ReadCurrent(buf, n, &got, &m_flag) ? got : 0;
+  if (!Resume() || !m_reader->ReadCurrent(buf, n, &got, &m_flag)) return 0;
+  m_pos += got;
+  return got;
 }
 
 unsigned char* VxStreamDataReader::GetData(uint32_t count, int* got) {
@@ -77,8 +116,9 @@ unsigned char* VxStreamDataReader::GetData(uint32_t count, int* got) {
   return m_scratch.getAll(nullptr);
 }
 
-VxStreamDataReaderMem::VxStreamDataReaderMem(VxDataReader* reader, int flag, uint32_t offset, uint32_t length)
-    : m_entry(reader, flag, offset, length), m_bytes(1, 256) {
+VxStreamDataReaderMem::VxStreamDataReaderMem(VxDataReader* reader, int kind, int flag, const char* name,
+                                             uint32_t offset, uint32_t length)
+    : m_entry(reader, kind, flag, name, offset, length), m_bytes(1, 256) {
   SetMemory(&m_bytes);
   Open();
 }

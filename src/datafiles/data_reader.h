@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "datafiles/memory_stream.h"
 #include "datafiles/stream.h"
@@ -52,24 +53,36 @@ class VxDataReader : public VxOwnNewDelete {
 
   // Non-zero when the current entry can only be read front to back.
   int GetSequential() const { return m_sequential; }
+  // Changes whenever an entry is opened or closed, or the source is read
+  // past the current entry; a stream that last read at another stamp must
+  // open its entry again.
+  uint32_t EntryStamp() const { return m_entryStamp; }
 
  protected:
+  void NewEntry() { ++m_entryStamp; }
+
   int m_sequential = 0;
+
+ private:
+  uint32_t m_entryStamp = 0;
 };
 
 // Empties out and gives it room for n bytes followed by `zeros` zero bytes,
 // in whole records of its size; *p = the room (null for no bytes at all).
 bool VxEntryRoom(cMemStruct* out, uint32_t n, uint32_t zeros, unsigned char** p);
 
-// The reader's current entry as a stream; positioning works only when the
-// flag is 0.
+// One entry of a reader as a stream; positioning works only when the flag
+// is 0. Streams over several entries of one reader may be used in turn:
+// each keeps its own entry and position, and makes its entry current again
+// when another was opened since it last read.
 class VxStreamDataReader : public VxStream {
  public:
-  VxStreamDataReader(VxDataReader* reader, int flag, uint32_t offset, uint32_t length);
+  VxStreamDataReader(VxDataReader* reader, int kind, int flag, const char* name, uint32_t offset,
+                     uint32_t length);
 
   int HasDirectAccess() override { return m_flag == 0; }
   uint32_t GetDataLength() override;
-  int Rewind() override { return m_reader->Rewind(); }
+  int Rewind() override;
   int SetPosition(uint32_t pos) override;
   uint32_t GetPosition() override;
   uint32_t Read(void* buf, uint32_t n) override;
@@ -89,18 +102,27 @@ class VxStreamDataReader : public VxStream {
   const vxchar* SetSourceName(const vxchar*, bool) override { return nullptr; }
 
  private:
+  bool Resume();
+  bool SkipTo(uint32_t pos);
+
   VxDataReader* m_reader;
   cMemStruct m_scratch;
+  int m_kind;
   int m_flag;
+  bool m_named;
+  std::string m_name;
   uint32_t m_offset;
   uint32_t m_length;
+  uint32_t m_pos = 0;
+  uint32_t m_stamp;
 };
 
 // A copy of the whole current entry in memory, so it has direct access even
 // for a compressed entry; empty when the entry could not be read whole.
 class VxStreamDataReaderMem : public VxStreamMemory {
  public:
-  VxStreamDataReaderMem(VxDataReader* reader, int flag, uint32_t offset, uint32_t length);
+  VxStreamDataReaderMem(VxDataReader* reader, int kind, int flag, const char* name, uint32_t offset,
+                        uint32_t length);
 
   int Open() override;
   int Close() override;

@@ -9,6 +9,7 @@ int VxDataReaderPath::Open(const vxchar* path) {
 }
 
 int VxDataReaderPath::OpenCurrent(int, const char* name, uint32_t, uint32_t) {
+  NewEntry();
   m_current.close();
   return VxResultOf(
       [&] {
@@ -38,6 +39,7 @@ int VxDataReaderPath::GetSizeCurrent(uint32_t* size) {
 int VxDataReaderPath::Extract(int kind, const char* name, uint32_t offset, uint32_t length, cMemStruct* out,
                               bool addZero, uint32_t* stamp) {
   if (stamp) *stamp = 0;
+  NewEntry();
   bool opened = !m_current.isOpen();
   if (opened && !OpenCurrent(kind, name, offset, length)) return 0;
   long size = m_current.getLength();

@@ -19,7 +19,10 @@ class VxDataReaderPath : public VxDataReader {
   int Extract(int, const char*, uint32_t, uint32_t, cBinaryFile*) override { return 0; }
   void* GetHandle() override { return nullptr; }
   int OpenCurrent(int kind, const char* name, uint32_t offset, uint32_t length) override;
-  void CloseCurrent() override { m_current.close(); }
+  void CloseCurrent() override {
+    NewEntry();
+    m_current.close();
+  }
   int ReadCurrent(void* buf, uint32_t n, uint32_t* got, int* kind) override;
   int Rewind() override { return m_current.positFromBeg(0); }
   int SetPosition(uint32_t pos, uint32_t, uint32_t, int*) override { return m_current.positFromBeg(pos); }

@@ -152,6 +152,7 @@ int VxDataReaderZip::Locate(const char* name) {
 }
 
 int VxDataReaderZip::OpenCurrent(int, const char* name, uint32_t, uint32_t) {
+  NewEntry();
   if (!Locate(name)) return 0;
   unz_file_info info;
   int r = unzGetCurrentFileInfo(m_handle, &info, nullptr, 0, nullptr, 0, nullptr, 0);
@@ -164,6 +165,7 @@ int VxDataReaderZip::OpenCurrent(int, const char* name, uint32_t, uint32_t) {
 }
 
 void VxDataReaderZip::CloseCurrent() {
+  NewEntry();
   if (Valid()) unzCloseCurrentFile(m_handle);
 }
 
@@ -207,6 +209,7 @@ int VxDataReaderZip::GetSizeCurrent(uint32_t* size) {
 int VxDataReaderZip::Extract(int, const char* name, uint32_t, uint32_t, cMemStruct* out, bool addZero,
                              uint32_t* stamp) {
   if (stamp) *stamp = 0;
+  NewEntry();
   out->reset();
   unz_file_info info;
   if (!Locate(name) || !PlausibleSize(m_handle, &info, m_archiveLength)) return 0;

@@ -167,6 +167,45 @@ TEST_F(ContainerReaderTest, PlainEntryStreamHasDirectAccess) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(p), got), Expected(e.expected).substr(3));
 }
 
+// Streams over different entries of one file are used in turn: each reads
+// its own entry from where it left off, whatever the others did between,
+// and an entry opened and closed by another user disturbs none of them.
+TEST_F(ContainerReaderTest, InterleavedStreamsEachReadTheirOwnEntry) {
+  for (size_t i = 0; i < pack.size(); ++i)
+    for (size_t j = 0; j < pack.size(); ++j) {
+      if (i == j) continue;
+      SCOPED_TRACE(std::to_string(i) + " then " + std::to_string(j));
+      const ManifestLine &a = Entry(i), &b = Entry(j);
+      const std::string wantA = Expected(a.expected), wantB = Expected(b.expected);
+      VxStream *sa = nullptr, *sb = nullptr;
+      ASSERT_EQ(reader.GetVxStream(a.kind, 0, nullptr, a.offset, a.length, &sa), 1);
+      std::unique_ptr<VxStream> ownA(sa);
+      std::string gotA(wantA.size() / 2, '\0');
+      ASSERT_EQ(sa->Read(&gotA[0], uint32_t(gotA.size())), gotA.size());
+      ASSERT_EQ(reader.GetVxStream(b.kind, 0, nullptr, b.offset, b.length, &sb), 1);
+      std::unique_ptr<VxStream> ownB(sb);
+      EXPECT_EQ(sb->GetDataLength(), wantB.size());
+      std::string gotB(wantB.size(), '\0');
+      EXPECT_EQ(sb->Read(&gotB[0], uint32_t(gotB.size())), gotB.size());
+      EXPECT_EQ(gotB, wantB);
+      ASSERT_EQ(reader.OpenCurrent(b.kind, nullptr, b.offset, b.length), 1);
+      reader.CloseCurrent();
+      EXPECT_EQ(sa->GetDataLength(), wantA.size());
+      std::string rest(wantA.size() - gotA.size(), '\0');
+      EXPECT_EQ(sa->Read(&rest[0], uint32_t(rest.size())), rest.size());
+      EXPECT_EQ(gotA + rest, wantA);
+      if (sa->HasDirectAccess() && !wantA.empty()) {
+        ASSERT_EQ(sb->Rewind(), 1);
+        char byte = 0;
+        EXPECT_EQ(sb->Read(&byte, 1), wantB.empty() ? 0u : 1u);
+        ASSERT_EQ(sa->SetPosition(0), 1);
+        EXPECT_EQ(sa->GetPosition(), 0u);
+        EXPECT_EQ(sa->Read(&byte, 1), 1u);
+        EXPECT_EQ(byte, wantA[0]);
+      }
+    }
+}
+
 TEST_F(ContainerReaderTest, BinStreamReadsWholeRecordsOnly) {
   const ManifestLine& e = Entry(0);
   VxIo::CBinStream* b = nullptr;

@@ -54,15 +54,11 @@ bool CInfoDlg::NameMapAtPoint() {
   return true;
 }
 
-// The rows are the dialog's own and stay in the order added. The address
-// is looked up before the POI index opens: the road walk of the address
-// search leaves an index of the same map opened before it unable to read
-// its tiles.
+// The rows are the dialog's own and stay in the order added.
 bool CInfoDlg::Init(VX_MAP_PROPERTY res, VXString& title) {
-  if (!NameMapAtPoint()) return false;
+  if (!NameMapAtPoint() || !VXPoiCatPage::Init(res, title)) return false;
   VXString address;
   if (!GenerateAddrStr(m_point, address)) address.clear();
-  if (!VXPoiCatPage::Init(res, title)) return false;
   ClearContent();
   m_keyboard.DropState();
   m_keyboard.SetSourceMode(false);
