@@ -35,26 +35,15 @@ std::vector<Item> PoisAround(VxSearch* s, double lat, double lon) {
 
 // A catalog over a copy of the point information's map alone, as the POI
 // search pages open it.
-class SharedMapFile : public ::testing::Test {
+class SharedMapFile : public vxtest::PointInfoMap {
  protected:
   void SetUp() override {
-    map = (dir.path() / "monaco.vxmap").string();
-    std::filesystem::copy_file(VX_POINT_INFO_MAP, map);
-    catalog = std::make_unique<VxMapCatalog>(nullptr);
-    ASSERT_EQ(catalog->AddMap(vxtest::Wide(map).c_str()), 0);
-    ASSERT_EQ(catalog->CompleteAtlas(1), 1);
-    info.m_pCatalog = catalog.get();
-    info.m_pProj = &proj;
+    PointInfoMap::SetUp();
     dictionary = vxtest::OpenPoiDictionary(&res, VX_RESOURCE_PACK, dir.str() + "/res");
     ASSERT_NE(dictionary, nullptr);
   }
-  vxtest::TempDir dir;
   VxResources res;
   VxDictionary* dictionary = nullptr;
-  std::string map;
-  std::unique_ptr<VxMapCatalog> catalog;
-  VxProjection proj{false};
-  VXPointInfo info;
 };
 
 // The index reads the tiles of a search when it runs, so each place is

@@ -399,23 +399,9 @@ final class AddressSearchScenario {
         if (field.startsWith("T") && field.length() > 1)
           for (String kv : field.substring(1).split(",")) {
             int eq = kv.indexOf('=');
-            if (eq > 0) tags.put(unescape(kv.substring(0, eq)), unescape(kv.substring(eq + 1)));
+            if (eq > 0) tags.put(PointInfoScenario.unescape(kv.substring(0, eq)), PointInfoScenario.unescape(kv.substring(eq + 1)));
           }
       return tags;
-    }
-
-    static String unescape(String s) {
-      StringBuilder b = new StringBuilder();
-      for (int i = 0; i < s.length(); ++i) {
-        int end = s.charAt(i) == '%' ? s.indexOf('%', i + 1) : -1;
-        if (end < 0) {
-          b.append(s.charAt(i));
-          continue;
-        }
-        b.appendCodePoint(Integer.parseInt(s.substring(i + 1, end), 16));
-        i = end;
-      }
-      return b.toString();
     }
 
     static double[] nodeAt(String line) {
